@@ -1,0 +1,3 @@
+#include "engine/Decal.h"
+
+long DecalWarmReset() { return 0; }

@@ -1,0 +1,6 @@
+// Decals.
+#pragma once
+
+#include <cstdint>
+
+long DecalWarmReset();

@@ -1,0 +1,3 @@
+#include "engine/DrawSort.h"
+
+long DrawSortWarmReset() { return 0; }

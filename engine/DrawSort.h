@@ -1,0 +1,6 @@
+// The draw sort of opaque and translucent draws.
+#pragma once
+
+#include <cstdint>
+
+long DrawSortWarmReset();

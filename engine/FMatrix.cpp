@@ -1,0 +1,3 @@
+#include "engine/FMatrix.h"
+
+long FMatrixWarmReset() { return 0; }

@@ -1,0 +1,4 @@
+// Flat matrices: bone matrices without hierarchy.
+#pragma once
+
+long FMatrixWarmReset();

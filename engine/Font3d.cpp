@@ -1,0 +1,3 @@
+#include "engine/Font3d.h"
+
+long Font3DWarmReset() { return 0; }

@@ -1,0 +1,6 @@
+// 3D fonts.
+#pragma once
+
+#include <cstdint>
+
+long Font3DWarmReset();

@@ -1,0 +1,5 @@
+// The keyboard interface.
+#pragma once
+
+long KeyboardColdReset();
+long KeyboardWarmReset();

@@ -1,0 +1,4 @@
+// Model groups.
+#pragma once
+
+long ModelGroupWarmReset();

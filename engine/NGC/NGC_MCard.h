@@ -1,0 +1,5 @@
+// The memory card (the console's save storage) module.
+#pragma once
+
+long MemCardColdReset();
+long MemCardWarmReset();

@@ -1,0 +1,1 @@
+// The program's global new and delete. Until the engine's heaps are built they are the host's.

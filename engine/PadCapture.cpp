@@ -1,0 +1,3 @@
+#include "engine/PadCapture.h"
+
+long PadCaptureWarmReset() { return 0; }

@@ -1,0 +1,4 @@
+// Pad capture: a mode the pad task consults.
+#pragma once
+
+long PadCaptureWarmReset();

@@ -1,0 +1,10 @@
+#include "engine/ParticleSystem.h"
+
+#include "engine/QorThread.h"
+
+namespace {
+}  // namespace
+
+long ParticleSystemWarmReset() {
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Particle systems.
+#pragma once
+
+long ParticleSystemWarmReset();

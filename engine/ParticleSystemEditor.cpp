@@ -1,0 +1,3 @@
+#include "engine/ParticleSystemEditor.h"
+
+void ParSysEditorWarmReset() {}

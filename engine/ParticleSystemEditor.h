@@ -1,0 +1,6 @@
+// The particle editor.
+#pragma once
+
+#include <cstdint>
+
+void ParSysEditorWarmReset();

@@ -1,0 +1,4 @@
+// Physics particles.
+#pragma once
+
+long PhysicsParticlesWarmReset();

@@ -1,0 +1,3 @@
+#include "engine/PolyCollide.h"
+
+long PolyCollideWarmReset(uint32_t, uint32_t) { return 0; }

@@ -1,0 +1,7 @@
+// Movies.
+#pragma once
+
+#include <cstdint>
+
+long BinkColdReset();
+long BinkWarmReset();

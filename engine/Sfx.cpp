@@ -1,0 +1,3 @@
+#include "engine/Sfx.h"
+
+long SfxWarmReset() { return 0; }

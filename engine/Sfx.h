@@ -1,0 +1,6 @@
+// Sound effects and sound banks.
+#pragma once
+
+#include <cstdint>
+
+long SfxWarmReset();

@@ -1,0 +1,3 @@
+#include "engine/Shadow.h"
+
+long ShadowWarmReset(uint32_t) { return 0; }

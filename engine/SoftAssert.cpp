@@ -1,0 +1,3 @@
+#include "engine/SoftAssert.h"
+
+void SoftAssert(const char*, const char*, int) {}

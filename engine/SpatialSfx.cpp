@@ -1,0 +1,3 @@
+#include "engine/SpatialSfx.h"
+
+long SpatialSfxWarmReset() { return 0; }

@@ -1,0 +1,6 @@
+// Positional sound.
+#pragma once
+
+#include <cstdint>
+
+long SpatialSfxWarmReset();

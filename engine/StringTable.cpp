@@ -1,0 +1,3 @@
+#include "engine/StringTable.h"
+
+long StringTableWarmReset() { return 0; }

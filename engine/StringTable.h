@@ -1,0 +1,6 @@
+// String tables by language and id.
+#pragma once
+
+#include <cstdint>
+
+long StringTableWarmReset();

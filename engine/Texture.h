@@ -1,0 +1,6 @@
+// Textures.
+#pragma once
+
+#include <cstdint>
+
+long TextureWarmReset(uint32_t maxtexture);

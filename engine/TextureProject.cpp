@@ -1,0 +1,3 @@
+#include "engine/TextureProject.h"
+
+long TextureProjectWarmReset(int) { return 0; }

@@ -1,0 +1,6 @@
+// Texture projection (projected shadows).
+#pragma once
+
+#include <cstdint>
+
+long TextureProjectWarmReset(int enable);

@@ -1,0 +1,4 @@
+// Worlds and their octrees.
+#pragma once
+
+long WorldWarmReset();

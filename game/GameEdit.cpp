@@ -1,0 +1,3 @@
+#include "game/GameEdit.h"
+
+void GameEditWarmReset() {}

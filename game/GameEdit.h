@@ -1,0 +1,4 @@
+// The game's debug edit menus.
+#pragma once
+
+void GameEditWarmReset();

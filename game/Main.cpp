@@ -1,0 +1,76 @@
+// The game's entry.
+#include "game/Main.h"
+
+#include <cstdlib>
+
+#include "engine/Draw.h"
+#include "engine/HAnim.h"
+#include "engine/Model.h"
+#include "engine/Mouse.h"
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/NGC/NGC_MCard.h"
+#include "engine/NGC/NGC_Main.h"
+#include "engine/NGC/Wii_Cont.h"
+#include "engine/NGC/Wii_HomeButton.h"
+#include "game/AnimWadLoad.h"
+#include "game/GameEdit.h"
+#include "game/GameSettings.h"
+#include "game/QorLib.h"
+#include "platform/host/AppMain.h"
+
+CQorRand GameRand;
+uint32_t GSRandSeed = 0;
+
+namespace {
+constexpr u_video_mode VIDEO_MODE_640x480 = 0x507A3400;
+}
+
+uint32_t QorSeedMix(uint32_t x, uint32_t k) { return (((x + k) & 0xDE7FCFEBu) << 3) ^ 0x18424225u; }
+
+int QorMain() {
+    HardwareSetGameName("Torvane");
+    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+
+    s_qorlib_config config;
+    QorlibDefaultConfig(&config);
+    config.maxchannel = 1024;
+
+    // Every random generator is seeded from the clock.
+    uint32_t t = ClockGetTime();
+    uint32_t seed1 = QorSeedMix(t, 0x5FE3B);
+    QorSRand(seed1);
+    QorRandSetList(0);
+    uint32_t seed2 = QorSeedMix(seed1, 0x5FA7F);
+    std::srand(seed2);
+    uint32_t seed3 = QorSeedMix(seed2, 0x5FB6E);
+    GSRandSeed = seed3;
+    GameRand.SetSeed(seed3);
+    GameRand.SetList(0);
+
+    QorlibWarmReset(VIDEO_MODE_640x480, &config);
+    AllocRawSkinnedModelBuffers(36000);
+    MouseDisable();
+    ContEnabledPointer(0, 0);
+    ContDisableAllExtControllers();
+    MemCardWarmReset();
+    GameEditWarmReset();
+    {
+        SortSpooledTemplates sorter;
+        sorter.Sort(SpooledTemplates);
+    }
+    FileChangeDirectory("DATA");
+    g_GameSettings.SetDefault();
+    HomeButtonStartup(nullptr);
+    HomeButtonEnable(0);
+    GameShell();
+    // End on the first display buffer.
+    while (PassCount & 1) EventWait(1);
+    DEBUG_PRINT("QorlibExit\n");
+    return 0;
+}
+
+// The console's boot code calls this as the program's main.
+int AppMain() { return QorMain(); }

@@ -1,0 +1,13 @@
+// The game's entry: the whole life of the game, from power-on to the end of the outer loop.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/QorRand.h"
+
+extern CQorRand GameRand;
+extern uint32_t GSRandSeed;
+
+// The seed mixing used at start-up: ((x + k) AND 0xDE7FCFEB) << 3, XOR 0x18424225.
+uint32_t QorSeedMix(uint32_t x, uint32_t k);
+int QorMain();

@@ -1,0 +1,96 @@
+// Host options of the torvane program.
+#include "platform/host/HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dvd/dvd.h"
+#include "platform/os/os.h"
+#include "platform/sc/sc.h"
+#include "platform/vi/vi.h"
+
+namespace {
+
+// Options of host backends that are not part of this build yet.
+const char* const kNotYet[] = {"--nand", "--input", "--screenshot-dir", "--audio-out", "--hio2"};
+
+bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
+    if (*i + 1 >= argc) {
+        *error = std::string(name) + " needs a value";
+        return false;
+    }
+    *value = argv[++*i];
+    return true;
+}
+
+}  // namespace
+
+const char* HostUsage() {
+    return "usage: torvane [options]\n"
+           "  --disc DIR        the folder that plays the game disc (default: the sample disc)\n"
+           "  --frames N        stop after N frames (default: run until the game ends)\n"
+           "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
+           "                    italian or dutch (default: english)\n"
+           "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
+           "  --help            show this text\n";
+}
+
+HostParseResult HostParseOptions(int argc, const char* const* argv, const char* defaultDisc, HostOptions* options,
+                                 std::string* error) {
+    *options = HostOptions();
+    options->disc = defaultDisc ? defaultDisc : "";
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        std::string value;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return HOST_PARSE_HELP;
+        if (std::strcmp(arg, "--realtime") == 0) {
+            options->realtime = true;
+        } else if (std::strcmp(arg, "--disc") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
+        } else if (std::strcmp(arg, "--frames") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
+            char* end = nullptr;
+            errno = 0;
+            unsigned long n = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || *end || errno || n == 0 || n > 0xFFFFFFFFul || value[0] == '-') {
+                *error = "--frames needs a whole number of frames above 0, not '" + value + "'";
+                return HOST_PARSE_ERROR;
+            }
+            options->frames = uint32_t(n);
+        } else if (std::strcmp(arg, "--language") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
+            options->language = SCHostParseLanguage(value.c_str());
+            if (options->language < 0) {
+                *error = "unknown language '" + value + "'";
+                return HOST_PARSE_ERROR;
+            }
+        } else {
+            for (const char* later : kNotYet)
+                if (std::strcmp(arg, later) == 0) {
+                    *error = std::string(arg) + " is not available in this build yet";
+                    return HOST_PARSE_ERROR;
+                }
+            *error = std::string("unknown option '") + arg + "' (see --help)";
+            return HOST_PARSE_ERROR;
+        }
+    }
+    if (options->disc.empty()) {
+        *error = "no disc folder: give one with --disc DIR";
+        return HOST_PARSE_ERROR;
+    }
+    return HOST_PARSE_OK;
+}
+
+bool HostApplyOptions(const HostOptions& options, std::string* error) {
+    if (!DVDHostSetRoot(options.disc.c_str())) {
+        *error = "cannot read the disc folder '" + options.disc + "'";
+        return false;
+    }
+    SCHostSettings settings;
+    if (options.language >= 0) settings.language = uint8_t(options.language);
+    SCHostSetSettings(settings);
+    OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
+    VIHostSetRetraceLimit(options.frames);
+    return true;
+}

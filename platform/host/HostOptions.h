@@ -1,0 +1,22 @@
+// The torvane program's host options: they set up the platform layer (which folder is the disc, how
+// long to run, which clock) before the game starts. The game itself reads no command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HostOptions {
+    std::string disc;
+    uint32_t frames = 0;  // 0: run until the game ends
+    int language = -1;    // -1: the console's default
+    bool realtime = false;
+};
+
+enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };
+
+// Parses the command line. On an error `error` holds one line saying what is wrong.
+HostParseResult HostParseOptions(int argc, const char* const* argv, const char* defaultDisc, HostOptions* options,
+                                 std::string* error);
+const char* HostUsage();
+// Hands the options to the platform layer; false (with `error` set) when the disc cannot be used.
+bool HostApplyOptions(const HostOptions& options, std::string* error);

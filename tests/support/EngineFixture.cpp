@@ -1,0 +1,15 @@
+#include "tests/support/EngineFixture.h"
+
+#include "engine/Draw.h"
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/QorThread.h"
+#include "engine/SysId.h"
+
+void EngineKernelTest::SetUp() {
+    HardwareColdReset();
+    ClockColdReset();
+    DrawColdReset(0);
+    SysIdReset();
+    ThreadWarmReset(64);
+}

@@ -115,13 +115,6 @@ float Dot3(const s_Vector3& a, const s_Vector3& b) { return a.x * b.x + a.y * b.
 
 const float (&CosTable)[COS_TABLE_SIZE] = s_CosTable;
 
-int32_t MathTableIndex(float steps) {
-    if (!(steps == steps)) return 0;
-    if (steps >= 2147483648.0f) return INT32_MAX;
-    if (steps < -2147483648.0f) return INT32_MIN;
-    return int32_t(steps);
-}
-
 // ---- Scalars and interpolation ----
 
 void Vect3Interpolate(s_Vector3* out, const s_Vector3* a, const s_Vector3* b, float t) {

@@ -90,7 +90,12 @@ constexpr float RADIANS_TO_TABLE = 2607.5872f;
 // The table index of an angle already multiplied into table steps: the integer part, truncated
 // toward zero. Beyond the int32 range it saturates and a value that is not a number gives 0, so
 // any float yields a defined index; the mask then wraps it like every other angle.
-int32_t MathTableIndex(float steps);
+inline int32_t MathTableIndex(float steps) {
+    if (steps > -2147483648.0f && steps < 2147483648.0f) return int32_t(steps);
+    if (steps >= 2147483648.0f) return INT32_MAX;
+    if (steps <= -2147483648.0f) return INT32_MIN;
+    return 0;  // not a number
+}
 inline float MathTableCos(int32_t index) { return CosTable[uint32_t(index) & COS_TABLE_MASK]; }
 inline float MathTableSin(int32_t index) {
     return CosTable[(uint32_t(index) - COS_TABLE_QUARTER) & COS_TABLE_MASK];

@@ -25,25 +25,18 @@ std::vector<float> SampleAngles() {
     return angles;
 }
 
-void MatrixProduct4x4(benchmark::State& state) {
-    const s_Matrix4 a = SampleMatrix(0.3f), b = SampleMatrix(1.1f);
-    s_Matrix4 out = a;
+// Products written back over their first operand, as the engine's matrix stacks do.
+template <void (*Product)(s_Matrix4*, const s_Matrix4*, const s_Matrix4*)>
+void MatrixProduct(benchmark::State& state) {
+    const s_Matrix4 b = SampleMatrix(1.1f);
+    s_Matrix4 out = SampleMatrix(0.3f);
     for (auto _ : state) {
-        Matrix4MultMatrix4x4(&out, &out, &b);
+        Product(&out, &out, &b);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(MatrixProduct4x4);
-
-void MatrixProduct3x4(benchmark::State& state) {
-    const s_Matrix4 a = SampleMatrix(0.3f), b = SampleMatrix(1.1f);
-    s_Matrix4 out = a;
-    for (auto _ : state) {
-        Matrix4MultMatrix3x4(&out, &out, &b);
-        benchmark::DoNotOptimize(out);
-    }
-}
-BENCHMARK(MatrixProduct3x4);
+BENCHMARK(MatrixProduct<Matrix4MultMatrix4x4>);
+BENCHMARK(MatrixProduct<Matrix4MultMatrix3x4>);
 
 void TransformPoints(benchmark::State& state) {
     const s_Matrix4 m = SampleMatrix(0.7f);

@@ -301,36 +301,23 @@ void Matrix4LookUp(s_Matrix4* out, const s_Vector3* eye, const s_Vector3* target
 
 // ---- Matrix operations ----
 
-// Post-rotations: the upper three rows become m * R; row 3 is left alone.
-void Matrix4RotateX(s_Matrix4* m, float a) {
+// Post-rotations: the upper three rows become m * R; row 3 is left alone. Each turns one pair of
+// columns: column i becomes i c + j s and column j becomes j c - i s.
+namespace {
+void RotateColumns(s_Matrix4* m, int i, int j, float a) {
     const float c = MathCos(a), s = MathSin(a);
     for (int r = 0; r < 3; ++r) {
         float* row = &m->element[4 * r];
-        const float m1 = row[1], m2 = row[2];
-        row[1] = m1 * c + m2 * s;
-        row[2] = m2 * c - m1 * s;
+        const float mi = row[i], mj = row[j];
+        row[i] = mi * c + mj * s;
+        row[j] = mj * c - mi * s;
     }
 }
+}  // namespace
 
-void Matrix4RotateY(s_Matrix4* m, float a) {
-    const float c = MathCos(a), s = MathSin(a);
-    for (int r = 0; r < 3; ++r) {
-        float* row = &m->element[4 * r];
-        const float m0 = row[0], m2 = row[2];
-        row[0] = m0 * c - m2 * s;
-        row[2] = m0 * s + m2 * c;
-    }
-}
-
-void Matrix4RotateZ(s_Matrix4* m, float a) {
-    const float c = MathCos(a), s = MathSin(a);
-    for (int r = 0; r < 3; ++r) {
-        float* row = &m->element[4 * r];
-        const float m0 = row[0], m1 = row[1];
-        row[0] = m0 * c + m1 * s;
-        row[1] = m1 * c - m0 * s;
-    }
-}
+void Matrix4RotateX(s_Matrix4* m, float a) { RotateColumns(m, 1, 2, a); }
+void Matrix4RotateY(s_Matrix4* m, float a) { RotateColumns(m, 2, 0, a); }
+void Matrix4RotateZ(s_Matrix4* m, float a) { RotateColumns(m, 0, 1, a); }
 
 void Matrix4Translate(s_Matrix4* m, float x, float y, float z) {
     for (int r = 0; r < 4; ++r) {

@@ -136,8 +136,8 @@ bool InputScript::ParseLine(const std::vector<std::string>& w, uint32_t frame, C
     const std::string& target = w[1];
     auto want = [&](size_t count, const char* form) {
         if (w.size() == count) return true;
-        *error = std::string("'") + target + (w.size() > 2 ? " " + w[2] : std::string()) + "' takes the form '" +
-                 form + "'";
+        bool device = (target == "remote" || target == "pad") && w.size() > 3;
+        *error = "'" + target + (device ? " " + w[3] : std::string()) + "' takes the form '" + form + "'";
         return false;
     };
     auto floats = [&](size_t first, size_t count, float lo, float hi) {

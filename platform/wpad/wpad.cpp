@@ -25,7 +25,9 @@ void WPADRegisterAllocator(WPADAlloc alloc, WPADFree free) {
 }
 
 void WPADHostStartSetup() {
-    if (s_State == WPAD_STATE_DISABLED) s_State = WPAD_STATE_ENABLING;
+    // A shutdown in progress is abandoned: the driver is set up again.
+    if (s_State != WPAD_STATE_SETUP) s_State = WPAD_STATE_ENABLING;
+    s_ShutdownPolls = 0;
 }
 
 int32_t WPADGetStatus() {

@@ -144,6 +144,16 @@ TEST_F(NVRamTest, LoadingAMissingFileFailsWithMinus12) {
     EXPECT_EQ(m_Report.Text(), "NANDSafeOpen failed (-12)!\n");
 }
 
+TEST_F(NVRamTest, ANameThatWouldLeaveTheFlashFolderIsRefused) {
+    uint8_t data[32] = {1};
+    EXPECT_EQ(NVRamSaveFile("../escape.bin", data, 32), 0);
+    EXPECT_EQ(NVRamGetLastError(), -8);
+    EXPECT_EQ(m_Report.Text(), "NANDSafeOpen failed (-8)!\n");
+    EXPECT_EQ(NVRamFileExist("../escape.bin", nullptr), 0);
+    std::ifstream outside(std::string(NANDHostGetRoot()) + "/../escape.bin");
+    EXPECT_FALSE(outside.good());
+}
+
 TEST_F(NVRamTest, EveryOperationStartsWithAClearLastError) {
     EXPECT_EQ(NVRamDeleteFile("nope"), 0);
     ASSERT_EQ(NVRamGetLastError(), -12);

@@ -141,3 +141,15 @@ void PadVibeClearAll() {
         Pad[slot].vibe.priority = 0;
     }
 }
+
+float PadAnalogToVectorXZ(const s_pad* pad, int firstBit, s_Vector3* outVector, s_Vector3* outNormal) {
+    auto axis = [](int32_t analog) {
+        float v = float(analog) / 255.0f * 2.0f;
+        return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+    };
+    outVector->x = axis(pad->analog[firstBit]);
+    outVector->y = 0.0f;
+    outVector->z = axis(pad->analog[firstBit + 2]);
+    float length = Vect3Normal(outNormal, outVector);
+    return length > 1.0f ? 1.0f : length;
+}

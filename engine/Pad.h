@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
+
 constexpr uint32_t PAD_LEFT = 0x1;
 constexpr uint32_t PAD_RIGHT = 0x2;
 constexpr uint32_t PAD_UP = 0x4;
@@ -93,3 +95,6 @@ void PadUpdateDigital(s_pad* pad, uint32_t rawBits);
 void PadProcessVibe();
 // Motor off on every slot and every rumble program dropped.
 void PadVibeClearAll();
+// A direction in the XZ plane from two analog entries (firstBit 4: the left stick, 14: the right stick):
+// the vector (x, 0, z) with each component in -1..1, its normal, and its length clamped to 1.
+float PadAnalogToVectorXZ(const s_pad* pad, int firstBit, s_Vector3* outVector, s_Vector3* outNormal);

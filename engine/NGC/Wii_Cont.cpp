@@ -84,18 +84,15 @@ bool IsNunchukType(uint32_t t) { return t == WPAD_DEV_NUNCHUK || t == WPAD_DEV_M
 bool IsClassicType(uint32_t t) { return t == WPAD_DEV_CLASSIC || t == WPAD_DEV_MOTION_CLASSIC; }
 bool Usable(int slot) { return !BadSlot(slot) && PadType[slot] != PAD_TYPE_INVALID; }
 
-// The vector records are plain floats (x, y[, z, w]); only their leading components are written.
 void StoreVec2(s_Vector2* out, float x, float y) {
-    float* f = reinterpret_cast<float*>(out);
-    f[0] = x;
-    f[1] = y;
+    out->x = x;
+    out->y = y;
 }
 
 void StoreVec3(s_Vector3* out, const KPADVec3& v) {
-    float* f = reinterpret_cast<float*>(out);
-    f[0] = v.x;
-    f[1] = v.y;
-    f[2] = v.z;
+    out->x = v.x;
+    out->y = v.y;
+    out->z = v.z;
 }
 
 void ZeroExtensionSticks(KPADStatus& st) {

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
+
 #include "platform/kpad/kpad.h"
 
-struct s_Vector2;
-struct s_Vector3;
 
 // One mapping entry.
 struct s_cont_config {

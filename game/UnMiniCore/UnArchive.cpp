@@ -31,48 +31,6 @@ FArchive::FArchive()
       ArPortFlags(0),
       ArShouldSkipBulkData(0) {}
 
-void FArchive::Serialize(void*, int32_t) {}
-
-void FArchive::SerializeBits(void* V, int32_t LengthBits) {
-    if (LengthBits < 0) return;
-    Serialize(V, (LengthBits + 7) / 8);
-    // Only a partly used last byte has bits to clear; a whole number of bytes leaves the byte after
-    // them (not part of the value) alone.
-    if (ArIsLoading && (LengthBits % 8) != 0)
-        static_cast<uint8_t*>(V)[LengthBits / 8] &= uint8_t((1 << (LengthBits % 8)) - 1);
-}
-
-void FArchive::SerializeInt(uint32_t& Value, uint32_t) { ByteOrderSerialize(Value); }
-
-void FArchive::CountBytes(int32_t, int32_t) {}
-
-int32_t FArchive::MapName(FName*) { return 0; }
-
-FName FArchive::GetArchiveName() const { return FName("FArchive"); }
-
-void* FArchive::GetLinker() { return nullptr; }
-
-int32_t FArchive::Tell() { return -1; }
-
-int32_t FArchive::TotalSize() { return -1; }
-
-bool FArchive::AtEnd() {
-    const int32_t Pos = Tell();
-    return Pos != -1 && Pos >= TotalSize();
-}
-
-void FArchive::Seek(int32_t) {}
-
-void FArchive::DetachBulkData(void*, bool) {}
-
-bool FArchive::Precache(int32_t, int32_t) { return true; }
-
-void FArchive::Flush() {}
-
-bool FArchive::Close() { return !ArIsError; }
-
-int32_t FArchive::GetError() { return ArIsError; }
-
 void FArchive::ByteOrderSerialize(uint32_t& Value) {
     uint8_t Bytes[4];
     if (ArIsPersistent) {

@@ -18,28 +18,42 @@ public:
     FArchive();
     virtual ~FArchive() {}
 
+    // The virtual operations are defined here, in the class, so that the class has no key function:
+    // its table of virtual operations is emitted wherever it is used, also in programs built with
+    // run-time type information that derive streams of their own.
+
     // Transfers Length bytes at V.
-    virtual void Serialize(void* V, int32_t Length);
-    // Transfers the bytes holding LengthBits bits; a load clears the bits past the last one.
-    virtual void SerializeBits(void* V, int32_t LengthBits);
+    virtual void Serialize(void* /*V*/, int32_t /*Length*/) {}
+    // Transfers the bytes holding LengthBits bits; a load clears the bits past the last one. Only a
+    // partly used last byte has bits to clear: a whole number of bytes leaves the byte after them (not
+    // part of the value) alone.
+    virtual void SerializeBits(void* V, int32_t LengthBits) {
+        if (LengthBits < 0) return;
+        Serialize(V, (LengthBits + 7) / 8);
+        if (ArIsLoading && (LengthBits % 8) != 0)
+            static_cast<uint8_t*>(V)[LengthBits / 8] &= uint8_t((1 << (LengthBits % 8)) - 1);
+    }
     // Transfers a 32-bit value by the byte-order rule; Max is not used.
-    virtual void SerializeInt(uint32_t& Value, uint32_t Max);
+    virtual void SerializeInt(uint32_t& Value, uint32_t /*Max*/) { ByteOrderSerialize(Value); }
     // Memory accounting hook.
-    virtual void CountBytes(int32_t InNum, int32_t InMax);
-    virtual int32_t MapName(FName* Name);
-    virtual FName GetArchiveName() const;
-    virtual void* GetLinker();
+    virtual void CountBytes(int32_t /*InNum*/, int32_t /*InMax*/) {}
+    virtual int32_t MapName(FName* /*Name*/) { return 0; }
+    virtual FName GetArchiveName() const { return FName("FArchive"); }
+    virtual void* GetLinker() { return nullptr; }
     // The stream position, -1 when the stream has none.
-    virtual int32_t Tell();
+    virtual int32_t Tell() { return -1; }
     // The stream size, -1 when the stream has none.
-    virtual int32_t TotalSize();
-    virtual bool AtEnd();
-    virtual void Seek(int32_t InPos);
-    virtual void DetachBulkData(void* BulkData, bool bEnsureLoaded);
-    virtual bool Precache(int32_t PrecacheOffset, int32_t PrecacheSize);
-    virtual void Flush();
-    virtual bool Close();
-    virtual int32_t GetError();
+    virtual int32_t TotalSize() { return -1; }
+    virtual bool AtEnd() {
+        const int32_t Pos = Tell();
+        return Pos != -1 && Pos >= TotalSize();
+    }
+    virtual void Seek(int32_t /*InPos*/) {}
+    virtual void DetachBulkData(void* /*BulkData*/, bool /*bEnsureLoaded*/) {}
+    virtual bool Precache(int32_t /*PrecacheOffset*/, int32_t /*PrecacheSize*/) { return true; }
+    virtual void Flush() {}
+    virtual bool Close() { return !ArIsError; }
+    virtual int32_t GetError() { return ArIsError; }
 
     // The byte-order rule for one 32-bit value (SerializeInt and the string count use it).
     void ByteOrderSerialize(uint32_t& Value);

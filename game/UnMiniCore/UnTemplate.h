@@ -9,6 +9,7 @@
 // reader reads from its offset and stops the program when the array runs out.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "game/UnMiniCore/UnArchive.h"
@@ -165,6 +166,9 @@ private:
 template <class K, class V, int32_t N = 8>
 class TMap : public TMapBase<K, V, N> {};
 
+// The memory archives. Like FArchive, their virtual operations are defined in the classes, so the
+// classes have no key function and their tables are emitted wherever they are used.
+
 // The memory archives' shared part: a byte array and the offset in it.
 class FMemoryArchive : public FArchive {
 public:
@@ -183,14 +187,35 @@ protected:
 // A saving archive: each transfer grows the array as needed and copies the bytes in at the offset.
 class FMemoryWriter : public FMemoryArchive {
 public:
-    explicit FMemoryWriter(TArray<uint8_t>& InBytes);
-    void Serialize(void* Data, int32_t Num) override;
+    explicit FMemoryWriter(TArray<uint8_t>& InBytes) : FMemoryArchive(InBytes) {
+        ArIsSaving = 1;
+        ArIsPersistent = 0;
+    }
+    void Serialize(void* Data, int32_t Num) override {
+        QOR_ASSERT(Num >= 0 && Offset >= 0, "\"Num>=0 && Offset>=0\"", "UnTemplate", __LINE__);
+        const int64_t End = int64_t(Offset) + Num;
+        QOR_ASSERT(End <= INT32_MAX, "\"Offset+Num<=MAXINT\"", "UnTemplate", __LINE__);
+        if (End > Bytes.Num()) Bytes.Add(int32_t(End - Bytes.Num()), 1);
+        if (Num) appMemcpy(&Bytes(Offset), Data, size_t(Num));
+        Offset += Num;
+    }
 };
 
 // A loading archive: each transfer copies bytes out at the offset; reading past the end is fatal.
 class FMemoryReader : public FMemoryArchive {
 public:
-    explicit FMemoryReader(TArray<uint8_t>& InBytes);
-    void Serialize(void* Data, int32_t Num) override;
-    void Seek(int32_t InPos) override;
+    explicit FMemoryReader(TArray<uint8_t>& InBytes) : FMemoryArchive(InBytes) {
+        ArIsLoading = 1;
+        ArIsPersistent = 0;
+    }
+    void Serialize(void* Data, int32_t Num) override {
+        QOR_ASSERT(Num >= 0 && Offset >= 0, "\"Num>=0 && Offset>=0\"", "UnTemplate", __LINE__);
+        QOR_ASSERT(int64_t(Offset) + Num <= Bytes.Num(), "\"Offset+Num<=Bytes.Num()\"", "UnTemplate", __LINE__);
+        if (Num) appMemcpy(Data, &Bytes(Offset), size_t(Num));
+        Offset += Num;
+    }
+    void Seek(int32_t InPos) override {
+        QOR_ASSERT(InPos <= Bytes.Num(), "\"InPos<=Bytes.Num()\"", "UnTemplate", __LINE__);
+        Offset = InPos;
+    }
 };

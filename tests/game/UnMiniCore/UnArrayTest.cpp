@@ -246,9 +246,10 @@ TEST_F(ArrayTest, CopiedStringArraysOwnTheirOwnTexts) {
 
 // ---- Access and iteration ----
 
-TEST_F(ArrayTest, IndexZeroOfAnEmptyArrayPasses) {
-    TArray<int> A;
-    EXPECT_EQ(&A(0), nullptr);
+TEST_F(ArrayTest, IndexZeroOfAnEmptyArrayPassesAndGivesTheBlock) {
+    TArray<int> A = Numbers(3);
+    A.Reset();
+    EXPECT_EQ(&A(0), A.Data);
 }
 
 TEST_F(ArrayTest, IteratorWalksEveryElementThenTurnsFalse) {

@@ -9,7 +9,6 @@
 // reader reads from its offset and stops the program when the array runs out.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "game/UnMiniCore/UnArchive.h"
@@ -182,6 +181,10 @@ public:
 
 protected:
     explicit FMemoryArchive(TArray<uint8_t>& InBytes) : Offset(0), Bytes(InBytes) {}
+    // A transfer needs a count and a position that are not negative.
+    void CheckTransfer(int32_t Num) const {
+        QOR_ASSERT(Num >= 0 && Offset >= 0, "\"Num>=0 && Offset>=0\"", "UnTemplate", __LINE__);
+    }
 };
 
 // A saving archive: each transfer grows the array as needed and copies the bytes in at the offset.
@@ -192,7 +195,7 @@ public:
         ArIsPersistent = 0;
     }
     void Serialize(void* Data, int32_t Num) override {
-        QOR_ASSERT(Num >= 0 && Offset >= 0, "\"Num>=0 && Offset>=0\"", "UnTemplate", __LINE__);
+        CheckTransfer(Num);
         const int64_t End = int64_t(Offset) + Num;
         QOR_ASSERT(End <= INT32_MAX, "\"Offset+Num<=MAXINT\"", "UnTemplate", __LINE__);
         if (End > Bytes.Num()) Bytes.Add(int32_t(End - Bytes.Num()), 1);
@@ -209,7 +212,7 @@ public:
         ArIsPersistent = 0;
     }
     void Serialize(void* Data, int32_t Num) override {
-        QOR_ASSERT(Num >= 0 && Offset >= 0, "\"Num>=0 && Offset>=0\"", "UnTemplate", __LINE__);
+        CheckTransfer(Num);
         QOR_ASSERT(int64_t(Offset) + Num <= Bytes.Num(), "\"Offset+Num<=Bytes.Num()\"", "UnTemplate", __LINE__);
         if (Num) appMemcpy(Data, &Bytes(Offset), size_t(Num));
         Offset += Num;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnFString.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
@@ -242,6 +243,16 @@ TEST_F(ArrayTest, CopiedStringArraysOwnTheirOwnTexts) {
     }
     EXPECT_STREQ(*Copy(0), "Ascentia");
     EXPECT_STREQ(*Copy(1), "Duelcast");
+}
+
+TEST_F(ArrayTest, CopiedNameArraysKeepTheNames) {
+    TArray<FName> Source;
+    new (Source) FName("Pinfall");
+    new (Source) FName("Submission");
+    TArray<FName> Copy(Source);
+    ASSERT_EQ(Copy.Num(), 2);
+    EXPECT_TRUE(Copy(0) == FName("PINFALL"));
+    EXPECT_STREQ(Copy(1).GetName(), "Submission");
 }
 
 // ---- Access and iteration ----

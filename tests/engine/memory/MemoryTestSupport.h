@@ -51,7 +51,13 @@ public:
     CMallocHeap heap;
 };
 
-inline CMallocChunk* ChunkOf(void* data) { return CMallocChunk::FromData(data); }
+// The header of a block. The block's address is passed through an empty asm statement so the compiler
+// does not take the header for bytes outside an object made by new (or for a use after delete).
+inline CMallocChunk* ChunkOf(const void* data) {
+    void* p = const_cast<void*>(data);
+    asm volatile("" : "+r"(p));
+    return CMallocChunk::FromData(p);
+}
 
 // Every chunk from the first to the top passes the heap's consistency check.
 inline void ExpectHeapValid(CMallocHeap& heap) {

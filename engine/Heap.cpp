@@ -118,6 +118,9 @@ long HeapWarmReset(uint32_t maxHandles, uint8_t* address, uint32_t size) {
     if (address && size >= 64) {
         size = (size - 32) & ~31u;
         uint8_t* start = reinterpret_cast<uint8_t*>(RoundUp(uintptr_t(address), 32));
+        // A warm reset after the first clears the memory the allocator heaps were given: they are
+        // given memory again below instead of keeping chunks that are gone.
+        CMallocHeap::ForgetMemory();
         std::memset(start, 0, size);
         if (poolBytes < size) {
             HandleRecords = RecordInit(reinterpret_cast<s_stdrec*>(start), maxHandles, sizeof(s_mem_handle));

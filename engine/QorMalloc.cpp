@@ -283,6 +283,15 @@ long CMallocHeap::ColdBoot() {
     return 0;
 }
 
+void CMallocHeap::ForgetMemory() {
+    if (!s_ColdBooted) return;
+    for (uint32_t id = 1; id <= MAX_HEAPS; ++id) {
+        CMallocHeap* heap = s_Heaps[id];
+        if (heap && heap != &MainSystemHeap && heap != &MainSystemExtraHeap) s_Heaps[id] = nullptr;
+    }
+    s_ColdBooted = false;
+}
+
 CMallocHeap::CMallocHeap(CMallocHeap* parent, int32_t size) {
     mmIgnoreNull = 1;
     QOR_ASSERT_MSG(parent, "parent", "QorMalloc", 503, "Attempt to create new heap without a parent heap\n");

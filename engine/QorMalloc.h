@@ -63,6 +63,9 @@ public:
     void Init(void* addr, uint32_t size);
     // Gives the two system heaps their memory from the handle heaps: 0, or -1 when there is none.
     static long ColdBoot();
+    // The memory under every heap has been cleared (a later heap warm reset): every heap but the two
+    // system heaps is forgotten, and the next cold boot gives the system heaps their memory again.
+    static void ForgetMemory();
 
     void* Malloc(uint32_t size, const char* tag, const char* file, uint32_t line);
     void* AlignedMalloc(uint32_t size, uint32_t alignment, const char* tag, const char* file, uint32_t line);

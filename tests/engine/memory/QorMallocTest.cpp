@@ -288,3 +288,25 @@ TEST(QorMallocBeforeHeapsTest, BlocksBeforeTheColdBootAreTheHostsAndMoveInLater)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QorMallocWarmResetTest, ASecondHeapWarmResetGivesTheSystemHeapsFreshMemory) {
+    BringUpSystemHeaps();
+    QorMalloc(1000, "Tag", "QorMallocTest", 2);
+    CMallocHeap** group = QorAllocNewHeapGroup(8192, 8192);
+    QorHeapGroupPush(group);
+    // The reset clears the main block under every heap; nothing made before it is kept.
+    BringUpSystemHeaps();
+    EXPECT_EQ(SystemHeap, &MainSystemHeap);
+    EXPECT_EQ(QorCurrentHeap, &MainSystemHeap);
+    EXPECT_EQ(QorHeapGroupStackDepth, 0);
+    EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
+    EXPECT_EQ(MainSystemHeap.mFirst, MainSystemHeap.mTop);
+    void* p = QorMalloc(100, "Tag", "QorMallocTest", 2);
+    EXPECT_TRUE(MainSystemHeap.Contains(p));
+    QorMallocFree(p);
+    EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
+}
+
+}  // namespace

@@ -287,7 +287,12 @@ void CMallocHeap::ForgetMemory() {
     if (!s_ColdBooted) return;
     for (uint32_t id = 1; id <= MAX_HEAPS; ++id) {
         CMallocHeap* heap = s_Heaps[id];
-        if (heap && heap != &MainSystemHeap && heap != &MainSystemExtraHeap) s_Heaps[id] = nullptr;
+        if (!heap || heap == &MainSystemHeap || heap == &MainSystemExtraHeap) continue;
+        // A forgotten heap has no block to give back when it dies.
+        heap->mId = 0;
+        heap->mActualAddr = nullptr;
+        heap->mLomem = heap->mHimem = nullptr;
+        s_Heaps[id] = nullptr;
     }
     s_ColdBooted = false;
 }
@@ -338,7 +343,7 @@ CMallocHeap::CMallocHeap(CMallocHeap* parent, int32_t size) {
 CMallocHeap::~CMallocHeap() {
     // The system heaps keep their memory to the end of the program.
     if (this == &MainSystemHeap || this == &MainSystemExtraHeap) return;
-    if (mId) s_Heaps[mId] = nullptr;
+    if (mId && s_Heaps[mId] == this) s_Heaps[mId] = nullptr;
     mId = 0;
     if (mActualAddr) QorMallocFree(mActualAddr);
     mActualAddr = nullptr;

@@ -296,6 +296,7 @@ TEST(QorMallocWarmResetTest, ASecondHeapWarmResetGivesTheSystemHeapsFreshMemory)
     QorMalloc(1000, "Tag", "QorMallocTest", 2);
     CMallocHeap** group = QorAllocNewHeapGroup(8192, 8192);
     QorHeapGroupPush(group);
+    CMallocHeap* heaps[2] = {group[0], group[1]};
     // The reset clears the main block under every heap; nothing made before it is kept.
     BringUpSystemHeaps();
     EXPECT_EQ(SystemHeap, &MainSystemHeap);
@@ -306,6 +307,11 @@ TEST(QorMallocWarmResetTest, ASecondHeapWarmResetGivesTheSystemHeapsFreshMemory)
     void* p = QorMalloc(100, "Tag", "QorMallocTest", 2);
     EXPECT_TRUE(MainSystemHeap.Contains(p));
     QorMallocFree(p);
+    EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
+    // The old group's heap objects are the host's in this program; they have no block left to give back.
+    EXPECT_EQ(heaps[0]->mActualAddr, nullptr);
+    delete heaps[0];
+    delete heaps[1];
     EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
 }
 

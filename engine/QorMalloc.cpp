@@ -600,6 +600,9 @@ void* CMallocHeap::AlignedMalloc(uint32_t size, uint32_t alignment, const char* 
         return nullptr;
     }
     size = Round16(size);
+    // As for a plain block, nothing becomes 32 bytes: a chunk of no data would read as having no
+    // predecessor to the chunk after it.
+    if (size == 0) size = 2 * 16;
     if (alignment <= 16) return Malloc(size, tag, file, line);
 
     uint8_t* block = static_cast<uint8_t*>(Malloc(uint32_t(padded), tag, file, line));

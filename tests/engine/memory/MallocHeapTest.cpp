@@ -298,6 +298,16 @@ TEST_F(MallocHeapTest, AlignedBlocksLandOnTheirAlignment) {
     EXPECT_EQ(heap.LargestAvail(), heap.mTop->DataSize());
 }
 
+TEST_F(MallocHeapTest, AlignedRequestForNothingGetsAtLeastThirtyTwoBytes) {
+    Alloc(16);
+    void* p = heap.AlignedMalloc(0, 64, "Aligned", "MallocHeapTest", 3);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(uintptr_t(p) % 64, 0u);
+    EXPECT_GE(ChunkOf(p)->DataSize(), 32u);
+    EXPECT_LT(ChunkOf(p)->DataSize(), 32u + 64);
+    ExpectHeapValid(heap);
+}
+
 TEST_F(MallocHeapTest, CallocZeroesAThirtyTwoAlignedBlock) {
     std::memset(Alloc(512), 0x77, 512);
     heap.Free(heap.mFirst->Data());

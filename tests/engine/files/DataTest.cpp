@@ -47,7 +47,9 @@ TEST_F(DataTest, NamesCountTo16CharactersAndTypesKeepEntriesApart) {
     EXPECT_NE(f, e);
     EXPECT_EQ(DataLoad("NOBLOCK", "TIM", nullptr, -1), nullptr);
     EXPECT_EQ(DataFindEntry("NOBLOCK", "TIM"), nullptr);
-    EXPECT_EQ(DataLoad(nullptr, "TIM", Block(), -1), nullptr);
+    uint8_t* block = Block();
+    EXPECT_EQ(DataLoad(nullptr, "TIM", block, -1), nullptr);
+    QorMallocFree(block);
 }
 
 TEST_F(DataTest, DataIdsAreBoundAndChecked) {
@@ -116,8 +118,12 @@ TEST_F(DataTest, ReleasingAnEntryTwiceHalts) {
     EXPECT_DEATH(DataRemove(e), "Removed a pointer more than once! Previously freed by Data");
 }
 
-TEST_F(DataTest, FullPoolGivesNoEntry) {
-    DataWarmReset(4);
+class DataSmallPoolTest : public DataTest {
+protected:
+    DataSmallPoolTest() { m_MaxData = 4; }
+};
+
+TEST_F(DataSmallPoolTest, FullPoolGivesNoEntry) {
     for (int i = 0; i < 4; ++i) ASSERT_NE(DataLoad(("P" + std::to_string(i)).c_str(), "BIN", Block(), -1), nullptr);
     ReportCapture report;
     uint8_t* block = Block();

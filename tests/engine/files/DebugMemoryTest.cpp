@@ -34,6 +34,7 @@ TEST_F(DebugMemoryTest, SecondRemovalNamesTheFirst) {
                  "Removed a pointer more than once! Previously freed by Data - 42\n"
                  "Assertion Failure: \"\\(retVal == 1\\)\"\n.*"
                  "DebugMemoryRemovePtr: Removed a pointer more than once\n");
+    DebugMemoryFree(mem);
 }
 
 TEST_F(DebugMemoryTest, PointerAddedAgainForgetsItsRemoval) {
@@ -44,6 +45,7 @@ TEST_F(DebugMemoryTest, PointerAddedAgainForgetsItsRemoval) {
     DebugMemoryAddPtr(mem, &g_Objects[0]);  // the same address, used again
     DebugMemoryRemovePtr(mem, &g_Objects[0], "New", 2);
     EXPECT_DEATH(DebugMemoryRemovePtr(mem, &g_Objects[0], "Third", 3), "Previously freed by New - 2\n");
+    DebugMemoryFree(mem);
 }
 
 TEST_F(DebugMemoryTest, MisuseIsFatal) {
@@ -52,4 +54,6 @@ TEST_F(DebugMemoryTest, MisuseIsFatal) {
     DebugMemoryAddPtr(mem, &g_Objects[0]);
     EXPECT_DEATH(DebugMemoryAddPtr(mem, &g_Objects[0]), "DebugMemoryAddPtr: ptr has already been added\n");
     EXPECT_DEATH(DebugMemoryAddPtr(mem, nullptr), "Assertion Failure");
+    DebugMemoryRemovePtr(mem, &g_Objects[0], "Here", 1);
+    DebugMemoryFree(mem);
 }

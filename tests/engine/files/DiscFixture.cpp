@@ -48,7 +48,7 @@ void DiscTest::SetUp() {
     DVDHostClearReadLog();
     FileColdReset();
     FileWarmReset(0);
-    DataWarmReset(920);
+    DataWarmReset(m_MaxData);
     WadColdReset();
     WadWarmReset(920);
     SymbolTransColdReset();

@@ -19,6 +19,7 @@ protected:
     void WriteDiscFile(const std::string& path, std::vector<uint8_t> bytes, bool pad = true);
 
     std::string m_Disc;
+    uint32_t m_MaxData = 920;  // data registry entries
 };
 
 // The record the test loader returns.

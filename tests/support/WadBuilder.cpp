@@ -32,24 +32,12 @@ std::vector<uint8_t> Body(const WadChunkSpec& c) {
 
 WadBuilder& WadBuilder::Add(const std::string& name, const std::string& type, std::vector<uint8_t> payload,
                             uint32_t id, uint16_t parm) {
-    WadChunkSpec c;
-    c.name = name;
-    c.type = type;
-    c.payload = std::move(payload);
-    c.id = id;
-    c.parm = parm;
-    return AddChunk(std::move(c));
+    return AddChunk({name, type, std::move(payload), id, parm, 0, {}, {}});
 }
 
 WadBuilder& WadBuilder::AddCompressed(const std::string& name, const std::string& type, std::vector<uint8_t> payload,
                                       uint32_t id, uint16_t flags) {
-    WadChunkSpec c;
-    c.name = name;
-    c.type = type;
-    c.payload = std::move(payload);
-    c.id = id;
-    c.flags = flags;
-    return AddChunk(std::move(c));
+    return AddChunk({name, type, std::move(payload), id, 0, flags, {}, {}});
 }
 
 WadBuilder& WadBuilder::AddChunk(WadChunkSpec chunk) {

@@ -8,6 +8,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/SymbolTrans.h"
 #include "platform/dvd/dvd.h"
+#include "tests/support/WadBuilder.h"
 
 TestLoaderLog g_TestLoader;
 
@@ -36,6 +37,15 @@ void TestFree(void* record) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> SampleArchive() {
+    return WadBuilder()
+        .Add("TEX", "TIM", PatternBytes(100, 1))
+        .AddCompressed("PACK", "TIM", PatternBytes(3000, 2))
+        .Add("RAW", "BIN", PatternBytes(50, 3))
+        .End()
+        .Bytes();
+}
 
 void RegisterTestLoader(uint32_t type) { WadRegisterType(type, TestLoad, TestFree); }
 

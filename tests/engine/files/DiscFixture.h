@@ -36,5 +36,8 @@ struct TestLoaderLog {
 };
 extern TestLoaderLog g_TestLoader;
 
+// An archive of a plain texture, a packed texture and a raw data block, for the damaged-archive tests.
+std::vector<uint8_t> SampleArchive();
+
 // Registers the test loader for `type` ("TIM", "GAM", ...).
 void RegisterTestLoader(uint32_t type);

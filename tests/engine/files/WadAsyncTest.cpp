@@ -203,12 +203,7 @@ TEST_F(WadAsyncTest, ForcedFreeReleasesWhateverUsersRemain) {
 }
 
 TEST_F(WadAsyncTest, DamagedArchivesAndFailedReadsEndInTheErrorState) {
-    std::vector<uint8_t> good = WadBuilder()
-                                    .Add("TEX", "TIM", PatternBytes(100, 1))
-                                    .AddCompressed("PACK", "TIM", PatternBytes(3000, 2))
-                                    .Add("RAW", "BIN", PatternBytes(50, 3))
-                                    .End()
-                                    .Bytes();
+    std::vector<uint8_t> good = SampleArchive();
     for (size_t cut = 0; cut < good.size(); cut += 3) {
         WriteDiscFile("CUT.WAD", std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), false);
         WadFree(WadLoadAsyncWait("CUT", 0));

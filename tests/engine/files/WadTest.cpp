@@ -24,6 +24,16 @@ protected:
     }
 };
 
+// A packed chunk of `size` bytes.
+WadChunkSpec PackedChunk(const char* name, uint32_t size, uint32_t seed) {
+    WadChunkSpec c;
+    c.name = name;
+    c.type = "TIM";
+    c.payload = PatternBytes(size, seed);
+    c.flags = 0x2000;
+    return c;
+}
+
 // Every file record is free again.
 void ExpectNoOpenFiles() {
     for (int32_t h = 1; h <= FILE_MAX_FILES; ++h) EXPECT_EQ(NgcFileGetPtr(FileGetDVDInfo(h))->inUse, 0) << h;
@@ -106,22 +116,14 @@ TEST_F(WadTest, PackedChunkIsUnpackedInItsOwnBlock) {
 }
 
 TEST_F(WadTest, PackedLengthLargerThanTheSizeHalts) {
-    WadChunkSpec c;
-    c.name = "BIG";
-    c.type = "TIM";
-    c.payload = PatternBytes(1000, 7);
-    c.flags = 0x2000;
+    WadChunkSpec c = PackedChunk("BIG", 1000, 7);
     c.compressedLength = 1001;
     WriteDiscFile("C.WAD", WadBuilder().AddChunk(c).End().Bytes());
     EXPECT_EXIT(WadLoad("C", 0), testing::ExitedWithCode(1), "Compressed Data Size larger than Uncompressed Data Size!\n");
 }
 
 TEST_F(WadTest, DamagedPackedDataHaltsWithTheDecoderError) {
-    WadChunkSpec c;
-    c.name = "BAD";
-    c.type = "TIM";
-    c.payload = PatternBytes(1000, 8);
-    c.flags = 0x2000;
+    WadChunkSpec c = PackedChunk("BAD", 1000, 8);
     std::vector<uint8_t> bytes = WadBuilder().AddChunk(c).End().Bytes();
     std::vector<uint8_t> packed = WadBuilder::Compress(c.payload);
     bytes[32 + 4 + packed.size() - 3] ^= 0xFF;  // the stream's end marker
@@ -253,12 +255,7 @@ TEST_F(WadTest, TableOfContentsCountIsHeldToItsChunk) {
 // Every damaged archive takes the failure path: no crash, no read outside the data, no file left open,
 // nothing left registered.
 TEST_F(WadTest, DamagedArchivesFailCleanly) {
-    std::vector<uint8_t> good = WadBuilder()
-                                    .Add("TEX", "TIM", PatternBytes(100, 1))
-                                    .AddCompressed("PACK", "TIM", PatternBytes(3000, 2))
-                                    .Add("RAW", "BIN", PatternBytes(50, 3))
-                                    .End()
-                                    .Bytes();
+    std::vector<uint8_t> good = SampleArchive();
     for (size_t cut = 0; cut < good.size(); ++cut) {
         WriteDiscFile("CUT.WAD", std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), false);
         s_wad* list = WadLoad("CUT", 0);

@@ -795,12 +795,13 @@ void WadLoadAbort(s_wad_status* status) {
     status->fid = 0;
     QorMallocFree(status->address);
     status->address = nullptr;
+    // The override goes first, losing one user of each chunk it shares with the archive; the archive's own
+    // resources then go for good without leaving the override pointing at freed ones.
+    if (status->pendingOverride) WadFree(status->pendingOverride);
     if (status->wads) {
-        status->wads->override = status->pendingOverride;
+        status->wads->override = nullptr;
         WadForceFree(status->wads);
     }
-    // The override's own chunks lose the user this load gave them.
-    if (status->pendingOverride) WadFree(status->pendingOverride);
     WadStatusUnlink(status);
     RecordFree(WadStatusRecords, status);
 }

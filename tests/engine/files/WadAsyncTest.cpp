@@ -152,6 +152,16 @@ TEST_F(WadAsyncTest, OverrideIsLoadedBeforeTheRequestReturns) {
     EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
 }
 
+TEST_F(WadAsyncTest, FailedLoadReleasesItsOverrideAndItsChunksOnce) {
+    std::vector<uint8_t> bytes = WadBuilder().Add("TEX", "TIM", PatternBytes(16, 7)).Add("MORE", "TIM", PatternBytes(64, 1)).End().Bytes();
+    bytes.resize(32 + 16 + 40);  // cut inside the second chunk
+    WriteDiscFile("L.WAD", bytes, false);
+    WriteDiscFile("L.OWD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 8)).End().Bytes());
+    EXPECT_EQ(WadLoadAsyncWait("L", 0), nullptr);
+    EXPECT_EQ(g_TestLoader.frees, 2);
+    EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
+}
+
 TEST_F(WadAsyncTest, MinimumDataSetKeepsOnlyTheAnimationTable) {
     // A bank: header (count 2 at byte 8, table offset 64 at byte 12), filler, a table of two 36-byte
     // records whose channel offsets are 200 and 300, then the animation data.

@@ -822,16 +822,27 @@ s_wad* WadLoadAsyncWait(const char* name, uint32_t flags) {
     }
 }
 
+// The records from `from` on that hold the same resource as it (an archive may name one resource twice).
+int32_t WadSharers(const s_wad* from) {
+    int32_t n = 0;
+    for (const s_wad* r = from; r; r = r->next)
+        if (r->type == from->type && (from->type == TYPE_BIN ? r->address == from->address
+                                                            : std::strncmp(r->name, from->name, 16) == 0))
+            ++n;
+    return n;
+}
+
 void WadForceFree(s_wad* list) {
     for (s_wad* r = list; r;) {
         s_wad* next = r->next;
+        // The resource goes for good, whatever other users it has: it keeps only the users this list still
+        // holds, so the last of them frees it.
         if (r->type == TYPE_BIN) {
-            if (r->address) static_cast<s_DATA_ENTRY*>(r->address)->refCount = 1;
+            if (r->address) static_cast<s_DATA_ENTRY*>(r->address)->refCount = WadSharers(r);
         } else if (r->address && BuiltinType(r->type) && BuiltinType(r->type)->freeFunc) {
-            // The resource goes for good, whatever other users it has.
             char typeText[5];
             WadTypeText(r->type, typeText);
-            if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = 1;
+            if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = WadSharers(r);
         }
         WadFreeData(r);
         r = next;

@@ -210,6 +210,15 @@ TEST_F(WadAsyncTest, ForcedFreeReleasesWhateverUsersRemain) {
     WadForceFree(list);
     EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
     EXPECT_EQ(DataFindEntry("RAW", "BIN"), nullptr);
+    // An archive that names one resource twice releases it once.
+    WriteDiscFile("T.WAD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 1)).Add("RAW", "BIN", PatternBytes(8, 2))
+                               .Add("TEX", "TIM", PatternBytes(16, 3)).Add("RAW", "BIN", PatternBytes(8, 4)).End().Bytes());
+    list = WadLoadAsyncWait("T", 0);
+    ASSERT_NE(list, nullptr);
+    DataLoad("TEX", "TIM", nullptr, -1);
+    WadForceFree(list);
+    EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
+    EXPECT_EQ(DataFindEntry("RAW", "BIN"), nullptr);
 }
 
 TEST_F(WadAsyncTest, DamagedArchivesAndFailedReadsEndInTheErrorState) {

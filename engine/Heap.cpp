@@ -251,7 +251,7 @@ uint32_t HeapLargestAvail(const s_heap* heap) {
     return uint32_t(largest);
 }
 
-void HeapPrintAvail(const char* label) {
+uint32_t HeapPrintAvail(const char* label) {
     char avail[16];
     char largest[16];
     if (SystemHeap) {
@@ -264,6 +264,7 @@ void HeapPrintAvail(const char* label) {
         DebugFormatSint32(avail, int32_t(SystemExtraHeap->mAvailMem));
         DEBUG_PRINT("Extra Heap %s: %s (largest = %s)\n", label, avail, largest);
     }
+    return SystemHeap ? SystemHeap->mAvailMem : 0;
 }
 
 void HeapBeginTrack(const char* label) {

@@ -87,7 +87,8 @@ void HeapPop();
 
 uint32_t HeapAvail(const s_heap* heap);
 uint32_t HeapLargestAvail(const s_heap* heap);
-void HeapPrintAvail(const char* label);
+// Prints the free memory of the system heaps; returns the system heap's free bytes.
+uint32_t HeapPrintAvail(const char* label);
 
 void HeapBeginTrack(const char* label);
 void HeapEndTrack();

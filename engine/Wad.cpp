@@ -9,6 +9,7 @@
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
+#include "engine/Heap.h"
 #include "engine/LZO.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_Debug.h"
@@ -20,11 +21,6 @@
 #include "engine/QorThread.h"
 #include "engine/Record.h"
 #include "engine/SymbolTrans.h"
-
-// The allocator's heap report; it returns the free bytes of the main heap it prints. The allocator
-// provides it; until it does, nothing is printed and 0 is returned.
-uint32_t HeapPrintAvail(const char* label);
-__attribute__((weak)) uint32_t HeapPrintAvail(const char*) { return 0; }
 
 namespace {
 

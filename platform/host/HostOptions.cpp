@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd.h"
+#include "platform/host/HostAudioOut.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--nand", "--input", "--screenshot-dir", "--audio-out", "--hio2"};
+const char* const kNotYet[] = {"--nand", "--input", "--screenshot-dir", "--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -32,6 +33,7 @@ const char* HostUsage() {
            "  --frames N        stop after N frames (default: run until the game ends)\n"
            "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
            "                    italian or dutch (default: english)\n"
+           "  --audio-out FILE  write what the console plays to FILE as a WAV file (16-bit stereo, 32 kHz)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -58,6 +60,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 return HOST_PARSE_ERROR;
             }
             options->frames = uint32_t(n);
+        } else if (std::strcmp(arg, "--audio-out") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->audioOut, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--language") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             options->language = SCHostParseLanguage(value.c_str());
@@ -92,5 +96,6 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     SCHostSetSettings(settings);
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
+    if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Audio.h"
-#include "engine/SymbolTrans.h"
 
 s_sfx_bank* SfxDefaultBank = nullptr;
 float SfxVolume = 0.0f;
@@ -30,7 +29,7 @@ int32_t PlayBySymbol(e_play_kind kind, int32_t id, const s_VOLUME_MIX* volumeMix
         if (kind == PLAY_PITCH) DEBUG_PRINT("SfxPlayPitch: Invalid Sfx Id %d!\n", int(id));
         return -1;
     }
-    const int32_t soundId = SymbolTransLookup(uint32_t(id) & ~SFX_SYMBOL_BIT);
+    const int32_t soundId = SfxTranslateSymbol(uint32_t(id) & ~SFX_SYMBOL_BIT);
     if (soundId == -1) return -1;
     s_VOLUME_MIX scaled = *volumeMix;
     scaled.volL *= SfxVolume;
@@ -156,7 +155,7 @@ int32_t SfxIsSameBank(int32_t id, uint32_t channel) {
 int32_t SfxIsIdPlaying(int32_t id, uint32_t channel) {
     if (uint32_t(id) & SFX_SYMBOL_BIT) {
         if (id == -1) return 0;
-        id = SymbolTransLookup(uint32_t(id) & ~SFX_SYMBOL_BIT);
+        id = SfxTranslateSymbol(uint32_t(id) & ~SFX_SYMBOL_BIT);
         if (id == -1) return 0;
     }
     if (!ChannelInRange(channel)) return 0;

@@ -42,6 +42,8 @@ struct s_sfx_registry {
     long (*removeCheck)(void* entry);           // 1 when the next remove frees the entry
     long (*remove)(void* entry);                // drops one user; 1 when that freed the entry
     void* (*entryById)(int32_t dataId);         // the entry bound to a data id, or NULL
+    // The sound id a symbol number stands for, -1 when none; NULL: the symbol translation table.
+    int32_t (*translate)(uint32_t number);
 };
 const s_sfx_registry* SfxSetRegistry(const s_sfx_registry* registry);
 

@@ -7,6 +7,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMalloc.h"
 #include "engine/Sfx.h"
+#include "engine/SymbolTrans.h"
 #include "engine/SysId.h"
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
@@ -327,6 +328,11 @@ s_sfx_bank* SfxBankById(int32_t dataId, bool* bound) {
     void* entry = s_Registry ? s_Registry->entryById(dataId) : nullptr;
     *bound = entry != nullptr;
     return entry ? static_cast<s_sfx_bank*>(s_Registry->getAddr(entry)) : nullptr;
+}
+
+int32_t SfxTranslateSymbol(uint32_t number) {
+    if (s_Registry && s_Registry->translate) return s_Registry->translate(number);
+    return SymbolTransLookup(number);
 }
 
 namespace {

@@ -32,3 +32,5 @@ void callbackDropVoice(void* voice);
 // The bank bound to a data id (the default bank for 0); `bound` says whether the registry holds an
 // entry for the id at all.
 s_sfx_bank* SfxBankById(int32_t dataId, bool* bound);
+// The sound id of a symbol number (low 31 bits), -1 when it has none.
+int32_t SfxTranslateSymbol(uint32_t number);

@@ -327,6 +327,7 @@ void AXHostMixFrame(int16_t* out) {
 
 AXVPB* AXHostGetVoice(uint32_t index) { return index < AX_MAX_VOICES ? &s_Voices[index] : nullptr; }
 uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
+uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
 
 void AXTestDropVoice(AXVPB* voice) {
     if (voice && voice->priority != 0) voice->dropPending = true;

@@ -142,5 +142,6 @@ inline uint32_t AXNibbleAddr(uint32_t byteAddress) { return byteAddress * 2u; }
 void AXHostMixFrame(int16_t* out);
 AXVPB* AXHostGetVoice(uint32_t index);
 uint64_t AXHostGetCallbackCount();
+uint32_t AXHostMappedBlockCount();
 // Makes the mixer take the voice away: its drop callback runs at the next audio frame.
 void AXTestDropVoice(AXVPB* voice);

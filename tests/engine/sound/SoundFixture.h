@@ -82,6 +82,12 @@ public:
         return 1;
     }
     void Bind(const std::string& name, int32_t id) { ids[id] = Find(name); }
+    void Clear() {
+        for (Entry* e : entries) delete e;
+        entries.clear();
+        ids.clear();
+        symbols.clear();
+    }
 
     std::vector<Entry*> entries;
     std::map<int32_t, Entry*> ids;
@@ -131,6 +137,7 @@ protected:
         SCHostSetSettings(settings);
         AudioColdReset();
         AudioWarmReset(0, 0);
+        FakeSfxRegistry::Get().Clear();
         SfxSetRegistry(FakeSfxRegistry::Ops());
         AIHostSetSink(
             [](const int16_t* samples, uint32_t frames, void* user) {

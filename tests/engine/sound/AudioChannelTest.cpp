@@ -8,7 +8,9 @@
 
 namespace {
 
-TEST_F(SoundTest, ColdResetReportsTheConsoleSoundMode) {
+class AudioColdResetTest : public EngineKernelTest {};
+
+TEST_F(AudioColdResetTest, ReportsTheConsoleSoundMode) {
     ReportCapture capture;
     AudioColdReset();
     EXPECT_EQ(capture.Text(), "OSGetSoundMode  = 1\n");

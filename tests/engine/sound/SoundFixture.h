@@ -146,7 +146,13 @@ protected:
             },
             &m_Output);
     }
-    void TearDown() override { AIHostSetSink(nullptr, nullptr); }
+    void TearDown() override {
+        AIHostSetSink(nullptr, nullptr);
+        // Banks still loaded go with all their users.
+        FakeSfxRegistry& reg = FakeSfxRegistry::Get();
+        SfxSetRegistry(FakeSfxRegistry::Ops());
+        while (!reg.entries.empty()) SfxFree(static_cast<s_sfx_bank*>(reg.entries.front()->addr));
+    }
     virtual bool StereoOutput() const { return true; }
 
     // Loads a bank under `name` and binds it to `dataId` (0: not bound).

@@ -84,9 +84,9 @@ int32_t DecodeNext(AXVPB* v, const AudioBlock** cache, bool* pastEnd) {
             uint32_t predictor = (v->adpcm.pred_scale >> 4) & 7;
             int32_t c1 = v->adpcm.coef[predictor * 2];
             int32_t c2 = v->adpcm.coef[predictor * 2 + 1];
-            int32_t scaled = nibble * (1 << (v->adpcm.pred_scale & 15));
-            int32_t value = (scaled * 2048 + 1024 + c1 * v->adpcm.yn1 + c2 * v->adpcm.yn2) >> 11;
-            sample = Clamp16(value);
+            int64_t scaled = nibble * (1 << (v->adpcm.pred_scale & 15));
+            int64_t value = (scaled * 2048 + 1024 + int64_t(c1) * v->adpcm.yn1 + int64_t(c2) * v->adpcm.yn2) >> 11;
+            sample = value > 32767 ? 32767 : value < -32768 ? -32768 : int32_t(value);
             v->adpcm.yn2 = v->adpcm.yn1;
             v->adpcm.yn1 = int16_t(sample);
             break;
@@ -139,39 +139,151 @@ uint32_t VoiceRatio(const AXVPB* v) {
     return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
 }
 
-void MixVoice(AXVPB* v, int32_t* acc) {
+// Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
+// ADPCM runs with the voice's state in locals, reading straight from the block it lies in; every
+// step is the one DecodeNext takes.
+uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     const AudioBlock* cache = nullptr;
-    bool pastEnd = false;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM || v->inputEnded) {
+        for (uint32_t i = 0; i < n; ++i) {
+            bool pastEnd = false;
+            out[i] = DecodeNext(v, &cache, &pastEnd);
+            if (pastEnd) return i;
+        }
+        return n;
+    }
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t ps = v->adpcm.pred_scale;
+    int32_t yn1 = v->adpcm.yn1, yn2 = v->adpcm.yn2;
+    int32_t c1 = v->adpcm.coef[((ps >> 4) & 7) * 2], c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+    int32_t scale = 1 << (ps & 15);
+    const uint8_t* host = nullptr;
+    uint32_t blockStart = 1, blockSize = 0;  // byte addresses of the cached block
+    uint32_t i = 0;
+    for (; i < n; ++i) {
+        uint32_t byteAddress = a >> 1;
+        if (byteAddress - blockStart >= blockSize || ((a & 15) == 0 && byteAddress + 1 - blockStart >= blockSize)) {
+            const AudioBlock* b = FindBlock(byteAddress);
+            if (!b || ((a & 15) == 0 && byteAddress + 1 - b->address >= b->size)) {
+                v->inputEnded = true;
+                break;
+            }
+            host = b->host;
+            blockStart = b->address;
+            blockSize = b->size;
+        }
+        if ((a & 15) == 0) {
+            ps = host[byteAddress - blockStart];
+            c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+            c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+            scale = 1 << (ps & 15);
+            a += 2;
+            byteAddress = a >> 1;
+        }
+        const uint8_t byte = host[byteAddress - blockStart];
+        int32_t nibble = (a & 1) ? (byte & 15) : (byte >> 4);
+        nibble -= (nibble & 8) << 1;
+        // The history chain is the critical path: the rare clamp stays out of it.
+        // In 64 bits: extreme coefficients and history overflow 32. The history chain is the critical
+        // path, so the rare clamp stays out of it.
+        int64_t wide = ((int64_t(nibble * scale) * 2048 + 1024 + int64_t(c2) * yn2) + int64_t(c1) * yn1) >> 11;
+        if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+            wide = wide > 32767 ? 32767 : -32768;
+        const int32_t sample = int32_t(wide);
+        yn2 = yn1;
+        yn1 = sample;
+        out[i] = sample;
+        if (a == end) {
+            if (v->addr.loopFlag) {
+                a = v->addr.loopAddress;
+                if (a & 15) {
+                    ps = v->adpcmLoop.loop_pred_scale;
+                    c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+                    c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+                    scale = 1 << (ps & 15);
+                }
+                if (v->type == AX_PB_TYPE_NORMAL) {
+                    yn1 = v->adpcmLoop.loop_yn1;
+                    yn2 = v->adpcmLoop.loop_yn2;
+                }
+            } else {
+                v->inputEnded = true;
+                ++i;
+                break;
+            }
+        } else {
+            ++a;
+        }
+    }
+    v->addr.currentAddress = a;
+    v->adpcm.pred_scale = uint16_t(ps);
+    v->adpcm.yn1 = int16_t(yn1);
+    v->adpcm.yn2 = int16_t(yn2);
+    return i;
+}
+
+void MixVoice(AXVPB* v, int32_t* acc) {
     if (!v->primed) {
-        v->history0 = DecodeNext(v, &cache, &pastEnd);
-        if (pastEnd) {
+        int32_t first[2];
+        const uint32_t got = DecodeRun(v, first, 2);
+        if (got == 0) {
             v->state = AX_PB_STATE_STOP;
             return;
         }
-        v->history1 = DecodeNext(v, &cache, &pastEnd);
-        v->history1PastEnd = pastEnd;
+        v->history0 = first[0];
+        v->history1 = got == 2 ? first[1] : 0;
+        v->history1PastEnd = got < 2;
         v->frac = v->src.currentAddressFrac;
         v->primed = true;
     }
     const uint32_t ratio = VoiceRatio(v);
+    // The input samples this frame moves over, decoded in one run after the two it starts between; a
+    // zero follows the last valid one.
+    const uint32_t steps = uint32_t((uint64_t(v->frac) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) >> 16);
+    int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
+    in[0] = v->history0;
+    in[1] = v->history1;
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    in[valid] = 0;
+    in[valid + 1] = 0;
     const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
-    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-        int32_t s = v->history0 + int32_t((int64_t(v->history1 - v->history0) * v->frac) >> 16);
-        acc[i * 2] += int32_t((((s * volL) >> 15) * env) >> 15);
-        acc[i * 2 + 1] += int32_t((((s * volR) >> 15) * env) >> 15);
-        v->frac += ratio;
-        while (v->frac >= 0x10000) {
-            v->frac -= 0x10000;
-            if (v->history1PastEnd) {
-                // Every sample up to the end has been played.
-                v->state = AX_PB_STATE_STOP;
-                return;
-            }
-            v->history0 = v->history1;
-            v->history1 = DecodeNext(v, &cache, &pastEnd);
-            v->history1PastEnd = pastEnd;
+    const uint64_t start = v->frac;
+    // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
+    uint32_t count = AX_IN_SAMPLES_PER_FRAME;
+    if (steps >= valid) {
+        const uint64_t limit = uint64_t(valid) << 16;
+        count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
+        if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
+    }
+    uint64_t pos = start;
+    if (env == 0x8000) {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((s * volL) >> 15);
+            acc[i * 2 + 1] += int32_t((s * volR) >> 15);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((((s * volL) >> 15) * env) >> 15);
+            acc[i * 2 + 1] += int32_t((((s * volR) >> 15) * env) >> 15);
         }
     }
+    const uint32_t i = count;
+    if (i < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
+        // Every sample up to the end has been played.
+        v->state = AX_PB_STATE_STOP;
+        return;
+    }
+    v->history0 = in[steps];
+    v->history1 = in[steps + 1];
+    v->history1PastEnd = steps + 1 >= valid;
+    v->frac = uint32_t((start + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
 }
 
 }  // namespace

@@ -58,79 +58,32 @@ bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
     return true;
 }
 
-// Decodes the voice's next input sample and moves its address on. `pastEnd` is set when the voice had
-// already read its last sample (the sample is then 0).
-int32_t DecodeNext(AXVPB* v, const AudioBlock** cache, bool* pastEnd) {
-    *pastEnd = false;
-    if (v->inputEnded) {
-        *pastEnd = true;
-        return 0;
-    }
-    uint32_t a = v->addr.currentAddress;
-    int32_t sample = 0;
-    bool ok = true;
-    switch (v->addr.format) {
-        case AX_PB_FORMAT_ADPCM: {
-            uint8_t byte = 0;
-            if ((a & 15) == 0) {
-                ok = ReadByte(a >> 1, cache, &byte);
-                v->adpcm.pred_scale = byte;
-                a += 2;
-            }
-            if (ok) ok = ReadByte(a >> 1, cache, &byte);
-            if (!ok) break;
-            int32_t nibble = (a & 1) ? (byte & 15) : (byte >> 4);
-            if (nibble >= 8) nibble -= 16;
-            uint32_t predictor = (v->adpcm.pred_scale >> 4) & 7;
-            int32_t c1 = v->adpcm.coef[predictor * 2];
-            int32_t c2 = v->adpcm.coef[predictor * 2 + 1];
-            int64_t scaled = nibble * (1 << (v->adpcm.pred_scale & 15));
-            int64_t value = (scaled * 2048 + 1024 + int64_t(c1) * v->adpcm.yn1 + int64_t(c2) * v->adpcm.yn2) >> 11;
-            sample = value > 32767 ? 32767 : value < -32768 ? -32768 : int32_t(value);
-            v->adpcm.yn2 = v->adpcm.yn1;
-            v->adpcm.yn1 = int16_t(sample);
-            break;
-        }
-        case AX_PB_FORMAT_PCM16: {
-            uint8_t hi = 0, lo = 0;
-            ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
-            sample = int16_t(uint16_t(hi << 8 | lo));
-            break;
-        }
-        case AX_PB_FORMAT_PCM8: {
-            uint8_t byte = 0;
-            ok = ReadByte(a, cache, &byte);
-            sample = int32_t(int8_t(byte)) * 256;
-            break;
-        }
-        default:
-            ok = false;
-            break;
+// Reads the voice's next PCM sample and moves its address on; false when the voice has no more input
+// (past its end, outside audio memory, or a format it cannot play).
+bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
+    if (v->inputEnded) return false;
+    const uint32_t a = v->addr.currentAddress;
+    bool ok = false;
+    if (v->addr.format == AX_PB_FORMAT_PCM16) {
+        uint8_t hi = 0, lo = 0;
+        ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
+        *sample = int16_t(uint16_t(hi << 8 | lo));
+    } else if (v->addr.format == AX_PB_FORMAT_PCM8) {
+        uint8_t byte = 0;
+        ok = ReadByte(a, cache, &byte);
+        *sample = int32_t(int8_t(byte)) * 256;
     }
     if (!ok) {
-        // Outside audio memory or an unknown format: the voice has nothing more to play.
         v->inputEnded = true;
-        *pastEnd = true;
-        return 0;
+        return false;
     }
-    if (a == v->addr.endAddress) {
-        if (v->addr.loopFlag) {
-            a = v->addr.loopAddress;
-            if (v->addr.format == AX_PB_FORMAT_ADPCM) {
-                if (a & 15) v->adpcm.pred_scale = v->adpcmLoop.loop_pred_scale;
-                if (v->type == AX_PB_TYPE_NORMAL) {
-                    v->adpcm.yn1 = v->adpcmLoop.loop_yn1;
-                    v->adpcm.yn2 = v->adpcmLoop.loop_yn2;
-                }
-            }
-        } else {
-            v->inputEnded = true;
-        }
-    } else {
-        ++a;
-    }
-    v->addr.currentAddress = a;
-    return sample;
+    if (a != v->addr.endAddress)
+        v->addr.currentAddress = a + 1;
+    else if (v->addr.loopFlag)
+        v->addr.currentAddress = v->addr.loopAddress;
+    else
+        v->inputEnded = true;  // this was the last sample
+    return true;
 }
 
 uint32_t VoiceRatio(const AXVPB* v) {
@@ -140,16 +93,16 @@ uint32_t VoiceRatio(const AXVPB* v) {
 }
 
 // Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
-// ADPCM runs with the voice's state in locals, reading straight from the block it lies in; every
-// step is the one DecodeNext takes.
+// DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
+// loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
+// then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
+// frame start, and for a normal voice the loop history), and any other voice ends.
 uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
-    const AudioBlock* cache = nullptr;
-    if (v->addr.format != AX_PB_FORMAT_ADPCM || v->inputEnded) {
-        for (uint32_t i = 0; i < n; ++i) {
-            bool pastEnd = false;
-            out[i] = DecodeNext(v, &cache, &pastEnd);
-            if (pastEnd) return i;
-        }
+    if (v->inputEnded) return 0;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM) {
+        const AudioBlock* cache = nullptr;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!PcmNext(v, &cache, &out[i])) return i;
         return n;
     }
     uint32_t a = v->addr.currentAddress;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd.h"
+#include "platform/host/HostAudioOut.h"
 #include "platform/host/InputScript.h"
 #include "platform/nand/nand.h"
 #include "platform/os/os.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--screenshot-dir", "--audio-out", "--hio2"};
+const char* const kNotYet[] = {"--screenshot-dir", "--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -34,6 +35,7 @@ const char* HostUsage() {
            "  --frames N        stop after N frames (default: run until the game ends)\n"
            "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
            "                    italian or dutch (default: english)\n"
+           "  --audio-out FILE  write what the console plays to FILE as a WAV file (16-bit stereo, 32 kHz)\n"
            "  --input FILE      play the controllers, the reset and power buttons and the disc drive from an\n"
            "                    input script (see README.md; default: no controller plugged in)\n"
            "  --nand DIR        the folder that plays the console's flash, where saves land (default: a new\n"
@@ -68,6 +70,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 return HOST_PARSE_ERROR;
             }
             options->frames = uint32_t(n);
+        } else if (std::strcmp(arg, "--audio-out") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->audioOut, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--language") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             options->language = SCHostParseLanguage(value.c_str());
@@ -112,5 +116,6 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     SCHostSetSettings(settings);
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
+    if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

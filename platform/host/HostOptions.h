@@ -10,6 +10,7 @@ struct HostOptions {
     uint32_t frames = 0;  // 0: run until the game ends
     int language = -1;    // -1: the console's default
     bool realtime = false;
+    std::string audioOut;  // empty: the sound is not written
     std::string input;  // the input script; empty: no controllers plugged in
     std::string nand;   // the flash folder; empty: a new temporary folder
 };

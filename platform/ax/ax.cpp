@@ -1,0 +1,417 @@
+// Mixer stand-in: voices, DSP-ADPCM and PCM decoding, linear resampling, the stereo mix, the audio-frame
+// callback and the audio address space.
+#include "platform/ax/ax.h"
+
+#include <cstring>
+
+#include "platform/ai/ai.h"
+#include "platform/os/ByteOrder.h"
+
+namespace {
+
+AXVPB s_Voices[AX_MAX_VOICES];
+AXUserCallback s_UserCallback = nullptr;
+uint32_t s_Compressor = 0;
+uint64_t s_CallbackCount = 0;
+bool s_Initialised = false;
+int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
+
+// ---- Audio address space: mapped blocks, kept in address order ----
+struct AudioBlock {
+    uint32_t address;
+    uint32_t size;
+    const uint8_t* host;
+};
+constexpr int AX_MAX_BLOCKS = 8192;
+constexpr uint32_t AX_ADDRESS_FIRST = 0x100;
+constexpr uint32_t AX_ADDRESS_LIMIT = 0x80000000u;  // nibble addresses stay 32-bit
+AudioBlock s_Blocks[AX_MAX_BLOCKS];
+int s_BlockCount = 0;
+uint32_t s_MapGeneration = 1;  // changes with every map and unmap
+
+// The block holding byte address `address`, or NULL.
+const AudioBlock* FindBlock(uint32_t address) {
+    int lo = 0, hi = s_BlockCount;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (s_Blocks[mid].address + s_Blocks[mid].size <= address)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < s_BlockCount && s_Blocks[lo].address <= address && address - s_Blocks[lo].address < s_Blocks[lo].size)
+        return &s_Blocks[lo];
+    return nullptr;
+}
+
+// ---- Decoding ----
+int16_t Clamp16(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
+
+// Reads the byte at `address` of the voice's memory; false outside mapped memory.
+bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
+    const AudioBlock* b = *cache;
+    if (!b || address < b->address || address - b->address >= b->size) {
+        b = FindBlock(address);
+        if (!b) return false;
+        *cache = b;
+    }
+    *out = b->host[address - b->address];
+    return true;
+}
+
+// Reads the voice's next PCM sample and moves its address on; false when the voice has no more input
+// (past its end, outside audio memory, or a format it cannot play).
+bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
+    if (v->inputEnded) return false;
+    const uint32_t a = v->addr.currentAddress;
+    bool ok = false;
+    if (v->addr.format == AX_PB_FORMAT_PCM16) {
+        uint8_t hi = 0, lo = 0;
+        ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
+        *sample = int16_t(uint16_t(hi << 8 | lo));
+    } else if (v->addr.format == AX_PB_FORMAT_PCM8) {
+        uint8_t byte = 0;
+        ok = ReadByte(a, cache, &byte);
+        *sample = int32_t(int8_t(byte)) * 256;
+    }
+    if (!ok) {
+        v->inputEnded = true;
+        return false;
+    }
+    if (a != v->addr.endAddress)
+        v->addr.currentAddress = a + 1;
+    else if (v->addr.loopFlag)
+        v->addr.currentAddress = v->addr.loopAddress;
+    else
+        v->inputEnded = true;  // this was the last sample
+    return true;
+}
+
+uint32_t VoiceRatio(const AXVPB* v) {
+    if (v->srcType == AX_SRC_TYPE_NONE) return 0x10000;
+    uint32_t ratio = uint32_t(v->src.ratioHi) << 16 | v->src.ratioLo;
+    return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
+}
+
+// Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
+// DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
+// loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
+// then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
+// frame start, and for a normal voice the loop history), and any other voice ends.
+uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+    if (v->inputEnded) return 0;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM) {
+        const AudioBlock* cache = nullptr;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!PcmNext(v, &cache, &out[i])) return i;
+        return n;
+    }
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t ps = v->adpcm.pred_scale;
+    int32_t yn1 = v->adpcm.yn1, yn2 = v->adpcm.yn2;
+    int32_t c1 = 0, c2 = 0, scale = 1;
+    const bool cached = v->blockGeneration == s_MapGeneration;
+    const uint8_t* host = cached ? v->blockHost : nullptr;
+    uint32_t blockStart = cached ? v->blockStart : 1, blockSize = cached ? v->blockSize : 0;
+    // Makes sure bytes first..last lie in the cached block, looking the block up when they do not.
+    auto inMemory = [&](uint32_t first, uint32_t last) {
+        if (first - blockStart < blockSize && last - blockStart < blockSize) return true;
+        const AudioBlock* b = FindBlock(first);
+        if (!b || last - b->address >= b->size) return false;
+        host = b->host;
+        blockStart = b->address;
+        blockSize = b->size;
+        return true;
+    };
+    auto setPredictor = [&](uint32_t predScale) {
+        ps = predScale;
+        c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+        c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+        scale = 1 << (ps & 15);
+    };
+    setPredictor(ps);
+    uint32_t i = 0;
+    while (i < n) {
+        if ((a & 15) == 0) {
+            if (!inMemory(a >> 1, a >> 1)) {
+                v->inputEnded = true;
+                break;
+            }
+            setPredictor(host[(a >> 1) - blockStart]);
+            a += 2;
+        }
+        // The nibbles up to the frame's last one, or to the end address when that comes first.
+        const uint32_t frameLast = a | 15;
+        const uint32_t last = end >= a && end <= frameLast ? end : frameLast;
+        if (!inMemory(a >> 1, last >> 1)) {
+            v->inputEnded = true;
+            break;
+        }
+        uint32_t todo = last - a + 1;
+        if (todo > n - i) todo = n - i;
+        for (uint32_t k = 0; k < todo; ++k) {
+            const uint32_t nibbleAddress = a + k;
+            const uint8_t byte = host[(nibbleAddress >> 1) - blockStart];
+            int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
+            nibble -= (nibble & 8) << 1;
+            // In 64 bits: extreme coefficients and history overflow 32. The history chain is the critical
+            // path, so the rare clamp stays out of it.
+            int64_t wide = ((int64_t(nibble * scale) * 2048 + 1024 + int64_t(c2) * yn2) + int64_t(c1) * yn1) >> 11;
+            if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+                wide = wide > 32767 ? 32767 : -32768;
+            yn2 = yn1;
+            yn1 = int32_t(wide);
+            out[i + k] = yn1;
+        }
+        const bool reachedLast = a + todo - 1 == last;
+        a += todo;
+        i += todo;
+        if (reachedLast && last == end) {
+            if (!v->addr.loopFlag) {
+                v->inputEnded = true;
+                a = end;  // the voice stops at its end address
+                break;
+            }
+            a = v->addr.loopAddress;
+            if (a & 15) setPredictor(v->adpcmLoop.loop_pred_scale);
+            if (v->type == AX_PB_TYPE_NORMAL) {
+                yn1 = v->adpcmLoop.loop_yn1;
+                yn2 = v->adpcmLoop.loop_yn2;
+            }
+        }
+    }
+    v->blockHost = host;
+    v->blockStart = blockStart;
+    v->blockSize = blockSize;
+    v->blockGeneration = s_MapGeneration;
+    v->addr.currentAddress = a;
+    v->adpcm.pred_scale = uint16_t(ps);
+    v->adpcm.yn1 = int16_t(yn1);
+    v->adpcm.yn2 = int16_t(yn2);
+    return i;
+}
+
+void MixVoice(AXVPB* v, int32_t* acc) {
+    if (!v->primed) {
+        int32_t first[2];
+        const uint32_t got = DecodeRun(v, first, 2);
+        if (got == 0) {
+            v->state = AX_PB_STATE_STOP;
+            return;
+        }
+        v->history0 = first[0];
+        v->history1 = got == 2 ? first[1] : 0;
+        v->history1PastEnd = got < 2;
+        v->frac = v->src.currentAddressFrac;
+        v->primed = true;
+    }
+    const uint32_t ratio = VoiceRatio(v);
+    // The input samples this frame moves over, decoded in one run after the two it starts between; a
+    // zero follows the last valid one.
+    const uint32_t steps = uint32_t((uint64_t(v->frac) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) >> 16);
+    int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
+    in[0] = v->history0;
+    in[1] = v->history1;
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    in[valid] = 0;
+    in[valid + 1] = 0;
+    const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
+    const uint64_t start = v->frac;
+    // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
+    uint32_t count = AX_IN_SAMPLES_PER_FRAME;
+    if (steps >= valid) {
+        const uint64_t limit = uint64_t(valid) << 16;
+        count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
+        if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
+    }
+    uint64_t pos = start;
+    if (env == 0x8000) {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((s * volL) >> 15);
+            acc[i * 2 + 1] += int32_t((s * volR) >> 15);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((((s * volL) >> 15) * env) >> 15);
+            acc[i * 2 + 1] += int32_t((((s * volR) >> 15) * env) >> 15);
+        }
+    }
+    const uint32_t i = count;
+    if (i < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
+        // Every sample up to the end has been played.
+        v->state = AX_PB_STATE_STOP;
+        return;
+    }
+    v->history0 = in[steps];
+    v->history1 = in[steps + 1];
+    v->history1PastEnd = steps + 1 >= valid;
+    v->frac = uint32_t((start + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
+}
+
+}  // namespace
+
+void AXInit() {
+    std::memset(s_Voices, 0, sizeof s_Voices);
+    for (int i = 0; i < AX_MAX_VOICES; ++i) s_Voices[i].index = uint32_t(i);
+    s_UserCallback = nullptr;
+    s_CallbackCount = 0;
+    s_Initialised = true;
+    AIRegisterDMACallback([] {
+        AXHostMixFrame(s_FrameBuffer);
+        AIInitDMA(s_FrameBuffer, sizeof s_FrameBuffer);
+    });
+}
+
+void AXQuit() {
+    AIRegisterDMACallback(nullptr);
+    s_Initialised = false;
+}
+
+void AXSetCompressor(uint32_t on) { s_Compressor = on; }
+
+AXUserCallback AXRegisterCallback(AXUserCallback callback) {
+    AXUserCallback old = s_UserCallback;
+    s_UserCallback = callback;
+    return old;
+}
+
+AXVPB* AXAcquireVoice(uint32_t priority, AXVoiceCallback dropCallback, uint32_t userContext) {
+    if (!s_Initialised || priority == 0 || priority >= AX_PRIORITY_STACKS) return nullptr;
+    for (AXVPB& v : s_Voices) {
+        if (v.priority != 0) continue;
+        uint32_t index = v.index;
+        std::memset(&v, 0, sizeof v);
+        v.index = index;
+        v.priority = priority;
+        v.dropCallback = dropCallback;
+        v.userContext = userContext;
+        v.ve.currentVolume = 0x8000;
+        return &v;
+    }
+    return nullptr;
+}
+
+void AXFreeVoice(AXVPB* voice) {
+    if (!voice) return;
+    voice->state = AX_PB_STATE_STOP;
+    voice->priority = 0;
+    voice->dropPending = false;
+}
+
+void AXSetVoiceState(AXVPB* voice, uint16_t state) { voice->state = state ? AX_PB_STATE_RUN : AX_PB_STATE_STOP; }
+void AXSetVoiceType(AXVPB* voice, uint16_t type) { voice->type = type; }
+
+void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr) {
+    voice->addr = *addr;
+    voice->primed = false;
+    voice->inputEnded = false;
+}
+
+void AXSetVoiceAdpcm(AXVPB* voice, const AXPBADPCM* adpcm) { voice->adpcm = *adpcm; }
+void AXSetVoiceAdpcmLoop(AXVPB* voice, const AXPBADPCMLOOP* loop) { voice->adpcmLoop = *loop; }
+void AXSetVoiceMix(AXVPB* voice, const AXPBMIX* mix) { voice->mix = *mix; }
+void AXSetVoiceVe(AXVPB* voice, const AXPBVE* ve) { voice->ve = *ve; }
+void AXSetVoiceSrcType(AXVPB* voice, uint32_t type) { voice->srcType = type; }
+
+void AXSetVoiceSrc(AXVPB* voice, const AXPBSRC* src) { voice->src = *src; }
+
+void AXSetVoiceSrcRatio(AXVPB* voice, float ratio) {
+    uint32_t fixed = AX_SRC_RATIO_MAX;
+    if (!(ratio > 0.0f))
+        fixed = 0;
+    else if (ratio < float(AX_SRC_RATIO_MAX) / 65536.0f)
+        fixed = uint32_t(ratio * 65536.0f);
+    voice->src.ratioHi = uint16_t(fixed >> 16);
+    voice->src.ratioLo = uint16_t(fixed);
+}
+
+void AXSetVoiceLoop(AXVPB* voice, uint16_t loop) { voice->addr.loopFlag = loop; }
+void AXSetVoiceEndAddr(AXVPB* voice, uint32_t address) { voice->addr.endAddress = address; }
+
+void AXSetVoiceCurrentAddr(AXVPB* voice, uint32_t address) {
+    voice->addr.currentAddress = address;
+    voice->primed = false;
+    voice->inputEnded = false;
+}
+
+// ---- Audio address space ----
+
+uint32_t AXAudioMap(const void* block, uint32_t size) {
+    if (!block || size == 0) OSPanic("ax.cpp", __LINE__, "AXAudioMap: empty block\n");
+    if (s_BlockCount == AX_MAX_BLOCKS) OSPanic("ax.cpp", __LINE__, "AXAudioMap: too many audio blocks\n");
+    const uint32_t span = (size + 255u) & ~255u;
+    // First fit in address order, blocks 256-aligned.
+    uint32_t at = AX_ADDRESS_FIRST;
+    int slot = 0;
+    for (; slot < s_BlockCount; ++slot) {
+        if (uint64_t(at) + span <= s_Blocks[slot].address) break;
+        uint64_t next = (uint64_t(s_Blocks[slot].address) + s_Blocks[slot].size + 255u) & ~uint64_t(255);
+        if (next >= AX_ADDRESS_LIMIT) OSPanic("ax.cpp", __LINE__, "AXAudioMap: audio address space full\n");
+        at = uint32_t(next);
+    }
+    if (uint64_t(at) + span > AX_ADDRESS_LIMIT) OSPanic("ax.cpp", __LINE__, "AXAudioMap: audio address space full\n");
+    std::memmove(&s_Blocks[slot + 1], &s_Blocks[slot], sizeof(AudioBlock) * size_t(s_BlockCount - slot));
+    s_Blocks[slot] = {at, size, static_cast<const uint8_t*>(block)};
+    ++s_BlockCount;
+    ++s_MapGeneration;
+    return at;
+}
+
+void AXAudioUnmap(const void* block) {
+    for (int i = 0; i < s_BlockCount; ++i) {
+        if (s_Blocks[i].host != block) continue;
+        std::memmove(&s_Blocks[i], &s_Blocks[i + 1], sizeof(AudioBlock) * size_t(s_BlockCount - i - 1));
+        --s_BlockCount;
+        ++s_MapGeneration;
+        return;
+    }
+}
+
+uint32_t AXAudioAddr(const void* p) {
+    const uint8_t* q = static_cast<const uint8_t*>(p);
+    for (int i = 0; i < s_BlockCount; ++i) {
+        const AudioBlock& b = s_Blocks[i];
+        // One past the end is a valid address too (an end of data).
+        if (q >= b.host && q <= b.host + b.size) return b.address + uint32_t(q - b.host);
+    }
+    OSPanic("ax.cpp", __LINE__, "AXAudioAddr: pointer outside audio memory\n");
+}
+
+void* AXAudioPtr(uint32_t address) {
+    const AudioBlock* b = FindBlock(address);
+    if (!b) OSPanic("ax.cpp", __LINE__, "AXAudioPtr: address %08x outside audio memory\n", address);
+    return const_cast<uint8_t*>(b->host) + (address - b->address);
+}
+
+// ---- Mixing ----
+
+void AXHostMixFrame(int16_t* out) {
+    for (AXVPB& v : s_Voices) {
+        if (!v.dropPending) continue;
+        v.dropPending = false;
+        v.state = AX_PB_STATE_STOP;
+        v.priority = 0;
+        if (v.dropCallback) v.dropCallback(&v);
+    }
+    int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
+    for (AXVPB& v : s_Voices)
+        if (v.priority != 0 && v.state == AX_PB_STATE_RUN) MixVoice(&v, acc);
+    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
+    ++s_CallbackCount;
+    if (s_UserCallback) s_UserCallback();
+}
+
+AXVPB* AXHostGetVoice(uint32_t index) { return index < AX_MAX_VOICES ? &s_Voices[index] : nullptr; }
+uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
+uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
+
+void AXTestDropVoice(AXVPB* voice) {
+    if (voice && voice->priority != 0) voice->dropPending = true;
+}

@@ -1,0 +1,178 @@
+// The mixer stand-in: the audio address space, PCM voices, resampling, mixing and saturation, stopping
+// at the end of memory, and audio frames served by console time.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/ai/ai.h"
+#include "platform/ax/ax.h"
+#include "platform/os/ByteOrder.h"
+#include "platform/os/os.h"
+#include "tests/support/DspAdpcmEncoder.h"
+
+namespace {
+
+class AxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        OSInit();
+        OSHostSetReportStream(stderr);
+        AIInit(nullptr);
+        AXInit();
+        AIHostSetSink(
+            [](const int16_t* s, uint32_t frames, void* user) {
+                auto* out = static_cast<std::vector<int16_t>*>(user);
+                out->insert(out->end(), s, s + frames * 2);
+            },
+            &m_Out);
+        // Audio memory for the voices: a piece of the second arena.
+        m_Memory = static_cast<uint8_t*>(OSGetMEM2ArenaLo());
+    }
+    void TearDown() override { AIHostSetSink(nullptr, nullptr); }
+
+    // A PCM16 voice over `samples` at unity volume on both sides.
+    AXVPB* Pcm16Voice(const std::vector<int16_t>& samples, uint32_t ratio, uint8_t* at) {
+        for (size_t i = 0; i < samples.size(); ++i) BeWrite16(at + i * 2, uint16_t(samples[i]));
+        const uint32_t base = AXAudioMap(at, uint32_t(samples.size() * 2)) / 2;  // in samples
+        AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+        AXPBADDR addr = {0, AX_PB_FORMAT_PCM16, 0, base + uint32_t(samples.size()) - 1, base};
+        AXSetVoiceAddr(v, &addr);
+        AXPBMIX mix = {};
+        mix.vL = mix.vR = 0x8000;
+        AXSetVoiceMix(v, &mix);
+        AXSetVoiceSrcType(v, AX_SRC_TYPE_LINEAR);
+        AXPBSRC src = {uint16_t(ratio >> 16), uint16_t(ratio), 0, {}};
+        AXSetVoiceSrc(v, &src);
+        AXSetVoiceState(v, AX_PB_STATE_RUN);
+        return v;
+    }
+    std::vector<int16_t> MixFrames(int frames) {
+        std::vector<int16_t> out;
+        int16_t frame[AX_IN_SAMPLES_PER_FRAME * 2];
+        for (int f = 0; f < frames; ++f) {
+            AXHostMixFrame(frame);
+            out.insert(out.end(), frame, frame + AX_IN_SAMPLES_PER_FRAME * 2);
+        }
+        return out;
+    }
+
+    uint8_t* m_Memory = nullptr;
+    std::vector<int16_t> m_Out;
+};
+
+TEST_F(AxTest, AudioAddressesAreThirtyTwoBitAndConvertBothWays) {
+    uint8_t* a = m_Memory;
+    uint8_t* b = m_Memory + 4096;
+    const uint32_t addrA = AXAudioMap(a, 1000);
+    const uint32_t addrB = AXAudioMap(b, 300);
+    EXPECT_NE(addrA, 0u);
+    EXPECT_EQ(addrA % 256, 0u);
+    EXPECT_EQ(addrB % 256, 0u);
+    EXPECT_GE(addrB, addrA + 1000);
+    EXPECT_EQ(AXAudioAddr(a + 999), addrA + 999);
+    EXPECT_EQ(AXAudioPtr(addrB + 17), b + 17);
+    EXPECT_EQ(AXNibbleAddr(addrB), addrB * 2);
+    AXAudioUnmap(a);
+    // The freed range is used again.
+    EXPECT_EQ(AXAudioMap(m_Memory + 8192, 512), addrA);
+    EXPECT_EQ(AXHostMappedBlockCount(), 2u);
+}
+
+TEST_F(AxTest, ConvertingMemoryOutsideTheAudioSpaceStopsTheConsole) {
+    static uint8_t notAudio[16];
+    EXPECT_EXIT(AXAudioAddr(notAudio), testing::ExitedWithCode(3), "AXAudioAddr: pointer outside audio memory");
+    EXPECT_EXIT(AXAudioPtr(0x7000000), testing::ExitedWithCode(3), "AXAudioPtr: address 07000000 outside");
+}
+
+TEST_F(AxTest, APcmVoiceAtRatioTwoPlaysEveryOtherSampleThenStops) {
+    std::vector<int16_t> samples(300);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i * 100 - 15000);
+    AXVPB* v = Pcm16Voice(samples, 0x20000, m_Memory);
+    std::vector<int16_t> out = MixFrames(3);
+    for (size_t i = 0; i < 150; ++i) ASSERT_EQ(out[i * 2], samples[i * 2]) << i;
+    for (size_t i = 150; i < 288; ++i) ASSERT_EQ(out[i * 2], 0) << i;
+    EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_STOP));
+}
+
+TEST_F(AxTest, HalfRatioInterpolatesBetweenNeighbouringSamples) {
+    AXVPB* v = Pcm16Voice({1000, 3000, -1000, 0}, 0x8000, m_Memory);
+    std::vector<int16_t> out = MixFrames(1);
+    const int16_t expected[] = {1000, 2000, 3000, 1000, -1000, -500, 0, 0};
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(out[i * 2], expected[i]) << i;
+    EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_STOP));
+}
+
+TEST_F(AxTest, VoicesAddUpAndSaturateAtSixteenBits) {
+    const std::vector<int16_t> loud(96, 20000);
+    Pcm16Voice(loud, 0x10000, m_Memory);
+    AXVPB* quiet = Pcm16Voice(std::vector<int16_t>(96, -20000), 0x10000, m_Memory + 1024);
+    AXPBMIX mix = {};
+    mix.vL = 0x4000;  // half on the left, silent on the right
+    AXSetVoiceMix(quiet, &mix);
+    Pcm16Voice(loud, 0x10000, m_Memory + 2048);
+    std::vector<int16_t> out = MixFrames(1);
+    EXPECT_EQ(out[0], 30000);  // 20000 - 10000 + 20000
+    EXPECT_EQ(out[1], 32767);  // 40000, saturated
+}
+
+TEST_F(AxTest, AVoiceThatRunsOutOfAudioMemoryStops) {
+    std::vector<int16_t> samples(50, 1234);
+    AXVPB* v = Pcm16Voice(samples, 0x10000, m_Memory);
+    AXSetVoiceEndAddr(v, v->addr.currentAddress + 100000);  // far beyond its block
+    std::vector<int16_t> out = MixFrames(1);
+    EXPECT_EQ(out[49 * 2], 1234);
+    EXPECT_EQ(out[50 * 2], 0);
+    EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_STOP));
+}
+
+TEST_F(AxTest, AudioFramesFollowConsoleTimeAndTheCallbackRunsAfterEachMix) {
+    static std::vector<uint64_t> seen;
+    seen.clear();
+    AXRegisterCallback([] { seen.push_back(AXHostGetCallbackCount()); });
+    // One retrace is 533 1/3 samples: 5 whole frames; two are 1,066 2/3: 11.
+    OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
+    OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
+    EXPECT_EQ(AIHostGetFrameCount(), 5u);
+    OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
+    OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
+    EXPECT_EQ(AIHostGetFrameCount(), 11u);
+    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen.front(), 1u);
+    EXPECT_EQ(m_Out.size(), 11u * 96 * 2);
+    // Deferred while interrupts are disabled, served when they are restored.
+    BOOL level = OSDisableInterrupts();
+    OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
+    OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
+    EXPECT_EQ(AIHostGetFrameCount(), 11u);
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(AIHostGetFrameCount(), 16u);
+}
+
+TEST_F(AxTest, AnAdpcmVoiceLoopingToAFrameStartRereadsTheFrameHeader) {
+    std::vector<int16_t> tone(150);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((int32_t(i % 37) - 18) * 1500);
+    const DspAdpcmSound sound = DspAdpcmEncode(tone);
+    const std::vector<int16_t> ref = DspAdpcmReferenceDecode(sound);
+    std::memcpy(m_Memory, sound.data.data(), sound.data.size());
+    const uint32_t base = AXNibbleAddr(AXAudioMap(m_Memory, uint32_t(sound.data.size())));
+    AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+    AXPBADDR addr = {1, AX_PB_FORMAT_ADPCM, base, base + sound.endNibble, base};
+    AXSetVoiceAddr(v, &addr);
+    AXPBADPCM adpcm = {};
+    std::memcpy(adpcm.coef, sound.coef, sizeof adpcm.coef);
+    AXSetVoiceAdpcm(v, &adpcm);
+    AXPBMIX mix = {};
+    mix.vL = mix.vR = 0x8000;
+    AXSetVoiceMix(v, &mix);
+    AXSetVoiceSrcType(v, AX_SRC_TYPE_LINEAR);
+    AXPBSRC src = {1, 0, 0, {}};
+    AXSetVoiceSrc(v, &src);
+    AXSetVoiceState(v, AX_PB_STATE_RUN);
+    std::vector<int16_t> out = MixFrames(5);
+    // Looping to the frame start with zero loop history plays the sound again exactly.
+    for (size_t i = 0; i < 5 * 96; ++i) ASSERT_EQ(out[i * 2], ref[i % ref.size()]) << i;
+    EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_RUN));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A test-side DSP-ADPCM encoder for fixtures: 8-byte frames of 14 samples (a predictor/scale byte, then
+// 14 signed nibbles, high nibble first), with a fixed set of eight predictor pairs. It picks, frame by
+// frame, the predictor and scale that decode closest to the input, simulating the decoder exactly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct DspAdpcmSound {
+    std::vector<uint8_t> data;  // whole frames
+    int16_t coef[16];
+    uint16_t ps;                // the first frame's predictor/scale
+    uint32_t numSamples;
+    uint32_t numNibbles;
+    // Loop context at the loop start given to the encoder.
+    uint16_t loopPs;
+    int16_t loopYn1, loopYn2;
+    uint32_t loopStartNibble;   // nibble address of the loop start sample
+    uint32_t endNibble;         // nibble address of the last sample
+};
+
+// Nibble address of sample `index` (frames of 16 nibbles, the first two the header).
+uint32_t DspAdpcmSampleNibble(uint32_t index);
+
+DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart = 0);
+
+// The reference decoder the mixer's output is checked against: the sound's samples decoded frame by
+// frame, the plain way, from zero history.
+std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& sound);
+
+// The 96-byte big-endian sample header of a bank or stream file.
+std::vector<uint8_t> DspAdpcmHeader(const DspAdpcmSound& sound, uint32_t sampleRate, bool looped);

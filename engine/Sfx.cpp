@@ -2,8 +2,13 @@
 // the channel queries. Banks and the play on a given channel are in the console half (Wii_Audio).
 #include "engine/Sfx.h"
 
+#include <cstring>
+
+#include "engine/Data.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Audio.h"
+#include "engine/Wad.h"
+#include "platform/os/ByteOrder.h"
 
 s_sfx_bank* SfxDefaultBank = nullptr;
 float SfxVolume = 0.0f;
@@ -67,7 +72,36 @@ int32_t PlayBySymbol(e_play_kind kind, int32_t id, const s_VOLUME_MIX* volumeMix
 
 }  // namespace
 
-long SfxWarmReset() { return 0; }
+namespace {
+
+// Sound banks live in the data registry under the type "SFX".
+const s_sfx_registry SfxDataRegistry = {
+    [](const char* name) -> void* { return DataFindEntry(name, "SFX") ? DataLoad(name, "SFX", nullptr, -1) : nullptr; },
+    [](const char* name, void* block) -> void* { return DataLoad(name, "SFX", block, -1); },
+    [](void* entry) -> void* { return static_cast<s_DATA_ENTRY*>(entry)->addr; },
+    [](void* entry, void* block) { static_cast<s_DATA_ENTRY*>(entry)->addr = static_cast<uint8_t*>(block); },
+    [](void* entry) -> long { return DataRemoveCheck(static_cast<s_DATA_ENTRY*>(entry)); },
+    [](void* entry) -> long { return DataRemove(static_cast<s_DATA_ENTRY*>(entry)); },
+    [](int32_t dataId) -> void* { return DataGetEntry(dataId); },
+    nullptr,
+};
+
+// The archive loader's "SFX" chunks.
+void* SfxWadLoad(const s_wad_header* header, void* data, uint32_t) {
+    char name[DATA_NAME_LENGTH + 1] = {};
+    std::memcpy(name, header->name, DATA_NAME_LENGTH);
+    return SfxLoadSized(name, data, header->size);
+}
+
+void SfxWadFree(void* bank) { SfxFree(static_cast<s_sfx_bank*>(bank)); }
+
+}  // namespace
+
+long SfxWarmReset() {
+    SfxSetRegistry(&SfxDataRegistry);
+    WadRegisterType(FourCC("SFX"), SfxWadLoad, SfxWadFree);
+    return 0;
+}
 
 s_sfx_bank* SfxSetDefaultBank(s_sfx_bank* bank) {
     s_sfx_bank* old = SfxDefaultBank;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd.h"
+#include "platform/host/DisplayPng.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--nand", "--input", "--screenshot-dir", "--audio-out", "--hio2"};
+const char* const kNotYet[] = {"--nand", "--input", "--audio-out", "--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -32,6 +33,8 @@ const char* HostUsage() {
            "  --frames N        stop after N frames (default: run until the game ends)\n"
            "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
            "                    italian or dutch (default: english)\n"
+           "  --screenshot-dir DIR  write every shown frame as DIR/frame_NNNNNN.png (NNNNNN: the retrace\n"
+           "                    number); the folder must exist\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -48,6 +51,12 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->realtime = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
+        } else if (std::strcmp(arg, "--screenshot-dir") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->screenshotDir, error)) return HOST_PARSE_ERROR;
+            if (options->screenshotDir.empty()) {
+                *error = "--screenshot-dir needs a folder";
+                return HOST_PARSE_ERROR;
+            }
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             char* end = nullptr;
@@ -87,6 +96,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         *error = "cannot read the disc folder '" + options.disc + "'";
         return false;
     }
+    if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);
     SCHostSetSettings(settings);

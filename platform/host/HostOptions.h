@@ -10,6 +10,7 @@ struct HostOptions {
     uint32_t frames = 0;  // 0: run until the game ends
     int language = -1;    // -1: the console's default
     bool realtime = false;
+    std::string screenshotDir;  // empty: shown frames are not written
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

@@ -10,7 +10,7 @@
 #include "platform/gx/gx.h"
 
 class GxScene : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         GXInit(m_Fifo, sizeof(m_Fifo));
         Mtx44 ortho;

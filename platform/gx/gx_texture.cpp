@@ -25,27 +25,32 @@ struct FormatInfo {
     uint8_t tileW, tileH;
     uint8_t tileBytes;
     bool valid, indexed;
+    uint8_t wShift, hShift, bytesShift;  // log2 of the tile size and tile bytes
 };
 
-FormatInfo Info(uint32_t format) {
-    switch (format) {
-        case GX_TF_I4: return {8, 8, 32, true, false};
-        case GX_TF_I8: return {8, 4, 32, true, false};
-        case GX_TF_IA4: return {8, 4, 32, true, false};
-        case GX_TF_IA8: return {4, 4, 32, true, false};
-        case GX_TF_RGB565: return {4, 4, 32, true, false};
-        case GX_TF_RGB5A3: return {4, 4, 32, true, false};
-        case GX_TF_RGBA8: return {4, 4, 64, true, false};
-        case GX_TF_C4: return {8, 8, 32, true, true};
-        case GX_TF_C8: return {8, 4, 32, true, true};
-        case GX_TF_C14X2: return {4, 4, 32, true, true};
-        case GX_TF_CMPR: return {8, 8, 32, true, false};
-        default: return {0, 0, 0, false, false};
-    }
-}
+constexpr FormatInfo kFormats[16] = {
+    {8, 8, 32, true, false, 3, 3, 5},   // I4
+    {8, 4, 32, true, false, 3, 2, 5},   // I8
+    {8, 4, 32, true, false, 3, 2, 5},   // IA4
+    {4, 4, 32, true, false, 2, 2, 5},   // IA8
+    {4, 4, 32, true, false, 2, 2, 5},   // RGB565
+    {4, 4, 32, true, false, 2, 2, 5},   // RGB5A3
+    {4, 4, 64, true, false, 2, 2, 6},   // RGBA8
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {8, 8, 32, true, true, 3, 3, 5},    // C4
+    {8, 4, 32, true, true, 3, 2, 5},    // C8
+    {4, 4, 32, true, true, 2, 2, 5},    // C14X2
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {8, 8, 32, true, false, 3, 3, 5},   // CMPR
+    {0, 0, 0, false, false, 0, 0, 0},   //
+};
+
+inline const FormatInfo& Info(uint32_t format) { return kFormats[format < 16 ? format : 7]; }
 
 uint32_t LevelSize(uint32_t format, int w, int h) {
-    const FormatInfo f = Info(format);
+    const FormatInfo& f = Info(format);
     const uint32_t tx = (uint32_t(w) + f.tileW - 1) / f.tileW, ty = (uint32_t(h) + f.tileH - 1) / f.tileH;
     return tx * ty * f.tileBytes;
 }
@@ -86,6 +91,7 @@ int Wrap(int x, int size, uint8_t mode) {
         if (m < 0) m += period;
         return m < size ? m : period - 1 - m;
     }
+    if ((size & (size - 1)) == 0) return x & (size - 1);
     int m = x % size;
     return m < 0 ? m + size : m;
 }
@@ -93,7 +99,8 @@ int Wrap(int x, int size, uint8_t mode) {
 void SampleLevel(const TexMap& m, int level, float s, float t, bool linear, uint8_t out[4]) {
     const GXTexObj& o = m.obj;
     const int w = std::max(1, o.width >> level), h = std::max(1, o.height >> level);
-    const uint8_t* image = static_cast<const uint8_t*>(o.image) + LevelOffset(o.format, o.width, o.height, level);
+    const uint8_t* image = static_cast<const uint8_t*>(o.image) +
+                           (level ? LevelOffset(o.format, o.width, o.height, level) : 0);
     const float u = s * float(w), v = t * float(h);
     if (!linear) {
         const int x = Wrap(int(std::floor(u)), w, o.wrapS), y = Wrap(int(std::floor(v)), h, o.wrapT);
@@ -145,10 +152,10 @@ uint32_t LevelOffset(uint32_t format, int width, int height, int level) {
 
 void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y, uint8_t out[4]) {
     const uint32_t format = m.obj.format;
-    const FormatInfo f = Info(format);
-    const int tilesX = (w + f.tileW - 1) / f.tileW;
-    const uint8_t* tile = image + size_t((y / f.tileH) * tilesX + x / f.tileW) * f.tileBytes;
-    const int ix = x % f.tileW, iy = y % f.tileH;
+    const FormatInfo& f = Info(format);
+    const int tilesX = (w + f.tileW - 1) >> f.wShift;
+    const uint8_t* tile = image + (size_t((y >> f.hShift) * tilesX + (x >> f.wShift)) << f.bytesShift);
+    const int ix = x & (f.tileW - 1), iy = y & (f.tileH - 1);
     switch (format) {
         case GX_TF_I4: {
             const uint8_t b = tile[(iy * 8 + ix) / 2];
@@ -245,7 +252,7 @@ void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
 }
 
 void StoreTexel(uint8_t* image, uint32_t format, int width, int x, int y, const uint8_t c[4]) {
-    const FormatInfo f = Info(format);
+    const FormatInfo& f = Info(format);
     const int tilesX = (width + f.tileW - 1) / f.tileW;
     uint8_t* tile = image + size_t((y / f.tileH) * tilesX + x / f.tileW) * f.tileBytes;
     const int ix = x % f.tileW, iy = y % f.tileH;

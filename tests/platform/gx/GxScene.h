@@ -48,8 +48,12 @@ public:
         GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
     }
 
-    // Clears the whole frame buffer (colour, alpha and depth) through a display copy with clear.
+    // Clears the whole frame buffer (colour, alpha and depth) through a display copy with clear; leaves
+    // depth compare less-or-equal with writes on, and colour and alpha writes on.
     void Clear(GXColor colour, uint32_t depth) {
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetColorUpdate(GX_TRUE);
+        GXSetAlphaUpdate(GX_TRUE);
         GXSetCopyClear(colour, depth);
         GXSetDispCopySrc(0, 0, 640, 448);
         GXSetDispCopyDst(640, 448);

@@ -96,6 +96,19 @@ int Wrap(int x, int size, uint8_t mode) {
     return m < 0 ? m + size : m;
 }
 
+// floor() for values well inside the int range (texture coordinates are kept below 2^17 texels).
+inline int FloorInt(float v) {
+    const int i = int(v);
+    return (float(i) > v) ? i - 1 : i;
+}
+
+// One RGBA8 texel: tiles of 4 x 4, (A, R) pairs then (G, B) pairs.
+inline void FetchRgba8(const uint8_t* image, int tilesX, int x, int y, uint8_t out[4]) {
+    const uint8_t* tile = image + (size_t((y >> 2) * tilesX + (x >> 2)) << 6);
+    const int k = (((y & 3) << 2) | (x & 3)) << 1;
+    out[3] = tile[k], out[0] = tile[k + 1], out[1] = tile[32 + k], out[2] = tile[32 + k + 1];
+}
+
 void SampleLevel(const TexMap& m, int level, float s, float t, bool linear, uint8_t out[4]) {
     const GXTexObj& o = m.obj;
     const int w = std::max(1, o.width >> level), h = std::max(1, o.height >> level);
@@ -103,20 +116,28 @@ void SampleLevel(const TexMap& m, int level, float s, float t, bool linear, uint
                            (level ? LevelOffset(o.format, o.width, o.height, level) : 0);
     const float u = s * float(w), v = t * float(h);
     if (!linear) {
-        const int x = Wrap(int(std::floor(u)), w, o.wrapS), y = Wrap(int(std::floor(v)), h, o.wrapT);
+        const int x = Wrap(FloorInt(u), w, o.wrapS), y = Wrap(FloorInt(v), h, o.wrapT);
         FetchTexel(m, image, w, h, x, y, out);
         return;
     }
     const float uu = u - 0.5f, vv = v - 0.5f;
-    const float fu = std::floor(uu), fv = std::floor(vv);
-    const int fx = int((uu - fu) * 256.0f), fy = int((vv - fv) * 256.0f);
-    const int x0 = Wrap(int(fu), w, o.wrapS), x1 = Wrap(int(fu) + 1, w, o.wrapS);
-    const int y0 = Wrap(int(fv), h, o.wrapT), y1 = Wrap(int(fv) + 1, h, o.wrapT);
+    const int iu = FloorInt(uu), iv = FloorInt(vv);
+    const int fx = int((uu - float(iu)) * 256.0f), fy = int((vv - float(iv)) * 256.0f);
+    const int x0 = Wrap(iu, w, o.wrapS), x1 = Wrap(iu + 1, w, o.wrapS);
+    const int y0 = Wrap(iv, h, o.wrapT), y1 = Wrap(iv + 1, h, o.wrapT);
     uint8_t t00[4], t10[4], t01[4], t11[4];
-    FetchTexel(m, image, w, h, x0, y0, t00);
-    FetchTexel(m, image, w, h, x1, y0, t10);
-    FetchTexel(m, image, w, h, x0, y1, t01);
-    FetchTexel(m, image, w, h, x1, y1, t11);
+    if (o.format == GX_TF_RGBA8) {
+        const int tilesX = (w + 3) >> 2;
+        FetchRgba8(image, tilesX, x0, y0, t00);
+        FetchRgba8(image, tilesX, x1, y0, t10);
+        FetchRgba8(image, tilesX, x0, y1, t01);
+        FetchRgba8(image, tilesX, x1, y1, t11);
+    } else {
+        FetchTexel(m, image, w, h, x0, y0, t00);
+        FetchTexel(m, image, w, h, x1, y0, t10);
+        FetchTexel(m, image, w, h, x0, y1, t01);
+        FetchTexel(m, image, w, h, x1, y1, t11);
+    }
     for (int i = 0; i < 4; ++i) {
         const int top = t00[i] * (256 - fx) + t10[i] * fx;
         const int bottom = t01[i] * (256 - fx) + t11[i] * fx;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gx/gx.h"
-#include "platform/os/ByteOrder.h"
+#include "tests/support/GxOrthoScene.h"
 
 namespace {
 
@@ -14,25 +14,7 @@ alignas(32) uint8_t s_Fifo[64 * 1024];
 std::vector<uint8_t> s_Texture;
 
 void SetUpScene(bool textured, bool blended, bool depth) {
-    GXInit(s_Fifo, sizeof(s_Fifo));
-    Mtx44 ortho;
-    C_MTXOrtho(ortho, 0.0f, 448.0f, 0.0f, 640.0f, 0.0f, 1.0f);
-    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-    Mtx id;
-    PSMTXIdentity(id);
-    GXLoadPosMtxImm(id, GX_PNMTX0);
-    GXSetViewport(0, 0, 640, 448, 0, 1);
-    GXSetScissor(0, 0, 640, 448);
-    GXSetCullMode(GX_CULL_NONE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GxSetUpOrthoScene(s_Fifo, sizeof(s_Fifo));
     GXSetNumTevStages(1);
     if (textured) {
         // A 64 x 64 RGBA8 checker.
@@ -47,8 +29,6 @@ void SetUpScene(bool textured, bool blended, bool depth) {
         GXInitTexObj(&obj, s_Texture.data(), 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
         GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
-        GXSetNumTexGens(1);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     } else {
@@ -61,12 +41,6 @@ void SetUpScene(bool textured, bool blended, bool depth) {
     GXSetZMode(depth ? GX_TRUE : GX_FALSE, GX_LEQUAL, depth ? GX_TRUE : GX_FALSE);
 }
 
-void Vertex(float x, float y, float depth, uint32_t rgba, float u, float v) {
-    GXPosition3f32(x, y, -depth);
-    GXColor1u32(rgba);
-    GXTexCoord2f32(u, v);
-}
-
 // A full-screen layer as a grid of quads (two triangles each) at one depth.
 void Layer(int cols, int rows, float depth, bool gouraud) {
     const float w = 640.0f / float(cols), h = 448.0f / float(rows);
@@ -75,10 +49,10 @@ void Layer(int cols, int rows, float depth, bool gouraud) {
         for (int c = 0; c < cols; ++c) {
             const float x0 = c * w, y0 = r * h, x1 = x0 + w, y1 = y0 + h;
             const uint32_t a = 0xFFFFFFC0, b = gouraud ? 0x2080FFC0 : a, d = gouraud ? 0xFF2040C0 : a;
-            Vertex(x0, y0, depth, a, 0, 0);
-            Vertex(x1, y0, depth, b, 2, 0);
-            Vertex(x1, y1, depth, d, 2, 2);
-            Vertex(x0, y1, depth, b, 0, 2);
+            GxOrthoVertex(x0, y0, depth, a, 0, 0);
+            GxOrthoVertex(x1, y0, depth, b, 2, 0);
+            GxOrthoVertex(x1, y1, depth, d, 2, 2);
+            GxOrthoVertex(x0, y1, depth, b, 0, 2);
         }
     GXEnd();
 }

@@ -10,6 +10,7 @@ struct FastCase {
     const char* name;
     bool textured, blended, perspective, depthAfterTexture, alphaTest;
 };
+void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
 class GxFastPath : public GxScene, public ::testing::WithParamInterface<FastCase> {
 public:

@@ -12,6 +12,7 @@ struct BlendCase {
     GXLogicOp op;
     uint32_t expected;  // ARGB over grey 128 with source (255, 0, 64) alpha 128
 };
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
 class GxBlend : public GxScene, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -62,6 +63,7 @@ struct DepthCase {
     float depth;  // over a frame already at 0.5
     bool drawn;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 class GxDepth : public GxScene, public ::testing::WithParamInterface<DepthCase> {};
 

@@ -76,6 +76,7 @@ struct BadCall {
     std::function<void()> call;
     const char* message;
 };
+void PrintTo(const BadCall& c, std::ostream* os) { *os << c.name; }
 
 class GxBadInput : public GxScene, public ::testing::WithParamInterface<BadCall> {};
 

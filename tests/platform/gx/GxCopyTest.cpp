@@ -44,6 +44,14 @@ TEST_F(GxCopy, VerticalScaleRepeatsSourceLines) {
     EXPECT_EQ(xfb[0], 0);
 }
 
+TEST_F(GxCopy, DisplayCopyWritesNoMoreLinesThanTheDestinationHolds) {
+    GXSetDispCopyDst(640, 100);
+    std::vector<uint8_t> xfb(640 * 101 * 2, 0x11);
+    GXCopyDisp(xfb.data(), GX_FALSE);
+    EXPECT_EQ(xfb[size_t(99) * 1280], 0);
+    EXPECT_EQ(xfb[size_t(100) * 1280], 0x11);
+}
+
 TEST_F(GxCopy, HalfSizeTextureCopyAveragesEachBlockIntoTiledRgba8) {
     Quad(0, 0, 1, 1, 0.5f, 0x000000FF);
     Quad(1, 0, 2, 1, 0.5f, 0xFFFFFFFF);

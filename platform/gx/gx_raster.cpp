@@ -552,15 +552,6 @@ void FastPixel(int px, int py, const Pixel& p) {
     s.efbColor[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
 }
 
-typedef void (*FastFn)(int, int, const Pixel&);
-
-FastFn PickFast() {
-    if (s_Fast == FAST_PASS) return s_FastBlend ? FastPixel<FAST_PASS, true> : FastPixel<FAST_PASS, false>;
-    if (s_Fast == FAST_MODULATE)
-        return s_FastBlend ? FastPixel<FAST_MODULATE, true> : FastPixel<FAST_MODULATE, false>;
-    return nullptr;
-}
-
 // ---- Triangle set-up and scan ------------------------------------------------------------------------------
 
 inline int64_t Edge(const SVertex& a, const SVertex& b, int64_t px, int64_t py) {
@@ -591,7 +582,7 @@ void SetUpPlanes(const SVertex* v[3], Planes* pl) {
     }
 }
 
-void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
+inline void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
     const float f1 = float(b1), f2 = float(b2);
     out->depth = pl.depth[0] + f1 * pl.depth[1] + f2 * pl.depth[2];
     out->dn = pl.dn[0] + f1 * pl.dn[1] + f2 * pl.dn[2];
@@ -609,6 +600,28 @@ void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
             const int i = s_Layout.used[k];
             out->attr[i] = pl.a0[i] + f1 * pl.d1[i] + f2 * pl.d2[i];
         }
+    }
+}
+
+// The pixels of a triangle: the edge values step exactly in integers; `fn` gets each covered pixel with its
+// barycentric weights of vertices 1 and 2.
+struct Scan {
+    int x0, x1, y0, y1;
+    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    double invArea;
+};
+
+template <typename Fn>
+inline void ScanTriangle(const Scan& sc, Fn&& fn) {
+    int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
+    for (int y = sc.y0; y <= sc.y1; ++y) {
+        int64_t e0 = row[0], e1 = row[1], e2 = row[2];
+        for (int x = sc.x0; x <= sc.x1; ++x) {
+            if ((e0 | e1 | e2) >= 0)
+                fn(x, y, double(e1 - sc.bias[1]) * sc.invArea, double(e2 - sc.bias[2]) * sc.invArea);
+            e0 += sc.stepX[0], e1 += sc.stepX[1], e2 += sc.stepX[2];
+        }
+        row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2];
     }
 }
 
@@ -647,27 +660,44 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
     const double invArea = 1.0 / double(area);
     Planes planes;
     SetUpPlanes(v, &planes);
+    Scan sc;
+    sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
+    for (int i = 0; i < 3; ++i)
+        sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
     Pixel p, pdx, pdy;
-    const FastFn fast = PickFast();
-    for (int y = y0; y <= y1; ++y) {
-        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-        for (int x = x0; x <= x1; ++x) {
-            if ((e0 | e1 | e2) >= 0) {
-                const double b1 = double(e1 - bias[1]) * invArea, b2 = double(e2 - bias[2]) * invArea;
+    const int fast = s_Fast == FAST_NONE ? 0 : (s_Fast == FAST_PASS ? 1 : 3) + (s_FastBlend ? 1 : 0);
+    switch (fast) {
+        case 1: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
                 Interpolate(planes, b1, b2, &p);
-                if (fast) {
-                    fast(x, y, p);
-                } else if (s_NeedLod) {
-                    Interpolate(planes, b1 + double(stepX[1]) * invArea, b2 + double(stepX[2]) * invArea, &pdx);
-                    Interpolate(planes, b1 + double(stepY[1]) * invArea, b2 + double(stepY[2]) * invArea, &pdy);
+                FastPixel<FAST_PASS, false>(x, y, p);
+            });
+            break;
+        case 2: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_PASS, true>(x, y, p);
+            });
+            break;
+        case 3: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, false>(x, y, p);
+            });
+            break;
+        case 4: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, true>(x, y, p);
+            });
+            break;
+        default: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                if (s_NeedLod) {
+                    Interpolate(planes, b1 + double(sc.stepX[1]) * invArea, b2 + double(sc.stepX[2]) * invArea, &pdx);
+                    Interpolate(planes, b1 + double(sc.stepY[1]) * invArea, b2 + double(sc.stepY[2]) * invArea, &pdy);
                     RunPixel(x, y, p, &pdx, &pdy);
                 } else {
                     RunPixel(x, y, p, nullptr, nullptr);
                 }
-            }
-            e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
-        }
-        rowStart[0] += stepY[0], rowStart[1] += stepY[1], rowStart[2] += stepY[2];
+            });
+            break;
     }
 }
 

@@ -33,8 +33,9 @@ const char* HostUsage() {
            "  --frames N        stop after N frames (default: run until the game ends)\n"
            "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
            "                    italian or dutch (default: english)\n"
-           "  --screenshot-dir DIR  write every shown frame as DIR/frame_NNNNNN.png (NNNNNN: the retrace\n"
-           "                    number); the folder must exist\n"
+           "  --screenshot-dir DIR\n"
+           "                    write every shown frame as DIR/frame_NNNNNN.png, NNNNNN being the\n"
+           "                    retrace that showed it (the folder must exist; default: none written)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -196,6 +200,23 @@ TEST(ViYuyv, ConversionInvertsTheDisplayCopy) {
         EXPECT_NEAR(rgb[2], c.b, 2) << int(c.y);
         EXPECT_EQ(rgb[3], rgb[0]);
     }
+}
+
+TEST(ViPngStart, TorvaneRunsWithAScreenshotFolder) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("torvane_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string run = std::string(TORVANE_BIN) + " --screenshot-dir " + dir.string() + " --frames 3 >/dev/null";
+    EXPECT_EQ(std::system(run.c_str()), 0);
+    std::filesystem::remove_all(dir);
+    const std::string missing = std::string(TORVANE_BIN) + " --screenshot-dir " + dir.string() + " --frames 3 2>&1";
+    FILE* out = ::popen(missing.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), out), nullptr);
+    const int status = ::pclose(out);
+    EXPECT_EQ(std::string(line), "torvane: the screenshot folder '" + dir.string() + "' does not exist\n");
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 TEST(ViPngStart, MissingFolderIsRefused) {

@@ -9,6 +9,7 @@
 #include "platform/host/HostAudioOut.h"
 #include "platform/host/InputScript.h"
 #include "platform/nand/nand.h"
+#include "platform/host/DisplayPng.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--screenshot-dir", "--hio2"};
+const char* const kNotYet[] = {"--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -40,6 +41,9 @@ const char* HostUsage() {
            "                    input script (see README.md; default: no controller plugged in)\n"
            "  --nand DIR        the folder that plays the console's flash, where saves land (default: a new\n"
            "                    empty temporary folder, removed when the program ends)\n"
+           "  --screenshot-dir DIR\n"
+           "                    write every shown frame as DIR/frame_NNNNNN.png, NNNNNN being the\n"
+           "                    retrace that showed it (the folder must exist; default: none written)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -60,6 +64,12 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             if (!TakeValue(argc, argv, &i, arg, &options->input, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--nand") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->nand, error)) return HOST_PARSE_ERROR;
+        } else if (std::strcmp(arg, "--screenshot-dir") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->screenshotDir, error)) return HOST_PARSE_ERROR;
+            if (options->screenshotDir.empty()) {
+                *error = "--screenshot-dir needs a folder";
+                return HOST_PARSE_ERROR;
+            }
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             char* end = nullptr;
@@ -111,6 +121,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         if (!s_Script.Load(options.input.c_str(), error)) return false;
         s_Script.Install();
     }
+    if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);
     SCHostSetSettings(settings);

@@ -1,4 +1,7 @@
-// Video interface stand-in: retrace pacing, retrace callbacks, blanking.
+// Video interface stand-in: retrace pacing, retrace callbacks, modes, the shown frame buffer, blanking.
+//
+// Three copies of the settings: `pending` (changed by the setters), `flushed` (taken by VIFlush) and
+// `shown` (latched from `flushed` at each retrace). The display backend sees the shown copy.
 #include "platform/vi/vi.h"
 
 #include <chrono>
@@ -6,15 +9,30 @@
 
 namespace {
 
+struct VISettings {
+    void* xfb = nullptr;
+    BOOL black = TRUE;
+    uint16_t width = 640;   // frame-buffer width of the mode
+    uint16_t height = 480;  // external frame-buffer height of the mode
+    uint32_t scanMode = VI_INTERLACE;
+};
+
 uint32_t s_RetraceCount = 0;
 uint32_t s_RetraceLimit = 0;
 VIRetraceCallback s_PostRetrace = nullptr;
 VIRetraceCallback s_PreRetrace = nullptr;
-BOOL s_Black = TRUE;
-BOOL s_PendingBlack = TRUE;
+VISettings s_Pending, s_Flushed, s_Shown;
+uint32_t s_TvFormat = VI_NTSC;
+uint32_t s_DtvStatus = 0;
+BOOL s_DimmingEnabled = FALSE;
+BOOL s_Dimmed = FALSE;
+VIHostDisplayFn s_Display = nullptr;
+void* s_DisplayUser = nullptr;
+VIHostRetraceHook s_RetraceHook = nullptr;
 std::chrono::steady_clock::time_point s_NextRealRetrace;
 
 void RetraceInterrupt() {
+    if (s_RetraceHook) s_RetraceHook();
     if (s_PreRetrace) s_PreRetrace(s_RetraceCount);
     if (s_PostRetrace) s_PostRetrace(s_RetraceCount);
 }
@@ -25,10 +43,19 @@ void VIInit() {
     s_RetraceCount = 0;
     s_PostRetrace = nullptr;
     s_PreRetrace = nullptr;
-    s_Black = TRUE;
-    s_PendingBlack = TRUE;
+    s_Pending = s_Flushed = s_Shown = VISettings();
     s_NextRealRetrace = std::chrono::steady_clock::now();
     OSHostSetInterruptHandler(OS_INTR_RETRACE, RetraceInterrupt);
+}
+
+void VIConfigure(const GXRenderModeObj* mode) {
+    if (!mode) OSPanic("vi.cpp", __LINE__, "VIConfigure: no render mode\n");
+    if (mode->fbWidth == 0 || mode->fbWidth > 720 || mode->xfbHeight == 0 || mode->xfbHeight > 576)
+        OSPanic("vi.cpp", __LINE__, "VIConfigure: frame buffer %u x %u out of range\n", mode->fbWidth,
+                mode->xfbHeight);
+    s_Pending.width = mode->fbWidth;
+    s_Pending.height = mode->xfbHeight;
+    s_Pending.scanMode = mode->viTVmode & 3;
 }
 
 void VIWaitForRetrace() {
@@ -45,6 +72,10 @@ void VIWaitForRetrace() {
         OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
     }
     ++s_RetraceCount;
+    s_Shown = s_Flushed;
+    if (s_Display)
+        s_Display(s_RetraceCount, s_Shown.xfb, (s_Shown.width + 15u) & ~15u, s_Shown.height, s_Shown.black,
+                  s_DisplayUser);
     OSHostInterruptPoint(OS_INTR_ALL);
 }
 
@@ -62,10 +93,36 @@ VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback) {
     return old;
 }
 
-void VISetBlack(BOOL black) { s_PendingBlack = black; }
+void VISetNextFrameBuffer(void* xfb) { s_Pending.xfb = xfb; }
+void* VIGetCurrentFrameBuffer() { return s_Shown.xfb; }
+void* VIGetNextFrameBuffer() { return s_Pending.xfb; }
 
-BOOL VIHostIsBlack() { return s_Black; }
+void VISetBlack(BOOL black) { s_Pending.black = black ? TRUE : FALSE; }
 
-void VIFlush() { s_Black = s_PendingBlack; }
+BOOL VIHostIsBlack() { return s_Flushed.black; }
+
+void VIFlush() { s_Flushed = s_Pending; }
+
+uint32_t VIGetTvFormat() { return s_TvFormat; }
+uint32_t VIGetScanMode() { return s_Shown.scanMode; }
+uint32_t VIGetDTVStatus() { return s_DtvStatus; }
+// Interlaced output alternates fields; the first retrace shows the upper field.
+uint32_t VIGetNextField() { return (s_RetraceCount & 1) ? VI_FIELD_BELOW : VI_FIELD_ABOVE; }
+
+BOOL VIEnableDimming(BOOL enable) {
+    BOOL old = s_DimmingEnabled;
+    s_DimmingEnabled = enable ? TRUE : FALSE;
+    return old;
+}
+uint32_t VIGetDimmingCount() { return (s_DimmingEnabled && s_Dimmed) ? 0 : 1; }
 
 void VIHostSetRetraceLimit(uint32_t count) { s_RetraceLimit = count; }
+void VIHostSetTvFormat(uint32_t format) { s_TvFormat = format; }
+void VIHostSetDTVStatus(uint32_t status) { s_DtvStatus = status; }
+void VIHostSetDimmed(BOOL dimmed) { s_Dimmed = dimmed; }
+
+void VIHostSetDisplay(VIHostDisplayFn display, void* user) {
+    s_Display = display;
+    s_DisplayUser = user;
+}
+void VIHostSetRetraceHook(VIHostRetraceHook hook) { s_RetraceHook = hook; }

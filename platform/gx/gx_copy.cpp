@@ -1,0 +1,210 @@
+// Graphics processor stand-in: copies out of the embedded frame buffer, frame-buffer peeks and the render
+// modes.
+//
+// Display copy: the source rectangle goes to the external frame buffer as YUYV 4:2:2 (bytes Y0 Cb Y1 Cr
+// per pixel pair, rows of the destination width rounded up to 16 pixels). Full-range integer conversion:
+//   Y = (77 R + 150 G + 29 B + 128) >> 8
+//   Cb = 128 + ((-43 R - 85 G + 128 B + 128) >> 8),  Cr = 128 + ((128 R - 107 G - 21 B + 128) >> 8)
+// (chroma limited to 255) and a pair's chroma is (c0 + c1 + 1) >> 1. Greys keep their value. A vertical scale other than 1 repeats
+// or drops source lines (line j reads source line floor(j / scale)).
+// Texture copy: the source rectangle (halved with a 2 x 2 box filter, (a + b + c + d + 2) >> 2 per channel,
+// when asked) is written tiled in the destination format with the destination width as row pitch.
+// Clearing (either copy): inside the source rectangle only, colour where colour update is on, alpha where
+// alpha update is on (and the pixel format keeps alpha), depth where the depth update of GXSetZMode is on.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/gx_internal.h"
+
+namespace gx {
+namespace {
+
+void CheckRect(const char* call, uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    if (width == 0 || height == 0 || left + width > kEfbWidth || top + height > kEfbHeight)
+        Fail(call, "rectangle (%u, %u, %u, %u) outside the frame buffer\n", left, top, width, height);
+}
+
+void ReadPixel(int x, int y, uint8_t out[4]) {
+    const uint32_t w = g->efbColor[size_t(y) * kEfbWidth + x];
+    out[0] = uint8_t(w >> 24), out[1] = uint8_t(w >> 16), out[2] = uint8_t(w >> 8);
+    out[3] = g->pixelFmt == GX_PF_RGBA6_Z24 ? uint8_t(w) : 255;
+}
+
+void Clear(const uint16_t* rect) {
+    const GXColor& c = g->clearColor;
+    const bool alpha = g->alphaUpdate && g->pixelFmt == GX_PF_RGBA6_Z24;
+    for (int y = rect[1]; y < rect[1] + rect[3]; ++y) {
+        for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
+            const size_t i = size_t(y) * kEfbWidth + x;
+            uint32_t w = g->efbColor[i];
+            if (g->colorUpdate)
+                w = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | (w & 255);
+            if (alpha) w = (w & ~255u) | c.a;
+            if (g->pixelFmt != GX_PF_RGBA6_Z24) w |= 255;
+            g->efbColor[i] = w;
+            if (g->zUpdate) g->efbDepth[i] = g->clearDepth;
+        }
+    }
+}
+
+inline int Luma(const uint8_t* p) { return (77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8; }
+inline int Chroma(int v) { return v > 255 ? 255 : v; }
+inline int Cb(const uint8_t* p) { return Chroma(128 + ((-43 * p[0] - 85 * p[1] + 128 * p[2] + 128) >> 8)); }
+inline int Cr(const uint8_t* p) { return Chroma(128 + ((128 * p[0] - 107 * p[1] - 21 * p[2] + 128) >> 8)); }
+
+uint32_t DispLines() {
+    const float lines = std::floor(float(g->dispSrc[3]) * g->dispYScale + 0.5f);
+    return lines < 1.0f ? 1u : (lines > 1024.0f ? 1024u : uint32_t(lines));
+}
+
+}  // namespace
+}  // namespace gx
+
+using namespace gx;
+
+void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    CheckRect("GXSetDispCopySrc", left, top, width, height);
+    g->dispSrc[0] = left, g->dispSrc[1] = top, g->dispSrc[2] = width, g->dispSrc[3] = height;
+}
+
+void GXSetDispCopyDst(uint16_t width, uint16_t height) {
+    if (width == 0 || width > 1024 || height == 0 || height > 1024) Fail("GXSetDispCopyDst", "size %u x %u\n", width, height);
+    g->dispDstWidth = width, g->dispDstHeight = height;
+}
+
+float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
+    if (efbHeight == 0 || xfbHeight == 0) Fail("GXGetYScaleFactor", "heights %u, %u\n", efbHeight, xfbHeight);
+    return float(xfbHeight) / float(efbHeight);
+}
+
+uint32_t GXSetDispCopyYScale(float scale) {
+    if (!(scale >= 1.0f && scale <= 256.0f)) Fail("GXSetDispCopyYScale", "scale %g\n", scale);
+    g->dispYScale = scale;
+    return DispLines();
+}
+
+// The copy filter (anti-aliasing samples and vertical filter) is an identity on this processor.
+void GXSetCopyFilter(GXBool, const uint8_t[12][2], GXBool, const uint8_t[7]) {}
+
+void GXSetDispCopyGamma(GXGamma gamma) {
+    if (uint32_t(gamma) > GX_GM_2_2) Fail("GXSetDispCopyGamma", "gamma %d\n", int(gamma));
+}
+
+void GXSetCopyClear(GXColor color, uint32_t depth) {
+    if (depth > 0xFFFFFF) Fail("GXSetCopyClear", "depth 0x%X\n", depth);
+    g->clearColor = color;
+    g->clearDepth = depth;
+}
+
+void GXCopyDisp(void* dest, GXBool clear) {
+    if (!dest) Fail("GXCopyDisp", "no destination\n");
+    uint8_t* out = static_cast<uint8_t*>(dest);
+    const uint16_t* r = g->dispSrc;
+    const size_t stride = size_t((g->dispDstWidth + 15u) & ~15u) * 2;
+    const int width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
+    // Never more lines than the destination holds.
+    const uint32_t lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
+    for (uint32_t j = 0; j < lines; ++j) {
+        const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
+        uint8_t* row = out + j * stride;
+        for (int x = 0; x < width; x += 2) {
+            uint8_t p0[4], p1[4];
+            ReadPixel(r[0] + x, sy, p0);
+            ReadPixel(r[0] + std::min(x + 1, width - 1), sy, p1);
+            row[x * 2] = uint8_t(Luma(p0));
+            row[x * 2 + 1] = uint8_t((Cb(p0) + Cb(p1) + 1) >> 1);
+            row[x * 2 + 2] = uint8_t(Luma(p1));
+            row[x * 2 + 3] = uint8_t((Cr(p0) + Cr(p1) + 1) >> 1);
+        }
+    }
+    if (clear) Clear(r);
+}
+
+void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    CheckRect("GXSetTexCopySrc", left, top, width, height);
+    g->texSrc[0] = left, g->texSrc[1] = top, g->texSrc[2] = width, g->texSrc[3] = height;
+}
+
+void GXSetTexCopyDst(uint16_t width, uint16_t height, GXTexFmt format, GXBool halfSize) {
+    const char* call = "GXSetTexCopyDst";
+    if (width == 0 || width > 1024 || height == 0 || height > 1024) Fail(call, "size %u x %u\n", width, height);
+    switch (format) {
+        case GX_TF_RGBA8: case GX_TF_RGB565: case GX_TF_RGB5A3: case GX_TF_I8: case GX_TF_IA8: break;
+        default: Fail(call, "format %d cannot be copied to\n", int(format));
+    }
+    g->texDstWidth = width, g->texDstHeight = height, g->texDstFormat = uint8_t(format);
+    g->texDstHalf = halfSize != 0;
+}
+
+void GXCopyTex(void* dest, GXBool clear) {
+    const char* call = "GXCopyTex";
+    if (!dest) Fail(call, "no destination\n");
+    if (g->texSrc[2] == 0 || g->texDstWidth == 0) Fail(call, "no copy source or destination set\n");
+    const uint16_t* r = g->texSrc;
+    const int f = g->texDstHalf ? 2 : 1;
+    const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
+    uint8_t* image = static_cast<uint8_t*>(dest);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t c[4];
+            if (f == 1) {
+                ReadPixel(r[0] + x, r[1] + y, c);
+            } else {
+                uint8_t a[4], b[4], d[4], e[4];
+                ReadPixel(r[0] + 2 * x, r[1] + 2 * y, a);
+                ReadPixel(r[0] + 2 * x + 1, r[1] + 2 * y, b);
+                ReadPixel(r[0] + 2 * x, r[1] + 2 * y + 1, d);
+                ReadPixel(r[0] + 2 * x + 1, r[1] + 2 * y + 1, e);
+                for (int i = 0; i < 4; ++i) c[i] = uint8_t((a[i] + b[i] + d[i] + e[i] + 2) >> 2);
+            }
+            StoreTexel(image, g->texDstFormat, g->texDstWidth, x, y, c);
+        }
+    }
+    if (clear) Clear(r);
+}
+
+void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* argb) {
+    if (!argb) return;
+    if (x >= kEfbWidth || y >= kEfbHeight) {
+        *argb = 0;
+        return;
+    }
+    uint8_t c[4];
+    ReadPixel(x, y, c);
+    *argb = (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+}
+
+void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z) {
+    if (!z) return;
+    *z = (x < kEfbWidth && y < kEfbHeight) ? g->efbDepth[size_t(y) * kEfbWidth + x] : 0;
+}
+
+// ---- Render modes ----------------------------------------------------------------------------------------------
+// 640 x 480 frames centred on the 720-pixel line; PAL has 528 external lines in a 574-line picture.
+
+GXRenderModeObj GXNtsc480IntDf = {VI_TVMODE(VI_NTSC, VI_INTERLACE), 640, 480, 480, 40, 0, 640, 480,
+                                  VI_XFBMODE_DF, 0, 0, {}, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXNtsc480Prog = {VI_TVMODE(VI_NTSC, VI_PROGRESSIVE), 640, 480, 480, 40, 0, 640, 480,
+                                 VI_XFBMODE_SF, 0, 0, {}, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXPal528IntDf = {VI_TVMODE(VI_PAL, VI_INTERLACE), 640, 528, 528, 40, 23, 640, 528,
+                                 VI_XFBMODE_DF, 0, 0, {}, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXMpal480IntDf = {VI_TVMODE(VI_MPAL, VI_INTERLACE), 640, 480, 480, 40, 0, 640, 480,
+                                  VI_XFBMODE_DF, 0, 0, {}, {0, 0, 21, 22, 21, 0, 0}};
+GXRenderModeObj GXEurgb60Hz480IntDf = {VI_TVMODE(VI_EURGB60, VI_INTERLACE), 640, 480, 480, 40, 0, 640, 480,
+                                       VI_XFBMODE_DF, 0, 0, {}, {0, 0, 21, 22, 21, 0, 0}};
+
+void GXAdjustForOverscan(const GXRenderModeObj* in, GXRenderModeObj* out, uint16_t hor, uint16_t ver) {
+    if (!in || !out) Fail("GXAdjustForOverscan", "no render mode\n");
+    if (2 * hor >= in->fbWidth || 2 * ver >= in->efbHeight || 2 * ver >= in->xfbHeight)
+        Fail("GXAdjustForOverscan", "overscan (%u, %u) larger than the mode\n", hor, ver);
+    GXRenderModeObj m = *in;
+    m.fbWidth = uint16_t(in->fbWidth - 2 * hor);
+    m.efbHeight = uint16_t(in->efbHeight - 2 * ver);
+    m.xfbHeight = uint16_t(in->xfbHeight - 2 * ver);
+    m.viWidth = uint16_t(in->viWidth - 2 * hor);
+    m.viHeight = uint16_t(in->viHeight - 2 * ver);
+    m.viXOrigin = uint16_t(in->viXOrigin + hor);
+    m.viYOrigin = uint16_t(in->viYOrigin + ver);
+    *out = m;
+}

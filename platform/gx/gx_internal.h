@@ -1,0 +1,163 @@
+// The graphics processor stand-in's state ("registers") and the pieces its source files share.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gx/gx.h"
+
+namespace gx {
+
+constexpr int kEfbWidth = 640;
+constexpr int kEfbHeight = 528;
+constexpr uint32_t kTmemSize = 1u << 20;
+constexpr int kMaxVertexBytes = 256;
+
+// Stops the program with a message naming the call.
+[[noreturn]] void Fail(const char* call, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+struct AttrFmt {
+    uint8_t cnt = 0, type = 0, frac = 0;
+};
+
+struct Chan {
+    bool enable = false;
+    uint8_t ambSrc = GX_SRC_VTX, matSrc = GX_SRC_VTX;
+    uint8_t lightMask = 0;
+    uint8_t diffFn = GX_DF_NONE, attnFn = GX_AF_NONE;
+};
+
+struct TexGen {
+    uint8_t type = GX_TG_MTX2x4, src = GX_TG_TEX0;
+    uint32_t mtx = GX_IDENTITY;
+    bool normalize = false;
+    uint32_t postMtx = GX_PTIDENTITY;
+};
+
+struct TevStage {
+    uint8_t texCoord = GX_TEXCOORD_NULL, texMap = GX_TEXMAP_NULL, chan = GX_COLOR_NULL;
+    uint8_t ca = GX_CC_ZERO, cb = GX_CC_ZERO, cc = GX_CC_ZERO, cd = GX_CC_ZERO;
+    uint8_t aa = GX_CA_ZERO, ab = GX_CA_ZERO, ac = GX_CA_ZERO, ad = GX_CA_ZERO;
+    uint8_t cop = 0, cbias = 0, cscale = 0, cclamp = 1, cout = 0;
+    uint8_t aop = 0, abias = 0, ascale = 0, aclamp = 1, aout = 0;
+    uint8_t kcsel = GX_TEV_KCSEL_1, kasel = GX_TEV_KASEL_1;
+    uint8_t rasSwap = 0, texSwap = 0;
+};
+
+// A texture map as loaded: the object plus where its palette lives in texture memory.
+struct TexMap {
+    bool loaded = false;
+    GXTexObj obj{};
+    uint32_t tlutTmem = 0;
+    uint32_t tlutEntries = 0;
+    uint8_t tlutFormat = 0;
+};
+
+struct State {
+    // Synchronisation.
+    uint16_t drawSync = 0;
+    bool drawDonePending = false;
+    GXDrawDoneCallback drawDoneCallback = nullptr;
+    GXFifoObj* cpuFifo = nullptr;
+    GXFifoObj* gpFifo = nullptr;
+
+    // Vertex input.
+    uint8_t vtxDesc[GX_VA_MAX_ATTR] = {};
+    AttrFmt vtxFmt[GX_MAX_VTXFMT][GX_VA_MAX_ATTR];
+    const uint8_t* arrayBase[GX_VA_MAX_ATTR] = {};
+    uint8_t arrayStride[GX_VA_MAX_ATTR] = {};
+    uint8_t lineWidth = 6, pointSize = 6;  // sixths of a pixel
+
+    // Transformation.
+    float posMtx[10][3][4];
+    float nrmMtx[10][3][3];
+    float texMtx[10][3][4];
+    float postMtx[20][3][4];
+    uint32_t currentMtx = GX_PNMTX0;
+    float proj[4][4];
+    bool projOrtho = false;
+    float vpX = 0, vpY = 0, vpW = 640, vpH = 480, vpNear = 0, vpFar = 1;
+    int scX0 = 0, scY0 = 0, scX1 = 640, scY1 = 480;  // scissor, end exclusive
+    uint8_t cullMode = GX_CULL_BACK;
+
+    // Texture coordinate generation and channels.
+    uint8_t numTexGens = 1;
+    TexGen texGen[8];
+    uint8_t numChans = 1;
+    Chan chan[4];  // COLOR0, COLOR1, ALPHA0, ALPHA1
+    GXColor ambColor[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    GXColor matColor[2] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
+    GXLightObj lights[8];
+
+    // Texture environment.
+    uint8_t numTevStages = 1;
+    TevStage tev[16];
+    int16_t tevReg[4][4] = {};  // PREV, REG0..2 as r, g, b, a
+    GXColor kColor[4] = {};
+    uint8_t swapTable[4][4];
+
+    // Textures.
+    TexMap texMap[8];
+    uint8_t tmem[kTmemSize];
+    GXTexRegionCallback texRegionCallback = nullptr;
+    GXTlutRegionCallback tlutRegionCallback = nullptr;
+    GXTlutRegion defaultTlutRegion[20];
+
+    // Pixel pipeline.
+    uint8_t blendType = GX_BM_NONE, blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO, logicOp = GX_LO_COPY;
+    uint8_t alphaComp0 = GX_ALWAYS, alphaRef0 = 0, alphaOp = GX_AOP_AND, alphaComp1 = GX_ALWAYS, alphaRef1 = 0;
+    bool zEnable = true, zUpdate = true, zBeforeTex = true;
+    uint8_t zFunc = GX_LEQUAL;
+    bool colorUpdate = true, alphaUpdate = true;
+    bool dstAlphaEnable = false;
+    uint8_t dstAlpha = 0;
+    uint8_t fogType = GX_FOG_NONE;
+    float fogStart = 0, fogEnd = 0, fogNear = 0, fogFar = 1;
+    GXColor fogColor = {0, 0, 0, 0};
+    uint8_t pixelFmt = GX_PF_RGB8_Z24;
+
+    // Copies.
+    uint16_t dispSrc[4] = {0, 0, 640, 480};
+    uint16_t dispDstWidth = 640, dispDstHeight = 480;
+    float dispYScale = 1.0f;
+    uint16_t texSrc[4] = {0, 0, 0, 0};
+    uint16_t texDstWidth = 0, texDstHeight = 0;
+    uint8_t texDstFormat = GX_TF_RGBA8;
+    bool texDstHalf = false;
+    GXColor clearColor = {0, 0, 0, 0};
+    uint32_t clearDepth = 0xFFFFFF;
+
+    // The embedded frame buffer: colour as 0xRRGGBBAA words, depth as 24-bit values in 32-bit words.
+    uint32_t efbColor[kEfbWidth * kEfbHeight];
+    uint32_t efbDepth[kEfbWidth * kEfbHeight];
+};
+
+extern State* g;
+
+// Sets every register to its power-on value (GXInit).
+void ResetState();
+
+// A decoded vertex, in model space as the vertex data gave it.
+struct Vertex {
+    float pos[3];
+    float nrm[3];
+    uint8_t clr[2][4];
+    float tex[8][2];
+    uint8_t mtxIdx;
+};
+
+// Draws a primitive of decoded vertices with the current state.
+void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
+// Fast paths on (the default) or off (every pixel through the reference pipeline).
+void SetFastPaths(bool enable);
+
+// Texture sampling: the texel of map `map` at (s, t) in texture-coordinate units, level of detail `lod`.
+void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]);
+// One texel of a level (x, y already wrapped into range).
+void FetchTexel(const TexMap& m, const uint8_t* image, int w, int h, int x, int y, uint8_t out[4]);
+// Start of mip level `level` inside an image of the given format and size.
+uint32_t LevelOffset(uint32_t format, int width, int height, int level);
+
+// Writes texels of a tiled image (used by the texture copy).
+void StoreTexel(uint8_t* image, uint32_t format, int width, int x, int y, const uint8_t rgba[4]);
+
+}  // namespace gx

@@ -1,0 +1,921 @@
+// Graphics processor stand-in: transformation, lighting, texture-coordinate generation, clipping, the
+// rasteriser and the per-pixel pipeline.
+//
+// Exact arithmetic (tests expect these bytes):
+// - Lighting is evaluated per vertex in float: out = material * clamp01(ambient + sum of lights), each
+//   channel converted to a byte as int(v * 255 + 0.5). A disabled channel passes the material colour.
+// - Window position: x = vx + vw/2 (1 + x/w), y = vy + vh/2 (1 - y/w), snapped to 1/16 pixel (round half
+//   up). Depth: (near + (far - near)(1 + z/w)) * 0xFFFFFF rounded, interpolated linearly on the screen.
+// - Pixels are sampled at their centres with the top-left rule; edge values are exact integers.
+// - Colours and texture coordinates are interpolated perspective-correct in float; a colour becomes a
+//   byte as int(v + 0.5) clamped to 0..255.
+// - TEV, per component: a, b, c are 8-bit (low 8 bits), c' = c + (c >> 7);
+//   r = d +/- ((a (256 - c') + b c' + 128) >> 8), then + bias (0, +128, -128), then scale (x1, x2, x4,
+//   or >> 1), then clamp to 0..255 (clamp on) or -1024..1023 (clamp off). The last stage's result, clamped
+//   to 0..255, leaves the environment.
+// - Fog: ze = near far / (far - d (far - near)) (perspective) or near + d (far - near) (orthographic), with
+//   d the normalised depth 0..1; x = clamp01((ze - start) / (end - start)) (start = end: 1 when ze >= end,
+//   else 0); linear f = x, exp 1 - 2^(-8x), exp2 1 - 2^(-8x^2), reverse exp 2^(-8(1-x)), reverse exp2
+//   2^(-8(1-x)^2); F = int(f 256 + 0.5); out = c + (((fog - c) F + 128) >> 8).
+// - Blend: factors f' = f + (f >> 7); out = min(255, (s fs' + d fd' + 128) >> 8). Subtract: max(0, d - s).
+// - Order per pixel: scissor, depth (when compared before texturing), texture environment, fog, alpha
+//   compare, depth (when compared after texturing), blend, colour and alpha update masks. Depth compared
+//   before texturing is also written then, so a pixel that later fails the alpha compare still writes its
+//   depth; compared after texturing, such a pixel writes neither colour nor depth.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gx/gx_internal.h"
+
+namespace gx {
+namespace {
+
+constexpr int kMaxAttr = 2 * 4 + 8 * 3;  // two colour channels, eight (s, t, q) coordinates
+
+// A vertex after transformation: clip position and the attributes the pixel stages read.
+struct XVertex {
+    float clip[4];
+    float attr[kMaxAttr];
+};
+
+// A vertex on the screen: fixed-point position, depth and perspective-divided attributes.
+struct SVertex {
+    int32_t x, y;    // 1/16 pixel
+    float depth;     // window depth 0..1
+    float dn;        // normalised depth 0..1 (before the viewport's depth range)
+    float invW;
+    float attr[kMaxAttr];  // attribute / w
+};
+
+// A texture-environment stage with its inputs resolved for the current primitive. Inputs are read from
+// per-pixel arrays: 0 PREV, 1..3 registers 0..2, 4 texture, 5 rasterised, 6 konst, 7 one, 8 half, 9 zero.
+struct Arg {
+    uint8_t array;
+    bool alpha;  // the array's alpha in every component
+};
+struct CompiledStage {
+    Arg c[4];
+    uint8_t a[4];
+    int konst[4];
+    int8_t chan;      // rasterised channel 0 or 1, -1 for none
+    int8_t map;       // texture map, -1 for none
+    uint8_t coord;
+    const uint8_t* rasSwap;
+    const uint8_t* texSwap;
+};
+
+struct Layout {
+    int numAttr;      // attributes transformed: colours then texture coordinates
+    int texBase;      // index of texture coordinate 0
+    bool project[8];  // texture coordinate divides by q per pixel
+    int numUsed;      // attributes the pixels read
+    uint8_t used[kMaxAttr];
+    CompiledStage stage[16];
+};
+Layout s_Layout;
+
+inline uint8_t ToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return uint8_t(int(v * 255.0f + 0.5f));
+}
+
+inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+void MulPoint(const float m[3][4], const float in[3], float w, float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3] * w;
+}
+
+// Light contribution factor (without colour) of light `l` at eye position `p` with eye normal `n`.
+float LightFactor(const Chan& c, const GXLightObj& l, const float p[3], const float n[3]) {
+    float L[3] = {l.pos[0] - p[0], l.pos[1] - p[1], l.pos[2] - p[2]};
+    const float d2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
+    const float d = std::sqrt(d2);
+    if (d > 0.0f) L[0] /= d, L[1] /= d, L[2] /= d;
+    const float nl = n[0] * L[0] + n[1] * L[1] + n[2] * L[2];
+    float diffuse = 1.0f;
+    if (c.diffFn == GX_DF_SIGN) diffuse = nl;
+    else if (c.diffFn == GX_DF_CLAMP) diffuse = nl > 0.0f ? nl : 0.0f;
+    float attn = 1.0f;
+    if (c.attnFn == GX_AF_SPOT) {
+        const float cosA = -(L[0] * l.dir[0] + L[1] * l.dir[1] + L[2] * l.dir[2]);
+        float a = l.a[0] + l.a[1] * cosA + l.a[2] * cosA * cosA;
+        if (a < 0.0f) a = 0.0f;
+        const float k = l.k[0] + l.k[1] * d + l.k[2] * d2;
+        attn = k > 0.0f ? a / k : 0.0f;
+    } else if (c.attnFn == GX_AF_SPEC) {
+        if (nl <= 0.0f) return 0.0f;
+        float h = n[0] * l.dir[0] + n[1] * l.dir[1] + n[2] * l.dir[2];
+        if (h < 0.0f) h = 0.0f;
+        float a = l.a[0] + l.a[1] * h + l.a[2] * h * h;
+        if (a < 0.0f) a = 0.0f;
+        const float k = l.k[0] + l.k[1] * h + l.k[2] * h * h;
+        attn = k > 0.0f ? a / k : 0.0f;
+    }
+    return diffuse * attn;
+}
+
+// One colour or alpha channel: component indices [first, first + count).
+void LightChannel(const Chan& c, int pair, int first, int count, const Vertex& v, const float p[3],
+                  const float n[3], uint8_t out[4]) {
+    const uint8_t* matSrc = c.matSrc == GX_SRC_VTX ? v.clr[pair] : &g->matColor[pair].r;
+    if (!c.enable) {
+        for (int i = first; i < first + count; ++i) out[i] = matSrc[i];
+        return;
+    }
+    const uint8_t* ambSrc = c.ambSrc == GX_SRC_VTX ? v.clr[pair] : &g->ambColor[pair].r;
+    float lit[4];
+    for (int i = first; i < first + count; ++i) lit[i] = float(ambSrc[i]) / 255.0f;
+    for (int li = 0; li < 8; ++li) {
+        if (!(c.lightMask & (1u << li))) continue;
+        const GXLightObj& l = g->lights[li];
+        const float f = LightFactor(c, l, p, n);
+        const uint8_t* lc = &l.color.r;
+        for (int i = first; i < first + count; ++i) lit[i] += float(lc[i]) / 255.0f * f;
+    }
+    for (int i = first; i < first + count; ++i) out[i] = ToByte(float(matSrc[i]) / 255.0f * Clamp01(lit[i]));
+}
+
+void Transform(const Vertex& v, XVertex* x) {
+    uint32_t mi = v.mtxIdx;
+    if (mi % 3 || mi > GX_PNMTX9) Fail("GXBegin", "matrix index %u\n", mi);
+    mi /= 3;
+    float eye[3];
+    MulPoint(g->posMtx[mi], v.pos, 1.0f, eye);
+    const float(*P)[4] = g->proj;
+    for (int i = 0; i < 4; ++i) x->clip[i] = P[i][0] * eye[0] + P[i][1] * eye[1] + P[i][2] * eye[2] + P[i][3];
+
+    const bool lit = g->numChans > 0 && ((g->chan[0].enable && g->chan[0].lightMask) ||
+                                         (g->chan[1].enable && g->chan[1].lightMask) ||
+                                         (g->chan[2].enable && g->chan[2].lightMask) ||
+                                         (g->chan[3].enable && g->chan[3].lightMask));
+    float n[3] = {0, 0, 0};
+    if (lit) {
+        const float(*N)[3] = g->nrmMtx[mi];
+        for (int i = 0; i < 3; ++i) n[i] = N[i][0] * v.nrm[0] + N[i][1] * v.nrm[1] + N[i][2] * v.nrm[2];
+        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 0.0f) n[0] /= len, n[1] /= len, n[2] /= len;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        uint8_t c[4] = {0, 0, 0, 0};
+        if (ch < g->numChans) {
+            LightChannel(g->chan[ch], ch, 0, 3, v, eye, n, c);
+            LightChannel(g->chan[2 + ch], ch, 3, 1, v, eye, n, c);
+        }
+        for (int i = 0; i < 4; ++i) x->attr[ch * 4 + i] = float(c[i]);
+    }
+
+    for (int t = 0; t < g->numTexGens; ++t) {
+        const TexGen& tg = g->texGen[t];
+        float src[4];
+        if (tg.src == GX_TG_POS) src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2], src[3] = 1.0f;
+        else if (tg.src == GX_TG_NRM) src[0] = v.nrm[0], src[1] = v.nrm[1], src[2] = v.nrm[2], src[3] = 1.0f;
+        else if (tg.src >= GX_TG_TEX0) {
+            const float* tc = v.tex[tg.src - GX_TG_TEX0];
+            src[0] = tc[0], src[1] = tc[1], src[2] = 1.0f, src[3] = 1.0f;
+        } else {
+            src[0] = src[1] = src[2] = 0.0f, src[3] = 1.0f;
+        }
+        float out[3];
+        if (tg.mtx == GX_IDENTITY) {
+            out[0] = src[0], out[1] = src[1], out[2] = src[2];
+        } else {
+            const float(*M)[4] = tg.mtx >= GX_TEXMTX0 ? g->texMtx[(tg.mtx - GX_TEXMTX0) / 3] : g->posMtx[tg.mtx / 3];
+            MulPoint(M, src, src[3], out);
+        }
+        if (tg.type == GX_TG_MTX2x4) out[2] = 1.0f;
+        if (tg.normalize) {
+            const float len = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+            if (len > 0.0f) out[0] /= len, out[1] /= len, out[2] /= len;
+        }
+        if (tg.postMtx != GX_PTIDENTITY) {
+            float in[3] = {out[0], out[1], out[2]};
+            MulPoint(g->postMtx[(tg.postMtx - GX_PTTEXMTX0) / 3], in, 1.0f, out);
+        }
+        float* a = x->attr + 8 + t * 3;
+        a[0] = out[0], a[1] = out[1], a[2] = out[2];
+    }
+}
+
+// ---- Clipping ----------------------------------------------------------------------------------------------
+
+// Planes in clip space: near z >= -w, far z <= 0, w >= eps, and a guard band |x|, |y| <= 16 w that keeps
+// fixed-point window coordinates small.
+constexpr int kPlanes = 7;
+constexpr float kGuard = 16.0f;
+constexpr float kMinW = 1e-5f;
+
+float PlaneDist(int plane, const float c[4]) {
+    switch (plane) {
+        case 0: return c[2] + c[3];
+        case 1: return -c[2];
+        case 2: return c[3] - kMinW;
+        case 3: return kGuard * c[3] - c[0];
+        case 4: return kGuard * c[3] + c[0];
+        case 5: return kGuard * c[3] - c[1];
+        default: return kGuard * c[3] + c[1];
+    }
+}
+
+XVertex Lerp(const XVertex& a, const XVertex& b, float t, int numAttr) {
+    XVertex r;
+    for (int i = 0; i < 4; ++i) r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
+    for (int i = 0; i < numAttr; ++i) r.attr[i] = a.attr[i] + (b.attr[i] - a.attr[i]) * t;
+    return r;
+}
+
+// ---- Screen mapping --------------------------------------------------------------------------------------
+
+void ToScreen(const XVertex& x, SVertex* s) {
+    const float iw = 1.0f / x.clip[3];
+    const float nx = x.clip[0] * iw, ny = x.clip[1] * iw, nz = x.clip[2] * iw;
+    const float sx = g->vpX + g->vpW * 0.5f * (1.0f + nx);
+    const float sy = g->vpY + g->vpH * 0.5f * (1.0f - ny);
+    s->x = int32_t(std::floor(sx * 16.0f + 0.5f));
+    s->y = int32_t(std::floor(sy * 16.0f + 0.5f));
+    s->dn = Clamp01(1.0f + nz);
+    s->depth = g->vpNear + (g->vpFar - g->vpNear) * s->dn;
+    s->invW = iw;
+    for (int i = 0; i < s_Layout.numAttr; ++i) s->attr[i] = x.attr[i] * iw;
+}
+
+// ---- Per-pixel pipeline --------------------------------------------------------------------------------------
+
+struct Pixel {
+    float depth;
+    float dn;
+    float invW;
+    float attr[kMaxAttr];  // divided by w: true values
+};
+
+inline uint32_t DepthValue(float depth) {
+    float d = depth * 16777215.0f + 0.5f;
+    if (!(d > 0.0f)) return 0;
+    if (d >= 16777215.0f) return 0xFFFFFF;
+    return uint32_t(d);
+}
+
+inline bool Compare(uint8_t func, uint32_t a, uint32_t b) {
+    switch (func) {
+        case GX_NEVER: return false;
+        case GX_LESS: return a < b;
+        case GX_EQUAL: return a == b;
+        case GX_LEQUAL: return a <= b;
+        case GX_GREATER: return a > b;
+        case GX_NEQUAL: return a != b;
+        case GX_GEQUAL: return a >= b;
+        default: return true;
+    }
+}
+
+inline int ClampI(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+inline int KonstFraction(int sel) { return sel == 0 ? 255 : (8 - sel) * 32; }
+
+void KonstColor(const TevStage& t, int out[4]) {
+    const int kc = t.kcsel;
+    if (kc <= GX_TEV_KCSEL_1_8) {
+        out[0] = out[1] = out[2] = KonstFraction(kc);
+    } else if (kc <= GX_TEV_KCSEL_K3) {
+        const GXColor& k = g->kColor[kc - GX_TEV_KCSEL_K0];
+        out[0] = k.r, out[1] = k.g, out[2] = k.b;
+    } else {
+        const int comp = (kc - GX_TEV_KCSEL_K0_R) / 4;
+        const GXColor& k = g->kColor[(kc - GX_TEV_KCSEL_K0_R) % 4];
+        out[0] = out[1] = out[2] = (&k.r)[comp];
+    }
+    const int ka = t.kasel;
+    if (ka <= GX_TEV_KASEL_1_8) {
+        out[3] = KonstFraction(ka);
+    } else {
+        const int comp = (ka - GX_TEV_KASEL_K0_R) / 4;
+        out[3] = (&g->kColor[(ka - GX_TEV_KASEL_K0_R) % 4].r)[comp];
+    }
+}
+
+inline int TevCombine(int a, int b, int c, int d, int op, int bias, int scale, bool clamp) {
+    a &= 255, b &= 255, c &= 255;
+    const int cc = c + (c >> 7);
+    const int lerp = (a * (256 - cc) + b * cc + 128) >> 8;
+    int r = op == GX_TEV_SUB ? d - lerp : d + lerp;
+    if (bias == GX_TB_ADDHALF) r += 128;
+    else if (bias == GX_TB_SUBHALF) r -= 128;
+    switch (scale) {
+        case GX_CS_SCALE_2: r *= 2; break;
+        case GX_CS_SCALE_4: r *= 4; break;
+        case GX_CS_DIVIDE_2: r >>= 1; break;
+        default: break;
+    }
+    return clamp ? ClampI(r, 0, 255) : ClampI(r, -1024, 1023);
+}
+
+// Texture level of detail at a pixel from the screen-space derivatives of the coordinate.
+float TexLod(int map, float s, float t, float sdx, float tdx, float sdy, float tdy) {
+    const TexMap& m = g->texMap[map];
+    const float w = m.obj.width, h = m.obj.height;
+    const float ux = (sdx - s) * w, vx = (tdx - t) * h, uy = (sdy - s) * w, vy = (tdy - t) * h;
+    const float lx = ux * ux + vx * vx, ly = uy * uy + vy * vy;
+    const float l = lx > ly ? lx : ly;
+    return l > 0.0f ? 0.5f * std::log2(l) : -16.0f;
+}
+
+void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy);
+
+// Whether the texture stage needs screen-space derivatives (mip-mapping or distinct filters).
+bool s_NeedLod = false;
+
+// Fast paths: one stage that passes or modulates the rasterised colour of channel 0 (by one texture read
+// without level of detail), no fog, a colour frame buffer without alpha, colour writes on, and no blending
+// or source-alpha blending. They compute exactly what RunPixel computes for such state, with the decisions
+// taken once per primitive; RunPixel stays the reference (the tests compare both).
+enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
+bool s_FastEnabled = true;
+FastKind s_Fast = FAST_NONE;
+bool s_FastBlend = false;
+bool s_AlphaPass[256];
+
+
+void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy) {
+    State& s = *g;
+    const size_t index = size_t(py) * kEfbWidth + px;
+    const uint32_t z = DepthValue(p.depth);
+    if (s.zEnable && s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+
+    // Texture environment.
+    int in[10][4];
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 4; ++i) in[r][i] = s.tevReg[r][i];
+    for (int i = 0; i < 4; ++i) in[7][i] = 255, in[8][i] = 128, in[9][i] = 0;
+    int last = 0, lastA = 0;
+    for (int st = 0; st < s.numTevStages; ++st) {
+        const CompiledStage& cs = s_Layout.stage[st];
+        const TevStage& t = s.tev[st];
+        if (cs.map >= 0) {
+            const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
+            float u = a[0], v = a[1];
+            if (s_Layout.project[cs.coord] && a[2] != 0.0f) u /= a[2], v /= a[2];
+            float lod = 0.0f;
+            if (s_NeedLod && pdx && pdy) {
+                const float* ax = pdx->attr + s_Layout.texBase + cs.coord * 3;
+                const float* ay = pdy->attr + s_Layout.texBase + cs.coord * 3;
+                float ux = ax[0], vx = ax[1], uy = ay[0], vy = ay[1];
+                if (s_Layout.project[cs.coord]) {
+                    if (ax[2] != 0.0f) ux /= ax[2], vx /= ax[2];
+                    if (ay[2] != 0.0f) uy /= ay[2], vy /= ay[2];
+                }
+                lod = TexLod(cs.map, u, v, ux, vx, uy, vy);
+            }
+            uint8_t texel[4];
+            SampleTexture(cs.map, u, v, lod, texel);
+            for (int i = 0; i < 4; ++i) in[4][i] = texel[cs.texSwap[i]];
+        } else {
+            in[4][0] = in[4][1] = in[4][2] = in[4][3] = 255;
+        }
+        if (cs.chan >= 0) {
+            const float* rc = p.attr + cs.chan * 4;
+            int ras[4];
+            for (int i = 0; i < 4; ++i) ras[i] = ClampI(int(rc[i] + 0.5f), 0, 255);
+            for (int i = 0; i < 4; ++i) in[5][i] = ras[cs.rasSwap[i]];
+        } else {
+            in[5][0] = in[5][1] = in[5][2] = in[5][3] = 0;
+        }
+        for (int i = 0; i < 4; ++i) in[6][i] = cs.konst[i];
+        int outC[3];
+        for (int i = 0; i < 3; ++i) {
+            int v[4];
+            for (int k = 0; k < 4; ++k) v[k] = in[cs.c[k].array][cs.c[k].alpha ? 3 : i];
+            outC[i] = TevCombine(v[0], v[1], v[2], v[3], t.cop, t.cbias, t.cscale, t.cclamp);
+        }
+        const int outA = TevCombine(in[cs.a[0]][3], in[cs.a[1]][3], in[cs.a[2]][3], in[cs.a[3]][3], t.aop, t.abias,
+                                    t.ascale, t.aclamp);
+        for (int i = 0; i < 3; ++i) in[t.cout][i] = outC[i];
+        in[t.aout][3] = outA;
+        last = t.cout, lastA = t.aout;
+    }
+    int (&reg)[10][4] = in;
+    int c[4] = {ClampI(reg[last][0], 0, 255), ClampI(reg[last][1], 0, 255), ClampI(reg[last][2], 0, 255),
+                ClampI(reg[lastA][3], 0, 255)};
+
+    // Fog.
+    if (s.fogType != GX_FOG_NONE) {
+        const float d = p.dn;
+        const bool ortho = s.fogType >= GX_FOG_ORTHO_LIN;
+        const float ze = ortho ? s.fogNear + d * (s.fogFar - s.fogNear)
+                               : s.fogNear * s.fogFar / (s.fogFar - d * (s.fogFar - s.fogNear));
+        float x;
+        if (s.fogEnd == s.fogStart) x = ze >= s.fogEnd ? 1.0f : 0.0f;
+        else x = Clamp01((ze - s.fogStart) / (s.fogEnd - s.fogStart));
+        float f;
+        switch (s.fogType & 7) {
+            case 4: f = 1.0f - std::exp2(-8.0f * x); break;
+            case 5: f = 1.0f - std::exp2(-8.0f * x * x); break;
+            case 6: f = std::exp2(-8.0f * (1.0f - x)); break;
+            case 7: f = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
+            default: f = x; break;
+        }
+        const int F = int(Clamp01(f) * 256.0f + 0.5f);
+        const uint8_t* fc = &s.fogColor.r;
+        for (int i = 0; i < 3; ++i) c[i] += ((fc[i] - c[i]) * F + 128) >> 8;
+    }
+
+    // Alpha compare.
+    if (!s_AlphaPass[c[3]]) return;
+
+    if (s.zEnable && !s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+
+    // Blend.
+    const uint32_t dstWord = s.efbColor[index];
+    const int dst[4] = {int(dstWord >> 24), int((dstWord >> 16) & 255), int((dstWord >> 8) & 255),
+                        s.pixelFmt == GX_PF_RGBA6_Z24 ? int(dstWord & 255) : 255};
+    int out[4];
+    switch (s.blendType) {
+        case GX_BM_BLEND: {
+            for (int i = 0; i < 4; ++i) {
+                auto factor = [&](int f, bool source) -> int {
+                    switch (f) {
+                        case GX_BL_ZERO: return 0;
+                        case GX_BL_ONE: return 255;
+                        case GX_BL_SRCCLR: return source ? dst[i] : c[i];
+                        case GX_BL_INVSRCCLR: return 255 - (source ? dst[i] : c[i]);
+                        case GX_BL_SRCALPHA: return c[3];
+                        case GX_BL_INVSRCALPHA: return 255 - c[3];
+                        case GX_BL_DSTALPHA: return dst[3];
+                        default: return 255 - dst[3];
+                    }
+                };
+                int fs = factor(s.blendSrc, true), fd = factor(s.blendDst, false);
+                fs += fs >> 7, fd += fd >> 7;
+                const int v = (c[i] * fs + dst[i] * fd + 128) >> 8;
+                out[i] = v > 255 ? 255 : v;
+            }
+            break;
+        }
+        case GX_BM_SUBTRACT:
+            for (int i = 0; i < 4; ++i) out[i] = ClampI(dst[i] - c[i], 0, 255);
+            break;
+        case GX_BM_LOGIC:
+            for (int i = 0; i < 4; ++i) {
+                const int sv = c[i], dv = dst[i];
+                int v;
+                switch (s.logicOp) {
+                    case GX_LO_CLEAR: v = 0; break;
+                    case GX_LO_AND: v = sv & dv; break;
+                    case GX_LO_REVAND: v = sv & ~dv; break;
+                    case GX_LO_COPY: v = sv; break;
+                    case GX_LO_INVAND: v = ~sv & dv; break;
+                    case GX_LO_NOOP: v = dv; break;
+                    case GX_LO_XOR: v = sv ^ dv; break;
+                    case GX_LO_OR: v = sv | dv; break;
+                    case GX_LO_NOR: v = ~(sv | dv); break;
+                    case GX_LO_EQUIV: v = ~(sv ^ dv); break;
+                    case GX_LO_INV: v = ~dv; break;
+                    case GX_LO_REVOR: v = sv | ~dv; break;
+                    case GX_LO_INVCOPY: v = ~sv; break;
+                    case GX_LO_INVOR: v = ~sv | dv; break;
+                    case GX_LO_NAND: v = ~(sv & dv); break;
+                    default: v = 255; break;
+                }
+                out[i] = v & 255;
+            }
+            break;
+        default:
+            for (int i = 0; i < 4; ++i) out[i] = c[i];
+            break;
+    }
+    if (s.dstAlphaEnable) out[3] = s.dstAlpha;
+
+    // Store in the pixel format, under the update masks.
+    uint32_t word = dstWord;
+    if (s.colorUpdate) {
+        int r = out[0], gr = out[1], b = out[2];
+        if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+            r = (r & 0xFC) | (r >> 6), gr = (gr & 0xFC) | (gr >> 6), b = (b & 0xFC) | (b >> 6);
+        } else if (s.pixelFmt == GX_PF_RGB565_Z16) {
+            r = (r & 0xF8) | (r >> 5), gr = (gr & 0xFC) | (gr >> 6), b = (b & 0xF8) | (b >> 5);
+        }
+        word = (uint32_t(r) << 24) | (uint32_t(gr) << 16) | (uint32_t(b) << 8) | (word & 255);
+    }
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        if (s.alphaUpdate) word = (word & ~255u) | uint32_t((out[3] & 0xFC) | (out[3] >> 6));
+    } else {
+        word |= 255;
+    }
+    s.efbColor[index] = word;
+}
+
+
+template <FastKind kKind, bool kBlend>
+void FastPixel(int px, int py, const Pixel& p) {
+    State& s = *g;
+    const CompiledStage& cs = s_Layout.stage[0];
+    const size_t index = size_t(py) * kEfbWidth + px;
+    const uint32_t z = DepthValue(p.depth);
+    if (s.zEnable && s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+    int c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ClampI(int(p.attr[i] + 0.5f), 0, 255);
+    if (kKind == FAST_MODULATE) {
+        uint8_t texel[4] = {255, 255, 255, 255};
+        if (cs.map >= 0) {
+            const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
+            SampleTexture(cs.map, a[0], a[1], 0.0f, texel);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int f = c[i] + (c[i] >> 7);
+            c[i] = (texel[i] * f + 128) >> 8;
+        }
+    }
+    if (!s_AlphaPass[c[3]]) return;
+    if (s.zEnable && !s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+    if (kBlend) {
+        const uint32_t d = s.efbColor[index];
+        const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
+        int fs = c[3], fd = 255 - c[3];
+        fs += fs >> 7, fd += fd >> 7;
+        for (int i = 0; i < 3; ++i) {
+            const int v = (c[i] * fs + dst[i] * fd + 128) >> 8;
+            c[i] = v > 255 ? 255 : v;
+        }
+    }
+    s.efbColor[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
+}
+
+// ---- Triangle set-up and scan ------------------------------------------------------------------------------
+
+inline int64_t Edge(const SVertex& a, const SVertex& b, int64_t px, int64_t py) {
+    return int64_t(b.x - a.x) * (py - a.y) - int64_t(b.y - a.y) * (px - a.x);
+}
+
+inline bool TopLeft(const SVertex& a, const SVertex& b) {
+    const int dy = b.y - a.y, dx = b.x - a.x;
+    return dy < 0 || (dy == 0 && dx > 0);
+}
+
+// Attribute planes of a triangle: value = v0 + b1 (v1 - v0) + b2 (v2 - v0), each divided by the
+// interpolated 1/w (a triangle with w = 1 everywhere needs no division: dividing by 1 changes nothing).
+struct Planes {
+    float depth[3], dn[3], invW[3];
+    float a0[kMaxAttr], d1[kMaxAttr], d2[kMaxAttr];
+    bool perspective;
+};
+
+void SetUpPlanes(const SVertex* v[3], Planes* pl) {
+    pl->depth[0] = v[0]->depth, pl->depth[1] = v[1]->depth - v[0]->depth, pl->depth[2] = v[2]->depth - v[0]->depth;
+    pl->dn[0] = v[0]->dn, pl->dn[1] = v[1]->dn - v[0]->dn, pl->dn[2] = v[2]->dn - v[0]->dn;
+    pl->invW[0] = v[0]->invW, pl->invW[1] = v[1]->invW - v[0]->invW, pl->invW[2] = v[2]->invW - v[0]->invW;
+    pl->perspective = !(v[0]->invW == 1.0f && v[1]->invW == 1.0f && v[2]->invW == 1.0f);
+    for (int k = 0; k < s_Layout.numUsed; ++k) {
+        const int i = s_Layout.used[k];
+        pl->a0[i] = v[0]->attr[i], pl->d1[i] = v[1]->attr[i] - v[0]->attr[i], pl->d2[i] = v[2]->attr[i] - v[0]->attr[i];
+    }
+}
+
+inline void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
+    const float f1 = float(b1), f2 = float(b2);
+    out->depth = pl.depth[0] + f1 * pl.depth[1] + f2 * pl.depth[2];
+    out->dn = pl.dn[0] + f1 * pl.dn[1] + f2 * pl.dn[2];
+    if (pl.perspective) {
+        const float iw = pl.invW[0] + f1 * pl.invW[1] + f2 * pl.invW[2];
+        out->invW = iw;
+        const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
+        for (int k = 0; k < s_Layout.numUsed; ++k) {
+            const int i = s_Layout.used[k];
+            out->attr[i] = (pl.a0[i] + f1 * pl.d1[i] + f2 * pl.d2[i]) * w;
+        }
+    } else {
+        out->invW = 1.0f;
+        for (int k = 0; k < s_Layout.numUsed; ++k) {
+            const int i = s_Layout.used[k];
+            out->attr[i] = pl.a0[i] + f1 * pl.d1[i] + f2 * pl.d2[i];
+        }
+    }
+}
+
+// The pixels of a triangle: the edge values step exactly in integers; `fn` gets each covered pixel with its
+// barycentric weights of vertices 1 and 2.
+struct Scan {
+    int x0, x1, y0, y1;
+    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    double invArea;
+};
+
+template <typename Fn>
+inline void ScanTriangle(const Scan& sc, Fn&& fn) {
+    int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
+    for (int y = sc.y0; y <= sc.y1; ++y) {
+        int64_t e0 = row[0], e1 = row[1], e2 = row[2];
+        for (int x = sc.x0; x <= sc.x1; ++x) {
+            if ((e0 | e1 | e2) >= 0)
+                fn(x, y, double(e1 - sc.bias[1]) * sc.invArea, double(e2 - sc.bias[2]) * sc.invArea);
+            e0 += sc.stepX[0], e1 += sc.stepX[1], e2 += sc.stepX[2];
+        }
+        row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2];
+    }
+}
+
+// Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
+void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull) {
+    int64_t area = Edge(a, b, c.x, c.y);
+    if (area == 0) return;
+    // Clockwise on the screen (y down) gives a positive area: a front face.
+    if (cull) {
+        if (g->cullMode == GX_CULL_ALL) return;
+        if (g->cullMode == GX_CULL_FRONT && area > 0) return;
+        if (g->cullMode == GX_CULL_BACK && area < 0) return;
+    }
+    const SVertex* v[3] = {&a, &b, &c};
+    if (area < 0) {
+        v[1] = &c, v[2] = &b;
+        area = -area;
+    }
+    int minX = std::min({v[0]->x, v[1]->x, v[2]->x}), maxX = std::max({v[0]->x, v[1]->x, v[2]->x});
+    int minY = std::min({v[0]->y, v[1]->y, v[2]->y}), maxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+    int x0 = std::max({(minX >> 4) - 1, g->scX0, 0}), x1 = std::min({(maxX >> 4) + 1, g->scX1 - 1, kEfbWidth - 1});
+    int y0 = std::max({(minY >> 4) - 1, g->scY0, 0}), y1 = std::min({(maxY >> 4) + 1, g->scY1 - 1, kEfbHeight - 1});
+    if (x0 > x1 || y0 > y1) return;
+
+    // Edge i is opposite vertex i; a centre on a non top-left edge is outside.
+    const SVertex* ea[3] = {v[1], v[2], v[0]};
+    const SVertex* eb[3] = {v[2], v[0], v[1]};
+    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    const int64_t sx0 = int64_t(x0) * 16 + 8, sy0 = int64_t(y0) * 16 + 8;
+    for (int i = 0; i < 3; ++i) {
+        bias[i] = TopLeft(*ea[i], *eb[i]) ? 0 : -1;
+        stepX[i] = -int64_t(eb[i]->y - ea[i]->y) * 16;
+        stepY[i] = int64_t(eb[i]->x - ea[i]->x) * 16;
+        rowStart[i] = Edge(*ea[i], *eb[i], sx0, sy0) + bias[i];
+    }
+    const double invArea = 1.0 / double(area);
+    Planes planes;
+    SetUpPlanes(v, &planes);
+    Scan sc;
+    sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
+    for (int i = 0; i < 3; ++i)
+        sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
+    Pixel p, pdx, pdy;
+    const int fast = s_Fast == FAST_NONE ? 0 : (s_Fast == FAST_PASS ? 1 : 3) + (s_FastBlend ? 1 : 0);
+    switch (fast) {
+        case 1: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_PASS, false>(x, y, p);
+            });
+            break;
+        case 2: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_PASS, true>(x, y, p);
+            });
+            break;
+        case 3: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, false>(x, y, p);
+            });
+            break;
+        case 4: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, true>(x, y, p);
+            });
+            break;
+        default: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                if (s_NeedLod) {
+                    Interpolate(planes, b1 + double(sc.stepX[1]) * invArea, b2 + double(sc.stepX[2]) * invArea, &pdx);
+                    Interpolate(planes, b1 + double(sc.stepY[1]) * invArea, b2 + double(sc.stepY[2]) * invArea, &pdy);
+                    RunPixel(x, y, p, &pdx, &pdy);
+                } else {
+                    RunPixel(x, y, p, nullptr, nullptr);
+                }
+            });
+            break;
+    }
+}
+
+void DrawClippedTriangle(const XVertex& a, const XVertex& b, const XVertex& c) {
+    const XVertex* in[3] = {&a, &b, &c};
+    int outside = 0;
+    for (int pl = 0; pl < kPlanes; ++pl)
+        for (int i = 0; i < 3; ++i)
+            if (PlaneDist(pl, in[i]->clip) < 0.0f) outside |= 1 << pl;
+    const int n = s_Layout.numAttr;
+    XVertex polyA[16], polyB[16];
+    int count = 3;
+    polyA[0] = a, polyA[1] = b, polyA[2] = c;
+    XVertex* cur = polyA;
+    XVertex* next = polyB;
+    for (int pl = 0; pl < kPlanes && outside; ++pl) {
+        if (!(outside & (1 << pl))) continue;
+        int m = 0;
+        for (int i = 0; i < count; ++i) {
+            const XVertex& p = cur[i];
+            const XVertex& q = cur[(i + 1) % count];
+            const float dp = PlaneDist(pl, p.clip), dq = PlaneDist(pl, q.clip);
+            if (dp >= 0.0f) next[m++] = p;
+            if ((dp >= 0.0f) != (dq >= 0.0f)) next[m++] = Lerp(p, q, dp / (dp - dq), n);
+        }
+        std::swap(cur, next);
+        count = m;
+        if (count < 3) return;
+    }
+    SVertex s[16];
+    for (int i = 0; i < count; ++i) ToScreen(cur[i], &s[i]);
+    for (int i = 1; i + 1 < count; ++i) RasterTriangle(s[0], s[i], s[i + 1], true);
+}
+
+// Lines and points become screen rectangles drawn as two triangles. A line spans `width` pixels across its
+// minor axis; a point is a square of `size` pixels centred on its position.
+void DrawQuadOnScreen(const SVertex q[4]) {
+    RasterTriangle(q[0], q[1], q[2], false);
+    RasterTriangle(q[0], q[2], q[3], false);
+}
+
+bool InsideDepth(const XVertex& v) { return PlaneDist(0, v.clip) >= 0.0f && PlaneDist(1, v.clip) >= 0.0f &&
+                                            PlaneDist(2, v.clip) >= 0.0f; }
+
+void DrawLine(const XVertex& a, const XVertex& b) {
+    if (!InsideDepth(a) || !InsideDepth(b)) return;
+    SVertex s[2];
+    ToScreen(a, &s[0]);
+    ToScreen(b, &s[1]);
+    const int half = g->lineWidth * 16 / 12;  // width in sixths of a pixel, half of it in 1/16 pixel
+    const bool xMajor = std::abs(s[1].x - s[0].x) >= std::abs(s[1].y - s[0].y);
+    SVertex q[4] = {s[0], s[1], s[1], s[0]};
+    if (xMajor) q[0].y -= half, q[1].y -= half, q[2].y += half, q[3].y += half;
+    else q[0].x -= half, q[1].x -= half, q[2].x += half, q[3].x += half;
+    DrawQuadOnScreen(q);
+}
+
+void DrawPoint(const XVertex& a) {
+    if (!InsideDepth(a)) return;
+    SVertex s;
+    ToScreen(a, &s);
+    const int half = g->pointSize * 16 / 12;
+    SVertex q[4] = {s, s, s, s};
+    q[0].x -= half, q[0].y -= half, q[1].x += half, q[1].y -= half;
+    q[2].x += half, q[2].y += half, q[3].x -= half, q[3].y += half;
+    DrawQuadOnScreen(q);
+}
+
+Arg ColorArg(uint8_t arg) {
+    switch (arg) {
+        case GX_CC_CPREV: return {0, false};
+        case GX_CC_APREV: return {0, true};
+        case GX_CC_C0: return {1, false};
+        case GX_CC_A0: return {1, true};
+        case GX_CC_C1: return {2, false};
+        case GX_CC_A1: return {2, true};
+        case GX_CC_C2: return {3, false};
+        case GX_CC_A2: return {3, true};
+        case GX_CC_TEXC: return {4, false};
+        case GX_CC_TEXA: return {4, true};
+        case GX_CC_RASC: return {5, false};
+        case GX_CC_RASA: return {5, true};
+        case GX_CC_ONE: return {7, false};
+        case GX_CC_HALF: return {8, false};
+        case GX_CC_KONST: return {6, false};
+        default: return {9, false};
+    }
+}
+
+uint8_t AlphaArg(uint8_t arg) {
+    switch (arg) {
+        case GX_CA_APREV: return 0;
+        case GX_CA_A0: return 1;
+        case GX_CA_A1: return 2;
+        case GX_CA_A2: return 3;
+        case GX_CA_TEXA: return 4;
+        case GX_CA_RASA: return 5;
+        case GX_CA_KONST: return 6;
+        default: return 9;
+    }
+}
+
+void PrepareLayout() {
+    s_Layout.numAttr = 8 + 3 * g->numTexGens;
+    s_Layout.texBase = 8;
+    s_NeedLod = false;
+    bool usedAttr[kMaxAttr] = {};
+    for (int t = 0; t < 8; ++t) s_Layout.project[t] = t < g->numTexGens && g->texGen[t].type == GX_TG_MTX3x4;
+    for (int st = 0; st < g->numTevStages; ++st) {
+        const TevStage& t = g->tev[st];
+        CompiledStage& cs = s_Layout.stage[st];
+        cs.c[0] = ColorArg(t.ca), cs.c[1] = ColorArg(t.cb), cs.c[2] = ColorArg(t.cc), cs.c[3] = ColorArg(t.cd);
+        cs.a[0] = AlphaArg(t.aa), cs.a[1] = AlphaArg(t.ab), cs.a[2] = AlphaArg(t.ac), cs.a[3] = AlphaArg(t.ad);
+        KonstColor(t, cs.konst);
+        cs.rasSwap = g->swapTable[t.rasSwap];
+        cs.texSwap = g->swapTable[t.texSwap];
+        cs.chan = -1;
+        if (t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0) cs.chan = 0;
+        else if (t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1) cs.chan = 1;
+        if (cs.chan >= 0)
+            for (int i = 0; i < 4; ++i) usedAttr[cs.chan * 4 + i] = true;
+        cs.map = -1;
+        cs.coord = 0;
+        if (t.texMap == GX_TEXMAP_NULL || t.texCoord == GX_TEXCOORD_NULL) continue;
+        if (t.texCoord >= g->numTexGens)
+            Fail("GXBegin", "stage %d reads texture coordinate %u of %u\n", st, t.texCoord, g->numTexGens);
+        const TexMap& m = g->texMap[t.texMap & 7];
+        if (!m.loaded) continue;  // reads as opaque white
+        cs.map = int8_t(t.texMap & 7);
+        cs.coord = t.texCoord;
+        for (int i = 0; i < 3; ++i) usedAttr[8 + t.texCoord * 3 + i] = true;
+        if (m.obj.mipmap || m.obj.minFilter != m.obj.magFilter) s_NeedLod = true;
+    }
+    s_Layout.numUsed = 0;
+    for (int i = 0; i < s_Layout.numAttr; ++i)
+        if (usedAttr[i]) s_Layout.used[s_Layout.numUsed++] = uint8_t(i);
+    for (int a = 0; a < 256; ++a) {
+        const bool a0 = Compare(g->alphaComp0, uint32_t(a), g->alphaRef0);
+        const bool a1 = Compare(g->alphaComp1, uint32_t(a), g->alphaRef1);
+        switch (g->alphaOp) {
+            case GX_AOP_AND: s_AlphaPass[a] = a0 && a1; break;
+            case GX_AOP_OR: s_AlphaPass[a] = a0 || a1; break;
+            case GX_AOP_XOR: s_AlphaPass[a] = a0 != a1; break;
+            default: s_AlphaPass[a] = a0 == a1; break;
+        }
+    }
+    s_Fast = FAST_NONE;
+    if (!s_FastEnabled || g->numTevStages != 1 || g->fogType != GX_FOG_NONE || g->pixelFmt != GX_PF_RGB8_Z24 ||
+        !g->colorUpdate || s_NeedLod)
+        return;
+    const bool noBlend = g->blendType == GX_BM_NONE;
+    const bool alphaBlend =
+        g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;
+    if (!noBlend && !alphaBlend) return;
+    const TevStage& t = g->tev[0];
+    const CompiledStage& cs = s_Layout.stage[0];
+    const uint8_t identity[4] = {0, 1, 2, 3};
+    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
+    if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
+    if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
+    const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
+                      t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
+    const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
+                          t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
+    if (pass) {
+        s_Fast = FAST_PASS;
+    } else if (modulate) {
+        if (cs.map >= 0 && (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord])) return;
+        s_Fast = FAST_MODULATE;
+    }
+    s_FastBlend = alphaBlend;
+}
+
+}  // namespace
+
+void SetFastPaths(bool enable) { s_FastEnabled = enable; }
+
+void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
+    if (count <= 0) return;
+    PrepareLayout();
+    static XVertex* xs = nullptr;
+    static int capacity = 0;
+    if (count > capacity) {
+        delete[] xs;
+        capacity = count < 1024 ? 1024 : count;
+        xs = new XVertex[capacity];
+    }
+    for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
+    switch (prim) {
+        case GX_TRIANGLES:
+            for (int i = 0; i + 2 < count; i += 3) DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
+            break;
+        case GX_TRIANGLESTRIP:
+            for (int i = 0; i + 2 < count; ++i) {
+                if (i & 1) DrawClippedTriangle(xs[i + 1], xs[i], xs[i + 2]);
+                else DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
+            }
+            break;
+        case GX_TRIANGLEFAN:
+            for (int i = 1; i + 1 < count; ++i) DrawClippedTriangle(xs[0], xs[i], xs[i + 1]);
+            break;
+        case GX_QUADS:
+            for (int i = 0; i + 3 < count; i += 4) {
+                DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
+                DrawClippedTriangle(xs[i], xs[i + 2], xs[i + 3]);
+            }
+            break;
+        case GX_LINES:
+            for (int i = 0; i + 1 < count; i += 2) DrawLine(xs[i], xs[i + 1]);
+            break;
+        case GX_LINESTRIP:
+            for (int i = 0; i + 1 < count; ++i) DrawLine(xs[i], xs[i + 1]);
+            break;
+        case GX_POINTS:
+            for (int i = 0; i < count; ++i) DrawPoint(xs[i]);
+            break;
+        default: break;
+    }
+}
+
+}  // namespace gx

@@ -1,0 +1,297 @@
+// Graphics processor stand-in: vertex descriptors and formats, immediate vertex data and display lists.
+//
+// Immediate data is stored as the processor would receive it (big-endian bytes) and decoded at GXEnd by
+// the same decoder that reads display lists and indexed arrays, so both paths give the same vertices.
+// Fixed-point components are value / 2^frac; normals take their scale from the type (S8: / 64,
+// S16: / 16384). A colour the descriptor lacks reads as opaque white; a missing normal or texture
+// coordinate reads as zero. Indexed attributes read element `index` (8 or 16 bits, big-endian) of the
+// array set with GXSetArray, at base + index * stride; the caller keeps its indices inside its arrays.
+#include <cstring>
+#include <vector>
+
+#include "platform/gx/gx_internal.h"
+#include "platform/os/ByteOrder.h"
+
+namespace gx {
+namespace {
+
+struct Immediate {
+    bool open = false;
+    uint8_t prim = 0, fmt = 0;
+    uint16_t count = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<Vertex> verts;
+};
+Immediate s_Imm;
+
+int CompSize(uint8_t type) {
+    switch (type) {
+        case GX_U8: case GX_S8: return 1;
+        case GX_U16: case GX_S16: return 2;
+        default: return 4;
+    }
+}
+
+int ColorSize(uint8_t type) {
+    switch (type) {
+        case GX_RGB565: case GX_RGBA4: return 2;
+        case GX_RGB8: case GX_RGBA6: return 3;
+        default: return 4;
+    }
+}
+
+// Bytes of one attribute's data as stored directly (in a vertex or in an array element).
+int DirectSize(int attr, const AttrFmt& f) {
+    if (attr == GX_VA_PNMTXIDX) return 1;
+    if (attr == GX_VA_POS) return CompSize(f.type) * (f.cnt == GX_POS_XYZ ? 3 : 2);
+    if (attr == GX_VA_NRM) return CompSize(f.type) * 3;
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return ColorSize(f.type);
+    return CompSize(f.type) * (f.cnt == GX_TEX_ST ? 2 : 1);
+}
+
+bool IsAttr(int attr) { return attr == GX_VA_PNMTXIDX || (attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR); }
+
+int VertexSize(int fmt) {
+    int size = 0;
+    for (int a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        switch (g->vtxDesc[a]) {
+            case GX_DIRECT: size += DirectSize(a, g->vtxFmt[fmt][a]); break;
+            case GX_INDEX8: size += 1; break;
+            case GX_INDEX16: size += 2; break;
+            default: break;
+        }
+    }
+    return size;
+}
+
+float ReadComp(const uint8_t* p, uint8_t type, uint8_t frac) {
+    const float scale = 1.0f / float(1u << frac);
+    switch (type) {
+        case GX_U8: return float(p[0]) * scale;
+        case GX_S8: return float(int8_t(p[0])) * scale;
+        case GX_U16: return float(BeRead16(p)) * scale;
+        case GX_S16: return float(BeReadS16(p)) * scale;
+        default: return BeReadF32(p);
+    }
+}
+
+void ReadColor(const uint8_t* p, uint8_t type, uint8_t out[4]) {
+    switch (type) {
+        case GX_RGB565: {
+            const uint16_t v = BeRead16(p);
+            const int r = v >> 11, gr = (v >> 5) & 63, b = v & 31;
+            out[0] = uint8_t((r << 3) | (r >> 2)), out[1] = uint8_t((gr << 2) | (gr >> 4));
+            out[2] = uint8_t((b << 3) | (b >> 2)), out[3] = 255;
+            break;
+        }
+        case GX_RGB8: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255; break;
+        case GX_RGBX8: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255; break;
+        case GX_RGBA4: {
+            const uint16_t v = BeRead16(p);
+            for (int i = 0; i < 4; ++i) out[i] = uint8_t(((v >> (12 - 4 * i)) & 15) * 17);
+            break;
+        }
+        case GX_RGBA6: {
+            const uint32_t v = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            for (int i = 0; i < 4; ++i) {
+                const int c = (v >> (18 - 6 * i)) & 63;
+                out[i] = uint8_t((c << 2) | (c >> 4));
+            }
+            break;
+        }
+        default: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = p[3]; break;
+    }
+}
+
+void ReadAttr(int attr, const AttrFmt& f, const uint8_t* p, Vertex* v) {
+    if (attr == GX_VA_PNMTXIDX) {
+        v->mtxIdx = p[0];
+    } else if (attr == GX_VA_POS) {
+        const int n = f.cnt == GX_POS_XYZ ? 3 : 2, sz = CompSize(f.type);
+        for (int i = 0; i < n; ++i) v->pos[i] = ReadComp(p + i * sz, f.type, f.frac);
+    } else if (attr == GX_VA_NRM) {
+        const int sz = CompSize(f.type);
+        const uint8_t frac = f.type == GX_S8 ? 6 : (f.type == GX_S16 ? 14 : 0);
+        for (int i = 0; i < 3; ++i) v->nrm[i] = ReadComp(p + i * sz, f.type, frac);
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        ReadColor(p, f.type, v->clr[attr - GX_VA_CLR0]);
+    } else {
+        const int n = f.cnt == GX_TEX_ST ? 2 : 1, sz = CompSize(f.type);
+        float* t = v->tex[attr - GX_VA_TEX0];
+        for (int i = 0; i < n; ++i) t[i] = ReadComp(p + i * sz, f.type, f.frac);
+    }
+}
+
+// Decodes one vertex of format `fmt` from `p` (exactly VertexSize(fmt) bytes).
+void DecodeVertex(const char* call, int fmt, const uint8_t* p, Vertex* v) {
+    std::memset(v, 0, sizeof(*v));
+    v->clr[0][0] = v->clr[0][1] = v->clr[0][2] = v->clr[0][3] = 255;
+    std::memcpy(v->clr[1], v->clr[0], 4);
+    v->mtxIdx = uint8_t(g->currentMtx);
+    for (int a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        const uint8_t desc = g->vtxDesc[a];
+        if (desc == GX_NONE) continue;
+        const AttrFmt& f = g->vtxFmt[fmt][a];
+        if (desc == GX_DIRECT) {
+            ReadAttr(a, f, p, v);
+            p += DirectSize(a, f);
+            continue;
+        }
+        uint32_t index;
+        if (desc == GX_INDEX8) {
+            index = p[0];
+            p += 1;
+        } else {
+            index = BeRead16(p);
+            p += 2;
+        }
+        if (!g->arrayBase[a]) Fail(call, "no array set for attribute %d\n", a);
+        ReadAttr(a, f, g->arrayBase[a] + size_t(index) * g->arrayStride[a], v);
+    }
+}
+
+bool ValidPrimitive(uint8_t prim) {
+    switch (prim) {
+        case GX_QUADS: case GX_TRIANGLES: case GX_TRIANGLESTRIP: case GX_TRIANGLEFAN: case GX_LINES:
+        case GX_LINESTRIP: case GX_POINTS: return true;
+        default: return false;
+    }
+}
+
+void DecodeAndDraw(const char* call, uint8_t prim, int fmt, uint32_t count, const uint8_t* data) {
+    const int size = VertexSize(fmt);
+    s_Imm.verts.resize(count);
+    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, fmt, data + size_t(i) * size, &s_Imm.verts[i]);
+    DrawPrimitive(prim, s_Imm.verts.data(), int(count));
+}
+
+void Put(const void* p, size_t n) {
+    if (!s_Imm.open) Fail("GXBegin", "vertex data written outside GXBegin/GXEnd\n");
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    s_Imm.bytes.insert(s_Imm.bytes.end(), b, b + n);
+}
+void Put8(uint8_t v) { Put(&v, 1); }
+void Put16(uint16_t v) {
+    uint8_t b[2];
+    BeWrite16(b, v);
+    Put(b, 2);
+}
+void PutF(float f) {
+    uint8_t b[4];
+    BeWriteF32(b, f);
+    Put(b, 4);
+}
+
+}  // namespace
+}  // namespace gx
+
+using namespace gx;
+
+void GXClearVtxDesc() { std::memset(g->vtxDesc, 0, sizeof(g->vtxDesc)); }
+
+void GXSetVtxDesc(GXAttr attr, GXAttrType type) {
+    if (!IsAttr(attr)) Fail("GXSetVtxDesc", "attribute %d\n", int(attr));
+    if (uint32_t(type) > GX_INDEX16 || (attr == GX_VA_PNMTXIDX && type > GX_DIRECT))
+        Fail("GXSetVtxDesc", "type %d for attribute %d\n", int(type), int(attr));
+    g->vtxDesc[attr] = uint8_t(type);
+}
+
+void GXSetVtxAttrFmt(GXVtxFmt fmt, GXAttr attr, GXCompCnt cnt, GXCompType type, uint8_t frac) {
+    const char* call = "GXSetVtxAttrFmt";
+    if (uint32_t(fmt) >= GX_MAX_VTXFMT) Fail(call, "format slot %d\n", int(fmt));
+    if (!IsAttr(attr) || attr == GX_VA_PNMTXIDX) Fail(call, "attribute %d\n", int(attr));
+    if (frac > 31) Fail(call, "%u fraction bits\n", frac);
+    bool ok;
+    if (attr == GX_VA_POS) ok = cnt <= 1 && type <= GX_F32;
+    else if (attr == GX_VA_NRM) ok = cnt == 0 && (type == GX_S8 || type == GX_S16 || type == GX_F32);
+    else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ok = cnt <= 1 && type <= GX_RGBA8;
+    else ok = cnt <= 1 && type <= GX_F32;
+    if (!ok) Fail(call, "count %d, type %d for attribute %d\n", int(cnt), int(type), int(attr));
+    AttrFmt& f = g->vtxFmt[fmt][attr];
+    f.cnt = uint8_t(cnt), f.type = uint8_t(type), f.frac = frac;
+}
+
+void GXSetArray(GXAttr attr, const void* base, uint8_t stride) {
+    if (!IsAttr(attr) || attr == GX_VA_PNMTXIDX) Fail("GXSetArray", "attribute %d\n", int(attr));
+    g->arrayBase[attr] = static_cast<const uint8_t*>(base);
+    g->arrayStride[attr] = stride;
+}
+
+void GXBegin(GXPrimitive prim, GXVtxFmt fmt, uint16_t count) {
+    if (s_Imm.open) Fail("GXBegin", "the previous primitive was not ended\n");
+    if (!ValidPrimitive(uint8_t(prim))) Fail("GXBegin", "primitive 0x%02X\n", unsigned(prim));
+    if (uint32_t(fmt) >= GX_MAX_VTXFMT) Fail("GXBegin", "format slot %d\n", int(fmt));
+    s_Imm.open = true;
+    s_Imm.prim = uint8_t(prim), s_Imm.fmt = uint8_t(fmt), s_Imm.count = count;
+    s_Imm.bytes.clear();
+}
+
+void GXEnd() {
+    if (!s_Imm.open) Fail("GXEnd", "no primitive begun\n");
+    s_Imm.open = false;
+    const size_t want = size_t(VertexSize(s_Imm.fmt)) * s_Imm.count;
+    if (s_Imm.bytes.size() != want)
+        Fail("GXEnd", "%zu bytes of vertex data for %u vertices of format %u (%zu expected)\n", s_Imm.bytes.size(),
+             s_Imm.count, s_Imm.fmt, want);
+    DecodeAndDraw("GXEnd", s_Imm.prim, s_Imm.fmt, s_Imm.count, s_Imm.bytes.data());
+}
+
+// Display lists hold primitives (0x80..0xBF: primitive | format slot, a 16-bit vertex count, the vertices),
+// no-operation bytes (0x00, the padding to 32 bytes) and vertex-cache invalidations (0x48).
+void GXCallDisplayList(const void* list, uint32_t nbytes) {
+    const char* call = "GXCallDisplayList";
+    if (s_Imm.open) Fail(call, "called inside GXBegin/GXEnd\n");
+    const uint8_t* p = static_cast<const uint8_t*>(list);
+    if (!p && nbytes) Fail(call, "no list\n");
+    uint32_t pos = 0;
+    while (pos < nbytes) {
+        const uint8_t op = p[pos];
+        if (op == 0x00 || op == 0x48) {
+            ++pos;
+            continue;
+        }
+        if (!ValidPrimitive(op & 0xF8)) Fail(call, "unsupported opcode 0x%02X at %u\n", op, pos);
+        if (nbytes - pos < 3) Fail(call, "list ends inside the primitive at %u\n", pos);
+        const uint32_t count = BeRead16(p + pos + 1);
+        const uint64_t size = uint64_t(VertexSize(op & 7)) * count;
+        if (uint64_t(nbytes - pos - 3) < size) Fail(call, "list ends inside the primitive at %u\n", pos);
+        DecodeAndDraw(call, op & 0xF8, op & 7, count, p + pos + 3);
+        pos += 3 + uint32_t(size);
+    }
+}
+
+void GXSetLineWidth(uint8_t width, uint32_t) { g->lineWidth = width; }
+void GXSetPointSize(uint8_t size, uint32_t) { g->pointSize = size; }
+
+void GXPosition3f32(float x, float y, float z) { PutF(x), PutF(y), PutF(z); }
+void GXPosition2f32(float x, float y) { PutF(x), PutF(y); }
+void GXPosition3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
+void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { Put16(x), Put16(y), Put16(z); }
+void GXPosition3s8(int8_t x, int8_t y, int8_t z) { Put8(uint8_t(x)), Put8(uint8_t(y)), Put8(uint8_t(z)); }
+void GXPosition2s16(int16_t x, int16_t y) { Put16(uint16_t(x)), Put16(uint16_t(y)); }
+void GXPosition1x16(uint16_t index) { Put16(index); }
+void GXPosition1x8(uint8_t index) { Put8(index); }
+void GXNormal3f32(float x, float y, float z) { PutF(x), PutF(y), PutF(z); }
+void GXNormal3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
+void GXNormal3s8(int8_t x, int8_t y, int8_t z) { Put8(uint8_t(x)), Put8(uint8_t(y)), Put8(uint8_t(z)); }
+void GXNormal1x16(uint16_t index) { Put16(index); }
+void GXNormal1x8(uint8_t index) { Put8(index); }
+void GXColor4u8(uint8_t r, uint8_t gr, uint8_t b, uint8_t a) { Put8(r), Put8(gr), Put8(b), Put8(a); }
+void GXColor3u8(uint8_t r, uint8_t gr, uint8_t b) { Put8(r), Put8(gr), Put8(b); }
+void GXColor1u32(uint32_t rgba) {
+    uint8_t b[4];
+    BeWrite32(b, rgba);
+    Put(b, 4);
+}
+void GXColor1u16(uint16_t c) { Put16(c); }
+void GXColor1x16(uint16_t index) { Put16(index); }
+void GXColor1x8(uint8_t index) { Put8(index); }
+void GXTexCoord2f32(float s, float t) { PutF(s), PutF(t); }
+void GXTexCoord2s16(int16_t s, int16_t t) { Put16(uint16_t(s)), Put16(uint16_t(t)); }
+void GXTexCoord2u16(uint16_t s, uint16_t t) { Put16(s), Put16(t); }
+void GXTexCoord2s8(int8_t s, int8_t t) { Put8(uint8_t(s)), Put8(uint8_t(t)); }
+void GXTexCoord2u8(uint8_t s, uint8_t t) { Put8(s), Put8(t); }
+void GXTexCoord1f32(float s) { PutF(s); }
+void GXTexCoord1x16(uint16_t index) { Put16(index); }
+void GXTexCoord1x8(uint8_t index) { Put8(index); }
+void GXMatrixIndex1x8(uint8_t index) { Put8(index); }

@@ -1,0 +1,80 @@
+// Host display backend: shown frames as PNG files.
+#include "platform/host/DisplayPng.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/os/os.h"
+#include "platform/vi/vi.h"
+
+namespace {
+
+std::string s_Dir;
+std::vector<uint8_t> s_Rgb;
+
+inline uint8_t Clamp255(int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+void Display(uint32_t retraceCount, const void* xfb, uint32_t width, uint32_t height, BOOL black, void*) {
+    if (!xfb || width == 0 || height == 0) return;
+    s_Rgb.assign(size_t(width) * height * 3, 0);
+    if (!black) HostYuyvToRgb(xfb, width, height, s_Rgb.data());
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%06u.png", retraceCount);
+    const std::string path = s_Dir + name;
+    if (!HostWritePng(path.c_str(), s_Rgb.data(), width, height))
+        OSPanic("DisplayPng.cpp", __LINE__, "cannot write the screenshot '%s'\n", path.c_str());
+}
+
+}  // namespace
+
+bool HostDisplayPngStart(const std::string& dir, std::string* error) {
+    struct stat st;
+    if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = "the screenshot folder '" + dir + "' does not exist";
+        return false;
+    }
+    s_Dir = dir;
+    VIHostSetDisplay(Display, nullptr);
+    return true;
+}
+
+void HostDisplayPngStop() { VIHostSetDisplay(nullptr, nullptr); }
+
+void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb) {
+    const uint8_t* in = static_cast<const uint8_t*>(yuyv);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = in + size_t(y) * width * 2;
+        uint8_t* out = rgb + size_t(y) * width * 3;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* pair = row + (x & ~1u) * 2;
+            const int Y = pair[(x & 1) ? 2 : 0], cb = pair[1] - 128, cr = pair[3] - 128;
+            out[x * 3] = Clamp255(Y + ((359 * cr + 128) >> 8));
+            out[x * 3 + 1] = Clamp255(Y - ((88 * cb + 183 * cr + 128) >> 8));
+            out[x * 3 + 2] = Clamp255(Y + ((454 * cb + 128) >> 8));
+        }
+    }
+}
+
+bool HostWritePng(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, const_cast<uint8_t*>(rgb + size_t(y) * width * 3));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}

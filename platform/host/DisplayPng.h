@@ -1,0 +1,19 @@
+// Host display backend: writes every picture the video interface shows as a PNG file.
+// Files are named "frame_NNNNNN.png" after the retrace number that showed them, in the folder given with
+// --screenshot-dir. The external frame buffer (YUYV 4:2:2) is converted to RGB; a blanked output gives a
+// black picture; retraces before any frame buffer was shown write nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Starts writing into `dir` (which must exist); false with `error` set when it cannot be used.
+bool HostDisplayPngStart(const std::string& dir, std::string* error);
+void HostDisplayPngStop();
+
+// YUYV 4:2:2 (Y0 Cb Y1 Cr per pixel pair) to 8-bit RGB, `width` x `height`, with fixed-point factors:
+// R = Y + ((359 (Cr - 128) + 128) >> 8), G = Y - ((88 (Cb - 128) + 183 (Cr - 128) + 128) >> 8),
+// B = Y + ((454 (Cb - 128) + 128) >> 8), each clamped to 0..255. Greys keep their value.
+void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb);
+// Writes an 8-bit RGB picture as a PNG file; false when the file cannot be written.
+bool HostWritePng(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height);

@@ -16,7 +16,7 @@
 #include "tests/support/AudioCapture.h"
 #include "tests/support/DspAdpcmEncoder.h"
 #include "tests/support/SfxWriter.h"
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/SymbolTrans.h"
 #include "platform/dvd/dvd.h"
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 
 TestLoaderLog g_TestLoader;
 

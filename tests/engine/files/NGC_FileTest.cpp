@@ -11,7 +11,7 @@
 #include "engine/QorThread.h"
 #include "tests/engine/files/DiscFixture.h"
 #include "tests/support/ReportCapture.h"
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 
 namespace {
 

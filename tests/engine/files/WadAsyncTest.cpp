@@ -12,7 +12,7 @@
 #include "platform/dvd/dvd.h"
 #include "tests/engine/files/DiscFixture.h"
 #include "tests/support/ReportCapture.h"
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 #include "tools/lib/BeWriter.h"
 
 namespace {

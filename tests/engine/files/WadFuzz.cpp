@@ -17,7 +17,7 @@
 #include "engine/SysId.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Writes WAD archives for tests and tools: chunks of any type, LZO1X-packed with liblzo2's compressor,
+// Writes WAD archives for the data tools and the tests: chunks of any type, LZO1X-packed with liblzo2's compressor,
 // a table of contents as the first chunk, the end marker; and "SymTable.bin" symbol tables. Everything
 // big-endian, as the game reads it. Damaged archives are made by overriding a header's fields or by
 // cutting the bytes.

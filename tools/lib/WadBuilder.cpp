@@ -1,4 +1,4 @@
-#include "tests/support/WadBuilder.h"
+#include "tools/lib/WadBuilder.h"
 
 #include <lzo1x.h>
 

@@ -4,8 +4,45 @@
 #include <cstdio>
 #include <string>
 
+#include <cmath>
+#include <vector>
+
 #include "tools/lib/BeWriter.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/DspAdpcmEncoder.h"
+#include "tools/lib/SfxWriter.h"
+#include "tools/lib/WadBuilder.h"
+
+namespace {
+
+constexpr uint32_t SAMPLE_RATE = 32000;
+constexpr uint32_t SOUND_BANK_ID = 100;
+
+// A short tone with a linear fade-out.
+std::vector<int16_t> Tone(float hz, float seconds, float level) {
+    const uint32_t n = uint32_t(seconds * SAMPLE_RATE);
+    std::vector<int16_t> samples(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const float fade = 1.0f - float(i) / float(n);
+        samples[i] = int16_t(std::lround(level * fade * 32767.0f * std::sin(6.2831853 * hz * i / SAMPLE_RATE)));
+    }
+    return samples;
+}
+
+SfxWriterSound Sound(const char* name, const std::vector<int16_t>& samples) {
+    DspAdpcmSound encoded = DspAdpcmEncode(samples);
+    return {name, DspAdpcmHeader(encoded, SAMPLE_RATE, false), encoded.data, 0};
+}
+
+// The sample sound bank: interface sounds, data id 100.
+std::vector<uint8_t> SoundBank() {
+    std::vector<uint8_t> chunk = SfxWriteChunk({Sound("SELECT", Tone(880.0f, 0.12f, 0.5f)),
+                                                Sound("BACK", Tone(440.0f, 0.12f, 0.5f)),
+                                                Sound("BELL", Tone(1320.0f, 0.6f, 0.4f))});
+    return WadBuilder().Add("UISOUNDS", "SFX", chunk, SOUND_BANK_ID).End().Bytes();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,7 +56,8 @@ int main(int argc, char** argv) {
     BeWriter symbols;
     symbols.U32(0).U32(8);
 
-    if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error)) {
+    if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
+        !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

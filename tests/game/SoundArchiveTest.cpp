@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/NGC/NGC_File.h"
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
 #include "platform/vi/vi.h"
 #include "tests/support/AudioCapture.h"
-#include "tests/support/DspAdpcmEncoder.h"
-#include "tests/support/SfxWriter.h"
+#include "tools/lib/DspAdpcmEncoder.h"
+#include "tools/lib/SfxWriter.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -61,6 +62,30 @@ TEST_F(SoundArchiveTest, BankLoadedFromAnArchivePlaysBySoundId) {
     bool heard = false;
     for (int16_t s : m_Output.Samples()) heard |= s != 0;
     EXPECT_TRUE(heard);
+    WadFree(wad);
+}
+
+// The sample disc's interface sounds: bank 100 in "DATA/UISOUNDS.WAD".
+TEST(SampleDisc, InterfaceSoundBankLoadsAndPlays) {
+    ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+    QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
+    FileChangeDirectory("DATA");
+    AudioCapture output;
+    s_wad* wad = WadLoad("UISOUNDS", 0);
+    ASSERT_NE(wad, nullptr);
+    SfxSetSfxVolume(1.0f);
+    s_VOLUME_MIX mix = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (int32_t sound = 0; sound < 3; ++sound) {
+        output.Samples().clear();
+        int32_t channel = AudioAllocChannel(100);
+        ASSERT_GE(channel, 0);
+        ASSERT_GE(SfxPlayChannel(int32_t((100u << 16) | uint32_t(sound)), &mix, 100, uint32_t(channel)), 0) << sound;
+        for (int i = 0; i < 5; ++i) VIWaitForRetrace();
+        bool heard = false;
+        for (int16_t s : output.Samples()) heard |= s != 0;
+        EXPECT_TRUE(heard) << sound;
+    }
     WadFree(wad);
 }
 

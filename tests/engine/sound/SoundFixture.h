@@ -20,9 +20,9 @@
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "tests/support/AudioCapture.h"
-#include "tests/support/DspAdpcmEncoder.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/SfxWriter.h"
+#include "tools/lib/SfxWriter.h"
 
 // A registry with the data registry's rules for one type: a second load of a name shares the entry,
 // the last release frees the entry's block.

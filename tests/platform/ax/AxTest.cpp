@@ -9,7 +9,7 @@
 #include "platform/ax/ax.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
-#include "tests/support/DspAdpcmEncoder.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Writes "SFX" sound-bank chunks (big-endian) for fixtures: the 12-byte header, 20-byte sound entries,
+// Writes "SFX" sound-bank chunks (big-endian) for the data tools and the tests: the 12-byte header, 20-byte sound entries,
 // the names, then each sound's 96-byte sample header followed by its sample data.
 #pragma once
 

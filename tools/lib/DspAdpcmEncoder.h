@@ -1,4 +1,4 @@
-// A test-side DSP-ADPCM encoder for fixtures: 8-byte frames of 14 samples (a predictor/scale byte, then
+// A DSP-ADPCM encoder for the data tools and test fixtures: 8-byte frames of 14 samples (a predictor/scale byte, then
 // 14 signed nibbles, high nibble first), with a fixed set of eight predictor pairs. It picks, frame by
 // frame, the predictor and scale that decode closest to the input, simulating the decoder exactly.
 #pragma once

@@ -1,5 +1,5 @@
 // The fixtures' DSP-ADPCM encoder.
-#include "tests/support/DspAdpcmEncoder.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 
 #include <climits>
 

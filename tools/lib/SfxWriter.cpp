@@ -1,5 +1,5 @@
 // The fixtures' "SFX" chunk writer.
-#include "tests/support/SfxWriter.h"
+#include "tools/lib/SfxWriter.h"
 
 #include "tools/lib/BeWriter.h"
 

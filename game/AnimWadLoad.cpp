@@ -29,13 +29,16 @@ void SortSpooledTemplates::Sort(s_spooled_template_group* groups) {
     for (s_spooled_template_group* g = groups; g->list; ++g) {
         SortedAnimationCount = 0;
         for (int32_t* id = g->list; *id; ++id) {
+            ++SortedAnimationCount;
             QOR_ASSERT_MSG(SortedAnimationCount < ANIM_SORT_BUFFER_SIZE,
                            "SortedAnimationCount < ANIM_SORT_BUFFER_SIZE", "AnimWadLoad", 51,
                            "Need to increase ANIM_SORT_BUFFER_SIZE\n");
-            // One pass of insertion: the carried identifier swaps past every entry with a larger key.
+            // One pass of insertion: the carried identifier swaps past every entry with a larger key and
+            // lands in the last place.
             int32_t carried = *id;
             uint32_t carriedKey = SortKey(carried);
-            for (uint32_t i = 0; i < SortedAnimationCount; ++i) {
+            const uint32_t last = SortedAnimationCount - 1;
+            for (uint32_t i = 0; i < last; ++i) {
                 uint32_t key = SortKey(SortedAnimations[i]);
                 if (carriedKey < key) {
                     int32_t displaced = SortedAnimations[i];
@@ -44,7 +47,7 @@ void SortSpooledTemplates::Sort(s_spooled_template_group* groups) {
                     carriedKey = key;
                 }
             }
-            SortedAnimations[SortedAnimationCount++] = carried;
+            SortedAnimations[last] = carried;
         }
         for (uint32_t i = 0; i < SortedAnimationCount; ++i) g->list[i] = SortedAnimations[i];
     }

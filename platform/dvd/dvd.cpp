@@ -36,7 +36,7 @@ int s_QueueCount = 0;
 int32_t s_InjectedStatus = DVD_STATE_END;
 uint32_t s_FailCount = 0;
 int32_t s_FailResult = DVD_RESULT_FATAL_ERROR;
-DVDDiskID s_DiskID;
+DVDDiskID s_DiskID = {{'R', 'T', 'V', 'E'}, {'0', '1'}, 0, 0, 0, 0, {}};  // the game code of the sample disc
 bool s_HasDisc = true;
 
 DVDHostReadRecord s_Log[DVD_MAX_LOG];
@@ -176,7 +176,6 @@ void DVDInit() {
     s_QueueHead = s_QueueCount = 0;
     s_InjectedStatus = DVD_STATE_END;
     s_FailCount = 0;
-    if (!s_DiskID.gameName[0]) DVDHostSetDiskID("RTVE");
     OSHostSetInterruptHandler(OS_INTR_DISC, DiscInterrupt);
 }
 

@@ -5,8 +5,8 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // Every death test runs in a fresh copy of the program, so the engine's state is its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The program has no threads: a death test's child is a plain fork and sees the same addresses.
+    GTEST_FLAG_SET(death_test_style, "fast");
     OSHostSetReportStream(stderr);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,73 @@
+// The torvane program as a process: its options, its exits and its boot.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/host/HostOptions.h"
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+RunResult RunTorvane(const std::string& args) {
+    std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    RunResult r{-1, ""};
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(TorvaneProgram, BootsThroughBothResetsRunsTheFramesAndExitsCleanly) {
+    RunResult r = RunTorvane("--frames 3");
+    EXPECT_EQ(r.status, 0) << r.out;
+    size_t cold = r.out.find("\nQORLib V4.6 Cold Reset\n\n");
+    size_t warm = r.out.find("\nQORLib V1.9 Warm Reset\n\n");
+    ASSERT_NE(cold, std::string::npos) << r.out;
+    ASSERT_NE(warm, std::string::npos) << r.out;
+    EXPECT_LT(cold, warm);
+}
+
+TEST(TorvaneProgram, TwoRunsPrintTheSameOutput) {
+    EXPECT_EQ(RunTorvane("--frames 5").out, RunTorvane("--frames 5").out);
+}
+
+TEST(TorvaneProgram, BadInputGivesOneLineAndAFailureStatus) {
+    for (const char* args : {"--bogus", "--frames", "--frames -2", "--frames x", "--disc /no/such/folder",
+                             "--language klingon"}) {
+        RunResult r = RunTorvane(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out.find("torvane: "), 0u) << args << ": " << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": " << r.out;
+    }
+}
+
+TEST(TorvaneProgram, HelpListsTheOptions) {
+    RunResult r = RunTorvane("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--frames N"), std::string::npos);
+    EXPECT_NE(r.out.find("--disc DIR"), std::string::npos);
+}
+
+TEST(HostOptions, ParseTakesEveryOptionOnce) {
+    const char* argv[] = {"torvane", "--disc", "/d", "--frames", "12", "--language", "French", "--realtime"};
+    HostOptions o;
+    std::string error;
+    ASSERT_EQ(HostParseOptions(8, argv, "/default", &o, &error), HOST_PARSE_OK) << error;
+    EXPECT_EQ(o.disc, "/d");
+    EXPECT_EQ(o.frames, 12u);
+    EXPECT_EQ(o.language, 3);
+    EXPECT_TRUE(o.realtime);
+}
+
+}  // namespace

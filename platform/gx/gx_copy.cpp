@@ -5,7 +5,7 @@
 // per pixel pair, rows of the destination width rounded up to 16 pixels). Full-range integer conversion:
 //   Y = (77 R + 150 G + 29 B + 128) >> 8
 //   Cb = 128 + ((-43 R - 85 G + 128 B + 128) >> 8),  Cr = 128 + ((128 R - 107 G - 21 B + 128) >> 8)
-// and a pair's chroma is (c0 + c1 + 1) >> 1. Greys keep their value. A vertical scale other than 1 repeats
+// (chroma limited to 255) and a pair's chroma is (c0 + c1 + 1) >> 1. Greys keep their value. A vertical scale other than 1 repeats
 // or drops source lines (line j reads source line floor(j / scale)).
 // Texture copy: the source rectangle (halved with a 2 x 2 box filter, (a + b + c + d + 2) >> 2 per channel,
 // when asked) is written tiled in the destination format with the destination width as row pitch.
@@ -49,8 +49,9 @@ void Clear(const uint16_t* rect) {
 }
 
 inline int Luma(const uint8_t* p) { return (77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8; }
-inline int Cb(const uint8_t* p) { return 128 + ((-43 * p[0] - 85 * p[1] + 128 * p[2] + 128) >> 8); }
-inline int Cr(const uint8_t* p) { return 128 + ((128 * p[0] - 107 * p[1] - 21 * p[2] + 128) >> 8); }
+inline int Chroma(int v) { return v > 255 ? 255 : v; }
+inline int Cb(const uint8_t* p) { return Chroma(128 + ((-43 * p[0] - 85 * p[1] + 128 * p[2] + 128) >> 8)); }
+inline int Cr(const uint8_t* p) { return Chroma(128 + ((128 * p[0] - 107 * p[1] - 21 * p[2] + 128) >> 8)); }
 
 uint32_t DispLines() {
     const float lines = std::floor(float(g->dispSrc[3]) * g->dispYScale + 0.5f);

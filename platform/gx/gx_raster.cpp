@@ -19,8 +19,9 @@
 //   2^(-8(1-x)^2); F = int(f 256 + 0.5); out = c + (((fog - c) F + 128) >> 8).
 // - Blend: factors f' = f + (f >> 7); out = min(255, (s fs' + d fd' + 128) >> 8). Subtract: max(0, d - s).
 // - Order per pixel: scissor, depth (when compared before texturing), texture environment, fog, alpha
-//   compare, depth (when compared after texturing), blend, colour and alpha update masks. A pixel that
-//   fails the alpha compare writes neither colour nor depth when depth is compared after texturing.
+//   compare, depth (when compared after texturing), blend, colour and alpha update masks. Depth compared
+//   before texturing is also written then, so a pixel that later fails the alpha compare still writes its
+//   depth; compared after texturing, such a pixel writes neither colour nor depth.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -308,7 +309,10 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     State& s = *g;
     const size_t index = size_t(py) * kEfbWidth + px;
     const uint32_t z = DepthValue(p.depth);
-    if (s.zEnable && s.zBeforeTex && !Compare(s.zFunc, z, s.efbDepth[index])) return;
+    if (s.zEnable && s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
 
     // Texture environment.
     int reg[4][4];
@@ -430,8 +434,8 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     }
     if (!pass) return;
 
-    if (s.zEnable) {
-        if (!s.zBeforeTex && !Compare(s.zFunc, z, s.efbDepth[index])) return;
+    if (s.zEnable && !s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
         if (s.zUpdate) s.efbDepth[index] = z;
     }
 

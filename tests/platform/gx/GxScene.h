@@ -1,0 +1,97 @@
+// A small scene for pixel tests: a 640 x 448 orthographic set-up in pixel coordinates (x right, y down,
+// z = -depth with depth 0..1), unlit vertex colours, one untextured stage, no culling, no blending.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gx/gx.h"
+
+class GxScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GXInit(m_Fifo, sizeof(m_Fifo));
+        Mtx44 ortho;
+        C_MTXOrtho(ortho, 0.0f, 448.0f, 0.0f, 640.0f, 0.0f, 1.0f);
+        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+        Mtx id;
+        PSMTXIdentity(id);
+        GXLoadPosMtxImm(id, GX_PNMTX0);
+        GXLoadNrmMtxImm(id, GX_PNMTX0);
+        GXSetViewport(0, 0, 640, 448, 0, 1);
+        GXSetScissor(0, 0, 640, 448);
+        GXSetCullMode(GX_CULL_NONE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        Untextured();
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        Clear({0, 0, 0, 255}, 0xFFFFFF);
+    }
+
+    // One stage passing the rasterised colour.
+    static void Untextured() {
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    }
+
+    // Clears the whole frame buffer (colour, alpha and depth) through a display copy with clear.
+    void Clear(GXColor colour, uint32_t depth) {
+        GXSetCopyClear(colour, depth);
+        GXSetDispCopySrc(0, 0, 640, 448);
+        GXSetDispCopyDst(640, 448);
+        GXSetDispCopyYScale(1.0f);
+        m_Xfb.assign(640 * 448 * 2, 0);
+        GXCopyDisp(m_Xfb.data(), GX_TRUE);
+    }
+
+    // An axis-aligned quad, corners running clockwise on the screen.
+    static void Quad(float x0, float y0, float x1, float y1, float depth, uint32_t rgba, float u0 = 0, float v0 = 0,
+                     float u1 = 1, float v1 = 1) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        Vertex(x0, y0, depth, rgba, u0, v0);
+        Vertex(x1, y0, depth, rgba, u1, v0);
+        Vertex(x1, y1, depth, rgba, u1, v1);
+        Vertex(x0, y1, depth, rgba, u0, v1);
+        GXEnd();
+    }
+
+    static void Triangle(const float (&xy)[3][2], float depth, uint32_t rgba) {
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (auto& p : xy) Vertex(p[0], p[1], depth, rgba, 0, 0);
+        GXEnd();
+    }
+
+    static void Vertex(float x, float y, float depth, uint32_t rgba, float u, float v) {
+        GXPosition3f32(x, y, -depth);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(u, v);
+    }
+
+    static uint32_t Peek(int x, int y) {
+        uint32_t argb = 0;
+        GXPeekARGB(uint16_t(x), uint16_t(y), &argb);
+        return argb;
+    }
+    static uint32_t PeekZ(int x, int y) {
+        uint32_t z = 0;
+        GXPeekZ(uint16_t(x), uint16_t(y), &z);
+        return z;
+    }
+
+    alignas(32) uint8_t m_Fifo[64 * 1024];
+    std::vector<uint8_t> m_Xfb;
+};

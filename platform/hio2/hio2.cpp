@@ -209,6 +209,9 @@ bool HIO2HostListen(const std::string& path, std::string* error) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     s_ListenFd = fd;
     s_Path = path;
+    static bool hooked = false;
+    if (!hooked) OSHostAddShutdownHook(HIO2HostStop);
+    hooked = true;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd.h"
+#include "platform/hio2/hio2.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--nand", "--input", "--audio-out", "--hio2"};
+const char* const kNotYet[] = {"--nand", "--input", "--audio-out"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -35,6 +36,8 @@ const char* HostUsage() {
            "                    italian or dutch (default: english)\n"
            "  --screenshot-dir DIR  write every shown frame as DIR/frame_NNNNNN.png (NNNNNN: the retrace\n"
            "                    number); the folder must exist\n"
+           "  --hio2 PATH       listen for the screenshot host (tools/screenshot_host) on a Unix socket at\n"
+           "                    PATH; an existing socket there is replaced\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -57,6 +60,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 *error = "--screenshot-dir needs a folder";
                 return HOST_PARSE_ERROR;
             }
+        } else if (std::strcmp(arg, "--hio2") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->hio2, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             char* end = nullptr;
@@ -97,6 +102,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         return false;
     }
     if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
+    if (!options.hio2.empty() && !HIO2HostListen(options.hio2, error)) return false;
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);
     SCHostSetSettings(settings);

@@ -11,6 +11,7 @@ struct HostOptions {
     int language = -1;    // -1: the console's default
     bool realtime = false;
     std::string screenshotDir;  // empty: shown frames are not written
+    std::string hio2;           // empty: no host I/O link
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

@@ -414,6 +414,10 @@ void GXCopyTex(void* dest, GXBool clear);
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* argb);
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);
 
+// Host (tests): GX_FALSE sends every pixel through the general pipeline, the reference that the
+// specialised pixel loops are checked against; GX_TRUE (the default) lets those loops run.
+void GXHostEnableFastPaths(GXBool enable);
+
 // ---- Render modes ----------------------------------------------------------------------------------------------
 extern GXRenderModeObj GXNtsc480IntDf;
 extern GXRenderModeObj GXNtsc480Prog;

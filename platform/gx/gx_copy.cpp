@@ -69,7 +69,7 @@ void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t heig
 }
 
 void GXSetDispCopyDst(uint16_t width, uint16_t height) {
-    if (width == 0 || width > 1024 || height > 1024) Fail("GXSetDispCopyDst", "size %u x %u\n", width, height);
+    if (width == 0 || width > 1024 || height == 0 || height > 1024) Fail("GXSetDispCopyDst", "size %u x %u\n", width, height);
     g->dispDstWidth = width, g->dispDstHeight = height;
 }
 
@@ -103,7 +103,8 @@ void GXCopyDisp(void* dest, GXBool clear) {
     const uint16_t* r = g->dispSrc;
     const size_t stride = size_t((g->dispDstWidth + 15u) & ~15u) * 2;
     const int width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
-    const uint32_t lines = DispLines();
+    // Never more lines than the destination holds.
+    const uint32_t lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
     for (uint32_t j = 0; j < lines; ++j) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = out + j * stride;

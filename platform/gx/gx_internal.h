@@ -147,6 +147,8 @@ struct Vertex {
 
 // Draws a primitive of decoded vertices with the current state.
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
+// Fast paths on (the default) or off (every pixel through the reference pipeline).
+void SetFastPaths(bool enable);
 
 // Texture sampling: the texel of map `map` at (s, t) in texture-coordinate units, level of detail `lod`.
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]);

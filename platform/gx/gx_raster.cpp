@@ -48,10 +48,30 @@ struct SVertex {
     float attr[kMaxAttr];  // attribute / w
 };
 
+// A texture-environment stage with its inputs resolved for the current primitive. Inputs are read from
+// per-pixel arrays: 0 PREV, 1..3 registers 0..2, 4 texture, 5 rasterised, 6 konst, 7 one, 8 half, 9 zero.
+struct Arg {
+    uint8_t array;
+    bool alpha;  // the array's alpha in every component
+};
+struct CompiledStage {
+    Arg c[4];
+    uint8_t a[4];
+    int konst[4];
+    int8_t chan;      // rasterised channel 0 or 1, -1 for none
+    int8_t map;       // texture map, -1 for none
+    uint8_t coord;
+    const uint8_t* rasSwap;
+    const uint8_t* texSwap;
+};
+
 struct Layout {
-    int numAttr;      // attributes used: colours then texture coordinates
+    int numAttr;      // attributes transformed: colours then texture coordinates
     int texBase;      // index of texture coordinate 0
     bool project[8];  // texture coordinate divides by q per pixel
+    int numUsed;      // attributes the pixels read
+    uint8_t used[kMaxAttr];
+    CompiledStage stage[16];
 };
 Layout s_Layout;
 
@@ -305,6 +325,17 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 // Whether the texture stage needs screen-space derivatives (mip-mapping or distinct filters).
 bool s_NeedLod = false;
 
+// Fast paths: one stage that passes or modulates the rasterised colour of channel 0 (by one texture read
+// without level of detail), no fog, a colour frame buffer without alpha, colour writes on, and no blending
+// or source-alpha blending. They compute exactly what RunPixel computes for such state, with the decisions
+// taken once per primitive; RunPixel stays the reference (the tests compare both).
+enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
+bool s_FastEnabled = true;
+FastKind s_Fast = FAST_NONE;
+bool s_FastBlend = false;
+bool s_AlphaPass[256];
+
+
 void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy) {
     State& s = *g;
     const size_t index = size_t(py) * kEfbWidth + px;
@@ -315,88 +346,57 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     }
 
     // Texture environment.
-    int reg[4][4];
+    int in[10][4];
     for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 4; ++i) reg[r][i] = s.tevReg[r][i];
-    int ras[2][4];
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 4; ++i) ras[ch][i] = ClampI(int(p.attr[ch * 4 + i] + 0.5f), 0, 255);
+        for (int i = 0; i < 4; ++i) in[r][i] = s.tevReg[r][i];
+    for (int i = 0; i < 4; ++i) in[7][i] = 255, in[8][i] = 128, in[9][i] = 0;
     int last = 0, lastA = 0;
     for (int st = 0; st < s.numTevStages; ++st) {
+        const CompiledStage& cs = s_Layout.stage[st];
         const TevStage& t = s.tev[st];
-        int tex[4] = {255, 255, 255, 255};
-        if (t.texMap != GX_TEXMAP_NULL && t.texCoord != GX_TEXCOORD_NULL && s.texMap[t.texMap & 7].loaded) {
-            const int tc = t.texCoord & 7;
-            const float* a = p.attr + s_Layout.texBase + tc * 3;
+        if (cs.map >= 0) {
+            const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
             float u = a[0], v = a[1];
-            if (s_Layout.project[tc] && a[2] != 0.0f) u /= a[2], v /= a[2];
+            if (s_Layout.project[cs.coord] && a[2] != 0.0f) u /= a[2], v /= a[2];
             float lod = 0.0f;
             if (s_NeedLod && pdx && pdy) {
-                const float* ax = pdx->attr + s_Layout.texBase + tc * 3;
-                const float* ay = pdy->attr + s_Layout.texBase + tc * 3;
+                const float* ax = pdx->attr + s_Layout.texBase + cs.coord * 3;
+                const float* ay = pdy->attr + s_Layout.texBase + cs.coord * 3;
                 float ux = ax[0], vx = ax[1], uy = ay[0], vy = ay[1];
-                if (s_Layout.project[tc]) {
+                if (s_Layout.project[cs.coord]) {
                     if (ax[2] != 0.0f) ux /= ax[2], vx /= ax[2];
                     if (ay[2] != 0.0f) uy /= ay[2], vy /= ay[2];
                 }
-                lod = TexLod(t.texMap & 7, u, v, ux, vx, uy, vy);
+                lod = TexLod(cs.map, u, v, ux, vx, uy, vy);
             }
             uint8_t texel[4];
-            SampleTexture(t.texMap & 7, u, v, lod, texel);
-            const uint8_t* sw = s.swapTable[t.texSwap];
-            for (int i = 0; i < 4; ++i) tex[i] = texel[sw[i]];
+            SampleTexture(cs.map, u, v, lod, texel);
+            for (int i = 0; i < 4; ++i) in[4][i] = texel[cs.texSwap[i]];
+        } else {
+            in[4][0] = in[4][1] = in[4][2] = in[4][3] = 255;
         }
-        int rc[4] = {0, 0, 0, 0};
-        if (t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0 || t.chan == GX_COLOR1A1 ||
-            t.chan == GX_COLOR1 || t.chan == GX_ALPHA1) {
-            const int ch = (t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1) ? 1 : 0;
-            const uint8_t* sw = s.swapTable[t.rasSwap];
-            for (int i = 0; i < 4; ++i) rc[i] = ras[ch][sw[i]];
+        if (cs.chan >= 0) {
+            const float* rc = p.attr + cs.chan * 4;
+            int ras[4];
+            for (int i = 0; i < 4; ++i) ras[i] = ClampI(int(rc[i] + 0.5f), 0, 255);
+            for (int i = 0; i < 4; ++i) in[5][i] = ras[cs.rasSwap[i]];
+        } else {
+            in[5][0] = in[5][1] = in[5][2] = in[5][3] = 0;
         }
-        int k[4];
-        KonstColor(t, k);
-        auto colorArg = [&](int arg, int i) -> int {
-            switch (arg) {
-                case GX_CC_CPREV: return reg[0][i];
-                case GX_CC_APREV: return reg[0][3];
-                case GX_CC_C0: return reg[1][i];
-                case GX_CC_A0: return reg[1][3];
-                case GX_CC_C1: return reg[2][i];
-                case GX_CC_A1: return reg[2][3];
-                case GX_CC_C2: return reg[3][i];
-                case GX_CC_A2: return reg[3][3];
-                case GX_CC_TEXC: return tex[i];
-                case GX_CC_TEXA: return tex[3];
-                case GX_CC_RASC: return rc[i];
-                case GX_CC_RASA: return rc[3];
-                case GX_CC_ONE: return 255;
-                case GX_CC_HALF: return 128;
-                case GX_CC_KONST: return k[i];
-                default: return 0;
-            }
-        };
-        auto alphaArg = [&](int arg) -> int {
-            switch (arg) {
-                case GX_CA_APREV: return reg[0][3];
-                case GX_CA_A0: return reg[1][3];
-                case GX_CA_A1: return reg[2][3];
-                case GX_CA_A2: return reg[3][3];
-                case GX_CA_TEXA: return tex[3];
-                case GX_CA_RASA: return rc[3];
-                case GX_CA_KONST: return k[3];
-                default: return 0;
-            }
-        };
+        for (int i = 0; i < 4; ++i) in[6][i] = cs.konst[i];
         int outC[3];
-        for (int i = 0; i < 3; ++i)
-            outC[i] = TevCombine(colorArg(t.ca, i), colorArg(t.cb, i), colorArg(t.cc, i), colorArg(t.cd, i), t.cop,
-                                 t.cbias, t.cscale, t.cclamp);
-        const int outA = TevCombine(alphaArg(t.aa), alphaArg(t.ab), alphaArg(t.ac), alphaArg(t.ad), t.aop,
-                                    t.abias, t.ascale, t.aclamp);
-        for (int i = 0; i < 3; ++i) reg[t.cout][i] = outC[i];
-        reg[t.aout][3] = outA;
+        for (int i = 0; i < 3; ++i) {
+            int v[4];
+            for (int k = 0; k < 4; ++k) v[k] = in[cs.c[k].array][cs.c[k].alpha ? 3 : i];
+            outC[i] = TevCombine(v[0], v[1], v[2], v[3], t.cop, t.cbias, t.cscale, t.cclamp);
+        }
+        const int outA = TevCombine(in[cs.a[0]][3], in[cs.a[1]][3], in[cs.a[2]][3], in[cs.a[3]][3], t.aop, t.abias,
+                                    t.ascale, t.aclamp);
+        for (int i = 0; i < 3; ++i) in[t.cout][i] = outC[i];
+        in[t.aout][3] = outA;
         last = t.cout, lastA = t.aout;
     }
+    int (&reg)[10][4] = in;
     int c[4] = {ClampI(reg[last][0], 0, 255), ClampI(reg[last][1], 0, 255), ClampI(reg[last][2], 0, 255),
                 ClampI(reg[lastA][3], 0, 255)};
 
@@ -423,16 +423,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     }
 
     // Alpha compare.
-    const bool a0 = Compare(s.alphaComp0, uint32_t(c[3]), s.alphaRef0);
-    const bool a1 = Compare(s.alphaComp1, uint32_t(c[3]), s.alphaRef1);
-    bool pass;
-    switch (s.alphaOp) {
-        case GX_AOP_AND: pass = a0 && a1; break;
-        case GX_AOP_OR: pass = a0 || a1; break;
-        case GX_AOP_XOR: pass = a0 != a1; break;
-        default: pass = a0 == a1; break;
-    }
-    if (!pass) return;
+    if (!s_AlphaPass[c[3]]) return;
 
     if (s.zEnable && !s.zBeforeTex) {
         if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
@@ -519,6 +510,48 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     s.efbColor[index] = word;
 }
 
+
+template <FastKind kKind, bool kBlend>
+void FastPixel(int px, int py, const Pixel& p) {
+    State& s = *g;
+    const CompiledStage& cs = s_Layout.stage[0];
+    const size_t index = size_t(py) * kEfbWidth + px;
+    const uint32_t z = DepthValue(p.depth);
+    if (s.zEnable && s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+    int c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ClampI(int(p.attr[i] + 0.5f), 0, 255);
+    if (kKind == FAST_MODULATE) {
+        uint8_t texel[4] = {255, 255, 255, 255};
+        if (cs.map >= 0) {
+            const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
+            SampleTexture(cs.map, a[0], a[1], 0.0f, texel);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int f = c[i] + (c[i] >> 7);
+            c[i] = (texel[i] * f + 128) >> 8;
+        }
+    }
+    if (!s_AlphaPass[c[3]]) return;
+    if (s.zEnable && !s.zBeforeTex) {
+        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
+        if (s.zUpdate) s.efbDepth[index] = z;
+    }
+    if (kBlend) {
+        const uint32_t d = s.efbColor[index];
+        const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
+        int fs = c[3], fd = 255 - c[3];
+        fs += fs >> 7, fd += fd >> 7;
+        for (int i = 0; i < 3; ++i) {
+            const int v = (c[i] * fs + dst[i] * fd + 128) >> 8;
+            c[i] = v > 255 ? 255 : v;
+        }
+    }
+    s.efbColor[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
+}
+
 // ---- Triangle set-up and scan ------------------------------------------------------------------------------
 
 inline int64_t Edge(const SVertex& a, const SVertex& b, int64_t px, int64_t py) {
@@ -530,16 +563,66 @@ inline bool TopLeft(const SVertex& a, const SVertex& b) {
     return dy < 0 || (dy == 0 && dx > 0);
 }
 
-void Interpolate(const SVertex* v[3], double b1, double b2, Pixel* out) {
+// Attribute planes of a triangle: value = v0 + b1 (v1 - v0) + b2 (v2 - v0), each divided by the
+// interpolated 1/w (a triangle with w = 1 everywhere needs no division: dividing by 1 changes nothing).
+struct Planes {
+    float depth[3], dn[3], invW[3];
+    float a0[kMaxAttr], d1[kMaxAttr], d2[kMaxAttr];
+    bool perspective;
+};
+
+void SetUpPlanes(const SVertex* v[3], Planes* pl) {
+    pl->depth[0] = v[0]->depth, pl->depth[1] = v[1]->depth - v[0]->depth, pl->depth[2] = v[2]->depth - v[0]->depth;
+    pl->dn[0] = v[0]->dn, pl->dn[1] = v[1]->dn - v[0]->dn, pl->dn[2] = v[2]->dn - v[0]->dn;
+    pl->invW[0] = v[0]->invW, pl->invW[1] = v[1]->invW - v[0]->invW, pl->invW[2] = v[2]->invW - v[0]->invW;
+    pl->perspective = !(v[0]->invW == 1.0f && v[1]->invW == 1.0f && v[2]->invW == 1.0f);
+    for (int k = 0; k < s_Layout.numUsed; ++k) {
+        const int i = s_Layout.used[k];
+        pl->a0[i] = v[0]->attr[i], pl->d1[i] = v[1]->attr[i] - v[0]->attr[i], pl->d2[i] = v[2]->attr[i] - v[0]->attr[i];
+    }
+}
+
+inline void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
     const float f1 = float(b1), f2 = float(b2);
-    out->depth = v[0]->depth + f1 * (v[1]->depth - v[0]->depth) + f2 * (v[2]->depth - v[0]->depth);
-    out->dn = v[0]->dn + f1 * (v[1]->dn - v[0]->dn) + f2 * (v[2]->dn - v[0]->dn);
-    const float iw = v[0]->invW + f1 * (v[1]->invW - v[0]->invW) + f2 * (v[2]->invW - v[0]->invW);
-    out->invW = iw;
-    const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
-    for (int i = 0; i < s_Layout.numAttr; ++i)
-        out->attr[i] =
-            (v[0]->attr[i] + f1 * (v[1]->attr[i] - v[0]->attr[i]) + f2 * (v[2]->attr[i] - v[0]->attr[i])) * w;
+    out->depth = pl.depth[0] + f1 * pl.depth[1] + f2 * pl.depth[2];
+    out->dn = pl.dn[0] + f1 * pl.dn[1] + f2 * pl.dn[2];
+    if (pl.perspective) {
+        const float iw = pl.invW[0] + f1 * pl.invW[1] + f2 * pl.invW[2];
+        out->invW = iw;
+        const float w = iw != 0.0f ? 1.0f / iw : 0.0f;
+        for (int k = 0; k < s_Layout.numUsed; ++k) {
+            const int i = s_Layout.used[k];
+            out->attr[i] = (pl.a0[i] + f1 * pl.d1[i] + f2 * pl.d2[i]) * w;
+        }
+    } else {
+        out->invW = 1.0f;
+        for (int k = 0; k < s_Layout.numUsed; ++k) {
+            const int i = s_Layout.used[k];
+            out->attr[i] = pl.a0[i] + f1 * pl.d1[i] + f2 * pl.d2[i];
+        }
+    }
+}
+
+// The pixels of a triangle: the edge values step exactly in integers; `fn` gets each covered pixel with its
+// barycentric weights of vertices 1 and 2.
+struct Scan {
+    int x0, x1, y0, y1;
+    int64_t bias[3], stepX[3], stepY[3], rowStart[3];
+    double invArea;
+};
+
+template <typename Fn>
+inline void ScanTriangle(const Scan& sc, Fn&& fn) {
+    int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
+    for (int y = sc.y0; y <= sc.y1; ++y) {
+        int64_t e0 = row[0], e1 = row[1], e2 = row[2];
+        for (int x = sc.x0; x <= sc.x1; ++x) {
+            if ((e0 | e1 | e2) >= 0)
+                fn(x, y, double(e1 - sc.bias[1]) * sc.invArea, double(e2 - sc.bias[2]) * sc.invArea);
+            e0 += sc.stepX[0], e1 += sc.stepX[1], e2 += sc.stepX[2];
+        }
+        row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2];
+    }
 }
 
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
@@ -575,24 +658,46 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
         rowStart[i] = Edge(*ea[i], *eb[i], sx0, sy0) + bias[i];
     }
     const double invArea = 1.0 / double(area);
+    Planes planes;
+    SetUpPlanes(v, &planes);
+    Scan sc;
+    sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
+    for (int i = 0; i < 3; ++i)
+        sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
     Pixel p, pdx, pdy;
-    for (int y = y0; y <= y1; ++y) {
-        int64_t e0 = rowStart[0], e1 = rowStart[1], e2 = rowStart[2];
-        for (int x = x0; x <= x1; ++x) {
-            if ((e0 | e1 | e2) >= 0) {
-                const double b1 = double(e1 - bias[1]) * invArea, b2 = double(e2 - bias[2]) * invArea;
-                Interpolate(v, b1, b2, &p);
+    const int fast = s_Fast == FAST_NONE ? 0 : (s_Fast == FAST_PASS ? 1 : 3) + (s_FastBlend ? 1 : 0);
+    switch (fast) {
+        case 1: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_PASS, false>(x, y, p);
+            });
+            break;
+        case 2: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_PASS, true>(x, y, p);
+            });
+            break;
+        case 3: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, false>(x, y, p);
+            });
+            break;
+        case 4: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
+                FastPixel<FAST_MODULATE, true>(x, y, p);
+            });
+            break;
+        default: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+                Interpolate(planes, b1, b2, &p);
                 if (s_NeedLod) {
-                    Interpolate(v, b1 + double(stepX[1]) * invArea, b2 + double(stepX[2]) * invArea, &pdx);
-                    Interpolate(v, b1 + double(stepY[1]) * invArea, b2 + double(stepY[2]) * invArea, &pdy);
+                    Interpolate(planes, b1 + double(sc.stepX[1]) * invArea, b2 + double(sc.stepX[2]) * invArea, &pdx);
+                    Interpolate(planes, b1 + double(sc.stepY[1]) * invArea, b2 + double(sc.stepY[2]) * invArea, &pdy);
                     RunPixel(x, y, p, &pdx, &pdy);
                 } else {
                     RunPixel(x, y, p, nullptr, nullptr);
                 }
-            }
-            e0 += stepX[0], e1 += stepX[1], e2 += stepX[2];
-        }
-        rowStart[0] += stepY[0], rowStart[1] += stepY[1], rowStart[2] += stepY[2];
+            });
+            break;
     }
 }
 
@@ -661,22 +766,114 @@ void DrawPoint(const XVertex& a) {
     DrawQuadOnScreen(q);
 }
 
+Arg ColorArg(uint8_t arg) {
+    switch (arg) {
+        case GX_CC_CPREV: return {0, false};
+        case GX_CC_APREV: return {0, true};
+        case GX_CC_C0: return {1, false};
+        case GX_CC_A0: return {1, true};
+        case GX_CC_C1: return {2, false};
+        case GX_CC_A1: return {2, true};
+        case GX_CC_C2: return {3, false};
+        case GX_CC_A2: return {3, true};
+        case GX_CC_TEXC: return {4, false};
+        case GX_CC_TEXA: return {4, true};
+        case GX_CC_RASC: return {5, false};
+        case GX_CC_RASA: return {5, true};
+        case GX_CC_ONE: return {7, false};
+        case GX_CC_HALF: return {8, false};
+        case GX_CC_KONST: return {6, false};
+        default: return {9, false};
+    }
+}
+
+uint8_t AlphaArg(uint8_t arg) {
+    switch (arg) {
+        case GX_CA_APREV: return 0;
+        case GX_CA_A0: return 1;
+        case GX_CA_A1: return 2;
+        case GX_CA_A2: return 3;
+        case GX_CA_TEXA: return 4;
+        case GX_CA_RASA: return 5;
+        case GX_CA_KONST: return 6;
+        default: return 9;
+    }
+}
+
 void PrepareLayout() {
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
     s_NeedLod = false;
+    bool usedAttr[kMaxAttr] = {};
     for (int t = 0; t < 8; ++t) s_Layout.project[t] = t < g->numTexGens && g->texGen[t].type == GX_TG_MTX3x4;
     for (int st = 0; st < g->numTevStages; ++st) {
         const TevStage& t = g->tev[st];
+        CompiledStage& cs = s_Layout.stage[st];
+        cs.c[0] = ColorArg(t.ca), cs.c[1] = ColorArg(t.cb), cs.c[2] = ColorArg(t.cc), cs.c[3] = ColorArg(t.cd);
+        cs.a[0] = AlphaArg(t.aa), cs.a[1] = AlphaArg(t.ab), cs.a[2] = AlphaArg(t.ac), cs.a[3] = AlphaArg(t.ad);
+        KonstColor(t, cs.konst);
+        cs.rasSwap = g->swapTable[t.rasSwap];
+        cs.texSwap = g->swapTable[t.texSwap];
+        cs.chan = -1;
+        if (t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0) cs.chan = 0;
+        else if (t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1) cs.chan = 1;
+        if (cs.chan >= 0)
+            for (int i = 0; i < 4; ++i) usedAttr[cs.chan * 4 + i] = true;
+        cs.map = -1;
+        cs.coord = 0;
         if (t.texMap == GX_TEXMAP_NULL || t.texCoord == GX_TEXCOORD_NULL) continue;
         if (t.texCoord >= g->numTexGens)
             Fail("GXBegin", "stage %d reads texture coordinate %u of %u\n", st, t.texCoord, g->numTexGens);
         const TexMap& m = g->texMap[t.texMap & 7];
-        if (m.loaded && (m.obj.mipmap || m.obj.minFilter != m.obj.magFilter)) s_NeedLod = true;
+        if (!m.loaded) continue;  // reads as opaque white
+        cs.map = int8_t(t.texMap & 7);
+        cs.coord = t.texCoord;
+        for (int i = 0; i < 3; ++i) usedAttr[8 + t.texCoord * 3 + i] = true;
+        if (m.obj.mipmap || m.obj.minFilter != m.obj.magFilter) s_NeedLod = true;
     }
+    s_Layout.numUsed = 0;
+    for (int i = 0; i < s_Layout.numAttr; ++i)
+        if (usedAttr[i]) s_Layout.used[s_Layout.numUsed++] = uint8_t(i);
+    for (int a = 0; a < 256; ++a) {
+        const bool a0 = Compare(g->alphaComp0, uint32_t(a), g->alphaRef0);
+        const bool a1 = Compare(g->alphaComp1, uint32_t(a), g->alphaRef1);
+        switch (g->alphaOp) {
+            case GX_AOP_AND: s_AlphaPass[a] = a0 && a1; break;
+            case GX_AOP_OR: s_AlphaPass[a] = a0 || a1; break;
+            case GX_AOP_XOR: s_AlphaPass[a] = a0 != a1; break;
+            default: s_AlphaPass[a] = a0 == a1; break;
+        }
+    }
+    s_Fast = FAST_NONE;
+    if (!s_FastEnabled || g->numTevStages != 1 || g->fogType != GX_FOG_NONE || g->pixelFmt != GX_PF_RGB8_Z24 ||
+        !g->colorUpdate || s_NeedLod)
+        return;
+    const bool noBlend = g->blendType == GX_BM_NONE;
+    const bool alphaBlend =
+        g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;
+    if (!noBlend && !alphaBlend) return;
+    const TevStage& t = g->tev[0];
+    const CompiledStage& cs = s_Layout.stage[0];
+    const uint8_t identity[4] = {0, 1, 2, 3};
+    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
+    if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
+    if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
+    const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
+                      t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
+    const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
+                          t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
+    if (pass) {
+        s_Fast = FAST_PASS;
+    } else if (modulate) {
+        if (cs.map >= 0 && (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord])) return;
+        s_Fast = FAST_MODULATE;
+    }
+    s_FastBlend = alphaBlend;
 }
 
 }  // namespace
+
+void SetFastPaths(bool enable) { s_FastEnabled = enable; }
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;

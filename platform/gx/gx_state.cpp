@@ -163,6 +163,7 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
     return old;
 }
 void GXFlush() {}
+void GXHostEnableFastPaths(GXBool enable) { SetFastPaths(enable != 0); }
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;
     if (underlow) *underlow = GX_TRUE;

@@ -25,27 +25,32 @@ struct FormatInfo {
     uint8_t tileW, tileH;
     uint8_t tileBytes;
     bool valid, indexed;
+    uint8_t wShift, hShift, bytesShift;  // log2 of the tile size and tile bytes
 };
 
-FormatInfo Info(uint32_t format) {
-    switch (format) {
-        case GX_TF_I4: return {8, 8, 32, true, false};
-        case GX_TF_I8: return {8, 4, 32, true, false};
-        case GX_TF_IA4: return {8, 4, 32, true, false};
-        case GX_TF_IA8: return {4, 4, 32, true, false};
-        case GX_TF_RGB565: return {4, 4, 32, true, false};
-        case GX_TF_RGB5A3: return {4, 4, 32, true, false};
-        case GX_TF_RGBA8: return {4, 4, 64, true, false};
-        case GX_TF_C4: return {8, 8, 32, true, true};
-        case GX_TF_C8: return {8, 4, 32, true, true};
-        case GX_TF_C14X2: return {4, 4, 32, true, true};
-        case GX_TF_CMPR: return {8, 8, 32, true, false};
-        default: return {0, 0, 0, false, false};
-    }
-}
+constexpr FormatInfo kFormats[16] = {
+    {8, 8, 32, true, false, 3, 3, 5},   // I4
+    {8, 4, 32, true, false, 3, 2, 5},   // I8
+    {8, 4, 32, true, false, 3, 2, 5},   // IA4
+    {4, 4, 32, true, false, 2, 2, 5},   // IA8
+    {4, 4, 32, true, false, 2, 2, 5},   // RGB565
+    {4, 4, 32, true, false, 2, 2, 5},   // RGB5A3
+    {4, 4, 64, true, false, 2, 2, 6},   // RGBA8
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {8, 8, 32, true, true, 3, 3, 5},    // C4
+    {8, 4, 32, true, true, 3, 2, 5},    // C8
+    {4, 4, 32, true, true, 2, 2, 5},    // C14X2
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {0, 0, 0, false, false, 0, 0, 0},   //
+    {8, 8, 32, true, false, 3, 3, 5},   // CMPR
+    {0, 0, 0, false, false, 0, 0, 0},   //
+};
+
+inline const FormatInfo& Info(uint32_t format) { return kFormats[format < 16 ? format : 7]; }
 
 uint32_t LevelSize(uint32_t format, int w, int h) {
-    const FormatInfo f = Info(format);
+    const FormatInfo& f = Info(format);
     const uint32_t tx = (uint32_t(w) + f.tileW - 1) / f.tileW, ty = (uint32_t(h) + f.tileH - 1) / f.tileH;
     return tx * ty * f.tileBytes;
 }
@@ -86,30 +91,53 @@ int Wrap(int x, int size, uint8_t mode) {
         if (m < 0) m += period;
         return m < size ? m : period - 1 - m;
     }
+    if ((size & (size - 1)) == 0) return x & (size - 1);
     int m = x % size;
     return m < 0 ? m + size : m;
+}
+
+// floor() for values well inside the int range (texture coordinates are kept below 2^17 texels).
+inline int FloorInt(float v) {
+    const int i = int(v);
+    return (float(i) > v) ? i - 1 : i;
+}
+
+// One RGBA8 texel: tiles of 4 x 4, (A, R) pairs then (G, B) pairs.
+inline void FetchRgba8(const uint8_t* image, int tilesX, int x, int y, uint8_t out[4]) {
+    const uint8_t* tile = image + (size_t((y >> 2) * tilesX + (x >> 2)) << 6);
+    const int k = (((y & 3) << 2) | (x & 3)) << 1;
+    out[3] = tile[k], out[0] = tile[k + 1], out[1] = tile[32 + k], out[2] = tile[32 + k + 1];
 }
 
 void SampleLevel(const TexMap& m, int level, float s, float t, bool linear, uint8_t out[4]) {
     const GXTexObj& o = m.obj;
     const int w = std::max(1, o.width >> level), h = std::max(1, o.height >> level);
-    const uint8_t* image = static_cast<const uint8_t*>(o.image) + LevelOffset(o.format, o.width, o.height, level);
+    const uint8_t* image = static_cast<const uint8_t*>(o.image) +
+                           (level ? LevelOffset(o.format, o.width, o.height, level) : 0);
     const float u = s * float(w), v = t * float(h);
     if (!linear) {
-        const int x = Wrap(int(std::floor(u)), w, o.wrapS), y = Wrap(int(std::floor(v)), h, o.wrapT);
+        const int x = Wrap(FloorInt(u), w, o.wrapS), y = Wrap(FloorInt(v), h, o.wrapT);
         FetchTexel(m, image, w, h, x, y, out);
         return;
     }
     const float uu = u - 0.5f, vv = v - 0.5f;
-    const float fu = std::floor(uu), fv = std::floor(vv);
-    const int fx = int((uu - fu) * 256.0f), fy = int((vv - fv) * 256.0f);
-    const int x0 = Wrap(int(fu), w, o.wrapS), x1 = Wrap(int(fu) + 1, w, o.wrapS);
-    const int y0 = Wrap(int(fv), h, o.wrapT), y1 = Wrap(int(fv) + 1, h, o.wrapT);
+    const int iu = FloorInt(uu), iv = FloorInt(vv);
+    const int fx = int((uu - float(iu)) * 256.0f), fy = int((vv - float(iv)) * 256.0f);
+    const int x0 = Wrap(iu, w, o.wrapS), x1 = Wrap(iu + 1, w, o.wrapS);
+    const int y0 = Wrap(iv, h, o.wrapT), y1 = Wrap(iv + 1, h, o.wrapT);
     uint8_t t00[4], t10[4], t01[4], t11[4];
-    FetchTexel(m, image, w, h, x0, y0, t00);
-    FetchTexel(m, image, w, h, x1, y0, t10);
-    FetchTexel(m, image, w, h, x0, y1, t01);
-    FetchTexel(m, image, w, h, x1, y1, t11);
+    if (o.format == GX_TF_RGBA8) {
+        const int tilesX = (w + 3) >> 2;
+        FetchRgba8(image, tilesX, x0, y0, t00);
+        FetchRgba8(image, tilesX, x1, y0, t10);
+        FetchRgba8(image, tilesX, x0, y1, t01);
+        FetchRgba8(image, tilesX, x1, y1, t11);
+    } else {
+        FetchTexel(m, image, w, h, x0, y0, t00);
+        FetchTexel(m, image, w, h, x1, y0, t10);
+        FetchTexel(m, image, w, h, x0, y1, t01);
+        FetchTexel(m, image, w, h, x1, y1, t11);
+    }
     for (int i = 0; i < 4; ++i) {
         const int top = t00[i] * (256 - fx) + t10[i] * fx;
         const int bottom = t01[i] * (256 - fx) + t11[i] * fx;
@@ -145,10 +173,10 @@ uint32_t LevelOffset(uint32_t format, int width, int height, int level) {
 
 void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y, uint8_t out[4]) {
     const uint32_t format = m.obj.format;
-    const FormatInfo f = Info(format);
-    const int tilesX = (w + f.tileW - 1) / f.tileW;
-    const uint8_t* tile = image + size_t((y / f.tileH) * tilesX + x / f.tileW) * f.tileBytes;
-    const int ix = x % f.tileW, iy = y % f.tileH;
+    const FormatInfo& f = Info(format);
+    const int tilesX = (w + f.tileW - 1) >> f.wShift;
+    const uint8_t* tile = image + (size_t((y >> f.hShift) * tilesX + (x >> f.wShift)) << f.bytesShift);
+    const int ix = x & (f.tileW - 1), iy = y & (f.tileH - 1);
     switch (format) {
         case GX_TF_I4: {
             const uint8_t b = tile[(iy * 8 + ix) / 2];
@@ -245,7 +273,7 @@ void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
 }
 
 void StoreTexel(uint8_t* image, uint32_t format, int width, int x, int y, const uint8_t c[4]) {
-    const FormatInfo f = Info(format);
+    const FormatInfo& f = Info(format);
     const int tilesX = (width + f.tileW - 1) / f.tileW;
     uint8_t* tile = image + size_t((y / f.tileH) * tilesX + x / f.tileW) * f.tileBytes;
     const int ix = x % f.tileW, iy = y % f.tileH;

@@ -4,7 +4,8 @@
 // the same decoder that reads display lists and indexed arrays, so both paths give the same vertices.
 // Fixed-point components are value / 2^frac; normals take their scale from the type (S8: / 64,
 // S16: / 16384). A colour the descriptor lacks reads as opaque white; a missing normal or texture
-// coordinate reads as zero.
+// coordinate reads as zero. Indexed attributes read element `index` (8 or 16 bits, big-endian) of the
+// array set with GXSetArray, at base + index * stride; the caller keeps its indices inside its arrays.
 #include <cstring>
 #include <vector>
 
@@ -140,11 +141,9 @@ void DecodeVertex(const char* call, int fmt, const uint8_t* p, Vertex* v) {
         if (desc == GX_INDEX8) {
             index = p[0];
             p += 1;
-            if (index == 0xFF) continue;  // the null index: the attribute is skipped
         } else {
             index = BeRead16(p);
             p += 2;
-            if (index == 0xFFFF) continue;
         }
         if (!g->arrayBase[a]) Fail(call, "no array set for attribute %d\n", a);
         ReadAttr(a, f, g->arrayBase[a] + size_t(index) * g->arrayStride[a], v);

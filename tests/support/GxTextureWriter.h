@@ -26,25 +26,27 @@ inline std::vector<uint8_t> GxTileRgba8(const std::vector<GxRgba>& texels, int w
     return out;
 }
 
-// Tiled 16-bit texels (RGB565, RGB5A3, IA8, C14X2): 4 x 4 tiles of big-endian words.
-inline std::vector<uint8_t> GxTile16(const std::vector<uint16_t>& texels, int width, int height) {
-    const int tilesX = (width + 3) / 4, tilesY = (height + 3) / 4;
+// Lays texels of `bytes` bytes each into tiles of tileW x tileH texels (32 bytes a tile).
+template <typename T, typename Put>
+std::vector<uint8_t> GxTileBlocks(const std::vector<T>& texels, int width, int height, int tileW, int tileH,
+                                  int bytes, Put put) {
+    const int tilesX = (width + tileW - 1) / tileW, tilesY = (height + tileH - 1) / tileH;
     std::vector<uint8_t> out(size_t(tilesX) * tilesY * 32, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            BeWrite16(out.data() + size_t((y / 4) * tilesX + x / 4) * 32 + ((y % 4) * 4 + x % 4) * 2,
-                      texels[size_t(y) * width + x]);
+            put(out.data() + size_t((y / tileH) * tilesX + x / tileW) * 32 + ((y % tileH) * tileW + x % tileW) * bytes,
+                texels[size_t(y) * width + x]);
     return out;
+}
+
+// Tiled 16-bit texels (RGB565, RGB5A3, IA8, C14X2): 4 x 4 tiles of big-endian words.
+inline std::vector<uint8_t> GxTile16(const std::vector<uint16_t>& texels, int width, int height) {
+    return GxTileBlocks(texels, width, height, 4, 4, 2, [](uint8_t* p, uint16_t v) { BeWrite16(p, v); });
 }
 
 // Tiled 8-bit texels (I8, IA4, C8): 8 x 4 tiles.
 inline std::vector<uint8_t> GxTile8(const std::vector<uint8_t>& texels, int width, int height) {
-    const int tilesX = (width + 7) / 8, tilesY = (height + 3) / 4;
-    std::vector<uint8_t> out(size_t(tilesX) * tilesY * 32, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out[size_t((y / 4) * tilesX + x / 8) * 32 + (y % 4) * 8 + x % 8] = texels[size_t(y) * width + x];
-    return out;
+    return GxTileBlocks(texels, width, height, 8, 4, 1, [](uint8_t* p, uint8_t v) { *p = v; });
 }
 
 // Tiled 4-bit texels (I4, C4): 8 x 8 tiles, the left texel of a byte in its high nibble.

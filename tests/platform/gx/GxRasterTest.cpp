@@ -41,6 +41,7 @@ struct CullCase {
     bool clockwise;
     bool drawn;
 };
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.name; }
 
 class GxCull : public GxScene, public ::testing::WithParamInterface<CullCase> {};
 

@@ -8,33 +8,12 @@
 #include <vector>
 
 #include "platform/gx/gx.h"
+#include "tests/support/GxOrthoScene.h"
 
 class GxScene : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
-        GXInit(m_Fifo, sizeof(m_Fifo));
-        Mtx44 ortho;
-        C_MTXOrtho(ortho, 0.0f, 448.0f, 0.0f, 640.0f, 0.0f, 1.0f);
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        Mtx id;
-        PSMTXIdentity(id);
-        GXLoadPosMtxImm(id, GX_PNMTX0);
-        GXLoadNrmMtxImm(id, GX_PNMTX0);
-        GXSetViewport(0, 0, 640, 448, 0, 1);
-        GXSetScissor(0, 0, 640, 448);
-        GXSetCullMode(GX_CULL_NONE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_VTX, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-        GXSetNumTexGens(1);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GxSetUpOrthoScene(m_Fifo, sizeof(m_Fifo));
         Untextured();
         GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
         GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
@@ -48,8 +27,12 @@ protected:
         GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
     }
 
-    // Clears the whole frame buffer (colour, alpha and depth) through a display copy with clear.
+    // Clears the whole frame buffer (colour, alpha and depth) through a display copy with clear; leaves
+    // depth compare less-or-equal with writes on, and colour and alpha writes on.
     void Clear(GXColor colour, uint32_t depth) {
+        GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+        GXSetColorUpdate(GX_TRUE);
+        GXSetAlphaUpdate(GX_TRUE);
         GXSetCopyClear(colour, depth);
         GXSetDispCopySrc(0, 0, 640, 448);
         GXSetDispCopyDst(640, 448);
@@ -76,9 +59,7 @@ protected:
     }
 
     static void Vertex(float x, float y, float depth, uint32_t rgba, float u, float v) {
-        GXPosition3f32(x, y, -depth);
-        GXColor1u32(rgba);
-        GXTexCoord2f32(u, v);
+        GxOrthoVertex(x, y, depth, rgba, u, v);
     }
 
     static uint32_t Peek(int x, int y) {

@@ -242,6 +242,7 @@ struct CombineCase {
     bool clamp;
     int expected;
 };
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << c.name; }
 
 class GxTevCombine : public GxTev, public ::testing::WithParamInterface<CombineCase> {};
 

@@ -169,6 +169,7 @@ struct WrapCase {
     float u;          // texture coordinate at the sampled pixel's centre
     uint8_t expected;  // red of the texel read
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class GxWrap : public GxTexture, public ::testing::WithParamInterface<WrapCase> {};
 

@@ -593,10 +593,7 @@ void DrawBegin(uint32_t type) {
     static const GXPrimitive kPrims[] = {GX_POINTS, GX_LINES, GX_TRIANGLES, GX_QUADS, GX_LINESTRIP,
                                          GX_TRIANGLESTRIP, GX_TRIANGLEFAN};
     DrawContext.vertex.color = 0xFFFFFFFF;
-    if (type == PRIM_SPRITE) {
-        DEBUG_PRINT("DrawBegin: PRIM_SPRITE is not drawn on this console\n");
-        OSPanic("Wii_Draw", __LINE__, "");
-    }
+    if (type == PRIM_SPRITE) OSPanic("Wii_Draw", __LINE__, "");
     if (type < PRIM_SPRITE) DrawPrimType = kPrims[type];
     DrawContext.primType = type;
     DrawVertexCount = 0;

@@ -171,3 +171,39 @@ TEST_F(PadTest, StartupClearsTheHeldNewAndRepeatWords) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StickCase {
+    int firstBit;
+    int32_t x, z;
+    float vx, vz, length;
+};
+
+class StickVectorTest : public testing::TestWithParam<StickCase> {};
+
+// Each axis is the analog value over 255, doubled and clamped to -1..1; the length is clamped to 1.
+TEST_P(StickVectorTest, AnalogEntriesBecomeAnXZDirection) {
+    const StickCase& c = GetParam();
+    s_pad pad = {};
+    pad.analog[c.firstBit] = c.x;
+    pad.analog[c.firstBit + 2] = c.z;
+    s_Vector3 v, n = {9, 9, 9, 0};
+    float length = PadAnalogToVectorXZ(&pad, c.firstBit, &v, &n);
+    EXPECT_FLOAT_EQ(v.x, c.vx);
+    EXPECT_FLOAT_EQ(v.y, 0.0f);
+    EXPECT_FLOAT_EQ(v.z, c.vz);
+    EXPECT_NEAR(length, c.length, 1e-5f);
+    if (c.length > 0.0f) {
+        EXPECT_NEAR(n.x * n.x + n.z * n.z, 1.0f, 1e-5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickVectorTest,
+                         testing::Values(StickCase{4, 0, 0, 0.0f, 0.0f, 0.0f},
+                                         StickCase{4, 51, 0, 0.4f, 0.0f, 0.4f},
+                                         StickCase{4, 128, 64, 1.0f, 128.0f / 255.0f, 1.0f},
+                                         StickCase{14, -128, 0, -1.0f, 0.0f, 1.0f},
+                                         StickCase{14, 0, -255, 0.0f, -1.0f, 1.0f}));
+
+}  // namespace

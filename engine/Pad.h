@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
+
 constexpr uint32_t PAD_LEFT = 0x1;
 constexpr uint32_t PAD_RIGHT = 0x2;
 constexpr uint32_t PAD_UP = 0x4;
@@ -38,6 +40,7 @@ struct s_vibe_prog {
     float duration;
 };
 
+// The rumble state of one pad: the running program and its timers (seconds).
 struct s_vibe {
     const s_vibe_prog* progAddr;
     float timer, duty, dutyTimer, duration;
@@ -45,33 +48,53 @@ struct s_vibe {
     uint16_t amplitude0, amplitude1, dutyStatus;
 };
 
+// The shifted-combination state of pad 0 (kept while PAD_SELECT is held).
 struct s_pad_shift {
-    uint32_t state;
-    uint32_t bits;
-};
-
-struct s_pad {
-    uint32_t status;
-    uint32_t flags;
-    uint32_t type;
-    uint32_t buttons;
     uint32_t bdown;
     uint32_t bnew;
-    uint32_t breleased;
-    uint32_t brepeat;
-    float repeatDelay;
-    float holdTime;
-    uint32_t remap[PAD_BITS];
-    int8_t buttonType[PAD_BITS];
+};
+
+// One pad record: what the slot delivered this frame, mapped onto the logical bits.
+struct s_pad {
+    uint32_t status;  // 1 when the slot delivered data this frame
+    uint32_t flags;
+    uint32_t type;
+    uint32_t buttons;    // the raw bit word, before remapping
+    uint32_t bdown;      // held
+    uint32_t bnew;       // went down this frame
+    uint32_t breleased;  // went up this frame
+    uint32_t brepeat;    // new bits, plus the held word each time the repeat timer fires
+    float repeatDelay;   // seconds to the next repeat
+    float holdTime;      // seconds the held word has stayed unchanged
+    uint32_t remap[PAD_BITS];     // per raw bit, the logical bits it sets
+    int8_t buttonType[PAD_BITS];  // 1 button, 2 stick direction, 0 empty slot
     uint8_t digital[PAD_BITS];
-    int32_t analog[PAD_BITS];
+    int32_t analog[PAD_BITS];     // -128..128; a pressed button reads 128
     s_vibe vibe;
     s_pad_shift shift;
 };
 
+struct s_thread;
+
 extern s_pad Pad[PAD_COUNT];
-extern s_pad PadAny;
+extern s_pad PadAny;  // each frame: the OR of the four pads' bdown, bnew, breleased and brepeat
+extern float PadInitialDelay;  // first repeat, seconds
+extern float PadRepeatDelay;   // later repeats, seconds
+extern int32_t PadActivePad;   // the pad debug menus follow
+extern s_thread* PadThreadPtr;
+extern int VibrationEnabled;
 
 long PadColdReset();
 long PadWarmReset();
 void PadStartup();
+// The pad task: reads every controller into the four pad records and their union.
+void PadThread(s_thread* thread, void* arg);
+// Edge and repeat processing of one pad given this frame's raw bit word.
+void PadUpdateDigital(s_pad* pad, uint32_t rawBits);
+// Advances the rumble timers of the four pads.
+void PadProcessVibe();
+// Motor off on every slot and every rumble program dropped.
+void PadVibeClearAll();
+// A direction in the XZ plane from two analog entries (firstBit 4: the left stick, 14: the right stick):
+// the vector (x, 0, z) with each component in -1..1, its normal, and its length clamped to 1.
+float PadAnalogToVectorXZ(const s_pad* pad, int firstBit, s_Vector3* outVector, s_Vector3* outNormal);

@@ -19,6 +19,7 @@
 #include "game/GameEdit.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
+#include "game/UnMiniCore/UnFName.h"
 #include "platform/host/AppMain.h"
 
 CQorRand GameRand;
@@ -62,6 +63,7 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
+    FName::bExternalMemory = false;
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);

@@ -40,3 +40,5 @@ int GamePaused() { return (SceneFlags & SCENEFLAG_PAUSED) ? 1 : 0; }
 int GameInCutscene() { return (SceneFlags & SCENEFLAG_CUTSCENE) ? 1 : 0; }
 
 void ScreenShotEnable(int enable) { ScreenShotModeActive = enable; }
+
+void Ps2InterlaceMode() {}

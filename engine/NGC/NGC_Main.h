@@ -15,3 +15,5 @@ int SetGamePause(int val);
 int GamePaused();
 int GameInCutscene();
 void ScreenShotEnable(int enable);
+// Interlace set-up of another console; nothing to do on this one.
+void Ps2InterlaceMode();

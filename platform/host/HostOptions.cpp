@@ -7,6 +7,8 @@
 
 #include "platform/dvd/dvd.h"
 #include "platform/host/HostAudioOut.h"
+#include "platform/host/InputScript.h"
+#include "platform/nand/nand.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -14,7 +16,7 @@
 namespace {
 
 // Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--nand", "--input", "--screenshot-dir", "--hio2"};
+const char* const kNotYet[] = {"--screenshot-dir", "--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -34,6 +36,10 @@ const char* HostUsage() {
            "  --language NAME   the console's language: japanese, english, german, french, spanish,\n"
            "                    italian or dutch (default: english)\n"
            "  --audio-out FILE  write what the console plays to FILE as a WAV file (16-bit stereo, 32 kHz)\n"
+           "  --input FILE      play the controllers, the reset and power buttons and the disc drive from an\n"
+           "                    input script (see README.md; default: no controller plugged in)\n"
+           "  --nand DIR        the folder that plays the console's flash, where saves land (default: a new\n"
+           "                    empty temporary folder, removed when the program ends)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -50,6 +56,10 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->realtime = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
+        } else if (std::strcmp(arg, "--input") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->input, error)) return HOST_PARSE_ERROR;
+        } else if (std::strcmp(arg, "--nand") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->nand, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             char* end = nullptr;
@@ -90,6 +100,16 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     if (!DVDHostSetRoot(options.disc.c_str())) {
         *error = "cannot read the disc folder '" + options.disc + "'";
         return false;
+    }
+    if (options.nand.empty() ? !NANDHostUseTemporaryRoot() : !NANDHostSetRoot(options.nand.c_str())) {
+        *error = options.nand.empty() ? std::string("cannot make a temporary folder for the console's flash")
+                                      : "cannot use the flash folder '" + options.nand + "' (it must be a writable folder)";
+        return false;
+    }
+    if (!options.input.empty()) {
+        static InputScript s_Script;
+        if (!s_Script.Load(options.input.c_str(), error)) return false;
+        s_Script.Install();
     }
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);

@@ -11,6 +11,8 @@ struct HostOptions {
     int language = -1;    // -1: the console's default
     bool realtime = false;
     std::string audioOut;  // empty: the sound is not written
+    std::string input;  // the input script; empty: no controllers plugged in
+    std::string nand;   // the flash folder; empty: a new temporary folder
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

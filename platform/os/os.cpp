@@ -75,6 +75,22 @@ uint8_t* MapArena(uintptr_t base, uint32_t size) {
     return static_cast<uint8_t*>(p);
 }
 
+// The arenas and the OS heap table are set up once, as the console's boot code does before the game
+// runs: the game's memory layer may take them before the game calls OSInit, and a later OSInit keeps
+// the heaps already made over them.
+void EnsureArenas() {
+    if (s_Mem1) return;
+    s_Mem1 = MapArena(OS_MEM1_BASE, OS_MEM1_SIZE);
+    s_Mem2 = MapArena(OS_MEM2_BASE, OS_MEM2_SIZE);
+    s_Mem1Lo = s_Mem1;
+    s_Mem1Hi = s_Mem1 + OS_MEM1_SIZE;
+    s_Mem2Lo = s_Mem2;
+    s_Mem2Hi = s_Mem2 + OS_MEM2_SIZE;
+    s_HeapCount = 0;
+    s_HeapMax = 0;
+    s_CurrentHeap = -1;
+}
+
 void PowerResetInterrupt() {
     if (s_PowerPressed) {
         s_PowerPressed = false;
@@ -105,17 +121,7 @@ void WriteReport(const char* text) {
 // ---- Reports ----
 
 void OSInit() {
-    if (!s_Mem1) {
-        s_Mem1 = MapArena(OS_MEM1_BASE, OS_MEM1_SIZE);
-        s_Mem2 = MapArena(OS_MEM2_BASE, OS_MEM2_SIZE);
-    }
-    s_Mem1Lo = s_Mem1;
-    s_Mem1Hi = s_Mem1 + OS_MEM1_SIZE;
-    s_Mem2Lo = s_Mem2;
-    s_Mem2Hi = s_Mem2 + OS_MEM2_SIZE;
-    s_HeapCount = 0;
-    s_HeapMax = 0;
-    s_CurrentHeap = -1;
+    EnsureArenas();
     s_Handlers[OS_INTR_POWER_RESET] = PowerResetInterrupt;
 }
 
@@ -212,17 +218,42 @@ void OSTicksToCalendarTime(OSTime ticks, OSCalendarTime* td) {
 
 // ---- Arenas and OS heaps ----
 
-void* OSGetMEM1ArenaLo() { return s_Mem1Lo; }
-void* OSGetMEM1ArenaHi() { return s_Mem1Hi; }
-void* OSGetMEM2ArenaLo() { return s_Mem2Lo; }
-void* OSGetMEM2ArenaHi() { return s_Mem2Hi; }
-void OSSetMEM1ArenaLo(void* lo) { s_Mem1Lo = lo; }
-void OSSetMEM2ArenaLo(void* lo) { s_Mem2Lo = lo; }
-void OSSetMEM1ArenaHi(void* hi) { s_Mem1Hi = hi; }
-void OSSetMEM2ArenaHi(void* hi) { s_Mem2Hi = hi; }
+void* OSGetMEM1ArenaLo() {
+    EnsureArenas();
+    return s_Mem1Lo;
+}
+void* OSGetMEM1ArenaHi() {
+    EnsureArenas();
+    return s_Mem1Hi;
+}
+void* OSGetMEM2ArenaLo() {
+    EnsureArenas();
+    return s_Mem2Lo;
+}
+void* OSGetMEM2ArenaHi() {
+    EnsureArenas();
+    return s_Mem2Hi;
+}
+void OSSetMEM1ArenaLo(void* lo) {
+    EnsureArenas();
+    s_Mem1Lo = lo;
+}
+void OSSetMEM2ArenaLo(void* lo) {
+    EnsureArenas();
+    s_Mem2Lo = lo;
+}
+void OSSetMEM1ArenaHi(void* hi) {
+    EnsureArenas();
+    s_Mem1Hi = hi;
+}
+void OSSetMEM2ArenaHi(void* hi) {
+    EnsureArenas();
+    s_Mem2Hi = hi;
+}
 
 void* OSInitAlloc(void* lo, void* hi, int maxHeaps) {
     (void)hi;
+    EnsureArenas();
     if (maxHeaps < 1 || s_HeapCount + maxHeaps > OS_MAX_HEAPS) return lo;
     s_HeapMax = s_HeapCount + maxHeaps;
     return lo;  // the heap table lives in the stand-in, not in the arena

@@ -11,6 +11,8 @@
 #include "engine/UIObject.h"
 #include "game/Main.h"
 #include "game/QorLib.h"
+#include "platform/pad/controllers.h"
+#include "platform/pad/pad.h"
 #include "platform/sc/sc.h"
 #include "tests/support/ReportCapture.h"
 
@@ -90,19 +92,25 @@ TEST_F(BootTest, PauseBitIsReturnedInPlace) {
     EXPECT_EQ(GameInCutscene(), 0);
 }
 
+// Select on the first controller: Z of a pad in port 0. Each press is a frame with Z held and a frame
+// with it released.
 TEST_F(BootTest, SelectTogglesTheToolWindowsOnOneThenEverySecondPress) {
     Boot(nullptr);
+    ControllerHostPad* pad = ControllerHostGetPad(0);
+    *pad = ControllerHostPad();
+    pad->connected = true;
+    EventWait(1);
     UISetDisabled();
     std::vector<int> enabled;
     for (int press = 0; press < 3; ++press) {
-        Pad[0].bnew = PAD_SELECT;
+        pad->buttons = PAD_BUTTON_Z;
         EventWait(1);
         enabled.push_back(UIGetEnabled());
+        pad->buttons = 0;
+        EventWait(1);
+        EXPECT_EQ(UIGetEnabled(), enabled.back()) << "a release changes nothing";
     }
     EXPECT_EQ(enabled, (std::vector<int>{1, 1, 0}));
-    Pad[0].bnew = 0;
-    EventWait(1);
-    EXPECT_EQ(UIGetEnabled(), 0);
 }
 
 TEST_F(BootTest, EventWaitZeroRunsNoPassButStillToggles) {

@@ -1,0 +1,442 @@
+// Flash file-system stand-in over a host folder.
+#include "platform/nand/nand.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t NAND_MAX_NAME = 63;
+constexpr int NAND_MAX_OPEN = 16;
+
+struct OpenFile {
+    bool used;
+    int fd;
+    uint8_t mode;
+    bool safe;
+    std::string path;      // the file
+    std::string tempPath;  // the safe copy being written
+};
+
+std::string s_Root;
+bool s_RootIsTemporary = false;
+OpenFile s_Open[NAND_MAX_OPEN];
+std::map<std::string, std::pair<uint8_t, uint8_t>> s_Permissions;  // host path -> permission, attribute
+bool s_Forced[NAND_CALL_COUNT];
+int32_t s_ForcedResult[NAND_CALL_COUNT];
+uint32_t s_SystemFreeBlocks = 0x4000;
+uint32_t s_SystemFreeInodes = 0x1000;
+
+bool TakeForced(NANDHostCall call, int32_t* result) {
+    if (!s_Forced[call]) return false;
+    s_Forced[call] = false;
+    *result = s_ForcedResult[call];
+    return true;
+}
+
+// Resolves a name inside the root; false for a name that could leave it.
+bool Resolve(const char* name, std::string* path, std::string* tempPath) {
+    if (!name || !*name || std::strlen(name) > NAND_MAX_NAME || name[0] == '/') return false;
+    const char* component = name;
+    for (const char* p = name;; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '/' || c == 0) {
+            if (p == component || *component == '.') return false;  // empty, ".", ".." or hidden
+            if (c == 0) break;
+            component = p + 1;
+        } else if (c < 0x20 || c == 0x7F || c == '\\') {
+            return false;
+        }
+    }
+    *path = s_Root + "/" + name;
+    if (tempPath) {
+        std::string dir, base = name;
+        size_t slash = base.rfind('/');
+        if (slash != std::string::npos) {
+            dir = base.substr(0, slash + 1);
+            base = base.substr(slash + 1);
+        }
+        *tempPath = s_Root + "/" + dir + "." + base + ".tmp";
+    }
+    return true;
+}
+
+int32_t ResultOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return NAND_RESULT_NOEXISTS;
+        case EEXIST:
+            return NAND_RESULT_EXISTS;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return NAND_RESULT_ACCESS;
+        default:
+            return NAND_RESULT_FATAL_ERROR;
+    }
+}
+
+OpenFile* Lookup(const NANDFileInfo* info) {
+    if (!info || info->handle < 1 || info->handle > NAND_MAX_OPEN) return nullptr;
+    OpenFile* f = &s_Open[info->handle - 1];
+    return f->used ? f : nullptr;
+}
+
+int32_t AddOpen(NANDFileInfo* info, int fd, uint8_t mode, bool safe, const std::string& path,
+                const std::string& tempPath) {
+    for (int i = 0; i < NAND_MAX_OPEN; ++i) {
+        if (s_Open[i].used) continue;
+        s_Open[i] = {true, fd, mode, safe, path, tempPath};
+        info->handle = i + 1;
+        return NAND_RESULT_OK;
+    }
+    return NAND_RESULT_BUSY;
+}
+
+void Release(NANDFileInfo* info, OpenFile* f) {
+    *f = OpenFile();
+    info->handle = 0;
+}
+
+bool IsRegular(const std::string& path, int32_t* result) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *result = ResultOfErrno(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *result = NAND_RESULT_ACCESS;
+        return false;
+    }
+    return true;
+}
+
+int OpenFlags(uint8_t mode) {
+    return mode == NAND_ACCESS_READ ? O_RDONLY : mode == NAND_ACCESS_WRITE ? O_WRONLY : O_RDWR;
+}
+
+bool ValidMode(uint8_t mode) { return mode >= NAND_ACCESS_READ && mode <= NAND_ACCESS_RW; }
+
+void SyncFolderOf(const std::string& path) {
+    std::string dir = path.substr(0, path.rfind('/'));
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Blocks and inodes used under a folder (files and folders, temporary copies not counted).
+void CountUsage(const std::string& dir, uint32_t* blocks, uint32_t* inodes) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::string path = dir + "/" + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        ++*inodes;
+        if (S_ISDIR(st.st_mode)) CountUsage(path, blocks, inodes);
+        else *blocks += uint32_t((uint64_t(st.st_size) + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE);
+    }
+    closedir(d);
+}
+
+void RemoveTree(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+            std::string path = dir + "/" + e->d_name;
+            struct stat st;
+            if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveTree(path);
+            else unlink(path.c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+void RemoveTemporaryRoot() {
+    if (s_RootIsTemporary && !s_Root.empty()) RemoveTree(s_Root);
+    s_RootIsTemporary = false;
+}
+
+void StoreBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+void StoreText(uint8_t* out, const char16_t* text) {
+    std::memset(out, 0, NAND_BANNER_TITLE_CHARS * 2);
+    for (uint32_t i = 0; text && text[i] && i + 1 < NAND_BANNER_TITLE_CHARS; ++i) {
+        out[2 * i] = uint8_t(text[i] >> 8);
+        out[2 * i + 1] = uint8_t(text[i]);
+    }
+}
+
+}  // namespace
+
+int32_t NANDOpen(const char* name, NANDFileInfo* info, uint8_t mode) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_OPEN, &result)) return result;
+    std::string path;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!info || !ValidMode(mode) || !Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
+    if (!IsRegular(path, &result)) return result;
+    int fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC);
+    if (fd < 0) return ResultOfErrno(errno);
+    result = AddOpen(info, fd, mode, false, path, std::string());
+    if (result != NAND_RESULT_OK) close(fd);
+    return result;
+}
+
+int32_t NANDClose(NANDFileInfo* info) {
+    OpenFile* f = Lookup(info);
+    if (!f) return NAND_RESULT_INVALID;
+    close(f->fd);
+    if (f->safe && f->mode != NAND_ACCESS_READ) unlink(f->tempPath.c_str());
+    Release(info, f);
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDSimpleSafeOpen(const char* name, NANDFileInfo* info, uint8_t mode, void* buffer, uint32_t bufferSize) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_SAFE_OPEN, &result)) return result;
+    std::string path, tempPath;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!info || !ValidMode(mode) || !buffer || bufferSize == 0 || !Resolve(name, &path, &tempPath))
+        return NAND_RESULT_INVALID;
+    if (!IsRegular(path, &result)) return result;
+    if (mode == NAND_ACCESS_READ) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return ResultOfErrno(errno);
+        result = AddOpen(info, fd, mode, true, path, std::string());
+        if (result != NAND_RESULT_OK) close(fd);
+        return result;
+    }
+    // The working copy starts as a copy of the file.
+    int src = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (src < 0) return ResultOfErrno(errno);
+    int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        close(src);
+        return ResultOfErrno(errno);
+    }
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(src, buffer, bufferSize);
+        if (n == 0) break;
+        if (n < 0 || write(fd, buffer, size_t(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    close(src);
+    if (!ok || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        unlink(tempPath.c_str());
+        return NAND_RESULT_FATAL_ERROR;
+    }
+    result = AddOpen(info, fd, mode, true, path, tempPath);
+    if (result != NAND_RESULT_OK) {
+        close(fd);
+        unlink(tempPath.c_str());
+    }
+    return result;
+}
+
+int32_t NANDSimpleSafeClose(NANDFileInfo* info) {
+    OpenFile* f = Lookup(info);
+    if (!f || !f->safe) return NAND_RESULT_INVALID;
+    int32_t result;
+    if (TakeForced(NAND_CALL_SAFE_CLOSE, &result)) {
+        // A failed close leaves the old file in place.
+        NANDClose(info);
+        return result;
+    }
+    if (f->mode == NAND_ACCESS_READ) return NANDClose(info);
+    bool ok = fsync(f->fd) == 0;
+    ok = close(f->fd) == 0 && ok;
+    ok = ok && rename(f->tempPath.c_str(), f->path.c_str()) == 0;
+    if (ok) SyncFolderOf(f->path);
+    else unlink(f->tempPath.c_str());
+    Release(info, f);
+    return ok ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+}
+
+int32_t NANDSimpleSafeCancel(NANDFileInfo* info) {
+    OpenFile* f = Lookup(info);
+    if (!f || !f->safe) return NAND_RESULT_INVALID;
+    return NANDClose(info);
+}
+
+int32_t NANDRead(NANDFileInfo* info, void* buffer, uint32_t length) {
+    OpenFile* f = Lookup(info);
+    int32_t forced;
+    bool isForced = TakeForced(NAND_CALL_READ, &forced);
+    if (isForced && forced < 0) return forced;
+    if (!f || !buffer) return NAND_RESULT_INVALID;
+    if (!(f->mode & NAND_ACCESS_READ)) return NAND_RESULT_ACCESS;
+    if (isForced && uint32_t(forced) < length) length = uint32_t(forced);
+    if (length > 0x7FFFFFFFu) return NAND_RESULT_INVALID;
+    uint32_t done = 0;
+    while (done < length) {
+        ssize_t n = read(f->fd, static_cast<uint8_t*>(buffer) + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return NAND_RESULT_FATAL_ERROR;
+        }
+        if (n == 0) break;
+        done += uint32_t(n);
+    }
+    return int32_t(done);
+}
+
+int32_t NANDWrite(NANDFileInfo* info, const void* buffer, uint32_t length) {
+    OpenFile* f = Lookup(info);
+    int32_t forced;
+    bool isForced = TakeForced(NAND_CALL_WRITE, &forced);
+    if (isForced && forced < 0) return forced;
+    if (!f || !buffer) return NAND_RESULT_INVALID;
+    if (!(f->mode & NAND_ACCESS_WRITE)) return NAND_RESULT_ACCESS;
+    if (isForced && uint32_t(forced) < length) length = uint32_t(forced);
+    if (length > 0x7FFFFFFFu) return NAND_RESULT_INVALID;
+    uint32_t done = 0;
+    while (done < length) {
+        ssize_t n = write(f->fd, static_cast<const uint8_t*>(buffer) + done, length - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return NAND_RESULT_FATAL_ERROR;
+        }
+        done += uint32_t(n);
+    }
+    return int32_t(done);
+}
+
+int32_t NANDGetLength(NANDFileInfo* info, uint32_t* length) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_GET_LENGTH, &result)) return result;
+    OpenFile* f = Lookup(info);
+    if (!f || !length) return NAND_RESULT_INVALID;
+    struct stat st;
+    if (fstat(f->fd, &st) != 0 || st.st_size > 0xFFFFFFFF) return NAND_RESULT_FATAL_ERROR;
+    *length = uint32_t(st.st_size);
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDGetStatus(const char* name, NANDStatus* status) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_GET_STATUS, &result)) return result;
+    std::string path;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return ResultOfErrno(errno);
+    if (status) {
+        auto it = s_Permissions.find(path);
+        status->ownerId = 0;
+        status->groupId = 0;
+        status->permission = it != s_Permissions.end() ? it->second.first : NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE;
+        status->attribute = it != s_Permissions.end() ? it->second.second : 0;
+    }
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDCreate(const char* name, uint8_t permission, uint8_t attribute) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_CREATE, &result)) return result;
+    std::string path;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return ResultOfErrno(errno);
+    close(fd);
+    SyncFolderOf(path);
+    s_Permissions[path] = {permission, attribute};
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDDelete(const char* name) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_DELETE, &result)) return result;
+    std::string path;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
+    if (unlink(path.c_str()) != 0) return ResultOfErrno(errno);
+    s_Permissions.erase(path);
+    return NAND_RESULT_OK;
+}
+
+int32_t NANDCheck(uint32_t blocks, uint32_t inodes, uint32_t* answer) {
+    int32_t result;
+    if (TakeForced(NAND_CALL_CHECK, &result)) return result;
+    if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
+    if (!answer) return NAND_RESULT_INVALID;
+    uint32_t usedBlocks = 0, usedInodes = 0;
+    CountUsage(s_Root, &usedBlocks, &usedInodes);
+    *answer = 0;
+    if (uint64_t(usedBlocks) + blocks > NAND_HOME_MAX_BLOCKS) *answer |= NAND_CHECK_HOME_NO_SPACE;
+    if (uint64_t(usedInodes) + inodes > NAND_HOME_MAX_INODES) *answer |= NAND_CHECK_HOME_NO_INODE;
+    if (blocks > s_SystemFreeBlocks) *answer |= NAND_CHECK_SYS_NO_SPACE;
+    if (inodes > s_SystemFreeInodes) *answer |= NAND_CHECK_SYS_NO_INODE;
+    return NAND_RESULT_OK;
+}
+
+void NANDInitBanner(NANDBanner* banner, uint32_t flag, const char16_t* title, const char16_t* comment) {
+    StoreBe32(banner->signature, NAND_BANNER_SIGNATURE);
+    StoreBe32(banner->flag, flag);
+    std::memset(banner->iconSpeed, 0, sizeof banner->iconSpeed);
+    std::memset(banner->reserved, 0, sizeof banner->reserved);
+    StoreText(banner->comment[0], title);
+    StoreText(banner->comment[1], comment);
+}
+
+BOOL NANDHostSetRoot(const char* folder) {
+    struct stat st;
+    if (!folder || !*folder || stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || access(folder, W_OK) != 0)
+        return FALSE;
+    RemoveTemporaryRoot();
+    s_Root = folder;
+    while (s_Root.size() > 1 && s_Root.back() == '/') s_Root.pop_back();
+    return TRUE;
+}
+
+BOOL NANDHostUseTemporaryRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvane-nand-XXXXXX";
+    if (!mkdtemp(pattern.data())) return FALSE;
+    RemoveTemporaryRoot();
+    s_Root = pattern;
+    static bool s_Registered = false;
+    if (!s_Registered) {
+        std::atexit(RemoveTemporaryRoot);
+        s_Registered = true;
+    }
+    s_RootIsTemporary = true;
+    return TRUE;
+}
+
+const char* NANDHostGetRoot() { return s_Root.c_str(); }
+
+void NANDHostFailNext(NANDHostCall call, int32_t result) {
+    if (call < 0 || call >= NAND_CALL_COUNT) return;
+    s_Forced[call] = true;
+    s_ForcedResult[call] = result;
+}
+
+void NANDHostSetSystemFree(uint32_t blocks, uint32_t inodes) {
+    s_SystemFreeBlocks = blocks;
+    s_SystemFreeInodes = inodes;
+}

@@ -58,79 +58,32 @@ bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
     return true;
 }
 
-// Decodes the voice's next input sample and moves its address on. `pastEnd` is set when the voice had
-// already read its last sample (the sample is then 0).
-int32_t DecodeNext(AXVPB* v, const AudioBlock** cache, bool* pastEnd) {
-    *pastEnd = false;
-    if (v->inputEnded) {
-        *pastEnd = true;
-        return 0;
-    }
-    uint32_t a = v->addr.currentAddress;
-    int32_t sample = 0;
-    bool ok = true;
-    switch (v->addr.format) {
-        case AX_PB_FORMAT_ADPCM: {
-            uint8_t byte = 0;
-            if ((a & 15) == 0) {
-                ok = ReadByte(a >> 1, cache, &byte);
-                v->adpcm.pred_scale = byte;
-                a += 2;
-            }
-            if (ok) ok = ReadByte(a >> 1, cache, &byte);
-            if (!ok) break;
-            int32_t nibble = (a & 1) ? (byte & 15) : (byte >> 4);
-            if (nibble >= 8) nibble -= 16;
-            uint32_t predictor = (v->adpcm.pred_scale >> 4) & 7;
-            int32_t c1 = v->adpcm.coef[predictor * 2];
-            int32_t c2 = v->adpcm.coef[predictor * 2 + 1];
-            int32_t scaled = nibble * (1 << (v->adpcm.pred_scale & 15));
-            int32_t value = (scaled * 2048 + 1024 + c1 * v->adpcm.yn1 + c2 * v->adpcm.yn2) >> 11;
-            sample = Clamp16(value);
-            v->adpcm.yn2 = v->adpcm.yn1;
-            v->adpcm.yn1 = int16_t(sample);
-            break;
-        }
-        case AX_PB_FORMAT_PCM16: {
-            uint8_t hi = 0, lo = 0;
-            ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
-            sample = int16_t(uint16_t(hi << 8 | lo));
-            break;
-        }
-        case AX_PB_FORMAT_PCM8: {
-            uint8_t byte = 0;
-            ok = ReadByte(a, cache, &byte);
-            sample = int32_t(int8_t(byte)) * 256;
-            break;
-        }
-        default:
-            ok = false;
-            break;
+// Reads the voice's next PCM sample and moves its address on; false when the voice has no more input
+// (past its end, outside audio memory, or a format it cannot play).
+bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
+    if (v->inputEnded) return false;
+    const uint32_t a = v->addr.currentAddress;
+    bool ok = false;
+    if (v->addr.format == AX_PB_FORMAT_PCM16) {
+        uint8_t hi = 0, lo = 0;
+        ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
+        *sample = int16_t(uint16_t(hi << 8 | lo));
+    } else if (v->addr.format == AX_PB_FORMAT_PCM8) {
+        uint8_t byte = 0;
+        ok = ReadByte(a, cache, &byte);
+        *sample = int32_t(int8_t(byte)) * 256;
     }
     if (!ok) {
-        // Outside audio memory or an unknown format: the voice has nothing more to play.
         v->inputEnded = true;
-        *pastEnd = true;
-        return 0;
+        return false;
     }
-    if (a == v->addr.endAddress) {
-        if (v->addr.loopFlag) {
-            a = v->addr.loopAddress;
-            if (v->addr.format == AX_PB_FORMAT_ADPCM) {
-                if (a & 15) v->adpcm.pred_scale = v->adpcmLoop.loop_pred_scale;
-                if (v->type == AX_PB_TYPE_NORMAL) {
-                    v->adpcm.yn1 = v->adpcmLoop.loop_yn1;
-                    v->adpcm.yn2 = v->adpcmLoop.loop_yn2;
-                }
-            }
-        } else {
-            v->inputEnded = true;
-        }
-    } else {
-        ++a;
-    }
-    v->addr.currentAddress = a;
-    return sample;
+    if (a != v->addr.endAddress)
+        v->addr.currentAddress = a + 1;
+    else if (v->addr.loopFlag)
+        v->addr.currentAddress = v->addr.loopAddress;
+    else
+        v->inputEnded = true;  // this was the last sample
+    return true;
 }
 
 uint32_t VoiceRatio(const AXVPB* v) {
@@ -139,39 +92,151 @@ uint32_t VoiceRatio(const AXVPB* v) {
     return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
 }
 
+// Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
+// DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
+// loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
+// then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
+// frame start, and for a normal voice the loop history), and any other voice ends.
+uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+    if (v->inputEnded) return 0;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM) {
+        const AudioBlock* cache = nullptr;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!PcmNext(v, &cache, &out[i])) return i;
+        return n;
+    }
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t ps = v->adpcm.pred_scale;
+    int32_t yn1 = v->adpcm.yn1, yn2 = v->adpcm.yn2;
+    int32_t c1 = v->adpcm.coef[((ps >> 4) & 7) * 2], c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+    int32_t scale = 1 << (ps & 15);
+    const uint8_t* host = nullptr;
+    uint32_t blockStart = 1, blockSize = 0;  // byte addresses of the cached block
+    uint32_t i = 0;
+    for (; i < n; ++i) {
+        uint32_t byteAddress = a >> 1;
+        if (byteAddress - blockStart >= blockSize || ((a & 15) == 0 && byteAddress + 1 - blockStart >= blockSize)) {
+            const AudioBlock* b = FindBlock(byteAddress);
+            if (!b || ((a & 15) == 0 && byteAddress + 1 - b->address >= b->size)) {
+                v->inputEnded = true;
+                break;
+            }
+            host = b->host;
+            blockStart = b->address;
+            blockSize = b->size;
+        }
+        if ((a & 15) == 0) {
+            ps = host[byteAddress - blockStart];
+            c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+            c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+            scale = 1 << (ps & 15);
+            a += 2;
+            byteAddress = a >> 1;
+        }
+        const uint8_t byte = host[byteAddress - blockStart];
+        int32_t nibble = (a & 1) ? (byte & 15) : (byte >> 4);
+        nibble -= (nibble & 8) << 1;
+        // The history chain is the critical path: the rare clamp stays out of it.
+        // In 64 bits: extreme coefficients and history overflow 32. The history chain is the critical
+        // path, so the rare clamp stays out of it.
+        int64_t wide = ((int64_t(nibble * scale) * 2048 + 1024 + int64_t(c2) * yn2) + int64_t(c1) * yn1) >> 11;
+        if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+            wide = wide > 32767 ? 32767 : -32768;
+        const int32_t sample = int32_t(wide);
+        yn2 = yn1;
+        yn1 = sample;
+        out[i] = sample;
+        if (a == end) {
+            if (v->addr.loopFlag) {
+                a = v->addr.loopAddress;
+                if (a & 15) {
+                    ps = v->adpcmLoop.loop_pred_scale;
+                    c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+                    c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+                    scale = 1 << (ps & 15);
+                }
+                if (v->type == AX_PB_TYPE_NORMAL) {
+                    yn1 = v->adpcmLoop.loop_yn1;
+                    yn2 = v->adpcmLoop.loop_yn2;
+                }
+            } else {
+                v->inputEnded = true;
+                ++i;
+                break;
+            }
+        } else {
+            ++a;
+        }
+    }
+    v->addr.currentAddress = a;
+    v->adpcm.pred_scale = uint16_t(ps);
+    v->adpcm.yn1 = int16_t(yn1);
+    v->adpcm.yn2 = int16_t(yn2);
+    return i;
+}
+
 void MixVoice(AXVPB* v, int32_t* acc) {
-    const AudioBlock* cache = nullptr;
-    bool pastEnd = false;
     if (!v->primed) {
-        v->history0 = DecodeNext(v, &cache, &pastEnd);
-        if (pastEnd) {
+        int32_t first[2];
+        const uint32_t got = DecodeRun(v, first, 2);
+        if (got == 0) {
             v->state = AX_PB_STATE_STOP;
             return;
         }
-        v->history1 = DecodeNext(v, &cache, &pastEnd);
-        v->history1PastEnd = pastEnd;
+        v->history0 = first[0];
+        v->history1 = got == 2 ? first[1] : 0;
+        v->history1PastEnd = got < 2;
         v->frac = v->src.currentAddressFrac;
         v->primed = true;
     }
     const uint32_t ratio = VoiceRatio(v);
+    // The input samples this frame moves over, decoded in one run after the two it starts between; a
+    // zero follows the last valid one.
+    const uint32_t steps = uint32_t((uint64_t(v->frac) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) >> 16);
+    int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
+    in[0] = v->history0;
+    in[1] = v->history1;
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    in[valid] = 0;
+    in[valid + 1] = 0;
     const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
-    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-        int32_t s = v->history0 + int32_t((int64_t(v->history1 - v->history0) * v->frac) >> 16);
-        acc[i * 2] += int32_t((((s * volL) >> 15) * env) >> 15);
-        acc[i * 2 + 1] += int32_t((((s * volR) >> 15) * env) >> 15);
-        v->frac += ratio;
-        while (v->frac >= 0x10000) {
-            v->frac -= 0x10000;
-            if (v->history1PastEnd) {
-                // Every sample up to the end has been played.
-                v->state = AX_PB_STATE_STOP;
-                return;
-            }
-            v->history0 = v->history1;
-            v->history1 = DecodeNext(v, &cache, &pastEnd);
-            v->history1PastEnd = pastEnd;
+    const uint64_t start = v->frac;
+    // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
+    uint32_t count = AX_IN_SAMPLES_PER_FRAME;
+    if (steps >= valid) {
+        const uint64_t limit = uint64_t(valid) << 16;
+        count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
+        if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
+    }
+    uint64_t pos = start;
+    if (env == 0x8000) {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((s * volL) >> 15);
+            acc[i * 2 + 1] += int32_t((s * volR) >> 15);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((((s * volL) >> 15) * env) >> 15);
+            acc[i * 2 + 1] += int32_t((((s * volR) >> 15) * env) >> 15);
         }
     }
+    const uint32_t i = count;
+    if (i < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
+        // Every sample up to the end has been played.
+        v->state = AX_PB_STATE_STOP;
+        return;
+    }
+    v->history0 = in[steps];
+    v->history1 = in[steps + 1];
+    v->history1PastEnd = steps + 1 >= valid;
+    v->frac = uint32_t((start + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
 }
 
 }  // namespace

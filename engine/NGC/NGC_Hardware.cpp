@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/NGC/NGC_File.h"
 #include "engine/QorThread.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
@@ -49,3 +50,5 @@ void HardwareResetStartup() {
             ThreadInsertPriorityDebug("HWResetThread", nullptr, nullptr, HardwareResetCheckThread, nullptr, 4000);
     OSSetPowerCallback(HardwarePowerCallback);
 }
+
+uint32_t HardwareCheckFileError() { return FileUpdateErrorStatus(); }

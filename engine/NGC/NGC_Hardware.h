@@ -2,6 +2,8 @@
 // disc-error screens, and the reset and power handling.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/QorTypes.h"
 
 e_error_code HardwareColdReset();
@@ -12,3 +14,6 @@ e_error_code HardwareExit();
 void HardwareSetGameName(const char* name);
 const char* HardwareGetGameName();
 void HardwareResetStartup();
+// Polls the drive for disc errors (the condition found, 0 when all is well). The error screens that keep
+// the game waiting until the condition clears come with the console services.
+uint32_t HardwareCheckFileError();

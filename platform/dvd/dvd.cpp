@@ -249,7 +249,7 @@ BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t
     if (!fileInfo || fileInfo->hostEntry < 0 || !addr || length < 0 || offset < 0) return FALSE;
     if (int64_t(offset) + length > int64_t(fileInfo->length) + 31) return FALSE;
     if (s_QueueCount >= DVD_MAX_QUEUE) return FALSE;
-    if (s_LogCount < DVD_MAX_LOG) s_Log[s_LogCount++] = {fileInfo->hostEntry, offset, length};
+    if (s_LogCount < DVD_MAX_LOG) s_Log[s_LogCount++] = {fileInfo->hostEntry, offset, length, addr};
     fileInfo->state = DVD_STATE_BUSY;
     fileInfo->callback = callback;
     s_Queue[(s_QueueHead + s_QueueCount) % DVD_MAX_QUEUE] = {fileInfo, addr, length, offset, callback};

@@ -1,0 +1,151 @@
+// WAD loading from the disc folder: an archive of many small chunks, and a 16 MiB archive of packed
+// chunks measured against liblzo2's checked decoder alone on the same packed bytes (the loader's cost
+// over the library's).
+#include <benchmark/benchmark.h>
+#include <lzo1x.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Data.h"
+#include "engine/Draw.h"
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/QorThread.h"
+#include "engine/SysId.h"
+#include "engine/Wad.h"
+#include "platform/dvd/dvd.h"
+#include "tools/lib/BeWriter.h"
+
+namespace {
+
+constexpr uint32_t PACKED_CHUNKS = 64;
+constexpr uint32_t PACKED_CHUNK_SIZE = 256 * 1024;  // 64 x 256 KiB = 16 MiB unpacked
+constexpr uint32_t SMALL_CHUNKS = 900;
+constexpr uint32_t SMALL_CHUNK_SIZE = 200;
+
+struct Disc {
+    std::string folder;
+    std::vector<std::vector<uint8_t>> packed;  // the packed chunks, for the library alone
+};
+
+// Bytes that pack about 3:1, different per chunk.
+std::vector<uint8_t> ChunkBytes(uint32_t size, uint32_t seed) {
+    std::vector<uint8_t> out(size);
+    uint32_t x = seed * 2654435761u + 1;
+    for (uint32_t i = 0; i < size; ++i) {
+        if (i % 4 == 0) x = x * 1103515245u + 12345u;
+        out[i] = uint8_t((i % 64 < 40) ? (i / 64 + seed) : (x >> 24));
+    }
+    return out;
+}
+
+// A disc file, padded to 32 bytes as the disc tools pad them.
+void WriteDiscFile(const std::string& folder, const char* name, BeWriter& w) {
+    w.Align(32);
+    FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!f || std::fwrite(w.Bytes().data(), 1, w.Size(), f) != w.Size()) std::abort();
+    std::fclose(f);
+}
+
+void Header(BeWriter& w, const std::string& name, const char* type, uint32_t size, uint16_t flags) {
+    w.Text(name, 16).Text(type, 4).U32(size).U16(flags).U16(0).U32(0);
+}
+
+Disc& TheDisc() {
+    static Disc* disc = [] {
+        Disc* d = new Disc;
+        char pattern[] = "/tmp/torvane-bench-XXXXXX";
+        d->folder = mkdtemp(pattern);
+        if (lzo_init() != LZO_E_OK) std::abort();
+        std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+        BeWriter packed;
+        for (uint32_t i = 0; i < PACKED_CHUNKS; ++i) {
+            std::vector<uint8_t> raw = ChunkBytes(PACKED_CHUNK_SIZE, i);
+            std::vector<uint8_t> out(raw.size() + raw.size() / 16 + 67);
+            lzo_uint length = out.size();
+            lzo1x_1_compress(raw.data(), raw.size(), out.data(), &length, work.data());
+            out.resize(length);
+            Header(packed, "P" + std::to_string(i), "BIN", PACKED_CHUNK_SIZE, 0x2000);
+            packed.U32(uint32_t(out.size())).Raw(out.data(), out.size());
+            d->packed.push_back(std::move(out));
+        }
+        Header(packed, "", "WEND", 0, 0);
+        BeWriter small;
+        for (uint32_t i = 0; i < SMALL_CHUNKS; ++i) {
+            Header(small, "S" + std::to_string(i), "BIN", SMALL_CHUNK_SIZE, 0);
+            small.Raw(ChunkBytes(SMALL_CHUNK_SIZE, i).data(), SMALL_CHUNK_SIZE);
+        }
+        Header(small, "", "WEND", 0, 0);
+        WriteDiscFile(d->folder, "PACKED.WAD", packed);
+        WriteDiscFile(d->folder, "SMALL.WAD", small);
+        std::atexit([] { std::filesystem::remove_all(TheDisc().folder); });
+        return d;
+    }();
+    return *disc;
+}
+
+void Quiet(const char*, void*) {}
+
+void StartEngine() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    HardwareColdReset();
+    OSHostSetReportHook(Quiet, nullptr);
+    ClockColdReset();
+    DrawColdReset(0);
+    SysIdReset();
+    ThreadWarmReset(64);
+    DVDHostSetRoot(TheDisc().folder.c_str());
+    FileColdReset();
+    FileWarmReset(0);
+    DataWarmReset(2000);
+    WadColdReset();
+    WadWarmReset(2000);
+}
+
+void LoadArchive(benchmark::State& state, const char* name, uint64_t bytes) {
+    StartEngine();
+    for (auto _ : state) {
+        s_wad* list = WadLoad(name, 0);
+        if (!list) state.SkipWithError("the archive did not load");
+        benchmark::DoNotOptimize(list);
+        WadFree(list);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_WadLoadSmallChunks(benchmark::State& state) {
+    LoadArchive(state, "SMALL", uint64_t(SMALL_CHUNKS) * SMALL_CHUNK_SIZE);
+    state.counters["chunks"] = SMALL_CHUNKS;
+}
+
+void BM_WadLoadPackedChunks(benchmark::State& state) {
+    LoadArchive(state, "PACKED", uint64_t(PACKED_CHUNKS) * PACKED_CHUNK_SIZE);
+}
+
+// The library alone: the same packed chunks, unpacked from memory into one buffer.
+void BM_LzoDecompressSafeAlone(benchmark::State& state) {
+    const Disc& disc = TheDisc();
+    std::vector<uint8_t> out(PACKED_CHUNK_SIZE);
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& packed : disc.packed) {
+            lzo_uint length = out.size();
+            if (lzo1x_decompress_safe(packed.data(), packed.size(), out.data(), &length, nullptr) != LZO_E_OK)
+                state.SkipWithError("the library refused the data");
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PACKED_CHUNKS) * PACKED_CHUNK_SIZE);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WadLoadSmallChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WadLoadPackedChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzoDecompressSafeAlone)->Unit(benchmark::kMillisecond);

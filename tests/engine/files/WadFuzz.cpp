@@ -1,0 +1,158 @@
+#include "tests/engine/files/WadFuzz.h"
+
+#include <lzo1x.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/Data.h"
+#include "engine/Draw.h"
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/QorMalloc.h"
+#include "engine/QorThread.h"
+#include "engine/SysId.h"
+#include "engine/Wad.h"
+#include "platform/dvd/dvd.h"
+#include "tests/support/WadBuilder.h"
+
+namespace {
+
+std::string g_Disc;
+constexpr uint32_t FUZZ_MAX_CHUNKS = 900;
+
+void* FuzzLoad(const s_wad_header* header, void* data, uint32_t) {
+    char type[5] = {header->ext[0], header->ext[1], header->ext[2], header->ext[3], 0};
+    s_DATA_ENTRY* entry = DataLoad(header->name, type, data, -1);
+    if (!entry || entry->addr != data) QorMallocFree(data);
+    return entry;
+}
+
+void FuzzFree(void* record) { DataRemove(static_cast<s_DATA_ENTRY*>(record)); }
+
+void Quiet(const char*, void*) {}
+
+// Whether a packed payload makes the decoder stop the program.
+bool PackedHalts(const uint8_t* packed, uint32_t length, uint32_t size) {
+    if (size > WAD_MAX_CHUNK_SIZE) return false;  // refused before it is read
+    std::vector<uint8_t> out(size ? size : 1);
+    lzo_uint outLength = size;
+    return lzo1x_decompress_safe(packed, length, out.data(), &outLength, nullptr) != LZO_E_OK;
+}
+
+// Walks the chunks as the loaders do and tells whether one of the specified halts lies on the way.
+bool ChunksHalt(const uint8_t* data, size_t size) {
+    size_t at = 0;
+    uint32_t chunks = 0;
+    while (size - at >= WAD_HEADER_SIZE) {
+        const uint8_t* h = data + at;
+        at += WAD_HEADER_SIZE;
+        if (std::memcmp(h + 16, "WEND", 4) == 0 && h[20] == 0) return false;
+        if (++chunks > FUZZ_MAX_CHUNKS) return true;
+        uint32_t chunkSize = BeRead32(h + 20);
+        if (BeRead16(h + 24) & WAD_CHUNK_COMPRESSED) {
+            if (size - at < 4) return false;
+            uint32_t packed = BeRead32(data + at);
+            at += 4;
+            if (packed > chunkSize) return true;
+            if (chunkSize > WAD_MAX_CHUNK_SIZE || packed > size - at) return false;
+            if (PackedHalts(data + at, packed, chunkSize)) return true;
+            at += packed;
+        } else {
+            if (chunkSize > WAD_MAX_CHUNK_SIZE || chunkSize > size - at) return false;
+            at += chunkSize;
+        }
+    }
+    return false;
+}
+
+// Whether reading a packed entry of the table would take one of the halts.
+bool TocHalts(const s_wad_toc* toc, const uint8_t* data, size_t size) {
+    for (uint32_t i = 0; i < toc->numEntries; ++i) {
+        const s_wad_toc_entry& e = toc->entries[i];
+        if (!(e.flags & WAD_CHUNK_COMPRESSED) || e.offset > size || size - e.offset < 4) continue;
+        uint32_t packed = BeRead32(data + e.offset);
+        if (packed > e.size) return true;
+        if (e.size <= WAD_MAX_CHUNK_SIZE && packed <= size - e.offset - 4 &&
+            PackedHalts(data + e.offset + 4, packed, e.size))
+            return true;
+    }
+    return false;
+}
+
+void RandomAccess(const uint8_t* data, size_t size) {
+    s_wad_toc* toc = WadOpen("FUZZ");
+    if (!toc) return;
+    if (!TocHalts(toc, data, size)) {
+        for (uint32_t i = 0; i < toc->numEntries; ++i) {
+            char name[17] = {}, ext[5] = {};
+            std::memcpy(name, toc->entries[i].name, 16);
+            std::memcpy(ext, toc->entries[i].ext, 4);
+            WadReadData(toc, name, ext);
+        }
+    }
+    WadClose(toc);
+}
+
+}  // namespace
+
+void WadFuzzStart() {
+    if (!g_Disc.empty()) return;
+    HardwareColdReset();
+    // Reports are dropped unless WAD_FUZZ_VERBOSE is set (to read what a finding printed).
+    if (!std::getenv("WAD_FUZZ_VERBOSE")) OSHostSetReportHook(Quiet, nullptr);
+    ClockColdReset();
+    DrawColdReset(0);
+    SysIdReset();
+    ThreadWarmReset(64);
+    char pattern[] = "/tmp/torvane-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    g_Disc = pattern;
+    DVDHostSetRoot(g_Disc.c_str());
+    FileColdReset();
+    FileWarmReset(0);
+    DataWarmReset(2000);
+    WadColdReset();
+    WadWarmReset(2000);
+    for (uint32_t type : {FourCC("TIM"), FourCC("SPR"), FourCC("PHA"), FourCC("GAM")})
+        WadRegisterType(type, FuzzLoad, FuzzFree);
+}
+
+void WadFuzzOne(const uint8_t* data, size_t size) {
+    if (size > (1u << 20) || ChunksHalt(data, size)) return;
+    std::string path = g_Disc + "/FUZZ.WAD";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    WadFree(WadLoad("FUZZ", 0));
+    WadFree(WadLoadAsyncWait("FUZZ", 0));
+    RandomAccess(data, size);
+}
+
+std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
+    std::vector<std::vector<uint8_t>> seeds;
+    seeds.push_back(WadBuilder().End().Bytes());
+    seeds.push_back(WadBuilder().Add("TEX", "TIM", PatternBytes(100, 1), 5).End().Bytes());
+    seeds.push_back(WadBuilder()
+                        .Add("TEX", "TIM", PatternBytes(64, 2))
+                        .AddCompressed("PACK", "SPR", PatternBytes(3000, 3), 0x80000001u)
+                        .Add("RAW", "BIN", PatternBytes(50, 4))
+                        .Add("TEX", "BIN", PatternBytes(10, 5))
+                        .Add("LEVEL", "GAM", PatternBytes(40, 6))
+                        .Add("SKIP", "PHO", PatternBytes(8, 7))
+                        .End()
+                        .Bytes());
+    seeds.push_back(WadBuilder()
+                        .Add("ARENA", "PHM", PatternBytes(64, 8))
+                        .Add("ARENA", "TIM", PatternBytes(300, 9))
+                        .AddCompressed("DATA", "BIN", PatternBytes(5000, 10))
+                        .WithToc()
+                        .End()
+                        .Bytes());
+    seeds.push_back(WadBuilder().Add("A", "TIM", PatternBytes(40, 11)).Add("B", "BIN", PatternBytes(40, 12)).Bytes());
+    return seeds;
+}

@@ -58,12 +58,13 @@ void StreamAudioFrame() {
     }
 }
 
-// The end of the data at `lastBytes` into the half that starts at `half`; the voice stops there.
+// The end of the data at `lastBytes` into the half that starts at `half`: the voice stops after the last
+// nibble of those bytes.
 void PlaceEnd(s_stream* s, const uint8_t* half, uint32_t lastBytes) {
     AXVPB* voice = VoiceOf(s);
     s->status &= ~STREAM_STATUS_END_PENDING;
     if (!voice) return;
-    uint32_t end = NibbleOf(half) + 2 * lastBytes - 2;
+    uint32_t end = NibbleOf(half) + 2 * lastBytes - 1;
     if (lastBytes < 2) end = NibbleOf(half) + 2;  // the first sample of the half at least
     AXSetVoiceLoop(voice, 0);
     AXSetVoiceEndAddr(voice, end);
@@ -134,17 +135,36 @@ void TrackVoice(s_stream* s) {
     s->spuLastPos = cur;
 }
 
-// Copies `size` bytes of `src` to the record's next audio-ring position and advances it.
-void CopyBlock(s_stream* s, const uint8_t* src, uint32_t size) {
-    // The voice's loop jump lands at the first half, whose block starts a fresh ADPCM frame: the loop
-    // predictor/scale is that block's first byte. The history carries on (the voice streams).
+// The voice's ADPCM state from the sample header, with the predictor/scale `ps`.
+AXPBADPCM HeaderAdpcm(const s_pcm_header* h, uint16_t ps) {
+    AXPBADPCM adpcm = {};
+    for (uint32_t i = 0; i < 16; ++i) adpcm.coef[i] = BeReadS16(h->bytes + PCM_COEF + i * 2);
+    adpcm.gain = PcmHeaderRead16(h, PCM_GAIN);
+    adpcm.pred_scale = ps;
+    adpcm.yn1 = int16_t(PcmHeaderRead16(h, PCM_YN1));
+    adpcm.yn2 = int16_t(PcmHeaderRead16(h, PCM_YN2));
+    return adpcm;
+}
+
+// Copies `size` bytes of `src` to the record's next audio-ring position; of the stream's last block only
+// its first `keep` bytes are the stream's, the rest is silenced.
+void CopyBlock(s_stream* s, const uint8_t* src, uint32_t size, uint32_t keep) {
     if (s->spuCurAddr == s->spuAddr) {
         if (AXVPB* voice = VoiceOf(s)) {
+            // The voice's loop jump lands at the first half, whose block starts a fresh ADPCM frame: the
+            // loop predictor/scale is that block's first byte. The history carries on (the voice streams).
             AXPBADPCMLOOP loop = {src[0], 0, 0};
             AXSetVoiceAdpcmLoop(voice, &loop);
+            // A voice about to start takes its first frame's predictor/scale from the data: the two
+            // voices of a pair share one header, which describes the left channel's data.
+            if (s->status & STREAM_STATUS_PRIMING) {
+                const AXPBADPCM adpcm = HeaderAdpcm(ChannelStatus[s->channel].adpcmHdr, src[0]);
+                AXSetVoiceAdpcm(voice, &adpcm);
+            }
         }
     }
-    std::memcpy(s->spuCurAddr, src, size);
+    std::memcpy(s->spuCurAddr, src, keep);
+    std::memset(s->spuCurAddr + keep, 0, size - keep);
     DCFlushRange(s->spuCurAddr, size);
 }
 
@@ -191,12 +211,7 @@ void StreamVoiceSetup(uint32_t channel) {
     addr.loopAddress = start;
     addr.currentAddress = start;
     addr.endAddress = start + 2 * s->spuBufferSize - 3;
-    AXPBADPCM adpcm = {};
-    for (uint32_t i = 0; i < 16; ++i) adpcm.coef[i] = BeReadS16(h->bytes + PCM_COEF + i * 2);
-    adpcm.gain = PcmHeaderRead16(h, PCM_GAIN);
-    adpcm.pred_scale = PcmHeaderRead16(h, PCM_PS);
-    adpcm.yn1 = int16_t(PcmHeaderRead16(h, PCM_YN1));
-    adpcm.yn2 = int16_t(PcmHeaderRead16(h, PCM_YN2));
+    const AXPBADPCM adpcm = HeaderAdpcm(h, PcmHeaderRead16(h, PCM_PS));
 
     AXSetVoiceType(voice, AX_PB_TYPE_STREAM);
     AXSetVoiceAddr(voice, &addr);
@@ -278,26 +293,28 @@ void StreamUpdate(s_channel_status* cs) {
             return;
         }
         if (file && file->fileFlags.asyncState() == FILE_ASYNC_IN_FLIGHT) return;
-        const uint32_t ramData = s->ramBufferSize - s->ramBytesToRefresh;
         if (s->spuBytesToRefresh > spuHalf) {
+            const uint32_t ramData = s->ramBufferSize - s->ramBytesToRefresh;
             if (ramData > spuHalf && !(s->status & STREAM_STATUS_TRANSFER) && !StreamDMAInProgress) {
                 s->status |= STREAM_STATUS_TRANSFER;
                 StreamTransferToARAM(s, (spuHalf + 31) & ~31u);
             }
             return;
         }
-        if (ramData && (s->status & STREAM_STATUS_PRIMING)) {
-            if (s->status & STREAM_STATUS_PAUSED) return;  // started by the resume
-            if (s->flags & STREAM_FLAG_HOLD) {
-                s->status |= STREAM_STATUS_HELD;
-                return;
-            }
-            ForPair(s, [](s_stream* r) {
-                VoiceRun(r, AX_PB_STATE_RUN);
-                r->status = STREAM_STATUS_PLAYING;
-            });
+    }
+    // Primed (a stream of one block is primed by its only block): the voices start.
+    if ((s->status & STREAM_STATUS_PRIMING) && s->curSpuBlock > 0) {
+        if (s->status & STREAM_STATUS_PAUSED) return;  // started by the resume
+        if (s->flags & STREAM_FLAG_HOLD) {
+            s->status |= STREAM_STATUS_HELD;
             return;
         }
+        ForPair(s, [](s_stream* r) { VoiceRun(r, AX_PB_STATE_RUN); });
+        // The status word is exactly PLAYING now, but what the copies found stays.
+        ForPair(s, [](s_stream* r) {
+            r->status = STREAM_STATUS_PLAYING | (r->status & (STREAM_STATUS_ALL_SENT | STREAM_STATUS_END_PENDING));
+        });
+        return;
     }
     // A paused voice stands still: that is not its end.
     if (s->status & STREAM_STATUS_PAUSED) return;
@@ -337,12 +354,19 @@ void StreamFileCallback(int32_t result, DVDFileInfo* fileInfo) {
 
 void StreamTransferToARAM(s_stream* s, uint32_t size) {
     StreamDMAInProgress = 1;
+    // What follows the stream's data in the last block is not the stream's (the file's padding, or
+    // another stream): it is not played.
+    uint32_t keep = size;
+    if (s->curSpuBlock + 1 >= s->numSpuBlocks) {
+        const uint32_t h = s->spuBufferSize / 2;
+        keep = IsPair(s) ? (s->fileLength / 2) % h : s->fileLength % h;
+    }
     if (s_stream* r = s->child) {
-        CopyBlock(r, s->ramCurAddr + size, size);
+        CopyBlock(r, s->ramCurAddr + size, size, keep);
         StreamDMACallback(r);
         r->spuCurDmaAddr = r->spuCurAddr;
     }
-    CopyBlock(s, s->ramCurAddr, size);
+    CopyBlock(s, s->ramCurAddr, size, keep);
     StreamDMACallback(s);
     s->spuCurDmaAddr = s->spuCurAddr;
 }

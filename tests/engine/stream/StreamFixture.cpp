@@ -1,27 +1,14 @@
 #include "tests/engine/stream/StreamFixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/SymbolTrans.h"
 #include "platform/sc/sc.h"
 
 void StreamTest::SetUp() {
-    EngineKernelTest::SetUp();
+    DiscTest::SetUp();
     SCHostSettings settings;
     settings.soundMode = SC_SOUND_MODE_STEREO;
     SCHostSetSettings(settings);
     AudioColdReset();
     AudioWarmReset(0, 0);
-    char pattern[] = "/tmp/torvane-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Disc = pattern;
-    ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
-    DVDHostClearReadLog();
-    FileColdReset();
-    FileWarmReset(0);
-    SymbolTransColdReset();
     StreamWarmReset(kRamRing, kAudioRing);
     AIHostSetSink(
         [](const int16_t* samples, uint32_t frames, void* user) {
@@ -33,19 +20,7 @@ void StreamTest::SetUp() {
 
 void StreamTest::TearDown() {
     AIHostSetSink(nullptr, nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(m_Disc, ec);
-}
-
-void StreamTest::WriteDiscFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path full = std::filesystem::path(m_Disc) / path;
-    std::filesystem::create_directories(full.parent_path());
-    FILE* f = std::fopen(full.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
+    DiscTest::TearDown();
 }
 
 s_stream_file* StreamTest::OpenStreams(const std::vector<AsfWriterStream>& streams, AsfWriterLayout* layout) {

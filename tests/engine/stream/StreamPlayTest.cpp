@@ -218,3 +218,29 @@ TEST_F(StreamPlayTest, EightStreamsShareTheDiscOneReadAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StreamPlayTest, AStreamWhoseReadsAreRefusedDoesNotStallTheOthers) {
+    const AsfWriterStream data = AsfStreamOfSize(40000);
+    WriteDiscFile("MUSIC/A.ASF", AsfWrite({AsfStreamOfSize(40000)}));
+    WriteDiscFile("MUSIC/B.ASF", AsfWrite({data}));
+    s_stream_file* a = StreamSetFile("MUSIC/A.ASF");
+    s_stream_file* b = StreamSetFile("MUSIC/B.ASF");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* refused = StreamStart(a, 0, &mix, 0);
+    ASSERT_NE(refused, nullptr);
+    // The drive no longer serves the first file: each of its reads is refused.
+    DVDClose(refused->dvdFileInfo);
+    s_stream* other = StreamStart(b, 0, &mix, 0);
+    ASSERT_NE(other, nullptr);
+    const size_t start = PlayToEnd(other);
+    ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
+    EXPECT_EQ(refused->status, STREAM_STATUS_PRIMING) << "it keeps trying";
+    EXPECT_EQ(CurFileStream, nullptr);
+    EXPECT_EQ(NgcFileGetPtr(refused->dvdFileInfo)->fileFlags.asyncState(), uint32_t(FILE_ASYNC_IDLE));
+}
+
+}  // namespace

@@ -49,7 +49,7 @@ TEST_F(SoundTagTest, AChunkTooShortForATagLoadsNothing) {
 TEST_F(SoundTagTest, TheArchiveLoaderHandsTagChunksToTheTagLoader) {
     WadColdReset();
     WadWarmReset(16);
-    SpatialSfxWarmReset();  // the tag loader registers with the positional sound's reset
+    SoundTagRegisterLoader();  // as the positional sound's warm reset does
     std::vector<uint8_t> chunk = TagChunk(TagSpec{});
     s_wad_header header = {};
     std::memcpy(header.name, "WADTAG", 6);

@@ -20,12 +20,25 @@ void StreamTest::SetUp() {
 
 void StreamTest::TearDown() {
     AIHostSetSink(nullptr, nullptr);
+    while (!m_Files.empty()) CloseStreams(m_Files.back());
     DiscTest::TearDown();
 }
 
 s_stream_file* StreamTest::OpenStreams(const std::vector<AsfWriterStream>& streams, AsfWriterLayout* layout) {
     WriteDiscFile("MUSIC/TEST.ASF", AsfWrite(streams, layout));
-    return StreamSetFile("music/test.asf");
+    return Open("music/test.asf");
+}
+
+s_stream_file* StreamTest::Open(const char* name) {
+    s_stream_file* file = StreamSetFile(name);
+    if (file) m_Files.push_back(file);
+    return file;
+}
+
+void StreamTest::CloseStreams(s_stream_file* file) {
+    for (size_t i = 0; i < m_Files.size(); ++i)
+        if (m_Files[i] == file) m_Files.erase(m_Files.begin() + long(i));
+    StreamFreeFile(file);
 }
 
 void StreamTest::RunFrames(int frames) {

@@ -29,6 +29,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Opens a stream file; the fixture closes it at the end unless the test does with CloseStreams.
+    s_stream_file* Open(const char* name);
+    void CloseStreams(s_stream_file* file);
     // Writes `streams` to "MUSIC/TEST.ASF" and opens it.
     s_stream_file* OpenStreams(const std::vector<AsfWriterStream>& streams, AsfWriterLayout* layout = nullptr);
 
@@ -50,6 +53,7 @@ protected:
     size_t OutputFrames() const { return m_Output.size() / 2; }
 
     std::vector<int16_t> m_Output;
+    std::vector<s_stream_file*> m_Files;
     uint32_t m_MaxReadsInFlight = 0;
 };
 

@@ -72,7 +72,7 @@ TEST_F(StreamPlayTest, AStreamIsHeardSampleForSampleFromTheFrameAfterItsVoiceSta
         const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
         ExpectPlayed(Left(), start, ref, kUnity);
         ExpectPlayed(Right(), start, ref, kUnity / 2);
-        StreamFreeFile(file);
+        CloseStreams(file);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(StreamPlayTest, AStereoStreamPlaysBothChannelsToTheirLastBlock) {
         EXPECT_EQ(right->status, 0u);
         ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
         ExpectPlayed(Right(), start, AsfReferenceDecode(data.pcmHeader, data.right), kUnity);
-        StreamFreeFile(file);
+        CloseStreams(file);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(StreamPlayTest, AStreamWhoseFileEndsRightAfterItsDataStillPlaysToItsEnd) 
     std::vector<uint8_t> bytes = AsfWrite({data});
     bytes.resize(0x80 + 20000);
     WriteDiscFile("MUSIC/SHORT.ASF", bytes);
-    s_stream_file* file = StreamSetFile("MUSIC/SHORT.ASF");
+    s_stream_file* file = Open("MUSIC/SHORT.ASF");
     ASSERT_NE(file, nullptr);
     s_VOLUME_MIX mix = StreamMix(1, 1);
     s_stream* stream = StreamStart(file, 0, &mix, 0);
@@ -225,8 +225,8 @@ TEST_F(StreamPlayTest, AStreamWhoseReadsAreRefusedDoesNotStallTheOthers) {
     const AsfWriterStream data = AsfStreamOfSize(40000);
     WriteDiscFile("MUSIC/A.ASF", AsfWrite({AsfStreamOfSize(40000)}));
     WriteDiscFile("MUSIC/B.ASF", AsfWrite({data}));
-    s_stream_file* a = StreamSetFile("MUSIC/A.ASF");
-    s_stream_file* b = StreamSetFile("MUSIC/B.ASF");
+    s_stream_file* a = Open("MUSIC/A.ASF");
+    s_stream_file* b = Open("MUSIC/B.ASF");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     s_VOLUME_MIX mix = StreamMix(1, 1);

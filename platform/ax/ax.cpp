@@ -27,6 +27,7 @@ constexpr uint32_t AX_ADDRESS_FIRST = 0x100;
 constexpr uint32_t AX_ADDRESS_LIMIT = 0x80000000u;  // nibble addresses stay 32-bit
 AudioBlock s_Blocks[AX_MAX_BLOCKS];
 int s_BlockCount = 0;
+uint32_t s_MapGeneration = 1;  // changes with every map and unmap
 
 // The block holding byte address `address`, or NULL.
 const AudioBlock* FindBlock(uint32_t address) {
@@ -109,66 +110,81 @@ uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     const uint32_t end = v->addr.endAddress;
     uint32_t ps = v->adpcm.pred_scale;
     int32_t yn1 = v->adpcm.yn1, yn2 = v->adpcm.yn2;
-    int32_t c1 = v->adpcm.coef[((ps >> 4) & 7) * 2], c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
-    int32_t scale = 1 << (ps & 15);
-    const uint8_t* host = nullptr;
-    uint32_t blockStart = 1, blockSize = 0;  // byte addresses of the cached block
+    int32_t c1 = 0, c2 = 0, scale = 1;
+    const bool cached = v->blockGeneration == s_MapGeneration;
+    const uint8_t* host = cached ? v->blockHost : nullptr;
+    uint32_t blockStart = cached ? v->blockStart : 1, blockSize = cached ? v->blockSize : 0;
+    // Makes sure bytes first..last lie in the cached block, looking the block up when they do not.
+    auto inMemory = [&](uint32_t first, uint32_t last) {
+        if (first - blockStart < blockSize && last - blockStart < blockSize) return true;
+        const AudioBlock* b = FindBlock(first);
+        if (!b || last - b->address >= b->size) return false;
+        host = b->host;
+        blockStart = b->address;
+        blockSize = b->size;
+        return true;
+    };
+    auto setPredictor = [&](uint32_t predScale) {
+        ps = predScale;
+        c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+        c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+        scale = 1 << (ps & 15);
+    };
+    setPredictor(ps);
     uint32_t i = 0;
-    for (; i < n; ++i) {
-        uint32_t byteAddress = a >> 1;
-        if (byteAddress - blockStart >= blockSize || ((a & 15) == 0 && byteAddress + 1 - blockStart >= blockSize)) {
-            const AudioBlock* b = FindBlock(byteAddress);
-            if (!b || ((a & 15) == 0 && byteAddress + 1 - b->address >= b->size)) {
-                v->inputEnded = true;
-                break;
-            }
-            host = b->host;
-            blockStart = b->address;
-            blockSize = b->size;
-        }
+    while (i < n) {
         if ((a & 15) == 0) {
-            ps = host[byteAddress - blockStart];
-            c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
-            c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
-            scale = 1 << (ps & 15);
-            a += 2;
-            byteAddress = a >> 1;
-        }
-        const uint8_t byte = host[byteAddress - blockStart];
-        int32_t nibble = (a & 1) ? (byte & 15) : (byte >> 4);
-        nibble -= (nibble & 8) << 1;
-        // The history chain is the critical path: the rare clamp stays out of it.
-        // In 64 bits: extreme coefficients and history overflow 32. The history chain is the critical
-        // path, so the rare clamp stays out of it.
-        int64_t wide = ((int64_t(nibble * scale) * 2048 + 1024 + int64_t(c2) * yn2) + int64_t(c1) * yn1) >> 11;
-        if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
-            wide = wide > 32767 ? 32767 : -32768;
-        const int32_t sample = int32_t(wide);
-        yn2 = yn1;
-        yn1 = sample;
-        out[i] = sample;
-        if (a == end) {
-            if (v->addr.loopFlag) {
-                a = v->addr.loopAddress;
-                if (a & 15) {
-                    ps = v->adpcmLoop.loop_pred_scale;
-                    c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
-                    c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
-                    scale = 1 << (ps & 15);
-                }
-                if (v->type == AX_PB_TYPE_NORMAL) {
-                    yn1 = v->adpcmLoop.loop_yn1;
-                    yn2 = v->adpcmLoop.loop_yn2;
-                }
-            } else {
+            if (!inMemory(a >> 1, a >> 1)) {
                 v->inputEnded = true;
-                ++i;
                 break;
             }
-        } else {
-            ++a;
+            setPredictor(host[(a >> 1) - blockStart]);
+            a += 2;
+        }
+        // The nibbles up to the frame's last one, or to the end address when that comes first.
+        const uint32_t frameLast = a | 15;
+        const uint32_t last = end >= a && end <= frameLast ? end : frameLast;
+        if (!inMemory(a >> 1, last >> 1)) {
+            v->inputEnded = true;
+            break;
+        }
+        uint32_t todo = last - a + 1;
+        if (todo > n - i) todo = n - i;
+        for (uint32_t k = 0; k < todo; ++k) {
+            const uint32_t nibbleAddress = a + k;
+            const uint8_t byte = host[(nibbleAddress >> 1) - blockStart];
+            int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
+            nibble -= (nibble & 8) << 1;
+            // In 64 bits: extreme coefficients and history overflow 32. The history chain is the critical
+            // path, so the rare clamp stays out of it.
+            int64_t wide = ((int64_t(nibble * scale) * 2048 + 1024 + int64_t(c2) * yn2) + int64_t(c1) * yn1) >> 11;
+            if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+                wide = wide > 32767 ? 32767 : -32768;
+            yn2 = yn1;
+            yn1 = int32_t(wide);
+            out[i + k] = yn1;
+        }
+        const bool reachedLast = a + todo - 1 == last;
+        a += todo;
+        i += todo;
+        if (reachedLast && last == end) {
+            if (!v->addr.loopFlag) {
+                v->inputEnded = true;
+                a = end;  // the voice stops at its end address
+                break;
+            }
+            a = v->addr.loopAddress;
+            if (a & 15) setPredictor(v->adpcmLoop.loop_pred_scale);
+            if (v->type == AX_PB_TYPE_NORMAL) {
+                yn1 = v->adpcmLoop.loop_yn1;
+                yn2 = v->adpcmLoop.loop_yn2;
+            }
         }
     }
+    v->blockHost = host;
+    v->blockStart = blockStart;
+    v->blockSize = blockSize;
+    v->blockGeneration = s_MapGeneration;
     v->addr.currentAddress = a;
     v->adpcm.pred_scale = uint16_t(ps);
     v->adpcm.yn1 = int16_t(yn1);
@@ -344,6 +360,7 @@ uint32_t AXAudioMap(const void* block, uint32_t size) {
     std::memmove(&s_Blocks[slot + 1], &s_Blocks[slot], sizeof(AudioBlock) * size_t(s_BlockCount - slot));
     s_Blocks[slot] = {at, size, static_cast<const uint8_t*>(block)};
     ++s_BlockCount;
+    ++s_MapGeneration;
     return at;
 }
 
@@ -352,6 +369,7 @@ void AXAudioUnmap(const void* block) {
         if (s_Blocks[i].host != block) continue;
         std::memmove(&s_Blocks[i], &s_Blocks[i + 1], sizeof(AudioBlock) * size_t(s_BlockCount - i - 1));
         --s_BlockCount;
+        ++s_MapGeneration;
         return;
     }
 }

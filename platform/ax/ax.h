@@ -98,6 +98,9 @@ struct AXVPB {
     bool inputEnded;        // the last input sample has been read
     bool history1PastEnd;   // history1 lies beyond the end: the voice stops when it is reached
     bool dropPending;
+    // The audio block the voice last read from, valid while the address space is unchanged.
+    const uint8_t* blockHost;
+    uint32_t blockStart, blockSize, blockGeneration;
 };
 
 void AXInit();

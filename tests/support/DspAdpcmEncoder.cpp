@@ -96,3 +96,23 @@ std::vector<uint8_t> DspAdpcmHeader(const DspAdpcmSound& sound, uint32_t sampleR
     w.Zeros(22);
     return w.Bytes();
 }
+
+std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& s) {
+    std::vector<int16_t> out;
+    int32_t yn1 = 0, yn2 = 0;
+    for (size_t f = 0; out.size() < s.numSamples; ++f) {
+        const uint8_t header = s.data[f * 8];
+        const int scale = 1 << (header & 15);
+        const int32_t c1 = s.coef[(header >> 4) * 2], c2 = s.coef[(header >> 4) * 2 + 1];
+        for (int i = 0; i < 14 && out.size() < s.numSamples; ++i) {
+            const uint8_t byte = s.data[f * 8 + 1 + i / 2];
+            int32_t nibble = i % 2 ? byte & 15 : byte >> 4;
+            if (nibble >= 8) nibble -= 16;
+            const int32_t v = Clamp16((nibble * scale * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11);
+            out.push_back(int16_t(v));
+            yn2 = yn1;
+            yn1 = v;
+        }
+    }
+    return out;
+}

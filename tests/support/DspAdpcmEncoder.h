@@ -24,5 +24,9 @@ uint32_t DspAdpcmSampleNibble(uint32_t index);
 
 DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart = 0);
 
+// The reference decoder the mixer's output is checked against: the sound's samples decoded frame by
+// frame, the plain way, from zero history.
+std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& sound);
+
 // The 96-byte big-endian sample header of a bank or stream file.
 std::vector<uint8_t> DspAdpcmHeader(const DspAdpcmSound& sound, uint32_t sampleRate, bool looped);

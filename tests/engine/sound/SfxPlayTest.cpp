@@ -7,28 +7,6 @@
 
 namespace {
 
-// The reference: DSP-ADPCM decoded frame by frame, the plain way.
-std::vector<int16_t> ReferenceDecode(const DspAdpcmSound& s) {
-    std::vector<int16_t> out;
-    int32_t yn1 = 0, yn2 = 0;
-    for (size_t f = 0; out.size() < s.numSamples; ++f) {
-        const uint8_t header = s.data[f * 8];
-        const int scale = 1 << (header & 15);
-        const int32_t c1 = s.coef[(header >> 4) * 2], c2 = s.coef[(header >> 4) * 2 + 1];
-        for (int i = 0; i < 14 && out.size() < s.numSamples; ++i) {
-            const uint8_t byte = s.data[f * 8 + 1 + i / 2];
-            int32_t nibble = i % 2 ? byte & 15 : byte >> 4;
-            if (nibble >= 8) nibble -= 16;
-            int32_t v = (nibble * scale * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11;
-            v = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
-            out.push_back(int16_t(v));
-            yn2 = yn1;
-            yn1 = v;
-        }
-    }
-    return out;
-}
-
 int16_t Scaled(int16_t sample, int32_t volume) { return int16_t((int32_t(sample) * volume) >> 15); }
 
 class SfxPlayTest : public SoundTest {
@@ -164,7 +142,7 @@ TEST_F(SfxPlayTest, AStolenChannelDropsItsPreviousOwnersFreeCallback) {
 TEST_F(SfxPlayTest, TheOutputIsTheDecodedSoundAtTheVoiceVolumeFromTheFrameAfterItsStart) {
     const std::vector<int16_t> tone = TestTone(1400);
     LoadBank("TESTBANK", {{"HIT", tone}}, 5);
-    const std::vector<int16_t> ref = ReferenceDecode(DspAdpcmEncode(tone));
+    const std::vector<int16_t> ref = DspAdpcmReferenceDecode(DspAdpcmEncode(tone));
     s_VOLUME_MIX mix = Mix(1, 1);
     const int32_t channel = SfxPlay(Symbol(1, 5 << 16), &mix, 1);
     ASSERT_GE(channel, 0);
@@ -188,7 +166,7 @@ TEST_F(SfxPlayTest, ALoopedSoundRepeatsFromItsLoopStart) {
     const std::vector<int16_t> tone = TestTone(700, 70);
     const uint32_t loopStart = 280;
     LoadBank("TESTBANK", {{"HUM", tone, 32000, true, loopStart}}, 5);
-    const std::vector<int16_t> ref = ReferenceDecode(DspAdpcmEncode(tone, loopStart));
+    const std::vector<int16_t> ref = DspAdpcmReferenceDecode(DspAdpcmEncode(tone, loopStart));
     s_VOLUME_MIX mix = Mix(1, 0.5f);
     ASSERT_GE(SfxPlay(Symbol(1, 5 << 16), &mix, 1), 0);
     RunAudioFrames(1);
@@ -204,7 +182,7 @@ TEST_F(SfxPlayTest, ALoopedSoundRepeatsFromItsLoopStart) {
 TEST_F(SfxPlayTest, APausedEffectGoesSilentAndResumesWhereItStopped) {
     const std::vector<int16_t> tone = TestTone(20000);
     LoadBank("TESTBANK", {{"LONG", tone}}, 5);
-    const std::vector<int16_t> ref = ReferenceDecode(DspAdpcmEncode(tone));
+    const std::vector<int16_t> ref = DspAdpcmReferenceDecode(DspAdpcmEncode(tone));
     s_VOLUME_MIX mix = Mix(1, 1);
     const int32_t channel = SfxPlay(Symbol(1, 5 << 16), &mix, 1);
     RunAudioFrames(3);  // started, then two frames heard

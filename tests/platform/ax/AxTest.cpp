@@ -9,6 +9,7 @@
 #include "platform/ax/ax.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
+#include "tests/support/DspAdpcmEncoder.h"
 
 namespace {
 
@@ -146,6 +147,32 @@ TEST_F(AxTest, AudioFramesFollowConsoleTimeAndTheCallbackRunsAfterEachMix) {
     EXPECT_EQ(AIHostGetFrameCount(), 11u);
     OSRestoreInterrupts(level);
     EXPECT_EQ(AIHostGetFrameCount(), 16u);
+}
+
+TEST_F(AxTest, AnAdpcmVoiceLoopingToAFrameStartRereadsTheFrameHeader) {
+    std::vector<int16_t> tone(150);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((int32_t(i % 37) - 18) * 1500);
+    const DspAdpcmSound sound = DspAdpcmEncode(tone);
+    const std::vector<int16_t> ref = DspAdpcmReferenceDecode(sound);
+    std::memcpy(m_Memory, sound.data.data(), sound.data.size());
+    const uint32_t base = AXNibbleAddr(AXAudioMap(m_Memory, uint32_t(sound.data.size())));
+    AXVPB* v = AXAcquireVoice(15, nullptr, 0);
+    AXPBADDR addr = {1, AX_PB_FORMAT_ADPCM, base, base + sound.endNibble, base};
+    AXSetVoiceAddr(v, &addr);
+    AXPBADPCM adpcm = {};
+    std::memcpy(adpcm.coef, sound.coef, sizeof adpcm.coef);
+    AXSetVoiceAdpcm(v, &adpcm);
+    AXPBMIX mix = {};
+    mix.vL = mix.vR = 0x8000;
+    AXSetVoiceMix(v, &mix);
+    AXSetVoiceSrcType(v, AX_SRC_TYPE_LINEAR);
+    AXPBSRC src = {1, 0, 0, {}};
+    AXSetVoiceSrc(v, &src);
+    AXSetVoiceState(v, AX_PB_STATE_RUN);
+    std::vector<int16_t> out = MixFrames(5);
+    // Looping to the frame start with zero loop history plays the sound again exactly.
+    for (size_t i = 0; i < 5 * 96; ++i) ASSERT_EQ(out[i * 2], ref[i % ref.size()]) << i;
+    EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_RUN));
 }
 
 }  // namespace

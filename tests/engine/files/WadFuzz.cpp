@@ -131,6 +131,12 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     WadFree(WadLoad("FUZZ", 0));
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
+    // Everything loaded was released again, and no file is left open.
+    s_data_list_entry left[1];
+    for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN"})
+        if (DataGetList(left, type, 1) != 0) std::abort();
+    for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
+        if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) std::abort();
 }
 
 std::vector<std::vector<uint8_t>> WadFuzzSeeds() {

@@ -1,9 +1,7 @@
 // The fuzz target's seed corpus, and cuts and flipped bytes of it, through every loader: no crash, no read
-// outside the data, nothing left registered or open.
+// outside the data, nothing left registered or open (the harness stops the program otherwise).
 #include <gtest/gtest.h>
 
-#include "engine/Data.h"
-#include "engine/NGC/NGC_File.h"
 #include "tests/engine/files/WadFuzz.h"
 
 TEST(WadFuzzTest, SeedsAndTheirDamagedFormsLoadAndFreeCleanly) {
@@ -18,7 +16,4 @@ TEST(WadFuzzTest, SeedsAndTheirDamagedFormsLoadAndFreeCleanly) {
             bent[at] ^= 0x5A;
         }
     }
-    s_data_list_entry out[1];
-    for (const char* type : {"TIM", "SPR", "BIN", "GAM"}) EXPECT_EQ(DataGetList(out, type, 1), 0) << type;
-    for (int32_t h = 1; h <= FILE_MAX_FILES; ++h) EXPECT_EQ(NgcFileGetPtr(FileGetDVDInfo(h))->inUse, 0) << h;
 }

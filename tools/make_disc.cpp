@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/lib/AsfWriter.h"
 #include "tools/lib/BeWriter.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
@@ -42,6 +43,20 @@ std::vector<uint8_t> SoundBank() {
     return WadBuilder().Add("UISOUNDS", "SFX", chunk, SOUND_BANK_ID).End().Bytes();
 }
 
+// "MUSIC/SAMPLE.ASF": a mono tone of 5,000 ADPCM frames (about 2.2 s) and a stereo one of 3,000 frames
+// per channel, at 32 kHz.
+bool WriteSampleStreams(const std::string& disc, std::string* error) {
+    AsfWriterStream mono;
+    mono.pcmHeader = AsfToneHeader(5000, 32000);
+    mono.left = AsfToneData(5000, 146);
+    AsfWriterStream stereo;
+    stereo.pcmHeader = AsfToneHeader(3000, 32000);
+    stereo.left = AsfToneData(3000, 110);
+    stereo.right = AsfToneData(3000, 220);
+    return DiscMakeFolder(disc, "MUSIC", error) &&
+           DiscWriteFile(disc, "MUSIC/SAMPLE.ASF", AsfWrite({mono, stereo}), error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +72,7 @@ int main(int argc, char** argv) {
     symbols.U32(0).U32(8);
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
-        !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error)) {
+        !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

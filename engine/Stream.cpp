@@ -63,7 +63,6 @@ long StreamWarmReset(uint32_t mainRamBufSize, uint32_t spuRamBufSize) {
     }
     CurFileStream = nullptr;
     StreamDMAInProgress = 0;
-    StreamHookAudioFrame();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMalloc.h"
 #include "engine/Sfx.h"
+#include "engine/Stream.h"
 #include "engine/SymbolTrans.h"
 #include "engine/SysId.h"
 #include "platform/ai/ai.h"
@@ -200,6 +201,7 @@ void SfxVoiceFree(uint32_t channel) {
 int32_t SfxGetKeyStatus(uint32_t channel) {
     if (!ChannelInRange(channel)) return 0;
     const s_channel_status& cs = ChannelStatus[channel];
+    if (cs.header.stream) return StreamGetKeyStatus(cs.header.stream);
     if (cs.header.flags & CHANNEL_FLAG_START) return 1;
     if (!cs.voiceData) return 0;
     if (cs.voiceData->state == AX_PB_STATE_STOP && !(cs.header.flags & CHANNEL_FLAG_PAUSED)) return 0;
@@ -272,7 +274,10 @@ void SfxThread() {
         s_channel_status& cs = ChannelStatus[channel];
         uint16_t& flags = cs.header.flags;
         if ((flags & CHANNEL_FLAG_LOCKED) || !(flags & CHANNEL_FLAG_ACTIVE)) continue;
-        if (flags & CHANNEL_FLAG_STREAM) continue;  // streams are fed and ended by the stream layer
+        if (flags & CHANNEL_FLAG_STREAM) {  // streams are fed and ended by the stream layer
+            StreamProcess(channel);
+            continue;
+        }
         if (flags & CHANNEL_FLAG_START) {
             flags &= uint16_t(~CHANNEL_FLAG_START);
             SfxVoiceOn(&cs, channel);

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr AXPBVE StreamVoiceEnvelope = {0x8000, 0};
-AXUserCallback s_ChannelCallback = nullptr;
-
 uint32_t NibbleOf(const uint8_t* p) { return AXNibbleAddr(AXAudioAddr(p)); }
 
 bool IsPair(const s_stream* s) { return (s->flags & STREAM_FLAG_PAIR) != 0; }
@@ -49,15 +47,6 @@ void ForPair(s_stream* s, F f) {
 }
 
 // The audio-frame callback: the channels first, then the stream step of every stream channel.
-void StreamAudioFrame() {
-    if (s_ChannelCallback) s_ChannelCallback();
-    for (uint32_t channel = 0; channel < AUDIO_CHANNEL_COUNT; ++channel) {
-        const uint16_t flags = ChannelStatus[channel].header.flags;
-        if ((flags & CHANNEL_FLAG_LOCKED) || !(flags & CHANNEL_FLAG_ACTIVE)) continue;
-        if (flags & CHANNEL_FLAG_STREAM) StreamProcess(channel);
-    }
-}
-
 // The end of the data at `lastBytes` into the half that starts at `half`: the voice stops after the last
 // nibble of those bytes.
 void PlaceEnd(s_stream* s, const uint8_t* half, uint32_t lastBytes) {
@@ -169,11 +158,6 @@ void CopyBlock(s_stream* s, const uint8_t* src, uint32_t size, uint32_t keep) {
 }
 
 }  // namespace
-
-void StreamHookAudioFrame() {
-    AXUserCallback previous = AXRegisterCallback(StreamAudioFrame);
-    if (previous != StreamAudioFrame) s_ChannelCallback = previous;
-}
 
 void StreamResetRings(s_stream* s) {
     s->ramBytesToRefresh = s->ramBufferSize;

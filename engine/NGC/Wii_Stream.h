@@ -12,5 +12,3 @@ void StreamResetRings(s_stream* stream);
 void StreamRelease(s_stream* stream);
 // A silent mix on the stream's voice and STOPPING: the next update releases it.
 void StreamSilence(s_stream* stream);
-// Installs the stream step behind the audio channels' audio-frame callback.
-void StreamHookAudioFrame();

@@ -239,9 +239,8 @@ void Matrix4CreateProjection(s_Matrix4* out, s_Matrix4* outInverse, float left, 
 }
 
 namespace {
-// The draw context's screen aspect mode (1: wide screen) belongs to the draw layer; until its
-// context record is here the screen is 4:3.
-bool ScreenIsWide() { return false; }
+// The draw context's screen aspect mode (1: wide screen).
+bool ScreenIsWide() { return DrawContext.screenAspectMode == DC_SCREEN_ASPECT_16x9; }
 }  // namespace
 
 void Matrix4CreateOrtho(s_Matrix4* out, float left, float right, float bottom, float top, float near, float far) {

@@ -9,15 +9,13 @@
 #include "platform/host/HostAudioOut.h"
 #include "platform/host/InputScript.h"
 #include "platform/nand/nand.h"
+#include "platform/hio2/hio2.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
 
 namespace {
-
-// Options of host backends that are not part of this build yet.
-const char* const kNotYet[] = {"--hio2"};
 
 bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std::string* value, std::string* error) {
     if (*i + 1 >= argc) {
@@ -41,9 +39,10 @@ const char* HostUsage() {
            "                    input script (see README.md; default: no controller plugged in)\n"
            "  --nand DIR        the folder that plays the console's flash, where saves land (default: a new\n"
            "                    empty temporary folder, removed when the program ends)\n"
-           "  --screenshot-dir DIR\n"
-           "                    write every shown frame as DIR/frame_NNNNNN.png, NNNNNN being the\n"
-           "                    retrace that showed it (the folder must exist; default: none written)\n"
+           "  --screenshot-dir DIR  write every shown frame as DIR/frame_NNNNNN.png (NNNNNN: the retrace\n"
+           "                    number); the folder must exist\n"
+           "  --hio2 PATH       listen for the screenshot host (tools/screenshot_host) on a Unix socket at\n"
+           "                    PATH; an existing socket there is replaced\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -70,6 +69,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 *error = "--screenshot-dir needs a folder";
                 return HOST_PARSE_ERROR;
             }
+        } else if (std::strcmp(arg, "--hio2") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &options->hio2, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--frames") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
             char* end = nullptr;
@@ -90,11 +91,6 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 return HOST_PARSE_ERROR;
             }
         } else {
-            for (const char* later : kNotYet)
-                if (std::strcmp(arg, later) == 0) {
-                    *error = std::string(arg) + " is not available in this build yet";
-                    return HOST_PARSE_ERROR;
-                }
             *error = std::string("unknown option '") + arg + "' (see --help)";
             return HOST_PARSE_ERROR;
         }
@@ -122,6 +118,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         s_Script.Install();
     }
     if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
+    if (!options.hio2.empty() && !HIO2HostListen(options.hio2, error)) return false;
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);
     SCHostSetSettings(settings);

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string input;  // the input script; empty: no controllers plugged in
     std::string nand;   // the flash folder; empty: a new temporary folder
     std::string screenshotDir;  // empty: shown frames are not written
+    std::string hio2;           // empty: no host I/O link
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

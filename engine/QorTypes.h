@@ -52,3 +52,7 @@ struct s_qorlib_config {
 // width 7, height 7, depth 3, zdepth 3, interlaceMode 2, gammaMode 2, stencil, dither, variableRate,
 // palRefreshRate, landscape).
 typedef uint32_t u_video_mode;
+
+// The mode the game runs in: width 40 and height 30 (units of 16 pixels: 640 by 480), colour depth 4,
+// depth buffer 3, interlaced.
+constexpr u_video_mode VIDEO_MODE_640x480 = 0x507A3400;

@@ -25,10 +25,6 @@
 CQorRand GameRand;
 uint32_t GSRandSeed = 0;
 
-namespace {
-constexpr u_video_mode VIDEO_MODE_640x480 = 0x507A3400;
-}
-
 uint32_t QorSeedMix(uint32_t x, uint32_t k) { return (((x + k) & 0xDE7FCFEBu) << 3) ^ 0x18424225u; }
 
 int QorMain() {

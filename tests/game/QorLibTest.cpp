@@ -21,8 +21,8 @@ namespace {
 class BootTest : public testing::Test {
 protected:
     void Boot(s_qorlib_config* config) {
-        QorlibColdReset(0x507A3400, config);
-        QorlibWarmReset(0x507A3400, config);
+        QorlibColdReset(VIDEO_MODE_640x480, config);
+        QorlibWarmReset(VIDEO_MODE_640x480, config);
     }
 };
 

@@ -36,8 +36,8 @@ protected:
         SfxWriterSound sound{"BEEP", DspAdpcmHeader(encoded, 32000, false), encoded.data, 0};
         Write("SOUNDS.WAD", WadBuilder().Add("SOUNDS", "SFX", SfxWriteChunk({sound}), kBankId).End().Bytes());
         ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
-        QorlibColdReset(0x507A3400, nullptr);
-        QorlibWarmReset(0x507A3400, nullptr);
+        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+        QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
         AIHostSetSink(
             [](const int16_t* samples, uint32_t frames, void* user) {
                 auto* out = static_cast<std::vector<int16_t>*>(user);

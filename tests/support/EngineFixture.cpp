@@ -9,7 +9,7 @@
 void EngineKernelTest::SetUp() {
     HardwareColdReset();
     ClockColdReset();
-    DrawColdReset(0);
+    DrawColdReset(VIDEO_MODE_640x480);
     SysIdReset();
     ThreadWarmReset(64);
 }

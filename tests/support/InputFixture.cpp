@@ -16,7 +16,7 @@ void InputTest::SetUp() {
     KeyboardColdReset();
     PadColdReset();
     ContWarmReset();
-    DrawWarmReset(0);
+    DrawWarmReset(VIDEO_MODE_640x480);
     PadWarmReset();
     PadCaptureWarmReset();
     KeyboardWarmReset();

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         EngineKernelTest::SetUp();
         ASSERT_TRUE(NANDHostUseTemporaryRoot());
+        m_Report.Clear();  // only what the flash layer says
     }
 
     std::string HostPath(const char* name) { return std::string(NANDHostGetRoot()) + "/" + name; }

@@ -126,6 +126,8 @@ TEST_F(PadTest, ShiftRecordOfPad0FollowsOnlyWhileSelectIsHeld) {
 
 TEST_F(PadTest, RumbleDutyCycleSwitchesTheMotorAndAnEndedProgramLeavesItOff) {
     Remote(0, WPAD_DEV_REMOTE);
+    // The first frame after the video set-up lasts longer than one retrace; count from steady frames.
+    Frame();
     Frame();
     static const s_vibe_prog prog = {1, 100, 0, 0.05f, 0.2f};
     s_vibe& vibe = Pad[0].vibe;

@@ -231,3 +231,48 @@ TEST_F(TextureTest, APalettedTextureBuildsBothPlanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first texel of a tiled RGBA8 image as an RGBA word.
+uint32_t FirstTexel(const s_texture* t) {
+    const uint8_t* p = t->file.maps[0].image;
+    return uint32_t(p[1]) << 24 | uint32_t(p[32]) << 16 | uint32_t(p[33]) << 8 | p[0];
+}
+
+void FillScreen(uint32_t color) {
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+    DrawSetTexture(nullptr, 0);
+    DrawSetFlatColor(color);
+    s_Irect16 r = {0, 0, 640, 448};
+    DrawFilledIrect(&r);
+}
+
+TEST_F(TextureTest, RenderToTextureCopiesTheDrawingAndRestoresTheFrame) {
+    s_texture* dst = TextureAlloc(64, 64, 32);
+    ASSERT_NE(dst, nullptr);
+    FillScreen(0x0000FFFF);  // the frame before: blue
+    TextureRenderStart(dst, 0, 0);
+    EXPECT_FLOAT_EQ(RenderWidthDst, 64.0f);
+    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0xFFFFFFu);  // a narrow rectangle is cleared to white
+    FillScreen(0xFF0000FF);                          // the content: red
+    TextureRenderEnd(1.0f, 64, 64);
+    EXPECT_EQ(FirstTexel(dst) & 0xFFFFFF00u, 0xFF000000u);
+    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0x0000FFu);  // the saved frame is back
+    EXPECT_EQ(DrawContext.projectionMode, uint32_t(DC_PROJ_ORTHO));
+    EXPECT_FALSE(DrawContext.flags & DF_ZBuffer_Write_Mode_Locked);
+}
+
+TEST_F(TextureTest, RenderEndWithANegativeScaleCopiesAtFullSizeAndRestoresNothing) {
+    s_texture* dst = TextureAlloc(64, 64, 32);
+    FillScreen(0x0000FFFF);
+    TextureRenderStart(dst, 64, 64);
+    FillScreen(0x00FF00FF);
+    TextureRenderEnd(-1.0f, 64, 64);
+    EXPECT_EQ(FirstTexel(dst) & 0xFFFFFF00u, 0x00FF0000u);
+    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);         // the copied rectangle is cleared, not restored
+    EXPECT_EQ(Peek(100, 100) & 0xFFFFFF, 0x00FF00u);  // the rest of the frame stays as drawn
+}
+
+}  // namespace

@@ -254,13 +254,17 @@ void OtherGlyph(s_font* other, uint8_t c) {
     DrawBegin(PRIM_QUAD);
 }
 
-void DrawGlyph(uint8_t c) {
-    s_font* f = CurrentFont;
+// Icon and special characters come from their own font, unrotated; true when `c` was one of them.
+bool DrewOtherGlyph(uint8_t c) {
     s_font* other = OtherFont(c);
-    if (other && other != f) {
-        OtherGlyph(other, c);
-        return;
-    }
+    if (!other || other == CurrentFont) return false;
+    OtherGlyph(other, c);
+    return true;
+}
+
+void DrawGlyph(uint8_t c) {
+    if (DrewOtherGlyph(c)) return;
+    s_font* f = CurrentFont;
     const s_char_def& g = Glyph(f, c);
     if (g.tindex >= 0) {
         float left = FontPenLoc.x;
@@ -540,12 +544,8 @@ void FontDrawChar(uint8_t c) {
 }
 
 void FontDrawRotChar(uint8_t c, float angle) {
+    if (DrewOtherGlyph(c)) return;
     s_font* f = CurrentFont;
-    s_font* other = OtherFont(c);
-    if (other && other != f) {
-        OtherGlyph(other, c);
-        return;
-    }
     const s_char_def& g = Glyph(f, c);
     if (g.tindex >= 0) {
         UseGlyphTexture(f, g);

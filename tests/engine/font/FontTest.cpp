@@ -280,6 +280,26 @@ TEST_F(SampleDiscFontTest, ALineOfTextLightsItsPixelsInTheTextColourAndNoOthers)
     EXPECT_TRUE(stem);
 }
 
+TEST_F(SampleDiscFontTest, AnIconCharacterIsDrawnFromTheIconFontInWhite) {
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_ALPHA);
+    DrawSetFlatColor(0xFF0000FF);
+    const float before = FontStringWidth("\x80");
+    EXPECT_GT(before, 0.0f);
+    FontDrawString(100.0f, 100.0f, "\x80", 0);
+    int white = 0, lit = 0;
+    for (int y = 85; y < 100; ++y)
+        for (int x = 100; x < 115; ++x) {
+            const uint32_t rgb = Peek(uint16_t(x), uint16_t(y)) & 0xFFFFFF;
+            if (rgb == 0xFFFFFF) ++white;
+            if (rgb) ++lit;
+            EXPECT_EQ((rgb >> 16) & 0xFF, rgb & 0xFF) << x << "," << y;  // grey levels only, no red
+        }
+    EXPECT_GT(white, 0);
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(DrawContext.color, 0xFF0000FFu);  // the text colour is restored
+}
+
 TEST(TorvaneProcess, TheSampleDiscBootsWithItsFontsAndNoMissingFile) {
     const std::string command = std::string(TORVANE_BIN) + " --frames 30 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

@@ -245,11 +245,10 @@ BOOL DVDChangeDir(const char* path) {
 
 BOOL DVDReadAsyncPrio(DVDFileInfo* fileInfo, void* addr, int32_t length, int32_t offset, DVDCallback callback,
                       int32_t prio) {
-    (void)prio;
     if (!fileInfo || fileInfo->hostEntry < 0 || !addr || length < 0 || offset < 0) return FALSE;
     if (int64_t(offset) + length > int64_t(fileInfo->length) + 31) return FALSE;
     if (s_QueueCount >= DVD_MAX_QUEUE) return FALSE;
-    if (s_LogCount < DVD_MAX_LOG) s_Log[s_LogCount++] = {fileInfo->hostEntry, offset, length, addr};
+    if (s_LogCount < DVD_MAX_LOG) s_Log[s_LogCount++] = {fileInfo->hostEntry, offset, length, addr, prio};
     fileInfo->state = DVD_STATE_BUSY;
     fileInfo->callback = callback;
     s_Queue[(s_QueueHead + s_QueueCount) % DVD_MAX_QUEUE] = {fileInfo, addr, length, offset, callback};

@@ -79,12 +79,13 @@ BOOL DVDHostResolve(const char* path, char* hostPath, uint32_t hostPathSize);
 void DVDHostSetDriveStatus(int32_t status);
 void DVDHostSetDiskID(const char* gameCode);
 void DVDHostFailNextReads(uint32_t count, int32_t result);
-// A log of reads for tests: every queued transfer's entry, offset, length and destination.
+// A log of reads for tests: every queued transfer's entry, offset, length, destination and priority.
 struct DVDHostReadRecord {
     int32_t entry;
     int32_t offset;
     int32_t length;
     void* addr;  // where the transfer went
+    int32_t prio;
 };
 uint32_t DVDHostReadCount();
 const DVDHostReadRecord* DVDHostReadLog(uint32_t index);

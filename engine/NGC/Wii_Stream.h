@@ -1,0 +1,16 @@
+// The console half of the disc streams: the stream voices, the feeding from the audio-frame callback and
+// the disc's completion callback, and the steps the public operations share with it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Stream.h"
+
+// Everything free, all positions at the ring starts.
+void StreamResetRings(s_stream* stream);
+// Gives back the stream's voice, channel and record at once (no read may be in flight).
+void StreamRelease(s_stream* stream);
+// A silent mix on the stream's voice and STOPPING: the next update releases it.
+void StreamSilence(s_stream* stream);
+// Installs the stream step behind the audio channels' audio-frame callback.
+void StreamHookAudioFrame();

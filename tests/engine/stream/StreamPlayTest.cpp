@@ -1,0 +1,220 @@
+// Disc streams played through the rings: the disc reads a stream makes, its blocks, its output sample
+// for sample against a reference decoding, stereo pairs, looping and the end of a stream.
+#include "tests/engine/stream/StreamFixture.h"
+
+namespace {
+
+constexpr int32_t kUnity = 7208;  // level 1.0 at the master volume
+
+class StreamPlayTest : public StreamTest {
+protected:
+    // Plays `stream` until its record is free again; the output frame its voice started at comes back.
+    size_t PlayToEnd(s_stream* stream, int limit = 20000) {
+        EXPECT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }, limit));
+        const size_t start = OutputFrames();
+        EXPECT_TRUE(RunUntil([&] { return stream->status == 0; }, limit));
+        return start;
+    }
+    // The output from `start` holds `ref` at `volume` on the channel, then silence.
+    static void ExpectPlayed(const std::vector<int16_t>& out, size_t start, const std::vector<int16_t>& ref,
+                             int32_t volume) {
+        ASSERT_GE(out.size(), start + ref.size());
+        for (size_t i = 0; i < start; ++i) ASSERT_EQ(out[i], 0) << "before the start, sample " << i;
+        for (size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], volume)) << "sample " << i;
+        for (size_t i = start + ref.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "after the end, sample " << i;
+    }
+};
+
+TEST_F(StreamPlayTest, AMonoStreamReadsHalfRingsThenItsTailAndTheRestOfTheHalfAtDiscPriorityTwo) {
+    AsfWriterLayout layout;
+    s_stream_file* file = OpenStreams({AsfStreamOfSize(100000)}, &layout);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(layout.offsets[0], 0x80u);
+    EXPECT_EQ(file->pakEntry[0].length, 100096u);
+    DVDHostClearReadLog();
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* stream = StreamStart(file, 0, &mix, 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->numSpuBlocks, 7u);
+    EXPECT_EQ(StreamIsPlaying(stream), 0);
+    const uint32_t channel = stream->channel;
+    PlayToEnd(stream);
+
+    const struct {
+        int32_t offset, length;
+    } expected[] = {{0x80, 32768}, {0x8080, 32768}, {0x10080, 32768}, {0x18080, 1696}, {0x18720, 31072}};
+    ASSERT_GE(DVDHostReadCount(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        const DVDHostReadRecord* r = DVDHostReadLog(i);
+        EXPECT_EQ(r->offset, expected[i].offset) << "read " << i;
+        EXPECT_EQ(r->length, expected[i].length) << "read " << i;
+        EXPECT_EQ(r->prio, 2) << "read " << i;
+    }
+    EXPECT_EQ(m_MaxReadsInFlight, 1u);
+    // Played to its end: the record is free and the channel back on the queue.
+    EXPECT_EQ(StreamIsFinished(stream), 1);
+    EXPECT_EQ(AudioQueueChannelExists(channel), 1);
+    EXPECT_EQ(ChannelStatus[channel].header.stream, nullptr);
+}
+
+TEST_F(StreamPlayTest, AStreamIsHeardSampleForSampleFromTheFrameAfterItsVoiceStartsToItsLastSample) {
+    // Sizes around the block and frame boundaries: whole blocks, a tail, one block only.
+    for (uint32_t bytes : {100000u, 49152u, 16384u * 2 + 8u, 12000u}) {
+        SCOPED_TRACE(bytes);
+        m_Output.clear();
+        const AsfWriterStream data = AsfStreamOfSize(bytes);
+        s_stream_file* file = OpenStreams({data});
+        ASSERT_NE(file, nullptr);
+        s_VOLUME_MIX mix = StreamMix(1, 0.5f);
+        s_stream* stream = StreamStart(file, 0, &mix, 0);
+        ASSERT_NE(stream, nullptr);
+        const size_t start = PlayToEnd(stream);
+        const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
+        ExpectPlayed(Left(), start, ref, kUnity);
+        ExpectPlayed(Right(), start, ref, kUnity / 2);
+        StreamFreeFile(file);
+    }
+}
+
+TEST_F(StreamPlayTest, AStereoStreamPlaysBothChannelsToTheirLastBlock) {
+    // 2.5 blocks per channel, and exactly ten blocks per channel.
+    for (uint32_t perChannel : {40000u, 163840u}) {
+        SCOPED_TRACE(perChannel);
+        m_Output.clear();
+        const AsfWriterStream data = AsfStreamOfSize(perChannel, true);
+        s_stream_file* file = OpenStreams({data});
+        ASSERT_NE(file, nullptr);
+        s_VOLUME_MIX mix = StreamMix(1, 1);
+        s_stream* stream = StreamStart(file, 0, &mix, 0);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_NE(stream->child, nullptr);
+        EXPECT_EQ(stream->flags & STREAM_FLAG_PAIR, STREAM_FLAG_PAIR);
+        EXPECT_EQ(stream->child->flags & STREAM_FLAG_CHILD, STREAM_FLAG_CHILD);
+        const s_stream* right = stream->child;
+        const size_t start = PlayToEnd(stream, 40000);
+        EXPECT_EQ(right->status, 0u);
+        ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
+        ExpectPlayed(Right(), start, AsfReferenceDecode(data.pcmHeader, data.right), kUnity);
+        StreamFreeFile(file);
+    }
+}
+
+TEST_F(StreamPlayTest, ALoopingStreamPlaysAllItsDataThenStartsAgainAtItsFirstSample) {
+    const AsfWriterStream data = AsfStreamOfSize(100000);
+    s_stream_file* file = OpenStreams({data});
+    ASSERT_NE(file, nullptr);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* stream = StreamStart(file, 0, &mix, STREAM_FLAG_LOOP);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }));
+    const size_t start = OutputFrames();
+    const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
+    // The first pass whole, then the restart: a short gap while the rings fill again, then the first
+    // samples once more.
+    RunFrames(int(ref.size() / 96) + 40);
+    ASSERT_TRUE(RunUntil([&] { return stream->status == STREAM_STATUS_PLAYING && stream->curSpuBlock == 2; }));
+    EXPECT_EQ(stream->status & STREAM_STATUS_PLAYING, STREAM_STATUS_PLAYING);
+    const size_t restart = OutputFrames();
+    RunFrames(200);
+    const std::vector<int16_t> out = Left();
+    for (size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], kUnity)) << "sample " << i;
+    size_t again = start + ref.size();
+    while (again < out.size() && out[again] == 0) ++again;
+    ASSERT_LT(again, restart + 200);
+    // The gap is the zeros the reference itself may start with.
+    size_t leadingZeros = 0;
+    while (ref[leadingZeros] == 0) ++leadingZeros;
+    again -= leadingZeros;
+    for (size_t i = 0; i < 200 * 96 - 2000 && again + i < out.size(); ++i)
+        ASSERT_EQ(out[again + i], AtLevel(ref[i], kUnity)) << "second pass, sample " << i;
+    EXPECT_NE(StreamGetKeyStatus(stream), 0);
+}
+
+TEST_F(StreamPlayTest, APausedStreamHoldsItsPlaceEvenNearItsEndAndGoesOnWhenResumed) {
+    const AsfWriterStream data = AsfStreamOfSize(40000);
+    s_stream_file* file = OpenStreams({data});
+    ASSERT_NE(file, nullptr);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* stream = StreamStart(file, 0, &mix, 0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }));
+    const size_t start = OutputFrames();
+    // Pause once every block has been sent, close to the end.
+    ASSERT_TRUE(RunUntil([&] { return (stream->status & STREAM_STATUS_ALL_SENT) != 0; }));
+    StreamPause(stream);
+    EXPECT_EQ(StreamIsPaused(stream), 1);
+    RunFrames(1);
+    const size_t pausedAt = OutputFrames();
+    EXPECT_EQ(ChannelStatus[stream->channel].header.flags & CHANNEL_FLAG_PAUSED, CHANNEL_FLAG_PAUSED);
+    RunFrames(600);
+    EXPECT_NE(stream->status, 0u) << "a paused stream is not taken for an ended one";
+    EXPECT_EQ(StreamIsPaused(stream), 1);
+    StreamResume(stream);
+    ASSERT_TRUE(RunUntil([&] { return stream->status == 0; }));
+
+    // The output is the stream with 600 frames of silence where it was paused.
+    const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
+    const std::vector<int16_t> out = Left();
+    const size_t heard = pausedAt - start;
+    for (size_t i = 0; i < heard; ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], kUnity)) << "sample " << i;
+    for (size_t i = pausedAt; i < pausedAt + 600 * 96; ++i) ASSERT_EQ(out[i], 0) << "paused, sample " << i;
+    // Resumed in the frame after the resume: the rest follows at once.
+    const size_t resumedAt = pausedAt + 601 * 96;
+    for (size_t i = heard; i < ref.size(); ++i)
+        ASSERT_EQ(out[resumedAt + i - heard], AtLevel(ref[i], kUnity)) << "after the resume, sample " << i;
+}
+
+TEST_F(StreamPlayTest, AStreamWhoseFileEndsRightAfterItsDataStillPlaysToItsEnd) {
+    // No room for the last read's full half ring: the read that completes it would pass the end of the
+    // file by more than the disc allows.
+    const AsfWriterStream data = AsfStreamOfSize(20000);
+    std::vector<uint8_t> bytes = AsfWrite({data});
+    bytes.resize(0x80 + 20000);
+    WriteDiscFile("MUSIC/SHORT.ASF", bytes);
+    s_stream_file* file = StreamSetFile("MUSIC/SHORT.ASF");
+    ASSERT_NE(file, nullptr);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* stream = StreamStart(file, 0, &mix, 0);
+    ASSERT_NE(stream, nullptr);
+    const size_t start = PlayToEnd(stream);
+    ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
+}
+
+TEST_F(StreamPlayTest, AFailedReadIsLeftForTheDiscErrorHandlingAndReadAgain) {
+    const AsfWriterStream data = AsfStreamOfSize(40000);
+    s_stream_file* file = OpenStreams({data});
+    ASSERT_NE(file, nullptr);
+    DVDHostClearReadLog();
+    DVDHostFailNextReads(1, DVD_RESULT_FATAL_ERROR);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* stream = StreamStart(file, 0, &mix, 0);
+    ASSERT_NE(stream, nullptr);
+    RunFrames(1);
+    s_ngc_file* record = NgcFileGetPtr(stream->dvdFileInfo);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(int32_t(record->errorStatus), DVD_RESULT_FATAL_ERROR);
+    EXPECT_EQ(CurFileStream, nullptr);
+    const size_t start = PlayToEnd(stream);
+    EXPECT_EQ(DVDHostReadLog(0)->offset, DVDHostReadLog(1)->offset) << "the same half ring is read again";
+    EXPECT_EQ(record->errorStatus, 0u);
+    ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
+}
+
+TEST_F(StreamPlayTest, EightStreamsShareTheDiscOneReadAtATime) {
+    std::vector<AsfWriterStream> streams;
+    for (int i = 0; i < 8; ++i) streams.push_back(AsfStreamOfSize(30000 + 1000 * uint32_t(i)));
+    s_stream_file* file = OpenStreams(streams);
+    ASSERT_NE(file, nullptr);
+    s_VOLUME_MIX mix = StreamMix(0.1f, 0.1f);
+    std::vector<s_stream*> started;
+    for (uint32_t i = 0; i < 8; ++i) started.push_back(StreamStart(file, i, &mix, 0));
+    for (s_stream* s : started) ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        for (s_stream* s : started)
+            if (s->status) return false;
+        return true;
+    }));
+    EXPECT_EQ(m_MaxReadsInFlight, 1u);
+}
+
+}  // namespace

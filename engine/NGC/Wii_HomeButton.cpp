@@ -1,8 +1,12 @@
 #include "engine/NGC/Wii_HomeButton.h"
 
-namespace {
-int s_Enabled = 0;
-}
+#include "engine/NGC/NGC_Hardware.h"
+
+int HomeButtonEnabled = 0;
+int AllowHomeButtonButtonPress = 0;
 
 void HomeButtonStartup(const char*) {}
-void HomeButtonEnable(int enable) { s_Enabled = enable; }
+void HomeButtonEnable(int flag) {
+    if (!HardwareErrorActive) AllowHomeButtonButtonPress = 1;
+    HomeButtonEnabled = flag;
+}

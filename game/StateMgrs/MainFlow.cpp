@@ -2,6 +2,7 @@
 // then it keeps the game running.
 #include "game/StateMgrs/MainFlow.h"
 
+#include "engine/NGC/NGC_Hardware.h"
 #include "game/QorLib.h"
 
 MainFlow g_MainFlow;
@@ -12,5 +13,6 @@ int MainFlow::run() {
         m_Started = 1;
         QorlibStartup();
     }
+    HardwareCheckFileError();
     return 0;
 }

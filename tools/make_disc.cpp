@@ -11,6 +11,7 @@
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/HomeButtonWriter.h"
 
 namespace {
 
@@ -91,6 +92,14 @@ bool WriteSampleStreams(const std::string& disc, std::string* error) {
            DiscWriteFile(disc, "MUSIC/SAMPLE.ASF", AsfWrite({mono, stereo}), error);
 }
 
+// The home-button menu's data in "HomeButton2" at the disc's root.
+bool WriteHomeButton(const std::string& disc, std::string* error) {
+    if (!DiscMakeFolder(disc, "HomeButton2", error)) return false;
+    for (const auto& [name, bytes] : HomeButtonFiles())
+        if (!DiscWriteFile(disc, "HomeButton2/" + name, bytes, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !WriteSampleStreams(disc, &error) || !WriteFonts(disc, argv[3], &error) ||
-        !WriteSample(disc, argv[2], &error)) {
+        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

@@ -261,7 +261,8 @@ void* DecompressHuff(void* buffer, uint32_t* size) { return Decompress(buffer, s
 void HomeButtonStartup(const char* directory) {
     char saved[FILE_NAME_LENGTH];
     FileGetDirectory(saved);
-    VIInit();
+    // The video library is already up (hardware power-on); starting it again would drop the retrace
+    // callback and count.
     const uint32_t format = VIGetTvFormat();
     if (format == VI_NTSC) sTvmode = 0;
     else if (format == VI_PAL) sTvmode = 1;
@@ -465,7 +466,8 @@ void HomeButtonNoAvailThread(s_thread* thread, void*) {
     const uint32_t zmode = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
     const uint32_t color = DrawSetFlatColor(0xFFFFFF00u | uint32_t(alpha < 0.0f ? 0.0f : alpha));
     const s_texture_map& map = HomeButtonNoAvailTexture->file.maps[0];
-    const s_Vector3 centre = {48.0f, 48.0f, 0.0f};
+    s_Vector3 centre = {};
+    centre.x = centre.y = 48.0f;
     const s_Vector2 size = {float(map.width), float(map.height)};
     DrawFilledRectRot(HomeButtonNoAvailTexture, DrawContext.color, &centre, &size, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     DrawSetFlatColor(color);

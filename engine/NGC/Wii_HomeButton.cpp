@@ -469,6 +469,7 @@ void HomeButtonNoAvailThread(s_thread* thread, void*) {
     s_Vector3 centre = {};
     centre.x = centre.y = 48.0f;
     const s_Vector2 size = {float(map.width), float(map.height)};
+    TextureBind(HomeButtonNoAvailTexture);
     DrawFilledRectRot(HomeButtonNoAvailTexture, DrawContext.color, &centre, &size, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     DrawSetFlatColor(color);
     DrawSetZBufferMode(zmode);

@@ -32,24 +32,11 @@ AsfWriterStream AsfStreamOfSize(uint32_t dataBytes, bool stereo) {
 }
 
 std::vector<int16_t> AsfReferenceDecode(const std::vector<uint8_t>& pcmHeader, const std::vector<uint8_t>& data) {
-    int32_t coef[16];
-    for (int i = 0; i < 16; ++i) coef[i] = BeReadS16(pcmHeader.data() + 28 + 2 * i);
-    std::vector<int16_t> out;
-    int32_t yn1 = 0, yn2 = 0;
-    for (size_t f = 0; f * 8 < data.size(); ++f) {
-        const uint8_t header = data[f * 8];
-        const int32_t scale = 1 << (header & 15);
-        const int32_t c1 = coef[(header >> 4) * 2], c2 = coef[(header >> 4) * 2 + 1];
-        for (size_t i = 0; i < 14 && f * 8 + 1 + i / 2 < data.size(); ++i) {
-            const uint8_t byte = data[f * 8 + 1 + i / 2];
-            int32_t nibble = i % 2 ? byte & 15 : byte >> 4;
-            if (nibble >= 8) nibble -= 16;
-            int32_t v = (nibble * scale * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11;
-            v = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
-            out.push_back(int16_t(v));
-            yn2 = yn1;
-            yn1 = v;
-        }
-    }
-    return out;
+    DspAdpcmSound sound = {};
+    sound.data = data;
+    for (int i = 0; i < 16; ++i) sound.coef[i] = BeReadS16(pcmHeader.data() + 28 + 2 * i);
+    // Every nibble of every frame; a cut frame as far as it goes.
+    const size_t tail = data.size() % 8;
+    sound.numSamples = uint32_t(data.size() / 8 * 14 + (tail > 1 ? (tail - 1) * 2 : 0));
+    return DspAdpcmReferenceDecode(sound);
 }

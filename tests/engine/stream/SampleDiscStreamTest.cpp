@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SampleDiscStreamTest, TheSampleStreamsPlayIntoTheAudioOutputSampleForSample) {
-    s_stream_file* file = StreamSetFile("music/sample.asf");
+    s_stream_file* file = Open("music/sample.asf");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->numStreams, 2u);
     s_VOLUME_MIX mix = StreamMix(1, 1);
@@ -61,7 +61,7 @@ TEST_F(SampleDiscStreamTest, TheSampleStreamsPlayIntoTheAudioOutputSampleForSamp
         }
         for (size_t i = start + left.size(); i < outL.size(); ++i) ASSERT_EQ(outL[i], 0) << "after the end " << i;
     }
-    StreamFreeFile(file);
+    CloseStreams(file);
 }
 
 }  // namespace

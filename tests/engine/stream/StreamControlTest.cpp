@@ -24,7 +24,7 @@ TEST_F(StreamControlTest, StartsThatCannotBeMadePrintWhyAndGiveNull) {
     std::vector<AsfWriterStream> odd = {AsfStreamOfSize(20000, true)};
     odd[0].interleaveSize = 8192;
     WriteDiscFile("MUSIC/ODD.ASF", AsfWrite(odd));
-    s_stream_file* oddFile = StreamSetFile("MUSIC/ODD.ASF");
+    s_stream_file* oddFile = Open("MUSIC/ODD.ASF");
     ASSERT_NE(oddFile, nullptr);
 
     s_VOLUME_MIX mix = StreamMix(1, 1);
@@ -148,7 +148,7 @@ TEST_F(StreamControlTest, ClosingAFileStopsItsStreamsAndLeavesNoRecordOnIt) {
     RunFrames(30);
     ASSERT_EQ(StreamIsPlaying(mono), 1);
     ReportCapture report;
-    StreamFreeFile(file);
+    CloseStreams(file);
     EXPECT_EQ(report.Text(),
               "StreamFreeFile: Freeing file while still streaming from it!\n"
               "StreamFreeFile: Freeing file while still streaming from it!\n");

@@ -1,27 +1,14 @@
 #include "tests/engine/stream/StreamFixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/SymbolTrans.h"
 #include "platform/sc/sc.h"
 
 void StreamTest::SetUp() {
-    EngineKernelTest::SetUp();
+    DiscTest::SetUp();
     SCHostSettings settings;
     settings.soundMode = SC_SOUND_MODE_STEREO;
     SCHostSetSettings(settings);
     AudioColdReset();
     AudioWarmReset(0, 0);
-    char pattern[] = "/tmp/torvane-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Disc = pattern;
-    ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
-    DVDHostClearReadLog();
-    FileColdReset();
-    FileWarmReset(0);
-    SymbolTransColdReset();
     StreamWarmReset(kRamRing, kAudioRing);
     AIHostSetSink(
         [](const int16_t* samples, uint32_t frames, void* user) {
@@ -33,24 +20,25 @@ void StreamTest::SetUp() {
 
 void StreamTest::TearDown() {
     AIHostSetSink(nullptr, nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(m_Disc, ec);
-}
-
-void StreamTest::WriteDiscFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path full = std::filesystem::path(m_Disc) / path;
-    std::filesystem::create_directories(full.parent_path());
-    FILE* f = std::fopen(full.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    }
-    std::fclose(f);
+    while (!m_Files.empty()) CloseStreams(m_Files.back());
+    DiscTest::TearDown();
 }
 
 s_stream_file* StreamTest::OpenStreams(const std::vector<AsfWriterStream>& streams, AsfWriterLayout* layout) {
     WriteDiscFile("MUSIC/TEST.ASF", AsfWrite(streams, layout));
-    return StreamSetFile("music/test.asf");
+    return Open("music/test.asf");
+}
+
+s_stream_file* StreamTest::Open(const char* name) {
+    s_stream_file* file = StreamSetFile(name);
+    if (file) m_Files.push_back(file);
+    return file;
+}
+
+void StreamTest::CloseStreams(s_stream_file* file) {
+    for (size_t i = 0; i < m_Files.size(); ++i)
+        if (m_Files[i] == file) m_Files.erase(m_Files.begin() + long(i));
+    StreamFreeFile(file);
 }
 
 void StreamTest::RunFrames(int frames) {

@@ -1,5 +1,5 @@
-// The stream tests' fixture: the kernel, the audio channels and mixer, the file layer over a disc folder
-// of its own, the stream records after their warm reset, and audio frames run one at a time with the
+// The stream tests' fixture: the disc tests' kernel and file layer over a disc folder of its own, the
+// audio channels and mixer, the stream records after their warm reset, and audio frames run one at a time with the
 // disc served after each, their output captured.
 #pragma once
 
@@ -18,9 +18,9 @@
 #include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
 #include "tests/support/AsfWriter.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/engine/files/DiscFixture.h"
 
-class StreamTest : public EngineKernelTest {
+class StreamTest : public DiscTest {
 protected:
     static constexpr OSTime kTicksPerAudioFrame = OS_TIMER_CLOCK / AI_SAMPLE_RATE * AI_FRAME_SAMPLES;
     static constexpr uint32_t kRamRing = 65536;
@@ -29,8 +29,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a disc file as given (the stream writer pads its files itself).
-    void WriteDiscFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // Opens a stream file; the fixture closes it at the end unless the test does with CloseStreams.
+    s_stream_file* Open(const char* name);
+    void CloseStreams(s_stream_file* file);
     // Writes `streams` to "MUSIC/TEST.ASF" and opens it.
     s_stream_file* OpenStreams(const std::vector<AsfWriterStream>& streams, AsfWriterLayout* layout = nullptr);
 
@@ -51,8 +52,8 @@ protected:
     std::vector<int16_t> Right() const;
     size_t OutputFrames() const { return m_Output.size() / 2; }
 
-    std::string m_Disc;
     std::vector<int16_t> m_Output;
+    std::vector<s_stream_file*> m_Files;
     uint32_t m_MaxReadsInFlight = 0;
 };
 

@@ -72,7 +72,7 @@ TEST_F(StreamPlayTest, AStreamIsHeardSampleForSampleFromTheFrameAfterItsVoiceSta
         const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
         ExpectPlayed(Left(), start, ref, kUnity);
         ExpectPlayed(Right(), start, ref, kUnity / 2);
-        StreamFreeFile(file);
+        CloseStreams(file);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(StreamPlayTest, AStereoStreamPlaysBothChannelsToTheirLastBlock) {
         EXPECT_EQ(right->status, 0u);
         ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
         ExpectPlayed(Right(), start, AsfReferenceDecode(data.pcmHeader, data.right), kUnity);
-        StreamFreeFile(file);
+        CloseStreams(file);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(StreamPlayTest, AStreamWhoseFileEndsRightAfterItsDataStillPlaysToItsEnd) 
     std::vector<uint8_t> bytes = AsfWrite({data});
     bytes.resize(0x80 + 20000);
     WriteDiscFile("MUSIC/SHORT.ASF", bytes);
-    s_stream_file* file = StreamSetFile("MUSIC/SHORT.ASF");
+    s_stream_file* file = Open("MUSIC/SHORT.ASF");
     ASSERT_NE(file, nullptr);
     s_VOLUME_MIX mix = StreamMix(1, 1);
     s_stream* stream = StreamStart(file, 0, &mix, 0);
@@ -215,6 +215,32 @@ TEST_F(StreamPlayTest, EightStreamsShareTheDiscOneReadAtATime) {
         return true;
     }));
     EXPECT_EQ(m_MaxReadsInFlight, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamPlayTest, AStreamWhoseReadsAreRefusedDoesNotStallTheOthers) {
+    const AsfWriterStream data = AsfStreamOfSize(40000);
+    WriteDiscFile("MUSIC/A.ASF", AsfWrite({AsfStreamOfSize(40000)}));
+    WriteDiscFile("MUSIC/B.ASF", AsfWrite({data}));
+    s_stream_file* a = Open("MUSIC/A.ASF");
+    s_stream_file* b = Open("MUSIC/B.ASF");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    s_VOLUME_MIX mix = StreamMix(1, 1);
+    s_stream* refused = StreamStart(a, 0, &mix, 0);
+    ASSERT_NE(refused, nullptr);
+    // The drive no longer serves the first file: each of its reads is refused.
+    DVDClose(refused->dvdFileInfo);
+    s_stream* other = StreamStart(b, 0, &mix, 0);
+    ASSERT_NE(other, nullptr);
+    const size_t start = PlayToEnd(other);
+    ExpectPlayed(Left(), start, AsfReferenceDecode(data.pcmHeader, data.left), kUnity);
+    EXPECT_EQ(refused->status, STREAM_STATUS_PRIMING) << "it keeps trying";
+    EXPECT_EQ(CurFileStream, nullptr);
+    EXPECT_EQ(NgcFileGetPtr(refused->dvdFileInfo)->fileFlags.asyncState(), uint32_t(FILE_ASYNC_IDLE));
 }
 
 }  // namespace

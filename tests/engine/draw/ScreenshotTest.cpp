@@ -202,7 +202,7 @@ TEST_F(ScreenshotTest, AHostThatGoesAwayMidPictureEndsIt) {
 
 TEST_F(ScreenshotTest, AWorkingBufferOverEightKilobytesStops) {
     uint8_t buffer[16];
-    EXPECT_DEATH(SCREENSHOTCaptureEFB(buffer, 8193), "SCREENSHOTCaptureEFB");
+    EXPECT_DEATH(SCREENSHOTCaptureEFB(buffer, 8193), "PANIC in Wii_Screenshot");
 }
 
 }  // namespace

@@ -203,25 +203,34 @@ int32_t Wrap(const char* str, float w, bool cut, Output& out) {
     return lines;
 }
 
-// Draws one glyph of `font` with its bottom-left corner at the pen, scaled by `sx`, `sy`.
-void GlyphQuad(const s_font* font, const s_char_def& g, float left, float sx, float sy) {
+// Binds the texture of a glyph, closing and reopening the quad batch when it changes.
+void UseGlyphTexture(const s_font* font, const s_char_def& g) {
     s_texture* texture = font->textures[g.tindex].texture;
-    if (DrawContext.texture != texture) {
-        DrawEnd();
-        SpriteBindTexture(texture);
-        DrawBegin(PRIM_QUAD);
-    }
-    const float h = float(font->height) * sy;
-    const float right = left + float(g.width) * sx;
-    const float top = FontPenLoc.y - h, bottom = FontPenLoc.y, z = FontPenLoc.z;
+    if (DrawContext.texture == texture) return;
+    DrawEnd();
+    SpriteBindTexture(texture);
+    DrawBegin(PRIM_QUAD);
+}
+
+// Sends a glyph's four corners: x, y, u, v each, top-left first, at the pen's depth.
+void PutGlyphCorners(const float corners[4][4]) {
     s_draw_vertex& v = DrawContext.vertex;
-    const float corners[4][4] = {
-        {left, top, g.u0, g.v0}, {right, top, g.u1, g.v0}, {right, bottom, g.u1, g.v1}, {left, bottom, g.u0, g.v1}};
-    for (const auto& c : corners) {
-        v.coord = {c[0], c[1], z, 1.0f};
-        v.u = c[2], v.v = c[3];
+    for (int k = 0; k < 4; ++k) {
+        v.coord = {corners[k][0], corners[k][1], FontPenLoc.z, 1.0f};
+        v.u = corners[k][2], v.v = corners[k][3];
         DrawVertex(&v);
     }
+}
+
+// Draws one glyph of `font` with its bottom-left corner at the pen, scaled by `sx`, `sy`.
+void GlyphQuad(const s_font* font, const s_char_def& g, float left, float sx, float sy) {
+    UseGlyphTexture(font, g);
+    const float h = float(font->height) * sy;
+    const float right = left + float(g.width) * sx;
+    const float top = FontPenLoc.y - h, bottom = FontPenLoc.y;
+    const float corners[4][4] = {
+        {left, top, g.u0, g.v0}, {right, top, g.u1, g.v0}, {right, bottom, g.u1, g.v1}, {left, bottom, g.u0, g.v1}};
+    PutGlyphCorners(corners);
 }
 
 // An icon or special character from `other`, drawn unrotated in its own batch.
@@ -245,13 +254,17 @@ void OtherGlyph(s_font* other, uint8_t c) {
     DrawBegin(PRIM_QUAD);
 }
 
-void DrawGlyph(uint8_t c) {
-    s_font* f = CurrentFont;
+// Icon and special characters come from their own font, unrotated; true when `c` was one of them.
+bool DrewOtherGlyph(uint8_t c) {
     s_font* other = OtherFont(c);
-    if (other && other != f) {
-        OtherGlyph(other, c);
-        return;
-    }
+    if (!other || other == CurrentFont) return false;
+    OtherGlyph(other, c);
+    return true;
+}
+
+void DrawGlyph(uint8_t c) {
+    if (DrewOtherGlyph(c)) return;
+    s_font* f = CurrentFont;
     const s_char_def& g = Glyph(f, c);
     if (g.tindex >= 0) {
         float left = FontPenLoc.x;
@@ -531,36 +544,22 @@ void FontDrawChar(uint8_t c) {
 }
 
 void FontDrawRotChar(uint8_t c, float angle) {
+    if (DrewOtherGlyph(c)) return;
     s_font* f = CurrentFont;
-    s_font* other = OtherFont(c);
-    if (other && other != f) {
-        OtherGlyph(other, c);
-        return;
-    }
     const s_char_def& g = Glyph(f, c);
     if (g.tindex >= 0) {
-        s_texture* texture = f->textures[g.tindex].texture;
-        if (DrawContext.texture != texture) {
-            DrawEnd();
-            SpriteBindTexture(texture);
-            DrawBegin(PRIM_QUAD);
-        }
+        UseGlyphTexture(f, g);
         const float h = float(f->height) * FontScaleY, w = float(g.width) * FontScaleX;
         float a = -angle;
         if (a < 0.0f) a += 6.283203125f;
         else if (a >= 6.283203125f) a -= 6.283203125f;
         const float s = MathSin(a), co = MathCos(a);
-        const float px = FontPenLoc.x, py = FontPenLoc.y, z = FontPenLoc.z;
+        const float px = FontPenLoc.x, py = FontPenLoc.y;
         const float corners[4][4] = {{px + h * s, py - h * co, g.u0, g.v0},
                                      {px + w * co + h * s, py + w * s - h * co, g.u1, g.v0},
                                      {px + w * co, py + w * s, g.u1, g.v1},
                                      {px, py, g.u0, g.v1}};
-        s_draw_vertex& v = DrawContext.vertex;
-        for (const auto& k : corners) {
-            v.coord = {k[0], k[1], z, 1.0f};
-            v.u = k[2], v.v = k[3];
-            DrawVertex(&v);
-        }
+        PutGlyphCorners(corners);
     }
     const float advance = float(FontMode == 0 ? f->width : g.width) + float(f->spacing);
     FontPenLoc.x += MathCos(angle) * advance * FontScaleX;

@@ -76,10 +76,11 @@ uint8_t* AllocImage(uint32_t size) {
 
 // Copies a rectangle of the frame into the first map of `texture`.
 void CopyRect(s_texture* texture, int x, int y, int w, int h, bool half, const uint32_t* color) {
+    if (w <= 0 || h <= 0) return;
     s_texture_map& map = texture->file.maps[0];
     GXSetTexCopySrc(uint16_t(x), uint16_t(y), uint16_t(w), uint16_t(h));
-    GXSetTexCopyDst(uint16_t(half ? w / 2 : w), uint16_t(half ? h / 2 : h), GXTexFmt(map.imageFormat),
-                    half ? GX_TRUE : GX_FALSE);
+    // The destination is the whole first map: the copy lands in its top-left corner, row stride its width.
+    GXSetTexCopyDst(uint16_t(map.width), uint16_t(map.height), GXTexFmt(map.imageFormat), half ? GX_TRUE : GX_FALSE);
     if (color)
         GXSetCopyClear(GXColor{uint8_t(*color >> 24), uint8_t(*color >> 16), uint8_t(*color >> 8), uint8_t(*color)},
                        0xFFFFFF);

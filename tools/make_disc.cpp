@@ -14,6 +14,7 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -119,6 +120,14 @@ bool WriteSample(const std::string& disc, const std::string& data, std::string* 
                          error);
 }
 
+// The home-button menu's data in "HomeButton2" at the disc's root.
+bool WriteHomeButton(const std::string& disc, std::string* error) {
+    if (!DiscMakeFolder(disc, "HomeButton2", error)) return false;
+    for (const auto& [name, bytes] : HomeButtonFiles())
+        if (!DiscWriteFile(disc, "HomeButton2/" + name, bytes, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +144,7 @@ int main(int argc, char** argv) {
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
-        !WriteFonts(disc, argv[3], &error) || !WriteSample(disc, argv[2], &error)) {
+        !WriteFonts(disc, argv[3], &error) || !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,245 @@
+// Movie codec stand-in: our raw YCbCr movie format, read one frame ahead, paced by the console clock.
+#include "platform/bink/bink.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gx/gx.h"
+#include "platform/os/ByteOrder.h"
+
+namespace {
+
+BINKMEMALLOC s_Alloc = nullptr;
+BINKMEMFREE s_Free = nullptr;
+BinkHostDraw s_LastDraw = {};
+
+void* Alloc(uint32_t bytes) { return s_Alloc ? s_Alloc(bytes) : std::malloc(bytes); }
+void Free(void* block) {
+    if (!block) return;
+    if (s_Free) s_Free(block);
+    else std::free(block);
+}
+
+uint32_t FrameBytes(const BINK* b) { return b->Width * b->Height + 2 * (b->Width / 2) * (b->Height / 2); }
+
+// Reads the frame FrameNum into the read-ahead buffer; false on a failed read.
+bool ReadAhead(BINK* b) {
+    const uint64_t offset = BINK_MOVIE_HEADER_SIZE + uint64_t(b->FrameNum) * FrameBytes(b);
+    b->nextValid = 0;
+    if (b->whole) {
+        std::memcpy(b->next, b->whole + offset, FrameBytes(b));
+    } else {
+        if (DVDReadPrio(&b->file, b->next, int32_t(FrameBytes(b)), int32_t(offset), 2) < int32_t(FrameBytes(b)))
+            return false;
+    }
+    b->nextValid = 1;
+    return true;
+}
+
+}  // namespace
+
+BINK* BinkOpen(const char* name, uint32_t flags) {
+    DVDFileInfo file;
+    if (!name || !DVDOpen(name, &file)) return nullptr;
+    uint8_t header[BINK_MOVIE_HEADER_SIZE];
+    if (file.length < BINK_MOVIE_HEADER_SIZE || DVDReadPrio(&file, header, sizeof header, 0, 2) < int32_t(sizeof header) ||
+        BeRead32(header) != BINK_MOVIE_MAGIC || BeRead32(header + 4) != BINK_MOVIE_VERSION) {
+        DVDClose(&file);
+        return nullptr;
+    }
+    const uint32_t width = BeRead16(header + 8), height = BeRead16(header + 10), frames = BeRead32(header + 12);
+    const uint32_t fpsNum = BeRead32(header + 16), fpsDen = BeRead32(header + 20);
+    const uint64_t frameBytes = uint64_t(width) * height + 2ull * (width / 2) * (height / 2);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 || (width | height) & 1 || frames == 0 ||
+        fpsNum == 0 || fpsDen == 0 || BINK_MOVIE_HEADER_SIZE + frameBytes * frames > file.length) {
+        DVDClose(&file);
+        return nullptr;
+    }
+    BINK* b = static_cast<BINK*>(Alloc(sizeof(BINK)));
+    if (!b) {
+        DVDClose(&file);
+        return nullptr;
+    }
+    std::memset(b, 0, sizeof *b);
+    b->Width = width;
+    b->Height = height;
+    b->Frames = frames;
+    b->openFlags = flags;
+    b->fpsNum = fpsNum;
+    b->fpsDen = fpsDen;
+    b->file = file;
+    b->fileOpen = 1;
+    b->next = static_cast<uint8_t*>(Alloc(uint32_t(frameBytes)));
+    bool ok = b->next != nullptr;
+    if (ok && (flags & BINK_OPEN_LOADINTOMEM)) {
+        const uint32_t length = (file.length + 31u) & ~31u;
+        b->whole = static_cast<uint8_t*>(Alloc(length));
+        ok = b->whole && DVDReadPrio(&b->file, b->whole, int32_t(length), 0, 2) >= int32_t(file.length);
+    }
+    if (!ok || !ReadAhead(b)) {
+        BinkClose(b);
+        return nullptr;
+    }
+    return b;
+}
+
+void BinkClose(BINK* b) {
+    if (!b) return;
+    if (b->fileOpen) DVDClose(&b->file);
+    Free(b->whole);
+    Free(b->next);
+    Free(b);
+}
+
+void BinkGetFrameBuffersInfo(BINK* b, BINKFRAMEBUFFERS* buffers) {
+    if (!b || !buffers) return;
+    std::memset(buffers, 0, sizeof *buffers);
+    buffers->TotalFrames = 1;
+    buffers->YABufferWidth = b->Width;
+    buffers->YABufferHeight = b->Height;
+    buffers->cRcBBufferWidth = b->Width / 2;
+    buffers->cRcBBufferHeight = b->Height / 2;
+    buffers->YPlane.BufferPitch = (b->Width + 31u) & ~31u;
+    buffers->cRPlane.BufferPitch = buffers->cBPlane.BufferPitch = (b->Width / 2 + 31u) & ~31u;
+    buffers->YPlane.Allocate = buffers->cRPlane.Allocate = buffers->cBPlane.Allocate = 1;
+}
+
+void BinkRegisterFrameBuffers(BINK* b, BINKFRAMEBUFFERS* buffers) {
+    if (b) b->buffers = buffers;
+}
+
+int32_t BinkWait(BINK* b) {
+    if (!b || b->paused) return 1;
+    const int64_t now = OSGetTime();
+    if (!b->started) {
+        b->started = 1;
+        b->startTime = now;
+    }
+    const int64_t due = int64_t(b->decoded) * int64_t(OS_TIMER_CLOCK) * b->fpsDen / b->fpsNum;
+    return now - b->startTime >= due ? 0 : 1;
+}
+
+int32_t BinkDoFrame(BINK* b) {
+    if (!b || !b->nextValid) return 1;
+    ++b->decoded;
+    BINKFRAMEBUFFERS* fb = b->buffers;
+    if (!fb || !fb->YPlane.Buffer || !fb->cBPlane.Buffer || !fb->cRPlane.Buffer) return 0;
+    const uint8_t* src = b->next;
+    const uint32_t cw = b->Width / 2, ch = b->Height / 2;
+    for (uint32_t y = 0; y < b->Height; ++y, src += b->Width)
+        std::memcpy(static_cast<uint8_t*>(fb->YPlane.Buffer) + y * fb->YPlane.BufferPitch, src, b->Width);
+    for (uint32_t y = 0; y < ch; ++y, src += cw)
+        std::memcpy(static_cast<uint8_t*>(fb->cBPlane.Buffer) + y * fb->cBPlane.BufferPitch, src, cw);
+    for (uint32_t y = 0; y < ch; ++y, src += cw)
+        std::memcpy(static_cast<uint8_t*>(fb->cRPlane.Buffer) + y * fb->cRPlane.BufferPitch, src, cw);
+    return 0;
+}
+
+void BinkNextFrame(BINK* b) {
+    if (!b) return;
+    b->FrameNum = b->FrameNum + 1 >= b->Frames ? 0 : b->FrameNum + 1;
+    if (!ReadAhead(b)) b->ReadError = 1;
+}
+
+int32_t BinkPause(BINK* b, int32_t pause) {
+    if (!b) return 0;
+    b->paused = pause ? 1 : 0;
+    if (!pause) b->started = 0, b->decoded = 0;  // pacing restarts from the next wait
+    return b->paused;
+}
+
+void BinkSetMemory(BINKMEMALLOC alloc, BINKMEMFREE free) {
+    s_Alloc = alloc;
+    s_Free = free;
+}
+
+void BinkSetSoundSystem(BINKSNDOPEN, const BINKSOUNDMEM*) {}
+
+void BinkYCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t rgb[3]) {
+    const float fy = 1.164f * (float(y) - 16.0f), fcb = float(cb) - 128.0f, fcr = float(cr) - 128.0f;
+    const float v[3] = {fy + 1.596f * fcr, fy - 0.813f * fcr - 0.392f * fcb, fy + 2.017f * fcb};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(v[i] < 0.0f ? 0.0f : v[i] > 255.0f ? 255.0f : v[i] + 0.5f);
+}
+
+int32_t Create_Bink_textures(BINKTEXTURESET* set) {
+    if (!set) return 0;
+    BINKFRAMEBUFFERS& fb = set->bink_buffers;
+    if (fb.YPlane.BufferPitch > BINK_MAX_LUMA_PITCH || fb.YABufferWidth == 0) return 0;
+    set->rgbaWidth = (fb.YABufferWidth + 3u) & ~3u;
+    set->rgbaHeight = (fb.YABufferHeight + 3u) & ~3u;
+    fb.YPlane.Buffer = Alloc(fb.YPlane.BufferPitch * fb.YABufferHeight);
+    fb.cBPlane.Buffer = Alloc(fb.cBPlane.BufferPitch * fb.cRcBBufferHeight);
+    fb.cRPlane.Buffer = Alloc(fb.cRPlane.BufferPitch * fb.cRcBBufferHeight);
+    set->rgba = static_cast<uint8_t*>(Alloc(set->rgbaWidth * set->rgbaHeight * 4));
+    if (!fb.YPlane.Buffer || !fb.cBPlane.Buffer || !fb.cRPlane.Buffer || !set->rgba) {
+        Free_Bink_textures(set);
+        return 0;
+    }
+    std::memset(fb.YPlane.Buffer, 16, fb.YPlane.BufferPitch * fb.YABufferHeight);
+    std::memset(fb.cBPlane.Buffer, 128, fb.cBPlane.BufferPitch * fb.cRcBBufferHeight);
+    std::memset(fb.cRPlane.Buffer, 128, fb.cRPlane.BufferPitch * fb.cRcBBufferHeight);
+    return 1;
+}
+
+void Free_Bink_textures(BINKTEXTURESET* set) {
+    if (!set) return;
+    Free(set->bink_buffers.YPlane.Buffer);
+    Free(set->bink_buffers.cBPlane.Buffer);
+    Free(set->bink_buffers.cRPlane.Buffer);
+    Free(set->rgba);
+    set->bink_buffers.YPlane.Buffer = set->bink_buffers.cBPlane.Buffer = set->bink_buffers.cRPlane.Buffer = nullptr;
+    set->rgba = nullptr;
+}
+
+void Draw_Bink_textures(BINKTEXTURESET* set, uint32_t width, uint32_t height, float x, float y, float sx, float sy,
+                        float alpha_level, int32_t) {
+    if (!set || !set->rgba) return;
+    const BINKFRAMEBUFFERS& fb = set->bink_buffers;
+    const uint8_t alpha = uint8_t(alpha_level <= 0.0f ? 0 : alpha_level >= 1.0f ? 255 : alpha_level * 255.0f);
+    // Converted into RGBA8 tiles of 4 x 4: 32 bytes of alpha and red, then 32 of green and blue.
+    for (uint32_t py = 0; py < set->rgbaHeight; ++py)
+        for (uint32_t px = 0; px < set->rgbaWidth; ++px) {
+            const uint32_t cx = px < fb.YABufferWidth ? px : fb.YABufferWidth - 1;
+            const uint32_t cy = py < fb.YABufferHeight ? py : fb.YABufferHeight - 1;
+            uint8_t rgb[3];
+            BinkYCbCrToRgb(static_cast<uint8_t*>(fb.YPlane.Buffer)[cy * fb.YPlane.BufferPitch + cx],
+                           static_cast<uint8_t*>(fb.cBPlane.Buffer)[(cy / 2) * fb.cBPlane.BufferPitch + cx / 2],
+                           static_cast<uint8_t*>(fb.cRPlane.Buffer)[(cy / 2) * fb.cRPlane.BufferPitch + cx / 2], rgb);
+            const uint32_t tile = (py / 4) * (set->rgbaWidth / 4) + px / 4;
+            uint8_t* t = set->rgba + tile * 64 + ((py & 3) * 4 + (px & 3)) * 2;
+            t[0] = alpha;
+            t[1] = rgb[0];
+            t[32] = rgb[1];
+            t[33] = rgb[2];
+        }
+    GXTexObj texture;
+    GXInitTexObj(&texture, set->rgba, uint16_t(set->rgbaWidth), uint16_t(set->rgbaHeight), GX_TF_RGBA8, GX_CLAMP,
+                 GX_CLAMP, GX_FALSE);
+    GXLoadTexObj(&texture, GX_TEXMAP0);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT7, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumChans(0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    const float w = float(width) * sx, h = float(height) * sy;
+    const float u1 = float(width) / float(set->rgbaWidth), v1 = float(height) / float(set->rgbaHeight);
+    GXBegin(GX_QUADS, GX_VTXFMT7, 4);
+    GXPosition3f32(x, y, 0.0f);
+    GXTexCoord2f32(0.0f, 0.0f);
+    GXPosition3f32(x + w, y, 0.0f);
+    GXTexCoord2f32(u1, 0.0f);
+    GXPosition3f32(x + w, y + h, 0.0f);
+    GXTexCoord2f32(u1, v1);
+    GXPosition3f32(x, y + h, 0.0f);
+    GXTexCoord2f32(0.0f, v1);
+    GXEnd();
+    s_LastDraw = {s_LastDraw.count + 1, x, y, w, h, alpha_level};
+}
+
+BinkHostDraw BinkHostLastDraw() { return s_LastDraw; }

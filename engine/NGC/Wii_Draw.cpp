@@ -8,6 +8,8 @@
 #include "engine/Model.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/NGC/NGC_Movie.h"
 #include "engine/NGC/Wii_Screenshot.h"
 #include "engine/QorMalloc.h"
 #include "platform/mtx/mtx.h"
@@ -358,7 +360,11 @@ void DrawEndFrame() {
     while (GXReadDrawSync() != TOKEN_FRAME_END) {
     }
     SCREENSHOTCaptureXFB(FrameBuffer[ActiveBuffer]);
+    // The disc-error screen draws into the buffer on display; its message task runs while one is up.
+    HardwareErrorDrawBuffer(FrameBuffer[ActiveBuffer ^ 1]);
+    if (IsHardwareErrorMsgOn()) HardwareErrorMessageThread(nullptr, nullptr);
     if (BlackFrameCount && --BlackFrameCount == 0) VISetBlack(0);
+    if (MovieIsPlaying()) MovieDrawDone();
     // Pacing: at most one frame per retrace; a frame that missed its retrace is shown at the next one.
     FlipOnIRQ = 0;
     if (VblCount < MinVblCount) {

@@ -11,9 +11,9 @@
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/QorLib.h"
-#include "platform/ai/ai.h"
 #include "platform/dvd/dvd.h"
 #include "platform/vi/vi.h"
+#include "tests/support/AudioCapture.h"
 #include "tests/support/DspAdpcmEncoder.h"
 #include "tests/support/SfxWriter.h"
 #include "tests/support/WadBuilder.h"
@@ -38,17 +38,8 @@ protected:
         ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
         QorlibColdReset(VIDEO_MODE_640x480, nullptr);
         QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
-        AIHostSetSink(
-            [](const int16_t* samples, uint32_t frames, void* user) {
-                auto* out = static_cast<std::vector<int16_t>*>(user);
-                out->insert(out->end(), samples, samples + frames * 2);
-            },
-            &m_Output);
     }
-    void TearDown() override {
-        AIHostSetSink(nullptr, nullptr);
-        fs::remove_all(m_Disc);
-    }
+    void TearDown() override { fs::remove_all(m_Disc); }
     void Write(const std::string& name, std::vector<uint8_t> bytes) {
         while (bytes.size() % 32) bytes.push_back(0);
         std::ofstream(fs::path(m_Disc) / name, std::ios::binary)
@@ -56,7 +47,7 @@ protected:
     }
     static constexpr uint32_t kBankId = 100;
     std::string m_Disc;
-    std::vector<int16_t> m_Output;
+    AudioCapture m_Output;
 };
 
 TEST_F(SoundArchiveTest, BankLoadedFromAnArchivePlaysBySoundId) {
@@ -68,7 +59,7 @@ TEST_F(SoundArchiveTest, BankLoadedFromAnArchivePlaysBySoundId) {
     EXPECT_GE(channel, 0);
     for (int i = 0; i < 5; ++i) VIWaitForRetrace();
     bool heard = false;
-    for (int16_t s : m_Output) heard |= s != 0;
+    for (int16_t s : m_Output.Samples()) heard |= s != 0;
     EXPECT_TRUE(heard);
     WadFree(wad);
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/ax/ax.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
+#include "tests/support/AudioCapture.h"
 #include "tests/support/DspAdpcmEncoder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/SfxWriter.h"
@@ -139,15 +141,10 @@ protected:
         AudioWarmReset(0, 0);
         FakeSfxRegistry::Get().Clear();
         SfxSetRegistry(FakeSfxRegistry::Ops());
-        AIHostSetSink(
-            [](const int16_t* samples, uint32_t frames, void* user) {
-                auto* out = static_cast<std::vector<int16_t>*>(user);
-                out->insert(out->end(), samples, samples + frames * 2);
-            },
-            &m_Output);
+        m_Capture.emplace();
     }
     void TearDown() override {
-        AIHostSetSink(nullptr, nullptr);
+        m_Capture.reset();
         // Banks still loaded go with all their users.
         FakeSfxRegistry& reg = FakeSfxRegistry::Get();
         SfxSetRegistry(FakeSfxRegistry::Ops());
@@ -175,9 +172,9 @@ protected:
         OSHostAdvanceTime(kTicksPerAudioFrame * frames);
         OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
     }
-    const std::vector<int16_t>& Output() const { return m_Output; }
+    const std::vector<int16_t>& Output() const { return m_Capture->Samples(); }
 
-    std::vector<int16_t> m_Output;
+    std::optional<AudioCapture> m_Capture;
 };
 
 inline s_VOLUME_MIX Mix(float l, float r, float c = 0, float ls = 0, float rs = 0, float lfe = 0) {

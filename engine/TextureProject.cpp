@@ -63,7 +63,10 @@ void DrawClippedFan(s_textproj_parms* parms, s_draw_vertex* pts, int n) {
 long TextureProjectWarmReset(int useTextureProjectShadows) {
     const s_Irect16 rect = {0, 0, 256, 256};
     TextureProjectParms = {};
+    const uint32_t projection = DrawContext.projectionMode;
     TextureProjectParms.viewport = DrawAddViewport(&rect, 60.0f, 0.5f, 150.0f, 0.0f, DrawContext.maxDepth);
+    // Defining a viewport forgets the loaded projection; the current viewport's is loaded again.
+    if (projection != DC_PROJ_INVALID) DrawSetProjection(projection);
     if (useTextureProjectShadows) TextureProjectParms.texture = TextureAlloc(256, 256, 32);
     LightParmDist = 30.0f;
     LightParmMaxDist = 50.0f;

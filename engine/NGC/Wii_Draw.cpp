@@ -125,6 +125,25 @@ void ChannelsVertexTimesRegister() {
     specularStage = 0;
 }
 
+// Stores `value` in a render-state field unless its lock bit is set or it is unchanged; true when the
+// hardware must follow. `old` gets the previous value either way.
+bool TakeState(uint32_t& field, uint32_t value, uint32_t lockBit, uint32_t* old) {
+    *old = field;
+    if ((DrawContext.flags & lockBit) || value == field) return false;
+    field = value;
+    return true;
+}
+
+// Takes the next hardware light for draw light `index`.
+s_hardware_light& TakeHardwareLight(int32_t index, uint32_t flags) {
+    s_hardware_light& hw = GXLights[numGXLights];
+    hw.lightId = 1u << numGXLights;
+    hw.index = index;
+    hw.flags = flags;
+    ++numGXLights;
+    return hw;
+}
+
 GXCompare ZCompare(uint32_t mode) {
     if (mode == DC_ZMODE_LESS) return GX_LESS;
     if (mode == DC_ZMODE_ALWAYS) return GX_ALWAYS;
@@ -396,9 +415,8 @@ uint32_t DrawSetFlatColor(uint32_t color) {
 
 uint32_t DrawSetCombineMode(uint32_t mode) {
     s_draw_context& dc = DrawContext;
-    const uint32_t old = dc.combineMode;
-    if ((dc.flags & DF_Combine_Mode_Locked) || mode == old) return old;
-    dc.combineMode = mode;
+    uint32_t old;
+    if (!TakeState(dc.combineMode, mode, DF_Combine_Mode_Locked, &old)) return old;
     struct Blend {
         GXBlendMode type;
         GXBlendFactor src, dst;
@@ -423,9 +441,8 @@ uint32_t DrawSetCombineMode(uint32_t mode) {
 
 uint32_t DrawSetCullMode(uint32_t mode) {
     s_draw_context& dc = DrawContext;
-    const uint32_t old = dc.cullMode;
-    if ((dc.flags & DF_Cull_Mode_Locked) || mode == old) return old;
-    dc.cullMode = mode;
+    uint32_t old;
+    if (!TakeState(dc.cullMode, mode, DF_Cull_Mode_Locked, &old)) return old;
     // The engine's winding is the opposite of the library's.
     if (mode == DC_CULL_BACK) GXSetCullMode(GX_CULL_FRONT);
     else if (mode == DC_CULL_FRONT) GXSetCullMode(GX_CULL_BACK);
@@ -435,9 +452,8 @@ uint32_t DrawSetCullMode(uint32_t mode) {
 
 uint32_t DrawSetZBufferMode(uint32_t mode) {
     s_draw_context& dc = DrawContext;
-    const uint32_t old = dc.zBufferMode;
-    if ((dc.flags & DF_ZBuffer_Mode_Locked) || mode == old) return old;
-    dc.zBufferMode = mode;
+    uint32_t old;
+    if (!TakeState(dc.zBufferMode, mode, DF_ZBuffer_Mode_Locked, &old)) return old;
     if (mode <= DC_ZMODE_LESS_EQUAL) GXSetZMode(GX_TRUE, ZCompare(mode), dc.zBufferWriteEnable ? GX_TRUE : GX_FALSE);
     return old;
 }
@@ -455,9 +471,8 @@ void DrawLockZBufferWrite(int flag) { ZBufferLocked = flag ? 1 : 0; }
 
 uint32_t DrawSetStencilMode(uint32_t mode) {
     s_draw_context& dc = DrawContext;
-    const uint32_t old = dc.stencilMode;
-    if ((dc.flags & DF_Stencil_Mode_Locked) || mode == old) return old;
-    dc.stencilMode = mode;
+    uint32_t old;
+    if (!TakeState(dc.stencilMode, mode, DF_Stencil_Mode_Locked, &old)) return old;
     DrawSetRgbaMask(mode);
     return old;
 }
@@ -578,10 +593,7 @@ void DrawBegin(uint32_t type) {
     static const GXPrimitive kPrims[] = {GX_POINTS, GX_LINES, GX_TRIANGLES, GX_QUADS, GX_LINESTRIP,
                                          GX_TRIANGLESTRIP, GX_TRIANGLEFAN};
     DrawContext.vertex.color = 0xFFFFFFFF;
-    if (type == PRIM_SPRITE) {
-        DEBUG_PRINT("DrawBegin: PRIM_SPRITE is not drawn on this console\n");
-        OSPanic("Wii_Draw", __LINE__, "");
-    }
+    if (type == PRIM_SPRITE) OSPanic("Wii_Draw", __LINE__, "");
     if (type < PRIM_SPRITE) DrawPrimType = kPrims[type];
     DrawContext.primType = type;
     DrawVertexCount = 0;
@@ -645,11 +657,7 @@ int32_t SetLight(const s_draw_light* light, int32_t index) {
     l = *light;
     l.flags |= LF_light_in_use;
     if (l.flags & LF_light_diffuse) {
-        s_hardware_light& hw = GXLights[numGXLights];
-        hw.lightId = 1u << numGXLights;
-        hw.index = index;
-        hw.flags = LF_light_diffuse;
-        ++numGXLights;
+        s_hardware_light& hw = TakeHardwareLight(index, LF_light_diffuse);
         if (l.flags & LF_light_positional) {
             if (l.flags & LF_light_directional) {
                 Vect4Normal(&l.direction, &l.direction);
@@ -676,11 +684,7 @@ int32_t SetLight(const s_draw_light* light, int32_t index) {
     if (numGXLights >= DRAW_MAX_LIGHTS) return 0;
     const bool hasDir = l.direction.x != 0.0f || l.direction.y != 0.0f || l.direction.z != 0.0f;
     if ((l.flags & LF_light_specular) && (l.flags & LF_light_directional) && hasDir) {
-        s_hardware_light& hw = GXLights[numGXLights];
-        hw.lightId = 1u << numGXLights;
-        hw.index = index;
-        hw.flags = LF_light_specular;
-        ++numGXLights;
+        TakeHardwareLight(index, LF_light_specular);
         if (l.specular.x == 0.0f && l.specular.y == 0.0f && l.specular.z == 0.0f) l.specular = {1, 1, 1, 1};
     }
     return index;

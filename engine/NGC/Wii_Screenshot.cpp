@@ -285,7 +285,7 @@ void SCREENSHOTService() {
 }
 
 void SCREENSHOTCaptureEFB(uint8_t* workBuffer, uint32_t workBufferSize) {
-    if (workBufferSize > 8192) OSPanic("Wii_Screenshot", __LINE__, "SCREENSHOTCaptureEFB: work buffer too large\n");
+    if (workBufferSize > 8192) OSPanic("Wii_Screenshot", __LINE__, "");
     if (!g_connected || g_grabSource != GRAB_FROM_EFB) return;
     if (g_grabStatus == GRAB_PENDING || g_grabStatus == GRAB_RENDERING) RunTransfer(workBuffer);
 }

@@ -30,7 +30,7 @@ bool s_Open = false;
 HIO2ReceiveCallback s_Receive = nullptr;
 HIO2DisconnectCallback s_Disconnect = nullptr;
 std::deque<uint32_t> s_Mailbox;  // host -> console
-size_t s_Notified = 0;           // mails already announced through the receive callback
+size_t s_Notified = 0;           // words announced through the receive callback since the last read
 bool s_DisconnectPending = false;
 
 constexpr HIO2Handle kHandle = 0;
@@ -154,7 +154,7 @@ BOOL HIO2ReadMailbox(HIO2Handle handle, uint32_t* mail) {
     if (s_Mailbox.empty()) return FALSE;
     *mail = s_Mailbox.front();
     s_Mailbox.pop_front();
-    if (s_Notified) --s_Notified;
+    s_Notified = 0;  // the words still waiting are announced again at the next interrupt point
     return TRUE;
 }
 

@@ -9,15 +9,21 @@
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
+#include "engine/Font.h"
+#include "engine/Font3d.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
+#include "engine/Sprite.h"
+#include "engine/StringTable.h"
+#include "engine/Texture.h"
 #include "engine/SysId.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
 #include "tests/support/WadBuilder.h"
+#include "tools/lib/ChunkWriters.h"
 
 namespace {
 
@@ -117,8 +123,13 @@ void WadFuzzStart() {
     DataWarmReset(2000);
     WadColdReset();
     WadWarmReset(2000);
-    for (uint32_t type : {FourCC("TIM"), FourCC("SPR"), FourCC("PHA"), FourCC("GAM")})
-        WadRegisterType(type, FuzzLoad, FuzzFree);
+    for (uint32_t type : {FourCC("PHA"), FourCC("GAM")}) WadRegisterType(type, FuzzLoad, FuzzFree);
+    // The 2D resource loaders register their own chunk types.
+    StringTableWarmReset();
+    TextureWarmReset(64);
+    FontWarmReset();
+    Font3DWarmReset();
+    SpriteWarmReset(4, 4);
 }
 
 void WadFuzzOne(const uint8_t* data, size_t size) {
@@ -133,7 +144,7 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     RandomAccess(data, size);
     // Everything loaded was released again, and no file is left open.
     s_data_list_entry left[1];
-    for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN"})
+    for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN", "FNT", "F3D", "TXT"})
         if (DataGetList(left, type, 1) != 0) std::abort();
     for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
         if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) std::abort();
@@ -160,5 +171,36 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
                         .End()
                         .Bytes());
     seeds.push_back(WadBuilder().Add("A", "TIM", PatternBytes(40, 11)).Add("B", "BIN", PatternBytes(40, 12)).Bytes());
+    // Well-formed 2D resources, each first in an archive of its own so that damage reaches its fields.
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = map.height = 4;
+    map.image = TileRgba8(std::vector<uint32_t>(16, 0xFFFFFFFF), 4, 4);
+    tim.maps = {map, map};
+    tim.maps[1].width = tim.maps[1].height = 2;
+    tim.maps[1].image.resize(32);
+    SprSpec spr;
+    spr.textures = {"T"};
+    SprSprite sprite;
+    sprite.uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    spr.sprites = {sprite};
+    SprAnimation anim;
+    anim.frames = {{SprPiece{}}};
+    spr.animations = {anim};
+    FntSpec fnt;
+    fnt.height = 8;
+    fnt.textures = {"T"};
+    FntGlyph glyph;
+    glyph.tindex = 0;
+    glyph.kerning = {{'a', 'z', 1}};
+    fnt.glyphs = {FntGlyph{}, glyph};
+    fnt.charIndex['a'] = 1;
+    F3dSpec f3d;
+    f3d.models = {"M"};
+    seeds.push_back(WadBuilder().Add("T", "TIM", TimBytes(tim)).Add("S", "SPR", SprBytes(spr)).End().Bytes());
+    seeds.push_back(WadBuilder().Add("S", "SPR", SprBytes(spr)).End().Bytes());
+    seeds.push_back(WadBuilder().Add("F", "FNT", FntBytes(fnt)).End().Bytes());
+    seeds.push_back(WadBuilder().Add("F", "F3D", F3dBytes(f3d)).Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"}), 7).End().Bytes());
+    seeds.push_back(WadBuilder().Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"})).End().Bytes());
     return seeds;
 }

@@ -1,0 +1,90 @@
+// 3D fonts: the wave and spacing steps, sharing, and the messages for character models not loaded.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Data.h"
+#include "engine/Font3d.h"
+#include "engine/QorMalloc.h"
+#include "tests/engine/draw/DrawFixture.h"
+#include "tests/support/ReportCapture.h"
+#include "tools/lib/ChunkWriters.h"
+
+namespace {
+
+using Font3dTest = DrawEngineTest;
+
+s_font3d* Load(const char* name, const std::vector<uint8_t>& bytes) {
+    void* p = QorMalloc(uint32_t(bytes.size()), "Test", "Font3dTest", __LINE__);
+    std::memcpy(p, bytes.data(), bytes.size());
+    return Font3DLoad(name, p, uint32_t(bytes.size()));
+}
+
+TEST_F(Font3dTest, ThreeWaveStepsFromTheStartUseTheEngineSine) {
+    YSineAngle = 0.0f;
+    Font3DStepY();
+    Font3DStepY();
+    Font3DStepY();
+    EXPECT_FLOAT_EQ(YSineAngle, 1.0472006f);
+    EXPECT_FLOAT_EQ(Font3DOffset.y, 2.0f * MathSin(0.6981337f));
+    EXPECT_NEAR(Font3DOffset.y, 1.285314f, 1e-5f);
+}
+
+TEST_F(Font3dTest, TheWarmResetLeavesTheWaveAngleAlone) {
+    YSineAngle = 0.5f;
+    Font3DWarmReset();
+    EXPECT_EQ(YSineAngle, 0.5f);
+    EXPECT_EQ(Font3DSpacingFunc, &Font3DStandardSpacing);
+    EXPECT_EQ(Font3DPostCharFunc, &Font3DStepY);
+    EXPECT_FLOAT_EQ(Font3DSpacing.x, 0.1f);
+}
+
+TEST_F(Font3dTest, StandardSpacingStepsThePenAlongTheTurnedRightAxis) {
+    // A quarter turn about z: the right axis (x) becomes y.
+    Font3DMatrix = {{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    Font3DSpacing = {2.0f, 0, 0, 0};
+    Font3DStandardSpacing();
+    EXPECT_FLOAT_EQ(Font3DPenLoc.x, 0.0f);
+    EXPECT_FLOAT_EQ(Font3DPenLoc.y, 2.0f);
+    Font3DResetOffset();
+    EXPECT_EQ(Font3DOffset.y, 0.0f);
+    EXPECT_EQ(Font3DSetCoordinateMode(F3D_COORDINATE_ORTHO), F3D_COORDINATE_3D);
+}
+
+TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
+    F3dSpec spec;
+    spec.spacing = 0.2f;
+    spec.models = {"CHAR_A", "CHAR_B"};
+    spec.charIndex['A'] = 0;
+    spec.charIndex['B'] = 1;
+    ReportCapture capture;
+    s_font3d* a = Load("BIG3D", F3dBytes(spec));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(CurrentFont3D, a);
+    EXPECT_NE(capture.Text().find("Font3DLoad HModel CHAR_A not loaded!\n"), std::string::npos);
+    EXPECT_EQ(Load("BIG3D", F3dBytes(spec)), a);
+    EXPECT_FLOAT_EQ(a->spacing, 0.2f);
+    EXPECT_STREQ(a->models[1].FileName, "CHAR_B");
+    capture.Clear();
+    Font3DFree(a);
+    EXPECT_EQ(capture.Text(), "");
+    Font3DFree(a);
+    EXPECT_NE(capture.Text().find("FONT3D: Missing HModel!\n"), std::string::npos);
+    EXPECT_EQ(DataFindEntry("BIG3D", "F3D"), nullptr);
+    EXPECT_EQ(Fonts3D, nullptr);
+}
+
+TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
+    F3dSpec spec;
+    spec.models = {"CHAR_A"};
+    spec.charIndex['Z'] = 5;  // names a record the font lacks
+    ReportCapture capture;
+    EXPECT_EQ(Load("BAD3D", F3dBytes(spec)), nullptr);
+    std::vector<uint8_t> shortChunk = F3dBytes(F3dSpec{});
+    shortChunk.resize(100);
+    EXPECT_EQ(Load("BAD3D", shortChunk), nullptr);
+    EXPECT_EQ(CurrentFont3D, nullptr);
+    EXPECT_NE(capture.Text().find("Font3DLoad: Damaged 3D font BAD3D!\n"), std::string::npos);
+}
+
+}  // namespace

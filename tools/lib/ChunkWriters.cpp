@@ -1,0 +1,156 @@
+#include "tools/lib/ChunkWriters.h"
+
+#include "engine/Font.h"
+#include "engine/Font3d.h"
+#include "engine/Sprite.h"
+#include "engine/StringTable.h"
+#include "engine/Texture.h"
+#include "tools/lib/BeWriter.h"
+
+std::vector<uint8_t> TileRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height) {
+    const uint32_t tilesX = (width + 3) / 4, tilesY = (height + 3) / 4;
+    std::vector<uint8_t> out(size_t(tilesX) * tilesY * 64, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t c = texels[size_t(y) * width + x];
+            uint8_t* tile = &out[(size_t(y / 4) * tilesX + x / 4) * 64];
+            const uint32_t i = (y % 4) * 4 + x % 4;
+            tile[i * 2] = uint8_t(c);            // alpha
+            tile[i * 2 + 1] = uint8_t(c >> 24);  // red
+            tile[32 + i * 2] = uint8_t(c >> 16);
+            tile[32 + i * 2 + 1] = uint8_t(c >> 8);
+        }
+    return out;
+}
+
+std::vector<uint8_t> TimBytes(const TimSpec& spec) {
+    BeWriter w;
+    const uint32_t n = uint32_t(spec.maps.size());
+    const uint32_t mapsAt = 32;
+    uint32_t at = mapsAt + n * TIM_MAP_SIZE;
+    at = (at + 31) & ~31u;
+    // Images one after another (a mip chain reads on from the first), then the palettes, then the names.
+    std::vector<uint32_t> imageAt, paletteAt;
+    for (const TimMapSpec& m : spec.maps) {
+        imageAt.push_back(at);
+        at += uint32_t(m.image.size());
+    }
+    for (const TimMapSpec& m : spec.maps) {
+        at = (at + 31) & ~31u;
+        paletteAt.push_back(m.paletteSize ? at : 0);
+        at += uint32_t(m.palette.size());
+    }
+    const uint32_t childrenAt = spec.children.empty() ? 0 : at;
+    w.U32(spec.flags).U32(spec.filterType).F32(spec.mipMapBias).U32(n).U32(mapsAt);
+    w.S32(int32_t(spec.children.size())).U32(childrenAt).Align(32);
+    for (uint32_t i = 0; i < n; ++i) {
+        const TimMapSpec& m = spec.maps[i];
+        w.U32(0).U32(m.width).U32(m.height).U32(m.depth).U32(uint32_t(m.image.size())).U32(imageAt[i]);
+        w.U32(m.paletteSize).U32(paletteAt[i]).Zeros(64 + 24).S32(m.imageFormat).S32(m.paletteFormat).Zeros(8);
+    }
+    w.Align(32);
+    for (const TimMapSpec& m : spec.maps) w.Raw(m.image.data(), m.image.size());
+    for (const TimMapSpec& m : spec.maps) {
+        w.Align(32);
+        w.Raw(m.palette.data(), m.palette.size());
+    }
+    for (const std::string& c : spec.children) w.Text(c, 16).U32(0);
+    return w.Bytes();
+}
+
+std::vector<uint8_t> TxtBytes(uint32_t language, int32_t id, const std::vector<std::string>& strings) {
+    BeWriter w;
+    w.U32(0).U32(language).S32(id).S32(int32_t(strings.size()));
+    uint32_t at = TXT_STRING_LIST + 4 * uint32_t(strings.size());
+    for (const std::string& s : strings) {
+        w.U32(at);
+        at += uint32_t(s.size()) + 1;
+    }
+    for (const std::string& s : strings) w.Raw(s.c_str(), s.size() + 1);
+    return w.Bytes();
+}
+
+std::vector<uint8_t> SprBytes(const SprSpec& spec) {
+    BeWriter w;
+    const uint32_t numSprite = uint32_t(spec.sprites.size());
+    uint32_t at = SPR_SPRITES + 4 * numSprite;
+    const uint32_t texturesAt = at;
+    at += TEXTURE_DEF_SIZE * uint32_t(spec.textures.size());
+    const uint32_t spritesAt = at;
+    at += SPR_SPRITE_UV_SIZE * numSprite;
+    const uint32_t tableAt = at;
+    at += 4 * uint32_t(spec.animations.size());
+    // Each animation: its record, then its frames.
+    std::vector<uint32_t> animAt;
+    std::vector<std::vector<uint32_t>> frameAt;
+    for (const SprAnimation& a : spec.animations) {
+        animAt.push_back(at);
+        at += 4 + 4 * uint32_t(a.frames.size());
+        frameAt.emplace_back();
+        for (const auto& f : a.frames) {
+            frameAt.back().push_back(at);
+            at += 4 + SPR_PIECE_SIZE * uint32_t(f.size());
+        }
+    }
+    w.U32(0).U32(spec.flags).S32(int32_t(spec.animations.size())).U32(spec.animations.empty() ? 0 : tableAt);
+    w.S32(int32_t(spec.textures.size())).U32(texturesAt).S32(int32_t(numSprite));
+    for (uint32_t i = 0; i < numSprite; ++i) w.U32(spritesAt + i * SPR_SPRITE_UV_SIZE);
+    for (const std::string& t : spec.textures) w.Text(t, 16).U32(0);
+    for (const SprSprite& s : spec.sprites) {
+        w.U16(s.flags).U16(s.textureId);
+        for (const SprUv& uv : s.uv) w.F32(uv.u).F32(uv.v);
+    }
+    for (uint32_t a : animAt) w.U32(a);
+    for (size_t a = 0; a < spec.animations.size(); ++a) {
+        const SprAnimation& anim = spec.animations[a];
+        w.U16(anim.flags).U16(uint16_t(anim.frames.size()));
+        for (uint32_t f : frameAt[a]) w.U32(f);
+        for (const auto& frame : anim.frames) {
+            w.S32(int32_t(frame.size()));
+            for (const SprPiece& p : frame) {
+                w.S32(p.id);
+                for (const auto& v : p.vertices) w.F32(v.x).F32(v.y).F32(v.z).U32(v.color);
+            }
+        }
+    }
+    return w.Bytes();
+}
+
+std::vector<uint8_t> FntBytes(const FntSpec& spec) {
+    BeWriter w;
+    const uint32_t texturesAt = FNT_HEADER_SIZE;
+    const uint32_t charDefsAt = texturesAt + TEXTURE_DEF_SIZE * uint32_t(spec.textures.size());
+    const uint32_t kerningAt = charDefsAt + FNT_CHAR_DEF_SIZE * uint32_t(spec.glyphs.size());
+    w.U32(0).U32(0).U32(0).S16(spec.width).U8(spec.height).U8(spec.heightAdvance).S16(spec.spacing);
+    w.S16(int16_t(spec.textures.size())).U32(texturesAt).U32(charDefsAt).U32(kerningAt);
+    w.Raw(spec.charIndex.data(), 256);
+    for (const std::string& t : spec.textures) w.Text(t, 16).U32(0);
+    uint16_t kernIndex = 0;
+    for (const FntGlyph& g : spec.glyphs) {
+        w.F32(g.u0).F32(g.v0).F32(g.u1).F32(g.v1).U16(uint16_t(g.kerning.size())).U16(kernIndex);
+        w.U8(g.width).U8(uint8_t(g.tindex)).U16(0);
+        kernIndex = uint16_t(kernIndex + g.kerning.size());
+    }
+    for (const FntGlyph& g : spec.glyphs)
+        for (const FntKerning& k : g.kerning) w.U8(k.first).U8(k.last).S16(k.adjust);
+    return w.Bytes();
+}
+
+std::vector<uint8_t> F3dBytes(const F3dSpec& spec) {
+    BeWriter w;
+    w.U32(0).U32(0).U32(0).F32(spec.spacing).F32(spec.spaceWidth).F32(spec.width);
+    w.S32(int32_t(spec.models.size())).U32(F3D_HEADER_SIZE);
+    w.Raw(spec.charIndex.data(), 256);
+    for (const std::string& m : spec.models) w.Text(m, 16).U32(0).F32(0.0f);
+    return w.Bytes();
+}
+
+std::vector<uint8_t> WadBytes(const std::vector<WadChunk>& chunks) {
+    BeWriter w;
+    for (const WadChunk& c : chunks) {
+        w.Text(c.name, 16).Text(c.type, 4).U32(uint32_t(c.payload.size())).U16(0).U16(0).U32(c.id);
+        w.Raw(c.payload.data(), c.payload.size());
+    }
+    w.Text("", 16).Text("WEND", 4).U32(0).U16(0).U16(0).U32(0);
+    return w.Bytes();
+}

@@ -15,6 +15,7 @@ s_thread* DecalUpdateThreadPtr = nullptr;
 s_thread* DecalRenderThreadPtr = nullptr;
 
 s_decal_group* First() { return reinterpret_cast<s_decal_group*>(DecalGroups.next); }
+s_quad_group* NextBlock(s_quad_group* qg) { return reinterpret_cast<s_quad_group*>(qg->group.next); }
 
 void DecalUpdateThread(s_thread*, void*) {
     if (GamePaused()) return;
@@ -27,41 +28,20 @@ void DecalUpdateThread(s_thread*, void*) {
             if (e.age < g->elemMaxAge) {
                 e.age += DeltaTime;
                 if (e.age > g->elemMaxAge) e.age = g->elemMaxAge;
-                qg->quads[q].rgba.w = (1.0f - e.age / g->elemMaxAge) * e.alpha;
+                qg->elements[q].rgba.w = (1.0f - e.age / g->elemMaxAge) * e.alpha;
             }
-            if (++q == DECAL_QUADS_PER_GROUP) {
-                qg = qg->next;
+            if (++q == SPRITE_GROUP_BLOCK) {
+                qg = NextBlock(qg);
                 q = 0;
             }
         }
     }
 }
 
-// The sprite passes are not part of this build, so the quads are drawn here, in the alpha pass's slot.
-void DecalDrawQuadGroup(const s_quad_group* qg) {
-    for (int32_t i = 0; i < qg->count; ++i) {
-        const s_quad& quad = qg->quads[i];
-        const s_Vector4& c = quad.rgba;
-        const uint32_t color = uint32_t(c.x * 255.0f) << 24 | uint32_t(c.y * 255.0f) << 16 |
-                               uint32_t(c.z * 255.0f) << 8 | uint32_t(c.w * 255.0f);
-        const float uv[4][2] = {{quad.u0, quad.v0}, {quad.u1, quad.v0}, {quad.u1, quad.v1}, {quad.u0, quad.v1}};
-        DrawBegin(PRIM_QUAD);
-        for (int k = 0; k < 4; ++k) {
-            s_draw_vertex v;
-            DrawInitVertex(&v);
-            v.coord = {quad.coord[k].x, quad.coord[k].y, quad.coord[k].z, 1.0f};
-            v.color = color;
-            v.u = uv[k][0];
-            v.v = uv[k][1];
-            DrawVertex(&v);
-        }
-        DrawEnd();
-    }
-}
-
 void DecalRenderThread(s_thread*, void*) {
+    const s_Vector3 origin = {0.0f, 0.0f, 0.0f, 0.0f};
     for (s_decal_group* g = First(); g; g = g->next)
-        for (const s_quad_group* qg = g->spriteGroup; qg; qg = qg->next) DecalDrawQuadGroup(qg);
+        if (g->spriteGroup) SpriteGroupDraw(&g->spriteGroup->group, &origin);
 }
 
 }  // namespace
@@ -77,25 +57,25 @@ long DecalWarmReset() {
 
 s_decal_group* DecalGroupAlloc(int32_t count, float elemMaxAge, s_sprite_set* spriteSet) {
     if (count <= 0) return nullptr;
-    const int32_t blocks = (count + DECAL_QUADS_PER_GROUP - 1) / DECAL_QUADS_PER_GROUP;
-    const uint32_t bytes = uint32_t(sizeof(s_decal_group) + sizeof(s_decal_elem) * size_t(count) +
-                                    sizeof(s_quad_group) * size_t(blocks));
+    const uint32_t bytes = uint32_t(sizeof(s_decal_group) + sizeof(s_decal_elem) * size_t(count));
     uint8_t* p = static_cast<uint8_t*>(QorMalloc(bytes, "MallocLow", "Decal", __LINE__));
     if (!p) return nullptr;
+    s_group_header* quads = SpriteAllocQuadGroup(count);
+    if (!quads) {
+        QorMallocFree(p);
+        return nullptr;
+    }
     std::memset(p, 0, bytes);
     s_decal_group* g = reinterpret_cast<s_decal_group*>(p);
     g->elements = reinterpret_cast<s_decal_elem*>(p + sizeof(s_decal_group));
-    s_quad_group* qg = reinterpret_cast<s_quad_group*>(p + sizeof(s_decal_group) + sizeof(s_decal_elem) * size_t(count));
-    for (int32_t b = 0; b < blocks; ++b) {
-        qg[b].next = b + 1 < blocks ? &qg[b + 1] : nullptr;
-        qg[b].count = b + 1 < blocks ? DECAL_QUADS_PER_GROUP : count - b * DECAL_QUADS_PER_GROUP;
-        for (s_quad& q : qg[b].quads) q.rgba = {1.0f, 1.0f, 1.0f, 1.0f};
-    }
+    g->spriteGroup = g->spriteGroupPtr = reinterpret_cast<s_quad_group*>(quads);
+    int32_t blocks = 0;
+    for (s_quad_group* qg = g->spriteGroup; qg; qg = NextBlock(qg), ++blocks)
+        for (s_quad& q : qg->elements) q.rgba = {1.0f, 1.0f, 1.0f, 1.0f};
     g->numElement = count;
     g->color = {1.0f, 1.0f, 1.0f, 1.0f};
     g->elemMaxAge = elemMaxAge;
-    g->spriteGroup = g->spriteGroupPtr = qg;
-    g->spriteElemPtr = qg[0].quads;
+    g->spriteElemPtr = g->spriteGroup->elements;
     g->spriteGroupCounter = blocks;
     g->spriteSet = spriteSet;
     for (int32_t i = 0; i < count; ++i) g->elements[i].alpha = 1.0f;
@@ -111,12 +91,13 @@ void DecalGroupFree(s_decal_group* group) {
     if (group->prev) group->prev->next = group->next;
     else DecalGroups.next = reinterpret_cast<s_linked_list*>(group->next);
     if (group->next) group->next->prev = group->prev;
+    if (group->spriteGroup) SpriteGroupFree(&group->spriteGroup->group);
     QorMallocFree(group);
 }
 
 s_quad* DecalGroupQuad(s_decal_group* group, int32_t index) {
     if (!group || index < 0 || index >= group->numElement) return nullptr;
     s_quad_group* qg = group->spriteGroup;
-    for (int32_t b = index / DECAL_QUADS_PER_GROUP; b > 0 && qg; --b) qg = qg->next;
-    return qg ? &qg->quads[index % DECAL_QUADS_PER_GROUP] : nullptr;
+    for (int32_t b = index / SPRITE_GROUP_BLOCK; b > 0 && qg; --b) qg = NextBlock(qg);
+    return qg ? &qg->elements[index % SPRITE_GROUP_BLOCK] : nullptr;
 }

@@ -6,26 +6,10 @@
 
 #include "engine/MathUtil.h"
 #include "engine/Record.h"
+#include "engine/Sprite.h"
 #include "engine/TimeSlice.h"
 
-struct s_sprite_set;
-
 constexpr uint32_t DECAL_AlwaysOn = 0x80000000u;
-constexpr int32_t DECAL_QUADS_PER_GROUP = 16;
-
-// A sprite quad as the decals touch it: its corners and its colour (alpha in the fourth component).
-struct s_quad {
-    s_Vector3 coord[4];
-    s_Vector4 rgba;
-    float u0, v0, u1, v1;
-};
-
-// A chain of sprite quad groups, 16 quads each.
-struct s_quad_group {
-    s_quad_group* next;
-    int32_t count;
-    s_quad quads[DECAL_QUADS_PER_GROUP];
-};
 
 struct s_decal_elem {
     float alpha;  // the element's full alpha

@@ -102,6 +102,15 @@ void ClearTarget(uint32_t color, const s_Vector2& size) {
 
 }  // namespace
 
+// Draws into dst from now on, cleared as the flags ask; returns dst's size.
+s_Vector2 CQorFrameFilter::BeginTarget(s_texture* dst, uint32_t flags) {
+    SetRenderTarget(dst);
+    const s_Vector2 size = SizeOf(RunningDef, dst);
+    if (flags & QFF_Clear_Texture) ClearTarget(0x00000000, size);
+    else if (flags & QFF_Set_Alpha) ClearTarget(0x000000FF, size);
+    return size;
+}
+
 s_QOR_FILTER_MODE_DEF QorFilterModes[9] = {
     Def(TestCmds, Cmd(COPY, 0, DC_COMBINE_OVERWRITE, ACC, FB, nullptr, C(1))),
     Def(RedCmds, Cmd(COPY, 0, DC_COMBINE_OVERWRITE, ACC, FB, nullptr, Red)),
@@ -254,10 +263,7 @@ void CQorFrameFilter::SetTexture(s_texture* texture) {
 
 void CQorFrameFilter::Copy(s_texture* dst, s_texture* src, const s_Irect16* rect, const s_Vector4* color,
                            uint32_t combine, uint32_t flags) {
-    SetRenderTarget(dst);
-    const s_Vector2 dsize = SizeOf(RunningDef, dst);
-    if (flags & QFF_Clear_Texture) ClearTarget(0x00000000, dsize);
-    else if (flags & QFF_Set_Alpha) ClearTarget(0x000000FF, dsize);
+    const s_Vector2 dsize = BeginTarget(dst, flags);
     const uint32_t mask = (flags & QFF_Mask_Alpha) ? DrawSetRgbaMask(0xFF) : 0;
     DrawSetProjection(DC_PROJ_ORTHO);
     DrawSetFlatColorV(color);
@@ -283,10 +289,7 @@ void CQorFrameFilter::Copy(s_texture* dst, s_texture* src, const s_Irect16* rect
 }
 
 void CQorFrameFilter::Filter(s_texture* dst, s_texture* src, const s_QOR_FILTER* filter, uint32_t flags) {
-    SetRenderTarget(dst);
-    const s_Vector2 dsize = SizeOf(RunningDef, dst);
-    if (flags & QFF_Clear_Texture) ClearTarget(0x00000000, dsize);
-    else if (flags & QFF_Set_Alpha) ClearTarget(0x000000FF, dsize);
+    const s_Vector2 dsize = BeginTarget(dst, flags);
     const uint32_t mask = (flags & QFF_Mask_Alpha) ? DrawSetRgbaMask(0xFF) : 0;
     DrawSetProjection(DC_PROJ_ORTHO);
     const uint32_t wrap = DrawSetTextureWrapMode(DC_TEXTURE_WRAP_CLAMP);

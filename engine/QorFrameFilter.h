@@ -86,6 +86,7 @@ public:
     void Copy(s_texture* dst, s_texture* src, const s_Irect16* rect, const s_Vector4* color, uint32_t combine,
               uint32_t flags);
     void Filter(s_texture* dst, s_texture* src, const s_QOR_FILTER* filter, uint32_t flags);
+    s_Vector2 BeginTarget(s_texture* dst, uint32_t flags);
 };
 
 extern CQorFrameFilter QorFrameFilter;

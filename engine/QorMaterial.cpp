@@ -277,25 +277,21 @@ void TexturePass1SpecularReflect(s_QOR_MATERIAL*, s_TEXTURE_PASS*) {
         for (int c = 0; c < 3; ++c) m[r][c] = r < 2 ? 0.5f * R.element[4 * r + c] : 0.0f;
         m[r][3] = r < 2 ? 0.5f : 1.0f;
     }
-    if (DrawContext.stencilMode == DC_STENCIL_ON) {
-        GXSetTevOrder(GXTevStageID(2), GX_TEXCOORD2, GX_TEXMAP6, GX_COLOR0A0);
-        GXSetTevColorIn(GXTevStageID(2), GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
-        GXSetTevColorOp(GXTevStageID(2), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaIn(GXTevStageID(2), GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-        GXSetTevAlphaOp(GXTevStageID(2), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTexCoordGen2(GX_TEXCOORD2, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX8, GX_FALSE, GX_PTIDENTITY);
-        GXSetNumTexGens(3);
-        GXSetNumTevStages(3);
-    } else {
-        GXSetTevOrder(GXTevStageID(1), GX_TEXCOORD1, GX_TEXMAP6, GX_COLOR0A0);
-        GXSetTevColorIn(GXTevStageID(1), GX_CC_ZERO, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV);
-        GXSetTevColorOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaIn(GXTevStageID(1), GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-        GXSetTevAlphaOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTexCoordGen2(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX8, GX_FALSE, GX_PTIDENTITY);
-        GXSetNumTexGens(2);
-        GXSetNumTevStages(2);
-    }
+    // With the stencil layer in stage 1 the reflection adds in stage 2; otherwise it is stage 1,
+    // scaled by the previous alpha.
+    const bool stencil = DrawContext.stencilMode == DC_STENCIL_ON;
+    const uint8_t stage = stencil ? 2 : 1;
+    const GXTevStageID st = GXTevStageID(stage);
+    const GXTexCoordID coord = GXTexCoordID(stage);
+    GXSetTevOrder(st, coord, GX_TEXMAP6, GX_COLOR0A0);
+    if (stencil) GXSetTevColorIn(st, GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+    else GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV);
+    GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, stencil ? GX_CA_APREV : GX_CA_RASA);
+    GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTexCoordGen2(coord, GX_TG_MTX3x4, GX_TG_NRM, GX_TEXMTX8, GX_FALSE, GX_PTIDENTITY);
+    GXSetNumTexGens(uint8_t(stage + 1));
+    GXSetNumTevStages(uint8_t(stage + 1));
     GXLoadTexMtxImm(m, GX_TEXMTX8, GX_MTX3x4);
 }
 

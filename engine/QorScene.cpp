@@ -219,19 +219,26 @@ void CQorScene::RenderThread(s_thread*, void* record) {
     DrawEnableLight(0);
 }
 
+// The set-up the alpha and emissive passes share: no fog, the arena's materials and matrices, the scene's
+// ambient and lights. Returns the ambient to put back.
+uint32_t CQorScene::BeginModelPass() {
+    DrawSetFog(0x000000FF, 150.0f, 150.0f);
+    QorMaterial.SetList(m_Model->qorMaterialList, m_Model->numQorMaterials);
+    QorMaterial.SetMatrixList(m_FMatrix);
+    ModelSetVertexArray();
+    const uint32_t ambient = DrawSetAmbientLight(m_Ambient);
+    SceneLightsSetDrawLights(m_LightList, m_NumLights, 0);
+    DrawLightsOn();
+    return ambient;
+}
+
 void CQorScene::AlphaRenderThread(s_thread*, void* record) {
     CQorScene* s = static_cast<CQorScene*>(record);
     if (!s->m_Enabled || !s->m_Model) return;
     DrawSetProjection(DC_PROJ_3D);
     DrawSetFlatColor(0xFFFFFFFF);
     DrawEnableLight(0);
-    DrawSetFog(0x000000FF, 150.0f, 150.0f);
-    QorMaterial.SetList(s->m_Model->qorMaterialList, s->m_Model->numQorMaterials);
-    QorMaterial.SetMatrixList(s->m_FMatrix);
-    ModelSetVertexArray();
-    const uint32_t ambient = DrawSetAmbientLight(s->m_Ambient);
-    SceneLightsSetDrawLights(s->m_LightList, s->m_NumLights, 0);
-    DrawLightsOn();
+    const uint32_t ambient = s->BeginModelPass();
     QorMaterial.SetFilter(MATERIAL_FILTER_ALPHA);
     ModelDrawEnd();
     ModelClearVertexArray();
@@ -257,13 +264,7 @@ void CQorScene::EmissiveRenderThread(s_thread*, void* record) {
     DrawSetProjection(DC_PROJ_3D);
     DrawSetFlatColor(0xFFFFFFFF);
     DrawEnableLight(0);
-    DrawSetFog(0x000000FF, 150.0f, 150.0f);
-    QorMaterial.SetList(s->m_Model->qorMaterialList, s->m_Model->numQorMaterials);
-    QorMaterial.SetMatrixList(s->m_FMatrix);
-    ModelSetVertexArray();
-    const uint32_t ambient = DrawSetAmbientLight(s->m_Ambient);
-    SceneLightsSetDrawLights(s->m_LightList, s->m_NumLights, 0);
-    DrawLightsOn();
+    const uint32_t ambient = s->BeginModelPass();
     QorMaterial.SetFilter(MATERIAL_FILTER_EMISSIVE);
     DrawSetCombineMode(DC_COMBINE_ALPHA_ADD);
     DrawLockCombineMode();

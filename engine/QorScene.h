@@ -51,6 +51,7 @@ public:
     static void StencilRenderThread(s_thread* thread, void* scene);
     void UpdateFogFade();
     void UpdateAnimatedMaterials();
+    uint32_t BeginModelPass();
 };
 
 extern CQorScene QorScene;

@@ -186,9 +186,6 @@ uint32_t DrawSetClearColor(uint32_t color) {
     return old;
 }
 
-// Fades arrive with the screen effects; the boot's fade-in from black has nothing to fade yet.
-s_thread* DrawFade(e_FADE_TYPE, float, uint32_t, uint8_t) { return nullptr; }
-
 // ---- Viewports ----
 
 s_viewport* DrawAddViewport(const s_Irect16* rect, float fov, float nearZ, float farZ, float nearDepth,

@@ -1,3 +1,76 @@
+// Hierarchical models and bone hierarchies.
 #include "engine/HModel.h"
 
-long HModelWarmReset(uint32_t, uint32_t) { return 0; }
+#include <cstring>
+
+#include "engine/Model.h"
+#include "engine/NGC/NGC_Debug.h"
+#include "engine/QorMalloc.h"
+#include "engine/Record.h"
+#include "engine/SymbolTrans.h"
+
+namespace {
+s_stdrec* HModelRecords = nullptr;
+uint32_t ReDraws = 0;
+}  // namespace
+
+long HModelWarmReset(uint32_t hmodelCount, uint32_t) {
+    HModelRecords = hmodelCount ? RecordCreate(hmodelCount, sizeof(s_hmodel)) : nullptr;
+    ReDraws = 0;
+    return HModelRecords ? 1 : 0;
+}
+
+s_hmodel* HModelLoad(const char* name, uint32_t) {
+    if (!HModelRecords) return nullptr;
+    s_model* model = ModelLoad(name, nullptr);
+    if (!model) return nullptr;
+    s_hmodel* h = static_cast<s_hmodel*>(RecordAlloc(HModelRecords));
+    if (!h) {
+        ModelFree(model);
+        return nullptr;
+    }
+    h->model = model;
+    h->hmatrix = HMatrixAlloc(model->boneList, model->numBones, model->rootBoneId, model->boneRemapList);
+    return h;
+}
+
+void HModelFree(s_hmodel* hmodel) {
+    if (!hmodel) return;
+    HMatrixFree(hmodel->hmatrix);
+    ModelFree(hmodel->model);
+    RecordFree(HModelRecords, hmodel);
+}
+
+void HModelReDraw(s_hmodel* hmodel, const s_Matrix4* world) {
+    if (!hmodel || !hmodel->model) return;
+    ++ReDraws;
+    ModelDraw(hmodel->model, world, hmodel->hmatrix, nullptr);
+}
+
+void HModelGetBonePosition(s_hmodel* hmodel, uint32_t boneid, s_Vector3* pos) {
+    QOR_ASSERT(hmodel != nullptr, "hmodel", "HModel", __LINE__);
+    if (boneid & 0x80000000u) boneid = uint32_t(SymbolTransLookup(boneid));
+    const s_hmatrix* hm = hmodel->hmatrix;
+    QOR_ASSERT(hm && int32_t(boneid) < hm->numBones, "boneid < hmodel->hmatrix->numBones", "HModel", __LINE__);
+    const s_Matrix4& m = hm->bones[boneid];
+    *pos = {m.element[3], m.element[7], m.element[11], 0.0f};
+}
+
+uint32_t HModelReDrawCount() { return ReDraws; }
+
+s_hmatrix* HMatrixAlloc(void*, int32_t numBones, int32_t rootBone, void*) {
+    const uint32_t n = numBones > 0 ? uint32_t(numBones) : 0;
+    uint8_t* p = static_cast<uint8_t*>(
+        QorMalloc(uint32_t(sizeof(s_hmatrix) + n * sizeof(s_Matrix4)), "MallocLow", "HModel", __LINE__));
+    if (!p) return nullptr;
+    s_hmatrix* h = reinterpret_cast<s_hmatrix*>(p);
+    h->numBones = int32_t(n);
+    h->rootBone = rootBone;
+    h->bones = reinterpret_cast<s_Matrix4*>(p + sizeof(s_hmatrix));
+    for (uint32_t i = 0; i < n; ++i) h->bones[i] = IDMatrix4;
+    return h;
+}
+
+void HMatrixFree(s_hmatrix* hmatrix) {
+    if (hmatrix) QorMallocFree(hmatrix);
+}

@@ -6,6 +6,7 @@
 #include "engine/StringTable.h"
 #include "engine/Texture.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/WadBuilder.h"
 
 std::vector<uint8_t> TileRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height) {
     const uint32_t tilesX = (width + 3) / 4, tilesY = (height + 3) / 4;
@@ -146,11 +147,7 @@ std::vector<uint8_t> F3dBytes(const F3dSpec& spec) {
 }
 
 std::vector<uint8_t> WadBytes(const std::vector<WadChunk>& chunks) {
-    BeWriter w;
-    for (const WadChunk& c : chunks) {
-        w.Text(c.name, 16).Text(c.type, 4).U32(uint32_t(c.payload.size())).U16(0).U16(0).U32(c.id);
-        w.Raw(c.payload.data(), c.payload.size());
-    }
-    w.Text("", 16).Text("WEND", 4).U32(0).U16(0).U16(0).U32(0);
-    return w.Bytes();
+    WadBuilder wad;
+    for (const WadChunk& c : chunks) wad.Add(c.name, c.type, c.payload, c.id);
+    return wad.End().Bytes();
 }

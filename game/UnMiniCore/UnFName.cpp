@@ -45,14 +45,18 @@ bool NamesEqual(const char* A, const char* B) {
 
 bool IsValidIndex(int32_t Index) { return Index >= 0 && Index < FNAME_MAX; }
 
-// Makes the name pool, from the extra heap where there is one; without it the block comes from the
-// current heap by the allocator's own fallback.
+// Makes the name pool in the engine-wide heaps (the main heap group, even while a match's group is
+// current), from its extra heap where there is one; without the heaps the block comes from the current
+// heap by the allocator's own fallback.
 void MakeNamePool(int32_t FirstIndex) {
+    const bool MainGroup = MainHeapGroup[0] != nullptr;
+    if (MainGroup) QorHeapGroupPush(MainHeapGroup);
     CMallocHeap* const ExtraHeap = SystemExtraHeap;
     if (ExtraHeap) QorHeapPush(ExtraHeap);
     g_FNameDynCharLength = 0x5C0001u - uint32_t(FirstIndex);
     g_FNameMemPool = static_cast<char*>(QorAlignedMalloc(g_FNameDynCharLength, 32, "Malloc", "UnFName", 446));
     if (ExtraHeap) QorHeapPop();
+    if (MainGroup) QorHeapGroupPop();
     g_FNameMemPoolPtr = g_FNameMemPool;
 }
 

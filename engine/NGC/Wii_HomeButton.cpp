@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Draw.h"
+#include "engine/Fade.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
@@ -60,8 +61,6 @@ const char* const kLayoutFiles[] = {"/LZ77_homeBtn.arc",     "/LZ77_homeBtn_ENG.
                                     "/LZ77_homeBtn_FRA.arc", "/LZ77_homeBtn_SPA.arc", "/LZ77_homeBtn_ITA.arc",
                                     "/LZ77_homeBtn_NED.arc"};
 
-// A screen fade running (the fades come with the screen effects; none runs before they do).
-int DrawFadingNow() { return 0; }
 
 void FileLoadCallback(int32_t result, DVDFileInfo*) {
     HomeButtonFileResult = result;
@@ -330,7 +329,7 @@ int HomeButtonWasPressed() {
 }
 
 void HomeButtonDisplay() {
-    if (HomeButtonEnabled && !DrawFadingNow()) {
+    if (HomeButtonEnabled && !DrawFading()) {
         g_GameAlreadyPaused = SetGamePause(1);
         HBMInit();
         HomeButtonUpdateThreadPtr =

@@ -12,6 +12,7 @@
 #include "engine/NGC/NGC_Movie.h"
 #include "engine/NGC/Wii_Screenshot.h"
 #include "engine/QorMalloc.h"
+#include "engine/Texture.h"
 #include "platform/mtx/mtx.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -508,6 +509,7 @@ s_texture* DrawSetTexture(s_texture* texture, int) {
     DrawFlush();
     dc.texture = texture;
     if (texture) {
+        TextureBind(texture);
         dc.flags |= DF_TextureOn;
         DrawTexturedStages();
     } else {

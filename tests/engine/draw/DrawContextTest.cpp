@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/NGC/Wii_Draw.h"
+#include "engine/Texture.h"
 #include "tests/engine/draw/DrawFixture.h"
 
 namespace {
@@ -79,13 +80,16 @@ TEST_F(DrawContextTest, StencilOffTurnsAlphaWritesOff) {
 }
 
 TEST_F(DrawContextTest, TextureDisabledUnbindsAnyTexture) {
-    s_texture* fake = reinterpret_cast<s_texture*>(&DrawContext);  // never dereferenced by the draw layer
-    EXPECT_EQ(DrawSetTexture(fake, 0), nullptr);
+    TextureWarmReset(4);
+    s_texture* texture = TextureAlloc(8, 8, 32);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(DrawSetTexture(texture, 0), nullptr);
     EXPECT_NE(DrawContext.flags & DF_TextureOn, 0u);
     DrawEnableTexture(0);
-    EXPECT_EQ(DrawSetTexture(fake, 0), fake);
+    EXPECT_EQ(DrawSetTexture(texture, 0), texture);
     EXPECT_EQ(DrawContext.texture, nullptr);
     EXPECT_EQ(DrawContext.flags & DF_TextureOn, 0u);
+    TextureFree(texture);
 }
 
 TEST_F(DrawContextTest, TextureMatrixReturnsTheNewState) {

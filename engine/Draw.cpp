@@ -4,6 +4,7 @@
 // video output is in NGC/Wii_Draw.
 #include "engine/Draw.h"
 
+#include "engine/Texture.h"
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "engine/NGC/Wii_Draw.h"
 #include "engine/QorThread.h"
 #include "engine/Record.h"
+#include "engine/Texture.h"
 
 s_draw_context DrawContext;
 const s_Vector4 DefaultAmbient = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -844,4 +846,48 @@ uint32_t DrawSetProjection(uint32_t mode) {
     DrawPushMatrix(ortho ? &IDMatrix4 : &dc.viewport->cameraMatrix);
     DrawSetCullMode(ortho ? DC_CULL_NONE : DC_CULL_BACK);
     return old;
+}
+
+// ---- Render to texture ----
+
+namespace {
+s_viewport* s_RenderOldViewport = nullptr;
+s_viewport* s_RenderTempViewport = nullptr;
+uint32_t s_RenderOldZMode = DC_ZMODE_INVALID;
+int s_RenderOldZWrite = 0;
+}  // namespace
+
+// Draws the following into `texture`: inside `viewport`, or without one inside a temporary viewport over
+// the texture's first map. 0 when no temporary viewport can be had.
+int DrawStartRenderToTexture(s_texture* texture, s_viewport* viewport) {
+    int32_t width = 0, height = 0;
+    if (viewport) {
+        width = viewport->rect.w;
+        height = viewport->rect.h;
+        s_RenderTempViewport = nullptr;
+    } else {
+        const s_texture_map& map = texture->file.maps[0];
+        const s_Irect16 rect = {0, 0, int16_t(map.width), int16_t(map.height)};
+        s_RenderTempViewport = DrawAddViewport(&rect, 60.0f, 0.5f, 150.0f, 0.0f, DrawContext.maxDepth);
+        if (!s_RenderTempViewport) return 0;
+        viewport = s_RenderTempViewport;
+    }
+    TextureRenderStart(texture, width, height);
+    s_RenderOldViewport = DrawSetViewport(viewport);
+    s_RenderOldZWrite = DrawSetZBufferWrite(0);
+    s_RenderOldZMode = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
+    return 1;
+}
+
+// Ends drawing into the texture: restores the depth state and the viewport, then lets the texture module
+// copy the picture (and, with a positive scale, put the saved frame back).
+void DrawEndRenderToTexture(int32_t width, int32_t height, float scale) {
+    const uint32_t mask = DrawSetRgbaMask(0);
+    DrawSetZBufferMode(s_RenderOldZMode);
+    DrawSetZBufferWrite(s_RenderOldZWrite);
+    DrawSetViewport(s_RenderOldViewport);
+    if (s_RenderTempViewport) DrawFreeViewport(s_RenderTempViewport);
+    s_RenderTempViewport = nullptr;
+    TextureRenderEnd(scale, width, height);
+    DrawSetRgbaMask(mask);
 }

@@ -269,6 +269,10 @@ void DrawLockZBufferWrite(int flag);
 uint32_t DrawSetStencilMode(uint32_t mode);
 void DrawFrameFilterEnable(int flag);
 uint32_t DrawSetRgbaMask(uint32_t mask);
+// Render to texture: what is drawn between the two goes into the texture (the texture module copies it
+// and, for a positive scale, puts the frame back).
+int DrawStartRenderToTexture(s_texture* texture, s_viewport* viewport);
+void DrawEndRenderToTexture(int32_t width, int32_t height, float scale);
 s_texture* DrawSetTexture(s_texture* texture, int pass);
 int DrawEnableTexture(int on);
 int DrawSetTextureMatrix(const s_Matrix4* matrix);

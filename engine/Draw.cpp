@@ -151,11 +151,14 @@ void DrawEndDraw() {
     s_viewport* vp = Current();
     if (vp && vp->fadeColor && FadeShow) {
         DrawSetProjection(DC_PROJ_ORTHO);
+        // A task may have left culling on under an orthographic projection; the overlay always shows.
+        const uint32_t cull = DrawSetCullMode(DC_CULL_NONE);
         DrawSetFlatColor(vp->fadeColor);
         DrawSetCombineMode(DC_COMBINE_ALPHA);
         DrawSetConstantZ(0.0f);
         DrawSetTexture(nullptr, 0);
         DrawFilledIrect(&vp->rect);
+        DrawSetCullMode(cull);
     }
     DrawEndFrame();
 }

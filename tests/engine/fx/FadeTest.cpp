@@ -127,3 +127,31 @@ TEST_F(FadeTest, TheStartUpFadeFromBlackShowsInThePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The overlay shows even when the frame's drawing left an orthographic projection with culling on.
+TEST_F(FadeTest, TheFadeOverlayShowsOverOrthographicDrawingThatLeftCullingOn) {
+    AddTask(5000, [] {
+        DrawSetProjection(DC_PROJ_ORTHO);
+        DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+        DrawSetFlatColor(0xFFFFFFFF);
+        DrawSetTexture(nullptr, 0);
+        const s_Irect16 r = {0, 0, 640, 448};
+        DrawFilledIrect(&r);
+        DrawSetCullMode(DC_CULL_BACK);
+        DrawSetCullMode(DC_CULL_FRONT);
+    });
+    DrawFade(FADE_OUT, 0.0f, 0x000000FF, 0);
+    std::vector<int> shown;
+    VIHostSetDisplay(RecordLuma, &shown);
+    EventWait(20);
+    VIHostSetDisplay(nullptr, nullptr);
+    std::vector<int> lit;
+    for (int l : shown)
+        if (l >= 0) lit.push_back(l);
+    ASSERT_FALSE(lit.empty());
+    for (int l : lit) EXPECT_LT(l, 40);  // the opaque black overlay covers the white screen
+}
+
+}  // namespace

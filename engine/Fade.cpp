@@ -7,6 +7,7 @@
 
 #include "engine/DrawClothBkg.h"
 #include "engine/MathUtil.h"
+#include "engine/NGC/NGC_Hardware.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/NGC/NGC_QorMaterial.h"
 #include "engine/Pad.h"
@@ -56,10 +57,10 @@ void DrawClearColorFadeThread(s_thread* thread, void*) {
     }
 }
 
-// (The disc-error screens, which would suspend this drawing, are not part of this build yet.)
 // The six textures in 256-pixel squares, rows at y 0 and 256, columns at x 0, 256 and 512 (the last one
 // 128 pixels wide).
 void DrawScreenFlatThread(s_thread*, void* record) {
+    if (IsHardwareErrorMsgOn()) return;  // the disc-error message has the screen
     s_texture** textures = static_cast<s_texture**>(record);
     DrawSetProjection(DC_PROJ_ORTHO);
     DrawSetConstantZ(0.0f);

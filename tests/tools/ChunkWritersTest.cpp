@@ -29,17 +29,17 @@ void* Block(const std::vector<uint8_t>& bytes) {
 }
 
 TEST_F(ChunkWritersTest, TexturesRoundTrip) {
-    TimSpec spec;
-    spec.filterType = 3;
-    spec.mipMapBias = 0.5f;
+    TimSpec desc;
+    desc.filterType = 3;
+    desc.mipMapBias = 0.5f;
     for (uint32_t size : {8u, 4u}) {
         TimMapSpec m;
         m.width = m.height = size;
         m.image = TileRgba8(std::vector<uint32_t>(size * size, 0x11223344), size, size);
-        spec.maps.push_back(m);
+        desc.maps.push_back(m);
     }
-    spec.children = {"CHILD"};
-    const std::vector<uint8_t> b = TimBytes(spec);
+    desc.children = {"CHILD"};
+    const std::vector<uint8_t> b = TimBytes(desc);
     EXPECT_EQ(BeRead32(&b[TIM_NUM_CHILDREN]), 1u);
     s_texture* t = TextureLoad("RT", Block(b), uint32_t(b.size()));
     ASSERT_NE(t, nullptr);
@@ -67,22 +67,22 @@ TEST_F(ChunkWritersTest, StringTablesRoundTrip) {
 }
 
 TEST_F(ChunkWritersTest, SpriteSetsRoundTrip) {
-    SprSpec spec;
-    spec.flags = 9;
-    spec.textures = {"T0", "T1"};
+    SprSpec desc;
+    desc.flags = 9;
+    desc.textures = {"T0", "T1"};
     SprSprite s;
     s.flags = 5;
     s.textureId = 1;
     s.uv = {{{0.1f, 0.2f}, {0.3f, 0.2f}, {0.3f, 0.4f}, {0.1f, 0.4f}}};
-    spec.sprites = {s, s};
+    desc.sprites = {s, s};
     SprPiece p;
     p.id = 1;
     p.vertices[2] = {1.5f, -2.5f, 3.5f, 0x12345678};
     SprAnimation a;
     a.flags = 7;
     a.frames = {{p}, {p, p, p}};
-    spec.animations = {a, a};
-    const std::vector<uint8_t> b = SprBytes(spec);
+    desc.animations = {a, a};
+    const std::vector<uint8_t> b = SprBytes(desc);
     s_sprite_set* set = SpriteLoad("RT", Block(b), uint32_t(b.size()));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->flags, 9u);
@@ -101,20 +101,20 @@ TEST_F(ChunkWritersTest, SpriteSetsRoundTrip) {
 }
 
 TEST_F(ChunkWritersTest, FontsRoundTrip) {
-    FntSpec spec;
-    spec.width = 9;
-    spec.height = 0;  // taken from the line height at load
-    spec.heightAdvance = 14;
-    spec.spacing = -1;
-    spec.textures = {"FT"};
+    FntSpec desc;
+    desc.width = 9;
+    desc.height = 0;  // taken from the line height at load
+    desc.heightAdvance = 14;
+    desc.spacing = -1;
+    desc.textures = {"FT"};
     FntGlyph g;
     g.u0 = 0.25f, g.v1 = 0.5f;
     g.width = 7;
     g.tindex = 0;
     g.kerning = {{'a', 'z', -3}, {'0', '9', 2}};
-    spec.glyphs = {FntGlyph{}, g};
-    spec.charIndex['Q'] = 1;
-    const std::vector<uint8_t> b = FntBytes(spec);
+    desc.glyphs = {FntGlyph{}, g};
+    desc.charIndex['Q'] = 1;
+    const std::vector<uint8_t> b = FntBytes(desc);
     s_font* f = FontLoad("RT", Block(b), uint32_t(b.size()));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->width, 9);
@@ -131,11 +131,11 @@ TEST_F(ChunkWritersTest, FontsRoundTrip) {
 }
 
 TEST_F(ChunkWritersTest, ThreeDFontsRoundTrip) {
-    F3dSpec spec;
-    spec.spacing = 0.5f, spec.spaceWidth = 1.5f, spec.width = 2.5f;
-    spec.models = {"M0", "M1", "M2"};
-    spec.charIndex['x'] = 2;
-    const std::vector<uint8_t> b = F3dBytes(spec);
+    F3dSpec desc;
+    desc.spacing = 0.5f, desc.spaceWidth = 1.5f, desc.width = 2.5f;
+    desc.models = {"M0", "M1", "M2"};
+    desc.charIndex['x'] = 2;
+    const std::vector<uint8_t> b = F3dBytes(desc);
     s_font3d* f = Font3DLoad("RT", Block(b), uint32_t(b.size()));
     ASSERT_NE(f, nullptr);
     EXPECT_FLOAT_EQ(f->spaceWidth, 1.5f);

@@ -26,7 +26,7 @@ struct TimSpec {
 };
 // Texels as RGBA words (red in the most significant byte), row by row, laid out in 4 x 4 tiles.
 std::vector<uint8_t> TileRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height);
-std::vector<uint8_t> TimBytes(const TimSpec& spec);
+std::vector<uint8_t> TimBytes(const TimSpec& desc);
 
 // ---- String tables ----
 std::vector<uint8_t> TxtBytes(uint32_t language, int32_t id, const std::vector<std::string>& strings);
@@ -58,7 +58,7 @@ struct SprSpec {
     std::vector<SprSprite> sprites;
     std::vector<SprAnimation> animations;
 };
-std::vector<uint8_t> SprBytes(const SprSpec& spec);
+std::vector<uint8_t> SprBytes(const SprSpec& desc);
 
 // ---- Fonts ----
 struct FntKerning {
@@ -79,7 +79,7 @@ struct FntSpec {
     std::vector<FntGlyph> glyphs;
     std::array<uint8_t, 256> charIndex{};
 };
-std::vector<uint8_t> FntBytes(const FntSpec& spec);
+std::vector<uint8_t> FntBytes(const FntSpec& desc);
 
 // ---- 3D fonts ----
 struct F3dSpec {
@@ -87,7 +87,7 @@ struct F3dSpec {
     std::vector<std::string> models;
     std::array<int8_t, 256> charIndex{};
 };
-std::vector<uint8_t> F3dBytes(const F3dSpec& spec);
+std::vector<uint8_t> F3dBytes(const F3dSpec& desc);
 
 // ---- Archives ----
 struct WadChunk {

@@ -4,13 +4,13 @@
 #include "platform/bink/bink.h"
 #include "tools/lib/BeWriter.h"
 
-std::vector<uint8_t> MovieBytes(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& planes) {
+std::vector<uint8_t> MovieBytes(const MovieSpec& desc, const std::vector<std::vector<uint8_t>>& planes) {
     BeWriter w;
-    w.U32(BINK_MOVIE_MAGIC).U32(BINK_MOVIE_VERSION).U16(spec.width).U16(spec.height).U32(spec.frames);
-    w.U32(spec.fpsNum).U32(spec.fpsDen).U32(0).U32(0);
-    const uint32_t luma = uint32_t(spec.width) * spec.height;
-    const uint32_t chroma = uint32_t(spec.width / 2) * (spec.height / 2);
-    for (uint32_t f = 0; f < spec.frames; ++f) {
+    w.U32(BINK_MOVIE_MAGIC).U32(BINK_MOVIE_VERSION).U16(desc.width).U16(desc.height).U32(desc.frames);
+    w.U32(desc.fpsNum).U32(desc.fpsDen).U32(0).U32(0);
+    const uint32_t luma = uint32_t(desc.width) * desc.height;
+    const uint32_t chroma = uint32_t(desc.width / 2) * (desc.height / 2);
+    for (uint32_t f = 0; f < desc.frames; ++f) {
         if (f < planes.size()) {
             w.Raw(planes[f].data(), planes[f].size());
             continue;

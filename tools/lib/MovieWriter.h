@@ -13,4 +13,4 @@ struct MovieSpec {
 
 // Frame f is filled with luma 16 + 16 * (f % 14) and neutral chroma unless `planes` gives the frames
 // (each width * height + 2 * (width / 2) * (height / 2) bytes).
-std::vector<uint8_t> MovieBytes(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& planes = {});
+std::vector<uint8_t> MovieBytes(const MovieSpec& desc, const std::vector<std::vector<uint8_t>>& planes = {});

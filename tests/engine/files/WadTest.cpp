@@ -270,12 +270,12 @@ TEST_F(WadTest, DamagedArchivesFailCleanly) {
     } sizes[] = {{"a size beyond the file", 5000}, {"a size that wraps with the slack", 0xFFFFFFF0u},
                  {"a size no heap holds", 0x7FFFFFFFu}};
     for (const auto& c : sizes) {
-        WadChunkSpec spec;
-        spec.name = "BAD";
-        spec.type = "TIM";
-        spec.payload = PatternBytes(64, 4);
-        spec.size = c.size;
-        WriteDiscFile("S.WAD", WadBuilder().Add("OK", "TIM", PatternBytes(8, 5)).AddChunk(spec).End().Bytes());
+        WadChunkSpec desc;
+        desc.name = "BAD";
+        desc.type = "TIM";
+        desc.payload = PatternBytes(64, 4);
+        desc.size = c.size;
+        WriteDiscFile("S.WAD", WadBuilder().Add("OK", "TIM", PatternBytes(8, 5)).AddChunk(desc).End().Bytes());
         ReportCapture report;
         EXPECT_EQ(WadLoad("S", 0), nullptr) << c.rule;
         EXPECT_NE(report.Text().find("WAD: [TIM] BAD - "), std::string::npos) << c.rule;

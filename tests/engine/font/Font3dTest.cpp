@@ -52,17 +52,17 @@ TEST_F(Font3dTest, StandardSpacingStepsThePenAlongTheTurnedRightAxis) {
 }
 
 TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
-    F3dSpec spec;
-    spec.spacing = 0.2f;
-    spec.models = {"CHAR_A", "CHAR_B"};
-    spec.charIndex['A'] = 0;
-    spec.charIndex['B'] = 1;
+    F3dSpec desc;
+    desc.spacing = 0.2f;
+    desc.models = {"CHAR_A", "CHAR_B"};
+    desc.charIndex['A'] = 0;
+    desc.charIndex['B'] = 1;
     ReportCapture capture;
-    s_font3d* a = Load("BIG3D", F3dBytes(spec));
+    s_font3d* a = Load("BIG3D", F3dBytes(desc));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(CurrentFont3D, a);
     EXPECT_NE(capture.Text().find("Font3DLoad HModel CHAR_A not loaded!\n"), std::string::npos);
-    EXPECT_EQ(Load("BIG3D", F3dBytes(spec)), a);
+    EXPECT_EQ(Load("BIG3D", F3dBytes(desc)), a);
     EXPECT_FLOAT_EQ(a->spacing, 0.2f);
     EXPECT_STREQ(a->models[1].FileName, "CHAR_B");
     capture.Clear();
@@ -75,11 +75,11 @@ TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
 }
 
 TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
-    F3dSpec spec;
-    spec.models = {"CHAR_A"};
-    spec.charIndex['Z'] = 5;  // names a record the font lacks
+    F3dSpec desc;
+    desc.models = {"CHAR_A"};
+    desc.charIndex['Z'] = 5;  // names a record the font lacks
     ReportCapture capture;
-    EXPECT_EQ(Load("BAD3D", F3dBytes(spec)), nullptr);
+    EXPECT_EQ(Load("BAD3D", F3dBytes(desc)), nullptr);
     std::vector<uint8_t> shortChunk = F3dBytes(F3dSpec{});
     shortChunk.resize(100);
     EXPECT_EQ(Load("BAD3D", shortChunk), nullptr);

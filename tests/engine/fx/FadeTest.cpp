@@ -92,6 +92,16 @@ TEST_F(FadeTest, AScreenPictureCannotStartTwice) {
     EXPECT_EQ(DrawScreenParms.thread, nullptr);
 }
 
+// A white screen drawn in two dimensions every frame.
+void DrawWhiteScreen() {
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+    DrawSetFlatColor(0xFFFFFFFF);
+    DrawSetTexture(nullptr, 0);
+    const s_Irect16 r = {0, 0, 640, 448};
+    DrawFilledIrect(&r);
+}
+
 void RecordLuma(uint32_t, const void* xfb, uint32_t, uint32_t, BOOL black, void* user) {
     auto* shown = static_cast<std::vector<int>*>(user);
     // The centre pixel's luma (YUYV: Y0 at the start of each pixel pair).
@@ -102,12 +112,7 @@ void RecordLuma(uint32_t, const void* xfb, uint32_t, uint32_t, BOOL black, void*
 TEST_F(FadeTest, TheStartUpFadeFromBlackShowsInThePictures) {
     // The boot's fade: a white screen appears from black over one second.
     AddTask(5000, [] {
-        DrawSetProjection(DC_PROJ_ORTHO);
-        DrawSetCombineMode(DC_COMBINE_OVERWRITE);
-        DrawSetFlatColor(0xFFFFFFFF);
-        DrawSetTexture(nullptr, 0);
-        const s_Irect16 r = {0, 0, 640, 448};
-        DrawFilledIrect(&r);
+        DrawWhiteScreen();
         DrawSetProjection(DC_PROJ_3D);  // 2D drawing puts the projection back
     });
     DrawFade(FADE_OUT, 0.0f, 0x000000FF, 0);
@@ -133,12 +138,7 @@ namespace {
 // The overlay shows even when the frame's drawing left an orthographic projection with culling on.
 TEST_F(FadeTest, TheFadeOverlayShowsOverOrthographicDrawingThatLeftCullingOn) {
     AddTask(5000, [] {
-        DrawSetProjection(DC_PROJ_ORTHO);
-        DrawSetCombineMode(DC_COMBINE_OVERWRITE);
-        DrawSetFlatColor(0xFFFFFFFF);
-        DrawSetTexture(nullptr, 0);
-        const s_Irect16 r = {0, 0, 640, 448};
-        DrawFilledIrect(&r);
+        DrawWhiteScreen();
         DrawSetCullMode(DC_CULL_BACK);
         DrawSetCullMode(DC_CULL_FRONT);
     });

@@ -50,8 +50,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_Disc, ec);
     }
-    void WriteMovie(const std::string& name, const MovieSpec& spec) {
-        const std::vector<uint8_t> bytes = MovieBytes(spec);
+    void WriteMovie(const std::string& name, const MovieSpec& desc) {
+        const std::vector<uint8_t> bytes = MovieBytes(desc);
         FILE* f = std::fopen((m_Disc + "/" + name + ".bik").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -67,9 +67,9 @@ TEST_F(MovieTest, StartSkipsAMovieThatAllowsItAndNotANoticeMovie) {
     };
     // 8 frames at 30 per second: the last is decoded on update 15; START pressed on update 4.
     const Case cases[] = {{0, 4}, {BINK_FLAG_NO_SKIP, 15}};
-    MovieSpec spec;
-    spec.frames = 8;
-    WriteMovie("LOGO", spec);
+    MovieSpec desc;
+    desc.frames = 8;
+    WriteMovie("LOGO", desc);
     for (const Case& c : cases) {
         g_Update = 0;
         g_StartAt = 4;
@@ -81,9 +81,9 @@ TEST_F(MovieTest, StartSkipsAMovieThatAllowsItAndNotANoticeMovie) {
 }
 
 TEST_F(MovieTest, ThirtyFramesASecondDecodeEverySecondRetrace) {
-    MovieSpec spec;
-    spec.frames = 8;
-    WriteMovie("PACE", spec);
+    MovieSpec desc;
+    desc.frames = 8;
+    WriteMovie("PACE", desc);
     BinkPlayMovie("PACE", BINK_FLAG_BACKGROUND | BINK_FLAG_NO_SKIP, false);
     ASSERT_EQ(BinkIsPlaying(), 1);
     std::vector<uint32_t> frames;
@@ -157,11 +157,11 @@ TEST_F(MovieTest, AMovieIsCentredOnTheScreenWithItsAspectKept) {
                           {320, 480, 448.0f / 480.0f, (640.0f - 320.0f * 448.0f / 480.0f) * 0.5f, 0.0f},
                           {160, 120, 448.0f / 120.0f, (640.0f - 160.0f * 448.0f / 120.0f) * 0.5f, 0.0f}};
     for (const Case& c : cases) {
-        MovieSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.frames = 2;
-        WriteMovie("SCALE", spec);
+        MovieSpec desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        desc.frames = 2;
+        WriteMovie("SCALE", desc);
         BinkPlayMovie("SCALE", BINK_FLAG_BACKGROUND | BINK_FLAG_NO_SKIP, false);
         ASSERT_EQ(BinkIsPlaying(), 1) << c.width;
         EventWait(1);
@@ -192,9 +192,9 @@ TEST_F(MovieTest, MoviesThatCannotPlayLeaveNothingBehind) {
 }
 
 TEST_F(MovieTest, AReadErrorWhoseReopenFailsEndsAForegroundMovie) {
-    MovieSpec spec;
-    spec.frames = 8;
-    WriteMovie("READ", spec);
+    MovieSpec desc;
+    desc.frames = 8;
+    WriteMovie("READ", desc);
     struct Local {
         static void Fail(s_thread*, void*) {
             if (g_Update == 3) DVDHostFailNextReads(4, DVD_RESULT_FATAL_ERROR);

@@ -46,8 +46,8 @@ protected:
         LoadBank("TESTBANK", {{"HIT", TestTone(20000)}}, 5);
         m_Sound = Symbol(1, 5 << 16);
     }
-    s_SOUND_TAG* LoadTag(const std::string& name, const TagSpec& spec) {
-        std::vector<uint8_t> chunk = TagChunk(spec);
+    s_SOUND_TAG* LoadTag(const std::string& name, const TagSpec& desc) {
+        std::vector<uint8_t> chunk = TagChunk(desc);
         return SoundTagLoadSized(name.c_str(), ChunkBlock(chunk), uint32_t(chunk.size()));
     }
 

@@ -6,15 +6,15 @@
 namespace {
 
 TEST_F(SoundTagTest, ATagIsLoadedFromItsChunkAndASecondLoadOfItsNameSharesIt) {
-    TagSpec spec;
-    spec.type = SOUND_TAG_TYPE_SPATIAL_SFX;
-    spec.id = m_Sound;
-    spec.flags = AUDIO_PLAY_IS_LOOPED | AUDIO_PLAY_DISABLE_PITCH_OFFSET;
-    spec.priority = 77;
-    spec.pitch = 1.25f;
-    spec.maxVol = 0.8f;
-    spec.maxAudDist = 12.5f;
-    s_SOUND_TAG* tag = LoadTag("CRASH", spec);
+    TagSpec desc;
+    desc.type = SOUND_TAG_TYPE_SPATIAL_SFX;
+    desc.id = m_Sound;
+    desc.flags = AUDIO_PLAY_IS_LOOPED | AUDIO_PLAY_DISABLE_PITCH_OFFSET;
+    desc.priority = 77;
+    desc.pitch = 1.25f;
+    desc.maxVol = 0.8f;
+    desc.maxAudDist = 12.5f;
+    s_SOUND_TAG* tag = LoadTag("CRASH", desc);
     ASSERT_NE(tag, nullptr);
     auto* t = static_cast<s_SOUND_TAG_DEFAULT*>(tag);
     EXPECT_EQ(t->type, SOUND_TAG_TYPE_SPATIAL_SFX);
@@ -64,12 +64,12 @@ TEST_F(SoundTagTest, TheArchiveLoaderHandsTagChunksToTheTagLoader) {
 }
 
 TEST_F(SoundTagTest, APlainTagShiftsEveryValidLevelByOneRandomOffsetAndKeepsThemInRange) {
-    TagSpec spec;
-    spec.id = m_Sound;
-    spec.volumeVariance = 0.1f;
+    TagSpec desc;
+    desc.id = m_Sound;
+    desc.volumeVariance = 0.1f;
     // Valid levels near both ends, a silent level and one that is not a level.
-    spec.volumeMix = {0.05f, 0.98f, 0.5f, 0.0f, 1.5f, 0.0f};
-    s_SOUND_TAG* tag = LoadTag("PLAIN", spec);
+    desc.volumeMix = {0.05f, 0.98f, 0.5f, 0.0f, 1.5f, 0.0f};
+    s_SOUND_TAG* tag = LoadTag("PLAIN", desc);
     ASSERT_NE(tag, nullptr);
     bool sawLow = false, sawHigh = false;
     for (int i = 0; i < 200; ++i) {
@@ -92,12 +92,12 @@ TEST_F(SoundTagTest, APlainTagShiftsEveryValidLevelByOneRandomOffsetAndKeepsThem
 }
 
 TEST_F(SoundTagTest, APositionalTagNeverPlaysLouderThanFull) {
-    TagSpec spec;
-    spec.type = SOUND_TAG_TYPE_SPATIAL_SFX;
-    spec.id = m_Sound;
-    spec.maxVol = 0.95f;
-    spec.volumeVariance = 0.2f;
-    s_SOUND_TAG* tag = LoadTag("NEAR", spec);
+    TagSpec desc;
+    desc.type = SOUND_TAG_TYPE_SPATIAL_SFX;
+    desc.id = m_Sound;
+    desc.maxVol = 0.95f;
+    desc.volumeVariance = 0.2f;
+    s_SOUND_TAG* tag = LoadTag("NEAR", desc);
     ASSERT_NE(tag, nullptr);
     const s_Vector3 pos = {0, 0, 5, 1};
     bool sawFull = false;
@@ -125,12 +125,12 @@ TEST_F(SoundTagTest, PitchIsDrawnOnlyWithAVarianceAndOutOfRangeDrawsPlayAtOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pitch);
-        TagSpec spec;
-        spec.id = m_Sound;
-        spec.pitch = c.pitch;
-        spec.pitchVariance = c.variance;
-        spec.flags = AUDIO_PLAY_DISABLE_PITCH_OFFSET;
-        s_SOUND_TAG* tag = LoadTag("PITCH" + std::to_string(int(c.pitch * 10)), spec);
+        TagSpec desc;
+        desc.id = m_Sound;
+        desc.pitch = c.pitch;
+        desc.pitchVariance = c.variance;
+        desc.flags = AUDIO_PLAY_DISABLE_PITCH_OFFSET;
+        s_SOUND_TAG* tag = LoadTag("PITCH" + std::to_string(int(c.pitch * 10)), desc);
         ASSERT_NE(tag, nullptr);
         bool sawOne = false;
         for (int i = 0; i < 100; ++i) {
@@ -149,17 +149,17 @@ TEST_F(SoundTagTest, PitchIsDrawnOnlyWithAVarianceAndOutOfRangeDrawsPlayAtOne) {
 }
 
 TEST_F(SoundTagTest, AGivenIdReplacesTheTagsOwnAndOtherTypesPlayNothing) {
-    TagSpec spec;
-    spec.id = -1;
-    s_SOUND_TAG* tag = LoadTag("ANY", spec);
+    TagSpec desc;
+    desc.id = -1;
+    s_SOUND_TAG* tag = LoadTag("ANY", desc);
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(SoundTagStart(tag, -1, nullptr), -1);
     const int32_t channel = SoundTagStart(tag, m_Sound, nullptr);
     EXPECT_GE(channel, 0);
     EXPECT_EQ(SfxIsIdPlaying(m_Sound, uint32_t(channel)), 1);
-    spec.type = SOUND_TAG_TYPE_STREAM;
-    spec.id = m_Sound;
-    EXPECT_EQ(SoundTagStart(LoadTag("STREAMTAG", spec), -1, nullptr), -1);
+    desc.type = SOUND_TAG_TYPE_STREAM;
+    desc.id = m_Sound;
+    EXPECT_EQ(SoundTagStart(LoadTag("STREAMTAG", desc), -1, nullptr), -1);
     EXPECT_EQ(SoundTagStart(nullptr, m_Sound, nullptr), -1);
     EXPECT_EQ(SoundTagIsPlaying(nullptr, channel), 0);
 }

@@ -35,10 +35,10 @@ TimMapSpec Rgba8Map(uint32_t w, uint32_t h, uint32_t color = 0xFF0000FF) {
 }
 
 std::vector<uint8_t> OneMap(int32_t format = TIM_FORMAT_RGBA8) {
-    TimSpec spec;
-    spec.maps.push_back(Rgba8Map(8, 8));
-    spec.maps[0].imageFormat = format;
-    return TimBytes(spec);
+    TimSpec desc;
+    desc.maps.push_back(Rgba8Map(8, 8));
+    desc.maps[0].imageFormat = format;
+    return TimBytes(desc);
 }
 
 TEST_F(TextureTest, ASecondLoadSharesTheFirstAndTwoFreesReleaseIt) {
@@ -75,10 +75,10 @@ TEST_F(TextureTest, StoredFormatsAreNamedByTheirGraphicsFormat) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "FMT" + std::to_string(n++);
-        TimSpec spec;
-        spec.maps.push_back(Rgba8Map(8, 8));
-        spec.maps[0].imageFormat = c.stored;
-        s_texture* t = Load(name.c_str(), TimBytes(spec));
+        TimSpec desc;
+        desc.maps.push_back(Rgba8Map(8, 8));
+        desc.maps[0].imageFormat = c.stored;
+        s_texture* t = Load(name.c_str(), TimBytes(desc));
         ASSERT_NE(t, nullptr) << c.stored;
         EXPECT_STREQ(TextureGetFormatName(t), c.name) << c.stored;
     }
@@ -92,11 +92,11 @@ TEST_F(TextureTest, MipLevelsBindWithAllLevelsAndTheStoredBiasClamped) {
     } cases[] = {{5.0f, 3.99f}, {-6.0f, -4.0f}, {1.5f, 1.5f}};
     int n = 0;
     for (const auto& c : cases) {
-        TimSpec spec;
-        spec.mipMapBias = c.stored;
-        spec.maps = {Rgba8Map(8, 8), Rgba8Map(4, 4), Rgba8Map(2, 2)};
+        TimSpec desc;
+        desc.mipMapBias = c.stored;
+        desc.maps = {Rgba8Map(8, 8), Rgba8Map(4, 4), Rgba8Map(2, 2)};
         const std::string name = "MIP" + std::to_string(n++);
-        s_texture* t = Load(name.c_str(), TimBytes(spec));
+        s_texture* t = Load(name.c_str(), TimBytes(desc));
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(TextureGetNumMips(t), 3u);
         EXPECT_TRUE(t->flags & TEXTURE_MIPMAPPED);
@@ -210,7 +210,7 @@ TEST_F(TextureTest, DamagedChunksFailWithAMessageAndRegisterNothing) {
 }
 
 TEST_F(TextureTest, APalettedTextureBuildsBothPlanes) {
-    TimSpec spec;
+    TimSpec desc;
     TimMapSpec m;
     m.width = m.height = 8;
     m.depth = 8;
@@ -219,8 +219,8 @@ TEST_F(TextureTest, APalettedTextureBuildsBothPlanes) {
     m.paletteSize = 256;
     m.paletteFormat = TIM_FORMAT_AI8;
     m.palette.assign(1024, 0x7F);
-    spec.maps.push_back(m);
-    s_texture* t = Load("PAL", TimBytes(spec));
+    desc.maps.push_back(m);
+    s_texture* t = Load("PAL", TimBytes(desc));
     ASSERT_NE(t, nullptr);
     const s_texture_map& map = t->file.maps[0];
     EXPECT_EQ(TextureGetClutSize(t), 1024u);

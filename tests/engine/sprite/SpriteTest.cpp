@@ -37,7 +37,7 @@ protected:
         const std::vector<uint8_t> t = TimBytes(tim);
         m_Texture = TextureLoad("HALVES", Block(t), uint32_t(t.size()));
         ASSERT_NE(m_Texture, nullptr);
-        m_Bytes = SprBytes(Spec());
+        m_Bytes = SprBytes(SampleSet());
         m_Set = SpriteLoad("SET", Block(m_Bytes), uint32_t(m_Bytes.size()));
         ASSERT_NE(m_Set, nullptr);
         DrawSetProjection(DC_PROJ_ORTHO);
@@ -45,7 +45,7 @@ protected:
         DrawSetTextureFilterMode(DC_TEXTURE_FILTER_POINT);
     }
 
-    static SprSpec Spec() {
+    static SprSpec SampleSet() {
         SprSpec s;
         s.textures = {"HALVES"};
         SprSprite whole;
@@ -101,7 +101,7 @@ TEST_F(SpriteTest, ASecondLoadSharesAndTexturesGoWithTheLastRelease) {
 }
 
 TEST_F(SpriteTest, AMissingTextureLeavesItsSlotEmpty) {
-    SprSpec s = Spec();
+    SprSpec s = SampleSet();
     s.textures = {"NOTLOADED"};
     const std::vector<uint8_t> b = SprBytes(s);
     s_sprite_set* set = SpriteLoad("SET2", Block(b), uint32_t(b.size()));

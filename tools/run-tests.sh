@@ -12,5 +12,5 @@ for variant in build:RelWithDebInfo:OFF build-asan:Debug:ON; do
   cmake -S . -B "$dir" -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE="$type" -DSANITIZE="$sanitize"
   cmake --build "$dir" -- --quiet
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 900
 done

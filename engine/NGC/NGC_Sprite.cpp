@@ -361,9 +361,11 @@ void DrawCrowd(s_group_header* g) {
 
 void SpriteSetWarmReset() { WadRegisterType(FourCC("SPR"), SpriteWadLoad, SpriteWadFree); }
 
+// A new texture is bound by the draw context; the one already current is bound again, so that sampler
+// settings changed since it was set take effect.
 void SpriteBindTexture(s_texture* texture) {
-    DrawSetTexture(texture, 0);
-    if (texture && DrawContext.texture == texture) TextureBind(texture);
+    const s_texture* previous = DrawSetTexture(texture, 0);
+    if (texture && previous == texture && DrawContext.texture == texture) TextureBind(texture);
 }
 
 s_sprite_set* SpriteLoad(const char* name, void* data, uint32_t size) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Audio.h"
 #include "engine/QorStream.h"
@@ -19,11 +20,19 @@ s_thread* SpatialSfxThreadPtr = nullptr;
 
 namespace {
 
-s_Vector3 ListenerPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-s_Matrix4 ListenerMatrixInv = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+// The listener is the camera of the draw context's current viewport; without a viewport, the origin
+// looking along +z.
+const s_Vector3 NoListenerPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+
+const s_Vector3& ListenerPosition() {
+    return DrawContext.viewport ? DrawContext.viewport->cameraPosition : NoListenerPosition;
+}
+
+const s_Matrix4& ListenerMatrixInv() { return DrawContext.viewport ? DrawContext.viewport->cameraMatrixInv : IDMatrix4; }
 
 float DistSqToListener(const s_Vector3* pos) {
-    const float dx = pos->x - ListenerPosition.x, dy = pos->y - ListenerPosition.y, dz = pos->z - ListenerPosition.z;
+    const s_Vector3& l = ListenerPosition();
+    const float dx = pos->x - l.x, dy = pos->y - l.y, dz = pos->z - l.z;
     return dx * dx + dy * dy + dz * dz;
 }
 
@@ -55,11 +64,6 @@ int32_t PlayFromPos(const s_Vector3* pos, int32_t id, float maxVol, float maxAud
 }
 
 }  // namespace
-
-void SpatialSfxSetListener(const s_Vector3* cameraPosition, const s_Matrix4* cameraMatrixInv) {
-    if (cameraPosition) ListenerPosition = *cameraPosition;
-    if (cameraMatrixInv) ListenerMatrixInv = *cameraMatrixInv;
-}
 
 long SpatialSfxWarmReset() {
     SpatialSfxRecords = RecordCreate(SPATIAL_SFX_RECORDS, uint32_t(sizeof(s_spatial_sfx)));
@@ -181,8 +185,9 @@ void SpatialSfxCalcVolumeMix(s_VOLUME_MIX* mix, float distSq, float maxAudDistSq
     *mix = s_VOLUME_MIX{level, level, level, level, level, 0.0f};
 
     s_CoordSys3 cs;
-    Matrix4ToCoordSys3(&cs, &ListenerMatrixInv);
-    s_Vector3 d = {pos->x - ListenerPosition.x, 0.0f, pos->z - ListenerPosition.z, 0.0f};
+    Matrix4ToCoordSys3(&cs, &ListenerMatrixInv());
+    const s_Vector3& l = ListenerPosition();
+    s_Vector3 d = {pos->x - l.x, 0.0f, pos->z - l.z, 0.0f};
     Vect3Normal(&d, &d);
     s_Vector3 f = {cs.forward.x, 0.0f, cs.forward.z, 0.0f};
     Vect3Normal(&f, &f);

@@ -33,10 +33,6 @@ struct s_spatial_sfx {
 extern s_stdrec* SpatialSfxRecords;
 extern s_thread* SpatialSfxThreadPtr;
 
-// The listener: the camera's position and its inverse matrix. Until the draw context is in place the
-// camera is set here; it starts at the origin looking along +z.
-void SpatialSfxSetListener(const s_Vector3* cameraPosition, const s_Matrix4* cameraMatrixInv);
-
 long SpatialSfxWarmReset();
 int32_t SpatialSfxPlay(const s_Vector3* pos, int32_t id, float maxVol, float maxAudDistSq, uint32_t priority);
 int32_t SpatialSfxPlayLooped(const s_Vector3* pos, int32_t id, float maxVol, float maxAudDistSq, uint32_t priority);

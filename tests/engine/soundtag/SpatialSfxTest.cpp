@@ -2,6 +2,7 @@
 // record pool's limit, and the task that follows positions and releases ended sounds.
 #include <cmath>
 
+#include "engine/Draw.h"
 #include "engine/QorThread.h"
 #include "tests/engine/soundtag/SoundTagFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -45,12 +46,15 @@ TEST_F(SpatialSfxTest, TheMixFollowsSquaredDistanceAndDirectionFromTheListener) 
 
 TEST_F(SpatialSfxTest, TheListenerIsTheCamerasPositionAndAxes) {
     // A camera at (100, 0, 0) turned to look along +x: a sound at (110, 0, 0) is straight ahead.
-    const s_Vector3 camera = {100, 0, 0, 1};
-    const s_Matrix4 turned = {{0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1}};
-    SpatialSfxSetListener(&camera, &turned);
+    s_viewport viewport = {};
+    viewport.cameraPosition = {100, 0, 0, 1};
+    viewport.cameraMatrixInv = {{0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1}};
+    s_viewport* current = DrawContext.viewport;
+    DrawContext.viewport = &viewport;
     const s_Vector3 pos = {110, 0, 0, 1};
     s_VOLUME_MIX mix;
     SpatialSfxCalcVolumeMix(&mix, 100, 200, 1, &pos, SPATIAL_SFX_FALLOFF_TYPE_LINEAR);
+    DrawContext.viewport = current;
     EXPECT_NEAR(mix.volL, 0.375f, 1e-6);
     EXPECT_NEAR(mix.volR, 0.375f, 1e-6);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/os/os.h"
 
 namespace gx {
 
@@ -130,7 +131,7 @@ GXFifoObj* GXInit(void* base, uint32_t size) {
     static GXFifoObj fifo;
     GXInitFifoBase(&fifo, base, size);
     g->cpuFifo = g->gpFifo = &fifo;
-    VIHostSetRetraceHook(ServeDrawDone);
+    OSHostSetInterruptHandler(OS_INTR_GX, ServeDrawDone);
     return &fifo;
 }
 
@@ -153,16 +154,22 @@ void GXEnableBreakPt(void*) {}
 void GXDisableBreakPt() {}
 void GXSetDrawSync(uint16_t token) { g->drawSync = token; }
 uint16_t GXReadDrawSync() { return g->drawSync; }
-// The draw-done interrupt is served at the next retrace, ahead of the retrace callbacks.
+// Commands are executed as they are sent, so the draw-done interrupt is due as soon as the token is
+// flushed; it is served at that interrupt point (or the next one, while interrupts are disabled).
 void GXSetDrawDone() { g->drawDonePending = true; }
-void GXDrawDone() { g->drawDonePending = true; }
-void GXWaitDrawDone() {}
+void GXDrawDone() {
+    GXSetDrawDone();
+    GXFlush();
+}
+void GXWaitDrawDone() { GXFlush(); }
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
     GXDrawDoneCallback old = g->drawDoneCallback;
     g->drawDoneCallback = callback;
     return old;
 }
-void GXFlush() {}
+void GXFlush() {
+    if (g->drawDonePending) OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_GX));
+}
 void GXHostEnableFastPaths(GXBool enable) { SetFastPaths(enable != 0); }
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;

@@ -101,6 +101,7 @@ enum OSHostInterruptSource {
     OS_INTR_AUDIO,        // audio frames due by console time
     OS_INTR_DISC,         // disc completions, in the order queued
     OS_INTR_HOSTLINK,     // host-link mail
+    OS_INTR_GX,           // the graphics processor's draw done, once the commands before it are flushed
     OS_INTR_RETRACE,      // the post-retrace callback (only at the retrace wait)
     OS_INTR_SOURCE_COUNT
 };

@@ -28,11 +28,9 @@ BOOL s_DimmingEnabled = FALSE;
 BOOL s_Dimmed = FALSE;
 VIHostDisplayFn s_Display = nullptr;
 void* s_DisplayUser = nullptr;
-VIHostRetraceHook s_RetraceHook = nullptr;
 std::chrono::steady_clock::time_point s_NextRealRetrace;
 
 void RetraceInterrupt() {
-    if (s_RetraceHook) s_RetraceHook();
     if (s_PreRetrace) s_PreRetrace(s_RetraceCount);
     if (s_PostRetrace) s_PostRetrace(s_RetraceCount);
 }
@@ -125,4 +123,3 @@ void VIHostSetDisplay(VIHostDisplayFn display, void* user) {
     s_Display = display;
     s_DisplayUser = user;
 }
-void VIHostSetRetraceHook(VIHostRetraceHook hook) { s_RetraceHook = hook; }

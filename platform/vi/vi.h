@@ -71,7 +71,3 @@ typedef void (*VIHostDisplayFn)(uint32_t retraceCount, const void* xfb, uint32_t
                                 BOOL black, void* user);
 void VIHostSetDisplay(VIHostDisplayFn display, void* user);
 
-// Host: the hook run at each retrace ahead of the retrace callbacks (the graphics processor's draw-done
-// interrupt is served there).
-typedef void (*VIHostRetraceHook)();
-void VIHostSetRetraceHook(VIHostRetraceHook hook);

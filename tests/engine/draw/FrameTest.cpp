@@ -89,6 +89,20 @@ INSTANTIATE_TEST_SUITE_P(Waits, FrameTimeTest,
                          testing::Values(FrameTimeCase{0, 1.0f / 60.0f}, FrameTimeCase{1, 2.0f / 60.0f},
                                          FrameTimeCase{4, 1.0f / 30.0f}));
 
+// The graphics processor finishes when the frame end flushes its commands, before the retrace wait, so
+// the graphics time is the frame's own time (nothing while the console clock stands still within a frame).
+TEST_F(FrameTest, TheGraphicsTimeEndsWhenTheFrameIsFlushedNotAtTheRetrace) {
+    int waits = 0;
+    AddTask(4000, [&] {
+        for (int i = 0; i < waits; ++i) DrawWait();
+    });
+    EventWait(2);
+    EXPECT_EQ(GPUTime, 0.0f);
+    waits = 1;
+    EventWait(1);
+    EXPECT_FLOAT_EQ(GPUTime, 1.0f / 60.0f);
+}
+
 TEST_F(FrameTest, AnIdleCallbackThatReportsWorkKeepsBeingCalledWithoutRetraceWaits) {
     static int calls;
     calls = 0;

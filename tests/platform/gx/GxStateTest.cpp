@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/os/ByteOrder.h"
+#include "platform/os/os.h"
 #include "platform/vi/vi.h"
 #include "tests/platform/gx/GxScene.h"
 
@@ -19,7 +20,7 @@ TEST_F(GxState, DrawSyncReadsBackTheLastToken) {
 int s_DrawDoneCalls = 0;
 void CountDrawDone() { ++s_DrawDoneCalls; }
 
-TEST_F(GxState, DrawDoneCallbackRunsAtTheNextRetrace) {
+TEST_F(GxState, DrawDoneCallbackRunsWhenTheTokenIsFlushedOrAtTheNextRetrace) {
     VIInit();
     s_DrawDoneCalls = 0;
     EXPECT_EQ(GXSetDrawDoneCallback(CountDrawDone), nullptr);
@@ -29,6 +30,19 @@ TEST_F(GxState, DrawDoneCallbackRunsAtTheNextRetrace) {
     EXPECT_EQ(s_DrawDoneCalls, 1);
     VIWaitForRetrace();
     EXPECT_EQ(s_DrawDoneCalls, 1);
+
+    GXSetDrawDone();
+    GXFlush();
+    EXPECT_EQ(s_DrawDoneCalls, 2);
+    GXFlush();
+    EXPECT_EQ(s_DrawDoneCalls, 2) << "one token, one interrupt";
+
+    // With interrupts off the flushed token waits until they are on again.
+    const BOOL level = OSDisableInterrupts();
+    GXDrawDone();
+    EXPECT_EQ(s_DrawDoneCalls, 2);
+    OSRestoreInterrupts(level);
+    EXPECT_EQ(s_DrawDoneCalls, 3);
 }
 
 TEST_F(GxState, TextureBufferSizesCountWholeTiles) {

@@ -4,10 +4,11 @@
 // video output is in NGC/Wii_Draw.
 #include "engine/Draw.h"
 
-#include "engine/Texture.h"
 #include <cmath>
 #include <cstring>
 
+#include "engine/Debug.h"
+#include "engine/Font.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Draw.h"
@@ -37,6 +38,11 @@ float DeltaTimeScale = 1.0f;
 float GameTime = 0.0f;
 float Time = 0.0f;
 float CPUTime = 0.0f, GPUTime = 0.0f, MSHTime = 0.0f, TestTime = 0.0f;
+uint32_t DebugTimer = 0;
+uint32_t DebugPolyCount = 0, DebugVertCount = 0, DebugFrameCount = 0;
+float DebugMeshTime = 0.0f;
+uint32_t DebugPolyCountPerSec = 0, DebugVertCountPerSec = 0, DebugFrameCountPerSec = 0;
+float DebugMeshTimePerSec = 0.0f;
 s_thread* DrawThreadPtr = nullptr;
 int FadeShow = 1;
 
@@ -124,7 +130,11 @@ long DrawWarmReset(u_video_mode videomode) {
     DrawSetProjection(DC_PROJ_3D);
     DrawStartDraw();
     DrawThreadPtr = ThreadInsertPriorityDebug("DrawThread", nullptr, nullptr, DrawThread, nullptr, 3200);
-    DrawTimingReset();
+    DebugTimingAddFunc(DrawDrawTiming);
+    DebugTimer = ClockGetTime();
+    DebugPolyCount = DebugVertCount = DebugFrameCount = 0;
+    DebugPolyCountPerSec = DebugVertCountPerSec = DebugFrameCountPerSec = 0;
+    DebugMeshTime = DebugMeshTimePerSec = 0.0f;
     return RET_NO_ERROR;
 }
 
@@ -169,6 +179,49 @@ void DrawThread(s_thread*, void*) {
     ++FrameCount;
     DrawStartDraw();
     DrawSetRgbaMask(255);
+}
+
+namespace {
+s_timing_list DrawTimingList[4] = {{"Cpu", &CPUTime, 0xFF0000FF},
+                                   {"Gpu", &GPUTime, 0x00FF00FF},
+                                   {"Mesh", &MSHTime, 0x0000FFFF},
+                                   {"Test", &TestTime, 0xFFFF00FF}};
+}  // namespace
+
+void DrawDrawTiming() {
+    const s_draw_context& dc = DrawContext;
+    // Every frame shown counts, the one that closes a second included.
+    DebugPolyCount += dc.lastFramePolyCount;
+    DebugVertCount += dc.lastFrameVertCount;
+    DebugMeshTime += GPUTime;
+    ++DebugFrameCount;
+    const uint32_t now = ClockGetTime();
+    if (now - DebugTimer >= 1000) {
+        DebugPolyCountPerSec = DebugPolyCount;
+        DebugVertCountPerSec = DebugVertCount;
+        DebugFrameCountPerSec = DebugFrameCount;
+        DebugMeshTimePerSec = DebugMeshTime;
+        DebugPolyCount = DebugVertCount = DebugFrameCount = 0;
+        DebugMeshTime = 0.0f;
+        DebugTimer = now;
+    }
+    float scaleX = 1.0f, scaleY = 1.0f;
+    FontGetScale(&scaleX, &scaleY);
+    const int32_t justification = FontJustification;
+    s_Irect16 rect;
+    DebugDrawTiming(&rect, DrawTimingList, 4);
+
+    FontSetJustification(FONT_JUSTIFY_LEFT);
+    const float y = float(rect.y) + FontCharHeight();
+    const float gpuTime = DebugMeshTimePerSec != 0.0f ? DebugMeshTimePerSec : 1e-7f;
+    DrawSetFlatColor(0xFFFF00FF);
+    FontPrintf(float(rect.x + 4), y, "%dHz", int(DebugFrameCountPerSec));
+    FontSetJustification(FONT_JUSTIFY_RIGHT);
+    FontPrintf(float(rect.x + rect.w), y, "%d vert (%0.2fM/S) %d poly (%0.2fM/S)", int(dc.lastFrameVertCount),
+               double(float(DebugVertCountPerSec) / gpuTime / 1000000.0f), int(dc.lastFramePolyCount),
+               double(float(DebugPolyCountPerSec) / gpuTime / 1000000.0f));
+    FontSetScale(scaleX, scaleY);
+    FontSetJustification(justification);
 }
 
 // The frame time in whole retraces, clamped to MAX_FRAME_DURATION unless the minimum itself is longer.

@@ -405,6 +405,12 @@ extern float DeltaTimeScale;
 extern float GameTime;
 extern float Time;
 extern float CPUTime, GPUTime, MSHTime, TestTime;
+// The timing overlay's counts: accumulated over the current second, and those of the last whole second.
+extern uint32_t DebugTimer;  // timer 0 (milliseconds, exact in whole frames) when the current second began
+extern uint32_t DebugPolyCount, DebugVertCount, DebugFrameCount;
+extern float DebugMeshTime;  // graphics time
+extern uint32_t DebugPolyCountPerSec, DebugVertCountPerSec, DebugFrameCountPerSec;
+extern float DebugMeshTimePerSec;
 extern s_thread* DrawThreadPtr;
 extern int FadeShow;
 typedef int (*DrawIdleCallback)(int waiting);
@@ -418,6 +424,9 @@ void DrawExit();
 u_video_mode DrawSetVideoMode(u_video_mode mode);
 void DrawWait();
 void DrawThread(s_thread* thread, void* record);
+// The frame-timing display (registered with the debug display slot): CPU, graphics, mesh and test time
+// bars, frames per second, and vertex and polygon counts with their rates.
+void DrawDrawTiming();
 void DrawStartDraw();
 void DrawEndDraw();
 void DrawStartFrame();

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "engine/Debug.h"
 #include "engine/Draw.h"
+#include "engine/Font.h"
 #include "engine/QorThread.h"
 
 s_mouse Mouse;
@@ -70,10 +72,26 @@ void MouseThread(s_thread* thread, void* arg) {
     MouseDrawThread(thread, arg);
 }
 
+// The cursor: the glyph MouseCursor of the debug icon font with its top at the pointer, or a cross
+// when that font is not loaded.
 void MouseDrawThread(s_thread*, void*) {
     if (!MouseEnabled) return;
-    // The cursor is the glyph MouseCursor of the debug module's icon font, drawn at the cursor in 2D.
-    // Neither that font nor the draw layer's 2D drawing exists in this build, so nothing is drawn.
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetFlatColor(0xFFFFFFFF);
+    DrawSetConstantZ(0.0f);
+    DrawSetTexture(nullptr, 0);
+    const uint32_t oldMode = DrawSetPolygonMode(DC_POLY_DRAW_FILL);
+    const float x = float(Mouse.analog[0]), y = float(Mouse.analog[1]);
+    if (DebugIconFont) {
+        s_font* old = FontSetDefaults(DebugIconFont);
+        FontMoveTo(x, y + 20.0f);
+        FontDrawChar(uint8_t(MouseCursor));
+        FontSet(old);
+    } else {
+        const s_Vector3 at = {x, y, 0.0f, 0.0f};
+        DrawCrossHair(&at, 10.0f);
+    }
+    DrawSetPolygonMode(oldMode);
 }
 
 void MouseEnable() { MouseEnabled = 1; }

@@ -85,6 +85,29 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
     return true;
 }
 
+// The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20" and the
+// tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O' and play 'H';
+// other codes draw as spaces). "SYSTEM" beside it holds nothing yet.
+bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::string* error) {
+    BakedFont small, large, icons;
+    const std::map<uint8_t, uint32_t> iconGlyphs = {
+        {uint8_t(' '), uint32_t(' ')}, {uint8_t('A'), 0x2196}, {uint8_t('B'), 0x25D4},
+        {uint8_t('O'), 0x25A0},        {uint8_t('H'), 0x25B6}};
+    if (!BakeFont(ttf, 11, "ARIAL10", AsciiGlyphs(), &small, error) ||
+        !BakeFont(ttf, 21, "ARIAL20", AsciiGlyphs(), &large, error) ||
+        !BakeFont(ttf, 20, "SYSICONS", iconGlyphs, &icons, error))
+        return false;
+    return DiscWriteFile(disc, "DEBUG.WAD",
+                         WadBytes({{"ARIAL10", "TIM", small.tim},
+                                   {"ARIAL10", "FNT", small.fnt},
+                                   {"ARIAL20", "TIM", large.tim},
+                                   {"ARIAL20", "FNT", large.fnt},
+                                   {"SYSICONS", "TIM", icons.tim},
+                                   {"SYSICONS", "FNT", icons.fnt}}),
+                         error) &&
+           DiscWriteFile(disc, "SYSTEM.WAD", WadBuilder().End().Bytes(), error);
+}
+
 // A test texture (a 64 x 64 checker with a coloured quarter each), a sprite set cutting it into its four
 // quarters and the English string table from data/strings_en.txt, in "DATA/SAMPLE.WAD".
 bool WriteSample(const std::string& disc, const std::string& data, std::string* error) {
@@ -144,7 +167,8 @@ int main(int argc, char** argv) {
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
-        !WriteFonts(disc, argv[3], &error) || !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error)) {
+        !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
+        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

@@ -223,8 +223,6 @@ void DrawHardwareWarmReset() {
     MinVblCount = 1;
 }
 
-void DrawTimingReset() {}
-
 // ---- Video modes ----
 
 void GpuSetTvMode(uint32_t tvFormat, u_video_mode mode) {

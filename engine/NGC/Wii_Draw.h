@@ -39,6 +39,5 @@ void GpuWarmReset();
 void GpuSetTvMode(uint32_t tvMode, u_video_mode mode);
 void GpuVblankIRQ(uint32_t retraceCount);
 void GpuDrawDone();
-void DrawTimingReset();
 // The frame time of the frame just ended, from the retraces it took (portable half).
 void DrawMeasureFrame();

@@ -308,8 +308,9 @@ TEST(TorvaneProcess, TheSampleDiscBootsWithItsFontsAndNoMissingFile) {
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    for (const char* font : {"ARIAL10", "WIIICONS", "WIIICONSCC", "WIIICONSGC"})
-        EXPECT_NE(out.find(std::string("Wad Load: ") + font + "\n"), std::string::npos) << font;
+    // The system font "ARIAL10" is already loaded with the debug archive; the icon fonts have their own.
+    for (const char* archive : {"DEBUG", "SYSTEM", "WIIICONS", "WIIICONSCC", "WIIICONSGC"})
+        EXPECT_NE(out.find(std::string("Wad Load: ") + archive + "\n"), std::string::npos) << archive;
     EXPECT_EQ(out.find("Unable to open"), std::string::npos) << out;
     EXPECT_EQ(out.find("Damaged"), std::string::npos) << out;
 }

@@ -378,11 +378,11 @@ TEST_F(MallocHeapTest, DumpListsTotalsBlocksAndBins) {
         "  Top Allocs:      3\n"
         "  Blocks:\n";
     expected += Format("$%08x, $00000070 (112) - DumpFile (5)\n", Addr32(a));
-    expected += Format("$%08x, $00000030 (48)\n", Addr32(b));
-    expected += Format("$%08x, $00000010 (16) - MallocHeapTest (1)\n", Addr32(guard));
+    expected += Format("$%08x, $00000030 (048)\n", Addr32(b));
+    expected += Format("$%08x, $00000010 (016) - MallocHeapTest (1)\n", Addr32(guard));
     const uint32_t top = heap.mTop->DataSize();
     expected += Format("$%08x, $%08x (%s)\n", Addr32(heap.mTop->Data()), top, Separated(top).c_str());
-    expected += Format("  Bins:\n    03\n      $%08x, $00000030 (48)\n", Addr32(b));
+    expected += Format("  Bins:\n    03\n      $%08x, $00000030 (048)\n", Addr32(b));
     EXPECT_EQ(report.Text(), expected);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Draw.h"
+#include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/Record.h"
 #include "engine/Texture.h"
@@ -55,6 +56,7 @@ constexpr uint32_t DRAW_VIEWPORT_COUNT = 8;
 const float PI = 3.14159265358979f;
 
 s_viewport* Current() { return DrawContext.viewport; }
+int DrawTimingRegistered = 0;  // the timing display is registered once per power-on
 
 // The default viewport over the whole screen, made current.
 void DrawDefineDefaultViewport() {
@@ -79,6 +81,7 @@ long DrawColdReset(u_video_mode) {
     DeltaTimeScale = 1.0f;
     TestTime = 0.0f;
     AppIdleCallback = DoNothingCallback;
+    DrawTimingRegistered = 0;
     PassCount = 0;
     FlipOnIRQ = 0;
     Time = 0.0f;
@@ -130,12 +133,21 @@ long DrawWarmReset(u_video_mode videomode) {
     DrawSetProjection(DC_PROJ_3D);
     DrawStartDraw();
     DrawThreadPtr = ThreadInsertPriorityDebug("DrawThread", nullptr, nullptr, DrawThread, nullptr, 3200);
-    DebugTimingAddFunc(DrawDrawTiming);
+    if (!DrawTimingRegistered) DebugTimingAddFunc(DrawDrawTiming);
+    DrawTimingRegistered = 1;
     DebugTimer = ClockGetTime();
     DebugPolyCount = DebugVertCount = DebugFrameCount = 0;
     DebugPolyCountPerSec = DebugVertCountPerSec = DebugFrameCountPerSec = 0;
     DebugMeshTime = DebugMeshTimePerSec = 0.0f;
     return RET_NO_ERROR;
+}
+
+void DrawWarmResetRelease() {
+    if (DrawThreadPtr) ThreadKill(DrawThreadPtr);
+    DrawThreadPtr = nullptr;
+    if (DrawViewportRecords) QorFree(DrawViewportRecords);
+    DrawViewportRecords = nullptr;
+    DrawContext.viewport = nullptr;
 }
 
 void DrawStartup(int) {}
@@ -706,6 +718,30 @@ void DrawFilledRectRot(s_texture* texture, uint32_t color, const s_Vector3* cent
     }
     DrawEnd();
     DrawSetCullMode(oldCull);
+}
+
+void DrawTexture(float x, float y, float scaleX, float scaleY, float angle) {
+    s_texture* texture = DrawContext.texture;
+    if (!texture || !texture->file.maps) return;
+    const s_texture_map& map = texture->file.maps[0];
+    const s_Vector3 centre = {x, y, DrawContext.vertex.coord.z, 0.0f};
+    const s_Vector2 size = {float(map.width) * scaleX, float(map.height) * scaleY};
+    DrawFilledRectRot(texture, DrawContext.color, &centre, &size, angle * (PI / 180.0f), 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+int DrawClearTexture(s_texture* texture, uint32_t color) {
+    if (!texture || !texture->file.maps) return 0;
+    const s_texture_map& map = texture->file.maps[0];
+    const uint32_t projection = DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetTexture(nullptr, 0);
+    const uint32_t oldColor = DrawSetFlatColor(color);
+    const uint32_t combine = DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+    const s_Irect16 rect = {0, 0, int16_t(map.width), int16_t(map.height)};
+    DrawFilledIrect(&rect);
+    DrawSetFlatColor(oldColor);
+    DrawSetCombineMode(combine);
+    DrawSetProjection(projection);
+    return 1;
 }
 
 void DrawLetterbox(uint32_t color, float height) {

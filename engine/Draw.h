@@ -370,6 +370,11 @@ void DrawIrect(const s_Irect16* rect);
 void DrawFilledIrect(const s_Irect16* rect);
 void DrawBeveledIrect(const s_Irect16* rect, uint32_t light, uint32_t dark);
 void DrawGetSpriteScale(float* x, float* y);
+// The bound texture's first map, scaled, centred on (x, y) and turned by `angle` degrees.
+void DrawTexture(float x, float y, float scaleX, float scaleY, float angle);
+// Fills the texture's first map (drawn at the frame's top left, for a render to that texture) in one
+// colour; 0 for no texture.
+int DrawClearTexture(s_texture* texture, uint32_t color);
 
 // ---- Lights ----
 void DrawResetLights();
@@ -417,11 +422,16 @@ typedef int (*DrawIdleCallback)(int waiting);
 extern DrawIdleCallback AppIdleCallback;
 extern void (*GpuVBlankHandler)();
 
+extern int CaptureFrameBuffer;  // set: the frame end first reads the frame into the frame-buffer texture
+
 long DrawColdReset(u_video_mode videomode);
 long DrawWarmReset(u_video_mode videomode);
 void DrawStartup(int enable);
 void DrawExit();
 u_video_mode DrawSetVideoMode(u_video_mode mode);
+// Re-creates the graphics command buffers (the second one `size` bytes) and starts the draw layer again
+// over them: a new frame task, viewport pool and default viewport in the current video mode.
+void DrawAllocPacketBuffers(uint32_t size);
 void DrawWait();
 void DrawThread(s_thread* thread, void* record);
 // The frame-timing display (registered with the debug display slot): CPU, graphics, mesh and test time

@@ -40,6 +40,8 @@ s_draw_light ObjectDefaultLight = {
     {0.8f, 0.8f, 0.8f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, -2.0f, -1.0f, 0.0f},
     LF_light_diffuse | LF_light_specular | LF_light_directional, 0.0f, 1.0f, 0.0f, 0, 0.0f};
 
+int CaptureFrameBuffer = 0;
+
 namespace {
 
 constexpr uint32_t FIFO1_SIZE = 64 * 1024;
@@ -176,6 +178,28 @@ void DrawHardwareColdReset() {
     ScreenShotWorkingBuffer = nullptr;
     DEBUG_PRINT("Setting Warning Level to ALL\n");
     VIEnableDimming(1);
+}
+
+void DrawAllocPacketBuffers(uint32_t size) {
+    const u_video_mode mode = DrawContext.videoMode;
+    GXDrawDone();
+    QorFree(Fifo1);
+    QorFree(Fifo2);
+    Fifo1 = QorAlignedMalloc(FIFO1_SIZE, 32, "Fifo", "Wii_Draw", __LINE__);
+    Fifo2 = QorAlignedMalloc(size, 32, "Fifo", "Wii_Draw", __LINE__);
+    if (Fifo1) std::memset(Fifo1, 0, FIFO1_SIZE);
+    if (Fifo2) std::memset(Fifo2, 0, size);
+    GXInit(Fifo1, FIFO1_SIZE);
+    GXInitFifoBase(&FifoObj[0], Fifo2, size);
+    GXSetCPUFifo(&FifoObj[0]);
+    GXSetGPFifo(&FifoObj[0]);
+    GXSetDrawSync(TOKEN_FRAME_END);
+    GXSetDrawDoneCallback(GpuDrawDone);  // the library forgot it
+    DrawWarmResetRelease();
+    DrawWarmReset(mode);
+    TextureHardwareInitTLUTs(0);
+    TextureReallocTLUTs();
+    GXInvalidateTexAll();
 }
 
 void GpuWarmReset() {
@@ -342,6 +366,7 @@ void GpuVblankIRQ(uint32_t) {
 void DrawEndFrame() {
     const GXRenderModeObj& m = LocalRenderModeBuffer;
     CPUTime = ClockGetHiresTimer(1);
+    if (CaptureFrameBuffer) TextureReadFB();
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
     GXSetColorUpdate(GX_TRUE);
     GXSetDispCopySrc(0, 0, m.fbWidth, m.efbHeight);

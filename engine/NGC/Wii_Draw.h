@@ -33,6 +33,8 @@ extern uint8_t LightEnableColorChan0, LightEnableAlphaChan0, LightEnableColorCha
 extern int specularStage;
 extern int isFlatColor;
 
+// Gives back what the warm reset made (the frame task and the viewport pool) so that it can run again.
+void DrawWarmResetRelease();
 void DrawHardwareColdReset();
 void DrawHardwareWarmReset();
 void GpuWarmReset();

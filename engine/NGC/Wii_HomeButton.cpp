@@ -464,12 +464,8 @@ void HomeButtonNoAvailThread(s_thread* thread, void*) {
     const float depth = DrawSetConstantZ(0.0f);
     const uint32_t zmode = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
     const uint32_t color = DrawSetFlatColor(0xFFFFFF00u | uint32_t(alpha < 0.0f ? 0.0f : alpha));
-    const s_texture_map& map = HomeButtonNoAvailTexture->file.maps[0];
-    s_Vector3 centre = {};
-    centre.x = centre.y = 48.0f;
-    const s_Vector2 size = {float(map.width), float(map.height)};
-    TextureBind(HomeButtonNoAvailTexture);
-    DrawFilledRectRot(HomeButtonNoAvailTexture, DrawContext.color, &centre, &size, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    DrawSetTexture(HomeButtonNoAvailTexture, 0);
+    DrawTexture(48.0f, 48.0f, 1.0f, 1.0f, 0.0f);
     DrawSetFlatColor(color);
     DrawSetZBufferMode(zmode);
     DrawSetConstantZ(depth);

@@ -1,6 +1,8 @@
 // The frame task: when a clear colour shows, which picture is shown first, the frame time, the video mode.
+#include <cstring>
 #include <map>
 
+#include "engine/Debug.h"
 #include "engine/Model.h"
 #include "engine/NGC/Wii_Draw.h"
 #include "platform/vi/vi.h"
@@ -101,6 +103,30 @@ TEST_F(FrameTest, TheGraphicsTimeEndsWhenTheFrameIsFlushedNotAtTheRetrace) {
     waits = 1;
     EventWait(1);
     EXPECT_FLOAT_EQ(GPUTime, 1.0f / 60.0f);
+}
+
+// New command buffers restart the draw layer in the same mode: one frame task, the default viewport,
+// the timing display registered once, the draw-done callback still measuring.
+TEST_F(FrameTest, NewCommandBuffersRestartTheDrawLayerOnce) {
+    EventWait(2);
+    DrawAllocPacketBuffers(512 * 1024);
+    int frameTasks = 0;
+    for (s_thread* t = ThreadFirst(); t; t = t->Next()) frameTasks += std::strncmp(t->name, "DrawThread", 32) == 0;
+    EXPECT_EQ(frameTasks, 1);
+    EXPECT_EQ(NumDebugTimingFunc, 2);
+    ASSERT_NE(DrawContext.viewport, nullptr);
+    EXPECT_EQ(DrawContext.viewport->rect.w, 640);
+    EXPECT_EQ(DrawContext.viewport->rect.h, 448);
+    EventWait(1);  // the first frame holds the video set-up's retraces
+    GPUTime = -1.0f;
+    EventWait(1);
+    EXPECT_EQ(GPUTime, 0.0f);
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetTexture(nullptr, 0);
+    DrawSetFlatColor(0xFF0000FF);
+    const s_Irect16 rect = {10, 10, 20, 20};
+    DrawFilledIrect(&rect);
+    EXPECT_EQ(Peek(20, 20) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(FrameTest, AnIdleCallbackThatReportsWorkKeepsBeingCalledWithoutRetraceWaits) {

@@ -148,7 +148,9 @@ long DebugWarmReset() {
     char saved[DIRECTORY_SIZE];
     FileGetDirectory(saved);
     FileChangeDirectory("");
-    DebugFont = nullptr;
+    // None of the assets outlives a reset: without the archive they all stay unset.
+    DebugFont = DebugFontLarge = DebugIconFont = nullptr;
+    DebugSphere = nullptr;
     DebugWad = WadLoad("DEBUG", WAD_FLAG_OVERRIDE);
     SystemWad = WadLoad("SYSTEM", WAD_FLAG_OVERRIDE);
     FileChangeDirectory(saved);

@@ -280,6 +280,14 @@ TEST_F(DebugWithoutArchiveTest, TheFontsStayUnsetAndThePanelAndCursorStillDraw) 
     DebugDrawTiming(&rect, &row, 1);
     EXPECT_EQ(rect.h, 2);  // no font: lines of one pixel
 
+    // Fonts of an earlier reset do not survive one that finds no archive.
+    static s_font s_Stale;
+    DebugShutdown();
+    DebugFontLarge = DebugIconFont = &s_Stale;
+    DebugWarmReset();
+    EXPECT_EQ(DebugFontLarge, nullptr);
+    EXPECT_EQ(DebugIconFont, nullptr);
+
     // Without the icon font the cursor is a cross of size 10 at the pointer.
     MouseEnable();
     MouseDrawThread(nullptr, nullptr);

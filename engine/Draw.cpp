@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/Debug.h"
+#include "engine/Fade.h"
 #include "engine/Font.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_Debug.h"
@@ -131,6 +133,8 @@ long DrawWarmReset(u_video_mode videomode) {
     DrawDefineDefaultViewport();
     DrawSetClearColor(0x000000FF);
     DrawSetProjection(DC_PROJ_3D);
+    FadeColor = 0;
+    FadeThreadPtr = ClearColorFadeThreadPtr = nullptr;
     DrawStartDraw();
     DrawThreadPtr = ThreadInsertPriorityDebug("DrawThread", nullptr, nullptr, DrawThread, nullptr, 3200);
     if (!DrawTimingRegistered) DebugTimingAddFunc(DrawDrawTiming);
@@ -143,8 +147,10 @@ long DrawWarmReset(u_video_mode videomode) {
 }
 
 void DrawWarmResetRelease() {
-    if (DrawThreadPtr) ThreadKill(DrawThreadPtr);
-    DrawThreadPtr = nullptr;
+    for (s_thread** task : {&DrawThreadPtr, &FadeThreadPtr, &ClearColorFadeThreadPtr}) {
+        if (*task) ThreadKill(*task);
+        *task = nullptr;
+    }
     if (DrawViewportRecords) QorFree(DrawViewportRecords);
     DrawViewportRecords = nullptr;
     DrawContext.viewport = nullptr;
@@ -163,7 +169,7 @@ void DrawStartDraw() {
     dc.lastFramePolyCount = 0;
     for (int i = 0; i <= 6; ++i) dc.lastFramePolyCount += dc.stats[i];
     dc.lastFrameVertCount = dc.stats[9];
-    std::memset(dc.stats, 0, sizeof dc.stats);
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 9}) dc.stats[i] = 0;
     DrawStartFrame();
     DrawLoadViewport();
     if (Current() && (Current()->flags & VF_AutoClear)) DrawClearFrameBuffer(Current());
@@ -438,7 +444,7 @@ void DrawUpdateScreenMatrix(s_viewport* vp) {
 // ---- Clip planes ----
 
 void DrawSetClipPlanes(s_draw_clip_plane* planes, float n, float th, float tw) {
-    const float lw = std::sqrt(n * n + tw * tw), lh = std::sqrt(n * n + th * th);
+    const float lw = QorSqrt(n * n + tw * tw), lh = QorSqrt(n * n + th * th);
     planes[0].normal = {-n / lw, 0.0f, -tw / lw, 0.0f};
     planes[1].normal = {n / lw, 0.0f, -tw / lw, 0.0f};
     planes[2].normal = {0.0f, -n / lh, -th / lh, 0.0f};
@@ -528,7 +534,7 @@ uint32_t DrawClipSphereInsideVeils(const s_Vector3* centre, float radius) {
                 inside = false;
                 break;
             }
-            if (d < radius) {
+            if (d > -radius && d < radius) {
                 inside = false;
                 result |= DC_CLIP_VEIL;
             }
@@ -721,12 +727,24 @@ void DrawFilledRectRot(s_texture* texture, uint32_t color, const s_Vector3* cent
 }
 
 void DrawTexture(float x, float y, float scaleX, float scaleY, float angle) {
-    s_texture* texture = DrawContext.texture;
+    const s_texture* texture = DrawContext.texture;
     if (!texture || !texture->file.maps) return;
     const s_texture_map& map = texture->file.maps[0];
-    const s_Vector3 centre = {x, y, DrawContext.vertex.coord.z, 0.0f};
-    const s_Vector2 size = {float(map.width) * scaleX, float(map.height) * scaleY};
-    DrawFilledRectRot(texture, DrawContext.color, &centre, &size, angle * (PI / 180.0f), 0.0f, 0.0f, 1.0f, 1.0f);
+    const float hw = float(map.width) * scaleX / 2.0f, hh = float(map.height) * scaleY / 2.0f;
+    const int32_t index = MathTableIndex(angle * (PI / 180.0f) * 2607.59f);
+    const float c = MathTableCos(index), s = MathTableSin(index);
+    static const float kCorners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+    s_draw_vertex& v = DrawContext.vertex;
+    DrawBegin(PRIM_QUAD);
+    for (const auto& k : kCorners) {
+        const float cx = k[0] * hw, cy = k[1] * hh;
+        v.coord.x = x + cx * c + cy * s;
+        v.coord.y = y - cx * s + cy * c;
+        v.u = k[2];
+        v.v = k[3];
+        DrawVertex(&v);
+    }
+    DrawEnd();
 }
 
 int DrawClearTexture(s_texture* texture, uint32_t color) {
@@ -787,7 +805,7 @@ void DrawFilledBox(const s_Vector3* mn, const s_Vector3* mx) {
     for (const auto& f : kFaces)
         for (int i = 0; i < 4; ++i) {
             const uint8_t c = f[i];
-            PutVertex((c & 4) ? mx->x : mn->x, (c & 2) ? mx->y : mn->y, (c & 1) ? mx->z : mn->z, i);
+            PutVertex((c & 4) ? mx->x : mn->x, (c & 2) ? mx->y : mn->y, (c & 1) ? mx->z : mn->z, -1);
         }
     DrawEnd();
 }

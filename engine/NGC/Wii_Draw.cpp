@@ -93,28 +93,68 @@ void DrawUntexturedStages() {
     }
 }
 
-// The stage set-up of a texture without a palette: map 0 times the rasterised colour, and the stencil
-// layer (map 7 through swap table 3) in an extra stage when the stencil mode asks for it.
-void DrawTexturedStages() {
+// The stage set-up of a bound texture. Without a palette: map 0 times the rasterised colour. With one,
+// the index image is read twice through the two palette planes (map 0: red in the intensity, green in the
+// alpha; map 1: blue in the intensity, alpha in the alpha), the planes are masked and tinted by registers
+// 0 and 1 (the flat colour's red and green, and its blue and alpha) and put together, then multiplied by
+// the rasterised colour. The stencil layer (map 7 through swap table 3) comes in an extra stage without
+// a palette and in the last stage with one.
+void DrawTexturedStages(const s_texture* texture) {
     const bool stencil = DrawContext.stencilMode != DC_STENCIL_OFF;
+    const bool paletted = texture->file.maps && texture->file.maps[0].paletteSize != 0;
     GXSetNumTexGens(stencil ? 2 : 1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA);
-    GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA);
-    GXSetNumTevStages(uint8_t(stencil ? specularStage + 2 : 1));
-    GXSetTevOrder(GXTevStageID(0), GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevSwapMode(GXTevStageID(0), GX_TEV_SWAP0, GX_TEV_SWAP0);
-    GXSetTevOp(GXTevStageID(0), GX_MODULATE);
-    if (stencil) {
-        const GXTevStageID s = GXTevStageID(specularStage + 1);
-        GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX9);
-        GXSetTevOrder(s, GX_TEXCOORD1, GX_TEXMAP7, GX_COLOR_NULL);
-        GXSetTevSwapMode(s, GX_TEV_SWAP0, GX_TEV_SWAP3);
-        GXSetTevColorIn(s, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
-        GXSetTevAlphaIn(s, GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
-        GXSetTevColorOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // A texture translation keeps its own coordinate generator.
+    if (!(DrawContext.flags & DF_TextureMatrixEnabled))
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    if (stencil) GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX3x4, GX_TG_POS, GX_TEXMTX9);
+    if (!paletted) {
+        GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA);
+        GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA);
+        GXSetNumTevStages(uint8_t(stencil ? specularStage + 2 : 1));
+        GXSetTevOrder(GXTevStageID(0), GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevSwapMode(GXTevStageID(0), GX_TEV_SWAP0, GX_TEV_SWAP0);
+        GXSetTevOp(GXTevStageID(0), GX_MODULATE);
+        if (stencil) {
+            const GXTevStageID s = GXTevStageID(specularStage + 1);
+            GXSetTevOrder(s, GX_TEXCOORD1, GX_TEXMAP7, GX_COLOR_NULL);
+            GXSetTevSwapMode(s, GX_TEV_SWAP0, GX_TEV_SWAP3);
+            GXSetTevColorIn(s, GX_CC_ZERO, GX_CC_CPREV, GX_CC_TEXC, GX_CC_ZERO);
+            GXSetTevAlphaIn(s, GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+            GXSetTevColorOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        }
+        return;
     }
+    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_ALPHA, GX_CH_ALPHA, GX_CH_ALPHA);
+    GXSetTevSwapModeTable(GX_TEV_SWAP2, GX_CH_BLUE, GX_CH_BLUE, GX_CH_BLUE, GX_CH_ALPHA);
+    GXSetNumTevStages(3);
+    // Stage 0: plane 0 times register 0.
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP1);
+    GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_TEXC, GX_CC_C0, GX_CC_ZERO);
+    GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_A0, GX_CA_ZERO);
+    GXSetTevColorOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+    GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_FALSE, GX_TEVPREV);
+    // Stage 1: plus plane 1 times register 1; alpha from plane 1 times the rasterised alpha.
+    GXSetTevOrder(GXTevStageID(1), GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+    GXSetTevSwapMode(GXTevStageID(1), GX_TEV_SWAP0, GX_TEV_SWAP2);
+    GXSetTevColorIn(GXTevStageID(1), GX_CC_ZERO, GX_CC_TEXC, GX_CC_C1, GX_CC_CPREV);
+    GXSetTevAlphaIn(GXTevStageID(1), GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
+    GXSetTevColorOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    // Stage 2: times the rasterised colour; alpha times the konstant alpha, or the stencil layer's.
+    if (stencil) {
+        GXSetTevOrder(GXTevStageID(2), GX_TEXCOORD1, GX_TEXMAP7, GX_COLOR0A0);
+        GXSetTevSwapMode(GXTevStageID(2), GX_TEV_SWAP0, GX_TEV_SWAP3);
+        GXSetTevAlphaIn(GXTevStageID(2), GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+    } else {
+        GXSetTevOrder(GXTevStageID(2), GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevSwapMode(GXTevStageID(2), GX_TEV_SWAP0, GX_TEV_SWAP0);
+        GXSetTevAlphaIn(GXTevStageID(2), GX_CA_ZERO, GX_CA_APREV, GX_CA_KONST, GX_CA_ZERO);
+    }
+    GXSetTevColorIn(GXTevStageID(2), GX_CC_ZERO, GX_CC_CPREV, GX_CC_RASC, GX_CC_ZERO);
+    GXSetTevColorOp(GXTevStageID(2), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaOp(GXTevStageID(2), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
 }
 
 void ChannelsUnlitFromVertex() {
@@ -534,7 +574,7 @@ s_texture* DrawSetTexture(s_texture* texture, int) {
     if (texture) {
         TextureBind(texture);
         dc.flags |= DF_TextureOn;
-        DrawTexturedStages();
+        DrawTexturedStages(texture);
     } else {
         dc.flags &= ~DF_TextureOn;
         DrawUntexturedStages();
@@ -791,8 +831,8 @@ int DrawLightsOn() {
                 d.x = -d.x;
                 d.z = -d.z;
                 GXInitSpecularDirHA(&hw.lightObj, d.x, d.y, d.z, -d.x, -d.y, -d.z);
-                GXInitLightAttn(&hw.lightObj, 0.0f, 0.0f, 1.0f, shininess / 2.0f, 0.0f, 1.0f - shininess / 2.0f);
             }
+            GXInitLightAttn(&hw.lightObj, 0.0f, 0.0f, 1.0f, shininess / 2.0f, 0.0f, 1.0f - shininess / 2.0f);
             GXLoadLightObjImm(&hw.lightObj, GXLightID(hw.lightId));
             LightEnableColorChan1 |= uint8_t(hw.lightId);
             continue;
@@ -806,17 +846,18 @@ int DrawLightsOn() {
             Matrix4RotPoints(&vp->cameraMatrix, &d, &d, 1);
             GXInitLightPos(&hw.lightObj, p.x, p.y, p.z);
             GXInitLightDir(&hw.lightObj, d.x, d.y, d.z);
-            const bool positional = hw.flags & LF_light_positional, directional = hw.flags & LF_light_directional;
-            if (positional && !directional) {
-                GXInitLightSpot(&hw.lightObj, 90.5f, GX_SP_FLAT);
-                GXInitLightAttnK(&hw.lightObj, 0.0f, l.intensity, 0.0f);
-            } else if (positional) {
-                GXInitLightSpot(&hw.lightObj, l.angle, GX_SP_COS);
-                GXInitLightAttnK(&hw.lightObj, 0.0f, l.intensity, 0.0f);
-            } else {
-                GXInitLightSpot(&hw.lightObj, 90.5f, GX_SP_FLAT);
-                GXInitLightAttnK(&hw.lightObj, 1.0f, 0.0f, 0.0f);
-            }
+        }
+        // Cut-off and attenuation follow the light's current kind, intensity and angle every time.
+        const bool positional = hw.flags & LF_light_positional, directional = hw.flags & LF_light_directional;
+        if (positional && !directional) {
+            GXInitLightSpot(&hw.lightObj, 90.5f, GX_SP_FLAT);
+            GXInitLightAttnK(&hw.lightObj, 0.0f, l.intensity, 0.0f);
+        } else if (positional) {
+            GXInitLightSpot(&hw.lightObj, l.angle, GX_SP_COS);
+            GXInitLightAttnK(&hw.lightObj, 0.0f, l.intensity, 0.0f);
+        } else {
+            GXInitLightSpot(&hw.lightObj, 90.5f, GX_SP_FLAT);
+            GXInitLightAttnK(&hw.lightObj, 1.0f, 0.0f, 0.0f);
         }
         GXLoadLightObjImm(&hw.lightObj, GXLightID(hw.lightId));
         LightEnableColorChan0 |= uint8_t(hw.lightId);

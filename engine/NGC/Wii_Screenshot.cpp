@@ -3,11 +3,13 @@
 // Pictures larger than the screen are rendered as 2 x 2 tiles with shifted projections.
 #include "engine/NGC/Wii_Screenshot.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/QorBink.h"
 #include "platform/gx/gx.h"
 #include "platform/hio2/hio2.h"
 #include "platform/os/ByteOrder.h"
@@ -52,6 +54,16 @@ constexpr uint32_t kCommandEcho = 1, kCommandXFB = 2, kCommandEFB = 3, kCommandS
                    kCommandScale2 = 6;
 constexpr uint32_t kNextPass = 0x8000;
 constexpr OSTime kMailTimeout = OSTime(OS_TIMER_CLOCK) * 3;
+
+// The clock a wait for the host's mail runs on; reading it also lets host-link mail in. The console
+// clock, except in the deterministic mode, where it stands still within a frame: there the host's
+// silence is measured on the host's own clock, so that a host that stops answering cannot hang the game.
+OSTime MailClock() {
+    const OSTime console = OSGetTime();
+    if (OSHostGetClockMode() == OS_CLOCK_REALTIME) return console;
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return OSTime(std::chrono::duration_cast<std::chrono::microseconds>(since).count() * (OS_TIMER_CLOCK / 1000000));
+}
 
 BOOL EnumCallback(HIO2DeviceType type) {
     g_usb_type = type;
@@ -151,6 +163,7 @@ void RunTransfer(uint8_t* buffer) {
             case GRAB_PENDING: {
                 s_WasPaused = GamePaused();
                 SetGamePause(1);
+                BinkPauseMovie(1);
                 s_SavedClipMode = DrawContext.clipMode;
                 s_ExpectedPasses = uint32_t(s_ScreenScale) * s_ScreenScale;
                 s_RenderPass = 0;
@@ -186,11 +199,11 @@ void RunTransfer(uint8_t* buffer) {
                     }
                 }
                 g_grabStatus = GRAB_WAITFORMAIL;
-                s_MailClock = OSGetTime();
+                s_MailClock = MailClock();
                 break;
             }
             case GRAB_WAITFORMAIL: {
-                const OSTime now = OSGetTime();
+                const OSTime now = MailClock();
                 if (!g_connected) {  // the host has gone: nobody will answer
                     g_grabStatus = GRAB_FINALIZE;
                 } else if (g_mail_waiting && HIO2ReadMailbox(g_usb_handle, &g_mail)) {
@@ -207,7 +220,7 @@ void RunTransfer(uint8_t* buffer) {
                     ++s_RenderPass;
                     SendMail(g_mail);
                     g_grabStatus = GRAB_WAITFORMAIL;
-                    s_MailClock = OSGetTime();
+                    s_MailClock = MailClock();
                     break;
                 }
                 return;
@@ -221,6 +234,7 @@ void RunTransfer(uint8_t* buffer) {
                     DrawContext.projectionMode = DC_PROJ_INVALID;
                 }
                 DrawContext.clipMode = s_SavedClipMode;
+                BinkPauseMovie(0);
                 SetGamePause(s_WasPaused);
                 g_grabStatus = GRAB_NOT_TRANSFERING;
                 s_TransferHandler = nullptr;

@@ -138,6 +138,29 @@ TEST_F(ImmediateTest, ADirectionalLightAddsItsColourToTheAmbient) {
     DrawLightsOff();
 }
 
+// Positions move to view space once per reset of the lights; a light's kind, intensity and angle are
+// taken at every DrawLightsOn.
+TEST_F(ImmediateTest, ALightsIntensityChangedAfterTheFirstLightsOnStillCounts) {
+    DrawEnableLight(1);
+    DrawResetLights();
+    s_draw_light spot = {};
+    spot.diffuse = {1, 1, 1, 1};
+    spot.position = {0, 0, -5, 1};
+    spot.direction = {0, 0, -1, 0};
+    spot.flags = LF_light_diffuse | LF_light_positional | LF_light_directional;
+    spot.intensity = 0.5f;
+    spot.angle = 30.0f;
+    ASSERT_EQ(DrawAddLight(&spot), 1);
+    DrawLightsOn();
+    DrawLightsOff();
+    const float position[3] = {GXLights[0].lightObj.pos[0], GXLights[0].lightObj.pos[1], GXLights[0].lightObj.pos[2]};
+    DrawContext.lights[GXLights[0].index].intensity = 0.25f;
+    DrawLightsOn();
+    EXPECT_EQ(GXLights[0].lightObj.k[1], 0.25f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GXLights[0].lightObj.pos[i], position[i]);
+    DrawLightsOff();
+}
+
 TEST_F(ImmediateTest, APointLightTakesTwoSlotsAndTheNextLightGoesAfterThem) {
     DrawEnableLight(1);
     DrawResetLights();

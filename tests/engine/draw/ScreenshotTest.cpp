@@ -1,14 +1,21 @@
 // Screenshots over the host I/O link, driven by an in-process host: commands and sizes, chunks of both
 // frame buffers, the pause while a picture is taken, scaled pictures in tiles, and a host that goes away.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/NGC/NGC_Main.h"
 #include "engine/NGC/Wii_Screenshot.h"
+#include "engine/QorBink.h"
+#include "platform/dvd/dvd.h"
 #include "platform/hio2/hio2.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tools/lib/MovieWriter.h"
 
 namespace {
 
@@ -198,6 +205,60 @@ TEST_F(ScreenshotTest, AHostThatGoesAwayMidPictureEndsIt) {
     EXPECT_EQ(g_grabStatus, GRAB_NOT_TRANSFERING);
     EXPECT_EQ(g_connected, 0);
     EXPECT_EQ(GamePaused(), 0);
+}
+
+// A host that stays connected but stops answering: the picture ends after three seconds of silence on
+// the host's clock (the deterministic console clock stands still while the frame end waits).
+TEST_F(ScreenshotTest, AHostThatStopsAnsweringEndsThePictureAfterThreeSeconds) {
+    Command(Mail(3, 0x8000));  // the game acknowledges the pass and waits for a chunk request
+    EXPECT_EQ(m_Host.mails, std::vector<uint32_t>{Mail(3, 0x8000)});
+    EXPECT_EQ(g_grabStatus, GRAB_NOT_TRANSFERING);
+    EXPECT_EQ(g_connected, 1);
+    EXPECT_EQ(GamePaused(), 0);
+}
+
+// A background movie holds still while a picture is taken, and plays on afterwards.
+class ScreenshotMovieTest : public ScreenshotTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-shot-movie-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Disc = pattern;
+        MovieSpec desc;
+        desc.frames = 200;
+        const std::vector<uint8_t> bytes = MovieBytes(desc);
+        FILE* f = std::fopen((m_Disc + "/CLIP.bik").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
+        ScreenshotTest::SetUp();
+    }
+    void TearDown() override {
+        ScreenshotTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(m_Disc, ec);
+    }
+    std::string m_Disc;
+};
+
+TEST_F(ScreenshotMovieTest, AMovieIsPausedForThePictureAndResumedAfter) {
+    BinkPlayMovie("CLIP", BINK_FLAG_BACKGROUND | BINK_FLAG_NO_SKIP, false);
+    ASSERT_EQ(BinkIsPlaying(), 1);
+    EventWait(2);
+    bool pausedDuring = true;
+    m_Host.script = [&](uint32_t mail) {
+        pausedDuring = pausedDuring && binkMovieObject->m_bIsPaused;
+        if ((mail & 0xFFFF) == 0x8000) HIO2HostSendMail(Mail(3, 0));
+        else if ((mail & 0xFFFF) + 1 < 112) HIO2HostSendMail(Mail(3, (mail & 0xFFFF) + 1));
+    };
+    Command(Mail(3, 0x8000));
+    EXPECT_EQ(g_grabStatus, GRAB_NOT_TRANSFERING);
+    EXPECT_TRUE(pausedDuring);
+    EXPECT_EQ(binkMovieObject->m_bIsPaused, 0);
+    const uint32_t frame = BinkGetFrame();
+    EventWait(4);
+    EXPECT_GT(BinkGetFrame(), frame);
 }
 
 TEST_F(ScreenshotTest, AWorkingBufferOverEightKilobytesStops) {

@@ -631,7 +631,10 @@ inline uint32_t DepthValueSel(float depth) {
 
 // An RGBA8 texel as four 16-bit lanes A, R, G, B.
 inline uint64_t Rgba8LanesArgb(const uint8_t* texel) {
-    return uint64_t(texel[0]) | (uint64_t(texel[1]) << 16) | (uint64_t(texel[32]) << 32) | (uint64_t(texel[33]) << 48);
+    // Two 16-bit reads (A R and G B), then every byte spread to its own lane.
+    const uint64_t x = uint64_t(uint32_t(texel[0]) | (uint32_t(texel[1]) << 8)) |
+                       (uint64_t(uint32_t(texel[32]) | (uint32_t(texel[33]) << 8)) << 32);
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
 }
 
 // Byte offset of texel (x, y) in an RGBA8 image: a row part and a column part.

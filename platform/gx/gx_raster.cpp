@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_sample.h"
@@ -606,9 +607,22 @@ inline bool RowSpan(const Scan& sc, const int64_t row[3], int* k0, int* k1) {
 }
 
 // Samplers the fast paths specialise on.
-enum SamplerKind { SAMPLE_WHITE, SAMPLE_RGBA8_NEAR, SAMPLE_RGBA8_LINEAR, SAMPLE_ANY_NEAR, SAMPLE_ANY_LINEAR };
+enum SamplerKind {
+    SAMPLE_WHITE,
+    SAMPLE_RGBA8_NEAR,
+    SAMPLE_RGBA8_LINEAR,
+    SAMPLE_ANY_NEAR,
+    SAMPLE_ANY_LINEAR,
+    SAMPLE_DECODED_NEAR,
+    SAMPLE_DECODED_LINEAR
+};
 LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
+// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels).
+std::vector<uint64_t> s_Decoded;
+// A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
+// keeps the decoding a small part of the primitive's work.
+constexpr uint32_t kDecodeTexelsPerVertex = 256;
 
 template <SamplerKind kSampler>
 inline void FastSample(float u, float v, uint8_t texel[4]) {
@@ -656,7 +670,8 @@ template <FastKind kKind, bool kBlend, SamplerKind kSampler, bool kPersp>
 void FastTriangle(const Scan& sc, const Planes& pl) {
     constexpr bool kTexture = kKind == FAST_MODULATE && kSampler != SAMPLE_WHITE;
     constexpr bool kRgba8 = kSampler == SAMPLE_RGBA8_NEAR || kSampler == SAMPLE_RGBA8_LINEAR;
-    constexpr bool kLinear = kSampler == SAMPLE_RGBA8_LINEAR;
+    constexpr bool kDecoded = kSampler == SAMPLE_DECODED_NEAR || kSampler == SAMPLE_DECODED_LINEAR;
+    constexpr bool kLinear = kSampler == SAMPLE_RGBA8_LINEAR || kSampler == SAMPLE_DECODED_LINEAR;
     State& s = *g;
     const CompiledStage& cs = s_Layout.stage[0];
     const int ts = s_Layout.texBase + cs.coord * 3, tt = ts + 1;
@@ -683,10 +698,11 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
 
     float f1[kBatch], f2[kBatch], w[kBatch], u[kBatch], v[kBatch];
     uint32_t zs[kBatch];
-    int col[4][kBatch], tex[4][kBatch], out[4][kBatch], iu[kBatch], iv[kBatch], fx[kBatch], fy[kBatch];
+    uint16_t col[4][kBatch], tex[4][kBatch], out[4][kBatch];
+    int iu[kBatch], iv[kBatch], fx[kBatch], fy[kBatch];
     uint32_t word[kBatch];
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < kBatch; ++j) col[i][j] = flatC[i], tex[i][j] = 255;
+        for (int j = 0; j < kBatch; ++j) col[i][j] = uint16_t(flatC[i]), tex[i][j] = 255;
     int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
     for (int y = sc.y0; y <= sc.y1; ++y, row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2]) {
         int k0, k1;
@@ -715,7 +731,7 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                     float c = a0 + f1[j] * d1 + f2[j] * d2;
                     if (kPersp) c *= w[j];
                     const int ci = int(c + 0.5f);
-                    col[i][j] = ci < 0 ? 0 : (ci > 255 ? 255 : ci);
+                    col[i][j] = uint16_t(ci < 0 ? 0 : (ci > 255 ? 255 : ci));
                 }
             }
             if (kTexture) {
@@ -731,7 +747,7 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                 for (int j = 0; j < kBatch; ++j) odd |= int(!(std::fabs(u[j]) <= 65536.0f)) | int(!(std::fabs(v[j]) <= 65536.0f));
                 if (odd)
                     for (int j = 0; j < kBatch; ++j) CanonicalCoords(u[j], v[j]);
-                if (kRgba8) {
+                if (kRgba8 || kDecoded) {
                     for (int j = 0; j < kBatch; ++j) {
                         float uu = u[j] * texW, vv = v[j] * texH;
                         if (kLinear) uu -= 0.5f, vv -= 0.5f;
@@ -761,8 +777,8 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                         uint64_t even, odd;
                         BilinearLanes(Rgba8LanesArgb(r0 + c0), Rgba8LanesArgb(r0 + c1), Rgba8LanesArgb(r1 + c0),
                                       Rgba8LanesArgb(r1 + c1), fx[j], fy[j], &even, &odd);
-                        tex[3][j] = int((even >> 16) & 255), tex[1][j] = int((even >> 48) & 255);
-                        tex[0][j] = int((odd >> 16) & 255), tex[2][j] = int((odd >> 48) & 255);
+                        tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
+                        tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
                     } else {
                         if (repeatPow2) {
                             x0 &= maskW, y0 &= maskH;
@@ -771,6 +787,36 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                         }
                         const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
                         tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
+                    }
+                }
+            } else if (kDecoded) {
+                const uint64_t* texels = s_Decoded.data();
+                const int texW = ls.w;
+                for (int j = 0; j < n; ++j) {
+                    int x0 = iu[j], y0 = iv[j];
+                    if (kLinear) {
+                        int x1 = x0 + 1, y1 = y0 + 1;
+                        if (repeatPow2) {
+                            x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
+                        } else {
+                            x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
+                            y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
+                        }
+                        const uint64_t* r0 = texels + y0 * texW;
+                        const uint64_t* r1 = texels + y1 * texW;
+                        uint64_t even, odd;
+                        BilinearLanes(r0[x0], r0[x1], r1[x0], r1[x1], fx[j], fy[j], &even, &odd);
+                        tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
+                        tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
+                    } else {
+                        if (repeatPow2) {
+                            x0 &= maskW, y0 &= maskH;
+                        } else {
+                            x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
+                        }
+                        const uint64_t t = texels[y0 * texW + x0];
+                        tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
+                        tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);
                     }
                 }
             } else if (kTexture) {
@@ -783,8 +829,8 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
             if (kKind == FAST_MODULATE) {
                 for (int i = 0; i < 4; ++i)
                     for (int j = 0; j < kBatch; ++j) {
-                        const int cv = col[i][j], f = cv + (cv >> 7);
-                        out[i][j] = (tex[i][j] * f + 128) >> 8;
+                        const uint16_t cv = col[i][j], f = uint16_t(cv + (cv >> 7));
+                        out[i][j] = uint16_t(uint16_t(tex[i][j] * f + 128) >> 8);
                     }
             } else {
                 for (int i = 0; i < 4; ++i)
@@ -840,6 +886,8 @@ FastTriangleFn PickSampler(bool persp) {
         case SAMPLE_RGBA8_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_RGBA8_LINEAR>(persp);
         case SAMPLE_ANY_NEAR: return PickPersp<kKind, kBlend, SAMPLE_ANY_NEAR>(persp);
         case SAMPLE_ANY_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_ANY_LINEAR>(persp);
+        case SAMPLE_DECODED_NEAR: return PickPersp<kKind, kBlend, SAMPLE_DECODED_NEAR>(persp);
+        case SAMPLE_DECODED_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_DECODED_LINEAR>(persp);
         default: return PickPersp<kKind, kBlend, SAMPLE_WHITE>(persp);
     }
 }
@@ -1004,7 +1052,7 @@ uint8_t AlphaArg(uint8_t arg) {
     }
 }
 
-void PrepareLayout() {
+void PrepareLayout(int vertices) {
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
     s_NeedLod = false;
@@ -1077,6 +1125,12 @@ void PrepareLayout() {
                 const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
                 s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
                                                  : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
+                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
+                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
+                    s_Decoded.resize(texels);
+                    DecodeLevel0(s_Sampler, s_Decoded.data());
+                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
+                }
             }
         }
         s_Fast = FAST_MODULATE;
@@ -1090,7 +1144,7 @@ void SetFastPaths(bool enable) { s_FastEnabled = enable; }
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
-    PrepareLayout();
+    PrepareLayout(count);
     static XVertex* xs = nullptr;
     static int capacity = 0;
     if (count > capacity) {

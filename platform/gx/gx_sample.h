@@ -26,6 +26,10 @@ struct LevelSampler {
 // filters differ, or its level of detail is biased upwards).
 bool PrepareLevelSampler(int map, LevelSampler* out);
 
+// Level 0 of a prepared map (with an image) decoded into w * h texels of four 16-bit lanes R, G, B, A, row
+// after row.
+void DecodeLevel0(const LevelSampler& ls, uint64_t* out);
+
 // The texel coordinate wrapped into 0..size-1.
 inline int WrapTexel(int x, int size, uint8_t mode) {
     if (mode == GX_CLAMP) return x < 0 ? 0 : (x >= size ? size - 1 : x);

@@ -257,6 +257,15 @@ bool PrepareLevelSampler(int map, LevelSampler* out) {
     return true;
 }
 
+void DecodeLevel0(const LevelSampler& ls, uint64_t* out) {
+    for (int y = 0; y < ls.h; ++y)
+        for (int x = 0; x < ls.w; ++x) {
+            uint8_t c[4];
+            FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
+            out[size_t(y) * ls.w + x] = Lanes(c[0], c[1], c[2], c[3]);
+        }
+}
+
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
     const TexMap& m = g->texMap[map];
     if (!m.loaded || !m.obj.image) {

@@ -31,6 +31,9 @@ void ReadPixel(int x, int y, uint8_t out[4]) {
     out[3] = g->pixelFmt == GX_PF_RGBA6_Z24 ? uint8_t(w) : 255;
 }
 
+// Loops over rows run in chunks of this many pixels (straight loops the compiler can widen).
+constexpr int kChunk = 16;
+
 void Clear(const uint16_t* rect) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
@@ -43,11 +46,11 @@ void Clear(const uint16_t* rect) {
     const uint32_t clearDepth = g->clearDepth;
     for (int y = rect[1]; y < rect[1] + rect[3]; ++y) {
         uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
-        for (int x = 0; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
-        if (depth) {
-            uint32_t* z = g->efbDepth + size_t(y) * kEfbWidth + rect[0];
-            for (int x = 0; x < rect[2]; ++x) z[x] = clearDepth;
-        }
+        int x = 0;
+        for (; x + kChunk <= rect[2]; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
+        if (depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], clearDepth);
     }
 }
 
@@ -112,15 +115,29 @@ void GXCopyDisp(void* dest, GXBool clear) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = out + j * stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
-        for (int x = 0; x < width; x += 2) {
-            const uint32_t w0 = src[x], w1 = src[std::min(x + 1, width - 1)];
-            const int r0 = int(w0 >> 24), g0 = int((w0 >> 16) & 255), b0 = int((w0 >> 8) & 255);
-            const int r1 = int(w1 >> 24), g1 = int((w1 >> 16) & 255), b1 = int((w1 >> 8) & 255);
-            row[x * 2] = uint8_t(Luma(r0, g0, b0));
-            row[x * 2 + 1] = uint8_t((Cb(r0, g0, b0) + Cb(r1, g1, b1) + 1) >> 1);
-            row[x * 2 + 2] = uint8_t(Luma(r1, g1, b1));
-            row[x * 2 + 3] = uint8_t((Cr(r0, g0, b0) + Cr(r1, g1, b1) + 1) >> 1);
-        }
+        // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
+        int luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
+        auto convert = [&](int x) {
+            const uint32_t w = src[x];
+            const int pr = int(w >> 24), pg = int((w >> 16) & 255), pb = int((w >> 8) & 255);
+            luma[x] = Luma(pr, pg, pb), cb[x] = Cb(pr, pg, pb), cr[x] = Cr(pr, pg, pb);
+        };
+        int x = 0;
+        for (; x + kChunk <= width; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) convert(x + k);
+        for (; x < width; ++x) convert(x);
+        luma[width] = luma[width - 1], cb[width] = cb[width - 1], cr[width] = cr[width - 1];
+        auto pair = [&](int p) {
+            row[p * 4] = uint8_t(luma[p * 2]);
+            row[p * 4 + 1] = uint8_t((cb[p * 2] + cb[p * 2 + 1] + 1) >> 1);
+            row[p * 4 + 2] = uint8_t(luma[p * 2 + 1]);
+            row[p * 4 + 3] = uint8_t((cr[p * 2] + cr[p * 2 + 1] + 1) >> 1);
+        };
+        const int pairs = (width + 1) / 2;
+        int p = 0;
+        for (; p + kChunk <= pairs; p += kChunk)
+            for (int k = 0; k < kChunk; ++k) pair(p + k);
+        for (; p < pairs; ++p) pair(p);
     }
     if (clear) Clear(r);
 }

@@ -703,170 +703,178 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
     uint32_t word[kBatch];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < kBatch; ++j) col[i][j] = uint16_t(flatC[i]), tex[i][j] = 255;
+    // One batch of kB pixels starting at column k (edge values e1, e2 there); the first n are in the row.
+    auto batch = [&]<int kB>(int k, int64_t e1, int64_t e2, int n, size_t rowIndex) {
+        const double b1 = double(e1 - bias1), b2 = double(e2 - bias2);
+        for (int j = 0; j < kB; ++j) {
+            f1[j] = float((b1 + kSteps[j] * sx1d) * invArea);
+            f2[j] = float((b2 + kSteps[j] * sx2d) * invArea);
+        }
+        if (!depthFlat)
+            for (int j = 0; j < kB; ++j)
+                zs[j] = DepthValueSel(pl.depth[0] + f1[j] * pl.depth[1] + f2[j] * pl.depth[2]);
+        if (kPersp)
+            for (int j = 0; j < kB; ++j) {
+                const float iw = pl.invW[0] + f1[j] * pl.invW[1] + f2[j] * pl.invW[2];
+                w[j] = iw != 0.0f ? 1.0f / iw : 0.0f;
+            }
+        for (int i = 0; i < 4; ++i) {
+            if (flat[i]) continue;
+            const float a0 = pl.a0[i], d1 = pl.d1[i], d2 = pl.d2[i];
+            for (int j = 0; j < kB; ++j) {
+                float c = a0 + f1[j] * d1 + f2[j] * d2;
+                if (kPersp) c *= w[j];
+                const int ci = int(c + 0.5f);
+                col[i][j] = uint16_t(ci < 0 ? 0 : (ci > 255 ? 255 : ci));
+            }
+        }
+        if (kTexture) {
+            const float s0 = pl.a0[ts], s1 = pl.d1[ts], s2 = pl.d2[ts];
+            const float t0 = pl.a0[tt], t1 = pl.d1[tt], t2 = pl.d2[tt];
+            for (int j = 0; j < kB; ++j) {
+                float a = s0 + f1[j] * s1 + f2[j] * s2;
+                float b = t0 + f1[j] * t1 + f2[j] * t2;
+                if (kPersp) a *= w[j], b *= w[j];
+                u[j] = a, v[j] = b;
+            }
+            int odd = 0;
+            for (int j = 0; j < kB; ++j) odd |= int(!(std::fabs(u[j]) <= 65536.0f)) | int(!(std::fabs(v[j]) <= 65536.0f));
+            if (odd)
+                for (int j = 0; j < kB; ++j) CanonicalCoords(u[j], v[j]);
+            if (kRgba8 || kDecoded) {
+                for (int j = 0; j < kB; ++j) {
+                    float uu = u[j] * texW, vv = v[j] * texH;
+                    if (kLinear) uu -= 0.5f, vv -= 0.5f;
+                    int xi = int(uu), yi = int(vv);
+                    xi -= float(xi) > uu ? 1 : 0;
+                    yi -= float(yi) > vv ? 1 : 0;
+                    iu[j] = xi, iv[j] = yi;
+                    if (kLinear) fx[j] = int((uu - float(xi)) * 256.0f), fy[j] = int((vv - float(yi)) * 256.0f);
+                }
+            }
+        }
+        // Texels and the stage's result.
+        if (kRgba8) {
+            for (int j = 0; j < n; ++j) {
+                int x0 = iu[j], y0 = iv[j];
+                if (kLinear) {
+                    int x1 = x0 + 1, y1 = y0 + 1;
+                    if (repeatPow2) {
+                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
+                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
+                    }
+                    const uint8_t* r0 = ls.image + Rgba8Row(y0, tileRowBytes);
+                    const uint8_t* r1 = ls.image + Rgba8Row(y1, tileRowBytes);
+                    const int c0 = Rgba8Col(x0), c1 = Rgba8Col(x1);
+                    uint64_t even, odd;
+                    BilinearLanes(Rgba8LanesArgb(r0 + c0), Rgba8LanesArgb(r0 + c1), Rgba8LanesArgb(r1 + c0),
+                                  Rgba8LanesArgb(r1 + c1), fx[j], fy[j], &even, &odd);
+                    tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
+                    tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
+                } else {
+                    if (repeatPow2) {
+                        x0 &= maskW, y0 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
+                    }
+                    const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
+                    tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
+                }
+            }
+        } else if (kDecoded) {
+            const uint64_t* texels = s_Decoded.data();
+            const int texW = ls.w;
+            for (int j = 0; j < n; ++j) {
+                int x0 = iu[j], y0 = iv[j];
+                if (kLinear) {
+                    int x1 = x0 + 1, y1 = y0 + 1;
+                    if (repeatPow2) {
+                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
+                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
+                    }
+                    const uint64_t* r0 = texels + y0 * texW;
+                    const uint64_t* r1 = texels + y1 * texW;
+                    uint64_t even, odd;
+                    BilinearLanes(r0[x0], r0[x1], r1[x0], r1[x1], fx[j], fy[j], &even, &odd);
+                    tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
+                    tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
+                } else {
+                    if (repeatPow2) {
+                        x0 &= maskW, y0 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
+                    }
+                    const uint64_t t = texels[y0 * texW + x0];
+                    tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
+                    tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);
+                }
+            }
+        } else if (kTexture) {
+            for (int j = 0; j < n; ++j) {
+                uint8_t texel[4];
+                FastSample<kSampler>(u[j], v[j], texel);
+                for (int i = 0; i < 4; ++i) tex[i][j] = texel[i];
+            }
+        }
+        if (kKind == FAST_MODULATE) {
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < kB; ++j) {
+                    const uint16_t cv = col[i][j], f = uint16_t(cv + (cv >> 7));
+                    out[i][j] = uint16_t(uint16_t(tex[i][j] * f + 128) >> 8);
+                }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < kB; ++j) out[i][j] = col[i][j];
+        }
+        for (int j = 0; j < kB; ++j)
+            word[j] = (uint32_t(out[0][j]) << 24) | (uint32_t(out[1][j]) << 16) | (uint32_t(out[2][j]) << 8) | 255u;
+
+        for (int j = 0; j < n; ++j) {
+            const size_t index = rowIndex + size_t(k + j);
+            const uint32_t z = depthFlat ? zFlat : zs[j];
+            if (zEarly) {
+                if (!Compare(zFunc, z, depthBuf[index])) continue;
+                if (zUpdate) depthBuf[index] = z;
+            } else if (zLate) {
+                // Compared after texturing: a pixel that fails writes nothing, so it can be left at once.
+                if (!Compare(zFunc, z, depthBuf[index])) continue;
+            }
+            const int alpha = out[3][j];
+            if (!s_AlphaPass[alpha]) continue;
+            if (zLate && zUpdate) depthBuf[index] = z;
+            if (kBlend) {
+                const uint32_t d = colorBuf[index];
+                const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
+                int fs = alpha, fd = 255 - alpha;
+                fs += fs >> 7, fd += fd >> 7;
+                int c[3];
+                for (int i = 0; i < 3; ++i) {
+                    const int val = (out[i][j] * fs + dst[i] * fd + 128) >> 8;
+                    c[i] = val > 255 ? 255 : val;
+                }
+                colorBuf[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
+            } else {
+                colorBuf[index] = word[j];
+            }
+        }
+    };
     int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
     for (int y = sc.y0; y <= sc.y1; ++y, row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2]) {
         int k0, k1;
         if (!RowSpan(sc, row, &k0, &k1)) continue;
         int64_t e1 = row[1] + int64_t(k0) * sx1, e2 = row[2] + int64_t(k0) * sx2;
         const size_t rowIndex = size_t(y) * kEfbWidth + size_t(sc.x0);
-        for (int k = k0; k <= k1; k += kBatch, e1 += kBatch * sx1, e2 += kBatch * sx2) {
-            const int n = std::min(kBatch, k1 - k + 1);
-            const double b1 = double(e1 - bias1), b2 = double(e2 - bias2);
-            for (int j = 0; j < kBatch; ++j) {
-                f1[j] = float((b1 + kSteps[j] * sx1d) * invArea);
-                f2[j] = float((b2 + kSteps[j] * sx2d) * invArea);
-            }
-            if (!depthFlat)
-                for (int j = 0; j < kBatch; ++j)
-                    zs[j] = DepthValueSel(pl.depth[0] + f1[j] * pl.depth[1] + f2[j] * pl.depth[2]);
-            if (kPersp)
-                for (int j = 0; j < kBatch; ++j) {
-                    const float iw = pl.invW[0] + f1[j] * pl.invW[1] + f2[j] * pl.invW[2];
-                    w[j] = iw != 0.0f ? 1.0f / iw : 0.0f;
-                }
-            for (int i = 0; i < 4; ++i) {
-                if (flat[i]) continue;
-                const float a0 = pl.a0[i], d1 = pl.d1[i], d2 = pl.d2[i];
-                for (int j = 0; j < kBatch; ++j) {
-                    float c = a0 + f1[j] * d1 + f2[j] * d2;
-                    if (kPersp) c *= w[j];
-                    const int ci = int(c + 0.5f);
-                    col[i][j] = uint16_t(ci < 0 ? 0 : (ci > 255 ? 255 : ci));
-                }
-            }
-            if (kTexture) {
-                const float s0 = pl.a0[ts], s1 = pl.d1[ts], s2 = pl.d2[ts];
-                const float t0 = pl.a0[tt], t1 = pl.d1[tt], t2 = pl.d2[tt];
-                for (int j = 0; j < kBatch; ++j) {
-                    float a = s0 + f1[j] * s1 + f2[j] * s2;
-                    float b = t0 + f1[j] * t1 + f2[j] * t2;
-                    if (kPersp) a *= w[j], b *= w[j];
-                    u[j] = a, v[j] = b;
-                }
-                int odd = 0;
-                for (int j = 0; j < kBatch; ++j) odd |= int(!(std::fabs(u[j]) <= 65536.0f)) | int(!(std::fabs(v[j]) <= 65536.0f));
-                if (odd)
-                    for (int j = 0; j < kBatch; ++j) CanonicalCoords(u[j], v[j]);
-                if (kRgba8 || kDecoded) {
-                    for (int j = 0; j < kBatch; ++j) {
-                        float uu = u[j] * texW, vv = v[j] * texH;
-                        if (kLinear) uu -= 0.5f, vv -= 0.5f;
-                        int xi = int(uu), yi = int(vv);
-                        xi -= float(xi) > uu ? 1 : 0;
-                        yi -= float(yi) > vv ? 1 : 0;
-                        iu[j] = xi, iv[j] = yi;
-                        if (kLinear) fx[j] = int((uu - float(xi)) * 256.0f), fy[j] = int((vv - float(yi)) * 256.0f);
-                    }
-                }
-            }
-            // Texels and the stage's result.
-            if (kRgba8) {
-                for (int j = 0; j < n; ++j) {
-                    int x0 = iu[j], y0 = iv[j];
-                    if (kLinear) {
-                        int x1 = x0 + 1, y1 = y0 + 1;
-                        if (repeatPow2) {
-                            x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
-                        } else {
-                            x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
-                            y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
-                        }
-                        const uint8_t* r0 = ls.image + Rgba8Row(y0, tileRowBytes);
-                        const uint8_t* r1 = ls.image + Rgba8Row(y1, tileRowBytes);
-                        const int c0 = Rgba8Col(x0), c1 = Rgba8Col(x1);
-                        uint64_t even, odd;
-                        BilinearLanes(Rgba8LanesArgb(r0 + c0), Rgba8LanesArgb(r0 + c1), Rgba8LanesArgb(r1 + c0),
-                                      Rgba8LanesArgb(r1 + c1), fx[j], fy[j], &even, &odd);
-                        tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
-                        tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
-                    } else {
-                        if (repeatPow2) {
-                            x0 &= maskW, y0 &= maskH;
-                        } else {
-                            x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
-                        }
-                        const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
-                        tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
-                    }
-                }
-            } else if (kDecoded) {
-                const uint64_t* texels = s_Decoded.data();
-                const int texW = ls.w;
-                for (int j = 0; j < n; ++j) {
-                    int x0 = iu[j], y0 = iv[j];
-                    if (kLinear) {
-                        int x1 = x0 + 1, y1 = y0 + 1;
-                        if (repeatPow2) {
-                            x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
-                        } else {
-                            x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
-                            y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
-                        }
-                        const uint64_t* r0 = texels + y0 * texW;
-                        const uint64_t* r1 = texels + y1 * texW;
-                        uint64_t even, odd;
-                        BilinearLanes(r0[x0], r0[x1], r1[x0], r1[x1], fx[j], fy[j], &even, &odd);
-                        tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
-                        tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
-                    } else {
-                        if (repeatPow2) {
-                            x0 &= maskW, y0 &= maskH;
-                        } else {
-                            x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
-                        }
-                        const uint64_t t = texels[y0 * texW + x0];
-                        tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
-                        tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);
-                    }
-                }
-            } else if (kTexture) {
-                for (int j = 0; j < n; ++j) {
-                    uint8_t texel[4];
-                    FastSample<kSampler>(u[j], v[j], texel);
-                    for (int i = 0; i < 4; ++i) tex[i][j] = texel[i];
-                }
-            }
-            if (kKind == FAST_MODULATE) {
-                for (int i = 0; i < 4; ++i)
-                    for (int j = 0; j < kBatch; ++j) {
-                        const uint16_t cv = col[i][j], f = uint16_t(cv + (cv >> 7));
-                        out[i][j] = uint16_t(uint16_t(tex[i][j] * f + 128) >> 8);
-                    }
-            } else {
-                for (int i = 0; i < 4; ++i)
-                    for (int j = 0; j < kBatch; ++j) out[i][j] = col[i][j];
-            }
-            for (int j = 0; j < kBatch; ++j)
-                word[j] = (uint32_t(out[0][j]) << 24) | (uint32_t(out[1][j]) << 16) | (uint32_t(out[2][j]) << 8) | 255u;
-
-            for (int j = 0; j < n; ++j) {
-                const size_t index = rowIndex + size_t(k + j);
-                const uint32_t z = depthFlat ? zFlat : zs[j];
-                if (zEarly) {
-                    if (!Compare(zFunc, z, depthBuf[index])) continue;
-                    if (zUpdate) depthBuf[index] = z;
-                } else if (zLate) {
-                    // Compared after texturing: a pixel that fails writes nothing, so it can be left at once.
-                    if (!Compare(zFunc, z, depthBuf[index])) continue;
-                }
-                const int alpha = out[3][j];
-                if (!s_AlphaPass[alpha]) continue;
-                if (zLate && zUpdate) depthBuf[index] = z;
-                if (kBlend) {
-                    const uint32_t d = colorBuf[index];
-                    const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
-                    int fs = alpha, fd = 255 - alpha;
-                    fs += fs >> 7, fd += fd >> 7;
-                    int c[3];
-                    for (int i = 0; i < 3; ++i) {
-                        const int val = (out[i][j] * fs + dst[i] * fd + 128) >> 8;
-                        c[i] = val > 255 ? 255 : val;
-                    }
-                    colorBuf[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
-                } else {
-                    colorBuf[index] = word[j];
-                }
-            }
+        for (int k = k0; k <= k1;) {
+            const int rem = k1 - k + 1;
+            const int b = rem > 8 ? kBatch : (rem > 4 ? 8 : 4);
+            if (b == kBatch) batch.template operator()<kBatch>(k, e1, e2, std::min(kBatch, rem), rowIndex);
+            else if (b == 8) batch.template operator()<8>(k, e1, e2, rem, rowIndex);
+            else batch.template operator()<4>(k, e1, e2, rem, rowIndex);
+            k += b, e1 += b * sx1, e2 += b * sx2;
         }
     }
 }

@@ -655,6 +655,15 @@ inline uint64_t Rgba8LanesArgb(const uint8_t* texel) {
 inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
 inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
 
+// The depth function as three bits: whether it passes below (bit 0), at (bit 1) and above (bit 2) the stored
+// value; a comparison then needs no branch.
+inline unsigned DepthPassBits(uint8_t func) {
+    return unsigned(Compare(func, 0, 1)) | (unsigned(Compare(func, 1, 1)) << 1) | (unsigned(Compare(func, 2, 1)) << 2);
+}
+inline bool DepthPasses(unsigned bits, uint32_t z, uint32_t stored) {
+    return (bits >> (unsigned(z >= stored) + unsigned(z > stored))) & 1u;
+}
+
 constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -676,7 +685,7 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
     const CompiledStage& cs = s_Layout.stage[0];
     const int ts = s_Layout.texBase + cs.coord * 3, tt = ts + 1;
     const bool zEarly = s.zEnable && s.zBeforeTex, zLate = s.zEnable && !s.zBeforeTex, zUpdate = s.zUpdate;
-    const uint8_t zFunc = s.zFunc;
+    const unsigned zPass = DepthPassBits(s.zFunc);
     const bool depthFlat = pl.depth[1] == 0.0f && pl.depth[2] == 0.0f;
     const uint32_t zFlat = DepthValue(pl.depth[0]);
     bool flat[4];
@@ -837,11 +846,11 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
             const size_t index = rowIndex + size_t(k + j);
             const uint32_t z = depthFlat ? zFlat : zs[j];
             if (zEarly) {
-                if (!Compare(zFunc, z, depthBuf[index])) continue;
+                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
                 if (zUpdate) depthBuf[index] = z;
             } else if (zLate) {
                 // Compared after texturing: a pixel that fails writes nothing, so it can be left at once.
-                if (!Compare(zFunc, z, depthBuf[index])) continue;
+                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
             }
             const int alpha = out[3][j];
             if (!s_AlphaPass[alpha]) continue;

@@ -328,9 +328,13 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 bool s_NeedLod = false;
 
 // Fast paths: one stage that passes or modulates the rasterised colour of channel 0 (by one texture read
-// without level of detail), no fog, a colour frame buffer without alpha, colour writes on, and no blending
-// or source-alpha blending. They compute exactly what RunPixel computes for such state, with the decisions
-// taken once per primitive; RunPixel stays the reference (the tests compare both).
+// without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
+// unswapped texel and a coordinate not divided by q), no fog, a colour frame buffer without alpha, colour
+// writes on, and no blending or source-alpha blending; any depth and alpha compare. They compute exactly
+// what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
+// once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
+// level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
+// (RGBA8 straight from its tiles, other formats through FetchTexel).
 enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
 bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;

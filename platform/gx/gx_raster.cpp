@@ -23,6 +23,7 @@
 //   before texturing is also written then, so a pixel that later fails the alpha compare still writes its
 //   depth; compared after texturing, such a pixel writes neither colour nor depth.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -713,6 +714,9 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
     uint32_t zs[kBatch];
     uint16_t col[4][kBatch], tex[4][kBatch], out[4][kBatch];
     int iu[kBatch], iv[kBatch], fx[kBatch], fy[kBatch];
+    int i00[kBatch], i10[kBatch], i01[kBatch], i11[kBatch];
+    uint64_t even[kBatch] = {}, odd[kBatch] = {};
+    const int shiftW = std::countr_zero(unsigned(ls.w));
     uint32_t word[kBatch];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < kBatch; ++j) col[i][j] = uint16_t(flatC[i]), tex[i][j] = 255;
@@ -795,6 +799,21 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                     const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
                     tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
                 }
+            }
+        } else if (kDecoded && kLinear && repeatPow2) {
+            // Texel indices and the channels in straight loops; only the reads and the filter are per pixel.
+            const uint64_t* texels = s_Decoded.data();
+            for (int j = 0; j < kB; ++j) {
+                const int xa = iu[j] & maskW, xb = (iu[j] + 1) & maskW;
+                const int ya = (iv[j] & maskH) << shiftW, yb = ((iv[j] + 1) & maskH) << shiftW;
+                i00[j] = ya + xa, i10[j] = ya + xb, i01[j] = yb + xa, i11[j] = yb + xb;
+            }
+            for (int j = 0; j < n; ++j)
+                BilinearLanes(texels[i00[j]], texels[i10[j]], texels[i01[j]], texels[i11[j]], fx[j], fy[j], &even[j],
+                              &odd[j]);
+            for (int j = 0; j < kB; ++j) {
+                tex[0][j] = uint16_t((even[j] >> 16) & 255), tex[2][j] = uint16_t((even[j] >> 48) & 255);
+                tex[1][j] = uint16_t((odd[j] >> 16) & 255), tex[3][j] = uint16_t((odd[j] >> 48) & 255);
             }
         } else if (kDecoded) {
             const uint64_t* texels = s_Decoded.data();

@@ -159,6 +159,11 @@ std::vector<FastCase> Cases() {
     add(Textured("RepeatOddSizeNear"),
         [](FastCase& c) { c.width = 100, c.height = 60, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
     add(Textured("RepeatPowerOfTwoSmall"), [](FastCase& c) { c.width = 16, c.height = 8, c.wrapS = c.wrapT = GX_REPEAT; });
+    add(Textured("RepeatPowerOfTwoPerspective"),
+        [](FastCase& c) { c.width = 32, c.height = 8, c.wrapS = c.wrapT = GX_REPEAT, c.perspective = true; });
+    add(Textured("RepeatPowerOfTwoBlendedAlphaTested"), [](FastCase& c) {
+        c.width = 8, c.height = 16, c.wrapS = c.wrapT = GX_REPEAT, c.blended = c.alphaTest = c.depthAfterTexture = true;
+    });
     add(Textured("RepeatPowerOfTwoLarge"), [](FastCase& c) { c.width = 64, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT; });
     add(Textured("RepeatPowerOfTwoNear"),
         [](FastCase& c) { c.width = 16, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });

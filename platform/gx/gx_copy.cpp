@@ -116,11 +116,11 @@ void GXCopyDisp(void* dest, GXBool clear) {
         uint8_t* row = out + j * stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
         // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
-        int luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
+        int16_t luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
         auto convert = [&](int x) {
             const uint32_t w = src[x];
             const int pr = int(w >> 24), pg = int((w >> 16) & 255), pb = int((w >> 8) & 255);
-            luma[x] = Luma(pr, pg, pb), cb[x] = Cb(pr, pg, pb), cr[x] = Cr(pr, pg, pb);
+            luma[x] = int16_t(Luma(pr, pg, pb)), cb[x] = int16_t(Cb(pr, pg, pb)), cr[x] = int16_t(Cr(pr, pg, pb));
         };
         int x = 0;
         for (; x + kChunk <= width; x += kChunk)

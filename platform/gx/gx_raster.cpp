@@ -632,8 +632,6 @@ constexpr uint32_t kDecodeTexelsPerVertex = 256;
 template <SamplerKind kSampler>
 inline void FastSample(float u, float v, uint8_t texel[4]) {
     switch (kSampler) {
-        case SAMPLE_RGBA8_NEAR: SampleRgba8<false>(s_Sampler, u, v, texel); break;
-        case SAMPLE_RGBA8_LINEAR: SampleRgba8<true>(s_Sampler, u, v, texel); break;
         case SAMPLE_ANY_NEAR: SampleAnyFormat<false>(s_Sampler, u, v, texel); break;
         case SAMPLE_ANY_LINEAR: SampleAnyFormat<true>(s_Sampler, u, v, texel); break;
         default: texel[0] = texel[1] = texel[2] = texel[3] = 255; break;

@@ -62,12 +62,6 @@ inline uint64_t Lanes(uint32_t r, uint32_t gr, uint32_t b, uint32_t a) {
     return uint64_t(r) | (uint64_t(gr) << 16) | (uint64_t(b) << 32) | (uint64_t(a) << 48);
 }
 
-inline uint64_t Rgba8Lanes(const uint8_t* image, int tilesX, int x, int y) {
-    const uint8_t* tile = image + (size_t((y >> 2) * tilesX + (x >> 2)) << 6);
-    const int k = (((y & 3) << 2) | (x & 3)) << 1;
-    return Lanes(tile[k + 1], tile[32 + k], tile[32 + k + 1], tile[k]);
-}
-
 // ((t00 (256 - fx) + t10 fx)(256 - fy) + (t01 (256 - fx) + t11 fx) fy + 32768) >> 16 on every channel at
 // once: the first step stays below 2^16 per 16-bit lane, the second is done in 32-bit lanes.
 // The results are in bits 16..23 of the 32-bit lanes of `even` (lanes 0 and 2) and `odd` (lanes 1 and 3).
@@ -110,27 +104,6 @@ inline void SampleAnyFormat(const LevelSampler& ls, float s, float t, uint8_t ou
     uint64_t l[4];
     for (int i = 0; i < 4; ++i) l[i] = Lanes(c[i][0], c[i][1], c[i][2], c[i][3]);
     Bilinear(l[0], l[1], l[2], l[3], fx, fy, out);
-}
-
-// RGBA8: texels read straight from the tiles.
-template <bool kLinear>
-inline void SampleRgba8(const LevelSampler& ls, float s, float t, uint8_t out[4]) {
-    CanonicalCoords(s, t);
-    const float u = s * float(ls.w), v = t * float(ls.h);
-    if (!kLinear) {
-        const int x = WrapTexel(FloorToInt(u), ls.w, ls.wrapS), y = WrapTexel(FloorToInt(v), ls.h, ls.wrapT);
-        const uint8_t* tile = ls.image + (size_t((y >> 2) * ls.tilesX + (x >> 2)) << 6);
-        const int k = (((y & 3) << 2) | (x & 3)) << 1;
-        out[0] = tile[k + 1], out[1] = tile[32 + k], out[2] = tile[32 + k + 1], out[3] = tile[k];
-        return;
-    }
-    const float uu = u - 0.5f, vv = v - 0.5f;
-    const int iu = FloorToInt(uu), iv = FloorToInt(vv);
-    const int fx = int((uu - float(iu)) * 256.0f), fy = int((vv - float(iv)) * 256.0f);
-    const int x0 = WrapTexel(iu, ls.w, ls.wrapS), x1 = WrapTexel(iu + 1, ls.w, ls.wrapS);
-    const int y0 = WrapTexel(iv, ls.h, ls.wrapT), y1 = WrapTexel(iv + 1, ls.h, ls.wrapT);
-    Bilinear(Rgba8Lanes(ls.image, ls.tilesX, x0, y0), Rgba8Lanes(ls.image, ls.tilesX, x1, y0),
-             Rgba8Lanes(ls.image, ls.tilesX, x0, y1), Rgba8Lanes(ls.image, ls.tilesX, x1, y1), fx, fy, out);
 }
 
 }  // namespace gx

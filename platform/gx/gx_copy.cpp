@@ -31,27 +31,33 @@ void ReadPixel(int x, int y, uint8_t out[4]) {
     out[3] = g->pixelFmt == GX_PF_RGBA6_Z24 ? uint8_t(w) : 255;
 }
 
+// Loops over rows run in chunks of this many pixels (straight loops the compiler can widen).
+constexpr int kChunk = 16;
+
 void Clear(const uint16_t* rect) {
+    // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
     const bool alpha = g->alphaUpdate && g->pixelFmt == GX_PF_RGBA6_Z24;
+    uint32_t keep = 0xFFFFFFFFu, set = 0;
+    if (g->colorUpdate) keep = 0xFFu, set = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8);
+    if (alpha) keep &= ~0xFFu, set |= c.a;
+    if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
+    const bool depth = g->zUpdate;
+    const uint32_t clearDepth = g->clearDepth;
     for (int y = rect[1]; y < rect[1] + rect[3]; ++y) {
-        for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
-            const size_t i = size_t(y) * kEfbWidth + x;
-            uint32_t w = g->efbColor[i];
-            if (g->colorUpdate)
-                w = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | (w & 255);
-            if (alpha) w = (w & ~255u) | c.a;
-            if (g->pixelFmt != GX_PF_RGBA6_Z24) w |= 255;
-            g->efbColor[i] = w;
-            if (g->zUpdate) g->efbDepth[i] = g->clearDepth;
-        }
+        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
+        int x = 0;
+        for (; x + kChunk <= rect[2]; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
+        if (depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], clearDepth);
     }
 }
 
-inline int Luma(const uint8_t* p) { return (77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8; }
+inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
 inline int Chroma(int v) { return v > 255 ? 255 : v; }
-inline int Cb(const uint8_t* p) { return Chroma(128 + ((-43 * p[0] - 85 * p[1] + 128 * p[2] + 128) >> 8)); }
-inline int Cr(const uint8_t* p) { return Chroma(128 + ((128 * p[0] - 107 * p[1] - 21 * p[2] + 128) >> 8)); }
+inline int Cb(int r, int g, int b) { return Chroma(128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8)); }
+inline int Cr(int r, int g, int b) { return Chroma(128 + ((128 * r - 107 * g - 21 * b + 128) >> 8)); }
 
 uint32_t DispLines() {
     const float lines = std::floor(float(g->dispSrc[3]) * g->dispYScale + 0.5f);
@@ -108,15 +114,30 @@ void GXCopyDisp(void* dest, GXBool clear) {
     for (uint32_t j = 0; j < lines; ++j) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = out + j * stride;
-        for (int x = 0; x < width; x += 2) {
-            uint8_t p0[4], p1[4];
-            ReadPixel(r[0] + x, sy, p0);
-            ReadPixel(r[0] + std::min(x + 1, width - 1), sy, p1);
-            row[x * 2] = uint8_t(Luma(p0));
-            row[x * 2 + 1] = uint8_t((Cb(p0) + Cb(p1) + 1) >> 1);
-            row[x * 2 + 2] = uint8_t(Luma(p1));
-            row[x * 2 + 3] = uint8_t((Cr(p0) + Cr(p1) + 1) >> 1);
-        }
+        const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
+        // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
+        int16_t luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
+        auto convert = [&](int x) {
+            const uint32_t w = src[x];
+            const int pr = int(w >> 24), pg = int((w >> 16) & 255), pb = int((w >> 8) & 255);
+            luma[x] = int16_t(Luma(pr, pg, pb)), cb[x] = int16_t(Cb(pr, pg, pb)), cr[x] = int16_t(Cr(pr, pg, pb));
+        };
+        int x = 0;
+        for (; x + kChunk <= width; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) convert(x + k);
+        for (; x < width; ++x) convert(x);
+        luma[width] = luma[width - 1], cb[width] = cb[width - 1], cr[width] = cr[width - 1];
+        auto pair = [&](int p) {
+            row[p * 4] = uint8_t(luma[p * 2]);
+            row[p * 4 + 1] = uint8_t((cb[p * 2] + cb[p * 2 + 1] + 1) >> 1);
+            row[p * 4 + 2] = uint8_t(luma[p * 2 + 1]);
+            row[p * 4 + 3] = uint8_t((cr[p * 2] + cr[p * 2 + 1] + 1) >> 1);
+        };
+        const int pairs = (width + 1) / 2;
+        int p = 0;
+        for (; p + kChunk <= pairs; p += kChunk)
+            for (int k = 0; k < kChunk; ++k) pair(p + k);
+        for (; p < pairs; ++p) pair(p);
     }
     if (clear) Clear(r);
 }

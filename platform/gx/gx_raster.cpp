@@ -23,10 +23,13 @@
 //   before texturing is also written then, so a pixel that later fails the alpha compare still writes its
 //   depth; compared after texturing, such a pixel writes neither colour nor depth.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_sample.h"
 
 namespace gx {
 namespace {
@@ -326,9 +329,13 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 bool s_NeedLod = false;
 
 // Fast paths: one stage that passes or modulates the rasterised colour of channel 0 (by one texture read
-// without level of detail), no fog, a colour frame buffer without alpha, colour writes on, and no blending
-// or source-alpha blending. They compute exactly what RunPixel computes for such state, with the decisions
-// taken once per primitive; RunPixel stays the reference (the tests compare both).
+// without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
+// unswapped texel and a coordinate not divided by q), no fog, a colour frame buffer without alpha, colour
+// writes on, and no blending or source-alpha blending; any depth and alpha compare. They compute exactly
+// what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
+// once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
+// level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
+// (RGBA8 straight from its tiles, other formats through FetchTexel).
 enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
 bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
@@ -511,47 +518,6 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 }
 
 
-template <FastKind kKind, bool kBlend>
-void FastPixel(int px, int py, const Pixel& p) {
-    State& s = *g;
-    const CompiledStage& cs = s_Layout.stage[0];
-    const size_t index = size_t(py) * kEfbWidth + px;
-    const uint32_t z = DepthValue(p.depth);
-    if (s.zEnable && s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z;
-    }
-    int c[4];
-    for (int i = 0; i < 4; ++i) c[i] = ClampI(int(p.attr[i] + 0.5f), 0, 255);
-    if (kKind == FAST_MODULATE) {
-        uint8_t texel[4] = {255, 255, 255, 255};
-        if (cs.map >= 0) {
-            const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
-            SampleTexture(cs.map, a[0], a[1], 0.0f, texel);
-        }
-        for (int i = 0; i < 4; ++i) {
-            const int f = c[i] + (c[i] >> 7);
-            c[i] = (texel[i] * f + 128) >> 8;
-        }
-    }
-    if (!s_AlphaPass[c[3]]) return;
-    if (s.zEnable && !s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z;
-    }
-    if (kBlend) {
-        const uint32_t d = s.efbColor[index];
-        const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
-        int fs = c[3], fd = 255 - c[3];
-        fs += fs >> 7, fd += fd >> 7;
-        for (int i = 0; i < 3; ++i) {
-            const int v = (c[i] * fs + dst[i] * fd + 128) >> 8;
-            c[i] = v > 255 ? 255 : v;
-        }
-    }
-    s.efbColor[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
-}
-
 // ---- Triangle set-up and scan ------------------------------------------------------------------------------
 
 inline int64_t Edge(const SVertex& a, const SVertex& b, int64_t px, int64_t py) {
@@ -625,6 +591,350 @@ inline void ScanTriangle(const Scan& sc, Fn&& fn) {
     }
 }
 
+// The columns [*k0, *k1] (relative to the box's left column) of a row whose edge values at the left column
+// are `row`: exactly the pixels whose three edge values are not negative.
+inline bool RowSpan(const Scan& sc, const int64_t row[3], int* k0, int* k1) {
+    int64_t lo = 0, hi = sc.x1 - sc.x0;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t e = row[i], d = sc.stepX[i];
+        if (d > 0) {
+            if (e < 0) lo = std::max(lo, (-e + d - 1) / d);
+        } else if (d < 0) {
+            if (e < 0) return false;
+            hi = std::min(hi, e / -d);
+        } else if (e < 0) {
+            return false;
+        }
+    }
+    if (lo > hi) return false;
+    *k0 = int(lo), *k1 = int(hi);
+    return true;
+}
+
+// Samplers the fast paths specialise on.
+enum SamplerKind {
+    SAMPLE_WHITE,
+    SAMPLE_RGBA8_NEAR,
+    SAMPLE_RGBA8_LINEAR,
+    SAMPLE_ANY_NEAR,
+    SAMPLE_ANY_LINEAR,
+    SAMPLE_DECODED_NEAR,
+    SAMPLE_DECODED_LINEAR
+};
+LevelSampler s_Sampler;
+SamplerKind s_SamplerKind = SAMPLE_WHITE;
+// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels).
+std::vector<uint64_t> s_Decoded;
+// A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
+// keeps the decoding a small part of the primitive's work.
+constexpr uint32_t kDecodeTexelsPerVertex = 256;
+
+template <SamplerKind kSampler>
+inline void FastSample(float u, float v, uint8_t texel[4]) {
+    switch (kSampler) {
+        case SAMPLE_ANY_NEAR: SampleAnyFormat<false>(s_Sampler, u, v, texel); break;
+        case SAMPLE_ANY_LINEAR: SampleAnyFormat<true>(s_Sampler, u, v, texel); break;
+        default: texel[0] = texel[1] = texel[2] = texel[3] = 255; break;
+    }
+}
+
+// DepthValue without branches (the same value for every input, NaN included).
+inline uint32_t DepthValueSel(float depth) {
+    float d = depth * 16777215.0f + 0.5f;
+    d = d > 0.0f ? d : 0.0f;
+    d = d < 16777215.0f ? d : 16777215.0f;
+    return uint32_t(int(d));
+}
+
+// An RGBA8 texel as four 16-bit lanes A, R, G, B.
+inline uint64_t Rgba8LanesArgb(const uint8_t* texel) {
+    // Two 16-bit reads (A R and G B), then every byte spread to its own lane.
+    const uint64_t x = uint64_t(uint32_t(texel[0]) | (uint32_t(texel[1]) << 8)) |
+                       (uint64_t(uint32_t(texel[32]) | (uint32_t(texel[33]) << 8)) << 32);
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Byte offset of texel (x, y) in an RGBA8 image: a row part and a column part.
+inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
+inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
+
+// The depth function as three bits: whether it passes below (bit 0), at (bit 1) and above (bit 2) the stored
+// value; a comparison then needs no branch.
+inline unsigned DepthPassBits(uint8_t func) {
+    return unsigned(Compare(func, 0, 1)) | (unsigned(Compare(func, 1, 1)) << 1) | (unsigned(Compare(func, 2, 1)) << 2);
+}
+inline bool DepthPasses(unsigned bits, uint32_t z, uint32_t stored) {
+    return (bits >> (unsigned(z >= stored) + unsigned(z > stored))) & 1u;
+}
+
+constexpr int kBatch = 16;
+constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// A whole triangle through a fast path: row spans from the exact edge values, then batches of pixels whose
+// float arithmetic (the same operations as Interpolate and the pipeline, in the same order) is done in
+// straight loops, and a per-pixel loop for depth, texels and the frame buffer. Every per-primitive
+// decision is taken before the loops. Notes on exactness:
+// - The edge values are integers below 2^53, so stepping them in double is exact.
+// - A colour channel that is the same at the three vertices of a triangle without perspective is the same
+//   at every pixel (the weights are finite and not negative, so adding their products with zero changes
+//   nothing); the same holds for depth, which is never divided by w.
+template <FastKind kKind, bool kBlend, SamplerKind kSampler, bool kPersp>
+void FastTriangle(const Scan& sc, const Planes& pl) {
+    constexpr bool kTexture = kKind == FAST_MODULATE && kSampler != SAMPLE_WHITE;
+    constexpr bool kRgba8 = kSampler == SAMPLE_RGBA8_NEAR || kSampler == SAMPLE_RGBA8_LINEAR;
+    constexpr bool kDecoded = kSampler == SAMPLE_DECODED_NEAR || kSampler == SAMPLE_DECODED_LINEAR;
+    constexpr bool kLinear = kSampler == SAMPLE_RGBA8_LINEAR || kSampler == SAMPLE_DECODED_LINEAR;
+    State& s = *g;
+    const CompiledStage& cs = s_Layout.stage[0];
+    const int ts = s_Layout.texBase + cs.coord * 3, tt = ts + 1;
+    const bool zEarly = s.zEnable && s.zBeforeTex, zLate = s.zEnable && !s.zBeforeTex, zUpdate = s.zUpdate;
+    const unsigned zPass = DepthPassBits(s.zFunc);
+    const bool depthFlat = pl.depth[1] == 0.0f && pl.depth[2] == 0.0f;
+    const uint32_t zFlat = DepthValue(pl.depth[0]);
+    bool flat[4];
+    int flatC[4];
+    for (int i = 0; i < 4; ++i) {
+        flat[i] = !kPersp && pl.d1[i] == 0.0f && pl.d2[i] == 0.0f;
+        flatC[i] = ClampI(int(pl.a0[i] + 0.5f), 0, 255);
+    }
+    const LevelSampler& ls = s_Sampler;
+    const float texW = float(ls.w), texH = float(ls.h);
+    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
+                            (ls.h & (ls.h - 1)) == 0;
+    const int maskW = ls.w - 1, maskH = ls.h - 1, tileRowBytes = ls.tilesX << 6;
+    const double invArea = sc.invArea;
+    const int64_t bias1 = sc.bias[1], bias2 = sc.bias[2], sx1 = sc.stepX[1], sx2 = sc.stepX[2];
+    const double sx1d = double(sx1), sx2d = double(sx2);
+    uint32_t* const colorBuf = s.efbColor;
+    uint32_t* const depthBuf = s.efbDepth;
+
+    float f1[kBatch], f2[kBatch], w[kBatch], u[kBatch], v[kBatch];
+    uint32_t zs[kBatch];
+    uint16_t col[4][kBatch], tex[4][kBatch], out[4][kBatch];
+    int iu[kBatch], iv[kBatch], fx[kBatch], fy[kBatch];
+    int i00[kBatch], i10[kBatch], i01[kBatch], i11[kBatch];
+    uint64_t even[kBatch] = {}, odd[kBatch] = {};
+    const int shiftW = std::countr_zero(unsigned(ls.w));
+    uint32_t word[kBatch];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < kBatch; ++j) col[i][j] = uint16_t(flatC[i]), tex[i][j] = 255;
+    // One batch of kB pixels starting at column k (edge values e1, e2 there); the first n are in the row.
+    auto batch = [&]<int kB>(int k, int64_t e1, int64_t e2, int n, size_t rowIndex) {
+        const double b1 = double(e1 - bias1), b2 = double(e2 - bias2);
+        for (int j = 0; j < kB; ++j) {
+            f1[j] = float((b1 + kSteps[j] * sx1d) * invArea);
+            f2[j] = float((b2 + kSteps[j] * sx2d) * invArea);
+        }
+        if (!depthFlat)
+            for (int j = 0; j < kB; ++j)
+                zs[j] = DepthValueSel(pl.depth[0] + f1[j] * pl.depth[1] + f2[j] * pl.depth[2]);
+        if (kPersp)
+            for (int j = 0; j < kB; ++j) {
+                const float iw = pl.invW[0] + f1[j] * pl.invW[1] + f2[j] * pl.invW[2];
+                w[j] = iw != 0.0f ? 1.0f / iw : 0.0f;
+            }
+        for (int i = 0; i < 4; ++i) {
+            if (flat[i]) continue;
+            const float a0 = pl.a0[i], d1 = pl.d1[i], d2 = pl.d2[i];
+            for (int j = 0; j < kB; ++j) {
+                float c = a0 + f1[j] * d1 + f2[j] * d2;
+                if (kPersp) c *= w[j];
+                const int ci = int(c + 0.5f);
+                col[i][j] = uint16_t(ci < 0 ? 0 : (ci > 255 ? 255 : ci));
+            }
+        }
+        if (kTexture) {
+            const float s0 = pl.a0[ts], s1 = pl.d1[ts], s2 = pl.d2[ts];
+            const float t0 = pl.a0[tt], t1 = pl.d1[tt], t2 = pl.d2[tt];
+            for (int j = 0; j < kB; ++j) {
+                float a = s0 + f1[j] * s1 + f2[j] * s2;
+                float b = t0 + f1[j] * t1 + f2[j] * t2;
+                if (kPersp) a *= w[j], b *= w[j];
+                u[j] = a, v[j] = b;
+            }
+            int odd = 0;
+            for (int j = 0; j < kB; ++j) odd |= int(!(std::fabs(u[j]) <= 65536.0f)) | int(!(std::fabs(v[j]) <= 65536.0f));
+            if (odd)
+                for (int j = 0; j < kB; ++j) CanonicalCoords(u[j], v[j]);
+            if (kRgba8 || kDecoded) {
+                for (int j = 0; j < kB; ++j) {
+                    float uu = u[j] * texW, vv = v[j] * texH;
+                    if (kLinear) uu -= 0.5f, vv -= 0.5f;
+                    int xi = int(uu), yi = int(vv);
+                    xi -= float(xi) > uu ? 1 : 0;
+                    yi -= float(yi) > vv ? 1 : 0;
+                    iu[j] = xi, iv[j] = yi;
+                    if (kLinear) fx[j] = int((uu - float(xi)) * 256.0f), fy[j] = int((vv - float(yi)) * 256.0f);
+                }
+            }
+        }
+        // Texels and the stage's result.
+        if (kRgba8) {
+            for (int j = 0; j < n; ++j) {
+                int x0 = iu[j], y0 = iv[j];
+                if (kLinear) {
+                    int x1 = x0 + 1, y1 = y0 + 1;
+                    if (repeatPow2) {
+                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
+                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
+                    }
+                    const uint8_t* r0 = ls.image + Rgba8Row(y0, tileRowBytes);
+                    const uint8_t* r1 = ls.image + Rgba8Row(y1, tileRowBytes);
+                    const int c0 = Rgba8Col(x0), c1 = Rgba8Col(x1);
+                    uint64_t even, odd;
+                    BilinearLanes(Rgba8LanesArgb(r0 + c0), Rgba8LanesArgb(r0 + c1), Rgba8LanesArgb(r1 + c0),
+                                  Rgba8LanesArgb(r1 + c1), fx[j], fy[j], &even, &odd);
+                    tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
+                    tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
+                } else {
+                    if (repeatPow2) {
+                        x0 &= maskW, y0 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
+                    }
+                    const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
+                    tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
+                }
+            }
+        } else if (kDecoded && kLinear && repeatPow2) {
+            // Texel indices and the channels in straight loops; only the reads and the filter are per pixel.
+            const uint64_t* texels = s_Decoded.data();
+            for (int j = 0; j < kB; ++j) {
+                const int xa = iu[j] & maskW, xb = (iu[j] + 1) & maskW;
+                const int ya = (iv[j] & maskH) << shiftW, yb = ((iv[j] + 1) & maskH) << shiftW;
+                i00[j] = ya + xa, i10[j] = ya + xb, i01[j] = yb + xa, i11[j] = yb + xb;
+            }
+            for (int j = 0; j < n; ++j)
+                BilinearLanes(texels[i00[j]], texels[i10[j]], texels[i01[j]], texels[i11[j]], fx[j], fy[j], &even[j],
+                              &odd[j]);
+            for (int j = 0; j < kB; ++j) {
+                tex[0][j] = uint16_t((even[j] >> 16) & 255), tex[2][j] = uint16_t((even[j] >> 48) & 255);
+                tex[1][j] = uint16_t((odd[j] >> 16) & 255), tex[3][j] = uint16_t((odd[j] >> 48) & 255);
+            }
+        } else if (kDecoded) {
+            const uint64_t* texels = s_Decoded.data();
+            const int texW = ls.w;
+            for (int j = 0; j < n; ++j) {
+                int x0 = iu[j], y0 = iv[j];
+                if (kLinear) {
+                    int x1 = x0 + 1, y1 = y0 + 1;
+                    if (repeatPow2) {
+                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
+                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
+                    }
+                    const uint64_t* r0 = texels + y0 * texW;
+                    const uint64_t* r1 = texels + y1 * texW;
+                    uint64_t even, odd;
+                    BilinearLanes(r0[x0], r0[x1], r1[x0], r1[x1], fx[j], fy[j], &even, &odd);
+                    tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
+                    tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
+                } else {
+                    if (repeatPow2) {
+                        x0 &= maskW, y0 &= maskH;
+                    } else {
+                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
+                    }
+                    const uint64_t t = texels[y0 * texW + x0];
+                    tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
+                    tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);
+                }
+            }
+        } else if (kTexture) {
+            for (int j = 0; j < n; ++j) {
+                uint8_t texel[4];
+                FastSample<kSampler>(u[j], v[j], texel);
+                for (int i = 0; i < 4; ++i) tex[i][j] = texel[i];
+            }
+        }
+        if (kKind == FAST_MODULATE) {
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < kB; ++j) {
+                    const uint16_t cv = col[i][j], f = uint16_t(cv + (cv >> 7));
+                    out[i][j] = uint16_t(uint16_t(tex[i][j] * f + 128) >> 8);
+                }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < kB; ++j) out[i][j] = col[i][j];
+        }
+        for (int j = 0; j < kB; ++j)
+            word[j] = (uint32_t(out[0][j]) << 24) | (uint32_t(out[1][j]) << 16) | (uint32_t(out[2][j]) << 8) | 255u;
+
+        for (int j = 0; j < n; ++j) {
+            const size_t index = rowIndex + size_t(k + j);
+            const uint32_t z = depthFlat ? zFlat : zs[j];
+            if (zEarly) {
+                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
+                if (zUpdate) depthBuf[index] = z;
+            } else if (zLate) {
+                // Compared after texturing: a pixel that fails writes nothing, so it can be left at once.
+                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
+            }
+            const int alpha = out[3][j];
+            if (!s_AlphaPass[alpha]) continue;
+            if (zLate && zUpdate) depthBuf[index] = z;
+            if (kBlend) {
+                const uint32_t d = colorBuf[index];
+                const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
+                int fs = alpha, fd = 255 - alpha;
+                fs += fs >> 7, fd += fd >> 7;
+                int c[3];
+                for (int i = 0; i < 3; ++i) {
+                    const int val = (out[i][j] * fs + dst[i] * fd + 128) >> 8;
+                    c[i] = val > 255 ? 255 : val;
+                }
+                colorBuf[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
+            } else {
+                colorBuf[index] = word[j];
+            }
+        }
+    };
+    int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
+    for (int y = sc.y0; y <= sc.y1; ++y, row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2]) {
+        int k0, k1;
+        if (!RowSpan(sc, row, &k0, &k1)) continue;
+        int64_t e1 = row[1] + int64_t(k0) * sx1, e2 = row[2] + int64_t(k0) * sx2;
+        const size_t rowIndex = size_t(y) * kEfbWidth + size_t(sc.x0);
+        for (int k = k0; k <= k1;) {
+            const int rem = k1 - k + 1;
+            const int b = rem > 8 ? kBatch : (rem > 4 ? 8 : 4);
+            if (b == kBatch) batch.template operator()<kBatch>(k, e1, e2, std::min(kBatch, rem), rowIndex);
+            else if (b == 8) batch.template operator()<8>(k, e1, e2, rem, rowIndex);
+            else batch.template operator()<4>(k, e1, e2, rem, rowIndex);
+            k += b, e1 += b * sx1, e2 += b * sx2;
+        }
+    }
+}
+
+using FastTriangleFn = void (*)(const Scan&, const Planes&);
+
+template <FastKind kKind, bool kBlend, SamplerKind kSampler>
+FastTriangleFn PickPersp(bool persp) {
+    return persp ? &FastTriangle<kKind, kBlend, kSampler, true> : &FastTriangle<kKind, kBlend, kSampler, false>;
+}
+
+template <FastKind kKind, bool kBlend>
+FastTriangleFn PickSampler(bool persp) {
+    if (kKind == FAST_PASS) return PickPersp<kKind, kBlend, SAMPLE_WHITE>(persp);
+    switch (s_SamplerKind) {
+        case SAMPLE_RGBA8_NEAR: return PickPersp<kKind, kBlend, SAMPLE_RGBA8_NEAR>(persp);
+        case SAMPLE_RGBA8_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_RGBA8_LINEAR>(persp);
+        case SAMPLE_ANY_NEAR: return PickPersp<kKind, kBlend, SAMPLE_ANY_NEAR>(persp);
+        case SAMPLE_ANY_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_ANY_LINEAR>(persp);
+        case SAMPLE_DECODED_NEAR: return PickPersp<kKind, kBlend, SAMPLE_DECODED_NEAR>(persp);
+        case SAMPLE_DECODED_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_DECODED_LINEAR>(persp);
+        default: return PickPersp<kKind, kBlend, SAMPLE_WHITE>(persp);
+    }
+}
+
+FastTriangleFn PickFastTriangle(bool persp) {
+    if (s_Fast == FAST_PASS) return s_FastBlend ? PickSampler<FAST_PASS, true>(persp) : PickSampler<FAST_PASS, false>(persp);
+    return s_FastBlend ? PickSampler<FAST_MODULATE, true>(persp) : PickSampler<FAST_MODULATE, false>(persp);
+}
+
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
 void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull) {
     int64_t area = Edge(a, b, c.x, c.y);
@@ -664,41 +974,21 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
     sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
     for (int i = 0; i < 3; ++i)
         sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
-    Pixel p, pdx, pdy;
-    const int fast = s_Fast == FAST_NONE ? 0 : (s_Fast == FAST_PASS ? 1 : 3) + (s_FastBlend ? 1 : 0);
-    switch (fast) {
-        case 1: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
-                Interpolate(planes, b1, b2, &p);
-                FastPixel<FAST_PASS, false>(x, y, p);
-            });
-            break;
-        case 2: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
-                Interpolate(planes, b1, b2, &p);
-                FastPixel<FAST_PASS, true>(x, y, p);
-            });
-            break;
-        case 3: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
-                Interpolate(planes, b1, b2, &p);
-                FastPixel<FAST_MODULATE, false>(x, y, p);
-            });
-            break;
-        case 4: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
-                Interpolate(planes, b1, b2, &p);
-                FastPixel<FAST_MODULATE, true>(x, y, p);
-            });
-            break;
-        default: ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
-                Interpolate(planes, b1, b2, &p);
-                if (s_NeedLod) {
-                    Interpolate(planes, b1 + double(sc.stepX[1]) * invArea, b2 + double(sc.stepX[2]) * invArea, &pdx);
-                    Interpolate(planes, b1 + double(sc.stepY[1]) * invArea, b2 + double(sc.stepY[2]) * invArea, &pdy);
-                    RunPixel(x, y, p, &pdx, &pdy);
-                } else {
-                    RunPixel(x, y, p, nullptr, nullptr);
-                }
-            });
-            break;
+    if (s_Fast != FAST_NONE) {
+        PickFastTriangle(planes.perspective)(sc, planes);
+        return;
     }
+    Pixel p, pdx, pdy;
+    ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
+        Interpolate(planes, b1, b2, &p);
+        if (s_NeedLod) {
+            Interpolate(planes, b1 + double(sc.stepX[1]) * invArea, b2 + double(sc.stepX[2]) * invArea, &pdx);
+            Interpolate(planes, b1 + double(sc.stepY[1]) * invArea, b2 + double(sc.stepY[2]) * invArea, &pdy);
+            RunPixel(x, y, p, &pdx, &pdy);
+        } else {
+            RunPixel(x, y, p, nullptr, nullptr);
+        }
+    });
 }
 
 void DrawClippedTriangle(const XVertex& a, const XVertex& b, const XVertex& c) {
@@ -800,7 +1090,7 @@ uint8_t AlphaArg(uint8_t arg) {
     }
 }
 
-void PrepareLayout() {
+void PrepareLayout(int vertices) {
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
     s_NeedLod = false;
@@ -865,7 +1155,22 @@ void PrepareLayout() {
     if (pass) {
         s_Fast = FAST_PASS;
     } else if (modulate) {
-        if (cs.map >= 0 && (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord])) return;
+        s_SamplerKind = SAMPLE_WHITE;
+        if (cs.map >= 0) {
+            if (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord]) return;
+            if (!PrepareLevelSampler(cs.map, &s_Sampler)) return;
+            if (s_Sampler.image) {
+                const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
+                s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
+                                                 : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
+                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
+                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
+                    s_Decoded.resize(texels);
+                    DecodeLevel0(s_Sampler, s_Decoded.data());
+                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
+                }
+            }
+        }
         s_Fast = FAST_MODULATE;
     }
     s_FastBlend = alphaBlend;
@@ -877,7 +1182,7 @@ void SetFastPaths(bool enable) { s_FastEnabled = enable; }
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
-    PrepareLayout();
+    PrepareLayout(count);
     static XVertex* xs = nullptr;
     static int capacity = 0;
     if (count > capacity) {

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_sample.h"
 #include "platform/os/ByteOrder.h"
 
 namespace gx {
@@ -232,6 +233,37 @@ void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y,
         }
         default: out[0] = out[1] = out[2] = out[3] = 255; break;
     }
+}
+
+bool PrepareLevelSampler(int map, LevelSampler* out) {
+    const TexMap& m = g->texMap[map];
+    *out = LevelSampler();
+    out->map = &m;
+    if (!m.loaded || !m.obj.image) return true;
+    const GXTexObj& o = m.obj;
+    const float lod = float(o.lodBias) / 32.0f;
+    if (lod <= 0.0f) {
+        out->linear = o.magFilter == GX_LINEAR;
+    } else {
+        const uint8_t f = o.minFilter;
+        if (o.mipmap && f != GX_NEAR && f != GX_LINEAR) return false;
+        out->linear = f == GX_LINEAR || f == GX_LIN_MIP_NEAR || f == GX_LIN_MIP_LIN;
+    }
+    out->image = static_cast<const uint8_t*>(o.image);
+    out->w = std::max(1, int(o.width)), out->h = std::max(1, int(o.height));
+    out->tilesX = (out->w + 3) >> 2;
+    out->wrapS = o.wrapS, out->wrapT = o.wrapT;
+    out->format = o.format;
+    return true;
+}
+
+void DecodeLevel0(const LevelSampler& ls, uint64_t* out) {
+    for (int y = 0; y < ls.h; ++y)
+        for (int x = 0; x < ls.w; ++x) {
+            uint8_t c[4];
+            FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
+            out[size_t(y) * ls.w + x] = Lanes(c[0], c[1], c[2], c[3]);
+        }
 }
 
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {

@@ -1,4 +1,6 @@
 // Copies out of the embedded frame buffer: display copies to YUYV, texture copies, clearing.
+#include <algorithm>
+
 #include "tests/platform/gx/GxScene.h"
 
 namespace {
@@ -30,6 +32,37 @@ TEST_F(GxCopy, DisplayCopyConvertsPairsToFullRangeYuyv) {
     EXPECT_EQ(xfb[6], 255);
     EXPECT_EQ(xfb[7], 128);
     EXPECT_EQ(Peek(0, 0), 0xFFFF0000u);  // no clear asked
+}
+
+// An odd rectangle away from the origin, over a frame of varied colours: every pair converts from its own
+// two pixels, and the last pixel of an odd row pairs with itself.
+TEST_F(GxCopy, DisplayCopyOfAnOddRectangleConvertsEveryPairFromItsPixels) {
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+    Vertex(0, 0, 0.5f, 0xFF2080FF, 0, 0), Vertex(80, 0, 0.5f, 0x10F040FF, 0, 0), Vertex(0, 30, 0.5f, 0x4010E0FF, 0, 0);
+    Vertex(80, 0, 0.5f, 0x80FF00FF, 0, 0), Vertex(80, 30, 0.5f, 0x00FFFFFF, 0, 0), Vertex(0, 30, 0.5f, 0xFF00C0FF, 0, 0);
+    GXEnd();
+    const int left = 3, top = 5, width = 37, height = 9, stride = 48;  // rows rounded up to 16 pixels
+    GXSetDispCopySrc(left, top, width, height);
+    GXSetDispCopyDst(width, height);
+    std::vector<uint8_t> xfb(size_t(stride) * 2 * height, 0);
+    GXCopyDisp(xfb.data(), GX_FALSE);
+    auto yuv = [](uint32_t argb, int out[3]) {
+        const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+        out[0] = (77 * r + 150 * g + 29 * b + 128) >> 8;
+        out[1] = std::min(255, 128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8));
+        out[2] = std::min(255, 128 + ((128 * r - 107 * g - 21 * b + 128) >> 8));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; x += 2) {
+            int p0[3], p1[3];
+            yuv(Peek(left + x, top + y), p0);
+            yuv(Peek(left + std::min(x + 1, width - 1), top + y), p1);
+            const uint8_t* q = &xfb[size_t(y) * stride * 2 + size_t(x) * 2];
+            ASSERT_EQ(q[0], p0[0]) << x << ", " << y;
+            ASSERT_EQ(q[1], (p0[1] + p1[1] + 1) >> 1) << x << ", " << y;
+            ASSERT_EQ(q[2], p1[0]) << x << ", " << y;
+            ASSERT_EQ(q[3], (p0[2] + p1[2] + 1) >> 1) << x << ", " << y;
+        }
 }
 
 TEST_F(GxCopy, VerticalScaleRepeatsSourceLines) {

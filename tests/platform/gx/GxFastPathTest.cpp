@@ -1,19 +1,59 @@
-// The specialised pixel loops give exactly what the general pipeline gives, on random scenes.
+// The specialised pixel loops give exactly what the general pipeline gives, on random scenes: every texture
+// format, both filters, every wrap mode, maps small enough to be decoded for a primitive and maps read in
+// place, depth on and off, blending, alpha compare, scissoring, flat colours and depths, and the maps the
+// fast paths must leave to the general pipeline.
+#include <cmath>
 #include <random>
+#include <string>
 
 #include "tests/platform/gx/GxScene.h"
-#include "tests/support/GxTextureWriter.h"
 
 namespace {
 
 struct FastCase {
-    const char* name;
-    bool textured, blended, perspective, depthAfterTexture, alphaTest;
+    std::string name;
+    bool textured = false, blended = false, perspective = false, depthAfterTexture = false, alphaTest = false;
+    GXTexFmt format = GX_TF_RGBA8;
+    uint16_t width = 16, height = 16;  // 16 x 16 is decoded for a one-triangle primitive, 64 x 32 is not
+    GXTexWrapMode wrapS = GX_REPEAT, wrapT = GX_MIRROR;
+    GXTexFilter filter = GX_LINEAR;
+    bool mipmap = false;
+    float lodBias = 0.0f;
+    bool depthOff = false, scissor = false, flatColour = false, flatDepth = false;
+    float uvLo = -2.0f, uvHi = 3.0f;
 };
 void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
 class GxFastPath : public GxScene, public ::testing::WithParamInterface<FastCase> {
 public:
+    void LoadTexture(const FastCase& c) {
+        std::mt19937 tr(7);
+        const uint32_t bytes = GXGetTexBufferSize(c.width, c.height, c.format, c.mipmap ? GX_TRUE : GX_FALSE, 11);
+        m_Texture.resize(bytes);
+        for (auto& b : m_Texture) b = uint8_t(tr());
+        GXTexObj obj;
+        const bool indexed = c.format == GX_TF_C4 || c.format == GX_TF_C8 || c.format == GX_TF_C14X2;
+        if (indexed) {
+            m_Palette.resize(256 * 2);
+            for (auto& b : m_Palette) b = uint8_t(tr());
+            GXTlutObj tlut;
+            GXInitTlutObj(&tlut, m_Palette.data(), GX_TL_RGB5A3, 256);
+            GXLoadTlut(&tlut, GX_TLUT0);
+            GXInitTexObjCI(&obj, m_Texture.data(), c.width, c.height, c.format, c.wrapS, c.wrapT,
+                           c.mipmap ? GX_TRUE : GX_FALSE, GX_TLUT0);
+        } else {
+            GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, c.format, c.wrapS, c.wrapT,
+                         c.mipmap ? GX_TRUE : GX_FALSE);
+        }
+        const GXTexFilter mag = c.filter == GX_NEAR || c.filter == GX_NEAR_MIP_NEAR || c.filter == GX_NEAR_MIP_LIN
+                                    ? GX_NEAR
+                                    : GX_LINEAR;
+        GXInitTexObjLOD(&obj, c.filter, mag, 0, c.mipmap ? 10.0f : 0.0f, c.lodBias, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    }
+
     // Draws the same random triangles with the given path and returns colour and depth of a 96 x 96 window.
     std::vector<uint32_t> Render(bool fast, uint32_t seed) {
         const FastCase& c = GetParam();
@@ -25,32 +65,25 @@ public:
             GXSetProjection(p, GX_PERSPECTIVE);
             GXSetViewport(0, 0, 96, 96, 0, 1);
         }
-        if (c.textured) {
-            std::mt19937 tr(7);
-            std::vector<GxRgba> texels(16 * 16);
-            for (auto& t : texels) t = {uint8_t(tr()), uint8_t(tr()), uint8_t(tr()), uint8_t(tr())};
-            m_Texture = GxTileRgba8(texels, 16, 16);
-            GXTexObj obj;
-            GXInitTexObj(&obj, m_Texture.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_MIRROR, GX_FALSE);
-            GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-            GXLoadTexObj(&obj, GX_TEXMAP0);
-            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-        }
+        if (c.scissor) GXSetScissor(9, 14, 61, 50);
+        if (c.textured) LoadTexture(c);
         if (c.blended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
         if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
         std::mt19937 r(seed);
         std::uniform_real_distribution<float> pos(c.perspective ? -1.5f : -10.0f, c.perspective ? 1.5f : 106.0f);
         std::uniform_real_distribution<float> depth(c.perspective ? 1.2f : 0.0f, c.perspective ? 9.0f : 1.0f);
-        std::uniform_real_distribution<float> uv(-2.0f, 3.0f);
+        std::uniform_real_distribution<float> uv(c.uvLo, c.uvHi);
         for (int t = 0; t < 40; ++t) {
-            GXSetZMode(GX_TRUE, GXCompare(r() % 8), (r() & 1) ? GX_TRUE : GX_FALSE);
+            const GXBool zOn = c.depthOff ? GX_FALSE : GX_TRUE;
+            GXSetZMode(zOn, GXCompare(r() % 8), (r() & 1) ? GX_TRUE : GX_FALSE);
+            const float flatDepth = depth(r);
+            const uint32_t flatColour = uint32_t(r());
             GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
             for (int v = 0; v < 3; ++v) {
-                const float d = depth(r);
+                const float d = c.flatDepth ? flatDepth : depth(r);
                 GXPosition3f32(pos(r) * (c.perspective ? d : 1.0f), pos(r) * (c.perspective ? d : 1.0f), -d);
-                GXColor1u32(uint32_t(r()));
+                GXColor1u32(c.flatColour ? flatColour : uint32_t(r()));
                 GXTexCoord2f32(uv(r), uv(r));
             }
             GXEnd();
@@ -60,7 +93,7 @@ public:
             for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y)), out.push_back(PeekZ(x, y));
         return out;
     }
-    std::vector<uint8_t> m_Texture;
+    std::vector<uint8_t> m_Texture, m_Palette;
 };
 
 TEST_P(GxFastPath, MatchesTheGeneralPipeline) {
@@ -74,13 +107,94 @@ TEST_P(GxFastPath, MatchesTheGeneralPipeline) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GxFastPath,
-                         ::testing::Values(FastCase{"Flat", false, false, false, false, false},
-                                           FastCase{"FlatBlended", false, true, false, true, true},
-                                           FastCase{"Textured", true, false, false, false, false},
-                                           FastCase{"TexturedBlendedAlphaTested", true, true, false, true, true},
-                                           FastCase{"PerspectiveTextured", true, false, true, false, true},
-                                           FastCase{"PerspectiveBlended", true, true, true, true, false}),
-                         [](const ::testing::TestParamInfo<FastCase>& i) { return std::string(i.param.name); });
+FastCase Textured(std::string name) {
+    FastCase c;
+    c.name = std::move(name);
+    c.textured = true;
+    return c;
+}
+
+std::vector<FastCase> Cases() {
+    std::vector<FastCase> cases;
+    auto add = [&](FastCase c, auto&& edit) {
+        edit(c);
+        cases.push_back(c);
+    };
+    FastCase flat;
+    flat.name = "Flat";
+    cases.push_back(flat);
+    add(flat, [](FastCase& c) { c.name = "FlatBlended", c.blended = c.depthAfterTexture = c.alphaTest = true; });
+    cases.push_back(Textured("Textured"));
+    add(Textured("TexturedBlendedAlphaTested"), [](FastCase& c) { c.blended = c.depthAfterTexture = c.alphaTest = true; });
+    add(Textured("PerspectiveTextured"), [](FastCase& c) { c.perspective = c.alphaTest = true; });
+    add(Textured("PerspectiveBlended"), [](FastCase& c) { c.perspective = c.blended = c.depthAfterTexture = true; });
+
+    // Every format, both filters, decoded for the primitive (small) and read in place (large), with the wrap
+    // modes taking turns.
+    const struct {
+        const char* name;
+        GXTexFmt format;
+    } formats[] = {{"I4", GX_TF_I4},         {"I8", GX_TF_I8},         {"IA4", GX_TF_IA4},   {"IA8", GX_TF_IA8},
+                   {"RGB565", GX_TF_RGB565}, {"RGB5A3", GX_TF_RGB5A3}, {"RGBA8", GX_TF_RGBA8}, {"C4", GX_TF_C4},
+                   {"C8", GX_TF_C8},         {"C14X2", GX_TF_C14X2},   {"CMPR", GX_TF_CMPR}};
+    const GXTexWrapMode wraps[3][2] = {{GX_REPEAT, GX_MIRROR}, {GX_CLAMP, GX_REPEAT}, {GX_MIRROR, GX_CLAMP}};
+    int turn = 0;
+    for (const auto& f : formats)
+        for (const bool large : {false, true})
+            for (const bool linear : {false, true}) {
+                FastCase c = Textured(std::string(f.name) + (large ? "Large" : "Small") + (linear ? "Linear" : "Near"));
+                c.format = f.format;
+                if (large) c.width = 64, c.height = 32;
+                c.filter = linear ? GX_LINEAR : GX_NEAR;
+                c.wrapS = wraps[turn % 3][0], c.wrapT = wraps[turn % 3][1];
+                c.blended = true;
+                c.alphaTest = (turn & 1) != 0;
+                ++turn;
+                cases.push_back(c);
+            }
+
+    // Sizes that are not powers of two under repeat, decoded and in place.
+    add(Textured("RepeatOddSizeSmall"), [](FastCase& c) { c.width = 24, c.height = 12, c.wrapS = c.wrapT = GX_REPEAT; });
+    add(Textured("RepeatOddSizeLarge"), [](FastCase& c) { c.width = 100, c.height = 60, c.wrapS = c.wrapT = GX_REPEAT; });
+    add(Textured("RepeatOddSizeNear"),
+        [](FastCase& c) { c.width = 100, c.height = 60, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
+    add(Textured("RepeatPowerOfTwoSmall"), [](FastCase& c) { c.width = 16, c.height = 8, c.wrapS = c.wrapT = GX_REPEAT; });
+    add(Textured("RepeatPowerOfTwoPerspective"),
+        [](FastCase& c) { c.width = 32, c.height = 8, c.wrapS = c.wrapT = GX_REPEAT, c.perspective = true; });
+    add(Textured("RepeatPowerOfTwoBlendedAlphaTested"), [](FastCase& c) {
+        c.width = 8, c.height = 16, c.wrapS = c.wrapT = GX_REPEAT, c.blended = c.alphaTest = c.depthAfterTexture = true;
+    });
+    add(Textured("RepeatPowerOfTwoLarge"), [](FastCase& c) { c.width = 64, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT; });
+    add(Textured("RepeatPowerOfTwoNear"),
+        [](FastCase& c) { c.width = 16, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
+
+    // Pixel-pipeline variations.
+    add(Textured("DepthOff"), [](FastCase& c) { c.depthOff = true; });
+    add(Textured("DepthOffBlended"), [](FastCase& c) { c.depthOff = c.blended = true; });
+    add(Textured("Scissored"), [](FastCase& c) { c.scissor = c.blended = true; });
+    add(flat, [](FastCase& c) { c.name = "UntexturedScissored", c.scissor = true; });
+    add(Textured("FlatColourAndDepth"), [](FastCase& c) { c.flatColour = c.flatDepth = true; });
+    add(flat, [](FastCase& c) { c.name = "UntexturedFlatColourAndDepth", c.flatColour = c.flatDepth = c.blended = true; });
+    add(Textured("FlatColourPerspective"), [](FastCase& c) { c.flatColour = c.flatDepth = c.perspective = true; });
+    add(Textured("FlatDepthAfterTexture"), [](FastCase& c) { c.flatDepth = c.depthAfterTexture = c.alphaTest = true; });
+    // Coordinates beyond 65536 are brought into range before scaling, which shows with sizes that are not
+    // powers of two.
+    add(Textured("HugeCoordinates"), [](FastCase& c) {
+        c.uvLo = -100000.0f, c.uvHi = 100000.0f, c.width = 24, c.height = 12, c.wrapS = c.wrapT = GX_REPEAT;
+    });
+    add(Textured("HugeCoordinatesLarge"), [](FastCase& c) {
+        c.uvLo = -100000.0f, c.uvHi = 100000.0f, c.width = 100, c.height = 60, c.wrapS = c.wrapT = GX_REPEAT;
+    });
+
+    // Maps the fast paths leave to the general pipeline, and a biased level of detail they take.
+    add(Textured("MipMapped"), [](FastCase& c) { c.mipmap = true, c.filter = GX_LIN_MIP_LIN; });
+    add(Textured("MipMappedNear"), [](FastCase& c) { c.mipmap = true, c.filter = GX_NEAR_MIP_NEAR, c.blended = true; });
+    add(Textured("LodBiasUp"), [](FastCase& c) { c.lodBias = 1.5f; });
+    add(Textured("LodBiasDown"), [](FastCase& c) { c.lodBias = -2.0f, c.filter = GX_NEAR; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GxFastPath, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FastCase>& i) { return i.param.name; });
 
 }  // namespace

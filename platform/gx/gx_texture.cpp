@@ -84,25 +84,6 @@ void Palette(const TexMap& m, uint32_t index, uint8_t out[4]) {
     }
 }
 
-int Wrap(int x, int size, uint8_t mode) {
-    if (mode == GX_CLAMP) return x < 0 ? 0 : (x >= size ? size - 1 : x);
-    if (mode == GX_MIRROR) {
-        const int period = 2 * size;
-        int m = x % period;
-        if (m < 0) m += period;
-        return m < size ? m : period - 1 - m;
-    }
-    if ((size & (size - 1)) == 0) return x & (size - 1);
-    int m = x % size;
-    return m < 0 ? m + size : m;
-}
-
-// floor() for values well inside the int range (texture coordinates are kept below 2^17 texels).
-inline int FloorInt(float v) {
-    const int i = int(v);
-    return (float(i) > v) ? i - 1 : i;
-}
-
 // One RGBA8 texel: tiles of 4 x 4, (A, R) pairs then (G, B) pairs.
 inline void FetchRgba8(const uint8_t* image, int tilesX, int x, int y, uint8_t out[4]) {
     const uint8_t* tile = image + (size_t((y >> 2) * tilesX + (x >> 2)) << 6);
@@ -117,15 +98,15 @@ void SampleLevel(const TexMap& m, int level, float s, float t, bool linear, uint
                            (level ? LevelOffset(o.format, o.width, o.height, level) : 0);
     const float u = s * float(w), v = t * float(h);
     if (!linear) {
-        const int x = Wrap(FloorInt(u), w, o.wrapS), y = Wrap(FloorInt(v), h, o.wrapT);
+        const int x = WrapTexel(FloorToInt(u), w, o.wrapS), y = WrapTexel(FloorToInt(v), h, o.wrapT);
         FetchTexel(m, image, w, h, x, y, out);
         return;
     }
     const float uu = u - 0.5f, vv = v - 0.5f;
-    const int iu = FloorInt(uu), iv = FloorInt(vv);
+    const int iu = FloorToInt(uu), iv = FloorToInt(vv);
     const int fx = int((uu - float(iu)) * 256.0f), fy = int((vv - float(iv)) * 256.0f);
-    const int x0 = Wrap(iu, w, o.wrapS), x1 = Wrap(iu + 1, w, o.wrapS);
-    const int y0 = Wrap(iv, h, o.wrapT), y1 = Wrap(iv + 1, h, o.wrapT);
+    const int x0 = WrapTexel(iu, w, o.wrapS), x1 = WrapTexel(iu + 1, w, o.wrapS);
+    const int y0 = WrapTexel(iv, h, o.wrapT), y1 = WrapTexel(iv + 1, h, o.wrapT);
     uint8_t t00[4], t10[4], t01[4], t11[4];
     if (o.format == GX_TF_RGBA8) {
         const int tilesX = (w + 3) >> 2;

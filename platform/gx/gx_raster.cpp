@@ -702,6 +702,9 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     const int maskW = ls.w - 1, maskH = ls.h - 1, tileRowBytes = ls.tilesX << 6;
+    // A texel column or row wrapped into the map: a mask when the map repeats at a power-of-two size.
+    auto wrapX = [&](int x) { return repeatPow2 ? x & maskW : WrapTexel(x, ls.w, ls.wrapS); };
+    auto wrapY = [&](int y) { return repeatPow2 ? y & maskH : WrapTexel(y, ls.h, ls.wrapT); };
     const double invArea = sc.invArea;
     const int64_t bias1 = sc.bias[1], bias2 = sc.bias[2], sx1 = sc.stepX[1], sx2 = sc.stepX[2];
     const double sx1d = double(sx1), sx2d = double(sx2);
@@ -773,13 +776,8 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
             for (int j = 0; j < n; ++j) {
                 int x0 = iu[j], y0 = iv[j];
                 if (kLinear) {
-                    int x1 = x0 + 1, y1 = y0 + 1;
-                    if (repeatPow2) {
-                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
-                    } else {
-                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
-                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
-                    }
+                    int x1 = wrapX(x0 + 1), y1 = wrapY(y0 + 1);
+                    x0 = wrapX(x0), y0 = wrapY(y0);
                     const uint8_t* r0 = ls.image + Rgba8Row(y0, tileRowBytes);
                     const uint8_t* r1 = ls.image + Rgba8Row(y1, tileRowBytes);
                     const int c0 = Rgba8Col(x0), c1 = Rgba8Col(x1);
@@ -789,11 +787,7 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                     tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
                     tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
                 } else {
-                    if (repeatPow2) {
-                        x0 &= maskW, y0 &= maskH;
-                    } else {
-                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
-                    }
+                    x0 = wrapX(x0), y0 = wrapY(y0);
                     const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
                     tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
                 }
@@ -819,13 +813,8 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
             for (int j = 0; j < n; ++j) {
                 int x0 = iu[j], y0 = iv[j];
                 if (kLinear) {
-                    int x1 = x0 + 1, y1 = y0 + 1;
-                    if (repeatPow2) {
-                        x0 &= maskW, x1 &= maskW, y0 &= maskH, y1 &= maskH;
-                    } else {
-                        x0 = WrapTexel(x0, ls.w, ls.wrapS), x1 = WrapTexel(x1, ls.w, ls.wrapS);
-                        y0 = WrapTexel(y0, ls.h, ls.wrapT), y1 = WrapTexel(y1, ls.h, ls.wrapT);
-                    }
+                    int x1 = wrapX(x0 + 1), y1 = wrapY(y0 + 1);
+                    x0 = wrapX(x0), y0 = wrapY(y0);
                     const uint64_t* r0 = texels + y0 * texW;
                     const uint64_t* r1 = texels + y1 * texW;
                     uint64_t even, odd;
@@ -833,11 +822,7 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
                     tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
                     tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
                 } else {
-                    if (repeatPow2) {
-                        x0 &= maskW, y0 &= maskH;
-                    } else {
-                        x0 = WrapTexel(x0, ls.w, ls.wrapS), y0 = WrapTexel(y0, ls.h, ls.wrapT);
-                    }
+                    x0 = wrapX(x0), y0 = wrapY(y0);
                     const uint64_t t = texels[y0 * texW + x0];
                     tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
                     tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);

@@ -3,7 +3,6 @@
 // list or in the callers' own drawing code.
 #include "engine/Debug.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -208,7 +207,6 @@ void DebugDrawTiming(s_Irect16* rect, const s_timing_list* list, long listSize) 
         const float fill = float(p.barWidth) * v * 0.5f;
         PanelRow(&p, i, row.name, WHITE, percent, fill > float(p.barWidth) ? p.barWidth : Whole(fill), row.color);
     }
-    FontSetScale(p.textScaleX, p.textScaleY);
     // The one-frame mark: half way along the bars, over every row.
     DrawSetTexture(nullptr, 0);
     DrawSetFlatColor(WHITE);

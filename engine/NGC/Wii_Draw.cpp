@@ -220,11 +220,10 @@ void DrawHardwareColdReset() {
     VIEnableDimming(1);
 }
 
-void DrawAllocPacketBuffers(uint32_t size) {
-    const u_video_mode mode = DrawContext.videoMode;
-    GXDrawDone();
-    QorFree(Fifo1);
-    QorFree(Fifo2);
+// Both command buffers (the second `size` bytes), cleared, with the graphics library started over them:
+// the first as its own, the second as the CPU's and the processor's FIFO; the frame-end token and the
+// draw-done callback installed.
+static void GpuCreateFifos(uint32_t size) {
     Fifo1 = QorAlignedMalloc(FIFO1_SIZE, 32, "Fifo", "Wii_Draw", __LINE__);
     Fifo2 = QorAlignedMalloc(size, 32, "Fifo", "Wii_Draw", __LINE__);
     if (Fifo1) std::memset(Fifo1, 0, FIFO1_SIZE);
@@ -234,7 +233,15 @@ void DrawAllocPacketBuffers(uint32_t size) {
     GXSetCPUFifo(&FifoObj[0]);
     GXSetGPFifo(&FifoObj[0]);
     GXSetDrawSync(TOKEN_FRAME_END);
-    GXSetDrawDoneCallback(GpuDrawDone);  // the library forgot it
+    GXSetDrawDoneCallback(GpuDrawDone);
+}
+
+void DrawAllocPacketBuffers(uint32_t size) {
+    const u_video_mode mode = DrawContext.videoMode;
+    GXDrawDone();
+    QorFree(Fifo1);
+    QorFree(Fifo2);
+    GpuCreateFifos(size);
     DrawWarmResetRelease();
     DrawWarmReset(mode);
     TextureHardwareInitTLUTs(0);
@@ -245,17 +252,8 @@ void DrawAllocPacketBuffers(uint32_t size) {
 void GpuWarmReset() {
     if (GpuFirstTime) {
         GpuFirstTime = 0;
-        Fifo1 = QorAlignedMalloc(FIFO1_SIZE, 32, "Fifo", "Wii_Draw", __LINE__);
-        Fifo2 = QorAlignedMalloc(FIFO2_SIZE, 32, "Fifo", "Wii_Draw", __LINE__);
-        if (Fifo1) std::memset(Fifo1, 0, FIFO1_SIZE);
-        if (Fifo2) std::memset(Fifo2, 0, FIFO2_SIZE);
-        GXInit(Fifo1, FIFO1_SIZE);
+        GpuCreateFifos(FIFO2_SIZE);
         GXSetDrawDone();
-        GXInitFifoBase(&FifoObj[0], Fifo2, FIFO2_SIZE);
-        GXSetCPUFifo(&FifoObj[0]);
-        GXSetGPFifo(&FifoObj[0]);
-        GXSetDrawSync(TOKEN_FRAME_END);
-        GXSetDrawDoneCallback(GpuDrawDone);
         ScreenShotWorkingBuffer = static_cast<uint8_t*>(
             QorAlignedMalloc(SCREENSHOT_WORKING_BUFFER_SIZE, 32, "ScreenShot", "Wii_Draw", __LINE__));
     }

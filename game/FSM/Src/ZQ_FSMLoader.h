@@ -1,0 +1,80 @@
+// The AI state-machine loader: reads the AI move lists ("AIFSM/AIMOVES.BIN") into gMoveLists and builds
+// the AI's FSM asset from its file, field by field, with the record readers of the three tree kinds.
+// Classes are built by type code through the builders registered per tree kind; a valid code whose
+// class is not registered stops the load.
+#pragma once
+
+#include <cstdint>
+
+#include "game/AI/Src/GameAIMovesList.h"
+#include "game/AI/Src/ZQ_AIMachine.h"
+#include "game/FSM/Src/ZQ_FSMLayout.h"
+#include "game/FSM/Src/ZQ_FSMScriptContext.h"
+#include "game/Logic/Src/ZQ_Formula.h"
+#include "game/Logic/Src/ZQ_StateLogic.h"
+#include "game/UnMiniCore/UnTemplate.h"
+
+// Move lists by the 32-bit CRC of their name (kept zero-extended in the key); null until the first load.
+extern TMap<long, UGameAIMovesList*, 8>* gMoveLists;
+
+UZQ_AIFSM* CreateZQ_FSM(const char* fileName);
+void DeleteZQ_FSM(UZQ_AIFSM* asset);
+
+// The record readers. Each reads from the open file at its position and returns the bytes it consumed.
+long ReadFVariable(FZQ_FSMVariable* var, long file);
+long ReadFormula(long file, UZQ_Formula** out);
+long ReadStateLogicChain(long file, UZQ_StateLogic** out, long count);
+long ReadTransitionLogicChain(long file, UZQ_AsyncLogic** out, UZQ_AIMachine* machine);
+
+// Trees deeper than this are refused as invalid records.
+constexpr int32_t ZQ_FSM_MAX_TREE_DEPTH = 256;
+
+// Reads one record's fields in the order of its layout row. A builder creates its object and hands each
+// member to the call of the field's kind; the reader checks the calls against the row.
+class FZQ_RecordReader {
+public:
+    FZQ_RecordReader(long File, const FZQ_RecordLayout& Row, UZQ_AIMachine* Machine)
+        : File(File), Row(Row), Machine(Machine) {}
+
+    void I32(int32_t& Out);
+    void F32(float& Out);
+    void U8(uint8_t& Out);
+    // Four bytes, of which the first is the value.
+    void U8Of4(uint8_t& Out);
+    void Var(FZQ_FSMVariable& Out);
+    void Name32(FName& Out);
+    void Name64(FName& Out);
+    // A 32-byte state name, resolved among the states of the machine being loaded.
+    void StateByName(UZQ_FSMState*& Out);
+    // A 32-byte name made the name of a new event.
+    void Event(UZQ_FSMEvent*& Out);
+    // A move list's key, looked up in gMoveLists.
+    void ListKey(UGameAIMovesList*& Out);
+    void Formula(UZQ_Formula*& Out);
+    // A nested formula held by a new container.
+    void Formula(UZQ_FormulaContainer*& Out);
+    void Formulas(TArray<UZQ_Formula*>& Out);
+    void Logics(TArray<UZQ_AsyncLogic*>& Out);
+    void Names(TArray<FName>& Out);
+    // Every field of the row has been read.
+    void Finish();
+
+    long File;
+    const FZQ_RecordLayout& Row;
+    UZQ_AIMachine* Machine;
+    long Bytes = 0;
+
+private:
+    void Next(EZQ_FieldKind Kind);
+    int32_t Field = 0;
+};
+
+typedef UZQ_StateLogic* (*FZQ_StateLogicBuilder)(FZQ_RecordReader& Reader);
+typedef UZQ_AsyncLogic* (*FZQ_TransitionLogicBuilder)(FZQ_RecordReader& Reader);
+typedef UZQ_Formula* (*FZQ_FormulaBuilder)(FZQ_RecordReader& Reader);
+
+// Attach a class to a valid code of its tree kind.
+void ZQ_FSMRegisterStateLogic(int32_t Code, FZQ_StateLogicBuilder Builder);
+void ZQ_FSMRegisterTransitionLogic(int32_t Code, FZQ_TransitionLogicBuilder Builder);
+// Whether a valid code of the kind has a class to build (the empty state logic counts as one).
+bool ZQ_FSMHasClass(EZQ_TreeKind Kind, int32_t Code);

@@ -14,6 +14,7 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/AifsmYaml.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/WadBuilder.h"
@@ -151,6 +152,14 @@ bool WriteHomeButton(const std::string& disc, std::string* error) {
     return true;
 }
 
+// The AI move lists and behaviour machines, compiled from DATA-DIR/ai.
+bool WriteAiData(const std::string& disc, const std::string& data, std::string* error) {
+    std::vector<uint8_t> moves, asset;
+    return AiCompileFolder(data + "/ai", &moves, &asset, error) &&
+           DiscWriteFile(disc, "DATA/AIFSM/AIMOVES.BIN", moves, error) &&
+           DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +177,7 @@ int main(int argc, char** argv) {
     if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
-        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error)) {
+        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,368 @@
+// Lays out the AI data records by the game's layout rows and checks them against what the game's loader
+// and runtime accept.
+#include "tools/lib/AifsmWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/UnMiniCore/UnFName.h"
+#include "tools/lib/BeWriter.h"
+
+namespace {
+
+const FZQ_RecordLayout& RowOf(const AiNode& node) {
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
+    if (!row) {
+        std::fprintf(stderr, "aifsm: no layout row %d\n", node.code);
+        std::abort();
+    }
+    return *row;
+}
+
+int FieldIndex(const AiNode& node, const std::string& name) {
+    const FZQ_RecordLayout& row = RowOf(node);
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
+        if (name == row.Fields[i].Name) return i;
+    std::fprintf(stderr, "aifsm: %s has no field %s\n", row.Key, name.c_str());
+    std::abort();
+}
+
+uint32_t NameCrc(const std::string& name) { return FName(name.c_str()).GetCRC(); }
+
+}  // namespace
+
+AiField& AiNode::Field(const std::string& name) { return fields[size_t(FieldIndex(*this, name))]; }
+const AiField& AiNode::Field(const std::string& name) const { return fields[size_t(FieldIndex(*this, name))]; }
+
+AiNode AiMakeNode(EZQ_TreeKind kind, const std::string& key) {
+    AiNode node;
+    node.kind = kind;
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutFind(kind, key.c_str());
+    if (!row) {
+        std::fprintf(stderr, "aifsm: unknown record %s\n", key.c_str());
+        std::abort();
+    }
+    node.code = row->Code;
+    node.fields.resize(size_t(ZQ_FSMLayoutFieldCount(*row)));
+    return node;
+}
+
+AiNode AiNone(EZQ_TreeKind kind) {
+    AiNode node;
+    node.kind = kind;
+    return node;
+}
+
+int32_t AiNodeCount(const AiNode& node) {
+    if (node.code < 0) return 0;
+    int32_t n = 1;
+    for (const AiField& field : node.fields)
+        for (const AiNode& nested : field.nodes) n += AiNodeCount(nested);
+    for (const AiNode& child : node.children) n += AiNodeCount(child);
+    return n;
+}
+
+void AiWriteVar(BeWriter& out, const AiVar& var) {
+    out.Text(var.name, 64).U8(var.type).S32(var.offset).U8(var.scope);
+}
+
+void AiWriteNode(BeWriter& out, const AiNode& node) {
+    out.S32(node.code);
+    if (node.code < 0) return;
+    const FZQ_RecordLayout& row = RowOf(node);
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i) {
+        const AiField& field = node.fields[size_t(i)];
+        switch (row.Fields[i].Kind) {
+            case ZQF_I32: out.S32(field.i); break;
+            case ZQF_F32: out.F32(field.f); break;
+            case ZQF_U8: out.U8(uint8_t(field.i)); break;
+            case ZQF_U8Of4: out.U8(uint8_t(field.i)).Zeros(3); break;
+            case ZQF_Var: AiWriteVar(out, field.var); break;
+            case ZQF_Name32: out.Text(field.text, 32); break;
+            case ZQF_Name64: out.Text(field.text, 64); break;
+            case ZQF_ListKey: out.U32(field.text.empty() ? uint32_t(field.i) : NameCrc(field.text)); break;
+            case ZQF_Formula:
+                if (field.nodes.empty()) out.S32(-1);
+                for (const AiNode& nested : field.nodes) AiWriteNode(out, nested);
+                break;
+            case ZQF_FormulaList:
+            case ZQF_LogicList:
+                out.S32(int32_t(field.nodes.size()));
+                for (const AiNode& nested : field.nodes) AiWriteNode(out, nested);
+                break;
+            case ZQF_NameList:
+                out.U8(uint8_t(field.names.size()));
+                for (const std::string& name : field.names) out.Text(name, 64);
+                break;
+            default:
+                std::fprintf(stderr, "aifsm: %s: field kind %d cannot be written\n", row.Key, row.Fields[i].Kind);
+                std::abort();
+        }
+    }
+    if (node.kind == ZQT_StateLogic) {
+        out.S32(int32_t(node.children.size()));
+        for (const AiNode& child : node.children) AiWriteNode(out, child);
+    }
+}
+
+std::vector<uint8_t> AiWriteMoves(const std::vector<AiMoveList>& lists) {
+    BeWriter out;
+    out.S32(int32_t(lists.size()));
+    for (const AiMoveList& list : lists) {
+        out.Text(list.name, ZQ_MOVE_LIST_NAME_BYTES).S32(int32_t(list.moves.size()));
+        for (const AiMove& move : list.moves) {
+            out.F32(move.probability).S32(int32_t(move.steps.size()));
+            for (const AiStep& step : move.steps) out.S32(step.button).S32(step.delay);
+        }
+    }
+    return out.Bytes();
+}
+
+namespace {
+
+void WritePairs(BeWriter& out, const std::vector<AiPair>& pairs) {
+    out.S32(int32_t(pairs.size()));
+    for (const AiPair& pair : pairs) out.S32(pair.state).S32(pair.transition);
+}
+
+void WriteTransitions(BeWriter& out, const std::vector<AiTransition>& list) {
+    for (const AiTransition& t : list) {
+        out.Text(t.name, ZQ_TRANSITION_NAME_BYTES).S32(t.priority).U8(t.aggressive).U8(t.disabled).S32(t.target);
+        AiWriteNode(out, t.logic);
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> AiWriteAsset(const AiAsset& asset) {
+    BeWriter out;
+    out.S32(int32_t(asset.machines.size())).S32(asset.entitySize).S32(int32_t(asset.entity.size()));
+    for (const AiEntityVar& var : asset.entity) out.Text(var.name, ZQ_ENTITY_NAME_BYTES).S32(var.offset);
+    for (const AiMachine& m : asset.machines) {
+        out.Text(m.name, ZQ_MACHINE_NAME_BYTES)
+            .U32(uint32_t(m.states.size()))
+            .U32(uint32_t(m.pre.size()))
+            .U32(uint32_t(m.post.size()))
+            .U32(uint32_t(m.event.size()))
+            .S32(m.machineVarsSize)
+            .U8(m.priorityClass)
+            .U8(m.behaviorType)
+            .U8(m.behaviorStat)
+            .F32(m.initialPriority)
+            .S32(m.priorityVarOffset)
+            .S32(m.timeDeltaVarOffset);
+        AiWriteVar(out, m.priorityVar);
+        AiWriteVar(out, m.timeDeltaVar);
+        out.S32(m.start);
+        for (int32_t count : m.logicCounts) out.S32(count);
+        for (const AiNode& block : m.blocks) AiWriteNode(out, block);
+        WritePairs(out, m.prePairs);
+        WritePairs(out, m.postPairs);
+        WritePairs(out, m.eventPairs);
+        for (const AiState& s : m.states) {
+            out.Text(s.name, ZQ_STATE_NAME_BYTES);
+            for (int32_t count : s.logicCounts) out.S32(count);
+            out.S32(s.varsSize);
+            for (const AiNode& block : s.blocks) AiWriteNode(out, block);
+        }
+        WriteTransitions(out, m.pre);
+        WriteTransitions(out, m.post);
+        WriteTransitions(out, m.event);
+    }
+    return out.Bytes();
+}
+
+// ---- checks ----
+
+namespace {
+
+bool Fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+bool NameFits(const std::string& name, size_t width) { return name.size() < width; }
+
+// Where a tree sits decides which variable blocks it may reach.
+struct Scope {
+    const AiAsset* asset;
+    const AiMachine* machine;
+    int32_t stateSize;  // bytes of the state block the tree sees
+    std::string where;
+};
+
+bool CheckVar(const AiVar& var, const Scope& scope, std::string* error) {
+    const std::string at = scope.where + ": variable " + var.name;
+    if (!NameFits(var.name, 64)) return Fail(error, at + ": name longer than 63 characters");
+    if (var.type > 3) return Fail(error, at + ": bad type");
+    const int32_t size = GetVarTypeSize(var.type);
+    switch (var.scope) {
+        case 0:
+        case 1: {
+            const int32_t block = var.scope == 0 ? scope.stateSize : scope.machine->machineVarsSize;
+            if (var.offset < 0 || int64_t(var.offset) + size > block)
+                return Fail(error, at + ": offset " + std::to_string(var.offset) + " past its " +
+                                       (var.scope == 0 ? "state" : "machine") + " block of " + std::to_string(block) +
+                                       " bytes");
+            return true;
+        }
+        case 2:
+            for (const AiEntityVar& e : scope.asset->entity)
+                if (e.name == var.name) {
+                    if (e.offset < 0 || int64_t(e.offset) + size > scope.asset->entitySize)
+                        return Fail(error, at + ": past the entity block");
+                    return true;
+                }
+            return Fail(error, at + ": not an entity variable");
+        case 3: return true;
+        default: return Fail(error, at + ": bad scope");
+    }
+}
+
+bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
+    if (node.code < 0) {
+        if (allowNone) return true;
+        return Fail(error, scope.where + ": a record is missing");
+    }
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
+    if (!row) return Fail(error, scope.where + ": invalid type code " + std::to_string(node.code));
+    const std::string at = scope.where + ": " + row->Key;
+    if (!ZQ_FSMHasClass(node.kind, node.code)) return Fail(error, at + ": code " + std::to_string(node.code) + " has no class");
+    if (node.kind == ZQT_StateLogic && node.code == ZQ_STATE_LOGIC_EMPTY && !node.children.empty())
+        return Fail(error, at + ": the empty record takes no children");
+    if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
+    if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+        const AiField& field = node.fields[size_t(i)];
+        const std::string fat = at + "." + row->Fields[i].Name;
+        Scope inner = scope;
+        inner.where = fat;
+        switch (row->Fields[i].Kind) {
+            case ZQF_U8:
+            case ZQF_U8Of4:
+                if (field.i < 0 || field.i > 255) return Fail(error, fat + ": not a byte");
+                break;
+            case ZQF_Var:
+                if (!CheckVar(field.var, inner, error)) return false;
+                break;
+            case ZQF_Name32:
+                if (!NameFits(field.text, 32)) return Fail(error, fat + ": name longer than 31 characters");
+                break;
+            case ZQF_Name64:
+                if (!NameFits(field.text, 64)) return Fail(error, fat + ": name longer than 63 characters");
+                break;
+            case ZQF_Formula:
+                if (field.nodes.size() != 1) return Fail(error, fat + ": needs exactly one formula");
+                if (!CheckNode(field.nodes[0], inner, error, false)) return false;
+                break;
+            case ZQF_FormulaList:
+                if (field.nodes.empty()) return Fail(error, fat + ": needs an operand");
+                for (const AiNode& n : field.nodes)
+                    if (!CheckNode(n, inner, error, false)) return false;
+                break;
+            case ZQF_LogicList:
+                for (const AiNode& n : field.nodes)
+                    if (!CheckNode(n, inner, error, false)) return false;
+                break;
+            case ZQF_NameList:
+                if (field.names.size() > 255) return Fail(error, fat + ": more than 255 names");
+                for (const std::string& name : field.names)
+                    if (!NameFits(name, 64)) return Fail(error, fat + ": name longer than 63 characters");
+                break;
+            default: break;
+        }
+    }
+    for (const AiNode& child : node.children)
+        if (!CheckNode(child, scope, error, true)) return false;
+    return true;
+}
+
+bool IndexFits(int32_t index, size_t count) { return index < 0 || size_t(index) < count; }
+
+bool CheckPairs(const AiMachine& m, const std::vector<AiPair>& pairs, const std::vector<AiTransition>& list,
+                const std::string& where, std::string* error) {
+    for (const AiPair& pair : pairs) {
+        if (!IndexFits(pair.state, m.states.size()))
+            return Fail(error, where + ": state index " + std::to_string(pair.state) + " out of range");
+        if (pair.transition < 0 || !IndexFits(pair.transition, list.size()))
+            return Fail(error, where + ": transition index " + std::to_string(pair.transition) + " out of range");
+        if (pair.state >= 0 && list[size_t(pair.transition)].target == pair.state)
+            return Fail(error, where + ": transition " + list[size_t(pair.transition)].name + " targets its own state");
+    }
+    return true;
+}
+
+// A pre-step pair without a source whose transition is enabled and always holds.
+bool HasFiringPreStep(const AiMachine& m) {
+    for (const AiPair& pair : m.prePairs) {
+        if (pair.state >= 0 || pair.transition < 0) continue;
+        const AiTransition& t = m.pre[size_t(pair.transition)];
+        if (t.disabled) continue;
+        const AiNode& logic = t.logic;
+        if (logic.code < 0) return true;
+        if (logic.kind == ZQT_TransitionLogic && logic.code == 4 && logic.fields[0].i != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AiCheckMoves(const std::vector<AiMoveList>& lists, std::string* error) {
+    for (const AiMoveList& list : lists) {
+        if (!NameFits(list.name, ZQ_MOVE_LIST_NAME_BYTES)) return Fail(error, "move list " + list.name + ": name too long");
+        for (const AiMove& move : list.moves)
+            for (const AiStep& step : move.steps)
+                if (step.button < 0 || step.button > 126)
+                    return Fail(error, "move list " + list.name + ": button " + std::to_string(step.button) + " out of range");
+    }
+    return true;
+}
+
+bool AiCheckAsset(const AiAsset& asset, std::string* error) {
+    if (asset.machines.empty()) return Fail(error, "no machines");
+    if (asset.entitySize < 0) return Fail(error, "negative entity block size");
+    for (const AiEntityVar& var : asset.entity) {
+        if (var.name.size() > size_t(ZQ_ENTITY_NAME_BYTES)) return Fail(error, "entity variable " + var.name + ": name too long");
+        if (var.offset < 0 || int64_t(var.offset) + 4 > asset.entitySize)
+            return Fail(error, "entity variable " + var.name + ": offset past the entity block");
+    }
+    for (const AiMachine& m : asset.machines) {
+        const std::string where = "machine " + m.name;
+        if (!NameFits(m.name, ZQ_MACHINE_NAME_BYTES)) return Fail(error, where + ": name longer than 31 characters");
+        if (m.machineVarsSize < 0) return Fail(error, where + ": negative machine block size");
+        if (!IndexFits(m.start, m.states.size())) return Fail(error, where + ": starting state out of range");
+        if (m.start < 0 && !HasFiringPreStep(m))
+            return Fail(error, where + ": neither a starting state nor a pre-step transition that fires");
+        int32_t stateMax = 0;
+        for (const AiState& s : m.states) stateMax = s.varsSize > stateMax ? s.varsSize : stateMax;
+        Scope scope{&asset, &m, stateMax, where};
+        for (int k = 0; k < 4; ++k) {
+            if (m.logicCounts[k] < 0) return Fail(error, where + ": negative logic count");
+            if (!CheckNode(m.blocks[k], scope, error, true)) return false;
+        }
+        for (const AiVar* var : {&m.priorityVar, &m.timeDeltaVar})
+            if (!NameFits(var->name, 64)) return Fail(error, where + ": variable name too long");
+        for (const AiState& s : m.states) {
+            Scope stateScope{&asset, &m, stateMax, where + " state " + s.name};
+            if (!NameFits(s.name, ZQ_STATE_NAME_BYTES)) return Fail(error, stateScope.where + ": name longer than 31 characters");
+            if (s.varsSize < 0) return Fail(error, stateScope.where + ": negative state block size");
+            for (int k = 0; k < 3; ++k) {
+                if (s.logicCounts[k] < 0) return Fail(error, stateScope.where + ": negative logic count");
+                if (!CheckNode(s.blocks[k], stateScope, error, true)) return false;
+            }
+        }
+        for (const std::vector<AiTransition>* list : {&m.pre, &m.post, &m.event})
+            for (const AiTransition& t : *list) {
+                Scope tScope{&asset, &m, stateMax, where + " transition " + t.name};
+                if (!NameFits(t.name, ZQ_TRANSITION_NAME_BYTES)) return Fail(error, tScope.where + ": name longer than 31 characters");
+                if (!IndexFits(t.target, m.states.size())) return Fail(error, tScope.where + ": target out of range");
+                if (!CheckNode(t.logic, tScope, error, true)) return false;
+            }
+        if (!CheckPairs(m, m.prePairs, m.pre, where + " pre-step pairs", error) ||
+            !CheckPairs(m, m.postPairs, m.post, where + " post-step pairs", error) ||
+            !CheckPairs(m, m.eventPairs, m.event, where + " event pairs", error))
+            return false;
+    }
+    return true;
+}

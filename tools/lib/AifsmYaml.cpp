@@ -1,0 +1,290 @@
+// YAML sources of the AI data. A tree record is a mapping with "type" (its row's key), one key per field
+// of the row and, for state logics, "children". Variables are {name, type, offset, scope}; states and
+// transitions are referred to by name. A list may carry "<key>_count", which must match its length.
+#include "tools/lib/AifsmYaml.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <set>
+
+#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/UnMiniCore/UnFName.h"
+#include "game/ZQ_Input/ZQ_Input.h"
+
+namespace {
+
+// Reading stops at the first problem, reported with where it was found.
+struct ReadError {
+    std::string text;
+};
+
+[[noreturn]] void Refuse(const std::string& text) { throw ReadError{text}; }
+
+std::string Where(const YAML::Node& node) {
+    return "line " + std::to_string(node.Mark().line + 1);
+}
+
+// The list under key (empty when absent), checked against "<key>_count" when that is given.
+YAML::Node List(const YAML::Node& map, const std::string& key) {
+    YAML::Node list = map[key];
+    if (list && !list.IsSequence()) Refuse(Where(list) + ": " + key + " is not a list");
+    const size_t n = list ? list.size() : 0;
+    if (YAML::Node count = map[key + "_count"])
+        if (count.as<int64_t>() != int64_t(n))
+            Refuse(Where(count) + ": " + key + "_count " + count.as<std::string>() + " unlike its list of " +
+                   std::to_string(n));
+    return list ? list : YAML::Node(YAML::NodeType::Sequence);
+}
+
+void OnlyKeys(const YAML::Node& map, std::set<std::string> keys) {
+    if (!map.IsMap()) Refuse(Where(map) + ": expected a mapping");
+    for (const auto& item : map) {
+        std::string key = item.first.as<std::string>();
+        const std::string base = key.size() > 6 && key.compare(key.size() - 6, 6, "_count") == 0 ? key.substr(0, key.size() - 6) : key;
+        if (!keys.count(key) && !keys.count(base)) Refuse(Where(item.first) + ": unknown key " + key);
+    }
+}
+
+template <class T>
+T Get(const YAML::Node& map, const char* key, T fallback) {
+    YAML::Node value = map[key];
+    return value ? value.as<T>() : fallback;
+}
+
+uint8_t Byte(const YAML::Node& value) {
+    if (value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")) return value.as<bool>() ? 1 : 0;
+    return uint8_t(value.as<int>());
+}
+
+AiVar ReadVar(const YAML::Node& node) {
+    OnlyKeys(node, {"name", "type", "offset", "scope"});
+    AiVar var;
+    var.name = Get<std::string>(node, "name", "");
+    static const char* kTypes[] = {"int", "float", "vector", "object"};
+    static const char* kScopes[] = {"state", "machine", "entity", "global"};
+    const std::string type = Get<std::string>(node, "type", "int");
+    const std::string scope = Get<std::string>(node, "scope", "state");
+    var.type = 255;
+    var.scope = 255;
+    for (uint8_t i = 0; i < 4; ++i) {
+        if (type == kTypes[i]) var.type = i;
+        if (scope == kScopes[i]) var.scope = i;
+    }
+    if (var.type == 255) Refuse(Where(node) + ": unknown variable type " + type);
+    if (var.scope == 255) Refuse(Where(node) + ": unknown variable scope " + scope);
+    var.offset = Get<int32_t>(node, "offset", 0);
+    return var;
+}
+
+AiNode ReadNode(const YAML::Node& node, EZQ_TreeKind kind);
+
+AiNode ReadNodeOrNone(const YAML::Node& node, EZQ_TreeKind kind) {
+    if (!node || node.IsNull() || (node.IsScalar() && node.Scalar() == "none")) return AiNone(kind);
+    return ReadNode(node, kind);
+}
+
+AiNode ReadNode(const YAML::Node& node, EZQ_TreeKind kind) {
+    if (node.IsScalar() && node.Scalar() == "none") return AiNone(kind);
+    if (!node.IsMap() || !node["type"]) Refuse(Where(node) + ": a record needs a type");
+    const std::string key = node["type"].as<std::string>();
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutFind(kind, key.c_str());
+    if (!row) Refuse(Where(node) + ": unknown record type " + key);
+    AiNode out = AiMakeNode(kind, key);
+    std::set<std::string> keys{"type"};
+    if (kind == ZQT_StateLogic) keys.insert("children");
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) keys.insert(row->Fields[i].Name);
+    OnlyKeys(node, keys);
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+        const FZQ_FieldLayout& layout = row->Fields[i];
+        AiField& field = out.fields[size_t(i)];
+        YAML::Node value = node[layout.Name];
+        switch (layout.Kind) {
+            case ZQF_I32:
+                if (value) field.i = value.as<int32_t>();
+                break;
+            case ZQF_F32:
+                if (value) field.f = value.as<float>();
+                break;
+            case ZQF_U8:
+            case ZQF_U8Of4:
+                if (value) field.i = Byte(value);
+                break;
+            case ZQF_Var:
+                if (value) field.var = ReadVar(value);
+                break;
+            case ZQF_Name32:
+            case ZQF_Name64:
+                if (value) field.text = value.as<std::string>();
+                break;
+            case ZQF_ListKey:
+                if (value) field.text = value.as<std::string>();
+                break;
+            case ZQF_Formula:
+                if (value) field.nodes.push_back(ReadNode(value, ZQT_Formula));
+                break;
+            case ZQF_FormulaList:
+                for (const YAML::Node& item : List(node, layout.Name)) field.nodes.push_back(ReadNode(item, ZQT_Formula));
+                break;
+            case ZQF_LogicList:
+                for (const YAML::Node& item : List(node, layout.Name))
+                    field.nodes.push_back(ReadNodeOrNone(item, ZQT_TransitionLogic));
+                break;
+            case ZQF_NameList:
+                for (const YAML::Node& item : List(node, layout.Name)) field.names.push_back(item.as<std::string>());
+                break;
+            default:
+                if (value) Refuse(Where(value) + ": " + key + "." + layout.Name + " cannot be compiled");
+                break;
+        }
+    }
+    if (kind == ZQT_StateLogic)
+        for (const YAML::Node& child : List(node, "children")) out.children.push_back(ReadNodeOrNone(child, kind));
+    return out;
+}
+
+// A state's index by name; "none" or an absent name is -1.
+int32_t StateIndex(const AiMachine& m, const YAML::Node& value) {
+    if (!value || value.IsNull()) return -1;
+    if (value.IsScalar() && value.Scalar() == "none") return -1;
+    const std::string name = value.as<std::string>();
+    for (size_t i = 0; i < m.states.size(); ++i)
+        if (m.states[i].name == name) return int32_t(i);
+    Refuse(Where(value) + ": machine " + m.name + " has no state " + name);
+}
+
+void ReadTransitions(const YAML::Node& map, const char* key, AiMachine& m, std::vector<AiTransition>& list,
+                     std::vector<AiPair>& pairs, std::vector<YAML::Node>& sources) {
+    for (const YAML::Node& item : List(map, key)) {
+        OnlyKeys(item, {"name", "from", "target", "priority", "aggressive", "disabled", "logic"});
+        AiTransition t;
+        t.name = Get<std::string>(item, "name", "");
+        t.priority = Get<int32_t>(item, "priority", 0);
+        t.aggressive = item["aggressive"] ? Byte(item["aggressive"]) : 0;
+        t.disabled = item["disabled"] ? Byte(item["disabled"]) : 0;
+        t.target = StateIndex(m, item["target"]);
+        t.logic = ReadNodeOrNone(item["logic"], ZQT_TransitionLogic);
+        const int32_t index = int32_t(list.size());
+        list.push_back(t);
+        YAML::Node from = item["from"];
+        if (from && from.IsSequence()) {
+            for (const YAML::Node& source : from) pairs.push_back({StateIndex(m, source), index});
+        } else {
+            pairs.push_back({StateIndex(m, from), index});
+        }
+        sources.push_back(from);
+    }
+}
+
+AiMachine ReadMachine(const YAML::Node& node) {
+    OnlyKeys(node, {"name", "machine_storage", "priority_class", "behavior_type", "behavior_stat", "initial_priority",
+                    "priority_offset", "time_delta_offset", "priority_variable", "time_delta_variable", "start",
+                    "enter", "tick", "exit", "priority", "states", "pre_step", "post_step", "event"});
+    AiMachine m;
+    m.name = Get<std::string>(node, "name", "");
+    m.machineVarsSize = Get<int32_t>(node, "machine_storage", 0);
+    m.priorityClass = uint8_t(Get<int>(node, "priority_class", 0));
+    m.behaviorType = uint8_t(Get<int>(node, "behavior_type", 0));
+    m.behaviorStat = uint8_t(Get<int>(node, "behavior_stat", 0));
+    m.initialPriority = Get<float>(node, "initial_priority", 0.0f);
+    m.priorityVarOffset = Get<int32_t>(node, "priority_offset", 0);
+    m.timeDeltaVarOffset = Get<int32_t>(node, "time_delta_offset", 0);
+    if (node["priority_variable"]) m.priorityVar = ReadVar(node["priority_variable"]);
+    if (node["time_delta_variable"]) m.timeDeltaVar = ReadVar(node["time_delta_variable"]);
+    const char* blocks[4] = {"enter", "tick", "exit", "priority"};
+    for (int k = 0; k < 4; ++k) {
+        m.blocks[k] = ReadNodeOrNone(node[blocks[k]], ZQT_StateLogic);
+        m.logicCounts[k] = AiNodeCount(m.blocks[k]);
+    }
+    for (const YAML::Node& item : List(node, "states")) {
+        OnlyKeys(item, {"name", "storage", "enter", "tick", "exit"});
+        AiState s;
+        s.name = Get<std::string>(item, "name", "");
+        s.varsSize = Get<int32_t>(item, "storage", 0);
+        for (int k = 0; k < 3; ++k) {
+            s.blocks[k] = ReadNodeOrNone(item[blocks[k]], ZQT_StateLogic);
+            s.logicCounts[k] = AiNodeCount(s.blocks[k]);
+        }
+        m.states.push_back(s);
+    }
+    m.start = StateIndex(m, node["start"]);
+    std::vector<YAML::Node> sources;
+    ReadTransitions(node, "pre_step", m, m.pre, m.prePairs, sources);
+    ReadTransitions(node, "post_step", m, m.post, m.postPairs, sources);
+    ReadTransitions(node, "event", m, m.event, m.eventPairs, sources);
+    return m;
+}
+
+template <class Body>
+bool Guarded(const std::string& path, std::string* error, Body body) {
+    try {
+        body();
+        return true;
+    } catch (const ReadError& e) {
+        *error = path + ": " + e.text;
+    } catch (const YAML::Exception& e) {
+        *error = path + ": " + e.what();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, std::string* error) {
+    return Guarded(path, error, [&] {
+        YAML::Node root = YAML::LoadFile(path);
+        OnlyKeys(root, {"lists"});
+        for (const YAML::Node& item : List(root, "lists")) {
+            OnlyKeys(item, {"name", "moves"});
+            AiMoveList list;
+            list.name = Get<std::string>(item, "name", "");
+            for (const YAML::Node& moveNode : List(item, "moves")) {
+                OnlyKeys(moveNode, {"probability", "steps"});
+                AiMove move;
+                move.probability = Get<float>(moveNode, "probability", 0.0f);
+                for (const YAML::Node& stepNode : List(moveNode, "steps")) {
+                    OnlyKeys(stepNode, {"button", "delay"});
+                    AiStep step;
+                    const YAML::Node button = stepNode["button"];
+                    if (!button) Refuse(Where(stepNode) + ": a step needs a button");
+                    int32_t number = 0;
+                    if (YAML::convert<int32_t>::decode(button, number)) {
+                        step.button = number;
+                    } else {
+                        step.button = ZQ_InputFindSignal(button.as<std::string>().c_str());
+                        if (step.button < 0) Refuse(Where(button) + ": unknown button " + button.as<std::string>());
+                    }
+                    step.delay = Get<int32_t>(stepNode, "delay", 0);
+                    move.steps.push_back(step);
+                }
+                list.moves.push_back(move);
+            }
+            lists->push_back(list);
+        }
+    });
+}
+
+bool AiReadAssetYaml(const std::string& path, AiAsset* asset, std::string* error) {
+    return Guarded(path, error, [&] {
+        YAML::Node root = YAML::LoadFile(path);
+        OnlyKeys(root, {"entity_storage", "entity", "machines"});
+        asset->entitySize = Get<int32_t>(root, "entity_storage", 0);
+        for (const YAML::Node& item : List(root, "entity")) {
+            OnlyKeys(item, {"name", "offset"});
+            asset->entity.push_back({Get<std::string>(item, "name", ""), Get<int32_t>(item, "offset", 0)});
+        }
+        for (const YAML::Node& item : List(root, "machines")) asset->machines.push_back(ReadMachine(item));
+    });
+}
+
+bool AiCompileFolder(const std::string& dir, std::vector<uint8_t>* moves, std::vector<uint8_t>* asset,
+                     std::string* error) {
+    // List keys are name CRCs made through the game's name table; it copies the texts it keeps.
+    FName::bExternalMemory = 0;
+    std::vector<AiMoveList> lists;
+    AiAsset model;
+    if (!AiReadMovesYaml(dir + "/moves.yaml", &lists, error) || !AiCheckMoves(lists, error)) return false;
+    if (!AiReadAssetYaml(dir + "/mwfsm.yaml", &model, error) || !AiCheckAsset(model, error)) return false;
+    *moves = AiWriteMoves(lists);
+    *asset = AiWriteAsset(model);
+    return true;
+}

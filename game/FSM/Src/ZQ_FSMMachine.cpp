@@ -11,12 +11,6 @@ constexpr const char* kMachineFile = "ZQ_FSMMachine";
 constexpr const char* kStateFile = "ZQ_FSMState";
 }  // namespace
 
-UZQ_LogicContainer::~UZQ_LogicContainer() {
-    delete Logic;
-    Logic = nullptr;
-    UniqueOwnedLogicBlocks.Empty();
-}
-
 int32_t UZQ_FSMTransition::Process(UZQ_FSMScriptContext* Context) {
     if (!Logic) return 1;
     // Transition trees are built from conditions only.

@@ -32,7 +32,11 @@ public:
     UZQ_LogicContainer() {}
     UZQ_LogicContainer(const UZQ_LogicContainer&) = delete;
     UZQ_LogicContainer& operator=(const UZQ_LogicContainer&) = delete;
-    virtual ~UZQ_LogicContainer();
+    virtual ~UZQ_LogicContainer() {
+        delete Logic;
+        Logic = nullptr;
+        UniqueOwnedLogicBlocks.Empty();
+    }
 
     UZQ_Logic* Logic = nullptr;
     TArrayNoInit<UZQ_Logic*> UniqueOwnedLogicBlocks;

@@ -133,20 +133,6 @@ FZQ_FormulaVariant& FZQ_FormulaVariant::operator/=(const FZQ_FormulaVariant& rhs
     return *this;
 }
 
-uint8_t UZQ_Formula::GetReturnType() {
-    TArray<UZQ_Formula*>* Children = GetChildren();
-    if (!Children) return FRT_Int;
-    for (int32_t i = 0; i < Children->Num(); ++i)
-        if ((*Children)(i) && (*Children)(i)->GetReturnType() == FRT_Float) return FRT_Float;
-    return FRT_Int;
-}
-
-UZQ_FormulaOperator::~UZQ_FormulaOperator() {
-    for (int32_t i = 0; i < Children.Num(); ++i) delete Children(i);
-    Children.Empty();
-    ExpectedInputTypes.Empty();
-}
-
 UZQ_Formula* UZQ_FormulaOperator::GetChild(int32_t Index) {
     TArray<UZQ_Formula*>* List = GetChildren();
     QOR_ASSERT(Index >= 0, "\"i>=0\"", "UnArray", __LINE__);

@@ -67,14 +67,24 @@ class UZQ_Formula : public UZQ_LinkedObject {
 public:
     ~UZQ_Formula() override {}
     // FRT_Float when any non-null child reports FRT_Float, else FRT_Int.
-    virtual uint8_t GetReturnType();
+    virtual uint8_t GetReturnType() {
+        TArray<UZQ_Formula*>* Children = GetChildren();
+        if (!Children) return FRT_Int;
+        for (int32_t i = 0; i < Children->Num(); ++i)
+            if ((*Children)(i) && (*Children)(i)->GetReturnType() == FRT_Float) return FRT_Float;
+        return FRT_Int;
+    }
     virtual void Evaluate(FZQ_FormulaVariant& Result, LogicScriptContext& Context) = 0;
     virtual TArray<UZQ_Formula*>* GetChildren() { return nullptr; }
 };
 
 class UZQ_FormulaOperator : public UZQ_Formula {
 public:
-    ~UZQ_FormulaOperator() override;
+    ~UZQ_FormulaOperator() override {
+        for (int32_t i = 0; i < Children.Num(); ++i) delete Children(i);
+        Children.Empty();
+        ExpectedInputTypes.Empty();
+    }
     TArray<UZQ_Formula*>* GetChildren() override { return &Children; }
     virtual TArray<uint8_t>& GetExpectedInputTypes() { return ExpectedInputTypes; }
     // Entry Index, or null when there is none.

@@ -4,8 +4,6 @@
 
 #include "engine/NGC/NGC_Debug.h"
 
-ELogicTestResult UZQ_Logic::TestState(void*) { return LTR_Unknown; }
-
 UZQ_LogicGate::~UZQ_LogicGate() {
     for (int32_t i = 0; i < Children.Num(); ++i) delete Children(i);
     Children.Empty();

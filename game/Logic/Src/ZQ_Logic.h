@@ -1,6 +1,7 @@
 // Logic conditions: the root classes every logic, state logic and formula object derives from, the
 // condition base `UZQ_AsyncLogic`, leaves, the four gates and the constant condition `UZQ_LogicIdentity`.
-// Trees are built once by the FSM loader and only read while they are evaluated.
+// Trees are built once by the FSM loader and only read while they are evaluated. The bases define their
+// virtual operations in the class, so code built with type information can derive from them.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
 class UZQ_Logic : public UZQ_LinkedObject {
 public:
     ~UZQ_Logic() override {}
-    virtual ELogicTestResult TestState(void* Context);
+    virtual ELogicTestResult TestState(void*) { return LTR_Unknown; }
 };
 
 class UZQ_AsyncLogic : public UZQ_Logic {

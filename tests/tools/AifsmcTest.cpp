@@ -1,0 +1,294 @@
+// The AI data compiler: every record kind written by the layout rows and read back by the game's
+// readers, the refusals, and the YAML sources.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "game/FSM/Src/ZQ_FSMFormulas.h"
+#include "game/FSM/Src/ZQ_FSMLogics.h"
+#include "tests/game/FSM/FSMLoaderFixture.h"
+#include "tools/lib/AifsmYaml.h"
+
+namespace {
+
+// A record of the row with every field given a value of its own, nested trees as small as they come.
+AiNode Filled(EZQ_TreeKind kind, int32_t code) {
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(kind, code);
+    AiNode node = AiMakeNode(kind, row->Key);
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+        AiField& f = node.fields[size_t(i)];
+        f.i = 10 + i;
+        f.f = 0.5f + float(i);
+        f.text = "N" + std::to_string(i);
+        f.var = {"V" + std::to_string(i), uint8_t(i % 2), 4 * i, uint8_t(i % 2)};
+        AiNode constant = AiMakeNode(ZQT_Formula, "ConstantInt");
+        constant.fields[0].i = 7;
+        AiNode identity = AiMakeNode(ZQT_TransitionLogic, "Identity");
+        identity.fields[0].i = 1;
+        switch (row->Fields[i].Kind) {
+            case ZQF_Formula:
+            case ZQF_FormulaList: f.nodes = {constant}; break;
+            case ZQF_LogicList: f.nodes = {identity}; break;
+            default: break;
+        }
+    }
+    return node;
+}
+
+class AifsmRoundTrip : public FSMLoaderTest {
+protected:
+    template <class T>
+    T* Read(const AiNode& node, long* bytes) {
+        const std::vector<uint8_t> written = NodeBytes(node);
+        long file = Open(written);
+        T* out = nullptr;
+        if constexpr (std::is_same_v<T, UZQ_StateLogic>) *bytes = ReadStateLogicChain(file, &out, 0);
+        if constexpr (std::is_same_v<T, UZQ_AsyncLogic>) *bytes = ReadTransitionLogicChain(file, &out, nullptr);
+        if constexpr (std::is_same_v<T, UZQ_Formula>) *bytes = ReadFormula(file, &out);
+        EXPECT_EQ(*bytes, long(written.size())) << "code " << node.code;
+        FileClose(int32_t(file));
+        return out;
+    }
+};
+
+TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
+    int checked = 0;
+    for (EZQ_TreeKind kind : {ZQT_StateLogic, ZQT_TransitionLogic, ZQT_Formula})
+        for (int32_t code = 0; code < ZQ_TRANSITION_LOGIC_CODES; ++code) {
+            if (!ZQ_FSMHasClass(kind, code)) continue;
+            long bytes = 0;
+            const AiNode node = Filled(kind, code);
+            if (kind == ZQT_StateLogic) delete Read<UZQ_StateLogic>(node, &bytes);
+            if (kind == ZQT_TransitionLogic) delete Read<UZQ_AsyncLogic>(node, &bytes);
+            if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
+            ++checked;
+        }
+    EXPECT_EQ(checked, 15 + 10 + 13);
+}
+
+TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
+    long bytes = 0;
+    AiNode node = Filled(ZQT_StateLogic, 12);
+    node.children = {Filled(ZQT_StateLogic, 3), AiNone(ZQT_StateLogic)};
+    std::unique_ptr<UZQ_StateLogic> logic(Read<UZQ_StateLogic>(node, &bytes));
+    auto* r = static_cast<UZQ_FSMStateLogic_RandomizeTimerFromVariables*>(logic.get());
+    EXPECT_STREQ(r->Timer.VarName.GetName(), "V0");
+    EXPECT_STREQ(r->MinValueName.GetName(), "N1");
+    EXPECT_EQ(r->MinValueIndex, 12);
+    EXPECT_EQ(r->MinValueScope, 13);
+    EXPECT_EQ(r->MaxValueScope, 14);
+    EXPECT_STREQ(r->MaxValueName.GetName(), "N5");
+    EXPECT_EQ(r->MaxValueIndex, 16);
+    EXPECT_EQ(r->MinValue.VarOffset, 28);
+    EXPECT_EQ(r->MinValue.VarType, 1);
+    EXPECT_EQ(r->MinValue.VarScope, 1);
+    EXPECT_EQ(r->MaxValue.VarOffset, 32);
+    EXPECT_EQ(r->bTickIndependently, 19);
+    ASSERT_EQ(r->Children.Num(), 2);
+    auto* child = static_cast<UZQ_FSMStateLogic_SetTimer*>(r->Children(0));
+    EXPECT_EQ(child->SetValue, 1.5f);
+    EXPECT_EQ(r->Children(1), nullptr);
+}
+
+TEST_F(AifsmRoundTrip, TransitionAndFormulaFieldsLandInTheirMembers) {
+    long bytes = 0;
+    std::unique_ptr<UZQ_AsyncLogic> logic(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 9), &bytes));
+    auto* c = static_cast<UZQ_FSMLogicCompareFormulaToConstant*>(logic.get());
+    EXPECT_EQ(c->IntConstant, 10);
+    EXPECT_EQ(c->FloatConstant, 11);
+    EXPECT_EQ(c->FloatConst, 2.5f);
+    EXPECT_EQ(c->ConstantType, 13);
+    EXPECT_EQ(c->CompareType, 14);
+    ASSERT_NE(c->Formula, nullptr);
+    EXPECT_EQ(static_cast<UZQ_FormulaConstantInt*>(c->Formula->Formula)->ConstantValue, 7);
+
+    AiNode negate = AiMakeNode(ZQT_Formula, "Negate");
+    AiNode three = AiMakeNode(ZQT_Formula, "RandomInteger");
+    three.Field("LowerBound").i = -3;
+    three.Field("UpperBound").i = 4;
+    negate.Field("Operands").nodes = {three, three, three};
+    std::unique_ptr<UZQ_Formula> formula(Read<UZQ_Formula>(negate, &bytes));
+    EXPECT_EQ(bytes, 8 + 3 * 12);
+    ASSERT_EQ(formula->GetChildren()->Num(), 3);
+    auto* random = static_cast<UZQ_FormulaRandomInteger*>((*formula->GetChildren())(2));
+    EXPECT_EQ(random->LowerBound, -3);
+    EXPECT_EQ(random->UpperBound, 4);
+
+    std::unique_ptr<UZQ_Formula> withDefault(Read<UZQ_Formula>(Filled(ZQT_Formula, 10), &bytes));
+    auto* d = static_cast<UZQ_FSMFormulaFloatVariableWithDefault*>(withDefault.get());
+    EXPECT_EQ(d->DefaultValue, 1.5f);
+    EXPECT_STREQ(d->HasBeenSetName.GetName(), "N2");
+    EXPECT_EQ(d->HasBeenSetIndex, 13);
+    EXPECT_STREQ(d->HasBeenSetVariable.VarName.GetName(), "V4");
+}
+
+TEST_F(AifsmRoundTrip, MachineRecordsKeepEveryField) {
+    AiAsset asset = OneStateAsset();
+    AiMachine& m = asset.machines[0];
+    m.machineVarsSize = 12;
+    m.priorityClass = 3;
+    m.behaviorType = 2;
+    m.behaviorStat = 9;
+    m.initialPriority = 0.75f;
+    m.priorityVarOffset = 4;
+    m.timeDeltaVarOffset = 8;
+    m.priorityVar = {"P", 1, 4, 1};
+    m.timeDeltaVar = {"TD", 1, 8, 1};
+    m.blocks[3] = Filled(ZQT_StateLogic, 21);
+    AiTransition t;
+    t.name = "Go";
+    t.priority = 900;
+    t.aggressive = 1;
+    t.disabled = 1;
+    t.target = 0;
+    AiNode inState = AiMakeNode(ZQT_TransitionLogic, "IsInState");
+    inState.Field("StateAsset").text = "S";
+    t.logic = inState;
+    m.event.push_back(t);
+    m.eventPairs.push_back({-1, 0});
+    UZQ_AIFSM* loaded = Load(asset);
+    auto* lm = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
+    EXPECT_STREQ(lm->Name.GetName(), "Main");
+    EXPECT_EQ(lm->MachineVarsStorageSize, 12);
+    EXPECT_EQ(lm->PriorityClass, 3);
+    EXPECT_EQ(lm->BehaviorType, 2);
+    EXPECT_EQ(lm->BehaviorStat, 9);
+    EXPECT_EQ(lm->InitialPriorityLevel, 0.75f);
+    EXPECT_EQ(lm->PriorityVarOffset, 4);
+    EXPECT_EQ(lm->TimeDeltaVarOffset, 8);
+    EXPECT_STREQ(lm->TimeDeltaVariable.VarName.GetName(), "TD");
+    EXPECT_EQ(lm->TimeDeltaVariable.VarOffset, 8);
+    ASSERT_NE(lm->LogicBlocks[3], nullptr);
+    ASSERT_EQ(lm->EventTransitions.Num(), 1);
+    UZQ_FSMTransition* lt = lm->EventTransitions(0);
+    EXPECT_STREQ(*lt->Name, "Go");
+    EXPECT_EQ(lt->Priority, 900);
+    EXPECT_EQ(lt->bAggressivelyEvaluate, 1);
+    EXPECT_EQ(lt->bDisableTransition, 1);
+    EXPECT_EQ(lt->bHidden, 0);
+    EXPECT_EQ(lt->TargetState, lm->States(0));
+    EXPECT_EQ(static_cast<UZQ_FSMLogicIsInState*>(lt->Logic)->StateAsset, lm->States(0));
+    EXPECT_EQ(lm->PossibleEventTransitions(0).Transition, lt);
+    DeleteZQ_FSM(loaded);
+}
+
+struct RefusalCase {
+    const char* Rule;
+    void (*Break)(AiAsset&);
+    const char* Reason;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Rule; }
+};
+
+class AifsmRefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AifsmRefusals, RefuseDataTheGameWouldStopOn) {
+    FName::bExternalMemory = 0;
+    AiAsset asset = OneStateAsset();
+    std::string error;
+    ASSERT_TRUE(AiCheckAsset(asset, &error)) << error;
+    GetParam().Break(asset);
+    EXPECT_FALSE(AiCheckAsset(asset, &error));
+    EXPECT_NE(error.find(GetParam().Reason), std::string::npos) << error;
+}
+
+AiNode TimerOn(AiVar var) {
+    AiNode n = AiMakeNode(ZQT_StateLogic, "SetTimer");
+    n.Field("Timer").var = var;
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AifsmRefusals,
+    testing::Values(
+        RefusalCase{"no machines", [](AiAsset& a) { a.machines.clear(); }, "no machines"},
+        RefusalCase{"start out of range", [](AiAsset& a) { a.machines[0].start = 1; }, "starting state out of range"},
+        RefusalCase{"pair into an empty list", [](AiAsset& a) { a.machines[0].postPairs.push_back({0, 0}); },
+                    "transition index 0 out of range"},
+        RefusalCase{"state variable past its block",
+                    [](AiAsset& a) { a.machines[0].states[0].blocks[0] = TimerOn({"t", 1, 0, 0}); },
+                    "past its state block"},
+        RefusalCase{"negative machine offset",
+                    [](AiAsset& a) {
+                        a.machines[0].machineVarsSize = 8;
+                        a.machines[0].blocks[0] = TimerOn({"t", 1, -4, 1});
+                    },
+                    "past its machine block"},
+        RefusalCase{"undeclared entity variable",
+                    [](AiAsset& a) { a.machines[0].blocks[0] = TimerOn({"t", 1, 0, 2}); }, "not an entity variable"},
+        RefusalCase{"a pair targeting its own state",
+                    [](AiAsset& a) {
+                        AiTransition t;
+                        t.name = "Loop";
+                        t.target = 0;
+                        a.machines[0].post.push_back(t);
+                        a.machines[0].postPairs.push_back({0, 0});
+                    },
+                    "targets its own state"},
+        RefusalCase{"no start and no firing pre-step", [](AiAsset& a) { a.machines[0].start = -1; },
+                    "neither a starting state"},
+        RefusalCase{"binary formula with one operand",
+                    [](AiAsset& a) {
+                        AiNode set = AiMakeNode(ZQT_StateLogic, "SetViaFormula");
+                        set.Field("Variable").var = {"v", 0, 0, 3};
+                        AiNode add = AiMakeNode(ZQT_Formula, "Add");
+                        add.Field("Left").nodes = {AiMakeNode(ZQT_Formula, "ConstantInt")};
+                        set.Field("Formula").nodes = {add};
+                        a.machines[0].blocks[1] = set;
+                    },
+                    "needs exactly one formula"},
+        RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
+                    "name longer than 31"},
+        RefusalCase{"code without a class",
+                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "PerformMove"); },
+                    "has no class"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) {
+        std::string name;
+        for (const char* c = info.param.Rule; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+TEST(AifsmYaml, CountsUnlikeTheirListsAreRefused) {
+    char path[] = "/tmp/torvane-aifsm-yaml-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path) << "lists:\n  - name: STRIKE\n    moves_count: 2\n    moves:\n      - probability: 1\n";
+    std::vector<AiMoveList> lists;
+    std::string error;
+    EXPECT_FALSE(AiReadMovesYaml(path, &lists, &error));
+    EXPECT_NE(error.find("moves_count 2 unlike its list of 1"), std::string::npos) << error;
+    std::ofstream(path) << "lists:\n  - name: STRIKE\n    moves:\n      - probability: 100\n        steps:\n"
+                           "          - {button: PUNCH, delay: 0}\n          - {button: shift_kick, delay: 3}\n";
+    lists.clear();
+    ASSERT_TRUE(AiReadMovesYaml(path, &lists, &error)) << error;
+    ASSERT_EQ(lists[0].moves[0].steps.size(), 2u);
+    EXPECT_EQ(lists[0].moves[0].steps[1].button, 5);
+    EXPECT_EQ(lists[0].moves[0].steps[1].delay, 3);
+    std::remove(path);
+}
+
+// The sources under data/ai compile, pass the checks, and load with the game's loader.
+TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
+    std::vector<uint8_t> moves, asset;
+    std::string error;
+    ASSERT_TRUE(AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &asset, &error)) << error;
+    Write("AIFSM/AIMOVES.BIN", moves);
+    Write("AIFSM/MWFSM.BIN", asset);
+    UZQ_AIFSM* loaded = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(gMoveLists, nullptr);
+    UGameAIMovesList** pin = gMoveLists->Find(long(FName("PIN").GetCRC()));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
+    EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
+    EXPECT_EQ(loaded->Machines.Num(), 2);
+    DeleteZQ_FSM(loaded);
+}
+
+}  // namespace

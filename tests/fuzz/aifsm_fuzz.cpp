@@ -1,0 +1,123 @@
+// libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM. Given an empty corpus folder, it
+// first fills it with assets the AI data compiler writes.
+//
+// A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
+// code, negative count, bad index). Those stop the program through the platform's panic call, so this
+// target catches the panic report ("PANIC in ...") in the report hook and jumps back to the fuzz loop:
+// for this input the panic is a normal end. Whatever the loader built before it is left behind, as the
+// assertion leaves it (so leak detection is off for this target), and the files it held open are closed.
+// A crash, an out-of-bounds read or a sanitizer report is still a finding.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/QorThread.h"
+#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/os.h"
+#include "tools/lib/AifsmYaml.h"
+
+namespace {
+
+std::string g_Disc;
+std::jmp_buf g_Panicked;
+bool g_InLoad = false;
+
+void Report(const char* text, void*) {
+    if (std::getenv("AIFSM_FUZZ_VERBOSE")) std::fputs(text, stderr);
+    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+std::vector<std::vector<uint8_t>> Seeds() {
+    std::vector<uint8_t> moves, sample;
+    std::string error;
+    if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &sample, &error)) std::abort();
+    AiAsset small;
+    AiMachine m;
+    m.name = "M";
+    AiState s;
+    s.name = "S";
+    s.varsSize = 4;
+    AiNode negate = AiMakeNode(ZQT_Formula, "Negate");
+    negate.Field("Operands").nodes = {AiMakeNode(ZQT_Formula, "RandomFloat")};
+    AiNode compare = AiMakeNode(ZQT_StateLogic, "CompareFormulaToConstant");
+    compare.Field("Formula").nodes = {negate};
+    compare.children = {AiMakeNode(ZQT_StateLogic, "SetFlag"), AiNone(ZQT_StateLogic)};
+    s.blocks[1] = compare;
+    m.states = {s, s};
+    m.states[1].name = "T";
+    m.start = 0;
+    AiTransition t;
+    t.name = "Go";
+    t.target = 1;
+    AiNode gate = AiMakeNode(ZQT_TransitionLogic, "Or");
+    AiNode inState = AiMakeNode(ZQT_TransitionLogic, "IsInState");
+    inState.Field("StateAsset").text = "S";
+    gate.Field("Children").nodes = {inState, AiMakeNode(ZQT_TransitionLogic, "TestFlag")};
+    t.logic = gate;
+    m.post = {t};
+    m.postPairs = {{0, 0}};
+    small.machines = {m};
+    return {sample, AiWriteAsset(small)};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    HardwareColdReset();
+    OSHostSetReportHook(Report, nullptr);
+    ClockColdReset();
+    ThreadWarmReset(64);
+    FName::bExternalMemory = 0;
+    char pattern[] = "/tmp/torvane-aifsm-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    g_Disc = pattern;
+    DVDHostSetRoot(g_Disc.c_str());
+    FileColdReset();
+    FileWarmReset(0);
+    std::vector<uint8_t> moves, sample;
+    std::string error;
+    if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &sample, &error)) std::abort();
+    WriteFile(g_Disc + "/AIFSM/AIMOVES.BIN", moves.data(), moves.size());
+    for (int i = 1; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        std::error_code ec;
+        if (arg[0] == '-' || !std::filesystem::is_directory(arg, ec) || !std::filesystem::is_empty(arg, ec)) continue;
+        int n = 0;
+        for (const std::vector<uint8_t>& seed : Seeds())
+            WriteFile(std::string(arg) + "/seed" + std::to_string(n++), seed.data(), seed.size());
+        break;
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    WriteFile(g_Disc + "/AIFSM/MWFSM.BIN", data, size);
+    g_InLoad = true;
+    if (setjmp(g_Panicked) == 0) {
+        UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+        g_InLoad = false;
+        DeleteZQ_FSM(asset);
+    } else {
+        g_InLoad = false;
+        for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
+            if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
+    }
+    return 0;
+}

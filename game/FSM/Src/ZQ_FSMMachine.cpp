@@ -9,6 +9,19 @@
 namespace {
 constexpr const char* kMachineFile = "ZQ_FSMMachine";
 constexpr const char* kStateFile = "ZQ_FSMState";
+
+// One pass over every enabled transition, then repeat passes over the aggressive ones while a
+// transition fires; a tick stops after FSM_MAX_AGGRESSIVE_PASSES passes.
+void RunPasses(UZQ_FSMMachine* Machine, bool (UZQ_FSMMachine::*Evaluate)(UZQ_FSMScriptContext*, int32_t),
+               UZQ_FSMScriptContext* Context) {
+    if (!(Machine->*Evaluate)(Context, 0)) return;
+    for (int32_t Passes = 1; (Machine->*Evaluate)(Context, 1);) {
+        if (++Passes >= FSM_MAX_AGGRESSIVE_PASSES) {
+            DEBUG_PRINT("FSM: aggressive transition loop\n");
+            return;
+        }
+    }
+}
 }  // namespace
 
 int32_t UZQ_FSMTransition::Process(UZQ_FSMScriptContext* Context) {
@@ -83,29 +96,13 @@ void UZQ_FSMMachine::PostLoad() {
 
 void UZQ_FSMMachine::OnTick(UZQ_FSMScriptContext* Context, float DeltaSeconds) {
     if (!Context->IsActive) return;
-    if (EvaluatePreStepTransitions(Context, 0)) {
-        int32_t Passes = 1;
-        while (EvaluatePreStepTransitions(Context, 1)) {
-            if (++Passes >= FSM_MAX_AGGRESSIVE_PASSES) {
-                DEBUG_PRINT("FSM: aggressive transition loop\n");
-                break;
-            }
-        }
-    }
+    RunPasses(this, &UZQ_FSMMachine::EvaluatePreStepTransitions, Context);
     if (!Context->IsActive) return;
     UZQ_FSMState::OnTick(Context, DeltaSeconds);
     UZQ_FSMState* Current = Context->GetCurrentState();
     QOR_ASSERT(Current, "\"Context->GetCurrentState()\"", kMachineFile, __LINE__);
     Current->OnTick(GetContextForChild(Current, Context), DeltaSeconds);
-    if (EvaluatePostStepTransitions(Context, 0)) {
-        int32_t Passes = 1;
-        while (EvaluatePostStepTransitions(Context, 1)) {
-            if (++Passes >= FSM_MAX_AGGRESSIVE_PASSES) {
-                DEBUG_PRINT("FSM: aggressive transition loop\n");
-                break;
-            }
-        }
-    }
+    RunPasses(this, &UZQ_FSMMachine::EvaluatePostStepTransitions, Context);
 }
 
 bool UZQ_FSMMachine::EvaluatePossibleTransitions(UZQ_FSMScriptContext* pContext,

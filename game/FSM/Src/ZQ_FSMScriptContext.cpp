@@ -16,6 +16,17 @@ constexpr const char* kFile = "ZQ_FSMScriptContext";
 bool InRange(int32_t Offset, int32_t Size, int32_t BlockSize) {
     return Offset >= 0 && uint32_t(Offset) + uint32_t(Size) <= uint32_t(BlockSize);
 }
+const char* NameText(const FName& Name) { return Name.GetName() ? Name.GetName() : ""; }
+
+// The address of a variable in the state or machine block, with the block's checks.
+uint8_t* BlockAddress(const FName& VarName, int32_t VarOffset, int32_t Size, uint8_t* Block, int32_t BlockSize,
+                      const char* Missing, const char* Range, const char* Scope) {
+    QOR_ASSERT(Block, Missing, kFile, __LINE__);
+    QOR_ASSERT_MSG(InRange(VarOffset, Size, BlockSize), Range, kFile, __LINE__,
+                   "%s variable %s access out of range (offset: %d size: %d context data table size: %d", Scope,
+                   NameText(VarName), VarOffset, Size, BlockSize);
+    return Block + VarOffset;
+}
 }  // namespace
 
 int32_t GetVarTypeSize(uint8_t VarType) { return VarType == fsm_vtype_Vector ? 16 : 4; }
@@ -29,19 +40,12 @@ uint8_t* UZQ_FSMScriptContext::GetVarFull(const FName& VarName, int32_t VarOffse
     const int32_t Size = GetVarTypeSize(VarType);
     switch (VarScope) {
         case fsm_vs_State:
-            QOR_ASSERT(StateContextData, "\"StateContextData\"", kFile, __LINE__);
-            QOR_ASSERT_MSG(InRange(VarOffset, Size, StateContextDataSize),
-                           "(VarOffset+GetVarTypeSize(VarType)) <= (UINT)StateContextDataSize", kFile, __LINE__,
-                           "State variable %s access out of range (offset: %d size: %d context data table size: %d",
-                           VarName.GetName() ? VarName.GetName() : "", VarOffset, Size, StateContextDataSize);
-            return StateContextData + VarOffset;
+            return BlockAddress(VarName, VarOffset, Size, StateContextData, StateContextDataSize, "\"StateContextData\"",
+                                "(VarOffset+GetVarTypeSize(VarType)) <= (UINT)StateContextDataSize", "State");
         case fsm_vs_Machine:
-            QOR_ASSERT(MachineContextData, "\"MachineContextData\"", kFile, __LINE__);
-            QOR_ASSERT_MSG(InRange(VarOffset, Size, MachineContextDataSize),
-                           "(VarOffset+GetVarTypeSize(VarType)) <= (UINT)MachineContextDataSize", kFile, __LINE__,
-                           "Machine variable %s access out of range (offset: %d size: %d context data table size: %d",
-                           VarName.GetName() ? VarName.GetName() : "", VarOffset, Size, MachineContextDataSize);
-            return MachineContextData + VarOffset;
+            return BlockAddress(VarName, VarOffset, Size, MachineContextData, MachineContextDataSize,
+                                "\"MachineContextData\"",
+                                "(VarOffset+GetVarTypeSize(VarType)) <= (UINT)MachineContextDataSize", "Machine");
         case fsm_vs_Entity: {
             int32_t* byteOffset = FSMAsset ? FSMAsset->GetByteOffsetForEntityVariable(VarName) : nullptr;
             if (!byteOffset) return nullptr;
@@ -49,8 +53,7 @@ uint8_t* UZQ_FSMScriptContext::GetVarFull(const FName& VarName, int32_t VarOffse
             QOR_ASSERT_MSG(InRange(*byteOffset, Size, EntityContextDataSize),
                            "((*byteOffset)+GetVarTypeSize(VarType)) <= (UINT)EntityContextDataSize", kFile, __LINE__,
                            "Entity variable %s access out of range (offset: %d size: %d context data table size: %d",
-                           VarName.GetName() ? VarName.GetName() : "", VarOffset, Size,
-                           FSMAsset->EntityVarsStorageSize);
+                           NameText(VarName), VarOffset, Size, FSMAsset->EntityVarsStorageSize);
             return EntityContextData + *byteOffset;
         }
         case fsm_vs_Global: return GetGlobalVariableStorage(VarName);

@@ -280,7 +280,7 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     ASSERT_TRUE(AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &asset, &error)) << error;
     Write("AIFSM/AIMOVES.BIN", moves);
     Write("AIFSM/MWFSM.BIN", asset);
-    UZQ_AIFSM* loaded = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+    UZQ_AIFSM* loaded = Create("AIFSM/MWFSM.BIN");
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(gMoveLists, nullptr);
     UGameAIMovesList** pin = gMoveLists->Find(long(FName("PIN").GetCRC()));

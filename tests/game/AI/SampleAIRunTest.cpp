@@ -42,7 +42,7 @@ TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     ASSERT_TRUE(AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &bytes, &error)) << error;
     Write("AIFSM/AIMOVES.BIN", moves);
     Write("AIFSM/MWFSM.BIN", bytes);
-    UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+    UZQ_AIFSM* asset = Create("AIFSM/MWFSM.BIN");
     ASSERT_NE(asset, nullptr);
     const std::vector<std::string> once = RunSample(asset);
     const std::vector<std::string> again = RunSample(asset);

@@ -27,6 +27,14 @@ protected:
         gMoveLists = nullptr;
     }
     void TearDown() override {
+        // The game leaves its move lists to the match's heap group; here the test frees each map it saw.
+        for (size_t i = 0; i < m_MoveLists.size(); ++i) {
+            bool seen = false;
+            for (size_t j = 0; j < i; ++j) seen = seen || m_MoveLists[j] == m_MoveLists[i];
+            if (seen) continue;
+            for (int32_t k = 0; k < m_MoveLists[i]->Num(); ++k) delete m_MoveLists[i]->Pairs(k).Value;
+            delete m_MoveLists[i];
+        }
         std::error_code ec;
         std::filesystem::remove_all(m_Disc, ec);
     }
@@ -47,11 +55,18 @@ protected:
     }
     UZQ_AIFSM* Load(const AiAsset& asset) {
         Write("AIFSM/MWFSM.BIN", AiWriteAsset(asset));
-        return CreateZQ_FSM("AIFSM/MWFSM.BIN");
+        return Create("AIFSM/MWFSM.BIN");
+    }
+    // CreateZQ_FSM, noting the move-list map it made.
+    UZQ_AIFSM* Create(const char* name) {
+        UZQ_AIFSM* asset = CreateZQ_FSM(name);
+        if (gMoveLists) m_MoveLists.push_back(gMoveLists);
+        return asset;
     }
 
     std::string m_Disc;
     int m_Records = 0;
+    std::vector<TMap<long, UGameAIMovesList*, 8>*> m_MoveLists;
 };
 
 // One machine with one state "S" as its starting state.

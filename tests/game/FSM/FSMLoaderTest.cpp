@@ -8,6 +8,14 @@
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// A list replaced by a later one of the same name is left to the match's heap group, as in the game.
+#define LEAVES_REPLACED_LISTS __lsan::ScopedDisabler ReplacedLists
+#else
+#define LEAVES_REPLACED_LISTS
+#endif
+
 namespace {
 
 std::string Loader(const std::string& Expression, const std::string& Message) {
@@ -17,7 +25,7 @@ std::string Loader(const std::string& Expression, const std::string& Message) {
 TEST_F(FSMLoaderTest, AMissingAssetGivesNullAndOnlyTheFileLayersLine) {
     Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
     ReportCapture report;
-    EXPECT_EQ(CreateZQ_FSM("AIFSM/MWFSM.BIN"), nullptr);
+    EXPECT_EQ(Create("AIFSM/MWFSM.BIN"), nullptr);
     EXPECT_EQ(report.Text(), "Fileopen: Unable to open file \"AIFSM/MWFSM.BIN\"\n");
     EXPECT_NE(gMoveLists, nullptr);
 }
@@ -38,6 +46,7 @@ TEST_F(FSMLoaderTest, LoadsMachinesStatesAndTheHeapLine) {
 }
 
 TEST_F(FSMLoaderTest, DuplicateListsReplaceAndHighCrcKeysAreFound) {
+    LEAVES_REPLACED_LISTS;
     std::string high;
     for (int i = 0; high.empty(); ++i) {
         std::string name = "HIGH" + std::to_string(i);
@@ -251,7 +260,7 @@ TEST_F(FSMLoaderTest, ATruncatedFileIsFatalWhereverItIsCut) {
     const std::vector<uint8_t> whole = AiWriteAsset(asset);
     for (size_t cut = 0; cut < whole.size(); cut += 7) {
         Write("AIFSM/MWFSM.BIN", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
-        EXPECT_DEATH(CreateZQ_FSM("AIFSM/MWFSM.BIN"),
+        EXPECT_DEATH(Create("AIFSM/MWFSM.BIN"),
                      Loader("FALSE", "CreateZQ_FSM: AIFSM/MWFSM.BIN is truncated\n"))
             << "cut at " << cut;
     }

@@ -216,6 +216,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "No class for transition-logic type 11."}),
     RuleName<InvalidCase>);
 
+TEST_F(FSMLoaderTest, NegationCountsAndGateCounts) {
+    BeWriter none;
+    none.S32(12).S32(-5);
+    long file = Open(none.Bytes());
+    UZQ_Formula* formula = nullptr;
+    EXPECT_EQ(ReadFormula(file, &formula), 8);
+    EXPECT_EQ(formula->GetChildren()->Num(), 0);
+    FileClose(int32_t(file));
+    delete formula;
+    BeWriter gate;
+    gate.S32(0).S32(-1);
+    file = Open(gate.Bytes());
+    UZQ_AsyncLogic* logic = nullptr;
+    EXPECT_DEATH(ReadTransitionLogicChain(file, &logic, nullptr), QuotedAssert("Count>=0", "UnArray"));
+}
+
 TEST_F(FSMLoaderTest, TheEmptyStateLogicTakesNoChildren) {
     BeWriter ok;
     ok.S32(19).S32(0).S32(77);

@@ -1,8 +1,10 @@
-// libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM. Given an empty corpus folder, it
-// first fills it with assets the AI data compiler writes.
+// libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM; an asset that loads is then run by
+// an instance for a few ticks. Given an empty corpus folder, it first fills it with assets the AI data
+// compiler writes.
 //
 // A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
-// code, negative count, bad index). Those stop the program through the platform's panic call, so this
+// code, negative count, bad index), or in one of the runtime's (a variable outside its block, a
+// transition to its own state). Those stop the program through the platform's panic call, so this
 // target catches the panic report ("PANIC in ...") in the report hook and jumps back to the fuzz loop:
 // for this input the panic is a normal end. Whatever the loader built before it is left behind, as the
 // assertion leaves it (so leak detection is off for this target), and the files it held open are closed.
@@ -19,6 +21,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
+#include "game/FSM/Src/ZQ_FSMInstance.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
@@ -76,6 +79,30 @@ std::vector<std::vector<uint8_t>> Seeds() {
     return {sample, AiWriteAsset(small)};
 }
 
+// Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).
+bool RunnableSizes(UZQ_AIFSM* asset) {
+    constexpr int32_t kMaxBlock = 1 << 16;
+    if (asset->EntityVarsStorageSize > kMaxBlock) return false;
+    for (int32_t m = 0; m < asset->Machines.Num(); ++m)
+        if (asset->Machines(m)->MachineVarsStorageSize > kMaxBlock || asset->Machines(m)->StateVarsStorageSize > kMaxBlock)
+            return false;
+    return true;
+}
+
+// Builds an instance on the asset and runs it for half a second, timers included.
+void Run(UZQ_AIFSM* asset) {
+    UZQ_FSMInstance* instance = new UZQ_FSMInstance;
+    instance->FSMAsset = asset;
+    instance->Initialize();
+    instance->Start();
+    for (int tick = 0; tick < 30; ++tick) {
+        instance->TickIndependentTimers(1.0f / 60.0f);
+        instance->Tick(1.0f / 60.0f);
+    }
+    instance->Stop();
+    delete instance;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -112,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_InLoad = true;
     if (setjmp(g_Panicked) == 0) {
         UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+        if (asset && RunnableSizes(asset)) Run(asset);
         g_InLoad = false;
         DeleteZQ_FSM(asset);
     } else {

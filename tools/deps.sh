@@ -4,7 +4,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(cmake ninja-build g++ ccache pkg-config
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      liblzo2-dev libpng-dev zlib1g-dev
+      liblzo2-dev libpng-dev zlib1g-dev libyaml-cpp-dev
       libfreetype-dev fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do

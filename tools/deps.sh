@@ -4,8 +4,8 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 PKGS=(cmake ninja-build g++ ccache pkg-config
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      liblzo2-dev libpng-dev zlib1g-dev
-      libfreetype-dev fonts-dejavu-core libyaml-cpp-dev)
+      liblzo2-dev libpng-dev zlib1g-dev libyaml-cpp-dev
+      libfreetype-dev fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' || missing+=("$p")

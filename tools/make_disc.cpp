@@ -15,6 +15,7 @@
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/WadBuilder.h"
@@ -46,6 +47,30 @@ std::vector<uint8_t> SoundBank() {
                                                 Sound("BACK", Tone(440.0f, 0.12f, 0.5f)),
                                                 Sound("BELL", Tone(1320.0f, 0.6f, 0.4f))});
     return WadBuilder().Add("UISOUNDS", "SFX", chunk, SOUND_BANK_ID).End().Bytes();
+}
+
+// "DATA/UISFX.WAD": the interface sounds, the bank "UISFX" of one short tone per interface sound, each
+// at its own pitch.
+std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
+    std::vector<SfxWriterSound> sounds;
+    for (size_t i = 0; i < manifest.uiSoundSymbols.size(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "UISND%02zu", i);
+        sounds.push_back(Sound(name, Tone(330.0f + 55.0f * float(i), 0.08f, 0.4f)));
+    }
+    return WadBuilder().Add("UISFX", "SFX", SfxWriteChunk(sounds)).End().Bytes();
+}
+
+// "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus; so far the English string
+// table of the Duelcast event texts, under the data id the game's Duelcast table names them with.
+std::vector<uint8_t> InGameCommon(const GameManifest& manifest) {
+    return WadBuilder()
+        .Add(manifest.duelcastTableName, "TXT",
+             TxtBytes(LANGUAGE_American | LANGUAGE_English, int32_t(manifest.duelcastTableId),
+                      ManifestDuelcastStrings(manifest)),
+             manifest.duelcastTableId)
+        .End()
+        .Bytes();
 }
 
 // "MUSIC/SAMPLE.ASF": a mono tone of 5,000 ADPCM frames (about 2.2 s) and a stereo one of 3,000 frames
@@ -169,12 +194,20 @@ int main(int argc, char** argv) {
     }
     const std::string disc = argv[1];
     std::string error;
+    GameManifest manifest;
+    if (!GameManifestLoad(argv[2], &manifest, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
-    // The symbol translation table, read from the disc's root at start-up: no symbols yet.
-    BeWriter symbols;
-    symbols.U32(0).U32(8);
+    // The symbol translation table, read at every engine reset: from the disc's root at power-on and
+    // from "DATA" after that, so both hold the same table.
+    const std::vector<uint8_t> symbols = SymTableBytes(ManifestSymbolValues(manifest));
 
-    if (!DiscWriteFile(disc, "SymTable.bin", symbols.Bytes(), &error) || !DiscMakeFolder(disc, "DATA", &error) ||
+    if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
+        !DiscWriteFile(disc, "DATA/SymTable.bin", symbols, &error) ||
+        !DiscWriteFile(disc, "DATA/UISFX.WAD", UISoundBank(manifest), &error) ||
+        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error)) {

@@ -150,9 +150,10 @@ TEST(FNameDeath, TwoTextsSharingACRCAreACollision) {
 }
 
 TEST(FNameDeath, TheNameThatWouldTakeTheLastIndexOverflowsTheTable) {
-    // Fill every index up to FNAME_MAX - 2 with names made from CRCs.
+    // Fill every index up to FNAME_MAX - 2 with names made from CRCs (after the program's own names).
+    const int32_t First = FName::NamesCount;
     for (uint32_t CRC = 0x10000000; FName::NamesCount < FNAME_MAX - 1; ++CRC) FName{CRC};
-    EXPECT_EQ(FName(0x10000000u).Index, 1);
+    EXPECT_EQ(FName(0x10000000u).Index, First);
     EXPECT_DEATH(FName("OneTooMany"), BareAssert("NamesCount < FNAME_MAX", "UnFName", "FNAME_MAX too small!\n"));
 }
 
@@ -172,11 +173,19 @@ TEST_P(FNameBadIndex, HashingAnIndexOutsideTheTableIsFatal) {
 INSTANTIATE_TEST_SUITE_P(Indices, FNameBadIndex, testing::Values(FNAME_MAX, FNAME_MAX + 100, -1));
 
 TEST(FName, DebugListingPrintsEveryEntryInIndexOrder) {
+    // The names the program makes when it starts come first.
+    std::string Before;
+    {
+        ReportCapture Capture;
+        FName::DisplayFNames();
+        Before = Capture.Text();
+    }
+    ASSERT_EQ(Before.rfind("NONE\n", 0), 0u);
     const FName Text("Skarrow");
     const FName CRCOnly(0x12345678u);
     ReportCapture Capture;
     FName::DisplayFNames();
-    EXPECT_EQ(Capture.Text(), "NONE\nSkarrow\n<CRC 12345678>\n");
+    EXPECT_EQ(Capture.Text(), Before + "Skarrow\n<CRC 12345678>\n");
 }
 
 }  // namespace

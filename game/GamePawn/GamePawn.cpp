@@ -1,0 +1,3 @@
+#include "game/GamePawn/GamePawn.h"
+
+AGamePawn* g_Pawns[4] = {};

@@ -1,0 +1,189 @@
+// The game-data manifest: what the repository's YAML gives, the tables compiled into the game from it, and
+// the refusals of bad files (with file and line) by the loader and by the table generator.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GameTables.h"
+#include "tools/lib/GameManifest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GameManifestTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-manifest-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Dir = pattern;
+        fs::create_directory(m_Dir / "data");
+        fs::create_directory(m_Dir / "out");
+        for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / "data" / f);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    // Replaces the first occurrence of `from` in a data file.
+    void Edit(const std::string& file, const std::string& from, const std::string& to) {
+        std::string text = ReadText(m_Dir / "data" / file);
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(m_Dir / "data" / file) << text;
+    }
+    // The 1-based line of the first occurrence of `what` in a data file.
+    int LineOf(const std::string& file, const std::string& what) {
+        std::string text = ReadText(m_Dir / "data" / file);
+        size_t at = text.find(what);
+        return at == std::string::npos ? -1 : 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+    }
+    int Generate(std::string* err) {
+        const fs::path errFile = m_Dir / "err.txt";
+        const std::string cmd = std::string(GEN_GAME_TABLES_BIN) + " " + (m_Dir / "data").string() + " " +
+                                (m_Dir / "out").string() + " 2>" + errFile.string();
+        int status = std::system(cmd.c_str());
+        *err = ReadText(errFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path m_Dir;
+};
+
+TEST_F(GameManifestTest, TheRepositoryManifestHasEveryCountAndTheGameCompilesItsTables) {
+    GameManifest m;
+    std::string error;
+    ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
+    ASSERT_EQ(m.wrestlers.size(), 30u);
+    ASSERT_EQ(m.arenas.size(), 6u);
+    ASSERT_EQ(m.stories.size(), 18u);
+    ASSERT_EQ(m.duelcast.size(), 15u);
+    ASSERT_EQ(m.uiSoundSymbols.size(), 32u);
+
+    // The game's tables are the manifest's rows.
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_STREQ(g_RosterWrestlers[i].displayName, m.wrestlers[i].displayName.c_str());
+        EXPECT_EQ(g_RosterWrestlers[i].modelCount, m.wrestlers[i].modelCount);
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(g_ArenaRows[i].displayName, m.arenas[i].displayName.c_str());
+    const int lasts[18] = {61, 62, 70, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    for (int s = 0; s < 18; ++s) {
+        ASSERT_EQ(g_StoryScripts[s].lastProgress, lasts[s]);
+        for (int p = 0; p <= lasts[s]; ++p) {
+            const FStoryEventRow& e = g_StoryScripts[s].events[p];
+            const ManifestStoryEvent& src = m.stories[s].events[size_t(p)];
+            EXPECT_EQ(e.eventType, src.eventType);
+            EXPECT_STREQ(e.string1, src.string1.c_str());
+            EXPECT_EQ((std::vector<int32_t>{e.num1, e.num2, e.num3, e.num4, e.num5, e.num6}),
+                      std::vector<int32_t>(src.num, src.num + 6));
+            EXPECT_EQ(e.eventType == 16, p == lasts[s]) << "story " << s << " progress " << p;
+        }
+    }
+    for (int i = 0; i < 15; ++i) {
+        const FDuelcastRow& d = g_DuelcastRows[i];
+        EXPECT_EQ(d.eventName, m.duelcastTableId << 16 | uint32_t(2 * i));
+        EXPECT_EQ(d.eventDescription, m.duelcastTableId << 16 | uint32_t(2 * i + 1));
+        EXPECT_EQ(d.arenaID, m.duelcast[i].arena);
+        EXPECT_EQ(d.matchType, m.duelcast[i].matchType);
+        EXPECT_EQ(d.wrestlerID1, m.duelcast[i].wrestler[0]);
+        EXPECT_EQ(d.wrestlerID2, m.duelcast[i].wrestler[1]);
+    }
+    static_assert(sizeof(FDuelcastRow) == 32);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(g_UISoundSymbols[i], m.uiSoundSymbols[i]);
+    EXPECT_EQ(g_UISoundSymbols[0], 4628);
+    EXPECT_EQ(g_UISoundSymbols[31], 4617);
+}
+
+TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundAndNothingElse) {
+    GameManifest m;
+    std::string error;
+    ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
+    std::vector<int32_t> values = ManifestSymbolValues(m);
+    ASSERT_EQ(values.size(), 4649u);  // the highest interface symbol is 4648
+    int mapped = 0;
+    for (size_t n = 0; n < values.size(); ++n)
+        if (values[n] >= 0) {
+            ++mapped;
+            EXPECT_EQ(m.uiSoundSymbols[size_t(values[n])], int32_t(n));
+        }
+    EXPECT_EQ(mapped, 32);
+    EXPECT_EQ(values[4628], 0);
+    EXPECT_EQ(values[4617], 31);
+}
+
+TEST_F(GameManifestTest, TheGeneratorWritesTheTablesAndLeavesUnchangedFilesAlone) {
+    std::string err;
+    ASSERT_EQ(Generate(&err), 0) << err;
+    const fs::path source = m_Dir / "out" / "GameTables.cpp";
+    ASSERT_TRUE(fs::exists(source));
+    EXPECT_NE(ReadText(source).find("{.displayName = \"Brannoch Vale\", .modelCount = 3}"), std::string::npos);
+    const auto stamp = fs::last_write_time(source) - std::chrono::hours(1);
+    fs::last_write_time(source, stamp);
+    ASSERT_EQ(Generate(&err), 0) << err;
+    EXPECT_EQ(fs::last_write_time(source), stamp);
+}
+
+// Each bad file is refused with its name and the line of the bad entry; the generator writes nothing.
+TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* lineOf;  // text on the line the message names (after the edit)
+        const char* what;
+    };
+    const Case cases[] = {
+        {"roster.yaml", "\"Kestrel Mane\", modelCount: 2", "\"Kestrel Mane\", modelCount: 4", "Kestrel Mane",
+         "modelCount is 4, expected 2 to 3"},
+        {"roster.yaml", "\"Ilse Marrow\", modelCount: 3", "\"Ilse Marrow\", modelCount: 1", "Ilse Marrow",
+         "modelCount is 1"},
+        {"roster.yaml", "  - {displayName: \"Hugo Blackwater\", modelCount: 2}\n", "", "  - {displayName",
+         "\"wrestlers\" has 29 entries, expected 30"},
+        {"arenas.yaml", "  - {displayName: \"Frost Arena\"}\n", "  - {displayName: \"Frost Arena\"}\n  - {displayName: \"X\"}\n",
+         "  - {displayName", "\"arenas\" has 7 entries, expected 6"},
+        {"story.yaml", "lastProgress: 62", "lastProgress: 63", "lastProgress: 63", "lastProgress of \"Superstars\" is 63"},
+        {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n      - [16, \"\", 0, 0, 0, 0, 0, 0]\n",
+         "      - [23", "\"events\" has 63 entries, expected 62"},
+        {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0,",
+         "the last event must end the story"},
+        {"duelcast.yaml", "wrestlers: [11]", "wrestlers: [11, 31]", "wrestlers: [11, 31]", "wrestler is 31"},
+        {"uisounds.yaml", "4620, 4621", "4620, 4620", "symbols:", "symbol 4620 is listed twice"},
+        {"uisounds.yaml", "4635, 4617]", "4635]", "symbols:", "\"symbols\" has 31 entries, expected 32"},
+        {"roster.yaml", "wrestlers:", "wrestlers: [", "wrestlers: [", ""},  // not YAML at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+        TearDown();
+        SetUp();
+        Edit(c.file, c.from, c.to);
+        GameManifest m;
+        std::string error;
+        const bool loaded = GameManifestLoad((m_Dir / "data").string(), &m, &error);
+        ASSERT_FALSE(loaded);
+        const std::string prefix = (m_Dir / "data" / c.file).string() + ":";
+        EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+        if (std::string(c.what).size()) {
+            const std::string expected = prefix + std::to_string(LineOf(c.file, c.lineOf)) + ": " + c.what;
+            EXPECT_EQ(error.substr(0, expected.size()), expected);
+        }
+        std::string err;
+        EXPECT_EQ(Generate(&err), 1);
+        EXPECT_EQ(err, error + "\n");
+        EXPECT_FALSE(fs::exists(m_Dir / "out" / "GameTables.cpp"));
+    }
+}
+
+}  // namespace

@@ -54,7 +54,7 @@ std::vector<uint8_t> SoundBank() {
 std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
     std::vector<SfxWriterSound> sounds;
     for (size_t i = 0; i < manifest.uiSoundSymbols.size(); ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "UISND%02zu", i);
         sounds.push_back(Sound(name, Tone(330.0f + 55.0f * float(i), 0.08f, 0.4f)));
     }

@@ -261,3 +261,30 @@ TEST_F(UIObjectTest, TheCloseButtonAsksTheUserFunctionFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kit's own task, run by the frame loop, draws the list dialog into every frame before its copy.
+TEST_F(UIObjectTest, TheKitsTaskDrawsAnOpenListDialogIntoEachFrame) {
+    const char* rows[] = {"Standard", "Triple Threat", "Handicap"};
+    s_window_obj* win = ListDialogOpen(150, 120, rows, 3, "Select", 0, "Select Match Type");
+    ASSERT_NE(win, nullptr);
+    const s_Irect16 r = win->obj.rect;
+    std::vector<uint32_t> bar, body;
+    AddTask(3201, [&] {
+        bar.push_back(Peek(uint16_t(r.x + r.w / 2), uint16_t(r.y + 4)) & 0xFFFFFF);
+        body.push_back(Peek(uint16_t(r.x + r.w / 2), uint16_t(r.y + r.h - 3)) & 0xFFFFFF);
+    });
+    EventWait(3);
+    ASSERT_EQ(bar.size(), 3u);
+    for (size_t i = 0; i < bar.size(); ++i) {
+        EXPECT_EQ(bar[i], 0x000040u) << "frame " << i;
+        EXPECT_EQ(body[i], 0x505050u) << "frame " << i;
+    }
+    ListDialogClose(win);
+    bar.clear();
+    EventWait(2);
+    EXPECT_EQ(bar.back(), 0x000000u);
+}
+
+}  // namespace

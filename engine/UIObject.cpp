@@ -139,7 +139,7 @@ void DrawPass(s_ui_object* first) {
         last = last->next;
         ++count;
     }
-    DrawSetDepthOffset(0.0f, 0.0f);
+    const float oldDepthOffset = DrawSetDepthOffset(0.0f, 0.0f);
     DrawSetProjection(DC_PROJ_ORTHO);
     DrawSetTexture(nullptr, 0);
     const uint32_t oldZ = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
@@ -169,7 +169,7 @@ void DrawPass(s_ui_object* first) {
     DrawEnableFog(oldFog);
     DrawSetZBufferMode(oldZ);
     DrawSetPolygonMode(oldPoly);
-    DrawSetDepthOffset(0.0f, 0.0f);
+    DrawSetDepthOffset(oldDepthOffset, 0.0f);
     DrawSetCombineMode(oldCombine);
 }
 

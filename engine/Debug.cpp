@@ -1,5 +1,5 @@
 // The debug module: the debug assets, the display slot cycled from the first controller, the bar panel
-// and the memory display, and the number formatter. Everything runs on the main thread, in the task
+// and the memory display, the 3D debug shapes, and the number formatter. Everything runs on the main thread, in the task
 // list or in the callers' own drawing code.
 #include "engine/Debug.h"
 

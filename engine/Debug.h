@@ -1,7 +1,7 @@
 // The debug module: the debug assets (archives, fonts, the sphere model), one on-screen display slot
 // that the first controller cycles through the registered display functions (the memory display of
-// this module and the frame-timing display of the draw layer), the bar panel those displays paint, and
-// the number formatter with thousands separators.
+// this module and the frame-timing display of the draw layer), the bar panel those displays paint, the
+// immediate 3D debug shapes, and the number formatter with thousands separators.
 #pragma once
 
 #include <cstdint>

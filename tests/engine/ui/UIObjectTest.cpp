@@ -288,3 +288,43 @@ TEST_F(UIObjectTest, TheKitsTaskDrawsAnOpenListDialogIntoEachFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab walks the line edits of a window in id order, wrapping from the highest to the lowest; a left
+// click focuses the line edit under the pointer.
+TEST_F(UIObjectTest, TabMovesTheFocusThroughTheLineEditsByIdAndAClickTakesIt) {
+    const s_Irect16 r = {0, 0, 400, 300};
+    s_window_obj* win = WindowOpen(&r, WIN_FLAG_FRAME, nullptr, nullptr);
+    s_line_edit_obj* edits[3];
+    const int32_t ids[3] = {5, 2, 9};
+    for (int i = 0; i < 3; ++i) {
+        edits[i] = LineEditOpen(10, 10 + 40 * i, 100, "text", nullptr, 0, nullptr);
+        edits[i]->obj.id = ids[i];
+        UIObjectLink(&win->obj, &edits[i]->obj);
+    }
+    EXPECT_EQ(UIObjectFindId(&win->obj, 9), &edits[2]->obj);
+    EXPECT_EQ(UIObjectFindId(&win->obj, 4), nullptr);
+    auto focused = [&] {
+        for (int i = 0; i < 3; ++i)
+            if (edits[i]->obj.flags & UI_OBJ_FLAG_FOCUS) return ids[i];
+        return -1;
+    };
+    std::vector<int32_t> order;
+    Keyboard.connected = 1;
+    for (int i = 0; i < 4; ++i) {
+        Keyboard.keyRepeat = 9;
+        Frame();
+        order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 5, 9, 2}));
+    EXPECT_EQ(edits[1]->cursorEnd, 4) << "the focus selects the whole text";
+    Keyboard.keyRepeat = 0;
+    Keyboard.connected = 0;
+
+    Pointer(20, 10 + 40 * 2 + 3, MOUSE_BUTTON_LEFT, MOUSE_BUTTON_LEFT);
+    EXPECT_EQ(focused(), 9);
+    Mouse.connected = 0;
+}
+
+}  // namespace

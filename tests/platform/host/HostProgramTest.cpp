@@ -44,7 +44,8 @@ TEST(TorvaneProgram, TwoRunsPrintTheSameOutput) {
 
 TEST(TorvaneProgram, BadInputGivesOneLineAndAFailureStatus) {
     for (const char* args : {"--bogus", "--frames", "--frames -2", "--frames x", "--disc /no/such/folder",
-                             "--language klingon"}) {
+                             "--language klingon", "--window --window-scale 5", "--window --window-scale x",
+                             "--window-scale 2"}) {
         RunResult r = RunTorvane(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.find("torvane: "), 0u) << args << ": " << r.out;

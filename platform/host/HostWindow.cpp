@@ -407,7 +407,6 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     const Uint32 systems = SDL_INIT_VIDEO | (settings.liveInput ? SDL_INIT_GAMECONTROLLER : 0);
     if (SDL_InitSubSystem(systems) != 0) {
         *error = std::string("cannot open a window: ") + SDL_GetError();

@@ -365,7 +365,9 @@ void OpenAudio(WindowState& w) {
     HostAddAudioSink(PlayAudio, nullptr);
 }
 
-void StopAtExit() { HostWindowStop(); }
+void Close(bool unloadSdl);
+// When the program ends SDL stays loaded: its libraries' own blocks stay theirs to the end.
+void StopAtExit() { Close(false); }
 
 }  // namespace
 
@@ -440,7 +442,11 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
     return true;
 }
 
-void HostWindowStop() {
+void HostWindowStop() { Close(true); }
+
+namespace {
+
+void Close(bool unloadSdl) {
     if (!s_Window) return;
     WindowState* w = s_Window;
     HostRemoveDisplay(Display, nullptr);
@@ -460,8 +466,10 @@ void HostWindowStop() {
     SDL_DestroyWindow(w->window);
     delete w;
     s_Window = nullptr;
-    SDL_Quit();
+    if (unloadSdl) SDL_Quit();
 }
+
+}  // namespace
 
 void HostWindowReadEvents() {
     if (!s_Window) return;
@@ -469,5 +477,20 @@ void HostWindowReadEvents() {
     while (SDL_PollEvent(&e)) HandleEvent(*s_Window, e);
     if (s_Window->settings.liveInput) ApplyLiveInput(*s_Window);
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// Leak checking in sanitizer builds: the desktop libraries SDL loads (D-Bus, X11, GL, sound servers)
+// keep blocks for the life of the process; they are not this program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libGLX\n"
+           "leak:_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libasound.so\n"
+           "leak:libpulse\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
 
 uint32_t HostWindowId() { return s_Window ? SDL_GetWindowID(s_Window->window) : 0; }

@@ -183,8 +183,10 @@ TEST(HostWindowSound, TheSpeakersPlayTheSameSamplesAsTheWavFile) {
 
 class Xvfb {
 public:
+    ~Xvfb() { Stop(); }
     // Starts a private X server; Display() is empty when none could be started.
-    Xvfb() {
+    void Start() {
+        Stop();
         int fds[2];
         if (pipe(fds) != 0) return;
         m_Pid = fork();
@@ -204,11 +206,13 @@ public:
         close(fds[0]);
         if (n > 0) m_Display = ":" + std::to_string(std::atoi(buf));
     }
-    ~Xvfb() {
+    void Stop() {
         if (m_Pid > 0) {
             kill(m_Pid, SIGTERM);
             waitpid(m_Pid, nullptr, 0);
         }
+        m_Pid = -1;
+        m_Display.clear();
     }
     const std::string& Display() const { return m_Display; }
 
@@ -303,8 +307,12 @@ void CloseWindow(::Display* dpy, Window w) {
 class TorvaneWindowX : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (m_X.Display().empty()) GTEST_SKIP() << "no Xvfb to run the window under (tools/deps.sh installs it)";
-        m_Dpy = XOpenDisplay(m_X.Display().c_str());
+        // Servers started at the same moment by other tests may race for a display: try again.
+        for (int attempt = 0; attempt < 5 && !m_Dpy; ++attempt) {
+            m_X.Start();
+            if (m_X.Display().empty()) GTEST_SKIP() << "no Xvfb to run the window under (tools/deps.sh installs it)";
+            m_Dpy = XOpenDisplay(m_X.Display().c_str());
+        }
         ASSERT_NE(m_Dpy, nullptr) << "cannot reach the Xvfb at " << m_X.Display();
         XSetErrorHandler(IgnoreXErrors);
     }

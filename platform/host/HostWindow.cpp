@@ -260,6 +260,10 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
                 // Keys let go while another window has the keyboard are never seen: release them all.
                 for (bool& k : w.keys) k = false;
                 w.mouseLeft = w.mouseRight = false;
+                if (w.resetDown) {
+                    w.resetDown = false;
+                    OSHostSetResetButton(FALSE);
+                }
             }
             break;
         case SDL_JOYDEVICEADDED:

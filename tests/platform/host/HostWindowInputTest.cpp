@@ -211,7 +211,7 @@ TEST(HostWindowFit, ThePictureKeepsItsAspectWithBarsAround) {
 
 int s_PowerPresses = 0;
 
-TEST_F(HostWindowInput, ClosingThePressesPowerAndF12IsTheResetButton) {
+TEST_F(HostWindowInput, ClosingTheWindowPressesPowerAndF12IsTheResetButton) {
     OSInit();
     s_PowerPresses = 0;
     OSSetPowerCallback([] { ++s_PowerPresses; });
@@ -219,6 +219,10 @@ TEST_F(HostWindowInput, ClosingThePressesPowerAndF12IsTheResetButton) {
     HostWindowReadEvents();
     EXPECT_TRUE(OSGetResetButtonState());
     Key(SDL_SCANCODE_F12, false);
+    HostWindowReadEvents();
+    EXPECT_FALSE(OSGetResetButtonState());
+    Key(SDL_SCANCODE_F12, true);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);  // its release will never be seen
     HostWindowReadEvents();
     EXPECT_FALSE(OSGetResetButtonState());
     SDL_Event quit = {};

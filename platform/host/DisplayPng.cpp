@@ -4,6 +4,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <climits>
+
 #include <cstdio>
 #include <vector>
 
@@ -19,11 +21,10 @@ inline uint8_t Clamp255(int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v))
 
 void Display(uint32_t retraceCount, const void* xfb, uint32_t width, uint32_t height, BOOL black, void*) {
     if (!HostShownPicture(xfb, width, height, black, &s_Rgb)) return;
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame_%06u.png", retraceCount);
-    const std::string path = s_Dir + name;
-    if (!HostWritePng(path.c_str(), s_Rgb.data(), width, height))
-        OSPanic("DisplayPng.cpp", __LINE__, "cannot write the screenshot '%s'\n", path.c_str());
+    char path[PATH_MAX];
+    std::snprintf(path, sizeof(path), "%s/frame_%06u.png", s_Dir.c_str(), retraceCount);
+    if (!HostWritePng(path, s_Rgb.data(), width, height))
+        OSPanic("DisplayPng.cpp", __LINE__, "cannot write the screenshot '%s'\n", path);
 }
 
 }  // namespace
@@ -35,6 +36,7 @@ bool HostDisplayPngStart(const std::string& dir, std::string* error) {
         return false;
     }
     s_Dir = dir;
+    s_Rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
     HostAddDisplay(Display, nullptr);
     return true;
 }

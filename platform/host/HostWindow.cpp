@@ -421,6 +421,7 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
     }
     auto w = std::make_unique<WindowState>();
     w->settings = settings;
+    w->rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
     w->window = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  PICTURE_WIDTH * settings.scale, PICTURE_HEIGHT * settings.scale,
                                  SDL_WINDOW_RESIZABLE);

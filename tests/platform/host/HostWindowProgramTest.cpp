@@ -124,6 +124,33 @@ TEST(TorvaneWindow, WithoutADisplayItSaysWhyInOneLineAndStops) {
     EXPECT_EQ(r.output.find("Cold Reset"), std::string::npos) << r.output;
 }
 
+TEST(TorvaneWindow, AScriptedRunInAWindowShowsTheSameFramesAsHeadless) {
+    TempDir dir;
+    const fs::path windowed = dir.Path() / "windowed", headless = dir.Path() / "headless";
+    fs::create_directories(windowed);
+    fs::create_directories(headless);
+    const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
+    const std::vector<std::string> args = {"--frames", "40", "--input", script};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), args.begin(), args.end());
+        return extra;
+    };
+    ProgramRun w = RunTorvane(with({"--window", "--screenshot-dir", windowed.string()}),
+                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ProgramRun h = RunTorvane(with({"--screenshot-dir", headless.string()}), {});
+    ProgramRun plain = RunTorvane(args, {});
+    ASSERT_EQ(w.status, 0) << w.output;
+    // The same lines (heap sizes and addresses among them): neither backend touches the game's heaps.
+    EXPECT_TRUE(w.output == h.output && h.output == plain.output);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(headless)) {
+        ++files;
+        EXPECT_EQ(ReadFile(windowed / entry.path().filename()), ReadFile(entry.path())) << entry.path().filename();
+    }
+    EXPECT_GT(files, 30u);
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(windowed), fs::directory_iterator())), files);
+}
+
 // Stereo pairs that are not silence, in order: the device plays silence whenever it runs ahead of the
 // console, so only the sound itself is compared.
 std::vector<uint32_t> SoundedPairs(const std::string& bytes, size_t from) {

@@ -266,7 +266,7 @@ Window FindWindowNamed(::Display* dpy, Window w, const char* name) {
 }
 
 Window WaitForWindow(::Display* dpy, pid_t pid) {
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2400; ++i) {  // up to a minute
         if (Window w = FindWindowNamed(dpy, DefaultRootWindow(dpy), "Torvane")) {
             XWindowAttributes a;
             if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
@@ -406,9 +406,12 @@ TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
     ASSERT_NE(w, 0u) << ReadFile(out);
     // Closed again every so often: a press before the game listens for the power button is not seen.
     int status = -1;
-    for (int i = 0; i < 100; ++i) {
+    // The frame limit ends a run whose power button is never seen; a slow boot (sanitizers, a busy
+    // machine) gets time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < giveUp) {
         CloseWindow(m_Dpy, w);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int s = 0;
         if (waitpid(pid, &s, WNOHANG) == pid) {
             status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;

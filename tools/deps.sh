@@ -5,7 +5,8 @@ export DEBIAN_FRONTEND=noninteractive
 PKGS=(cmake ninja-build g++ ccache pkg-config
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       liblzo2-dev libpng-dev zlib1g-dev libyaml-cpp-dev
-      libfreetype-dev fonts-dejavu-core)
+      libfreetype-dev fonts-dejavu-core
+      libsdl2-dev libx11-dev xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' || missing+=("$p")

@@ -4,11 +4,13 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <climits>
+
 #include <cstdio>
 #include <vector>
 
+#include "platform/host/HostOutputs.h"
 #include "platform/os/os.h"
-#include "platform/vi/vi.h"
 
 namespace {
 
@@ -18,14 +20,11 @@ std::vector<uint8_t> s_Rgb;
 inline uint8_t Clamp255(int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 void Display(uint32_t retraceCount, const void* xfb, uint32_t width, uint32_t height, BOOL black, void*) {
-    if (!xfb || width == 0 || height == 0) return;
-    s_Rgb.assign(size_t(width) * height * 3, 0);
-    if (!black) HostYuyvToRgb(xfb, width, height, s_Rgb.data());
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame_%06u.png", retraceCount);
-    const std::string path = s_Dir + name;
-    if (!HostWritePng(path.c_str(), s_Rgb.data(), width, height))
-        OSPanic("DisplayPng.cpp", __LINE__, "cannot write the screenshot '%s'\n", path.c_str());
+    if (!HostShownPicture(xfb, width, height, black, &s_Rgb)) return;
+    char path[PATH_MAX];
+    std::snprintf(path, sizeof(path), "%s/frame_%06u.png", s_Dir.c_str(), retraceCount);
+    if (!HostWritePng(path, s_Rgb.data(), width, height))
+        OSPanic("DisplayPng.cpp", __LINE__, "cannot write the screenshot '%s'\n", path);
 }
 
 }  // namespace
@@ -37,11 +36,19 @@ bool HostDisplayPngStart(const std::string& dir, std::string* error) {
         return false;
     }
     s_Dir = dir;
-    VIHostSetDisplay(Display, nullptr);
+    s_Rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
+    HostAddDisplay(Display, nullptr);
     return true;
 }
 
-void HostDisplayPngStop() { VIHostSetDisplay(nullptr, nullptr); }
+void HostDisplayPngStop() { HostRemoveDisplay(Display, nullptr); }
+
+bool HostShownPicture(const void* xfb, uint32_t width, uint32_t height, BOOL black, std::vector<uint8_t>* rgb) {
+    if (!xfb || width == 0 || height == 0) return false;
+    rgb->assign(size_t(width) * height * 3, 0);
+    if (!black) HostYuyvToRgb(xfb, width, height, rgb->data());
+    return true;
+}
 
 void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb) {
     const uint8_t* in = static_cast<const uint8_t*>(yuyv);

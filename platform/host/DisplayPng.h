@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/os/os.h"
 
 // Starts writing into `dir` (which must exist); false with `error` set when it cannot be used.
 bool HostDisplayPngStart(const std::string& dir, std::string* error);
@@ -15,5 +18,12 @@ void HostDisplayPngStop();
 // R = Y + ((359 (Cr - 128) + 128) >> 8), G = Y - ((88 (Cb - 128) + 183 (Cr - 128) + 128) >> 8),
 // B = Y + ((454 (Cb - 128) + 128) >> 8), each clamped to 0..255. Greys keep their value.
 void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb);
+// The largest picture the video interface shows (720 x 576), in RGB bytes. Backends reserve this much
+// before the game starts: a picture buffer made while the game runs would come from the game's heaps
+// and change them.
+constexpr size_t HOST_PICTURE_MAX_RGB_BYTES = size_t(720) * 576 * 3;
+// The picture a display backend shows for one retrace: the frame buffer converted to RGB, or black while
+// the output is blanked. False (and `rgb` untouched) when no frame buffer has been shown yet.
+bool HostShownPicture(const void* xfb, uint32_t width, uint32_t height, BOOL black, std::vector<uint8_t>* rgb);
 // Writes an 8-bit RGB picture as a PNG file; false when the file cannot be written.
 bool HostWritePng(const char* path, const uint8_t* rgb, uint32_t width, uint32_t height);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/ai/ai.h"
+#include "platform/host/HostOutputs.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
 
@@ -63,7 +64,7 @@ bool HostAudioOutOpen(const char* path, std::string* error) {
     }
     s_DataBytes = 0;
     WriteHeader();
-    AIHostSetSink(Sink, nullptr);
+    HostAddAudioSink(Sink, nullptr);
     OSHostAddShutdownHook(CloseAtExit);
     if (!s_ExitHandlerSet) {
         std::atexit(CloseAtExit);
@@ -74,7 +75,7 @@ bool HostAudioOutOpen(const char* path, std::string* error) {
 
 void HostAudioOutClose() {
     if (!s_File) return;
-    AIHostSetSink(nullptr, nullptr);
+    HostRemoveAudioSink(Sink, nullptr);
     WriteHeader();
     std::fclose(s_File);
     s_File = nullptr;

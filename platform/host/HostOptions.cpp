@@ -11,6 +11,7 @@
 #include "platform/nand/nand.h"
 #include "platform/hio2/hio2.h"
 #include "platform/host/DisplayPng.h"
+#include "platform/host/HostWindow.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -44,6 +45,9 @@ const char* HostUsage() {
            "                    retrace that showed it (the folder must exist; default: none written)\n"
            "  --hio2 PATH       listen for the screenshot host (tools/screenshot_host) on a Unix socket at\n"
            "                    PATH; an existing socket there is replaced\n"
+           "  --window          play in a window: the picture, the sound, and the keyboard, mouse and game\n"
+           "                    controllers as the console's controllers (see README.md, \"Play it\")\n"
+           "  --window-scale N  the window's first size: the 640x448 picture times N (1 to 4; default 1)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -52,12 +56,23 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                                  std::string* error) {
     *options = HostOptions();
     options->disc = defaultDisc ? defaultDisc : "";
+    bool windowScaleGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         std::string value;
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return HOST_PARSE_HELP;
         if (std::strcmp(arg, "--realtime") == 0) {
             options->realtime = true;
+        } else if (std::strcmp(arg, "--window") == 0) {
+            options->window = true;
+        } else if (std::strcmp(arg, "--window-scale") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
+            if (value.size() != 1 || value[0] < '1' || value[0] > '4') {
+                *error = "--window-scale needs a whole number from 1 to 4, not '" + value + "'";
+                return HOST_PARSE_ERROR;
+            }
+            options->windowScale = value[0] - '0';
+            windowScaleGiven = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -96,6 +111,10 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             return HOST_PARSE_ERROR;
         }
     }
+    if (windowScaleGiven && !options->window) {
+        *error = "--window-scale needs --window";
+        return HOST_PARSE_ERROR;
+    }
     if (options->disc.empty()) {
         *error = "no disc folder: give one with --disc DIR";
         return HOST_PARSE_ERROR;
@@ -117,6 +136,13 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         static InputScript s_Script;
         if (!s_Script.Load(options.input.c_str(), error)) return false;
         s_Script.Install();
+    }
+    if (options.window) {
+        HostWindowSettings window;
+        window.scale = options.windowScale;
+        window.liveInput = options.input.empty();
+        window.pace = !options.realtime;  // the real-time clock already waits for each retrace
+        if (!HostWindowStart(window, error)) return false;
     }
     if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
     if (!options.hio2.empty() && !HIO2HostListen(options.hio2, error)) return false;

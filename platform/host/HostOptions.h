@@ -15,6 +15,8 @@ struct HostOptions {
     std::string nand;   // the flash folder; empty: a new temporary folder
     std::string screenshotDir;  // empty: shown frames are not written
     std::string hio2;           // empty: no host I/O link
+    bool window = false;        // play in a window (picture, sound, live controllers)
+    int windowScale = 1;        // the window's first size: the picture times this (1 to 4)
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

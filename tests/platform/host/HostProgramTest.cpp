@@ -44,7 +44,8 @@ TEST(TorvaneProgram, TwoRunsPrintTheSameOutput) {
 
 TEST(TorvaneProgram, BadInputGivesOneLineAndAFailureStatus) {
     for (const char* args : {"--bogus", "--frames", "--frames -2", "--frames x", "--disc /no/such/folder",
-                             "--language klingon"}) {
+                             "--language klingon", "--window --window-scale 5", "--window --window-scale x",
+                             "--window-scale 2"}) {
         RunResult r = RunTorvane(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.find("torvane: "), 0u) << args << ": " << r.out;
@@ -57,13 +58,17 @@ TEST(TorvaneProgram, HelpListsTheOptions) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--frames N"), std::string::npos);
     EXPECT_NE(r.out.find("--disc DIR"), std::string::npos);
+    EXPECT_NE(r.out.find("--window-scale N"), std::string::npos);
 }
 
 TEST(HostOptions, ParseTakesEveryOptionOnce) {
-    const char* argv[] = {"torvane", "--disc", "/d", "--frames", "12", "--language", "French", "--realtime"};
+    const char* argv[] = {"torvane",  "--disc",   "/d",     "--frames",         "12", "--language",
+                          "French",   "--realtime", "--window", "--window-scale", "3"};
     HostOptions o;
     std::string error;
-    ASSERT_EQ(HostParseOptions(8, argv, "/default", &o, &error), HOST_PARSE_OK) << error;
+    ASSERT_EQ(HostParseOptions(11, argv, "/default", &o, &error), HOST_PARSE_OK) << error;
+    EXPECT_TRUE(o.window);
+    EXPECT_EQ(o.windowScale, 3);
     EXPECT_EQ(o.disc, "/d");
     EXPECT_EQ(o.frames, 12u);
     EXPECT_EQ(o.language, 3);

@@ -1,0 +1,431 @@
+// The window backend's outputs: the torvane program's picture grabbed from an X server (Xvfb) against the
+// PNG files of the same run, closing the window, the refusal without a display; and the speakers
+// through SDL's file-writing audio driver against the WAV file of the same audio frames.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ai/ai.h"
+#include "platform/host/HostAudioOut.h"
+#include "platform/host/HostWindow.h"
+#include "platform/os/os.h"
+#include "platform/vi/vi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/torvane-window-XXXXXX";
+        m_Path = mkdtemp(name) ? name : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_Path, ec);
+    }
+    const fs::path& Path() const { return m_Path; }
+
+private:
+    fs::path m_Path;
+};
+
+// Starts torvane with extra environment (NAME=VALUE, or NAME alone to remove it); its output (both
+// streams) goes to `out`.
+pid_t StartTorvane(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    for (const std::string& e : env) {
+        size_t eq = e.find('=');
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv = {const_cast<char*>(TORVANE_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TORVANE_BIN, argv.data());
+    _exit(127);
+}
+
+int WaitStatus(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+ProgramRun RunTorvane(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    TempDir dir;
+    const fs::path out = dir.Path() / "out.txt";
+    ProgramRun r;
+    r.status = WaitStatus(StartTorvane(args, env, out));
+    r.output = ReadFile(out);
+    return r;
+}
+
+const std::string kDebugDisplayScript =
+    "1  remote 0 connect\n"
+    "30 remote 0 hold minus 2\n"
+    "31 remote 0 hold\n";
+
+std::string WriteScript(const fs::path& dir, const std::string& text) {
+    const fs::path path = dir / "input.txt";
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(TorvaneWindow, WithoutADisplayItSaysWhyInOneLineAndStops) {
+    ProgramRun r = RunTorvane({"--window", "--frames", "3"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "torvane: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+
+    // A display that is named but cannot be reached: SDL's reason, still one line, before the game starts.
+    r = RunTorvane({"--window", "--frames", "3"},
+                   {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY=/nonexistent"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output.rfind("torvane: cannot open a window: ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    EXPECT_EQ(r.output.find("Cold Reset"), std::string::npos) << r.output;
+}
+
+TEST(TorvaneWindow, AScriptedRunInAWindowShowsTheSameFramesAsHeadless) {
+    TempDir dir;
+    const fs::path windowed = dir.Path() / "windowed", headless = dir.Path() / "headless";
+    fs::create_directories(windowed);
+    fs::create_directories(headless);
+    const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
+    const std::vector<std::string> args = {"--frames", "40", "--input", script};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), args.begin(), args.end());
+        return extra;
+    };
+    ProgramRun w = RunTorvane(with({"--window", "--screenshot-dir", windowed.string()}),
+                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ProgramRun h = RunTorvane(with({"--screenshot-dir", headless.string()}), {});
+    ProgramRun plain = RunTorvane(args, {});
+    ASSERT_EQ(w.status, 0) << w.output;
+    // The same lines (heap sizes and addresses among them): neither backend touches the game's heaps.
+    EXPECT_TRUE(w.output == h.output && h.output == plain.output);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(headless)) {
+        ++files;
+        EXPECT_EQ(ReadFile(windowed / entry.path().filename()), ReadFile(entry.path())) << entry.path().filename();
+    }
+    EXPECT_GT(files, 30u);
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(windowed), fs::directory_iterator())), files);
+}
+
+// Stereo pairs that are not silence, in order: the device plays silence whenever it runs ahead of the
+// console, so only the sound itself is compared.
+std::vector<uint32_t> SoundedPairs(const std::string& bytes, size_t from) {
+    std::vector<uint32_t> pairs;
+    for (size_t i = from; i + 4 <= bytes.size(); i += 4) {
+        uint32_t p;
+        std::memcpy(&p, bytes.data() + i, 4);
+        if (p) pairs.push_back(p);
+    }
+    return pairs;
+}
+
+// A sound that never repeats within the run: every sample a different value, on both sides.
+uint32_t s_Sample = 0;
+void GiveFrame() {
+    int16_t frame[AI_FRAME_SAMPLES * 2];
+    for (uint32_t i = 0; i < AI_FRAME_SAMPLES; ++i, ++s_Sample) {
+        frame[i * 2] = int16_t(1 + s_Sample % 30000);
+        frame[i * 2 + 1] = int16_t(-1 - int(s_Sample % 30000));
+    }
+    AIInitDMA(frame, sizeof frame);
+}
+
+TEST(HostWindowSound, TheSpeakersPlayTheSameSamplesAsTheWavFile) {
+    const fs::path dir = fs::temp_directory_path() / ("torvane_window_sound_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path wav = dir / "out.wav", raw = dir / "speakers.raw";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // the file is written faster than the console plays
+
+    OSInit();
+    OSHostSetReportStream(stderr);
+    OSHostSetClockMode(OS_CLOCK_DETERMINISTIC);
+    VIInit();
+    AIInit(nullptr);
+    AIRegisterDMACallback(GiveFrame);
+    std::string error;
+    ASSERT_TRUE(HostAudioOutOpen(wav.c_str(), &error)) << error;
+    HostWindowSettings settings;
+    settings.liveInput = false;
+    ASSERT_TRUE(HostWindowStart(settings, &error)) << error;
+    for (int frame = 0; frame < 30; ++frame) VIWaitForRetrace();
+    HostWindowStop();
+    HostAudioOutClose();
+    AIRegisterDMACallback(nullptr);
+
+    const std::string wavBytes = ReadFile(wav), rawBytes = ReadFile(raw);
+    fs::remove_all(dir);
+    const std::vector<uint32_t> played = SoundedPairs(wavBytes, 44);
+    EXPECT_EQ(played.size(), size_t(30) * AI_SAMPLE_RATE / 60 / AI_FRAME_SAMPLES * AI_FRAME_SAMPLES);
+    EXPECT_EQ(SoundedPairs(rawBytes, 0), played);
+}
+
+// ---- The picture under an X server -----------------------------------------------------------------
+
+class Xvfb {
+public:
+    ~Xvfb() { Stop(); }
+    // Starts a private X server; Display() is empty when none could be started.
+    void Start() {
+        Stop();
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) m_Display = ":" + std::to_string(std::atoi(buf));
+    }
+    void Stop() {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        m_Pid = -1;
+        m_Display.clear();
+    }
+    const std::string& Display() const { return m_Display; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Display;
+};
+
+Window FindWindowNamed(::Display* dpy, Window w, const char* name) {
+    char* title = nullptr;
+    if (XFetchName(dpy, w, &title) && title) {
+        const bool found = std::strcmp(title, name) == 0;
+        XFree(title);
+        if (found) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = FindWindowNamed(dpy, children[i], name);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+Window WaitForWindow(::Display* dpy, pid_t pid) {
+    for (int i = 0; i < 2400; ++i) {  // up to a minute
+        if (Window w = FindWindowNamed(dpy, DefaultRootWindow(dpy), "Torvane")) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
+        }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return 0;
+}
+
+int IgnoreXErrors(::Display*, XErrorEvent*) { return 0; }
+
+// The window's pixels as 8-bit RGB; empty when it cannot be read (it is gone).
+std::string Grab(::Display* dpy, Window w, int* width, int* height) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a)) return {};
+    XImage* image = XGetImage(dpy, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    auto shift = [](unsigned long mask) {
+        int s = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++s;
+        return s;
+    };
+    const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+    std::string rgb(size_t(a.width) * a.height * 3, '\0');
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            char* o = &rgb[(size_t(y) * a.width + x) * 3];
+            o[0] = char((p & image->red_mask) >> rs);
+            o[1] = char((p & image->green_mask) >> gs);
+            o[2] = char((p & image->blue_mask) >> bs);
+        }
+    XDestroyImage(image);
+    *width = a.width;
+    *height = a.height;
+    return rgb;
+}
+
+std::string ReadPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    *width = image.width;
+    *height = image.height;
+    return rgb;
+}
+
+void CloseWindow(::Display* dpy, Window w) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &e);
+    XFlush(dpy);
+}
+
+class TorvaneWindowX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Servers started at the same moment by other tests may race for a display: try again.
+        for (int attempt = 0; attempt < 5 && !m_Dpy; ++attempt) {
+            m_X.Start();
+            if (m_X.Display().empty()) GTEST_SKIP() << "no Xvfb to run the window under (tools/deps.sh installs it)";
+            m_Dpy = XOpenDisplay(m_X.Display().c_str());
+        }
+        ASSERT_NE(m_Dpy, nullptr) << "cannot reach the Xvfb at " << m_X.Display();
+        XSetErrorHandler(IgnoreXErrors);
+    }
+    void TearDown() override {
+        if (m_Dpy) XCloseDisplay(m_Dpy);
+    }
+    std::vector<std::string> Env() const {
+        return {"DISPLAY=" + m_X.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
+    }
+
+    Xvfb m_X;
+    ::Display* m_Dpy = nullptr;
+};
+
+TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
+    TempDir dir;
+    const fs::path shots = dir.Path() / "shots", out = dir.Path() / "out.txt";
+    fs::create_directories(shots);
+    const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
+    const pid_t pid = StartTorvane({"--window", "--window-scale", "1", "--frames", "90", "--input", script,
+                                    "--screenshot-dir", shots.string()},
+                                   Env(), out);
+    const Window w = WaitForWindow(m_Dpy, pid);
+    ASSERT_NE(w, 0u) << ReadFile(out);
+    // Grab the window until the program ends; every distinct picture seen is kept.
+    std::vector<std::string> grabs;
+    int width = 0, height = 0;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        int gw = 0, gh = 0;
+        std::string rgb = Grab(m_Dpy, w, &gw, &gh);
+        if (!rgb.empty() && (grabs.empty() || grabs.back() != rgb)) {
+            grabs.push_back(std::move(rgb));
+            width = gw, height = gh;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(grabs.empty());
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 448);
+    std::set<std::string> frames;
+    for (const auto& entry : fs::directory_iterator(shots)) {
+        uint32_t pw = 0, ph = 0;
+        frames.insert(ReadPngRgb(entry.path(), &pw, &ph));
+    }
+    ASSERT_FALSE(frames.empty());
+    const std::string black(size_t(640) * 448 * 3, '\0');
+    size_t matched = 0, pictures = 0;
+    for (size_t i = 0; i < grabs.size(); ++i) {
+        if (grabs[i] == black) continue;
+        ++pictures;
+        if (frames.count(grabs[i])) ++matched;
+    }
+    // The window shows the debug display the script opens: pictures that are not black, each one a frame
+    // the PNG backend wrote for the same run.
+    EXPECT_GT(pictures, 0u) << grabs.size() << " pictures grabbed";
+    EXPECT_EQ(matched, pictures);
+}
+
+TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
+    TempDir dir;
+    const fs::path out = dir.Path() / "out.txt";
+    const pid_t pid = StartTorvane({"--window", "--frames", "1200"}, Env(), out);
+    const Window w = WaitForWindow(m_Dpy, pid);
+    ASSERT_NE(w, 0u) << ReadFile(out);
+    // Closed again every so often: a press before the game listens for the power button is not seen.
+    int status = -1;
+    // The frame limit ends a run whose power button is never seen; a slow boot (sanitizers, a busy
+    // machine) gets time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        CloseWindow(m_Dpy, w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int s = 0;
+        if (waitpid(pid, &s, WNOHANG) == pid) {
+            status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+            break;
+        }
+    }
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    const std::string output = ReadFile(out);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("OSShutdownSystem called: the console switches off\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("frames shown, stopping"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -259,8 +259,12 @@ void HAnimSpoolUpdateThread(s_thread*, void*) {
         }
         const uint32_t index = e->entryList[e->queuePos];
         s_hanim_data* a = &e->anim->animList[index];
-        if (a->refCount == 0) IssueRead(e->anim, a, index);
-        else a->refCount = uint16_t(a->refCount + 1);
         ++e->queuePos;
+        if (a->refCount != 0) {
+            a->refCount = uint16_t(a->refCount + 1);
+            continue;
+        }
+        // One read per frame: the next step waits for the next frame.
+        if (IssueRead(e->anim, a, index)) return;
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/HAnimFormat.h"
 #include "engine/HAnim_local.h"
 #include "engine/QorMalloc.h"
+#include "engine/QorThread.h"
 #include "tools/lib/PhaWriter.h"
 
 namespace {
@@ -76,6 +77,7 @@ std::vector<uint8_t> NativeCopy(const s_hchannel& ch) {
 
 struct Pose {
     Pose() {
+        ThreadWarmReset(16);
         DataWarmReset(64);
         HAnimWarmReset(8, 1024);
         const std::vector<uint8_t> bytes = PhaBytes(TwoLayerBank());

@@ -447,3 +447,24 @@ TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HAnimTest, AJumpInTimeConsumesEventsWithoutPausingOrCallingBack) {
+    PhaSpec spec;
+    spec.anims.push_back({"J", 0, 0.0f, 2.0f, 0.0f,
+                          {Events({{0.5f, ANIM_EVENT_TYPE_PAUSE}, {0.6f, ANIM_EVENT_TYPE_LOOP_END},
+                                   {0.7f, ANIM_EVENT_TYPE_KEYFRAME}})}});
+    s_hmatrix* h = Skeleton(1);
+    s_hanim* a = HAnimPlayFromBankAndId(Load("JUMP", spec), 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
+    EventLog log;
+    HAnimSetEventFunc(a, EventLog::Func, &log);
+    EXPECT_EQ(HAnimSetTime(a, h, 1.0f, nullptr), 0.0f);
+    EXPECT_EQ(a->time, 1.0f);
+    EXPECT_EQ(a->flags & HANIM_Pause, 0u);
+    EXPECT_EQ(a->loopEnd, 0.6f);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(HAnimFastForward, 0);
+}
+
+}  // namespace

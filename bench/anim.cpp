@@ -127,7 +127,8 @@ void DecodeNativeOrderCopy(benchmark::State& state) {
     float t = 0.0f;
     for (auto _ : state) {
         t = t >= 1.9f ? 0.0f : t + 1.0f / 60.0f;
-        for (s_hchannel& ch : p.copies) hanim_local::ExtractValueNativeOrder(&ch, t);
+        p.layers[0]->time = p.layers[1]->time = t;
+        for (s_hchannel& ch : p.copies) hanim_local::ExtractChannelDataNativeOrder(p.layers[0], &ch);
         benchmark::DoNotOptimize(p.copies.back().currentData);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(p.copies.size()));
@@ -143,7 +144,7 @@ void CheckSame(benchmark::State& state) {
             p.layers[0]->time = t;
             for (size_t i = 0; i < p.channels.size(); ++i) {
                 HAnimExtractChannelData(p.layers[0], p.channels[i]);
-                hanim_local::ExtractValueNativeOrder(&p.copies[i], t);
+                hanim_local::ExtractChannelDataNativeOrder(p.layers[0], &p.copies[i]);
                 const float* a = &p.channels[i]->currentData.x;
                 const float* b = &p.copies[i].currentData.x;
                 for (int k = 0; k < 3; ++k) worst = std::max(worst, double(std::fabs(a[k] - b[k])));

@@ -341,7 +341,11 @@ void HAnimExtractChannelDataNoInterp(s_hanim*, s_hchannel* ch, float time, uint3
     if (four) ch->currentData.w = v.w;
 }
 
-void HAnimExtractChannelData(s_hanim* hanim, s_hchannel* ch) {
+namespace {
+
+// The decoder dispatch over one byte order: events fire, morphs do nothing, the rest decode.
+template <typename R>
+void Extract(s_hanim* hanim, s_hchannel* ch) {
     const float time = hanim->time;
     const uint32_t type = ch->type;
     if (type == ANIM_EVENT) {
@@ -356,11 +360,15 @@ void HAnimExtractChannelData(s_hanim* hanim, s_hchannel* ch) {
         HAnimExtractChannelDataNoInterp(hanim, ch, time, type);
         return;
     }
-    BE::Value(ch, time);
+    Decode<R>::Value(ch, time);
 }
+
+}  // namespace
+
+void HAnimExtractChannelData(s_hanim* hanim, s_hchannel* ch) { Extract<BigEndianReads>(hanim, ch); }
 
 namespace hanim_local {
 
-void ExtractValueNativeOrder(s_hchannel* hchannel, float time) { Decode<NativeReads>::Value(hchannel, time); }
+void ExtractChannelDataNativeOrder(s_hanim* hanim, s_hchannel* hchannel) { Extract<NativeReads>(hanim, hchannel); }
 
 }  // namespace hanim_local

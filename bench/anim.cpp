@@ -20,7 +20,7 @@ constexpr int BONES = 57;
 constexpr int FRAMES = 60;
 
 PhaSpec TwoLayerBank() {
-    PhaSpec spec;
+    PhaSpec desc;
     PhaAnim a{"BODY", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {}};
     PhaAnim b{"ARMS", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {}};
     for (int bone = 0; bone < BONES; ++bone) {
@@ -52,8 +52,8 @@ PhaSpec TwoLayerBank() {
         b.channels.push_back(key);
         b.channels.push_back(xy);
     }
-    spec.anims = {a, b};
-    return spec;
+    desc.anims = {a, b};
+    return desc;
 }
 
 void Swap(uint8_t* p, uint32_t n) {

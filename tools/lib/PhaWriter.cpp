@@ -73,22 +73,22 @@ void WriteChannel(BeWriter& w, const PhaChannel& c, size_t chunkStart) {
 
 }  // namespace
 
-std::vector<uint8_t> PhaBytes(const PhaSpec& spec, std::vector<uint32_t>* channelOffsets) {
+std::vector<uint8_t> PhaBytes(const PhaSpec& desc, std::vector<uint32_t>* channelOffsets) {
     BeWriter w;
     const uint32_t animList = pha::HEADER_SIZE;
-    w.U32(0).U16(spec.flags).U16(spec.bankNum).S16(int16_t(spec.anims.size())).S16(0);
+    w.U32(0).U16(desc.flags).U16(desc.bankNum).S16(int16_t(desc.anims.size())).S16(0);
     w.U32(animList).U32(0).U32(0).U32(0).U32(0);
     const size_t listAt = w.Size();
-    w.Zeros(spec.anims.size() * pha::ANIM_SIZE);
+    w.Zeros(desc.anims.size() * pha::ANIM_SIZE);
     std::vector<uint32_t> names;
-    for (const PhaAnim& a : spec.anims) {
+    for (const PhaAnim& a : desc.anims) {
         names.push_back(uint32_t(w.Size()));
         w.Raw(a.name.data(), a.name.size()).U8(0);
     }
     w.Align(4);
     std::vector<uint32_t> offsets;
     uint32_t largest = 0, last = 0;
-    for (const PhaAnim& a : spec.anims) {
+    for (const PhaAnim& a : desc.anims) {
         offsets.push_back(uint32_t(w.Size()));
         for (const PhaChannel& c : a.channels) WriteChannel(w, c, 0);
         w.Align(4);
@@ -98,8 +98,8 @@ std::vector<uint8_t> PhaBytes(const PhaSpec& spec, std::vector<uint32_t>* channe
     std::vector<uint8_t>& b = w.Bytes();
     BeWrite32(&b[pha::H_LARGEST_ANIM_SIZE], largest);
     BeWrite32(&b[pha::H_LAST_ANIM_SIZE], last);
-    for (size_t i = 0; i < spec.anims.size(); ++i) {
-        const PhaAnim& a = spec.anims[i];
+    for (size_t i = 0; i < desc.anims.size(); ++i) {
+        const PhaAnim& a = desc.anims[i];
         uint8_t* r = &b[listAt + i * pha::ANIM_SIZE];
         BeWrite32(r + pha::A_NAME, names[i]);
         BeWrite16(r + pha::A_FLAGS, a.flags);

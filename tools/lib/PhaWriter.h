@@ -43,7 +43,7 @@ struct PhaSpec {
 };
 
 // The bank's bytes. `channelOffsets`, when given, receives each animation's channel offset.
-std::vector<uint8_t> PhaBytes(const PhaSpec& spec, std::vector<uint32_t>* channelOffsets = nullptr);
+std::vector<uint8_t> PhaBytes(const PhaSpec& desc, std::vector<uint32_t>* channelOffsets = nullptr);
 
 // A packed quaternion word: components a, b, c (10-bit table indices) and the dropped component d.
 constexpr uint32_t PhaQuat32(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {

@@ -34,8 +34,8 @@ protected:
         if (bank && bankNum >= 0) DataRegister(name, "PHA", bankNum);
         return bank;
     }
-    s_hanim_header* Load(const char* name, const PhaSpec& spec, int32_t bankNum = -1) {
-        return Load(name, PhaBytes(spec), bankNum);
+    s_hanim_header* Load(const char* name, const PhaSpec& desc, int32_t bankNum = -1) {
+        return Load(name, PhaBytes(desc), bankNum);
     }
 
     // A skeleton of `n` unconnected identity bones.

@@ -12,11 +12,11 @@ class HAnimSpoolTest : public HAnimTest {
 protected:
     void SetUp() override {
         HAnimTest::SetUp();
-        PhaSpec spec;
+        PhaSpec desc;
         for (int i = 0; i < 3; ++i)
-            spec.anims.push_back({"A" + std::to_string(i), 0, 0.0f, 1.0f, 0.0f,
+            desc.anims.push_back({"A" + std::to_string(i), 0, 0.0f, 1.0f, 0.0f,
                                   {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{float(i + 1), 0, 0, 0}})}});
-        WriteDiscFile("SPOOLED.WAD", WadBuilder().Add("SPOOLED", "PHA", PhaBytes(spec), BANK).End().Bytes());
+        WriteDiscFile("SPOOLED.WAD", WadBuilder().Add("SPOOLED", "PHA", PhaBytes(desc), BANK).End().Bytes());
         m_Wad = WadLoad("SPOOLED", WAD_FLAG_MIN_DATA_SET);
         ASSERT_NE(m_Wad, nullptr);
         m_Bank = HAnimGetBank(BANK);

@@ -12,10 +12,10 @@
 namespace {
 
 PhaSpec TwoAnims() {
-    PhaSpec spec;
-    spec.anims.push_back({"IDLE", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
-    spec.anims.push_back({"WALK", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {KeyedVec(ANIM_FPOS, 2, {0.0f}, {{4, 5, 6, 0}})}});
-    return spec;
+    PhaSpec desc;
+    desc.anims.push_back({"IDLE", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
+    desc.anims.push_back({"WALK", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {KeyedVec(ANIM_FPOS, 2, {0.0f}, {{4, 5, 6, 0}})}});
+    return desc;
 }
 
 TEST_F(HAnimTest, ABankLoadedTwiceIsSharedAndGoesWithItsSecondFree) {
@@ -130,9 +130,9 @@ TEST_F(HAnimTest, ArePackedQuaternionWithoutInterpolationStops) {
     c.bone = 0;
     c.times = {0.0f};
     c.packed = {PhaQuat32(511, 511, 511, 3)};
-    PhaSpec spec;
-    spec.anims.push_back({"Q", 0, 0.0f, 1.0f, 0.0f, {c}});
-    s_hanim_header* bank = Load("Q32", spec);
+    PhaSpec desc;
+    desc.anims.push_back({"Q", 0, 0.0f, 1.0f, 0.0f, {c}});
+    s_hanim_header* bank = Load("Q32", desc);
     ASSERT_NE(bank, nullptr);
     s_hmatrix* h = Skeleton(2);
     EXPECT_DEATH(HAnimPlayFromBankAndId(bank, 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0),
@@ -143,9 +143,9 @@ TEST_F(HAnimTest, AFramedTypeTheStreamCannotWalkStopsWithItsType) {
     PhaChannel c;
     c.type = ANIM_EULER;
     c.count = 2;
-    PhaSpec spec;
-    spec.anims.push_back({"E", 0, 0.0f, 1.0f, 0.0f, {c}});
-    s_hanim_header* bank = Load("EULER", spec);
+    PhaSpec desc;
+    desc.anims.push_back({"E", 0, 0.0f, 1.0f, 0.0f, {c}});
+    s_hanim_header* bank = Load("EULER", desc);
     ASSERT_NE(bank, nullptr);  // nothing after it is read, so the bank loads
     s_hmatrix* h = Skeleton(2);
     EXPECT_DEATH(HAnimPlayFromBankAndId(bank, 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0),
@@ -157,9 +157,9 @@ TEST_F(HAnimTest, AFramedTypeTheStreamCannotWalkStopsWithItsType) {
 class HAnimTimeTest : public HAnimTest {
 protected:
     s_hanim* Play(uint16_t flags, float scale, float start = 0.0f, float end = 1.0f) {
-        PhaSpec spec;
-        spec.anims.push_back({"T", flags, start, end, 0.0f, {}});
-        s_hanim_header* bank = Load("TIME", spec);
+        PhaSpec desc;
+        desc.anims.push_back({"T", flags, start, end, 0.0f, {}});
+        s_hanim_header* bank = Load("TIME", desc);
         s_hanim* a = HAnimPlayFromBankAndId(bank, 0, scale, 0, 0, Skeleton(1), nullptr, nullptr, nullptr, 0);
         HAnimSetEventFunc(a, EventLog::Func, &log);
         return a;
@@ -220,11 +220,11 @@ TEST_F(HAnimTimeTest, ATimeScaleThatIsNotAFiniteNumberStops) {
 }
 
 TEST_F(HAnimTest, EventsFireOneFrameEarlyAndLoopMarkersMoveTheRange) {
-    PhaSpec spec;
-    spec.anims.push_back({"EV", 0, 0.0f, 1.0f, 0.0f,
+    PhaSpec desc;
+    desc.anims.push_back({"EV", 0, 0.0f, 1.0f, 0.0f,
                           {Events({{0.0f, ANIM_EVENT_TYPE_KEYFRAME, 1}, {0.2f, ANIM_EVENT_TYPE_LOOP_END},
                                    {0.5f, ANIM_EVENT_TYPE_PLAY_SFX, 2, 3, 4}})}});
-    s_hanim_header* bank = Load("EVENTS", spec);
+    s_hanim_header* bank = Load("EVENTS", desc);
     s_hmatrix* h = Skeleton(1);
     EventLog log;
     s_hmodel model = {};
@@ -249,11 +249,11 @@ TEST_F(HAnimTest, EventsFireOneFrameEarlyAndLoopMarkersMoveTheRange) {
 TEST_F(HAnimTest, ChannelsForBonesBeyondTheSkeletonOrMaskedOffAreNotMade) {
     PhaChannel material = KeyedVec(ANIM_FPOS, 40, {0.0f}, {{1, 2, 3, 0}});
     material.material = true;
-    PhaSpec spec;
-    spec.anims.push_back({"B", 0, 0.0f, 1.0f, 0.0f,
+    PhaSpec desc;
+    desc.anims.push_back({"B", 0, 0.0f, 1.0f, 0.0f,
                           {KeyedVec(ANIM_FPOS, 40, {0.0f}, {{1, 1, 1, 0}}), material,
                            KeyedVec(ANIM_FPOS, 3, {0.0f}, {{7, 7, 7, 0}})}});
-    s_hanim_header* bank = Load("BONES", spec);
+    s_hanim_header* bank = Load("BONES", desc);
     s_hmatrix* h = Skeleton(30);
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
     ASSERT_NE(a->channels, nullptr);
@@ -281,9 +281,9 @@ TEST_F(HAnimTest, AStaticBlendSlerpsAQuarterWayExceptTheRootMotionBone) {
     const std::array<float, 4> turned = {0, 0, std::sin(angle / 2), std::cos(angle / 2)};
     PhaChannel rot = KeyedVec(ANIM_FQUAT, 2, {0.0f}, {turned});
     PhaChannel root = KeyedVec(ANIM_FQUAT, 35, {0.0f}, {turned});
-    PhaSpec spec;
-    spec.anims.push_back({"S", 0, 0.0f, 2.0f, 1.0f, {rot, root}});
-    s_hanim_header* bank = Load("BLEND", spec);
+    PhaSpec desc;
+    desc.anims.push_back({"S", 0, 0.0f, 2.0f, 1.0f, {rot, root}});
+    s_hanim_header* bank = Load("BLEND", desc);
     s_hmatrix* h = Skeleton(36);
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, HANIM_Blend_Static, 0, h, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(a->blendTime, 1.0f);
@@ -301,10 +301,10 @@ TEST_F(HAnimTest, AStaticBlendSlerpsAQuarterWayExceptTheRootMotionBone) {
 }
 
 TEST_F(HAnimTest, TheDefaultBlendTimeAndTheResetFlagsOfAPlay) {
-    PhaSpec spec;
-    spec.anims.push_back({"LONG", 0, 0.0f, 1.0f, 0.0f, {}});
-    spec.anims.push_back({"SHORT", 0, 0.0f, 0.1f, 0.0f, {}});
-    s_hanim_header* bank = Load("RESET", spec);
+    PhaSpec desc;
+    desc.anims.push_back({"LONG", 0, 0.0f, 1.0f, 0.0f, {}});
+    desc.anims.push_back({"SHORT", 0, 0.0f, 0.1f, 0.0f, {}});
+    s_hanim_header* bank = Load("RESET", desc);
     s_hmatrix* h = Skeleton(1);
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, HANIM_Blend_Static, 0, h, nullptr, nullptr, nullptr, 0);
     EXPECT_FLOAT_EQ(a->blendTime, 0.15f);
@@ -317,10 +317,10 @@ TEST_F(HAnimTest, TheDefaultBlendTimeAndTheResetFlagsOfAPlay) {
 }
 
 TEST_F(HAnimTest, RootMotionLeavesAsAnExportAndStartsAgainAfterAWrap) {
-    PhaSpec spec;
-    spec.anims.push_back(
+    PhaSpec desc;
+    desc.anims.push_back(
         {"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});
-    s_hanim_header* bank = Load("ROOT", spec);
+    s_hanim_header* bank = Load("ROOT", desc);
     s_hmatrix* h = Skeleton(36);
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
     DeltaTime = 1.0f;
@@ -342,9 +342,9 @@ TEST_F(HAnimTest, RootMotionLeavesAsAnExportAndStartsAgainAfterAWrap) {
 }
 
 TEST_F(HAnimTest, AnAdditiveAnimationAddsItsChangeAndIsUndone) {
-    PhaSpec spec;
-    spec.anims.push_back({"ADD", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f, 1.0f}, {{0, 0, 0, 0}, {1, 0, 0, 0}})}});
-    s_hanim_header* bank = Load("ADD", spec);
+    PhaSpec desc;
+    desc.anims.push_back({"ADD", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f, 1.0f}, {{0, 0, 0, 0}, {1, 0, 0, 0}})}});
+    s_hanim_header* bank = Load("ADD", desc);
     s_hmatrix* h = Skeleton(2);
     h->boneList[1].localQuatSys.trans = {5, 0, 0, 0};
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, HANIM_Add, 0, h, nullptr, nullptr, nullptr, 0);
@@ -361,12 +361,12 @@ TEST_F(HAnimTest, ATextureEntryGetsAMatrixOnlyWhenAllThreeKindsAreWritten) {
         c.material = true;
         return c;
     };
-    PhaSpec spec;
-    spec.anims.push_back({"TEX", 0, 0.0f, 1.0f, 0.0f,
+    PhaSpec desc;
+    desc.anims.push_back({"TEX", 0, 0.0f, 1.0f, 0.0f,
                           {mat(ANIM_FQUAT, {0, 0, 0, 1}), mat(ANIM_FPOS, {0.25f, 0.5f, 0, 0}),
                            mat(ANIM_FSCALE, {2, 3, 1, 0})}});
-    spec.anims.push_back({"MOVE", 0, 0.0f, 1.0f, 0.0f, {mat(ANIM_FPOS, {1, 1, 0, 0})}});
-    s_hanim_header* bank = Load("TEXANIM", spec);
+    desc.anims.push_back({"MOVE", 0, 0.0f, 1.0f, 0.0f, {mat(ANIM_FPOS, {1, 1, 0, 0})}});
+    s_hanim_header* bank = Load("TEXANIM", desc);
     s_hmatrix* h = Skeleton(1);
     s_flat_matrix* tex = FMatrixAlloc(2);
     s_hanim* a = HAnimPlayFromBankAndId(bank, 0, 1.0f, 0, 0, h, nullptr, tex, nullptr, 0);
@@ -386,9 +386,9 @@ TEST_F(HAnimTest, ATextureEntryGetsAMatrixOnlyWhenAllThreeKindsAreWritten) {
 }
 
 TEST_F(HAnimTest, DamagedBanksAreRefusedWithAMessage) {
-    PhaSpec spec = TwoAnims();
-    spec.anims[1].channels.push_back(FramedVec(ANIM_POS_XY, 1, 11, std::vector<std::array<float, 4>>(10)));
-    const std::vector<uint8_t> good = PhaBytes(spec);
+    PhaSpec desc = TwoAnims();
+    desc.anims[1].channels.push_back(FramedVec(ANIM_POS_XY, 1, 11, std::vector<std::array<float, 4>>(10)));
+    const std::vector<uint8_t> good = PhaBytes(desc);
     ASSERT_NE(Load("GOOD", good), nullptr);
     ReportCapture report;
     // Cut anywhere before the last channel's padding: refused.
@@ -433,9 +433,9 @@ TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
     m_Hmatrices.push_back(h);
     const s_hmodel_mirror_info table[2] = {{0, M_AXIS_None}, {1, M_AXIS_None}};
     h->skelMirrorTable = table;
-    PhaSpec spec;
-    spec.anims.push_back({"M", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
-    s_hanim* a = HAnimPlayFromBankAndId(Load("MIRROR", spec), 0, 1.0f, HANIM_No_Reset, ANIM_SYS_Mirrored, h, nullptr,
+    PhaSpec desc;
+    desc.anims.push_back({"M", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
+    s_hanim* a = HAnimPlayFromBankAndId(Load("MIRROR", desc), 0, 1.0f, HANIM_No_Reset, ANIM_SYS_Mirrored, h, nullptr,
                                         nullptr, nullptr, 0);
     ASSERT_TRUE(a->sysFlags & ANIM_SYS_Mirrored);
     HAnimUpdate(a, h, nullptr, 0);
@@ -451,12 +451,12 @@ TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
 namespace {
 
 TEST_F(HAnimTest, AJumpInTimeConsumesEventsWithoutPausingOrCallingBack) {
-    PhaSpec spec;
-    spec.anims.push_back({"J", 0, 0.0f, 2.0f, 0.0f,
+    PhaSpec desc;
+    desc.anims.push_back({"J", 0, 0.0f, 2.0f, 0.0f,
                           {Events({{0.5f, ANIM_EVENT_TYPE_PAUSE}, {0.6f, ANIM_EVENT_TYPE_LOOP_END},
                                    {0.7f, ANIM_EVENT_TYPE_KEYFRAME}})}});
     s_hmatrix* h = Skeleton(1);
-    s_hanim* a = HAnimPlayFromBankAndId(Load("JUMP", spec), 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
+    s_hanim* a = HAnimPlayFromBankAndId(Load("JUMP", desc), 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
     EventLog log;
     HAnimSetEventFunc(a, EventLog::Func, &log);
     EXPECT_EQ(HAnimSetTime(a, h, 1.0f, nullptr), 0.0f);

@@ -80,6 +80,24 @@ void SendAnimScriptEvent(FName& EventName, AGamePawn* Instigator) {
     (void)Instigator;
 }
 
+// No victory stage and no playback position.
+void ClearVictoryPlayback(UGameMatchManager& M) {
+    M.CurrentSequenceStage = EVSS_NONE;
+    M.nCurrentStackIndex = -1;
+    M.nCurrentSequencesIndex = 0;
+    M.nCurrentSequenceIndex = 0;
+}
+
+void EnableWinStatusChecks(UGameMatchManager& M) {
+    for (int32_t i = 0; i < MAX_NUM_PLAYERS; ++i) M.m_IsWinStatusCheckingEnabled(i) = 1;
+}
+
+void DisarmDelayedEnd(UGameMatchManager& M) {
+    M.m_bEliminationDelayMatchEnd = 0;
+    M.m_DelayedMatchWinner = nullptr;
+    M.m_nDelayedWinType = 0;
+}
+
 }  // namespace
 
 const char* const EMatchRules_Names[EMatchRule_MAX + 1] = {
@@ -132,10 +150,7 @@ UGameMatchManager::UGameMatchManager() {
     CageDoorHealth = 15;
     CageTopHealth = 5;
     WinType = EMatchWinTypes_NONE;
-    CurrentSequenceStage = EVSS_NONE;
-    nCurrentStackIndex = -1;
-    nCurrentSequencesIndex = 0;
-    nCurrentSequenceIndex = 0;
+    ClearVictoryPlayback(*this);
     nTagTeamIllegalManTenCountStatus = 0;
     fTagTeamIllegalManTenCountUpdate = 0.0f;
 
@@ -149,9 +164,7 @@ UGameMatchManager::UGameMatchManager() {
 
     nWarningFrequency = 50;
     nWarningThreshold = 2;
-    m_bEliminationDelayMatchEnd = 0;
-    m_DelayedMatchWinner = nullptr;
-    m_nDelayedWinType = 0;
+    DisarmDelayedEnd(*this);
 
     // Values no operation sets: the delayed end, the two ten counts and the tables win.
     m_fTimeToDelayMatchEnd = 3.0f;
@@ -180,20 +193,15 @@ void UGameMatchManager::InitializeMatchManager() {
 }
 
 void UGameMatchManager::CleanupMatchManager() {
-    CurrentSequenceStage = EVSS_NONE;
-    nCurrentStackIndex = -1;
-    nCurrentSequencesIndex = 0;
-    nCurrentSequenceIndex = 0;
+    ClearVictoryPlayback(*this);
     fFrameCount = 0.0f;
-    for (int32_t i = 0; i < MAX_NUM_PLAYERS; ++i) m_IsWinStatusCheckingEnabled(i) = 1;
+    EnableWinStatusChecks(*this);
     WinType = EMatchWinTypes_NONE;
     SetMatchWinningTeam(-1);
     MatchWinner = nullptr;
     OutOfRingPawns.Empty();
     TagTeamIllegalManPawns.Empty();
-    m_bEliminationDelayMatchEnd = 0;
-    m_DelayedMatchWinner = nullptr;
-    m_nDelayedWinType = 0;
+    DisarmDelayedEnd(*this);
 }
 
 int UGameMatchManager::TickUpdate(float fDeltaTime) {
@@ -245,6 +253,7 @@ void UGameMatchManager::SetMatchRule(unsigned char rule, int bToggle) {
 }
 
 void UGameMatchManager::SetOptionalMatchRule(int rule, int bToggle) {
+    QOR_ASSERT(rule >= 0, "rule >= 0", FILE_NAME, __LINE__);
     QOR_ASSERT(rule < aoRuleSet.Num(), "rule < aoRuleSet.Num()", FILE_NAME, __LINE__);
     const int nTableIndex = FindMatchTypeRuleTableIndexByMatchTypeEnum(MatchType);
     QOR_ASSERT(nTableIndex != -1, "nTableIndex != -1", FILE_NAME, __LINE__);
@@ -312,7 +321,7 @@ void UGameMatchManager::ResetMatchRules() {
     RuleGauntlet = 0;
     bMatchOver = 0;
     NumGauntletOpponentsDefeated = 0;
-    for (int32_t i = 0; i < MAX_NUM_PLAYERS; ++i) m_IsWinStatusCheckingEnabled(i) = 1;
+    EnableWinStatusChecks(*this);
 
     InitializeMatchManager();
 

@@ -270,6 +270,7 @@ TEST(MatchManagerDeath, OutOfRangeTypesAndRulesAreFatal) {
     EXPECT_DEATH(M->IsMatchRuleOn(16), MatchManagerAssert("rule < aoRuleSet.Num()"));
     EXPECT_DEATH(M->SetMatchRule(16, 1), MatchManagerAssert("rule < aoRuleSet.Num()"));
     EXPECT_DEATH(M->SetOptionalMatchRule(16, 1), MatchManagerAssert("rule < aoRuleSet.Num()"));
+    EXPECT_DEATH(M->SetOptionalMatchRule(-1, 1), MatchManagerAssert("rule >= 0"));
 }
 
 TEST(MatchManagerDeath, AnOptionalRuleNeedsTheTypesRow) {

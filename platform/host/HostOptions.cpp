@@ -11,6 +11,7 @@
 #include "platform/nand/nand.h"
 #include "platform/hio2/hio2.h"
 #include "platform/host/DisplayPng.h"
+#include "platform/host/HostTrace.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -44,6 +45,7 @@ const char* HostUsage() {
            "                    retrace that showed it (the folder must exist; default: none written)\n"
            "  --hio2 PATH       listen for the screenshot host (tools/screenshot_host) on a Unix socket at\n"
            "                    PATH; an existing socket there is replaced\n"
+           "  --trace-flows     print a line for every state change of the game's flows\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -58,6 +60,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) return HOST_PARSE_HELP;
         if (std::strcmp(arg, "--realtime") == 0) {
             options->realtime = true;
+        } else if (std::strcmp(arg, "--trace-flows") == 0) {
+            options->traceFlows = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -125,6 +129,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     SCHostSetSettings(settings);
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
+    g_HostTraceFlows = options.traceFlows;
     if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

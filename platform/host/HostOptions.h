@@ -15,6 +15,7 @@ struct HostOptions {
     std::string nand;   // the flash folder; empty: a new temporary folder
     std::string screenshotDir;  // empty: shown frames are not written
     std::string hio2;           // empty: no host I/O link
+    bool traceFlows = false;    // print every flow state change
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/UIObject.h"
+#include "engine/Wad.h"
+#include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -158,6 +160,40 @@ TEST_F(PS2DebugMenuTest, TheModelListHasTheWrestlersModelCount) {
     ASSERT_FALSE(RunToQuestion());
     ASSERT_FALSE(Answers({0, 1}));  // wrestler 2 has two
     EXPECT_EQ(g_PS2DebugMenu.menuSize, 2);
+}
+
+TEST_F(PS2DebugMenuTest, ADuelcastEventSetsUpItsArenaTypeAndWrestlersWithTwoPlayersForASinglesEvent) {
+    ASSERT_NE(WadLoad("IGCOMMON", 0), nullptr);  // the event names
+    ASSERT_FALSE(Answer(9));
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Duelcast Match"});
+    ASSERT_EQ(g_PS2DebugMenu.menuSize, 15);
+    EXPECT_STREQ(g_PS2DebugMenu.menuItems[0], "Harbour Grudge");
+    EXPECT_STREQ(g_PS2DebugMenu.menuItems[14], "Crown of Ascentia");
+    // "Cage of Iron": arena 2, a steel cage, wrestlers 5 and 6.
+    EXPECT_TRUE(Answer(2));
+    UGameMatchManager* mm = UGameMatchManager::Singleton();
+    EXPECT_EQ(mm->MatchType, EMatchType_SteelCage);
+    EXPECT_EQ(mm->MatchMode, EMatchMode_Singles);
+    EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, 2);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 2);
+    EXPECT_EQ(SlotOf(0), (Slot{5, 0, 0, 1, 0}));
+    EXPECT_EQ(SlotOf(1), (Slot{6, 0, 1, 2, -1}));
+    EXPECT_EQ(SlotOf(2), (Slot{0, 0, 1, 1, -1}));
+    EXPECT_EQ(SlotOf(3), (Slot{0, 0, 1, 2, -1}));
+}
+
+TEST_F(PS2DebugMenuTest, AStoryPathSelectsItsStoryAndComesBackToTheTopMenu) {
+    EXPECT_FALSE(Answers({11, 1}));
+    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Story Path", "Select Match Type"}));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+    EXPECT_EQ(g_StoryModeManager.m_StoryType, eStoryType_Superstars);
+    EXPECT_EQ(g_StoryModeManager.GetLastProgress(), 62);
+}
+
+TEST_F(PS2DebugMenuTest, TheFrontEndAndTheResourceViewerReturnAsTheirStandInsDo) {
+    EXPECT_FALSE(Answers({12}));  // the viewer returns at once: the top menu again
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
+    EXPECT_TRUE(Answers({10}));  // the front end is left at once: the menu is done
 }
 
 }  // namespace

@@ -174,7 +174,10 @@ bool PS2DebugMenu::run(State& state, const int level) {
         case eDebugMenu_MatchTypeSelect: {
             if (!selected) break;
             take();
-            if (selection < 0 || selection >= DEBUG_MENU_ITEM_COUNT) break;
+            if (selection < 0 || selection >= DEBUG_MENU_ITEM_COUNT) {
+                go(eDebugMenu_Init);  // no entry chosen: the top menu again
+                break;
+            }
             const char* item = DebugMenuItems[selection];
             if (!std::strcmp(item, "Main Menu")) {
                 go(eDebugMenu_FrontEnd);

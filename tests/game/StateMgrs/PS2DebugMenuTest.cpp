@@ -153,6 +153,12 @@ TEST_F(PS2DebugMenuTest, ClosingAnyDialogGoesBackToTheTopMenuAndEndsACaptureRun)
     EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 2);
 }
 
+TEST_F(PS2DebugMenuTest, ATopMenuAnswerWithoutAnEntryShowsTheTopMenuAgain) {
+    EXPECT_FALSE(Answer(-1));
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+}
+
 TEST_F(PS2DebugMenuTest, TheModelListHasTheWrestlersModelCount) {
     ASSERT_FALSE(Answers({0, 0}));  // wrestler 1 has three models
     EXPECT_EQ(g_PS2DebugMenu.menuSize, 3);

@@ -1,5 +1,5 @@
 // The debug module: the debug assets, the display slot cycled from the first controller, the bar panel
-// and the memory display, and the number formatter. Everything runs on the main thread, in the task
+// and the memory display, the 3D debug shapes, and the number formatter. Everything runs on the main thread, in the task
 // list or in the callers' own drawing code.
 #include "engine/Debug.h"
 
@@ -258,6 +258,114 @@ void MainHeapMemoryInfo(unsigned long* availSize, unsigned long* maxSize) {
 void ExtraHeapMemoryInfo(unsigned long* availSize, unsigned long* maxSize) {
     *availSize = SystemExtraHeap ? SystemExtraHeap->mAvailMem : 0;
     *maxSize = SystemExtraHeap ? SystemExtraHeap->mTotalMem : 0;
+}
+
+// ---- Shapes ----
+
+namespace {
+
+void ShapeBegin(uint32_t color) {
+    DrawSetProjection(DC_PROJ_3D);
+    DrawSetTexture(nullptr, 0);
+    DrawSetFlatColor(color);
+    DrawContext.vertex.color = DrawContext.color;
+}
+
+void ShapeVertex(float x, float y, float z) {
+    s_draw_vertex& v = DrawContext.vertex;
+    v.coord.x = x, v.coord.y = y, v.coord.z = z;
+    DrawVertex(&v);
+}
+
+void ShapeLine(const s_Vector3* from, const s_Vector3* along, float length, uint32_t color) {
+    ShapeBegin(color);
+    const s_Vector3 to = {from->x + along->x * length, from->y + along->y * length, from->z + along->z * length, 0.0f};
+    DrawLine(from, &to);
+}
+
+}  // namespace
+
+void DebugDrawCube(const s_Vector3* worldPos, float length, uint32_t color) {
+    ShapeBegin(color);
+    const float h = length / 2.0f;
+    const s_Vector3 mn = {worldPos->x - h, worldPos->y - h, worldPos->z - h, 0.0f};
+    const s_Vector3 mx = {worldPos->x + h, worldPos->y + h, worldPos->z + h, 0.0f};
+    DrawBox(&mn, &mx);
+}
+
+void DebugDrawCircle(const s_Vector3* worldPos, float radius, const s_Vector3* orientation, uint32_t color,
+                     uint8_t segments) {
+    if (segments == 0) return;  // no ring without segments (and no division by zero)
+    ShapeBegin(color);
+    if (orientation) {
+        s_Matrix4 m;
+        Matrix4CreateXYZ(&m, orientation->x, orientation->y, orientation->z);
+        m.element[3] = worldPos->x;
+        m.element[7] = worldPos->y;
+        m.element[11] = worldPos->z;
+        DrawPushMatrix(&m);
+    }
+    DrawBegin(PRIM_LINE_STRIP);
+    for (uint32_t k = 0; k <= segments; ++k) {
+        const float a = 6.283203125f * float(k) / float(segments);
+        const int32_t index = MathTableIndex(a * 2607.587158203125f);
+        const float c = radius * MathTableCos(index), s = radius * MathTableSin(index);
+        if (orientation) ShapeVertex(c, 0.0f, s);
+        else ShapeVertex(worldPos->x + c, 0.0f, worldPos->z + s);
+    }
+    DrawEnd();
+    if (orientation) DrawPopMatrix();
+}
+
+void DebugDrawSphere(const s_Vector3* worldPos, float radius, uint32_t color, uint8_t count, uint8_t segments) {
+    const s_Vector3 flat = {0.0f, 0.0f, 0.0f, 0.0f};
+    DebugDrawCircle(worldPos, radius, &flat, color, segments);
+    for (uint32_t j = 0; j < count; ++j) {
+        const s_Vector3 upright = {1.57080078125f, GameTime + float(j) * 3.1416015625f / float(count), 0.0f, 0.0f};
+        DebugDrawCircle(worldPos, radius, &upright, color, segments);
+    }
+}
+
+void DebugDrawFillSphere(const s_Vector3* pos, float radius, uint32_t color) {
+    if (!DebugSphere) return;
+    ShapeBegin(color);
+    s_Matrix4 m;
+    Matrix4CreateScale(&m, radius, radius, radius, 1.0f);
+    m.element[3] = pos->x;
+    m.element[7] = pos->y;
+    m.element[11] = pos->z;
+    ModelDraw(DebugSphere, &m, nullptr, nullptr);
+}
+
+void DebugDrawCoord(const s_Vector3* worldPos, const s_CoordSys3* coord, float length) {
+    // The point's depth in front of the camera: the w its projection divides by.
+    const float* m = DrawContext.viewport->viewMatrix.element;
+    const float depth = m[12] * worldPos->x + m[13] * worldPos->y + m[14] * worldPos->z + m[15];
+    if (!(depth > 0.0f && depth <= 20.0f)) return;
+    ShapeLine(worldPos, &coord->forward, length, 0xFF0000FF);
+    ShapeLine(worldPos, &coord->right, length, 0x00FF00FF);
+    ShapeLine(worldPos, &coord->up, length, 0x0000FFFF);
+}
+
+void DebugDrawVector(const s_Vector3* worldPos, const s_Vector3* vector, float length, uint32_t color) {
+    ShapeLine(worldPos, vector, length, color);
+}
+
+void DebugDrawFilledGrid(int32_t divisions, float size, uint32_t color0, uint32_t color1) {
+    if (divisions < 2) return;
+    const int32_t h = divisions / 2;
+    const float step = size / float(h);
+    DrawSetProjection(DC_PROJ_3D);
+    DrawSetTexture(nullptr, 0);
+    for (int32_t z = -h + 1; z <= h; ++z)
+        for (int32_t x = -h + 1; x <= h; ++x) {
+            DrawSetFlatColor(((x + z) & 1) ? color0 : color1);
+            const float x0 = float(x) * step, x1 = float(x - 1) * step;
+            const float z0 = float(z) * step, z1 = float(z + 1) * step;
+            const s_Vector3 a = {x0, 0.0f, z0, 0.0f}, b = {x1, 0.0f, z0, 0.0f};
+            const s_Vector3 c = {x1, 0.0f, z1, 0.0f}, d = {x0, 0.0f, z1, 0.0f};
+            DrawQuad(&a, &b, &c, &d);
+        }
 }
 
 // ---- Numbers ----

@@ -1,7 +1,7 @@
 // The debug module: the debug assets (archives, fonts, the sphere model), one on-screen display slot
 // that the first controller cycles through the registered display functions (the memory display of
-// this module and the frame-timing display of the draw layer), the bar panel those displays paint, and
-// the number formatter with thousands separators.
+// this module and the frame-timing display of the draw layer), the bar panel those displays paint, the
+// immediate 3D debug shapes, and the number formatter with thousands separators.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@ struct s_model;
 struct s_thread;
 struct s_wad;
 struct s_Irect16;
+struct s_Vector3;
+struct s_CoordSys3;
 
 // One row of a bar panel: its label, the time in seconds it shows (read every frame), the bar's colour.
 struct s_timing_list {
@@ -62,6 +64,25 @@ void DebugDrawTiming(s_Irect16* rect, const s_timing_list* list, long listSize);
 void DebugDrawMemory();
 void MainHeapMemoryInfo(unsigned long* availSize, unsigned long* maxSize);
 void ExtraHeapMemoryInfo(unsigned long* availSize, unsigned long* maxSize);
+
+// Immediate 3D shapes in a flat colour (packed RGBA), drawn with the 3D projection and no texture.
+// An axis-aligned wire cube of edge `length` centred on `worldPos`.
+void DebugDrawCube(const s_Vector3* worldPos, float length, uint32_t color);
+// A ring of `segments` lines. With an orientation (three Euler angles) it is turned by them about
+// `worldPos`; without one it lies flat at height 0 around the position's x and z.
+void DebugDrawCircle(const s_Vector3* worldPos, float radius, const s_Vector3* orientation, uint32_t color,
+                     uint8_t segments);
+// A wire sphere: one flat ring and `count` upright rings turning about the vertical with the game time.
+void DebugDrawSphere(const s_Vector3* worldPos, float radius, uint32_t color, uint8_t count, uint8_t segments);
+// The sphere model scaled to `radius`; nothing without the model.
+void DebugDrawFillSphere(const s_Vector3* pos, float radius, uint32_t color);
+// The frame's forward (red), right (green) and up (blue) axes, only for a point up to 20 units ahead.
+void DebugDrawCoord(const s_Vector3* worldPos, const s_CoordSys3* coord, float length);
+// A line from `worldPos` along `vector` scaled by `length`.
+void DebugDrawVector(const s_Vector3* worldPos, const s_Vector3* vector, float length, uint32_t color);
+// A checkerboard on the plane y = 0, `divisions` squares a side, each size / (divisions / 2) wide:
+// `color0` on odd squares, `color1` on even ones. Nothing with fewer than 2 divisions.
+void DebugDrawFilledGrid(int32_t divisions, float size, uint32_t color0, uint32_t color1);
 
 // Writes `value` with ',' between groups of three digits into `buffer` (at least 16 characters) and
 // returns it. The units group always has three digits: 1234567 gives "1,234,567", 5 gives "005".

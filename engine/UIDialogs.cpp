@@ -45,24 +45,53 @@ s_window_obj* Abandon(s_window_obj* win) {
 // The debug font with default text state, as every dialog's window and controls take it.
 void DialogFont() { FontSetDefaults(DebugFont); }
 
-s_window_obj* OpenListDialog(int32_t x, int32_t y, const char* const* strings, int32_t numStrings,
-                             s_listbox* def, const char* title) {
+// Sizes a list dialog's window around its list and adds its buttons; false when a button could not be had.
+typedef bool (*ListDialogLayout)(s_window_obj* win, s_listbox_obj* list, const Scale& s, const char* buttonName);
+
+bool LayoutListDialog(s_window_obj* win, s_listbox_obj* list, const Scale& s, const char* buttonName) {
+    const int32_t width = Whole(float(ListboxGetWidth(list)) + 130.0f * s.sx);
+    const int32_t height = Whole(float(list->obj.rect.h) + 36.0f * s.sy);
+    int32_t x = DrawContext.screenCenter.x - width / 2;
+    if (x < 0) x = 0;
+    win->obj.rect = {Short(x), win->obj.rect.y, Short(width), Short(height)};
+    const int32_t bx = Whole(float(width) - 84.0f * s.sx);
+    return AddButton(win, bx, Whole(float(height) - 64.0f * s.sy), buttonName, SelectButtonFunc, KEY_A) &&
+           AddButton(win, bx, Whole(float(height) - 32.0f * s.sy), "Cancel", CloseButtonFunc, KEY_B);
+}
+
+bool LayoutLiveListDialog(s_window_obj* win, s_listbox_obj* list, const Scale& s, const char*) {
+    const int32_t width = Whole(float(ListboxGetWidth(list)) + 43.0f * s.sx);
+    const int32_t height = Whole(float(list->obj.rect.h) + 66.0f * s.sy);
+    win->obj.rect.w = Short(width);
+    win->obj.rect.h = Short(height);
+    return AddButton(win, Whole(float(width) - 56.0f * s.sx), Whole(float(height) - 32.0f * s.sy), "Close",
+                     CloseButtonFunc, KEY_B);
+}
+
+// What both list dialogs share: the debug font for the window and its controls (the caller's text
+// scale comes back at the end), the window, the list showing `selection`, the layout, and the state.
+s_window_obj* OpenListDialog(int32_t x, int32_t y, const char* const* strings, int32_t numStrings, s_listbox* def,
+                             int32_t selection, const char* title, const char* buttonName, ListDialogLayout layout,
+                             e_list_dialog_state state) {
+    float oldX = 1.0f, oldY = 1.0f;
+    FontGetScale(&oldX, &oldY);
+    DialogFont();
     const Scale s = CurrentScale();
     def->items = strings;
     def->numItems = strings && numStrings > 0 ? numStrings : 0;
     const s_Irect16 rect = {Short(x), Short(y), 0, 0};
     s_window_obj* win = WindowOpen(&rect, WIN_FLAG_FRAME | WIN_FLAG_TITLE, title, nullptr);
+    s_listbox_obj* list = win ? ListboxOpen(Whole(10.0f * s.sx), Whole(28.0f * s.sy), def, ListboxFunc) : nullptr;
+    if (list) {
+        UIObjectLink(&win->obj, &list->obj);
+        ListboxSetSelection(list, selection);
+    }
+    if (win && !(list && layout(win, list, s, buttonName))) win = Abandon(win);
+    FontSetScale(oldX, oldY);
     if (!win) return nullptr;
-    s_listbox_obj* list = ListboxOpen(Whole(10.0f * s.sx), Whole(28.0f * s.sy), def, ListboxFunc);
-    if (!list) return Abandon(win);
-    UIObjectLink(&win->obj, &list->obj);
+    ListDialogSelection = selection;
+    ListDialogState = state;
     return win;
-}
-
-s_listbox_obj* DialogList(s_window_obj* win) {
-    for (s_ui_object* o = win->obj.childNext; o; o = o->next)
-        if (o->type == UI_OBJ_LISTBOX) return reinterpret_cast<s_listbox_obj*>(o);
-    return nullptr;
 }
 
 }  // namespace
@@ -71,55 +100,14 @@ s_listbox_obj* DialogList(s_window_obj* win) {
 
 s_window_obj* ListDialogOpen(int32_t x, int32_t y, const char* const* strings, int32_t numStrings,
                              const char* buttonName, int32_t selection, const char* title) {
-    float oldX = 1.0f, oldY = 1.0f;
-    FontGetScale(&oldX, &oldY);
-    DialogFont();
-    const Scale s = CurrentScale();
-    s_window_obj* win = OpenListDialog(x, y, strings, numStrings, &ListDialogListBox, title);
-    s_listbox_obj* list = win ? DialogList(win) : nullptr;
-    if (list) {
-        ListboxSetSelection(list, selection);
-        const int32_t width = Whole(float(ListboxGetWidth(list)) + 130.0f * s.sx);
-        const int32_t height = Whole(float(list->obj.rect.h) + 36.0f * s.sy);
-        int32_t wx = DrawContext.screenCenter.x - width / 2;
-        if (wx < 0) wx = 0;
-        win->obj.rect = {Short(wx), win->obj.rect.y, Short(width), Short(height)};
-        if (!AddButton(win, Whole(float(width) - 84.0f * s.sx), Whole(float(height) - 64.0f * s.sy), buttonName,
-                       SelectButtonFunc, KEY_A) ||
-            !AddButton(win, Whole(float(width) - 84.0f * s.sx), Whole(float(height) - 32.0f * s.sy), "Cancel",
-                       CloseButtonFunc, KEY_B))
-            win = Abandon(win);
-    }
-    FontSetScale(oldX, oldY);
-    if (!win) return nullptr;
-    ListDialogSelection = selection;
-    ListDialogState = LIST_DIALOG_STATE_IDLE;
-    return win;
+    return OpenListDialog(x, y, strings, numStrings, &ListDialogListBox, selection, title, buttonName,
+                          LayoutListDialog, LIST_DIALOG_STATE_IDLE);
 }
 
 s_window_obj* ListDialogOpen2(int32_t x, int32_t y, const char* const* strings, int32_t numStrings, int32_t selection,
                               const char* title) {
-    float oldX = 1.0f, oldY = 1.0f;
-    FontGetScale(&oldX, &oldY);
-    DialogFont();
-    const Scale s = CurrentScale();
-    s_window_obj* win = OpenListDialog(x, y, strings, numStrings, &ListDialogListBox2, title);
-    s_listbox_obj* list = win ? DialogList(win) : nullptr;
-    if (list) {
-        ListboxSetSelection(list, selection);
-        const int32_t width = Whole(float(ListboxGetWidth(list)) + 43.0f * s.sx);
-        const int32_t height = Whole(float(list->obj.rect.h) + 66.0f * s.sy);
-        win->obj.rect.w = Short(width);
-        win->obj.rect.h = Short(height);
-        if (!AddButton(win, Whole(float(width) - 56.0f * s.sx), Whole(float(height) - 32.0f * s.sy), "Close",
-                       CloseButtonFunc, KEY_B))
-            win = Abandon(win);
-    }
-    FontSetScale(oldX, oldY);
-    if (!win) return nullptr;
-    ListDialogSelection = selection;
-    ListDialogState = LIST_DIALOG_STATE_SELECT;
-    return win;
+    return OpenListDialog(x, y, strings, numStrings, &ListDialogListBox2, selection, title, nullptr,
+                          LayoutLiveListDialog, LIST_DIALOG_STATE_SELECT);
 }
 
 e_list_dialog_state ListDialogQuery(s_window_obj*, int32_t* selection) {

@@ -139,7 +139,7 @@ void DrawPass(s_ui_object* first) {
         last = last->next;
         ++count;
     }
-    DrawSetDepthOffset(0.0f, 0.0f);
+    const float oldDepthOffset = DrawSetDepthOffset(0.0f, 0.0f);
     DrawSetProjection(DC_PROJ_ORTHO);
     DrawSetTexture(nullptr, 0);
     const uint32_t oldZ = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
@@ -169,13 +169,16 @@ void DrawPass(s_ui_object* first) {
     DrawEnableFog(oldFog);
     DrawSetZBufferMode(oldZ);
     DrawSetPolygonMode(oldPoly);
-    DrawSetDepthOffset(0.0f, 0.0f);
+    DrawSetDepthOffset(oldDepthOffset, 0.0f);
     DrawSetCombineMode(oldCombine);
 }
 
 s_Irect16 Offset(const s_Irect16* rect, float dx, float dy) {
     return {Short(Whole(float(rect->x) + dx)), Short(Whole(float(rect->y) + dy)), rect->w, rect->h};
 }
+
+// Untextured drawing: text drawn before leaves the font's texture set.
+void NoTexture() { DrawSetTexture(nullptr, 0); }
 
 uint32_t FadeAlpha(uint32_t color) {
     if (UIAlpha == 1.0f) return color;
@@ -431,21 +434,25 @@ void UIFadeOutEnable(int value) {
 void UISetFlatColor(uint32_t color) { DrawSetFlatColor(FadeAlpha(color)); }
 
 void UIDrawRect(const s_Irect16* rect) {
+    NoTexture();
     const s_Irect16 r = Offset(rect, UIObjectPos.x, UIObjectPos.y);
     DrawFilledIrect(&r);
 }
 
 void UIDrawRectRelative(const s_Irect16* parent, const s_Irect16* rect) {
+    NoTexture();
     const s_Irect16 r = Offset(rect, UIObjectPos.x + float(parent->x), UIObjectPos.y + float(parent->y));
     DrawFilledIrect(&r);
 }
 
 void UIDrawBeveledRect(const s_Irect16* rect, uint32_t color0, uint32_t color1) {
+    NoTexture();
     const s_Irect16 r = Offset(rect, UIObjectPos.x, UIObjectPos.y);
     DrawBeveledIrect(&r, FadeAlpha(color0), FadeAlpha(color1));
 }
 
 void UIDrawLine(const s_Vector3* p0, const s_Vector3* p1, float) {
+    NoTexture();
     s_Vector3 a = *p0, b = *p1;
     a.x += UIObjectPos.x, a.y += UIObjectPos.y;
     b.x += UIObjectPos.x, b.y += UIObjectPos.y;
@@ -521,6 +528,7 @@ void WindowDraw(s_window_obj* win) {
     const Scale s = CurrentScale();
     UISetFlatColor(win->bkgColor);
     const s_Irect16 r = Offset(&win->obj.rect, UIObjectPos.x, UIObjectPos.y);
+    NoTexture();
     DrawBeveledIrect(&r, LIGHT, DARK);
     if (!(win->flags & WIN_FLAG_TITLE)) return;
     const bool focused = (win->obj.flags & UI_OBJ_FLAG_FOCUS) != 0;

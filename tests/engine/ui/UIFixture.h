@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Font.h"
+#include "engine/Keyboard.h"
 #include "engine/Mouse.h"
 #include "engine/Pad.h"
 #include "engine/UIObject.h"

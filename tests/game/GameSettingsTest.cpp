@@ -157,6 +157,11 @@ TEST(GameSettings, PlayerNamesComeFromTheRoster) {
     EXPECT_EQ(S->GetPlayerName(1), nullptr);
 }
 
+TEST(GameSettings, AMenuNameWithoutASymbolTableIsTheInvalidStringText) {
+    auto S = Settings();
+    EXPECT_STREQ(S->GetUIName(5), "<INVALID STRING ID>");
+}
+
 TEST(GameSettings, ATagTeamSwapExchangesPartnersAndKeepsHumansInFront) {
     UGameMatchManager* Match = UGameMatchManager::Singleton();
     Match->ResetMatchRules();

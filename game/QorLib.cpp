@@ -223,7 +223,7 @@ int GameShell() {
     DrawSetClearColor(0x000000FF);
     DrawFade(FADE_IN, 1.0f, 0x000000FF, 0);
     for (;;) {
-        if (g_MainFlow.run() != 0) return 0;
+        if (g_MainFlow.run()) return 0;
         if (g_ExitToOs) {
             for (int i = 0; i < 2; ++i) {
                 VISetBlack(1);

@@ -12,6 +12,7 @@
 #include "platform/hio2/hio2.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/host/HostWindow.h"
+#include "platform/host/HostTrace.h"
 #include "platform/os/os.h"
 #include "platform/sc/sc.h"
 #include "platform/vi/vi.h"
@@ -48,6 +49,7 @@ const char* HostUsage() {
            "  --window          play in a window: the picture, the sound, and the keyboard, mouse and game\n"
            "                    controllers as the console's controllers (see README.md, \"Play it\")\n"
            "  --window-scale N  the window's first size: the 640x448 picture times N (1 to 4; default 1)\n"
+           "  --trace-flows     print a line for every state change of the game's flows\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -73,6 +75,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             }
             options->windowScale = value[0] - '0';
             windowScaleGiven = true;
+        } else if (std::strcmp(arg, "--trace-flows") == 0) {
+            options->traceFlows = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -151,6 +155,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     SCHostSetSettings(settings);
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
+    g_HostTraceFlows = options.traceFlows;
     if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

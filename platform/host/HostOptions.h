@@ -17,6 +17,7 @@ struct HostOptions {
     std::string hio2;           // empty: no host I/O link
     bool window = false;        // play in a window (picture, sound, live controllers)
     int windowScale = 1;        // the window's first size: the picture times this (1 to 4)
+    bool traceFlows = false;    // print every flow state change
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

@@ -1,0 +1,6 @@
+// Developer traces the host can switch on from its command line (--trace-flows); the game reads them.
+// Off by default, so the console output stays the game's own.
+#pragma once
+
+// Print every flow state change.
+inline bool g_HostTraceFlows = false;

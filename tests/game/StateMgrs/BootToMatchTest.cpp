@@ -1,0 +1,146 @@
+// End to end: the torvane program on the sample disc, driven by an input script through the debug
+// selector into a match set-up, with the flows traced; its output lines and its shown frames.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A remote in slot 0 answering the selector: "Standard"; wrestler 5, model A, controller "1", AI off;
+// wrestler 9, model B, controller "2", AI on; the first arena. Each answer moves the highlight down
+// `rows` times and presses A.
+std::string SelectorScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    int frame = 100;
+    auto press = [&](const char* button) {
+        s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
+        frame += 8;
+    };
+    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+        for (int i = 0; i < rows; ++i) press("down");
+        press("a");
+        frame += 6;
+    }
+    return s.str();
+}
+
+struct TorvaneRun {
+    int status = -1;
+    std::string out;
+    fs::path shots;
+};
+
+class BootToMatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-boot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Dir = pattern;
+        std::ofstream(m_Dir / "selector.txt") << SelectorScript();
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    TorvaneRun RunTorvane(const std::string& name) {
+        TorvaneRun r;
+        r.shots = m_Dir / name;
+        fs::create_directory(r.shots);
+        const std::string cmd = std::string(TORVANE_BIN) + " --trace-flows --frames 900 --input " +
+                                (m_Dir / "selector.txt").string() + " --screenshot-dir " + r.shots.string() + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int status = pclose(p);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path m_Dir;
+};
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The picture as 8-bit RGB rows; empty when it cannot be read.
+std::vector<uint8_t> ReadRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    *width = image.width;
+    *height = image.height;
+    return rgb;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTheSameWayEveryRun) {
+    const TorvaneRun first = RunTorvane("first");
+    ASSERT_EQ(first.status, 0) << first.out;
+
+    EXPECT_EQ(LinesStartingWith(first.out, "Flow MainFlow "),
+              (std::vector<std::string>{
+                  "Flow MainFlow level 0: 0 -> 6", "Flow MainFlow level 0: 6 -> 8", "Flow MainFlow level 0: 8 -> 15",
+                  "Flow MainFlow level 0: 15 -> 16", "Flow MainFlow level 0: 16 -> 20",
+                  "Flow MainFlow level 0: 20 -> 22", "Flow MainFlow level 0: 22 -> 15",
+                  "Flow MainFlow level 0: 15 -> 16"}));
+    EXPECT_EQ(LinesStartingWith(first.out, "LevelFlow: "),
+              std::vector<std::string>{"LevelFlow: type 0, mode 0, 2 players, arena 3, rules 1000000111010001, "
+                                       "slot 0 {5, 0, AI 0, team 1, ctrl 0}, slot 1 {9, 1, AI 1, team 2, ctrl -1}"});
+
+    // The top list is up again on the last frame: its title bar and the window's grey on the centre column.
+    uint32_t w = 0, h = 0;
+    const std::vector<uint8_t> rgb = ReadRgb(first.shots / "frame_000900.png", &w, &h);
+    ASSERT_FALSE(rgb.empty());
+    auto near = [](const uint8_t* px, uint32_t colour) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(px[c]) - int((colour >> (16 - 8 * c)) & 0xFF)) > 6) return false;
+        return true;
+    };
+    int titleRows = 0, greyRows = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* px = &rgb[(size_t(y) * w + w / 2) * 3];
+        titleRows += near(px, 0x000040);
+        greyRows += near(px, 0x505050);
+    }
+    EXPECT_GE(titleRows, 10);
+    EXPECT_GE(greyRows, 10);
+
+    // A second run prints the same and shows the same frames.
+    const TorvaneRun second = RunTorvane("second");
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.out.size(), first.out.size());
+    EXPECT_TRUE(second.out == first.out);
+    int frames = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(first.shots)) {
+        ++frames;
+        ASSERT_TRUE(ReadBytes(e.path()) == ReadBytes(second.shots / e.path().filename())) << e.path().filename();
+    }
+    EXPECT_GT(frames, 800);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The engine booted on a disc as the game boots it, for the flow tests; a disc may be the sample disc or
+// a copy of it with files left out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Main.h"
+#include "game/GameSettings.h"
+#include "game/QorLib.h"
+#include "platform/dvd/dvd.h"
+
+class FlowTest : public testing::Test {
+protected:
+    void TearDown() override {
+        if (!m_Disc.empty()) std::filesystem::remove_all(m_Disc);
+    }
+
+    // A copy of the sample disc without the files named (paths from the disc's root).
+    std::string DiscWithout(std::initializer_list<const char*> missing) {
+        char pattern[] = "/tmp/torvane-flowdisc-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        m_Disc = pattern;
+        std::filesystem::copy(TORVANE_DEFAULT_DISC, m_Disc, std::filesystem::copy_options::recursive);
+        for (const char* f : missing) std::filesystem::remove(std::filesystem::path(m_Disc) / f);
+        return m_Disc;
+    }
+
+    void Boot(const std::string& disc = TORVANE_DEFAULT_DISC) {
+        ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+        QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
+        FileChangeDirectory("DATA");
+        g_GameSettings.SetDefault();
+    }
+
+    std::string m_Disc;
+};

@@ -1,0 +1,205 @@
+// The debug selector: the questions it asks for each top entry, the titles, the slot rules and the
+// answers that are not choices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/UIObject.h"
+#include "engine/Wad.h"
+#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GameSettings.h"
+#include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/PS2DebugMenu.h"
+#include "tests/game/StateMgrs/FlowFixture.h"
+
+namespace {
+
+class PS2DebugMenuTest : public FlowTest {
+protected:
+    void SetUp() override {
+        Boot();
+        ASSERT_FALSE(RunToQuestion());
+        ASSERT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
+        m_Titles.clear();
+    }
+
+    // Runs the menu until its next dialog waits for an answer (false) or the menu has finished (true).
+    bool RunToQuestion() {
+        for (int frame = 0; frame < 20; ++frame) {
+            const bool opening = g_PS2DebugMenu.OpenDialog;
+            if (g_PS2DebugMenu.run(m_State, 1)) return true;
+            if (opening) m_Titles.push_back(g_PS2DebugMenu.title ? g_PS2DebugMenu.title : "");
+            if (ListDialogState == LIST_DIALOG_STATE_IDLE && !g_PS2DebugMenu.OpenDialog) return false;
+        }
+        ADD_FAILURE() << "the menu neither asked nor finished";
+        return true;
+    }
+    // Answers the open dialog with a row (-1: the select button with no row) and runs to the next question.
+    bool Answer(int32_t row) {
+        ListDialogState = LIST_DIALOG_STATE_SELECT;
+        ListDialogSelection = row;
+        return RunToQuestion();
+    }
+    // Answers every question in turn; true when the menu finished with the last answer.
+    bool Answers(std::initializer_list<int32_t> rows) {
+        bool done = false;
+        for (int32_t r : rows) {
+            EXPECT_FALSE(done) << "the menu finished before answer " << r;
+            done = Answer(r);
+        }
+        return done;
+    }
+    struct Slot {
+        int32_t wrestler, model, ai, team, controller;
+        bool operator==(const Slot&) const = default;
+    };
+    static Slot SlotOf(int slot) {
+        return {g_GameSettings.GetSelectedCharacter(slot), g_GameSettings.GetSelectedCharacterModel(slot),
+                g_GameSettings.GetCharacterIsAI(slot), g_GameSettings.GetCharacterTeamNumber(slot),
+                g_GameSettings.m_Current.controllerMap[slot]};
+    }
+
+    State m_State;
+    std::vector<std::string> m_Titles;
+};
+
+
+TEST_F(PS2DebugMenuTest, PlayerCaptureAsksOnlyForAWrestlerAndItsModel) {
+    EXPECT_TRUE(Answers({13, 6, 1}));
+    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Player 2", "Select Model Version"}));
+    EXPECT_EQ(SlotOf(0), (Slot{7, 1, 0, 1, 0}));
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 7);
+    EXPECT_TRUE(g_ApprovalBuildRun);
+}
+
+TEST_F(PS2DebugMenuTest, ArenaCaptureAsksOnlyForTheArena) {
+    EXPECT_TRUE(Answers({14, 2}));
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Arena"});
+    EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, 4);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 5);
+    EXPECT_EQ(UGameMatchManager::Singleton()->MatchType, EMatchType_FatalFourWay);
+    EXPECT_EQ(UGameMatchManager::Singleton()->MatchMode, EMatchMode_FreeForAll);
+    const int32_t wrestlers[4] = {2, 1, 17, 3};
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(SlotOf(slot).wrestler, wrestlers[slot]);
+        EXPECT_EQ(SlotOf(slot).ai, 0);
+        EXPECT_EQ(SlotOf(slot).team, slot + 1);
+    }
+    EXPECT_TRUE(g_ApprovalBuildRunArena);
+}
+
+TEST_F(PS2DebugMenuTest, ACancelledComputerControlQuestionAsksTheSamePlayerAgain) {
+    // Standard; player 1: wrestler 5, model A, controller 1, then the AI question without a row.
+    EXPECT_FALSE(Answers({0, 4, 0, 0, -1}));
+    EXPECT_EQ(g_PS2DebugMenu.CharNumber, 0);
+    EXPECT_EQ(g_PS2DebugMenu.NumControllers, 2);
+    EXPECT_EQ(m_Titles.back(), "Select Player 1");
+    // Asked again: wrestler 6, model B, controller 2, AI on; then player 2 and the arena.
+    EXPECT_TRUE(Answers({5, 1, 1, 1, 8, 0, 4, 0, 0}));
+    EXPECT_EQ(SlotOf(0), (Slot{6, 1, 1, 1, -1}));
+    EXPECT_EQ(SlotOf(1), (Slot{9, 0, 0, 2, -1}));
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 3);
+}
+
+TEST_F(PS2DebugMenuTest, AnArenaAnswerThatIsNoRowStillFinishesWithTheDefaultArena) {
+    EXPECT_TRUE(Answers({0, 0, 0, 0, 0, 1, 0, 1, 1, -1}));
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 2);
+}
+
+TEST_F(PS2DebugMenuTest, PlayerTitlesFollowTheMatchTypeAndHandicapOpponentsAreComputerControlled) {
+    struct Case {
+        int32_t entry;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {0, {"Select Player 1", "Select Player 2"}},
+        {4, {"Select Player 1", "Select Player 2", "Select Player 3"}},
+        {3, {"Select Player 1", "Select Player 2", "Select Player 3"}},
+        {1, {"Select Player 1", "Select Player 2", "Select Player 3", "Select Player 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DebugMenuItems[c.entry]);
+        m_State = State();
+        ASSERT_FALSE(RunToQuestion());
+        m_Titles.clear();
+        ASSERT_FALSE(Answer(c.entry));
+        // Every player: the first wrestler, model A, controller 1, AI off.
+        for (size_t p = 0; p < c.titles.size(); ++p) ASSERT_FALSE(Answers({0, 0, 0, 0}));
+        ASSERT_TRUE(Answer(0));
+        std::vector<std::string> players;
+        for (const std::string& t : m_Titles)
+            if (t.rfind("Select Player", 0) == 0) players.push_back(t);
+        EXPECT_EQ(players, c.titles);
+        EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, int32_t(c.titles.size()));
+        for (int slot = 0; slot < int(c.titles.size()); ++slot) {
+            const int32_t team = c.entry == 3 ? (slot ? 2 : 1) : c.entry == 1 ? (slot < 2 ? 1 : 2) : slot + 1;
+            EXPECT_EQ(SlotOf(slot).team, team) << slot;
+            EXPECT_EQ(SlotOf(slot).ai, c.entry == 3 && slot > 0 ? 1 : 0) << slot;
+        }
+    }
+}
+
+TEST_F(PS2DebugMenuTest, ClosingAnyDialogGoesBackToTheTopMenuAndEndsACaptureRun) {
+    ASSERT_FALSE(Answers({13}));
+    EXPECT_TRUE(g_ApprovalBuildRun);
+    ListDialogState = LIST_DIALOG_STATE_CLOSE;
+    ASSERT_FALSE(RunToQuestion());
+    EXPECT_EQ(m_Titles.back(), "Select Match Type");
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+    EXPECT_FALSE(g_ApprovalBuildRun);
+    EXPECT_FALSE(g_ApprovalBuildRunArena);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 2);
+}
+
+TEST_F(PS2DebugMenuTest, ATopMenuAnswerWithoutAnEntryShowsTheTopMenuAgain) {
+    EXPECT_FALSE(Answer(-1));
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+}
+
+TEST_F(PS2DebugMenuTest, TheModelListHasTheWrestlersModelCount) {
+    ASSERT_FALSE(Answers({0, 0}));  // wrestler 1 has three models
+    EXPECT_EQ(g_PS2DebugMenu.menuSize, 3);
+    ListDialogState = LIST_DIALOG_STATE_CLOSE;
+    ASSERT_FALSE(RunToQuestion());
+    ASSERT_FALSE(Answers({0, 1}));  // wrestler 2 has two
+    EXPECT_EQ(g_PS2DebugMenu.menuSize, 2);
+}
+
+TEST_F(PS2DebugMenuTest, ADuelcastEventSetsUpItsArenaTypeAndWrestlersWithTwoPlayersForASinglesEvent) {
+    ASSERT_NE(WadLoad("IGCOMMON", 0), nullptr);  // the event names
+    ASSERT_FALSE(Answer(9));
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Duelcast Match"});
+    ASSERT_EQ(g_PS2DebugMenu.menuSize, 15);
+    EXPECT_STREQ(g_PS2DebugMenu.menuItems[0], "Harbour Grudge");
+    EXPECT_STREQ(g_PS2DebugMenu.menuItems[14], "Crown of Ascentia");
+    // "Cage of Iron": arena 2, a steel cage, wrestlers 5 and 6.
+    EXPECT_TRUE(Answer(2));
+    UGameMatchManager* mm = UGameMatchManager::Singleton();
+    EXPECT_EQ(mm->MatchType, EMatchType_SteelCage);
+    EXPECT_EQ(mm->MatchMode, EMatchMode_Singles);
+    EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, 2);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedArena, 2);
+    EXPECT_EQ(SlotOf(0), (Slot{5, 0, 0, 1, 0}));
+    EXPECT_EQ(SlotOf(1), (Slot{6, 0, 1, 2, -1}));
+    EXPECT_EQ(SlotOf(2), (Slot{0, 0, 1, 1, -1}));
+    EXPECT_EQ(SlotOf(3), (Slot{0, 0, 1, 2, -1}));
+}
+
+TEST_F(PS2DebugMenuTest, AStoryPathSelectsItsStoryAndComesBackToTheTopMenu) {
+    EXPECT_FALSE(Answers({11, 1}));
+    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Story Path", "Select Match Type"}));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+    EXPECT_EQ(g_StoryModeManager.m_StoryType, eStoryType_Superstars);
+    EXPECT_EQ(g_StoryModeManager.GetLastProgress(), 62);
+}
+
+TEST_F(PS2DebugMenuTest, TheFrontEndAndTheResourceViewerReturnAsTheirStandInsDo) {
+    EXPECT_FALSE(Answers({12}));  // the viewer returns at once: the top menu again
+    EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
+    EXPECT_TRUE(Answers({10}));  // the front end is left at once: the menu is done
+}
+
+}  // namespace

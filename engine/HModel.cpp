@@ -52,25 +52,9 @@ void HModelGetBonePosition(s_hmodel* hmodel, uint32_t boneid, s_Vector3* pos) {
     if (boneid & 0x80000000u) boneid = uint32_t(SymbolTransLookup(boneid));
     const s_hmatrix* hm = hmodel->hmatrix;
     QOR_ASSERT(hm && int32_t(boneid) < hm->numBones, "boneid < hmodel->hmatrix->numBones", "HModel", __LINE__);
-    const s_Matrix4& m = hm->bones[boneid];
+    const s_Matrix4& m = hm->boneList[boneid].worldMatrix;
     *pos = {m.element[3], m.element[7], m.element[11], 0.0f};
 }
 
 uint32_t HModelReDrawCount() { return ReDraws; }
 
-s_hmatrix* HMatrixAlloc(void*, int32_t numBones, int32_t rootBone, void*) {
-    const uint32_t n = numBones > 0 ? uint32_t(numBones) : 0;
-    uint8_t* p = static_cast<uint8_t*>(
-        QorMalloc(uint32_t(sizeof(s_hmatrix) + n * sizeof(s_Matrix4)), "MallocLow", "HModel", __LINE__));
-    if (!p) return nullptr;
-    s_hmatrix* h = reinterpret_cast<s_hmatrix*>(p);
-    h->numBones = int32_t(n);
-    h->rootBone = rootBone;
-    h->bones = reinterpret_cast<s_Matrix4*>(p + sizeof(s_hmatrix));
-    for (uint32_t i = 0; i < n; ++i) h->bones[i] = IDMatrix4;
-    return h;
-}
-
-void HMatrixFree(s_hmatrix* hmatrix) {
-    if (hmatrix) QorMallocFree(hmatrix);
-}

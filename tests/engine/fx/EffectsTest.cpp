@@ -226,8 +226,8 @@ TEST_F(EffectsTest, ABlobBoneOverAGapGetsNoQuad) {
     model.dataEntry->record = &model;
     s_hmodel* hmodel = HModelLoad("CASTER", 0);
     ASSERT_NE(hmodel, nullptr);
-    hmodel->hmatrix->bones[0].element[7] = 1.0f;   // one unit over the ground
-    hmodel->hmatrix->bones[1].element[3] = 10.0f;  // beside it, over nothing
+    hmodel->hmatrix->boneList[0].worldMatrix.element[7] = 1.0f;   // one unit over the ground
+    hmodel->hmatrix->boneList[1].worldMatrix.element[3] = 10.0f;  // beside it, over nothing
     s_Vector3 pos = {0, 0, 0, 0};
     s_shadow* shadow = ShadowAlloc(&pos, 1.0f, hmodel, &model, &cache);
     shadow->blobBonesCount = 2;

@@ -1,4 +1,4 @@
-// Flat matrices: a pool of 200 headers, each with its own cleared bone array.
+// Flat matrix sets: a pool of headers, each with its own zeroed entry array.
 #include "engine/FMatrix.h"
 
 #include <cstring>
@@ -11,7 +11,7 @@ s_stdrec* FMatrixRecords = nullptr;
 }
 
 long FMatrixWarmReset() {
-    FMatrixRecords = RecordCreate(200, sizeof(s_flat_matrix));
+    FMatrixRecords = RecordCreate(FMATRIX_POOL_SIZE, sizeof(s_flat_matrix));
     return FMatrixRecords ? 1 : 0;
 }
 
@@ -19,16 +19,15 @@ s_flat_matrix* FMatrixAlloc(uint32_t numBones) {
     if (!FMatrixRecords) return nullptr;
     s_flat_matrix* m = static_cast<s_flat_matrix*>(RecordAlloc(FMatrixRecords));
     if (!m) return nullptr;
+    std::memset(m, 0, sizeof *m);
     m->numBones = uint16_t(numBones);
-    m->boneList = nullptr;
-    if (numBones) {
+    if (m->numBones) {
         m->boneList = static_cast<s_flat_bone*>(
-            QorMalloc(numBones * uint32_t(sizeof(s_flat_bone)), "MallocLow", "FMatrix", __LINE__));
+            QorCalloc(m->numBones, uint32_t(sizeof(s_flat_bone)), "Calloc", "FMatrix", __LINE__));
         if (!m->boneList) {
             RecordFree(FMatrixRecords, m);
             return nullptr;
         }
-        std::memset(m->boneList, 0, numBones * sizeof(s_flat_bone));
     }
     return m;
 }

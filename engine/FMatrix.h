@@ -1,4 +1,5 @@
-// Flat matrices: bone matrices without hierarchy, taken from a pool.
+// Flat matrix sets: one entry per material of a model (texture animation), headers from a pool of 200,
+// entry arrays from the allocator.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct s_flat_bone {
     s_QuatCoordSys quatSys;
     s_Matrix4 matrix;
     uint32_t flags;
+    uint32_t pad[3];
 };
 
 struct s_flat_matrix {
@@ -22,7 +24,9 @@ struct s_flat_matrix {
     s_flat_bone* boneList;
 };
 
+constexpr uint32_t FMATRIX_POOL_SIZE = 200;
+
 long FMatrixWarmReset();
-// A pooled record with `numBones` cleared bones; NULL when the pool is exhausted.
+// A pooled header with `numBones` zeroed entries; NULL when the pool is exhausted.
 s_flat_matrix* FMatrixAlloc(uint32_t numBones);
 void FMatrixFree(s_flat_matrix* header);

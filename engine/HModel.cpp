@@ -1,4 +1,4 @@
-// Hierarchical models and bone hierarchies.
+// Hierarchical models.
 #include "engine/HModel.h"
 
 #include <cstring>
@@ -30,7 +30,7 @@ s_hmodel* HModelLoad(const char* name, uint32_t) {
         return nullptr;
     }
     h->model = model;
-    h->hmatrix = HMatrixAlloc(model->boneList, model->numBones, model->rootBoneId, model->boneRemapList);
+    h->hmatrix = HMatrixAlloc(static_cast<const s_hmatrix_bone_def*>(model->boneList), model->numBones, model->rootBoneId, model->boneRemapList);
     return h;
 }
 
@@ -57,4 +57,3 @@ void HModelGetBonePosition(s_hmodel* hmodel, uint32_t boneid, s_Vector3* pos) {
 }
 
 uint32_t HModelReDrawCount() { return ReDraws; }
-

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/HModelStandIn.h"
+#include "engine/HMatrix.h"
 #include "engine/MathUtil.h"
 
 struct s_model;
@@ -18,4 +18,5 @@ s_hmodel* HModelLoad(const char* name, uint32_t flags);
 void HModelFree(s_hmodel* hmodel);
 void HModelReDraw(s_hmodel* hmodel, const s_Matrix4* world);
 void HModelGetBonePosition(s_hmodel* hmodel, uint32_t boneid, s_Vector3* pos);
+// The number of hmodels redrawn since the warm reset (for the shadow tests).
 uint32_t HModelReDrawCount();

@@ -7,27 +7,17 @@
 
 #include <cstdint>
 
+#include "engine/HMatrix.h"
 #include "engine/MathUtil.h"
 #include "engine/ModelFile.h"
 
 struct s_DATA_ENTRY;
 struct s_QOR_MATERIAL;
-struct s_hmatrix;
 struct s_flat_matrix;
 struct s_texture;
 struct s_texture_def;
 struct s_hanim_header;
 struct s_vert_pair;
-
-// A bone definition, in host order (the stored record is 144 bytes, big-endian).
-struct s_hmatrix_bone_def {
-    s_Matrix4 localMatrix;      // bind pose relative to the parent
-    s_Matrix4 model2BoneMatrix;  // inverse bind matrix
-    int16_t flags;
-    int16_t parentId, siblingId, childId;  // -1 = none
-    int16_t meshId;
-    int16_t boneId;
-};
 
 // A mesh: its stored fields decoded, and addresses of its command stream and indices in the chunk.
 struct s_model_mesh {

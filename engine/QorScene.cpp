@@ -139,7 +139,7 @@ int CQorScene::Startup(const char* modelName, const char* skydomeName) {
     std::snprintf(bankName, sizeof bankName, "%sANM", modelName);
     m_AnimHeader = HAnimLoad(bankName, nullptr, 0);
     if (m_Model && m_AnimHeader) {
-        m_HMatrix = HMatrixAlloc(m_Model->boneList, m_Model->numBones, m_Model->rootBoneId, m_Model->boneRemapList);
+        m_HMatrix = HMatrixAlloc(static_cast<const s_hmatrix_bone_def*>(m_Model->boneList), m_Model->numBones, m_Model->rootBoneId, m_Model->boneRemapList);
         m_FMatrix = FMatrixAlloc(uint32_t(m_Model->numQorMaterials));
         m_Anim = HAnimPlayFromBankAndId(m_AnimHeader, 0, 1.0f, HANIM_Repeat, 0, m_HMatrix, nullptr, 0);
     }

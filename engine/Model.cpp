@@ -204,6 +204,7 @@ s_model* ModelLoad(const char* name, void* data, uint32_t size) {
     }
     if (s_DATA_ENTRY* e = DataFindEntry(name, "PHM")) {
         QorFree(data);
+        if (!e->record) return nullptr;
         ++e->refCount;
         return static_cast<s_model*>(e->record);
     }

@@ -85,6 +85,7 @@ s_model_group* ModelGroupLoad(const char* name, void* data, uint32_t size) {
     }
     if (s_DATA_ENTRY* e = DataFindEntry(name, "GRP")) {
         QorFree(data);
+        if (!e->record) return nullptr;
         ++e->refCount;
         return static_cast<s_model_group*>(e->record);
     }

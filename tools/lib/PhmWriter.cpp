@@ -118,15 +118,15 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
 
     // Vertices of the console's vertex array.
     at = here();
-    if (skinned) {
+    if (spec.flags & MODEL_RAW_VERTS) {
+        put(H_NUM_VERTEX, uint32_t(spec.raw.size()));
+    } else if (skinned) {
         for (const PhmSkinnedVertex& v : spec.skinned) {
             w.S16(Uv(v.u)).S16(Uv(v.v));
             for (float c : v.coord) w.S16(Fixed(c, bits));
             for (float n : v.normal) w.S16(Fixed(n, bits));
         }
         put(H_NUM_VERTEX, uint32_t(spec.skinned.size()));
-    } else if (spec.flags & MODEL_RAW_VERTS) {
-        put(H_NUM_VERTEX, uint32_t(spec.raw.size()));
     } else {
         for (const PhmRigidVertex& v : spec.rigid) {
             if (bits) {

@@ -30,6 +30,8 @@ s_hmodel* HModelLoad(const char* name, uint32_t) {
         return nullptr;
     }
     h->model = model;
+    h->hanimEventFunc = nullptr;
+    h->hanimEventRecord = nullptr;
     h->hmatrix = HMatrixAlloc(static_cast<const s_hmatrix_bone_def*>(model->boneList), model->numBones, model->rootBoneId, model->boneRemapList);
     return h;
 }

@@ -11,6 +11,8 @@ struct s_model;
 struct s_hmodel {
     s_model* model;
     s_hmatrix* hmatrix;
+    void (*hanimEventFunc)(void* record, void* data);  // given to the animations it plays
+    void* hanimEventRecord;
 };
 
 long HModelWarmReset(uint32_t hmodelCount, uint32_t boneCount);

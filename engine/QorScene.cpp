@@ -141,7 +141,7 @@ int CQorScene::Startup(const char* modelName, const char* skydomeName) {
     if (m_Model && m_AnimHeader) {
         m_HMatrix = HMatrixAlloc(static_cast<const s_hmatrix_bone_def*>(m_Model->boneList), m_Model->numBones, m_Model->rootBoneId, m_Model->boneRemapList);
         m_FMatrix = FMatrixAlloc(uint32_t(m_Model->numQorMaterials));
-        m_Anim = HAnimPlayFromBankAndId(m_AnimHeader, 0, 1.0f, HANIM_Repeat, 0, m_HMatrix, nullptr, 0);
+        m_Anim = HAnimPlayFromBankAndId(m_AnimHeader, 0, 1.0f, HANIM_Repeat, 0, m_HMatrix, nullptr, m_FMatrix, nullptr, 0);
     }
     if (skydomeName && (m_SkydomeModel = ModelLoad(skydomeName, nullptr)) != nullptr) {
         for (int32_t i = 0; i < m_SkydomeModel->numQorMaterials; ++i) {

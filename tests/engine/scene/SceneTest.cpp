@@ -10,7 +10,9 @@
 #include "engine/Model.h"
 #include "engine/QorMaterial.h"
 #include "engine/QorScene.h"
+#include "engine/QorMalloc.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tools/lib/PhaWriter.h"
 
 namespace {
 
@@ -27,9 +29,14 @@ protected:
         m_Model.qorMaterialList = m_Materials;
         m_Model.dataEntry = DataAdd("ARENA", "PHM", nullptr, -1);
         m_Model.dataEntry->record = &m_Model;
-        m_Bank = {};
-        m_Bank.dataEntry = DataAdd("ARENAANM", "PHA", nullptr, -1);
-        m_Bank.dataEntry->record = &m_Bank;
+        // One repeating animation without channels.
+        PhaSpec spec;
+        spec.anims.push_back({"LOOP", 0x8000, 0.0f, 10.0f, 0.0f, {}});
+        const std::vector<uint8_t> bytes = PhaBytes(spec);
+        void* block = QorMalloc(uint32_t(bytes.size()), "Malloc", "SceneTest", __LINE__);
+        std::memcpy(block, bytes.data(), bytes.size());
+        m_Bank = HAnimLoad("ARENAANM", block, 0, uint32_t(bytes.size()));
+        ASSERT_NE(m_Bank, nullptr);
     }
 
     static std::map<std::string, uint32_t> SceneTasks() {
@@ -41,7 +48,7 @@ protected:
 
     s_QOR_MATERIAL m_Materials[3];
     s_model m_Model;
-    s_hanim_header m_Bank;
+    s_hanim_header* m_Bank = nullptr;
 };
 
 TEST_F(SceneTest, StartupInsertsTheFiveTasksAndShutdownRemovesThem) {
@@ -66,7 +73,7 @@ TEST_F(SceneTest, ASceneWithoutItsBankHasNoAnimation) {
     EXPECT_NE(QorScene.m_Anim, nullptr);
     EXPECT_EQ(QorScene.m_SkydomeModel, nullptr);
     QorScene.Shutdown();
-    m_Bank.dataEntry->record = nullptr;
+    m_Bank->dataEntry->record = nullptr;  // as if the bank had not loaded
     QorScene.Startup("ARENA", nullptr);
     EXPECT_EQ(QorScene.m_Anim, nullptr);
     EXPECT_EQ(QorScene.m_FMatrix, nullptr);

@@ -53,8 +53,6 @@ void* MorphList = nullptr;
 
 constexpr float DEFAULT_BLEND_TIME = 0.15f;
 
-float KeyTime(const s_hchannel* ch, uint32_t i, uint32_t keySize) { return BeReadF32(ch->data + i * keySize); }
-
 void ReadEvent(const uint8_t* p, s_event_key* out) {
     out->time = BeReadF32(p + pha::E_TIME);
     out->key.type = BeReadS32(p + pha::E_TYPE);
@@ -310,30 +308,6 @@ void* HAnimWadLoad(const s_wad_header* header, void* data, uint32_t flags) {
 void HAnimWadFree(void* record) { HAnimFree(static_cast<s_hanim_header*>(record)); }
 
 // ---- Searches ----
-
-long HAnimFindKey(s_hchannel* hchannel, float time, uint32_t keySize) {
-    const int32_t count = hchannel->count;
-    if (count <= 1) return 0;
-    int32_t i = hchannel->dataIndex;
-    if (i < 0 || i >= count) i = 0;
-    for (;;) {
-        const float k = KeyTime(hchannel, uint32_t(i), keySize);
-        if (k == time) break;
-        if (k > time) {
-            if (i == 0) break;
-            --i;
-            continue;
-        }
-        const int32_t p = i;
-        ++i;
-        if (i >= count || !(KeyTime(hchannel, uint32_t(i), keySize) <= time)) {
-            i = p;
-            break;
-        }
-    }
-    hchannel->dataIndex = int16_t(i);
-    return i;
-}
 
 const s_event_key* HAnimFindEvent(s_hanim* hanim, int32_t Id, uint32_t Parm8) {
     if (!hanim) return nullptr;

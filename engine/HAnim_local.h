@@ -33,4 +33,8 @@ bool CheckStream(const uint8_t* stream, uint32_t bytes, uint32_t offset, uint32_
 void SpoolWarmReset();
 void SpoolBankReleased(s_hanim_header* bank);
 
+// The interpolating decoders over a native-order copy of a channel's elements (the baseline of the
+// decoding benchmark).
+void ExtractValueNativeOrder(s_hchannel* hchannel, float time);
+
 }  // namespace hanim_local

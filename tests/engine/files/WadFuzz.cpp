@@ -11,6 +11,8 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Font3d.h"
+#include "engine/HAnim.h"
+#include "engine/HAnimFormat.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
@@ -23,11 +25,13 @@
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/PhaWriter.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
 
 std::string g_Disc;
+s_hmatrix* g_Skeleton = nullptr;
 constexpr uint32_t FUZZ_MAX_CHUNKS = 900;
 
 void* FuzzLoad(const s_wad_header* header, void* data, uint32_t) {
@@ -103,6 +107,36 @@ void RandomAccess(const uint8_t* data, size_t size) {
     WadClose(toc);
 }
 
+// Whether playing the animation takes one of the specified stops (a channel type the player cannot walk
+// or decode).
+bool PlayHalts(const s_hanim_data& a) {
+    uint64_t at = 0;
+    for (uint32_t c = 0; c < a.count; ++c) {
+        if (at + 4 > a.channelBytes) return false;
+        const uint32_t w = BeRead32(a.channels + at);
+        const uint32_t type = pha::ChannelType(w), flags = pha::ChannelFlags(w);
+        const bool keyed = flags & pha::CH_KEYED;
+        if (!pha::Walkable(type, keyed)) return true;
+        if ((flags & pha::CH_NO_INTERP) && type == pha::T_QUAT32) return true;
+        at += 4 + pha::ElementBytes(type, keyed, pha::ChannelCount(w));
+        if (pha::Realigned(type)) at = ((a.channelOffset + at + 3) & ~uint64_t(3)) - a.channelOffset;
+    }
+    return false;
+}
+
+void PlayBanks(const s_wad* list) {
+    for (const s_wad* w = list; w; w = w->next) {
+        if (w->type != FourCC("PHA") || !w->address) continue;
+        s_hanim_header* bank = static_cast<s_hanim_header*>(w->address);
+        for (int32_t i = 0; i < bank->numAnim; ++i) {
+            if (!bank->animList[i].channels || PlayHalts(bank->animList[i])) continue;
+            s_hanim* h = HAnimPlayFromBankAndId(bank, i, 1.0f, 0, 0, g_Skeleton, nullptr, nullptr, nullptr, 0);
+            HAnimUpdate(h, g_Skeleton, nullptr, 0);
+            HAnimStop(h);
+        }
+    }
+}
+
 }  // namespace
 
 void WadFuzzStart() {
@@ -123,7 +157,10 @@ void WadFuzzStart() {
     DataWarmReset(2000);
     WadColdReset();
     WadWarmReset(2000);
-    for (uint32_t type : {FourCC("PHA"), FourCC("GAM")}) WadRegisterType(type, FuzzLoad, FuzzFree);
+    WadRegisterType(FourCC("GAM"), FuzzLoad, FuzzFree);
+    // Animation banks through their own loader; each loaded animation is also played.
+    HAnimWarmReset(32, 1024);
+    g_Skeleton = HMatrixAlloc(nullptr, 40, 0, nullptr);
     // The 2D resource loaders register their own chunk types.
     StringTableWarmReset();
     TextureWarmReset(64);
@@ -139,7 +176,9 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     if (size && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
-    WadFree(WadLoad("FUZZ", 0));
+    s_wad* list = WadLoad("FUZZ", 0);
+    PlayBanks(list);
+    WadFree(list);
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
     // Everything loaded was released again, and no file is left open.
@@ -202,5 +241,29 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     seeds.push_back(WadBuilder().Add("F", "FNT", FntBytes(fnt)).End().Bytes());
     seeds.push_back(WadBuilder().Add("F", "F3D", F3dBytes(f3d)).Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"}), 7).End().Bytes());
     seeds.push_back(WadBuilder().Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"})).End().Bytes());
+    // An animation bank with a channel of each kind of element.
+    PhaSpec pha;
+    PhaChannel quat;
+    quat.type = pha::T_QUAT32;
+    quat.packed = {PhaQuat32(511, 511, 511, 3), PhaQuat32(1, 2, 3, 0)};
+    PhaChannel xy;
+    xy.type = pha::T_POS_XY;
+    xy.bone = 35;
+    xy.values = {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}};
+    PhaChannel pos;
+    pos.type = pha::T_FPOS;
+    pos.keyed = true;
+    pos.bone = 2;
+    pos.times = {0.0f, 0.5f};
+    pos.values = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+    PhaChannel ev;
+    ev.type = pha::T_EVENT;
+    ev.keyed = true;
+    ev.bone = 255;
+    ev.events = {{0.25f, 3}, {0.5f, 8, 1, 2, 3}};
+    ev.times = {0.25f, 0.5f};
+    pha.anims.push_back({"A", 0x8000, 0.0f, 1.0f, 0.0f, {quat, xy, pos, ev}});
+    pha.anims.push_back({"B", 0, 0.0f, 0.5f, 0.0f, {pos}});
+    seeds.push_back(WadBuilder().Add("ANIM", "PHA", PhaBytes(pha), 3).End().Bytes());
     return seeds;
 }

@@ -1,7 +1,9 @@
 // make_disc: writes the sample disc the torvane program runs on when no --disc is given.
-//   make_disc DIR DATA-DIR FONT.ttf
+//   make_disc [--verify] DIR DATA-DIR FONT.ttf
 // The disc grows with the game: each data format gets its writer here as its loader lands.
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -17,6 +19,8 @@
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
+#include "tools/lib/PhmVerify.h"
+#include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -111,9 +115,9 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
     return true;
 }
 
-// The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20" and the
+// The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20", the
 // tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O' and play 'H';
-// other codes draw as spaces). "SYSTEM" beside it holds nothing yet.
+// other codes draw as spaces) and the unit sphere "SPHERE" of the debug drawing. "SYSTEM" beside it holds nothing yet.
 bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::string* error) {
     BakedFont small, large, icons;
     const std::map<uint8_t, uint32_t> iconGlyphs = {
@@ -129,7 +133,8 @@ bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::st
                                    {"ARIAL20", "TIM", large.tim},
                                    {"ARIAL20", "FNT", large.fnt},
                                    {"SYSICONS", "TIM", icons.tim},
-                                   {"SYSICONS", "FNT", icons.fnt}}),
+                                   {"SYSICONS", "FNT", icons.fnt},
+                                   {"SPHERE", "PHM", PhmBytes(PhmUnitSphere(8, 12))}}),
                          error) &&
            DiscWriteFile(disc, "SYSTEM.WAD", WadBuilder().End().Bytes(), error);
 }
@@ -187,9 +192,28 @@ bool WriteAiData(const std::string& disc, const std::string& data, std::string* 
 
 }  // namespace
 
+// --verify: every archive on the disc read back as the game reads it.
+bool VerifyDisc(const std::string& disc, std::string* error) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(disc)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".WAD") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!PhmVerifyArchive(bytes, error)) {
+            *error = entry.path().string() + ": " + *error;
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    const bool verify = argc > 1 && std::string(argv[1]) == "--verify";
+    if (verify) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_disc DIR DATA-DIR FONT.ttf\n");
+        std::fprintf(stderr, "usage: make_disc [--verify] DIR DATA-DIR FONT.ttf\n");
         return 2;
     }
     const std::string disc = argv[1];
@@ -210,7 +234,8 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
-        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error)) {
+        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
+        (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

@@ -1,8 +1,9 @@
 // wadpack: packs files into a WAD archive.
-//   wadpack [--toc] OUT.WAD NAME:TYPE:FILE[:ID[:packed]] ...
+//   wadpack [--toc] [--verify] OUT.WAD NAME:TYPE:FILE[:ID[:packed]] ...
 // Each chunk takes a name (at most 16 characters), a type (at most 4), the file holding its payload, an
 // optional data id and, with "packed", LZO1X-compressed data. The archive ends with "WEND" and is padded
-// to a multiple of 32 bytes, as every file on the disc.
+// to a multiple of 32 bytes, as every file on the disc. With --verify the archive is read back from the
+// file as the game reads it, and every model and model group in it must pass the game's checks.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/PhmVerify.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -31,12 +33,13 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     int arg = 1;
-    bool toc = false;
-    if (arg < argc && std::string(argv[arg]) == "--toc") {
-        toc = true;
-        ++arg;
+    bool toc = false, verify = false;
+    for (; arg < argc && argv[arg][0] == '-' && argv[arg][1] == '-'; ++arg) {
+        if (std::string(argv[arg]) == "--toc") toc = true;
+        else if (std::string(argv[arg]) == "--verify") verify = true;
+        else return Fail(std::string("unknown option ") + argv[arg]);
     }
-    if (argc - arg < 2) return Fail("usage: wadpack [--toc] OUT.WAD NAME:TYPE:FILE[:ID[:packed]] ...");
+    if (argc - arg < 2) return Fail("usage: wadpack [--toc] [--verify] OUT.WAD NAME:TYPE:FILE[:ID[:packed]] ...");
     const std::string out = argv[arg++];
     WadBuilder wad;
     for (; arg < argc; ++arg) {
@@ -64,5 +67,12 @@ int main(int argc, char** argv) {
     std::ofstream file(out, std::ios::binary);
     if (!file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) || !file.flush())
         return Fail("cannot write " + out);
+    file.close();
+    if (verify) {
+        std::ifstream back(out, std::ios::binary);
+        const std::vector<uint8_t> written((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+        std::string error;
+        if (!PhmVerifyArchive(written, &error)) return Fail(out + ": " + error);
+    }
     return 0;
 }

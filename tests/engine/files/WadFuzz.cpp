@@ -13,6 +13,8 @@
 #include "engine/Font3d.h"
 #include "engine/HAnim.h"
 #include "engine/HAnimFormat.h"
+#include "engine/Model.h"
+#include "engine/ModelGroup.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
@@ -25,7 +27,9 @@
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/GrpWriter.h"
 #include "tools/lib/PhaWriter.h"
+#include "tools/lib/PhmWriter.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -137,6 +141,16 @@ void PlayBanks(const s_wad* list) {
     }
 }
 
+// Every loaded skinned model is skinned once with the fuzz skeleton when it fits.
+void SkinModels(const s_wad* list) {
+    for (const s_wad* w = list; w; w = w->next)
+        if (w->type == FourCC("PHM") && w->address) {
+            s_model* m = static_cast<s_model*>(w->address);
+            if (m->numBones <= g_Skeleton->numBones && !(m->flags & phm::MODEL_DISPLAY_LISTS))
+                ModelWeightVertices(m, g_Skeleton);
+        }
+}
+
 }  // namespace
 
 void WadFuzzStart() {
@@ -161,6 +175,9 @@ void WadFuzzStart() {
     // Animation banks through their own loader; each loaded animation is also played.
     HAnimWarmReset(32, 1024);
     g_Skeleton = HMatrixAlloc(nullptr, 40, 0, nullptr);
+    // Models and model groups through their own loaders.
+    ModelWarmReset();
+    ModelGroupWarmReset();
     // The 2D resource loaders register their own chunk types.
     StringTableWarmReset();
     TextureWarmReset(64);
@@ -178,6 +195,7 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     std::fclose(f);
     s_wad* list = WadLoad("FUZZ", 0);
     PlayBanks(list);
+    SkinModels(list);
     WadFree(list);
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
@@ -265,5 +283,31 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     pha.anims.push_back({"A", 0x8000, 0.0f, 1.0f, 0.0f, {quat, xy, pos, ev}});
     pha.anims.push_back({"B", 0, 0.0f, 0.5f, 0.0f, {pos}});
     seeds.push_back(WadBuilder().Add("ANIM", "PHA", PhaBytes(pha), 3).End().Bytes());
+    // A skinned model with spheres, link points and veils, a rigid sphere, and a group of both.
+    PhmSpec skinned;
+    skinned.flags = 0x20000000u;
+    PhmBone b0, b1;
+    b0.child = 1;
+    b1.parent = 0;
+    skinned.bones = {b0, b1};
+    skinned.skinned.resize(4);
+    skinned.weights = {{0x8000, 0, 0, 0}, {0x4000, 0x4000, 0, 0}, {0x2000, 0x2000, 0x2000, 0x2000}, {0x8000, 0, 0, 0}};
+    skinned.weightBones = {{0, 0xFF, 0xFF, 0xFF}, {0, 1, 0xFF, 0xFF}, {0, 1, 0, 1}, {1, 0xFF, 0xFF, 0xFF}};
+    skinned.skinCommands = {{1, 0, 0, 0}, {5, 0, 0, 1}, {2, 0, 1, 0}, {5, 0, 1, 1}, {4, 0, 1, 0x00000001}, {5, 0, 2, 1}};
+    PhmMesh mesh;
+    mesh.indices = {0, 1, 2, 3};
+    mesh.commands = {{1, 0, 0, 0}, {3, 0, 1, 0}, {12, 0, 2, 0}, {25, 0, 0, 4}, {14, 0, 0, 0}};
+    mesh.displayList = {0, 0, 0, 0};
+    skinned.meshes = {mesh};
+    skinned.spheres = {{{0, 1, 0, 0}, 0, 1, -1, 1, 0.5f}};
+    skinned.linkPoints = {{{0, 1, 0, 0}, 0, 0, -1, 2, 0.0f}};
+    skinned.collisionVertices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    skinned.veils = {{{0, 0, 0, 1}, 0, {0, 1, 2, 3}, 0}};
+    PhmSpec sphere = PhmUnitSphere(3, 4);
+    GrpSpec group;
+    group.name = "G";
+    group.defs = {{"M", 0, 0, 0, 0, 10.0f}, {"S", 0, 0, 0, 1, 0.0f}};
+    seeds.push_back(WadBuilder().Add("M", "PHM", PhmBytes(skinned)).Add("S", "PHM", PhmBytes(sphere))
+                        .Add("G", "GRP", GrpBytes(group), 5).End().Bytes());
     return seeds;
 }

@@ -1,6 +1,7 @@
 // The debug shapes drawn into the frame with the default camera (at the origin, looking down -z).
 #include "engine/Debug.h"
 #include "engine/MathUtil.h"
+#include "engine/Model.h"
 #include "platform/dvd/dvd.h"
 #include "tests/engine/draw/DrawFixture.h"
 
@@ -120,14 +121,25 @@ TEST_F(DebugShapeTest, AVectorCubeAndRingDrawLinesWhereAsked) {
 }
 
 TEST_F(DebugShapeTest, NoSegmentsOrNoSphereModelDrawNothing) {
-    ASSERT_EQ(DebugSphere, nullptr);  // the sample disc has no sphere model yet
+    s_model* const sphere = DebugSphere;
+    DebugSphere = nullptr;  // as on a disc whose debug archive has no sphere model
     const s_Vector3 centre = {0, 0, -10, 0};
     DebugDrawCircle(&centre, 1.0f, nullptr, RED, 0);
     DebugDrawSphere(&centre, 1.0f, RED, 3, 0);
     DebugDrawFillSphere(&centre, 1.0f, RED);
+    DebugSphere = sphere;
     EXPECT_EQ(LitPixels(), 0);
     DebugDrawSphere(&centre, 1.0f, RED, 2, 16);
     EXPECT_GT(LitPixels(), 0);
+}
+
+TEST_F(DebugShapeTest, AFilledSphereDrawsTheDiscsSphereModelInItsColour) {
+    ASSERT_NE(DebugSphere, nullptr);
+    const s_Vector3 centre = {0, 0, -10, 0};
+    DebugDrawFillSphere(&centre, 1.0f, RED);
+    ModelDrawEnd();
+    EXPECT_EQ(Near(0, 0, -10), 0xFF0000u);
+    EXPECT_EQ(Near(0, 3, -10), 0u);
 }
 
 }  // namespace

@@ -2,9 +2,6 @@
 // selector into a match set-up, with the flows traced; its output lines and its shown frames.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -37,9 +36,7 @@ std::string SelectorScript() {
     return s.str();
 }
 
-struct TorvaneRun {
-    int status = -1;
-    std::string out;
+struct TorvaneRun : ProgramRun {
     fs::path shots;
 };
 
@@ -57,15 +54,9 @@ protected:
         TorvaneRun r;
         r.shots = m_Dir / name;
         fs::create_directory(r.shots);
-        const std::string cmd = std::string(TORVANE_BIN) + " --trace-flows --frames 900 --input " +
-                                (m_Dir / "selector.txt").string() + " --screenshot-dir " + r.shots.string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        const int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        static_cast<ProgramRun&>(r) =
+            RunCommand(std::string(TORVANE_BIN) + " --trace-flows --frames 900 --input " +
+                       (m_Dir / "selector.txt").string() + " --screenshot-dir " + r.shots.string());
         return r;
     }
 
@@ -78,19 +69,6 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
     for (std::string line; std::getline(in, line);)
         if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
-}
-
-// The picture as 8-bit RGB rows; empty when it cannot be read.
-std::vector<uint8_t> ReadRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = image.width;
-    *height = image.height;
-    return rgb;
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
@@ -114,7 +92,7 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTh
 
     // The top list is up again on the last frame: its title bar and the window's grey on the centre column.
     uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> rgb = ReadRgb(first.shots / "frame_000900.png", &w, &h);
+    const std::vector<uint8_t> rgb = ReadPngRgb((first.shots / "frame_000900.png").string(), &w, &h);
     ASSERT_FALSE(rgb.empty());
     auto near = [](const uint8_t* px, uint32_t colour) {
         for (int c = 0; c < 3; ++c)

@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "platform/os/ByteOrder.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 int RunProgram(const std::string& args, std::string* out) {
-    std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ProgramRun r = RunCommand(std::string(TORVANE_BIN) + " " + args);
+    out->append(r.out);
+    return r.status;
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

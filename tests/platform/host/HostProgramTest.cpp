@@ -7,26 +7,13 @@
 #include <string>
 
 #include "platform/host/HostOptions.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string out;
-};
+using RunResult = ProgramRun;
 
-RunResult RunTorvane(const std::string& args) {
-    std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    RunResult r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+RunResult RunTorvane(const std::string& args) { return RunCommand(std::string(TORVANE_BIN) + " " + args); }
 
 TEST(TorvaneProgram, BootsThroughBothResetsRunsTheFramesAndExitsCleanly) {
     RunResult r = RunTorvane("--frames 3");

@@ -15,6 +15,7 @@
 #include "platform/gx/gx.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -124,17 +125,6 @@ TEST_F(Vi, TvFormatAndDimmingFollowTheHost) {
     EXPECT_EQ(VIGetDimmingCount(), 0u);
 }
 
-std::vector<uint8_t> ReadPng(const std::string& path, uint32_t* width, uint32_t* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = image.width, *height = image.height;
-    return rgb;
-}
-
 class ViPng : public Vi {
 protected:
     void SetUp() override {
@@ -174,11 +164,11 @@ TEST_F(ViPng, ShownGreyFrameIsWrittenAsGreyPixels) {
     VIWaitForRetrace();
     EXPECT_FALSE(std::filesystem::exists(m_Dir / "frame_000001.png"));
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> rgb = ReadPng((m_Dir / "frame_000002.png").string(), &w, &h);
+    std::vector<uint8_t> rgb = ReadPngRgb((m_Dir / "frame_000002.png").string(), &w, &h);
     ASSERT_EQ(w, 640u);
     ASSERT_EQ(h, 448u);
     for (size_t i = 0; i < rgb.size(); ++i) ASSERT_EQ(rgb[i], 128) << "byte " << i;
-    rgb = ReadPng((m_Dir / "frame_000003.png").string(), &w, &h);
+    rgb = ReadPngRgb((m_Dir / "frame_000003.png").string(), &w, &h);
     ASSERT_EQ(rgb.size(), size_t(640) * 448 * 3);
     for (size_t i = 0; i < rgb.size(); ++i) ASSERT_EQ(rgb[i], 0) << "byte " << i;
 }

@@ -1,0 +1,18 @@
+// Process tests: run a program through the shell with its output and errors together, and read back
+// the PNG pictures a run wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1;  // the exit status; -1 when the program did not exit normally
+    std::string out;  // standard output and standard error, in the order written
+};
+
+// Runs `command` through the shell with standard error joined to standard output.
+ProgramRun RunCommand(const std::string& command);
+
+// A PNG file as 8-bit RGB rows; empty (and the size untouched) when it cannot be read.
+std::vector<uint8_t> ReadPngRgb(const std::string& path, uint32_t* width, uint32_t* height);

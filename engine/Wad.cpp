@@ -5,6 +5,7 @@
 #include "engine/Wad.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Data.h"
@@ -121,6 +122,25 @@ void WadAppend(s_wad*& list, s_wad* record) {
     record->prev = last;
 }
 
+// A chunk's name or type as it may be printed: the file's bytes up to the first zero, with anything
+// but printable ASCII (and the backslash) escaped as \xNN.
+struct WadPrintable {
+    char text[16 * 4 + 1];
+    WadPrintable(const char* bytes, size_t max) {
+        size_t at = 0;
+        for (size_t i = 0; i < max && bytes[i]; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            if (c >= 0x20 && c < 0x7F && c != '\\') {
+                text[at++] = char(c);
+            } else {
+                std::snprintf(text + at, 5, "\\x%02X", c);
+                at += 4;
+            }
+        }
+        text[at] = 0;
+    }
+};
+
 [[noreturn]] void WadHalt(const char* message) { DEBUG_ERROR("%s", message); }
 
 // A chunk whose payload the file cannot hold, or too large to be real, fails the load.
@@ -128,12 +148,13 @@ bool WadChunkFits(const s_wad_header& h, uint32_t compressedLength, uint32_t lef
     bool packed = (h.flags & WAD_CHUNK_COMPRESSED) != 0;
     uint32_t payload = packed ? compressedLength : h.size;
     if (h.size > WAD_MAX_CHUNK_SIZE) {
-        DEBUG_PRINT("WAD: [%.4s] %.16s - Out of RAM (Requested %u bytes)!\n", h.ext, h.name, h.size);
+        DEBUG_PRINT("WAD: [%s] %s - Out of RAM (Requested %u bytes)!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, h.size);
         return false;
     }
     if (payload > left) {
-        DEBUG_PRINT("WAD: [%.4s] %.16s - Chunk runs past the end of the file (%u bytes, %u left)!\n", h.ext, h.name,
-                    payload, left);
+        DEBUG_PRINT("WAD: [%s] %s - Chunk runs past the end of the file (%u bytes, %u left)!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, payload, left);
         return false;
     }
     return true;
@@ -145,7 +166,8 @@ uint8_t* WadAllocBlock(const s_wad_header& h, uint32_t size, uint32_t flags) {
     SetMemHeap(type);
     uint8_t* block = static_cast<uint8_t*>(QorAlignedMalloc(size, 32, WadAllocTag(flags), "Wad", __LINE__));
     UnsetMemHeap(type);
-    if (!block) DEBUG_PRINT("WAD: [%.4s] %.16s - Out of RAM (Requested %d bytes)!\n", h.ext, h.name, int32_t(size));
+    if (!block) DEBUG_PRINT("WAD: [%s] %s - Out of RAM (Requested %d bytes)!\n",
+                            WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, int32_t(size));
     return block;
 }
 
@@ -219,11 +241,12 @@ s_wad_chunk_layout WadChunkLayout(const s_wad_header& header, uint32_t compresse
 // ---- Chunk dispatch ----
 
 s_wad* WadLoadData(const s_wad_header* header, void* data, uint32_t flags) {
-    DEBUG_PRINT("  0x%08x [%.4s] %.16s\t\t\t\t - %d bytes\n", unsigned(uintptr_t(data)), header->ext, header->name,
-                int32_t(header->size));
+    DEBUG_PRINT("  0x%08x [%s] %s\t\t\t\t - %d bytes\n", unsigned(uintptr_t(data)), WadPrintable(header->ext, 4).text,
+                WadPrintable(header->name, 16).text, int32_t(header->size));
     s_wad* record = WadRecords ? static_cast<s_wad*>(RecordAlloc(WadRecords)) : nullptr;
     if (!record) {
-        DEBUG_PRINT("WAD: [%.4s] %.16s - Out of wad records!\n", header->ext, header->name);
+        DEBUG_PRINT("WAD: [%s] %s - Out of wad records!\n",
+                    WadPrintable(header->ext, 4).text, WadPrintable(header->name, 16).text);
         WadHalt("");
     }
     std::memset(record, 0, sizeof *record);
@@ -317,8 +340,8 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
             if (h.flags & WAD_CHUNK_COMPRESSED) {
                 uint8_t word[4];
                 if (left < 4 || FileReadBytes(fid, word, 4) != 4) {
-                    DEBUG_PRINT("WAD: [%.4s] %.16s - Chunk runs past the end of the file (4 bytes, %u left)!\n",
-                                h.ext, h.name, left);
+                    DEBUG_PRINT("WAD: [%s] %s - Chunk runs past the end of the file (4 bytes, %u left)!\n",
+                                WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, left);
                     failed = true;
                     break;
                 }
@@ -554,7 +577,8 @@ void WadAsyncPartialAnimation(s_wad_status* status, const s_wad_header& h) {
     uint32_t base = uint32_t(status->orgfilesize - status->filesize) - WAD_HEADER_SIZE;
     uint8_t bank[32];
     if (h.size < sizeof bank || FileReadBytes(status->fid, bank, sizeof bank) != sizeof bank) {
-        DEBUG_PRINT("WAD: [%.4s] %.16s - Bad animation bank!\n", h.ext, h.name);
+        DEBUG_PRINT("WAD: [%s] %s - Bad animation bank!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text);
         status->state = WAD_STATE_ERROR;
         return;
     }
@@ -562,7 +586,8 @@ void WadAsyncPartialAnimation(s_wad_status* status, const s_wad_header& h) {
     uint32_t animList = BeRead32(bank + 12);
     uint64_t partLength = uint64_t(animList) + uint64_t(numAnim) * 36;
     if (partLength < sizeof bank || partLength > h.size) {
-        DEBUG_PRINT("WAD: [%.4s] %.16s - Bad animation bank!\n", h.ext, h.name);
+        DEBUG_PRINT("WAD: [%s] %s - Bad animation bank!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text);
         status->state = WAD_STATE_ERROR;
         return;
     }
@@ -603,7 +628,8 @@ void WadAsyncReadData(s_wad_status* status) {
     uint32_t type = BeRead32(h.ext);
     if ((status->flags & WAD_FLAG_MIN_DATA_SET) && !(status->flags & (WAD_FLAG_BEST_FIT | WAD_FLAG_LOW))) {
         if (type != TYPE_PHA) {
-            DEBUG_PRINT("WAD: [%.4s] %.16s - Only animation banks in MIN_DATA_SET WADs!\n", h.ext, h.name);
+            DEBUG_PRINT("WAD: [%s] %s - Only animation banks in MIN_DATA_SET WADs!\n",
+                        WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text);
             WadHalt("");
         }
         if (packed) WadHalt("Cannot Compressed MIN_DATA_SET Animation WADs!\n");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the tests twice: a normal build, and one with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer (CMake builds that one at -O1 with frame pointers: every check stays on,
+# and the tests run several times faster than at -O0).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

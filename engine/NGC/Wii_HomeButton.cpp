@@ -77,7 +77,8 @@ void* Decompress(void* buffer, uint32_t* size, bool lz) {
     if (!buffer) return nullptr;
     const uint32_t srcLen = size ? *size : 0;
     void* out = nullptr;
-    if (srcLen >= CX_HEADER_SIZE) {
+    // Every block the menu reads starts with a 4-byte tag: a shorter one is damaged.
+    if (srcLen >= CX_HEADER_SIZE && CXGetUncompressedSize(buffer) >= 4) {
         const uint32_t length = CXGetUncompressedSize(buffer);
         out = QorAlignedMalloc((length + 31u) & ~31u, 32, "Malloc", "Wii_HomeButton", __LINE__);
         const int32_t r = !out ? -1
@@ -103,8 +104,7 @@ bool GetTplTexture(const TPLPalette* tpl, s_texture** out, uint32_t index) {
     const TPLDescriptor* d = TPLGet(tpl, index);
     *out = nullptr;
     if (!d) return false;
-    if (d->format != GX_TF_RGB565 && d->format != GX_TF_RGB5A3)
-        QOR_ASSERT_MSG(0, "0", "Wii_HomeButton", __LINE__, "Unknown Texture Format\n");
+    if (d->format != GX_TF_RGB565 && d->format != GX_TF_RGB5A3) return false;  // not a format the icon draws
     const uint32_t flags = d->format == GX_TF_RGB5A3 ? TF_Has_Alpha : 0;
     *out = TextureCreate(d->width, d->height, 16, flags, const_cast<uint8_t*>(d->data), nullptr);
     return *out != nullptr;
@@ -267,13 +267,28 @@ void HomeButtonStartup(const char* directory) {
     else if (format == VI_PAL) sTvmode = 1;
     else OSPanic("Wii_HomeButton", __LINE__, "VIGetTvFormat(): invalid TV format\n");
     FileChangeDirectory(directory && directory[0] ? directory : "");
+    // A second start-up loads the icon afresh: the one loaded before is released first.
+    if (HomeButtonNoAvailTexture) TextureFree(HomeButtonNoAvailTexture);
+    HomeButtonNoAvailTexture = nullptr;
+    if (sIconTplFile) QorFree(sIconTplFile);
+    sIconTplFile = nullptr;
     uint32_t size = 0;
+    // The icon is optional, but a damaged one (a file that does not bind, or an image the icon cannot
+    // draw) is damage like any other and turns the menu off.
+    bool iconDamaged = false;
     sIconTplFile = LoadFile("/homeBtnIcon.tpl", &size);
-    if (sIconTplFile && TPLBind(&sIconTpl, sIconTplFile, size)) {
-        GXInvalidateTexAll();
-        GetTplTexture(&sIconTpl, &HomeButtonNoAvailTexture, 0);
+    if (sIconTplFile) {
+        iconDamaged = !TPLBind(&sIconTpl, sIconTplFile, size);
+        if (!iconDamaged) {
+            GXInvalidateTexAll();
+            iconDamaged = !GetTplTexture(&sIconTpl, &HomeButtonNoAvailTexture, 0);
+        }
+        if (iconDamaged) {
+            QorFree(sIconTplFile);
+            sIconTplFile = nullptr;
+        }
     }
-    if (FillHbmInfo()) {
+    if (!iconDamaged && FillHbmInfo()) {
         HomeButtonPollThreadPtr =
             ThreadInsertPriorityDebug("HBMPollThread", nullptr, nullptr, HomeButtonPollThread, nullptr, 6300);
         HomeButtonEnable(1);

@@ -115,8 +115,11 @@ int32_t BinkWait(BINK* b) {
         b->started = 1;
         b->startTime = now;
     }
-    const int64_t due = int64_t(b->decoded) * int64_t(OS_TIMER_CLOCK) * b->fpsDen / b->fpsNum;
-    return now - b->startTime >= due ? 0 : 1;
+    // frames x clock x denominator needs up to 90 bits: the due time is worked out in 128.
+    const unsigned __int128 due =
+        static_cast<unsigned __int128>(b->decoded) * OS_TIMER_CLOCK * b->fpsDen / b->fpsNum;
+    const int64_t elapsed = now - b->startTime;
+    return elapsed >= 0 && static_cast<unsigned __int128>(elapsed) >= due ? 0 : 1;
 }
 
 int32_t BinkDoFrame(BINK* b) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ constexpr int DVD_MAX_QUEUE = 64;
 constexpr uint32_t DVD_MAX_LOG = 4096;
 
 char s_Root[DVD_PATH_MAX] = "";
+char s_RealRoot[PATH_MAX] = "";  // the root with every link resolved
 char s_CurrentDir[DVD_PATH_MAX] = "";  // relative to the root, no leading or trailing slash
 char* s_Entries[DVD_MAX_ENTRIES];     // disc-relative paths in their host spelling
 int s_EntryCount = 0;
@@ -41,6 +43,14 @@ bool s_HasDisc = true;
 
 DVDHostReadRecord s_Log[DVD_MAX_LOG];
 uint32_t s_LogCount = 0;
+
+// Whether a host path, with every symbolic link on the way resolved, lies inside the disc folder.
+bool InsideDisc(const char* full) {
+    char real[PATH_MAX];
+    if (!realpath(full, real)) return false;
+    const size_t n = std::strlen(s_RealRoot);
+    return std::strncmp(real, s_RealRoot, n) == 0 && (real[n] == 0 || real[n] == '/' || (n == 1 && s_RealRoot[0] == '/'));
+}
 
 // Joins `rel` (a disc path, absolute when it starts with a slash) to the current directory and resolves
 // each component case-insensitively. `out` receives the disc-relative path in the host's spelling.
@@ -105,7 +115,8 @@ bool ResolveRelative(const char* path, char* out, uint32_t outSize, bool* isDir)
         char full[DVD_PATH_MAX * 2];
         std::snprintf(full, sizeof full, "%s/%s", s_Root, result);
         struct stat st;
-        if (stat(full, &st) != 0) return false;
+        if (lstat(full, &st) != 0) return false;
+        if (S_ISLNK(st.st_mode) && (!InsideDisc(full) || stat(full, &st) != 0)) return false;  // no way out
         dir = S_ISDIR(st.st_mode);
     }
     if (rl + 1 > outSize) return false;
@@ -125,7 +136,7 @@ int32_t EntryOf(const char* rel) {
 bool HostPathOfEntry(int32_t entry, char* out, size_t outSize) {
     if (entry < 0 || entry >= s_EntryCount) return false;
     int n = std::snprintf(out, outSize, "%s/%s", s_Root, s_Entries[entry]);
-    return n >= 0 && size_t(n) < outSize;
+    return n >= 0 && size_t(n) < outSize && InsideDisc(out);
 }
 
 // Moves one queued transfer: reads the bytes, zero-fills past the end of the file, runs the callback.
@@ -182,7 +193,7 @@ void DVDInit() {
 BOOL DVDHostSetRoot(const char* folder) {
     struct stat st;
     if (!folder || stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || access(folder, R_OK | X_OK) != 0) return FALSE;
-    if (std::strlen(folder) >= sizeof s_Root) return FALSE;
+    if (std::strlen(folder) >= sizeof s_Root || !realpath(folder, s_RealRoot)) return FALSE;
     std::strcpy(s_Root, folder);
     for (int i = 0; i < s_EntryCount; ++i) std::free(s_Entries[i]);
     s_EntryCount = 0;

@@ -1,5 +1,6 @@
 // Disc stand-in: the disc is a host folder. Paths are matched case-insensitively component by component
-// and never leave the folder. Reads are asynchronous: a read is due at the first interrupt point after
+// and never leave the folder, not through ".." and not through a symbolic link (a link is followed only
+// when it leads to a place inside the folder). Reads are asynchronous: a read is due at the first interrupt point after
 // it was queued, and completions (with their callbacks) run in the order queued. Tests can inject the
 // drive's state and failing reads.
 #pragma once

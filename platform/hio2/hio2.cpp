@@ -9,10 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <vector>
 
 #include "platform/os/ByteOrder.h"
 
@@ -23,14 +22,30 @@ const HIO2HostEnd* s_Fake = nullptr;
 int s_ListenFd = -1;
 int s_ClientFd = -1;
 std::string s_Path;
-std::vector<uint8_t> s_Incoming;  // bytes read from the socket, not yet a whole message
+constexpr uint32_t kMessageSize = 5;  // 'M' and a word
+uint8_t s_Incoming[kMessageSize];     // bytes read from the socket, not yet a whole message
+uint32_t s_IncomingLength = 0;
 
 // The open device.
 bool s_Open = false;
 HIO2ReceiveCallback s_Receive = nullptr;
 HIO2DisconnectCallback s_Disconnect = nullptr;
-std::deque<uint32_t> s_Mailbox;  // host -> console
-size_t s_Notified = 0;           // words announced through the receive callback since the last read
+// Host -> console: a ring of fixed size. Mail beyond it waits in the socket (or, from the in-process
+// host, is dropped with a line); the link never allocates per mail.
+uint32_t s_Mailbox[HIO2_MAILBOX_CAPACITY];
+uint32_t s_MailFirst = 0, s_MailCount = 0;
+uint32_t s_Notified = 0;  // words announced through the receive callback since the last read
+
+void MailboxClear() {
+    s_MailFirst = s_MailCount = 0;
+    s_Notified = 0;
+}
+
+bool MailboxPush(uint32_t mail) {
+    if (s_MailCount == HIO2_MAILBOX_CAPACITY) return false;
+    s_Mailbox[(s_MailFirst + s_MailCount++) % HIO2_MAILBOX_CAPACITY] = mail;
+    return true;
+}
 bool s_DisconnectPending = false;
 
 constexpr HIO2Handle kHandle = 0;
@@ -40,7 +55,7 @@ bool DevicePresent() { return s_Fake || s_ClientFd >= 0; }
 void DropClient() {
     if (s_ClientFd >= 0) close(s_ClientFd);
     s_ClientFd = -1;
-    s_Incoming.clear();
+    s_IncomingLength = 0;
     if (s_Open) s_DisconnectPending = true;
 }
 
@@ -48,47 +63,64 @@ void AcceptClient() {
     if (s_ListenFd < 0 || s_ClientFd >= 0) return;
     int fd = accept(s_ListenFd, nullptr, nullptr);
     if (fd < 0) return;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
     s_ClientFd = fd;
 }
 
-// Takes in whatever the host program has sent.
+// Takes in what the host program has sent, as far as the mailbox has room (while the device is not
+// open, mail is read and dropped).
 void PollClient() {
+    uint8_t buf[HIO2_MAILBOX_CAPACITY * kMessageSize];
     while (s_ClientFd >= 0) {
-        pollfd p = {s_ClientFd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
-        uint8_t buf[512];
-        ssize_t n = recv(s_ClientFd, buf, sizeof buf, 0);
+        const size_t room = s_Open ? (HIO2_MAILBOX_CAPACITY - s_MailCount) * kMessageSize - s_IncomingLength : sizeof buf;
+        if (room == 0) return;  // the rest waits in the socket
+        ssize_t n = recv(s_ClientFd, buf, room < sizeof buf ? room : sizeof buf, MSG_DONTWAIT);
         if (n <= 0) {
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
             DropClient();
             return;
         }
-        s_Incoming.insert(s_Incoming.end(), buf, buf + n);
-        size_t at = 0;
-        while (s_Incoming.size() - at >= 5) {
-            if (s_Incoming[at] != 'M') {  // a host that does not speak the protocol is dropped
+        for (ssize_t i = 0; i < n; ++i) {
+            s_Incoming[s_IncomingLength++] = buf[i];
+            if (s_Incoming[0] != 'M') {  // a host that does not speak the protocol is dropped
+                OSReport("HIO2: the host program does not speak the link's protocol; it is dropped\n");
                 DropClient();
                 return;
             }
-            if (s_Open) s_Mailbox.push_back(BeRead32(&s_Incoming[at + 1]));
-            at += 5;
+            if (s_IncomingLength < kMessageSize) continue;
+            s_IncomingLength = 0;
+            if (s_Open) MailboxPush(BeRead32(s_Incoming + 1));  // room was counted before the read
         }
-        s_Incoming.erase(s_Incoming.begin(), s_Incoming.begin() + long(at));
     }
 }
 
+// Sends without blocking the game for good: a host program that does not take the data within the
+// link's timeout is dropped (a disconnect).
 bool SendAll(const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(HIO2_SEND_TIMEOUT_MS);
     while (size && s_ClientFd >= 0) {
-        ssize_t n = send(s_ClientFd, p, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            DropClient();
-            return false;
+        ssize_t n = send(s_ClientFd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            p += n;
+            size -= size_t(n);
+            continue;
         }
-        p += n;
-        size -= size_t(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() > 0) {
+                pollfd out = {s_ClientFd, POLLOUT, 0};
+                poll(&out, 1, int(left.count()));
+                continue;
+            }
+            OSReport("HIO2: the host program took no data for %u ms; it is dropped\n", HIO2_SEND_TIMEOUT_MS);
+        }
+        DropClient();
+        return false;
     }
     return size == 0;
 }
@@ -99,12 +131,11 @@ void HostLinkInterrupt() {
     if (s_DisconnectPending) {
         s_DisconnectPending = false;
         s_Open = false;
-        s_Mailbox.clear();
-        s_Notified = 0;
+        MailboxClear();
         if (s_Disconnect) s_Disconnect(kHandle);
         return;
     }
-    while (s_Open && s_Notified < s_Mailbox.size()) {
+    while (s_Open && s_Notified < s_MailCount) {
         ++s_Notified;
         if (s_Receive) s_Receive(kHandle);
     }
@@ -135,7 +166,7 @@ HIO2Handle HIO2Open(HIO2DeviceType type, HIO2ReceiveCallback receive, HIO2Discon
     s_Open = true;
     s_Receive = receive;
     s_Disconnect = disconnect;
-    s_Notified = 0;
+    MailboxClear();
     s_DisconnectPending = false;
     return kHandle;
 }
@@ -143,17 +174,17 @@ HIO2Handle HIO2Open(HIO2DeviceType type, HIO2ReceiveCallback receive, HIO2Discon
 BOOL HIO2Close(HIO2Handle handle) {
     if (handle != kHandle || !s_Open) return FALSE;
     s_Open = false;
-    s_Mailbox.clear();
-    s_Notified = 0;
+    MailboxClear();
     return TRUE;
 }
 
 BOOL HIO2ReadMailbox(HIO2Handle handle, uint32_t* mail) {
     if (handle != kHandle || !s_Open || !mail) return FALSE;
     PollClient();
-    if (s_Mailbox.empty()) return FALSE;
-    *mail = s_Mailbox.front();
-    s_Mailbox.pop_front();
+    if (s_MailCount == 0) return FALSE;
+    *mail = s_Mailbox[s_MailFirst];
+    s_MailFirst = (s_MailFirst + 1) % HIO2_MAILBOX_CAPACITY;
+    --s_MailCount;
     s_Notified = 0;  // the words still waiting are announced again at the next interrupt point
     return TRUE;
 }
@@ -231,5 +262,5 @@ void HIO2HostAttach(const HIO2HostEnd* end) {
 }
 
 void HIO2HostSendMail(uint32_t mail) {
-    if (s_Open) s_Mailbox.push_back(mail);
+    if (s_Open && !MailboxPush(mail)) OSReport("HIO2: the mailbox is full; mail 0x%08X is dropped\n", mail);
 }

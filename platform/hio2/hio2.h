@@ -6,6 +6,7 @@
 // - a Unix stream socket at a host path (--hio2 PATH): this program listens there and a host program
 //   (tools/screenshot_host) connects; the connection is the device;
 // - an in-process host for tests (HIO2HostAttach).
+// Sends never block: the link never stalls the game longer than its timeout, nor takes memory per mail.
 // Callbacks run at interrupt points only (OSGetTime and VIWaitForRetrace serve the host link): the mail
 // callback once for each word that arrives, the disconnect callback when the host goes away.
 //
@@ -31,6 +32,10 @@ typedef void (*HIO2ReceiveCallback)(HIO2Handle handle);
 typedef void (*HIO2DisconnectCallback)(HIO2Handle handle);
 
 constexpr uint32_t HIO2_SHARED_MEMORY_SIZE = 0x4000;
+// Words the console's mailbox holds; more wait in the socket (the in-process host's are dropped).
+constexpr uint32_t HIO2_MAILBOX_CAPACITY = 16;
+// A host program that takes none of the data sent to it for this long is dropped (a disconnect).
+constexpr uint32_t HIO2_SEND_TIMEOUT_MS = 3000;
 
 BOOL HIO2Init();
 void HIO2Exit();

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,31 @@ bool TakeForced(NANDHostCall call, int32_t* result) {
     return true;
 }
 
+// A hidden file beside `path` for it: "." + name + suffix.
+std::string Beside(const std::string& path, const char* suffix) {
+    const size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + suffix;
+}
+
+// The marker of a file made by NANDCreate and not yet written whole: a save that fails (or is stopped)
+// before its first close removes the empty file again.
+std::string FreshMarker(const std::string& path) { return Beside(path, ".new"); }
+
+// No component of the name below the root may be a symbolic link: nothing leaves the folder.
+bool NoLinks(const std::string& name) {
+    std::string path = s_Root;
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = name.find('/', from);
+        path += "/" + name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) return true;  // the rest does not exist yet
+        if (S_ISLNK(st.st_mode)) return false;
+        if (slash == std::string::npos) return true;
+        from = slash + 1;
+    }
+}
+
 // Resolves a name inside the root; false for a name that could leave it.
 bool Resolve(const char* name, std::string* path, std::string* tempPath) {
     if (!name || !*name || std::strlen(name) > NAND_MAX_NAME || name[0] == '/') return false;
@@ -57,16 +83,9 @@ bool Resolve(const char* name, std::string* path, std::string* tempPath) {
             return false;
         }
     }
+    if (!NoLinks(name)) return false;
     *path = s_Root + "/" + name;
-    if (tempPath) {
-        std::string dir, base = name;
-        size_t slash = base.rfind('/');
-        if (slash != std::string::npos) {
-            dir = base.substr(0, slash + 1);
-            base = base.substr(slash + 1);
-        }
-        *tempPath = s_Root + "/" + dir + "." + base + ".tmp";
-    }
+    if (tempPath) *tempPath = Beside(*path, ".tmp");
     return true;
 }
 
@@ -80,7 +99,12 @@ int32_t ResultOfErrno(int error) {
         case EACCES:
         case EPERM:
         case EISDIR:
+        case ELOOP:
             return NAND_RESULT_ACCESS;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return NAND_RESULT_MAXBLOCKS;
         default:
             return NAND_RESULT_FATAL_ERROR;
     }
@@ -110,7 +134,7 @@ void Release(NANDFileInfo* info, OpenFile* f) {
 
 bool IsRegular(const std::string& path, int32_t* result) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if (lstat(path.c_str(), &st) != 0) {
         *result = ResultOfErrno(errno);
         return false;
     }
@@ -166,6 +190,34 @@ void RemoveTree(const std::string& dir) {
     rmdir(dir.c_str());
 }
 
+bool EndsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// What a stopped program left: working copies, and files whose first save never finished.
+void RemoveLeftovers(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            RemoveLeftovers(path);
+        } else if (name[0] == '.' && EndsWith(name, ".tmp")) {
+            unlink(path.c_str());
+        } else if (name[0] == '.' && EndsWith(name, ".new")) {
+            unlink((dir + "/" + name.substr(1, name.size() - 5)).c_str());
+            unlink(path.c_str());
+        }
+    }
+}
+
 void RemoveTemporaryRoot() {
     if (s_RootIsTemporary && !s_Root.empty()) RemoveTree(s_Root);
     s_RootIsTemporary = false;
@@ -195,7 +247,7 @@ int32_t NANDOpen(const char* name, NANDFileInfo* info, uint8_t mode) {
     if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
     if (!info || !ValidMode(mode) || !Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
     if (!IsRegular(path, &result)) return result;
-    int fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC);
+    int fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return ResultOfErrno(errno);
     result = AddOpen(info, fd, mode, false, path, std::string());
     if (result != NAND_RESULT_OK) close(fd);
@@ -206,7 +258,13 @@ int32_t NANDClose(NANDFileInfo* info) {
     OpenFile* f = Lookup(info);
     if (!f) return NAND_RESULT_INVALID;
     close(f->fd);
-    if (f->safe && f->mode != NAND_ACCESS_READ) unlink(f->tempPath.c_str());
+    if (f->safe && f->mode != NAND_ACCESS_READ) {
+        // The working copy is dropped; a file whose first save this was goes with it.
+        unlink(f->tempPath.c_str());
+        if (unlink(FreshMarker(f->path).c_str()) == 0) unlink(f->path.c_str());
+    } else if (f->mode & NAND_ACCESS_WRITE) {
+        unlink(FreshMarker(f->path).c_str());  // written in place: the file is what was written
+    }
     Release(info, f);
     return NAND_RESULT_OK;
 }
@@ -220,34 +278,39 @@ int32_t NANDSimpleSafeOpen(const char* name, NANDFileInfo* info, uint8_t mode, v
         return NAND_RESULT_INVALID;
     if (!IsRegular(path, &result)) return result;
     if (mode == NAND_ACCESS_READ) {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return ResultOfErrno(errno);
         result = AddOpen(info, fd, mode, true, path, std::string());
         if (result != NAND_RESULT_OK) close(fd);
         return result;
     }
-    // The working copy starts as a copy of the file.
-    int src = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (src < 0) return ResultOfErrno(errno);
-    int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The working copy starts as a copy of the file for reading and writing. A write-only handle can
+    // neither read nor seek, so its copy starts empty: the close leaves exactly the bytes written.
+    const bool copy = mode == NAND_ACCESS_RW;
+    int src = copy ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    if (copy && src < 0) return ResultOfErrno(errno);
+    unlink(tempPath.c_str());  // a copy left by a stopped program
+    int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        close(src);
-        return ResultOfErrno(errno);
+        const int error = errno;
+        if (src >= 0) close(src);
+        return ResultOfErrno(error);
     }
-    bool ok = true;
-    for (;;) {
+    int32_t failure = NAND_RESULT_OK;
+    while (copy) {
         ssize_t n = read(src, buffer, bufferSize);
         if (n == 0) break;
         if (n < 0 || write(fd, buffer, size_t(n)) != n) {
-            ok = false;
+            failure = n > 0 && errno == ENOSPC ? NAND_RESULT_MAXBLOCKS : NAND_RESULT_FATAL_ERROR;
             break;
         }
     }
-    close(src);
-    if (!ok || lseek(fd, 0, SEEK_SET) != 0) {
+    if (src >= 0) close(src);
+    if (failure == NAND_RESULT_OK && lseek(fd, 0, SEEK_SET) != 0) failure = NAND_RESULT_FATAL_ERROR;
+    if (failure != NAND_RESULT_OK) {
         close(fd);
         unlink(tempPath.c_str());
-        return NAND_RESULT_FATAL_ERROR;
+        return failure;
     }
     result = AddOpen(info, fd, mode, true, path, tempPath);
     if (result != NAND_RESULT_OK) {
@@ -267,13 +330,22 @@ int32_t NANDSimpleSafeClose(NANDFileInfo* info) {
         return result;
     }
     if (f->mode == NAND_ACCESS_READ) return NANDClose(info);
-    bool ok = fsync(f->fd) == 0;
-    ok = close(f->fd) == 0 && ok;
-    ok = ok && rename(f->tempPath.c_str(), f->path.c_str()) == 0;
-    if (ok) SyncFolderOf(f->path);
-    else unlink(f->tempPath.c_str());
+    int error = 0;
+    if (fsync(f->fd) != 0) error = errno;
+    if (close(f->fd) != 0 && !error) error = errno;
+    f->fd = -1;
+    if (!error && rename(f->tempPath.c_str(), f->path.c_str()) != 0) error = errno;
+    if (error) {
+        // The old file stays; a first save leaves no file.
+        unlink(f->tempPath.c_str());
+        if (unlink(FreshMarker(f->path).c_str()) == 0) unlink(f->path.c_str());
+        Release(info, f);
+        return error == ENOSPC || error == EDQUOT ? NAND_RESULT_MAXBLOCKS : NAND_RESULT_FATAL_ERROR;
+    }
+    unlink(FreshMarker(f->path).c_str());
+    SyncFolderOf(f->path);
     Release(info, f);
-    return ok ? NAND_RESULT_OK : NAND_RESULT_FATAL_ERROR;
+    return NAND_RESULT_OK;
 }
 
 int32_t NANDSimpleSafeCancel(NANDFileInfo* info) {
@@ -318,7 +390,8 @@ int32_t NANDWrite(NANDFileInfo* info, const void* buffer, uint32_t length) {
         ssize_t n = write(f->fd, static_cast<const uint8_t*>(buffer) + done, length - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return NAND_RESULT_FATAL_ERROR;
+            const int32_t result = ResultOfErrno(errno);
+            return result == NAND_RESULT_MAXBLOCKS ? result : NAND_RESULT_FATAL_ERROR;
         }
         done += uint32_t(n);
     }
@@ -343,7 +416,7 @@ int32_t NANDGetStatus(const char* name, NANDStatus* status) {
     if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
     if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return ResultOfErrno(errno);
+    if (lstat(path.c_str(), &st) != 0) return ResultOfErrno(errno);
     if (status) {
         auto it = s_Permissions.find(path);
         status->ownerId = 0;
@@ -360,8 +433,19 @@ int32_t NANDCreate(const char* name, uint8_t permission, uint8_t attribute) {
     std::string path;
     if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
     if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return ResultOfErrno(errno);
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return NAND_RESULT_EXISTS;
+    // The marker first: a program stopped at any point leaves nothing the next start does not clear.
+    const std::string marker = FreshMarker(path);
+    int mark = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (mark < 0) return ResultOfErrno(errno);
+    close(mark);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        unlink(marker.c_str());
+        return ResultOfErrno(error);
+    }
     close(fd);
     SyncFolderOf(path);
     s_Permissions[path] = {permission, attribute};
@@ -375,6 +459,7 @@ int32_t NANDDelete(const char* name) {
     if (s_Root.empty()) return NAND_RESULT_FATAL_ERROR;
     if (!Resolve(name, &path, nullptr)) return NAND_RESULT_INVALID;
     if (unlink(path.c_str()) != 0) return ResultOfErrno(errno);
+    unlink(FreshMarker(path).c_str());
     s_Permissions.erase(path);
     return NAND_RESULT_OK;
 }
@@ -410,6 +495,7 @@ BOOL NANDHostSetRoot(const char* folder) {
     RemoveTemporaryRoot();
     s_Root = folder;
     while (s_Root.size() > 1 && s_Root.back() == '/') s_Root.pop_back();
+    RemoveLeftovers(s_Root);
     return TRUE;
 }
 

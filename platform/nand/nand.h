@@ -1,10 +1,13 @@
 // Flash file-system stand-in: the title's home directory in the console's flash is a host folder.
 //
 // Names are relative to that folder; a name that is empty, absolute, holds a backslash, a control
-// character, an empty, "." or ".." component, or a component starting with "." is refused
-// (NAND_RESULT_INVALID), so no name leaves the folder. Writes through the safe copy go to a temporary
-// file beside the target ("." + name + ".tmp"), which the close syncs and renames over the file: a stop
-// in the middle of a write never loses the previous file.
+// character, an empty, "." or ".." component, or a component starting with ".", or that passes through
+// a symbolic link, is refused (NAND_RESULT_INVALID), so no name leaves the folder. Writes through the
+// safe copy go to a temporary file beside the target ("." + name + ".tmp"), which the close syncs and
+// renames over the file: a stop in the middle of a write never loses the previous file. A file made by
+// NANDCreate is marked ("." + name + ".new") until its first save completes: a first save that fails,
+// is cancelled or is stopped leaves no file. Opening the folder clears what a stopped program left.
+// A full host disk answers NAND_RESULT_MAXBLOCKS.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,7 @@ constexpr int32_t NAND_RESULT_CORRUPT = -4;
 constexpr int32_t NAND_RESULT_ECC_CRIT = -5;
 constexpr int32_t NAND_RESULT_EXISTS = -6;
 constexpr int32_t NAND_RESULT_INVALID = -8;
+constexpr int32_t NAND_RESULT_MAXBLOCKS = -9;  // no room left (a full host disk)
 constexpr int32_t NAND_RESULT_MAXFILES = -11;
 constexpr int32_t NAND_RESULT_NOEXISTS = -12;
 constexpr int32_t NAND_RESULT_AUTHENTICATION = -15;
@@ -62,8 +66,9 @@ struct NANDStatus {
 
 int32_t NANDOpen(const char* name, NANDFileInfo* info, uint8_t mode);
 int32_t NANDClose(NANDFileInfo* info);
-// The safe copy: for writing, the file must exist; its content is copied (through the caller's
-// buffer) to the temporary file, which the writes change and the close puts in its place.
+// The safe copy: for writing, the file must exist. For reading and writing its content is copied
+// (through the caller's buffer) to the temporary file, which the writes change and the close puts in
+// its place; write-only starts from an empty copy, so the file becomes exactly the bytes written.
 int32_t NANDSimpleSafeOpen(const char* name, NANDFileInfo* info, uint8_t mode, void* buffer, uint32_t bufferSize);
 int32_t NANDSimpleSafeClose(NANDFileInfo* info);
 // Closes a safe-copy file without putting the temporary file in place: the old file stays.

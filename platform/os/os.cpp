@@ -12,6 +12,7 @@ namespace {
 
 FILE* s_ReportStream = nullptr;  // nullptr: standard output
 OSReportHook s_ReportHook = nullptr;
+bool s_PanicAborts = false;
 void* s_ReportHookUser = nullptr;
 
 OSHostClockMode s_ClockMode = OS_CLOCK_DETERMINISTIC;
@@ -151,6 +152,18 @@ void OSReport(const char* fmt, ...) {
 }
 
 void OSPanic(const char* file, int line, const char* msg, ...) {
+    if (s_PanicAborts) {
+        // Straight to stderr, past any report hook, and an abort that a fuzzer catches.
+        std::fprintf(stderr, "PANIC in %s, line %d\n", file ? file : "?", line);
+        if (msg && *msg) {
+            va_list args;
+            va_start(args, msg);
+            std::vfprintf(stderr, msg, args);
+            va_end(args);
+        }
+        std::fflush(nullptr);
+        std::abort();
+    }
     OSReport("PANIC in %s, line %d\n", file ? file : "?", line);
     if (msg && *msg) {
         va_list args;
@@ -161,6 +174,8 @@ void OSPanic(const char* file, int line, const char* msg, ...) {
     std::fflush(nullptr);
     std::_Exit(3);
 }
+
+void OSHostSetPanicAborts(BOOL aborts) { s_PanicAborts = aborts != FALSE; }
 
 void OSHostSetReportStream(FILE* stream) { s_ReportStream = stream; }
 

@@ -27,6 +27,9 @@ void OSVReport(const char* fmt, va_list args);
 void OSHostSetReportStream(FILE* stream);
 typedef void (*OSReportHook)(const char* text, void* user);
 void OSHostSetReportHook(OSReportHook hook, void* user);
+// Host: under a fuzz target a panic writes its text to stderr (past any hook) and aborts, so that the
+// fuzzer keeps the input that caused it.
+void OSHostSetPanicAborts(BOOL aborts);
 
 // ---- Time --------------------------------------------------------------------------------------
 typedef int64_t OSTime;

@@ -26,7 +26,8 @@ struct TPLPalette {
     TPLDescriptor images[TPL_MAX_IMAGES];
 };
 
-// FALSE (0) when the file is damaged; the palette is then empty.
+// FALSE (0) when the file is damaged or holds an image in a format it cannot bind (the indexed formats,
+// unknown numbers); the palette is then empty.
 int TPLBind(TPLPalette* palette, const void* file, uint32_t size);
 // NULL for an index outside the file.
 const TPLDescriptor* TPLGet(const TPLPalette* palette, uint32_t index);

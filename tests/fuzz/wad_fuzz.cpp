@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/os.h"
 #include "tests/engine/files/WadFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         break;
     }
     WadFuzzStart();
+    OSHostSetPanicAborts(TRUE);  // a panic keeps its text and the input
     return 0;
 }
 

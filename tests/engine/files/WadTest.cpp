@@ -284,6 +284,20 @@ TEST_F(WadTest, DamagedArchivesFailCleanly) {
     ExpectNoOpenFiles();
 }
 
+TEST_F(WadTest, DamagedChunkNamesArePrintedEscaped) {
+    WadChunkSpec desc;
+    desc.name = std::string("B\x1b[2J\\") + char(0xC3);
+    desc.type = "T\nM";
+    desc.payload = PatternBytes(64, 4);
+    desc.size = 5000;  // beyond the file
+    WriteDiscFile("E.WAD", WadBuilder().AddChunk(desc).End().Bytes());
+    ReportCapture report;
+    EXPECT_EQ(WadLoad("E", 0), nullptr);
+    EXPECT_NE(report.Text().find("WAD: [T\\x0AM] B\\x1B[2J\\x5C\\xC3 - Chunk runs past the end of the file"),
+              std::string::npos)
+        << report.Text();
+}
+
 TEST_F(WadTest, DamagedTableOfContentsFailsCleanly) {
     std::vector<uint8_t> good = WadBuilder()
                                     .Add("A", "TIM", PatternBytes(100, 1))

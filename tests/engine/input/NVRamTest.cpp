@@ -2,6 +2,8 @@
 // last-error word with its messages, and short transfers that must not pass for success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,10 +19,19 @@ namespace {
 
 class NVRamTest : public EngineKernelTest {
 protected:
+    // The flash folder is "flash" in a folder of the test's own, so that nothing beside it is shared.
     void SetUp() override {
         EngineKernelTest::SetUp();
-        ASSERT_TRUE(NANDHostUseTemporaryRoot());
+        char pattern[] = "/tmp/torvane-nvram-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Base = pattern;
+        std::filesystem::create_directory(m_Base + "/flash");
+        ASSERT_TRUE(NANDHostSetRoot((m_Base + "/flash").c_str()));
         m_Report.Clear();  // only what the flash layer says
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Base, ec);
     }
 
     std::string HostPath(const char* name) { return std::string(NANDHostGetRoot()) + "/" + name; }
@@ -37,6 +48,7 @@ protected:
     }
 
     ReportCapture m_Report;
+    std::string m_Base;
 };
 
 TEST_F(NVRamTest, SavingANewFileCreatesItOwnerReadWriteAndLoadingGivesItBack) {
@@ -110,6 +122,30 @@ TEST_F(NVRamTest, AShortWriteFailsWithItsCountAndLeavesTheOldFileIntact) {
     EXPECT_EQ(HostFile("save.bin"), next);
 }
 
+TEST_F(NVRamTest, AShorterSaveLoadsBackExactly) {
+    std::vector<uint8_t> big = Pattern(300000, 3), small = Pattern(1000, 8);
+    ASSERT_EQ(NVRamSaveFile("save.bin", big.data(), uint32_t(big.size())), 1);
+    ASSERT_EQ(NVRamSaveFile("save.bin", small.data(), uint32_t(small.size())), 1);
+    uint32_t length = 0;
+    EXPECT_EQ(NVRamFileExist("save.bin", &length), 1);
+    EXPECT_EQ(length, 1024u);  // the 1,000 bytes padded to 32
+    std::vector<uint8_t> back(300000, 0xEE);
+    ASSERT_EQ(NVRamLoadFile("save.bin", back.data(), 0, uint32_t(back.size())), 1);
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), back.begin()));
+    EXPECT_EQ(back[1024], 0xEE);  // nothing of the old file's tail
+}
+
+TEST_F(NVRamTest, AFirstSaveThatFailsLeavesNoFileAndALaterLoadReportsNone) {
+    std::vector<uint8_t> data = Pattern(7360, 1), back(7360);
+    for (NANDHostCall call : {NAND_CALL_WRITE, NAND_CALL_SAFE_CLOSE}) {
+        NANDHostFailNext(call, call == NAND_CALL_WRITE ? 100 : NAND_RESULT_FATAL_ERROR);  // a short write
+        EXPECT_EQ(NVRamSaveFile("first.bin", data.data(), 7360), 0) << call;
+        EXPECT_EQ(NVRamLoadFile("first.bin", back.data(), 7360), 0) << call;
+        EXPECT_EQ(NVRamGetLastError(), NAND_RESULT_NOEXISTS) << call;
+        EXPECT_EQ(NVRamFileExist("first.bin", nullptr), 0) << call;
+    }
+}
+
 struct FailureCase {
     const char* what;
     NANDHostCall call;
@@ -151,7 +187,7 @@ TEST_F(NVRamTest, ANameThatWouldLeaveTheFlashFolderIsRefused) {
     EXPECT_EQ(NVRamGetLastError(), -8);
     EXPECT_EQ(m_Report.Text(), "NANDSafeOpen failed (-8)!\n");
     EXPECT_EQ(NVRamFileExist("../escape.bin", nullptr), 0);
-    std::ifstream outside(std::string(NANDHostGetRoot()) + "/../escape.bin");
+    std::ifstream outside(m_Base + "/escape.bin");
     EXPECT_FALSE(outside.good());
 }
 

@@ -143,11 +143,11 @@ TEST_F(SceneTest, AFogFadeApproachesItsTargetAndEnds) {
     QorScene.Startup("ARENA", nullptr);
     QorScene.m_FogNearZ = 10.0f;
     QorScene.m_TargetFogNearZ = 20.0f;
-    QorScene.m_FogFadeTime = 1.0f;
-    EventWait(30);
+    QorScene.m_FogFadeTime = 0.25f;  // 15 frames: each frame drawn whole costs time under the sanitizers
+    EventWait(8);
     EXPECT_GT(QorScene.m_FogNearZ, 10.0f);
     EXPECT_LT(QorScene.m_FogNearZ, 20.0f);
-    EventWait(40);
+    EventWait(12);
     EXPECT_EQ(QorScene.m_FogNearZ, 20.0f);
     EXPECT_EQ(QorScene.m_FogFadeTime, 0.0f);
     QorScene.Shutdown();

@@ -1,6 +1,10 @@
 // The home-button menu's start-up and choices.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/NGC/Wii_HomeButton.h"
@@ -12,8 +16,11 @@
 namespace {
 
 TEST_F(EngineKernelTest, AMissingMenuFolderLeavesTheMenuOffWithoutACrash) {
-    DVDHostSetRoot("/tmp");
+    char disc[] = "/tmp/torvane-nomenu-XXXXXX";  // an empty disc of the test's own
+    ASSERT_NE(mkdtemp(disc), nullptr);
+    ASSERT_TRUE(DVDHostSetRoot(disc));
     HomeButtonStartup(nullptr);
+    rmdir(disc);
     EXPECT_EQ(HomeButtonPollThreadPtr, nullptr);
     EXPECT_EQ(EnableHomeButtonPollThread, 0);
     EXPECT_EQ(HomeButtonNoAvailTexture, nullptr);

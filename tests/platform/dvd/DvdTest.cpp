@@ -124,4 +124,28 @@ TEST_F(DvdTest, ReadsQueuedByACallbackWaitForTheNextPoint) {
     EXPECT_EQ(s_Completions, 2);
 }
 
+TEST_F(DvdTest, NoSymbolicLinkLeadsOutOfTheDisc) {
+    fs::create_directory_symlink(base, root / "Up");
+    fs::create_symlink(base / "outside.txt", root / "Out.txt");
+    fs::create_symlink(root / "Data" / "Sub" / "File.BIN", root / "Within.bin");
+    DVDFileInfo f;
+    char host[1024];
+    for (const char* path : {"/Up/outside.txt", "/up/disc/SymTable.bin", "/Out.txt"}) {
+        EXPECT_FALSE(DVDOpen(path, &f)) << path;
+        EXPECT_EQ(DVDConvertPathToEntrynum(path), -1) << path;
+        EXPECT_FALSE(DVDHostResolve(path, host, sizeof host)) << path;
+    }
+    EXPECT_FALSE(DVDChangeDir("/Up"));
+    // A link that stays inside the disc is followed.
+    ASSERT_TRUE(DVDOpen("/Within.bin", &f));
+    EXPECT_EQ(f.length, 40u);
+    // A file swapped for a link out after it was opened is not read.
+    ASSERT_TRUE(DVDOpen("/SymTable.bin", &f));
+    fs::remove(root / "SymTable.bin");
+    fs::create_symlink(base / "outside.txt", root / "SymTable.bin");
+    char buffer[32] = {};
+    EXPECT_LT(DVDReadPrio(&f, buffer, 8, 0, 2), 0);
+    EXPECT_EQ(std::string(buffer), "");
+}
+
 }  // namespace

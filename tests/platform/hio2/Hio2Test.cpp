@@ -113,6 +113,65 @@ TEST_F(Hio2SocketTest, AHostThatLeavesIsADisconnect) {
     EXPECT_FALSE(HIO2WriteMailbox(h, 1));
 }
 
+TEST_F(Hio2SocketTest, AMailFloodWaitsInTheSocketAndArrivesWholeAndInOrder) {
+    ConnectClient();
+    ASSERT_TRUE(HIO2EnumDevices(Enum));
+    const HIO2Handle h = HIO2Open(HIO2_DEVICE_EXI2USB_0, OnMail, OnDisconnect);
+    ASSERT_GE(h, 0);
+    constexpr uint32_t kMails = 2000;
+    std::vector<uint8_t> flood;
+    for (uint32_t i = 0; i < kMails; ++i) {
+        flood.push_back('M');
+        for (int b = 3; b >= 0; --b) flood.push_back(uint8_t(i >> (8 * b)));
+    }
+    ASSERT_EQ(send(m_Client, flood.data(), flood.size(), 0), ssize_t(flood.size()));
+    s_Mails = 0;
+    for (int i = 0; i < 20; ++i) OSGetTime();
+    EXPECT_EQ(s_Mails, int(HIO2_MAILBOX_CAPACITY));  // no more than the mailbox holds were taken in
+    uint32_t expected = 0, mail = 0;
+    for (int spins = 0; expected < kMails && spins < 100000; ++spins) {
+        if (!HIO2ReadMailbox(h, &mail)) continue;
+        EXPECT_EQ(mail, expected);
+        ++expected;
+    }
+    EXPECT_EQ(expected, kMails);
+}
+
+TEST_F(Hio2SocketTest, AHostProgramThatTakesNoDataIsDroppedAfterTheTimeout) {
+    ConnectClient();
+    ASSERT_TRUE(HIO2EnumDevices(Enum));
+    const HIO2Handle h = HIO2Open(HIO2_DEVICE_EXI2USB_0, OnMail, OnDisconnect);
+    ASSERT_GE(h, 0);
+    s_Disconnects = 0;
+    static uint8_t chunk[HIO2_SHARED_MEMORY_SIZE];
+    int sent = 0;
+    while (HIO2Write(h, 0, chunk, sizeof chunk) && sent < 100000) ++sent;
+    EXPECT_LT(sent, 100000);  // the writes stop failing the host, not the game
+    OSGetTime();
+    EXPECT_EQ(s_Disconnects, 1);
+    EXPECT_FALSE(HIO2WriteMailbox(h, 1));
+}
+
+TEST(Hio2InProcessTest, MailBeyondTheMailboxIsDroppedWithALine) {
+    OSInit();
+    ASSERT_TRUE(HIO2Init());
+    static const HIO2HostEnd end = {nullptr, nullptr, nullptr};
+    HIO2HostAttach(&end);
+    const HIO2Handle h = HIO2Open(HIO2_DEVICE_EXI2USB_0, nullptr, nullptr);
+    ASSERT_GE(h, 0);
+    static std::string s_Reports;
+    OSHostSetReportHook([](const char* text, void*) { s_Reports += text; }, nullptr);
+    for (uint32_t i = 0; i < HIO2_MAILBOX_CAPACITY + 2; ++i) HIO2HostSendMail(i);
+    OSHostSetReportHook(nullptr, nullptr);
+    EXPECT_EQ(s_Reports,
+              "HIO2: the mailbox is full; mail 0x00000010 is dropped\n"
+              "HIO2: the mailbox is full; mail 0x00000011 is dropped\n");
+    uint32_t mail = 0, count = 0;
+    while (HIO2ReadMailbox(h, &mail)) EXPECT_EQ(mail, count++);
+    EXPECT_EQ(count, HIO2_MAILBOX_CAPACITY);
+    HIO2HostAttach(nullptr);
+}
+
 TEST(Hio2ListenTest, AFileThatIsNotASocketIsLeftAlone) {
     const std::string path = testing::TempDir() + "hio2_plain_" + std::to_string(getpid());
     FILE* f = std::fopen(path.c_str(), "w");

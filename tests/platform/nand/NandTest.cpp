@@ -1,11 +1,14 @@
 // The flash folder: confined names, atomic safe-copy writes, the space check and the banner header.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,11 +19,38 @@
 
 namespace {
 
+// Each test works in a folder of its own: the flash folder is "flash" inside it, so that what could lie
+// beside the flash folder is this test's alone.
 class NandTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(NANDHostUseTemporaryRoot()); }
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-nandtest-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Base = pattern;
+        ASSERT_EQ(mkdir((m_Base + "/flash").c_str(), 0755), 0);
+        ASSERT_TRUE(NANDHostSetRoot((m_Base + "/flash").c_str()));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_Base, ec);
+    }
 
     std::string Root() { return NANDHostGetRoot(); }
+    bool Exists(const std::string& path) {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0;
+    }
+    // Runs `work` in a child process that ends without closing anything, as a program stopped there.
+    template <class Work>
+    void Stopped(Work work) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(work() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
 
     std::string Content(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -36,6 +66,7 @@ protected:
     }
 
     uint8_t m_Copy[64];
+    std::string m_Base;
 };
 
 TEST_F(NandTest, NamesThatCouldLeaveTheTitlesFolderAreRefused) {
@@ -52,8 +83,23 @@ TEST_F(NandTest, NamesThatCouldLeaveTheTitlesFolderAreRefused) {
             << name;
         EXPECT_EQ(NANDDelete(name), NAND_RESULT_INVALID) << name;
     }
-    struct stat st;
-    EXPECT_NE(stat((Root() + "/../outside").c_str(), &st), 0);
+    EXPECT_FALSE(Exists(m_Base + "/outside"));
+}
+
+TEST_F(NandTest, NoNameLeadsThroughASymbolicLinkOutOfTheFolder) {
+    ASSERT_EQ(mkdir((m_Base + "/elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((m_Base + "/elsewhere").c_str(), (Root() + "/dir").c_str()), 0);
+    std::ofstream(m_Base + "/elsewhere/secret.bin") << "outside";
+    ASSERT_EQ(symlink((m_Base + "/elsewhere/secret.bin").c_str(), (Root() + "/file.bin").c_str()), 0);
+    NANDFileInfo info = {};
+    for (const char* name : {"dir/secret.bin", "dir/new.bin", "file.bin"}) {
+        EXPECT_NE(NANDOpen(name, &info, NAND_ACCESS_READ), NAND_RESULT_OK) << name;
+        EXPECT_NE(NANDSimpleSafeOpen(name, &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK) << name;
+        EXPECT_NE(NANDCreate(name, 0x30, 0), NAND_RESULT_OK) << name;
+        EXPECT_NE(NANDGetStatus(name, nullptr), NAND_RESULT_OK) << name;
+    }
+    EXPECT_FALSE(Exists(m_Base + "/elsewhere/new.bin"));
+    EXPECT_EQ(Content(m_Base + "/elsewhere/secret.bin"), "outside");
 }
 
 TEST_F(NandTest, CreateRefusesAnExistingFileAndMissingFilesAnswerMinus12) {
@@ -76,7 +122,7 @@ TEST_F(NandTest, ClosingAFileThatIsNotOpenIsRefusedHarmlessly) {
 TEST_F(NandTest, ASafeWriteChangesACopyOfTheFileThatTheClosePutsInPlace) {
     Put("save.bin", "0123456789");
     NANDFileInfo info = {};
-    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, 4), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_RW, m_Copy, 4), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, "abc", 3), 3);
     EXPECT_EQ(Content(Root() + "/save.bin"), "0123456789");  // nothing visible before the close
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
@@ -114,10 +160,74 @@ TEST_F(NandTest, AProgramStoppedInTheMiddleOfAWriteLeavesThePreviousFile) {
     EXPECT_EQ(Content(Root() + "/save.bin"), std::string(7360, 'G'));
     // The next safe write starts afresh over the left-over copy.
     NANDFileInfo info = {};
-    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_RW, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, "X", 1), 1);
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
     EXPECT_EQ(Content(Root() + "/save.bin"), "X" + std::string(7359, 'G'));
+}
+
+TEST_F(NandTest, AWriteOnlySafeSaveLeavesExactlyTheBytesWritten) {
+    Put("save.bin", std::string(300000, 'G'));
+    NANDFileInfo info = {};
+    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
+    ASSERT_EQ(NANDWrite(&info, std::string(1000, 'N').data(), 1000), 1000);
+    ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
+    EXPECT_EQ(Content(Root() + "/save.bin"), std::string(1000, 'N'));
+}
+
+TEST_F(NandTest, AFirstSaveThatFailsOrIsStoppedLeavesNoFile) {
+    static uint8_t copy[64];
+    auto firstSave = [](bool close) {
+        NANDFileInfo info = {};
+        if (NANDCreate("save.bin", 0x30, 0) != NAND_RESULT_OK) return false;
+        if (NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, copy, sizeof copy) != NAND_RESULT_OK) return false;
+        if (NANDWrite(&info, "partial", 7) != 7) return false;
+        return !close || NANDSimpleSafeClose(&info) != NAND_RESULT_OK;
+    };
+    // Stopped before the close: the next start of the flash folder clears the empty file and the copy.
+    Stopped([&] { return firstSave(false); });
+    EXPECT_TRUE(Exists(Root() + "/save.bin"));
+    ASSERT_TRUE(NANDHostSetRoot(Root().c_str()));
+    EXPECT_EQ(NANDGetStatus("save.bin", nullptr), NAND_RESULT_NOEXISTS);
+    EXPECT_FALSE(Exists(Root() + "/.save.bin.tmp"));
+    EXPECT_FALSE(Exists(Root() + "/.save.bin.new"));
+    // A commit that fails, a cancel, or a close of the working copy: no file either.
+    NANDHostFailNext(NAND_CALL_SAFE_CLOSE, NAND_RESULT_FATAL_ERROR);
+    EXPECT_TRUE(firstSave(true));
+    EXPECT_EQ(NANDGetStatus("save.bin", nullptr), NAND_RESULT_NOEXISTS);
+    NANDFileInfo info = {};
+    for (auto drop : {NANDSimpleSafeCancel, NANDClose}) {
+        ASSERT_EQ(NANDCreate("save.bin", 0x30, 0), NAND_RESULT_OK);
+        ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
+        ASSERT_EQ(drop(&info), NAND_RESULT_OK);
+        EXPECT_EQ(NANDGetStatus("save.bin", nullptr), NAND_RESULT_NOEXISTS);
+    }
+    // Once a save has completed, later failures keep it, and a restart keeps it too.
+    ASSERT_EQ(NANDCreate("save.bin", 0x30, 0), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
+    ASSERT_EQ(NANDWrite(&info, "whole", 5), 5);
+    ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
+    ASSERT_EQ(NANDSimpleSafeCancel(&info), NAND_RESULT_OK);
+    ASSERT_TRUE(NANDHostSetRoot(Root().c_str()));
+    EXPECT_EQ(Content(Root() + "/save.bin"), "whole");
+}
+
+TEST_F(NandTest, AFullHostDiskAnswersTheOutOfSpaceResultAndKeepsTheOldFile) {
+    Put("save.bin", "old");
+    // A child limited to small files plays a disk that fills up.
+    Stopped([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        NANDFileInfo info = {};
+        if (NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy) != NAND_RESULT_OK)
+            return false;
+        std::string big(8192, 'B');
+        if (NANDWrite(&info, big.data(), uint32_t(big.size())) != NAND_RESULT_MAXBLOCKS) return false;
+        return NANDSimpleSafeCancel(&info) == NAND_RESULT_OK;
+    });
+    EXPECT_EQ(Content(Root() + "/save.bin"), "old");
 }
 
 TEST_F(NandTest, ReadsStopAtTheEndOfTheFileAndWritesNeedAWritableMode) {

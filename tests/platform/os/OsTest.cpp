@@ -1,6 +1,8 @@
 // The OS stand-in: interrupt points and their order, deferral while interrupts are off, exits.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 
 #include "platform/os/os.h"
@@ -60,6 +62,15 @@ TEST(OsExit, PanicEndsTheProgramWithANonZeroStatus) {
     OSHostSetReportStream(stderr);
     EXPECT_EXIT(OSPanic("Somewhere", 12, "it broke %d\n", 7), testing::ExitedWithCode(3),
                 "PANIC in Somewhere, line 12\nit broke 7");
+}
+
+TEST(OsExit, UnderAFuzzTargetAPanicPrintsItsTextPastTheReportHookAndAborts) {
+    OSHostSetReportHook([](const char*, void*) {}, nullptr);  // fuzz targets silence reports
+    OSHostSetPanicAborts(TRUE);
+    EXPECT_EXIT(OSPanic("Somewhere", 12, "it broke %d\n", 7), testing::KilledBySignal(SIGABRT),
+                "PANIC in Somewhere, line 12\nit broke 7");
+    OSHostSetPanicAborts(FALSE);
+    OSHostSetReportHook(nullptr, nullptr);
 }
 
 TEST(OsExit, LeavingForTheSystemSaysWhichCallEndedTheProgram) {

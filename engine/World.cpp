@@ -121,6 +121,9 @@ s_cct_tree_args Args(const s_octtree_map* t, OctTreeFunc func, void* data) {
 
 bool Walkable(const s_octtree_map* t, OctTreeFunc func) { return t && func && t->NumNodes > 0; }
 
+// The frustum walks need a view to clip against.
+bool HasView() { return DrawContext.viewport != nullptr; }
+
 // ---- World ----
 
 void* WorldWadLoad(const s_wad_header* header, void* data, uint32_t) {
@@ -272,12 +275,12 @@ s_octtree_map* OctTreeRemap(const ChunkView& c, uint32_t at, uint32_t atomCount,
 void OctTreeFree(s_octtree_map* octTree) { QorFree(octTree); }
 
 void OctTreeFrustum(const s_octtree_map* octTree, OctTreeFunc func, void* data) {
-    if (!Walkable(octTree, func)) return;
+    if (!Walkable(octTree, func) || !HasView()) return;
     FrustumWalk(Args(octTree, func, data), 0, 0);
 }
 
 void OctTreeFrustumMatrix(const s_octtree_map* octTree, const s_Matrix4* matrix, OctTreeFunc func, void* data) {
-    if (!Walkable(octTree, func)) return;
+    if (!Walkable(octTree, func) || !HasView()) return;
     s_cct_tree_args a = Args(octTree, func, data);
     a.matrix = matrix ? matrix : &IDMatrix4;
     FrustumWalk(a, 0, 0);
@@ -413,7 +416,7 @@ void WorldWaitLoad() {
 }
 
 void WorldRenderThread(s_thread*, void*) {
-    if (!WorldRenderEnabled || !World || !WorldDrawList) return;
+    if (!WorldRenderEnabled || !World || !WorldDrawList || !DrawContext.viewport) return;
     DrawSetProjection(DC_PROJ_3D);
     DrawSetFlatColor(0xFFFFFFFF);
     DrawLightsOn();

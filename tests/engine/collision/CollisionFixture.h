@@ -46,16 +46,18 @@ inline std::vector<uint8_t> CollisionModelBytes(const std::vector<std::array<flo
     return bytes;
 }
 
-// A floor of n x n unit quads on y = 0 centred on the origin, facing up.
-inline void Floor(int32_t n, std::vector<std::array<float, 3>>& verts, std::vector<CollisionFace>& faces) {
-    const float half = float(n) * 0.5f;
-    for (int32_t z = 0; z <= n; ++z)
-        for (int32_t x = 0; x <= n; ++x) verts.push_back({float(x) - half, 0.0f, float(z) - half});
-    for (int32_t z = 0; z < n; ++z)
-        for (int32_t x = 0; x < n; ++x) {
-            const uint16_t a = uint16_t(z * (n + 1) + x);
+// A floor of nx x nz unit quads on y = 0 centred on the origin, facing up (nz = 0: square).
+inline void Floor(int32_t nx, std::vector<std::array<float, 3>>& verts, std::vector<CollisionFace>& faces,
+                  int32_t nz = 0) {
+    if (nz <= 0) nz = nx;
+    const float hx = float(nx) * 0.5f, hz = float(nz) * 0.5f;
+    for (int32_t z = 0; z <= nz; ++z)
+        for (int32_t x = 0; x <= nx; ++x) verts.push_back({float(x) - hx, 0.0f, float(z) - hz});
+    for (int32_t z = 0; z < nz; ++z)
+        for (int32_t x = 0; x < nx; ++x) {
+            const uint16_t a = uint16_t(z * (nx + 1) + x);
             // Counter-clockwise seen from above.
-            faces.push_back({{a, uint16_t(a + n + 1), uint16_t(a + n + 2), uint16_t(a + 1)}});
+            faces.push_back({{a, uint16_t(a + nx + 1), uint16_t(a + nx + 2), uint16_t(a + 1)}});
         }
 }
 

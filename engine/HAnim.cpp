@@ -628,6 +628,7 @@ float HAnimSetTime(s_hanim* hanim, s_hmatrix* header, float time, s_flat_matrix*
     if (!hanim) return 0.0f;
     const float old = hanim->time;
     hanim->time = time;
+    if (!header) return old;
     HAnimFastForward = 1;
     if (hanim->dynamicBlendPercent != 0.0f) HAnimUpdateDynamicBlend(hanim, header, texMatrix);
     else if (hanim->blendTimer < hanim->blendTime)

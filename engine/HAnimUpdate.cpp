@@ -62,6 +62,29 @@ void Mirror(s_hmatrix* hmatrix, int32_t isDynamic) {
     GetMirroredMatrices(hmatrix, isDynamic);
 }
 
+// After a mirrored first walk: the channel's value is what the mirroring left in `m`.
+void TakeMirrored(s_hchannel* ch, const s_QuatCoordSys& m) {
+    switch (KindOf(ch->type)) {
+        case KIND_ROTATION: ch->currentData = {m.quat.x, m.quat.y, m.quat.z, m.quat.w}; break;
+        case KIND_TRANSLATION: ch->currentData.x = m.trans.x, ch->currentData.y = m.trans.y, ch->currentData.z = m.trans.z; break;
+        default: break;
+    }
+}
+
+// The mirrored form of a blend: the values go into the mirrored pose, the hierarchy mirrors it, and a
+// second walk (no decoding) blends with what the mirroring left.
+template <typename Second>
+void MirroredWalk(s_hanim* hanim, s_hmatrix* hmatrix, s_flat_matrix* tex, int32_t isDynamic, Second second) {
+    Walk(hanim, hmatrix->boneList, tex, true, true,
+         [&](s_hchannel* ch, s_hmatrix_bone* b) { WriteNormal(hanim, ch, b); });
+    Mirror(hmatrix, isDynamic);
+    Walk(hanim, hmatrix->boneList, tex, true, false, [&](s_hchannel* ch, s_hmatrix_bone* b) {
+        const s_QuatCoordSys m = isDynamic ? b->localQuatSysMirrored : b->localQuatSys;
+        TakeMirrored(ch, m);
+        second(ch, b, m);
+    });
+}
+
 // Blends `target` from `from` towards `to` by the channel's kind; sets the kind's flag.
 void BlendKind(s_hmatrix_bone* b, uint32_t type, const s_QuatCoordSys& from, const s_QuatCoordSys& to, float w) {
     s_QuatCoordSys& p = b->localQuatSys;
@@ -79,15 +102,6 @@ s_QuatCoordSys ValueAsPose(const s_hchannel* ch, const s_QuatCoordSys& base) {
     s_QuatCoordSys v = base;
     WriteKind(&v, ch->type, ch->currentData);
     return v;
-}
-
-// After a mirrored first walk: the channel's value is what the mirroring left in `m`.
-void TakeMirrored(s_hchannel* ch, const s_QuatCoordSys& m) {
-    switch (KindOf(ch->type)) {
-        case KIND_ROTATION: ch->currentData = {m.quat.x, m.quat.y, m.quat.z, m.quat.w}; break;
-        case KIND_TRANSLATION: ch->currentData.x = m.trans.x, ch->currentData.y = m.trans.y, ch->currentData.z = m.trans.z; break;
-        default: break;
-    }
 }
 
 void RootMotionExport(s_hanim* hanim, s_hmatrix* hmatrix) {
@@ -186,7 +200,7 @@ void HAnimResetChannelAdd(s_hchannel* ch, s_hmatrix_bone* b) {
 }
 
 void HAnimResetAdd(s_hanim* hanim, s_hmatrix_bone* bones) {
-    if (!hanim || !(hanim->flags & HANIM_Add)) return;
+    if (!hanim || !bones || !(hanim->flags & HANIM_Add)) return;
     for (s_hchannel* ch = hanim->channels; ch; ch = ch->next) {
         if (ch->boneId == NO_BONE || (ch->flags & HCHANNEL_Material)) continue;
         if (!(bones[ch->boneId].flags & HBONE_InActive)) HAnimResetChannelAdd(ch, &bones[ch->boneId]);
@@ -201,12 +215,7 @@ void HAnimUpdateStaticBlend(s_hanim* hanim, s_hmatrix* hmatrix, float pct, s_fla
         });
         return;
     }
-    Walk(hanim, hmatrix->boneList, tex, true, true,
-         [&](s_hchannel* ch, s_hmatrix_bone* b) { WriteNormal(hanim, ch, b); });
-    Mirror(hmatrix, 0);
-    Walk(hanim, hmatrix->boneList, tex, true, false, [&](s_hchannel* ch, s_hmatrix_bone* b) {
-        const s_QuatCoordSys m = b->localQuatSys;
-        TakeMirrored(ch, m);
+    MirroredWalk(hanim, hmatrix, tex, 0, [&](s_hchannel* ch, s_hmatrix_bone* b, const s_QuatCoordSys& m) {
         const float w = ch->boneId == HANIM_ROOT_MOTION_BONE ? 1.0f : pct;
         if (KindOf(ch->type) == KIND_ROTATION) {
             if (w != 1.0f) QuatSlerp(&b->localQuatSys.quat, &ch->blend.quat, &m.quat, w);
@@ -226,12 +235,7 @@ void HAnimUpdateDynamicBlend(s_hanim* hanim, s_hmatrix* hmatrix, s_flat_matrix* 
         });
         return;
     }
-    Walk(hanim, hmatrix->boneList, tex, true, true,
-         [&](s_hchannel* ch, s_hmatrix_bone* b) { WriteNormal(hanim, ch, b); });
-    Mirror(hmatrix, 1);
-    Walk(hanim, hmatrix->boneList, tex, true, false, [&](s_hchannel* ch, s_hmatrix_bone* b) {
-        const s_QuatCoordSys m = b->localQuatSysMirrored;
-        TakeMirrored(ch, m);
+    MirroredWalk(hanim, hmatrix, tex, 1, [&](s_hchannel* ch, s_hmatrix_bone* b, const s_QuatCoordSys& m) {
         const s_QuatCoordSys p = b->localQuatSys;
         BlendKind(b, ch->type, p, m, w);
     });
@@ -251,14 +255,8 @@ void HAnimUpdateDynamicAndStaticBlend(s_hanim* hanim, s_hmatrix* hmatrix, float 
         });
         return;
     }
-    Walk(hanim, hmatrix->boneList, tex, true, true,
-         [&](s_hchannel* ch, s_hmatrix_bone* b) { WriteNormal(hanim, ch, b); });
-    Mirror(hmatrix, 1);
-    Walk(hanim, hmatrix->boneList, tex, true, false, [&](s_hchannel* ch, s_hmatrix_bone* b) {
-        const s_QuatCoordSys m = b->localQuatSysMirrored;
-        TakeMirrored(ch, m);
-        both(ch, b, m);
-    });
+    MirroredWalk(hanim, hmatrix, tex, 1,
+                 [&](s_hchannel* ch, s_hmatrix_bone* b, const s_QuatCoordSys& m) { both(ch, b, m); });
 }
 
 void HAnimUpdate(s_hanim* hanim, s_hmatrix* hmatrix, s_flat_matrix* texMatrix, int32_t hasSecondaryDynamic) {

@@ -46,6 +46,15 @@ s_draw_vertex WeightedVerts[3];
 
 float SkinScale(const s_model* m) { return SkinDequantScale(m->vertNormGQR); }
 
+// The bind-pose position and normal of skinned vertex `i`, dequantised.
+s_vert_pair BindVertex(const s_model* m, uint32_t i) {
+    const uint8_t* v = m->vertexListUnion + i * SKINNED_VERTEX_SIZE;
+    const float s = SkinScale(m);
+    return {float(BeReadS16(v + SV_COORD)) * s,      float(BeReadS16(v + SV_COORD + 2)) * s,
+            float(BeReadS16(v + SV_COORD + 4)) * s,  float(BeReadS16(v + SV_NORMAL)) * s,
+            float(BeReadS16(v + SV_NORMAL + 2)) * s, float(BeReadS16(v + SV_NORMAL + 4)) * s};
+}
+
 void AddStats(uint32_t polygons, uint32_t vertices) {
     DrawContext.stats[STAT_TRIANGLES] += polygons;
     DrawContext.stats[STAT_VERTICES] += vertices;
@@ -86,14 +95,12 @@ void SkinnedVertex(const s_model* m, const s_vert_pair& p, uint32_t i, s_draw_ve
 }
 
 void MeshVertex(const s_model* m, uint32_t i, s_draw_vertex& out) {
-    if ((m->flags & MODEL_SKINNED) && CurrentModelSkinOutput) SkinnedVertex(m, CurrentModelSkinOutput[i], i, out);
+    // A model with its own output buffer reads it (a redraw may follow another model's skinning);
+    // a display-list model reads its slots of the shared buffer.
+    const s_vert_pair* skinned = m->outVertNormBuffer ? m->outVertNormBuffer : CurrentModelSkinOutput;
+    if ((m->flags & MODEL_SKINNED) && skinned) SkinnedVertex(m, skinned[i], i, out);
     else if (m->flags & MODEL_SKINNED) {
-        // Not skinned this frame (no hierarchy): the bind pose.
-        const uint8_t* v = m->vertexListUnion + i * SKINNED_VERTEX_SIZE;
-        const float s = SkinScale(m);
-        s_vert_pair p = {float(BeReadS16(v + 4)) * s,  float(BeReadS16(v + 6)) * s,  float(BeReadS16(v + 8)) * s,
-                         float(BeReadS16(v + 10)) * s, float(BeReadS16(v + 12)) * s, float(BeReadS16(v + 14)) * s};
-        SkinnedVertex(m, p, i, out);
+        SkinnedVertex(m, BindVertex(m, i), i, out);  // not skinned this frame (no hierarchy): the bind pose
     } else RigidVertex(m, i, out);
 }
 
@@ -186,9 +193,8 @@ void DrawRawTriangles(s_model* m, const s_model_mesh* mesh, const s_model_comman
 // One vertex skinned on the CPU by the bones selected last.
 void WeightVertex(const s_model* m, uint32_t slot, uint32_t index) {
     const uint8_t* v = m->vertexListUnion + index * SKINNED_VERTEX_SIZE;
-    const float s = SkinScale(m);
-    const float p[3] = {float(BeReadS16(v + 4)) * s, float(BeReadS16(v + 6)) * s, float(BeReadS16(v + 8)) * s};
-    const float n[3] = {float(BeReadS16(v + 10)) * s, float(BeReadS16(v + 12)) * s, float(BeReadS16(v + 14)) * s};
+    const s_vert_pair b = BindVertex(m, index);
+    const float p[3] = {b.x, b.y, b.z}, n[3] = {b.nx, b.ny, b.nz};
     s_Vector3 pos = {0, 0, 0, 0}, nrm = {0, 0, 0, 0};
     for (int32_t j = 0; j < numWeightMatrices; ++j) {
         const float w = float(BeRead16(m->vertexWeightList + index * WEIGHT_SIZE + uint32_t(j) * 2)) / 32768.0f;
@@ -248,6 +254,7 @@ int ModelHardwareLoad(s_model* model) {
             DEBUG_PRINT("ModelHardwareLoad: Unable to allocate Vertex/Normal buffer!\n");
             return 0;
         }
+        std::memset(model->outVertNormBuffer, 0, size_t(model->numVertex + 1) * sizeof(s_vert_pair));
     }
     // Display lists and vertex arrays would be flushed from the data cache here; the host has none.
     return 1;
@@ -331,7 +338,7 @@ void ModelDraw(s_model* model, const s_Matrix4* world, s_hmatrix* header, s_flat
     if (model->flags & MODEL_SKINNED) {
         if (!(model->flags & MODEL_WEIGHTED)) {
             CurrentModelSkinOutput = ModelWeightVertices(model, header);
-            ModelSetVertsWeighted(model);
+            if (CurrentModelSkinOutput) ModelSetVertsWeighted(model);  // nothing to reuse otherwise
         }
         QorMaterial.m_BoneWorldMatrix = &lightMatrix;
         ModelDrawSkinned(model, header);
@@ -548,9 +555,8 @@ void ModelDrawEnd() {
 void ModelGetVertexCoord(const s_model* model, int32_t index, s_Vector3* coord) {
     if (index < 0 || index >= model->numVertex) return;
     if (model->flags & MODEL_SKINNED) {
-        const uint8_t* v = model->vertexListUnion + uint32_t(index) * SKINNED_VERTEX_SIZE;
-        const float s = SkinScale(model);
-        *coord = {float(BeReadS16(v + 4)) * s, float(BeReadS16(v + 6)) * s, float(BeReadS16(v + 8)) * s, 0.0f};
+        const s_vert_pair b = BindVertex(model, uint32_t(index));
+        *coord = {b.x, b.y, b.z, 0.0f};
         return;
     }
     const uint8_t* v = model->vertexListUnion + uint32_t(index) * FLOAT_VERTEX_SIZE;
@@ -560,9 +566,8 @@ void ModelGetVertexCoord(const s_model* model, int32_t index, s_Vector3* coord) 
 void ModelGetVertexNormal(const s_model* model, int32_t index, s_Vector3* normal) {
     if (index < 0 || index >= model->numVertex) return;
     if (model->flags & MODEL_SKINNED) {
-        const uint8_t* v = model->vertexListUnion + uint32_t(index) * SKINNED_VERTEX_SIZE;
-        const float s = SkinScale(model);
-        *normal = {float(BeReadS16(v + 10)) * s, float(BeReadS16(v + 12)) * s, float(BeReadS16(v + 14)) * s, 0.0f};
+        const s_vert_pair b = BindVertex(model, uint32_t(index));
+        *normal = {b.nx, b.ny, b.nz, 0.0f};
         return;
     }
     const uint8_t* v = model->vertexListUnion + uint32_t(index) * FLOAT_VERTEX_SIZE;
@@ -596,7 +601,7 @@ void ModelDebugDrawNormals(s_model* model, s_hmatrix* header) {
     if (!model) return;
     DrawSetFlatColor(0xFFFFFFFF);
     for (int32_t i = 0; i < model->numVertex; ++i) {
-        s_Vector3 p, n;
+        s_Vector3 p = {0, 0, 0, 0}, n = {0, 0, 0, 0};
         if (header && (model->flags & MODEL_SKINNED)) ModelGetTransformedVertexCoordNormal(model, header, i, &p, &n);
         else {
             ModelGetVertexCoord(model, i, &p);

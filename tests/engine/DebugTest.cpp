@@ -113,13 +113,16 @@ TEST_F(DebugTest, TheDebugArchiveGivesTheFontsAndTheCurrentDirectoryIsKept) {
     EXPECT_EQ(DataFindEntry("ARIAL20", "FNT")->record, DebugFontLarge);
     EXPECT_EQ(DataFindEntry("SYSICONS", "FNT")->record, DebugIconFont);
     EXPECT_GT(DebugFontLarge->heightAdvance, DebugFont->heightAdvance);
-    EXPECT_EQ(DebugSphere, nullptr);  // the sample disc has no sphere model
+    ASSERT_NE(DebugSphere, nullptr);  // the unit sphere of the sample disc
+    EXPECT_EQ(DataFindEntry("SPHERE", "PHM")->record, DebugSphere);
     EXPECT_EQ(DebugTimingFuncIndex, -1);
     EXPECT_TRUE(HasTask("DebugTimingThread"));
 
     DebugShutdown();
     EXPECT_EQ(DebugFont, nullptr);
     EXPECT_EQ(DebugIconFont, nullptr);
+    EXPECT_EQ(DebugSphere, nullptr);
+    EXPECT_EQ(DataFindEntry("SPHERE", "PHM"), nullptr);
     EXPECT_EQ(DebugWad, nullptr);
     EXPECT_EQ(DebugTimingThreadPtr, nullptr);
     EXPECT_FALSE(HasTask("DebugTimingThread"));

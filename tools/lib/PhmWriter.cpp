@@ -220,6 +220,10 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
     w.Raw(spec.referencedBones.data(), spec.referencedBones.size());
     count(H_NUM_REFERENCED_BONES, H_REFERENCED_BONES, spec.referencedBones.size(), at);
     put(H_BONE_REF_INDEX_LIMIT, uint32_t(spec.referencedBones.size()));
+    if (!spec.octTree.empty()) {
+        put(H_OCT_TREE, here());
+        w.Raw(spec.octTree.data(), spec.octTree.size());
+    }
     w.Align(32);
     return w.Bytes();
 }

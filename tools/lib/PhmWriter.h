@@ -107,6 +107,8 @@ struct PhmSpec {
     std::vector<std::array<uint8_t, 28>> selectionSets;
     std::vector<std::array<uint8_t, 48>> selectionSetVertices;
     std::vector<uint8_t> referencedBones;
+    // The mesh octree's stored bytes (the world module reads them); empty: no octree.
+    std::vector<uint8_t> octTree;
 };
 
 std::vector<uint8_t> PhmBytes(const PhmSpec& spec);

@@ -416,3 +416,55 @@ TEST_F(HAnimTest, DamagedBanksAreRefusedWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
+    std::vector<s_hmatrix_bone_def> defs(2);
+    for (int i = 0; i < 2; ++i) {
+        defs[i] = {};
+        defs[i].localMatrix = defs[i].model2BoneMatrix = IDMatrix4;
+        defs[i].parentId = int16_t(i - 1);
+        defs[i].siblingId = -1;
+        defs[i].childId = int16_t(i == 0 ? 1 : -1);
+        defs[i].boneId = int16_t(i);
+    }
+    s_hmatrix* h = HMatrixAlloc(defs.data(), 2, 0, nullptr);
+    m_Hmatrices.push_back(h);
+    const s_hmodel_mirror_info table[2] = {{0, M_AXIS_None}, {1, M_AXIS_None}};
+    h->skelMirrorTable = table;
+    PhaSpec spec;
+    spec.anims.push_back({"M", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
+    s_hanim* a = HAnimPlayFromBankAndId(Load("MIRROR", spec), 0, 1.0f, HANIM_No_Reset, ANIM_SYS_Mirrored, h, nullptr,
+                                        nullptr, nullptr, 0);
+    ASSERT_TRUE(a->sysFlags & ANIM_SYS_Mirrored);
+    HAnimUpdate(a, h, nullptr, 0);
+    EXPECT_FLOAT_EQ(h->boneList[1].localQuatSysMirrored.trans.x, 1.0f);
+    const s_Vector3& t = h->boneList[1].localQuatSys.trans;
+    EXPECT_FLOAT_EQ(t.x, 1.0f);
+    EXPECT_FLOAT_EQ(t.y, -2.0f);
+    EXPECT_FLOAT_EQ(t.z, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HAnimTest, AJumpInTimeConsumesEventsWithoutPausingOrCallingBack) {
+    PhaSpec spec;
+    spec.anims.push_back({"J", 0, 0.0f, 2.0f, 0.0f,
+                          {Events({{0.5f, ANIM_EVENT_TYPE_PAUSE}, {0.6f, ANIM_EVENT_TYPE_LOOP_END},
+                                   {0.7f, ANIM_EVENT_TYPE_KEYFRAME}})}});
+    s_hmatrix* h = Skeleton(1);
+    s_hanim* a = HAnimPlayFromBankAndId(Load("JUMP", spec), 0, 1.0f, 0, 0, h, nullptr, nullptr, nullptr, 0);
+    EventLog log;
+    HAnimSetEventFunc(a, EventLog::Func, &log);
+    EXPECT_EQ(HAnimSetTime(a, h, 1.0f, nullptr), 0.0f);
+    EXPECT_EQ(a->time, 1.0f);
+    EXPECT_EQ(a->flags & HANIM_Pause, 0u);
+    EXPECT_EQ(a->loopEnd, 0.6f);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(HAnimFastForward, 0);
+}
+
+}  // namespace

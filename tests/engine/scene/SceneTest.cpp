@@ -12,6 +12,7 @@
 #include "engine/QorScene.h"
 #include "engine/QorMalloc.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/engine/model/ModelFixture.h"
 #include "tools/lib/PhaWriter.h"
 
 namespace {
@@ -112,9 +113,20 @@ TEST_F(SceneTest, TheSceneAnimatesOnlyItsAnimateModesAndNothingWhileDisabled) {
 }
 
 TEST_F(SceneTest, TheArenaPassDrawsOpaqueAndEmissiveMaterialsAndTheAlphaPassTheRest) {
-    m_Materials[0].flags = MF_Has_Opaque;
-    m_Materials[1].flags = MF_Has_Emmisive;
-    m_Materials[2].flags = MF_Has_Alpha;
+    // A written arena with one mesh per material in place of the registered record.
+    DataRemove(m_Model.dataEntry);
+    PhmSpec arena = PhmUnitSphere(1, 3);  // one strip per mesh
+    arena.materials.assign(m_Materials, m_Materials + 3);
+    arena.octTree.assign(32, 0);  // meshes drawn through the octree are queued per material
+    for (uint8_t i = 1; i < 3; ++i) {
+        arena.meshes.push_back(arena.meshes[0]);
+        arena.meshes.back().commands[0].parm8 = i;
+    }
+    s_model* model = LoadPhm("ARENA", arena);
+    ASSERT_NE(model, nullptr);
+    model->qorMaterialList[0].flags = MF_Has_Opaque;
+    model->qorMaterialList[1].flags = MF_Has_Emmisive;
+    model->qorMaterialList[2].flags = MF_Has_Alpha;
     QorScene.Startup("ARENA", nullptr);
     int32_t opaque = -1, alpha = -1;
     AddTask(5299, [&] { opaque = ModelLastDrawnPieces(); });
@@ -124,6 +136,7 @@ TEST_F(SceneTest, TheArenaPassDrawsOpaqueAndEmissiveMaterialsAndTheAlphaPassTheR
     EXPECT_EQ(alpha, 1);
     EXPECT_EQ(QorMaterial.m_Filter, MATERIAL_FILTER_DEFAULT);
     QorScene.Shutdown();
+    ModelFree(model);
 }
 
 TEST_F(SceneTest, AFogFadeApproachesItsTargetAndEnds) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/HModel.h"
 #include "engine/Model.h"
 #include "engine/PolyCollide.h"
 #include "engine/World.h"
@@ -362,6 +363,73 @@ TEST_F(PolyCollideTest, NoCacheGivesNoContacts) {
     EXPECT_EQ(list->pos.y, 2.0f);
     const s_Vector3 line[2] = {{0, 1, 0, 0}, {0, -1, 0, 0}};
     EXPECT_EQ(PolyCollideCheckLine(nullptr, &pos, line, 0, 0xFFFF)->count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PolyCollideHModelTest : public PolyCollideTest {
+protected:
+    // The two-bone bar with one upward quad on bone 1 and bounds of the unit cube's double.
+    s_hmodel* Load() {
+        PhmSpec s = SkinnedBar();
+        s.min = {-1, -1, -1, 0};
+        s.max = {1, 1, 1, 0};
+        s.collisionVertices = {{-1, 0, -1, 0}, {-1, 0, 1, 0}, {1, 0, 1, 0}, {1, 0, -1, 0}};
+        s.normals = {{0, 1, 0, 0}};
+        std::array<uint8_t, 32> face{};
+        BeWrite16(&face[collface::F_FLAGS], COLLISION_Quad | COLLISION_Player_Obs);
+        BeWrite16(&face[collface::F_BONE_ID], 1);
+        for (uint16_t k = 0; k < 4; ++k) BeWrite16(&face[collface::F_VERT_INDEX + k * 2u], k);
+        s.collisionFaces = {face};
+        m_Model = LoadPhm("BAR", s);
+        return m_Model ? HModelLoad("BAR", 0) : nullptr;
+    }
+    static void Place(s_hmodel* h, int32_t bone, float x, float y) {
+        s_Matrix4& m = h->hmatrix->boneList[bone].worldMatrix;
+        m = IDMatrix4;
+        m.element[3] = x;
+        m.element[7] = y;
+    }
+    s_model* m_Model = nullptr;
+};
+
+TEST_F(PolyCollideHModelTest, ModelFacesFollowTheirBonesAndBoundsMakeSixOutwardQuads) {
+    s_hmodel* h = Load();
+    ASSERT_NE(h, nullptr);
+    Place(h, 0, 5, 0);
+    Place(h, 1, 0, 2);
+    PolyCollideCacheHModel(m_Cache, h, nullptr);
+    ASSERT_EQ(m_Cache->count, 1);
+    EXPECT_EQ(m_Cache->flags & 1, 1);
+    EXPECT_EQ(m_Cache->polygons[0].flags & COLLISION_AXIS_BITS, COLLISION_Axis_Y);
+    s_collision_list* list = Line({0.5f, 5, 0.5f, 0}, {0.5f, -5, 0.5f, 0});
+    ASSERT_EQ(list->count, 1);
+    EXPECT_FLOAT_EQ(list->pos.y, 2.0f);
+
+    m_Cache->count = 0;
+    PolyCollideCacheHModelBounds(m_Cache, h, nullptr);
+    ASSERT_EQ(m_Cache->count, 6);
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(m_Cache->polygons[i].flags & ~COLLISION_AXIS_BITS, 0x8180);
+    list = Line({5.5f, 5, 0.5f, 0}, {5.5f, -5, 0.5f, 0});
+    ASSERT_EQ(list->count, 1);
+    EXPECT_FLOAT_EQ(list->pos.y, 1.0f);
+    list = Line({10, 0.5f, 0.5f, 0}, {0, 0.5f, 0.5f, 0});
+    ASSERT_EQ(list->count, 1);
+    EXPECT_FLOAT_EQ(list->pos.x, 6.0f);
+    list = Sphere({5.2f, 1.2f, 0.1f, 0}, 0.5f);
+    ASSERT_EQ(list->count, 1);
+    EXPECT_FLOAT_EQ(list->pos.y, 1.5f);
+
+    // A full cache takes nothing more.
+    ReportCapture report;
+    s_collision_cache* one = PolyCollideCacheAllocSize(1);
+    PolyCollideCacheHModelBounds(one, h, nullptr);
+    EXPECT_EQ(one->count, 1);
+    EXPECT_EQ(report.Text(), "PolyCollideCacheHModelBounds: Warning - Cache Overflow\n");
+    PolyCollideCacheFree(one);
+    HModelFree(h);
 }
 
 }  // namespace

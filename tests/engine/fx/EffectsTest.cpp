@@ -118,10 +118,11 @@ TEST_F(EffectsTest, TheClothKeepsItsPinnedBorderWhileDropsRippleIt) {
 
 s_cache_poly Ground(float nx, float ny, float nz, uint16_t flags = COLLISION_Shadow_Obs) {
     s_cache_poly p = {};
+    // Counter-clockwise seen from above, as collision polygons wind.
     p.coord[0] = {-1, 0, -1, 0};
-    p.coord[1] = {1, 0, -1, 0};
+    p.coord[1] = {-1, 0, 1, 0};
     p.coord[2] = {1, 0, 1, 0};
-    p.coord[3] = {-1, 0, 1, 0};
+    p.coord[3] = {1, 0, -1, 0};
     p.normal = {nx, ny, nz, 0};
     p.flags = flags;
     p.vertCount = 4;

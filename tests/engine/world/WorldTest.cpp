@@ -148,7 +148,7 @@ TEST_F(WorldTest, DamagedWorldsAreRefusedWithAMessage) {
         EXPECT_EQ(World, nullptr) << c.what;
         EXPECT_EQ(DataFindEntry("ARENA", "WRL"), nullptr) << c.what;
     }
-    for (size_t size = 0; size < good.size(); size += 7) {
+    for (size_t size = 1; size < good.size(); size += 7) {
         const std::vector<uint8_t> cut(good.begin(), good.begin() + long(size));
         s_world* w = Load(cut);
         // A cut that keeps everything the header names loads; anything else is refused.

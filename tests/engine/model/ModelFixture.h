@@ -14,8 +14,8 @@
 
 // The chunk in a block of the engine's allocator, as the archive loader hands it over.
 inline void* ChunkBlock(const std::vector<uint8_t>& bytes) {
-    void* p = QorMalloc(uint32_t(bytes.size()), "Malloc", "ModelFixture", __LINE__);
-    std::memcpy(p, bytes.data(), bytes.size());
+    void* p = QorMalloc(uint32_t(bytes.empty() ? 1 : bytes.size()), "Malloc", "ModelFixture", __LINE__);
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
     return p;
 }
 

@@ -2,6 +2,8 @@
 // skinning runs and the per-frame reuse of skinned vertices, raw created-player vertices, bounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Data.h"
 #include "engine/HMatrix.h"
 #include "engine/NGC/NGC_Model.h"
@@ -415,6 +417,32 @@ TEST_F(ModelTest, MoreThanTwentyVeilsAreCappedAtTwenty) {
     ModelUpdateVeilPlanes(m);
     EXPECT_EQ(DrawContext.viewport->veilCount, MAX_VEILS);
     ModelFree(m);
+}
+
+TEST_F(ModelTest, AVeilFacingAwayGivesTheSamePlanesAsOneFacingTheCamera) {
+    std::vector<s_draw_clip_plane> planes[2];
+    for (int flip = 0; flip < 2; ++flip) {
+        PhmSpec spec = PhmUnitSphere(2, 3);
+        spec.collisionVertices = {{-1, -1, -5, 0}, {1, -1, -5, 0}, {1, 1, -5, 0}, {-1, 1, -5, 0}};
+        spec.veils = {{{0, 0, -5, 1.5f}, 0, flip ? std::array<uint16_t, 4>{3, 2, 1, 0} : std::array<uint16_t, 4>{0, 1, 2, 3}, 0}};
+        s_model* m = LoadPhm("VEIL", spec);
+        ASSERT_NE(m, nullptr);
+        DrawContext.viewport->cameraForward = {0, 0, -1, 0};
+        ModelUpdateVeilPlanes(m);
+        ASSERT_EQ(DrawContext.viewport->veilCount, 1);
+        planes[flip].assign(DrawContext.viewport->veilClipPlanes, DrawContext.viewport->veilClipPlanes + 5);
+        ModelFree(m);
+    }
+    EXPECT_NEAR(planes[0][0].z, planes[1][0].z, 1e-6f);  // the face plane
+    EXPECT_NEAR(planes[0][0].distance, planes[1][0].distance, 1e-6f);
+    for (int j = 1; j < 5; ++j) {  // the side planes, in the other order
+        bool found = false;
+        for (int k = 1; k < 5; ++k)
+            found |= std::fabs(planes[0][size_t(j)].x - planes[1][size_t(k)].x) < 1e-6f &&
+                     std::fabs(planes[0][size_t(j)].y - planes[1][size_t(k)].y) < 1e-6f &&
+                     std::fabs(planes[0][size_t(j)].z - planes[1][size_t(k)].z) < 1e-6f;
+        EXPECT_TRUE(found) << j;
+    }
 }
 
 }  // namespace

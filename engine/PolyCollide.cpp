@@ -621,3 +621,94 @@ uint32_t LineSegSphereIntersect(const s_Vector3* a, const s_Vector3* b, const s_
     if (move->x == 0.0f && move->y == 0.0f && move->z == 0.0f) return 0;
     return type;
 }
+
+// ---- Debug views ----
+
+namespace {
+
+void DebugLine(const s_Vector3* points, int32_t count, uint32_t type, uint32_t color) {
+    DrawSetFlatColor(color);
+    DrawBegin(type);
+    for (int32_t i = 0; i < count; ++i) {
+        s_draw_vertex v;
+        DrawInitVertex(&v);
+        v.coord = {points[i].x, points[i].y, points[i].z, 1.0f};
+        v.color = color;
+        DrawVertex(&v);
+    }
+    DrawEnd();
+}
+
+void DebugOutline(const s_cache_poly& p, uint32_t color) {
+    s_Vector3 loop[5];
+    for (int32_t k = 0; k < p.vertCount; ++k) loop[k] = p.coord[k];
+    loop[p.vertCount] = p.coord[0];
+    DebugLine(loop, p.vertCount + 1, PRIM_LINE_STRIP, color);
+}
+
+void DebugPoly(const s_cache_poly& p, int drawNormal) {
+    uint32_t fill = 0xFFFFFFA8;
+    if (p.flags & COLLISION_Camera_Obs) fill = 0xFF0000A8;
+    if (p.flags & COLLISION_Player_Obs) fill = 0x0000FFA8;
+    DebugLine(p.coord, p.vertCount, PRIM_TRIANGLE_FAN, fill);
+    DebugOutline(p, 0xFFFFFFFF);
+    if (drawNormal) {
+        s_Vector3 centre = {};
+        for (int32_t k = 0; k < p.vertCount; ++k) centre = Add(centre, p.coord[k]);
+        centre = Scale(centre, 1.0f / float(p.vertCount));
+        const s_Vector3 line[2] = {centre, Add(centre, p.normal)};
+        DebugLine(line, 2, PRIM_LINE, 0xFFFF00FF);
+    }
+}
+
+struct DebugState {
+    uint32_t projection, combine;
+    int zwrite, light;
+    DebugState()
+        : projection(DrawSetProjection(DC_PROJ_3D)), combine(DrawSetCombineMode(DC_COMBINE_ALPHA)),
+          zwrite(DrawSetZBufferWrite(0)), light(DrawEnableLight(0)) {}
+    ~DebugState() {
+        DrawEnableLight(light);
+        DrawSetZBufferWrite(zwrite);
+        DrawSetCombineMode(combine);
+        DrawSetProjection(projection);
+    }
+};
+
+}  // namespace
+
+void PolyCollideDebugDraw(s_model* model) {
+    if (!model) return;
+    DebugState state;
+    for (int32_t i = 0; i < model->numCollisionFaces; ++i) {
+        s_cache_poly p;
+        if (ReadFace(model, i, &p)) DebugPoly(p, 0);
+    }
+}
+
+void PolyCollideDebugDrawCache(const s_collision_cache* cache, int drawNormals) {
+    if (!cache) return;
+    DebugState state;
+    for (int32_t i = 0; i < cache->count; ++i)
+        if (cache->polygons[i].flags & COLLISION_POLY_DEBUG_DRAW_MASK) DebugPoly(cache->polygons[i], drawNormals);
+}
+
+void PolyCollideDebugDrawList(const s_collision_list* list) {
+    if (!list) return;
+    DebugState state;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const s_collision_result& r = list->result[i];
+        const s_cache_poly* p = r.cachePoly;
+        if (!p) continue;
+        if (r.flags & COLLIDE_FACE) {
+            DebugLine(p->coord, p->vertCount, PRIM_TRIANGLE_FAN, 0xFF0000A8);
+        } else if (r.flags & COLLIDE_EDGE) {
+            const s_Vector3 edge[2] = {p->coord[r.p0 & 3], p->coord[r.p1 & 3]};
+            DebugLine(edge, 2, PRIM_LINE, 0xFF0000FF);
+        } else if (r.flags & COLLIDE_VERTEX) {
+            DebugLine(&p->coord[r.p0 & 3], 1, PRIM_POINT, 0xFF0000FF);
+        }
+    }
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->result[i].cachePoly) DebugOutline(*list->result[i].cachePoly, 0xFFFFFFFF);
+}

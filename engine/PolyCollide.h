@@ -146,3 +146,10 @@ int CollideValidEdge(s_collision_list* list, const s_Vector3* a, const s_Vector3
 int CollideValidPoint(s_collision_list* list, const s_Vector3* a);
 uint32_t LineSegSphereIntersect(const s_Vector3* origin, const s_Vector3* end, const s_Vector3* pos, float radius,
                                 s_Vector3* move);
+
+// Development views, in 3D without depth writes: a model's collision faces, a cache's polygons (tinted
+// red for camera and blue for player obstacles, with outlines and optionally normals), and the contacts
+// of a list.
+void PolyCollideDebugDraw(s_model* model);
+void PolyCollideDebugDrawCache(const s_collision_cache* cache, int drawNormals);
+void PolyCollideDebugDrawList(const s_collision_list* list);

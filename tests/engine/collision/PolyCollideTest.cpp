@@ -433,3 +433,21 @@ TEST_F(PolyCollideHModelTest, ModelFacesFollowTheirBonesAndBoundsMakeSixOutwardQ
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PolyCollideTest, TheDebugViewsDrawWithoutDepthWritesAndPutTheStateBack) {
+    AddSquare(m_Cache, -1, -1, 0.0f, 2.0f, COLLISION_Player_Obs);
+    AddSquare(m_Cache, -1, -1, 1.0f, 2.0f, COLLISION_Camera_Obs);
+    s_collision_list* list = Sphere({0, 0.2f, 0, 0}, 0.5f);
+    ASSERT_GE(list->count, 1);
+    const int zwrite = DrawSetZBufferWrite(1);
+    const uint32_t projection = DrawSetProjection(DC_PROJ_ORTHO);
+    PolyCollideDebugDrawCache(m_Cache, 1);
+    PolyCollideDebugDrawList(list);
+    PolyCollideDebugDraw(nullptr);
+    EXPECT_EQ(DrawSetZBufferWrite(zwrite), 1);
+    EXPECT_EQ(DrawSetProjection(projection), uint32_t(DC_PROJ_ORTHO));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Worlds: loading a "WRL" chunk, the octree and its walks, and the two world drawing tasks.
 #include "engine/World.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,34 @@ bool CheckLinks(const s_octtree_map& t, const char** why) {
     return true;
 }
 
+// A wire sphere of `rings` x `segments` line strips (node centres are drawn where the walk saw them).
+void DebugSphere(const s_Vector3& c, float r, int32_t rings, int32_t segments, uint32_t color) {
+    const uint32_t projection = DrawSetProjection(DC_PROJ_3D);
+    DrawSetFlatColor(color);
+    for (int32_t i = 1; i < rings; ++i) {
+        const float a = 3.14159265f * float(i) / float(rings);
+        DrawBegin(PRIM_LINE_STRIP);
+        for (int32_t j = 0; j <= segments; ++j) {
+            const float b = 6.2831853f * float(j) / float(segments);
+            s_draw_vertex v;
+            DrawInitVertex(&v);
+            v.coord = {c.x + r * std::sin(a) * std::cos(b), c.y + r * std::cos(a), c.z + r * std::sin(a) * std::sin(b), 1.0f};
+            v.color = color;
+            DrawVertex(&v);
+        }
+        DrawEnd();
+    }
+    DrawSetProjection(projection);
+}
+
+// The spheres of the nodes at DebugOctTreeLevel.
+void DebugLevel(const s_octtree_map& t, int32_t id, int32_t level) {
+    for (; id >= 0 && uint32_t(id) < t.NumNodes && level < octtree::MAX_DEPTH; id = t.Nodes[id].SiblingId) {
+        if (level == DebugOctTreeLevel) DebugSphere(t.Nodes[id].Center, t.Nodes[id].Radius, 8, 8, 0xFFFFFFFF);
+        else if (level < DebugOctTreeLevel) DebugLevel(t, t.Nodes[id].ChildId, level + 1);
+    }
+}
+
 void WalkReport(const s_cct_tree_args& a, const s_octtree_node& n, int32_t flag) {
     for (uint32_t i = 0; i < n.NumAtoms; ++i) a.func(a.octTree->BoneIndex[n.StartAtomId + i], a.data, flag, &n);
 }
@@ -89,10 +118,12 @@ void FrustumWalk(const s_cct_tree_args& a, int32_t id, int32_t level) {
         const uint32_t veil = a.matrix ? 0 : DrawClipSphereInsideVeils(&c, r);
         if (veil & DC_CLIP_COMPLETELY_INSIDE_VEIL) continue;
         if ((clip & DC_CLIP_COMPLETELY_INSIDE) && !(veil & DC_CLIP_VEIL)) {
+            if (DebugOctTreeShowLevelVisited) DebugSphere(c, n.Radius, 8, 8, DebugOctTreeColors[level % 8]);
             WalkReport(a, n, 1);
         } else if (n.ChildId >= 0) {
             FrustumWalk(a, n.ChildId, level + 1);
         } else {
+            if (DebugOctTreeShowLevelVisited) DebugSphere(c, n.Radius, 6, 8, DebugOctTreeColors[level % 8]);
             WalkReport(a, n, 0);
         }
     }
@@ -105,8 +136,12 @@ void SphereWalk(const s_cct_tree_args& a, int32_t id, int32_t level) {
         const float dx = n.Center.x - a.pos[0].x, dy = n.Center.y - a.pos[0].y, dz = n.Center.z - a.pos[0].z;
         const float reach = a.radius + n.Radius;
         if (dx * dx + dy * dy + dz * dz < reach * reach) {
-            if (n.ChildId >= 0) SphereWalk(a, n.ChildId, level + 1);
-            else WalkReport(a, n, 0);
+            if (n.ChildId >= 0) {
+                SphereWalk(a, n.ChildId, level + 1);
+            } else {
+                if (DebugOctTreeShowLevelVisited) DebugSphere(n.Center, n.Radius, 8, 8, DebugOctTreeColors[0]);
+                WalkReport(a, n, 0);
+            }
         }
     }
 }
@@ -277,6 +312,7 @@ void OctTreeFree(s_octtree_map* octTree) { QorFree(octTree); }
 void OctTreeFrustum(const s_octtree_map* octTree, OctTreeFunc func, void* data) {
     if (!Walkable(octTree, func) || !HasView()) return;
     FrustumWalk(Args(octTree, func, data), 0, 0);
+    if (DebugOctTreeLevel >= 0) DebugLevel(*octTree, 0, 0);
 }
 
 void OctTreeFrustumMatrix(const s_octtree_map* octTree, const s_Matrix4* matrix, OctTreeFunc func, void* data) {

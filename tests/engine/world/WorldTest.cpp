@@ -311,3 +311,23 @@ TEST_F(WorldTest, WaitingForTheWorldEndsWhenAnOnDemandArchiveFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OctTreeWalkTest, TheDebugViewsDrawAndChangeNothingTheWalkReports) {
+    s_world* w = LoadTree(Tree(-20.0f, 1.0f, -20.0f));
+    ASSERT_NE(w, nullptr);
+    std::vector<Hit> plain, shown;
+    OctTreeFrustum(w->octTree, Collect, &plain);
+    DebugOctTreeLevel = 1;
+    DebugOctTreeShowLevelVisited = 1;
+    OctTreeFrustum(w->octTree, Collect, &shown);
+    const s_Vector3 at = {0, 0, -20, 0};
+    OctTreeSphere(w->octTree, &at, 1.0f, Collect, &shown);
+    DebugOctTreeLevel = -1;
+    DebugOctTreeShowLevelVisited = 0;
+    ASSERT_EQ(shown.size(), plain.size() + 4);
+    for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(shown[i].atom, plain[i].atom);
+}
+
+}  // namespace

@@ -147,8 +147,8 @@ void ShadowDrawBlob(s_textproj_parms* parms, s_shadow* shadow, const s_draw_ligh
         HModelGetBonePosition(hmodel, shadow->blobBoneIds[i], &P);
         P = {P.x + yoffset.x, P.y + yoffset.y, P.z + yoffset.z, 0.0f};
         PolyCollideStart(nullptr);
-        const s_Vector3 down = {0.0f, -5.0f, 0.0f, 0.0f};
-        s_collision_list* hit = PolyCollideCheckLine(shadow->cacheList[0], &P, &down, 0, 0x0020);
+        const s_Vector3 down[2] = {P, {P.x, P.y - 5.0f, P.z, 0.0f}};
+        s_collision_list* hit = PolyCollideCheckLine(shadow->cacheList[0], &P, down, 0, COLLISION_Shadow_Obs);
         if (hit->count == 0) continue;
         DrawSetFlatColor(a);
         const s_Vector3& N = hit->result[0].cachePoly->normal;

@@ -175,7 +175,7 @@ void QorlibWarmReset(u_video_mode videomode, s_qorlib_config* config) {
     FMatrixWarmReset();
     HModelWarmReset(config->maxhmodel, config->maxbone);
     HAnimWarmReset(config->maxanim, config->maxchannel);
-    PolyCollideWarmReset(config->maxcollnorm, config->maxcollpoly);
+    PolyCollideWarmReset(config->maxcollvert, config->maxcollnorm, config->maxcollcache, config->maxcollpoly);
     FontWarmReset();
     Font3DWarmReset();
     SpriteWarmReset(config->maxspriteanim, config->maxSpriteDrawGroup);

@@ -15,6 +15,7 @@
 #include "engine/HAnimFormat.h"
 #include "engine/Model.h"
 #include "engine/ModelGroup.h"
+#include "engine/World.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
@@ -30,6 +31,7 @@
 #include "tools/lib/GrpWriter.h"
 #include "tools/lib/PhaWriter.h"
 #include "tools/lib/PhmWriter.h"
+#include "tools/lib/WrlWriter.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -151,6 +153,17 @@ void SkinModels(const s_wad* list) {
         }
 }
 
+// Every loaded world's octree is walked with a sphere around its first atom.
+void WalkWorlds(const s_wad* list) {
+    for (const s_wad* w = list; w; w = w->next)
+        if (w->type == FourCC("WRL") && w->address) {
+            const s_world* world = static_cast<s_world*>(w->address);
+            const s_Vector3 at = world->numAtom > 0 ? world->atomList[0].center : s_Vector3{};
+            int32_t seen = 0;
+            OctTreeSphere(world->octTree, &at, 2.0f, [](int32_t, void* n, int32_t, const s_octtree_node*) { ++*static_cast<int32_t*>(n); }, &seen);
+        }
+}
+
 }  // namespace
 
 void WadFuzzStart() {
@@ -178,6 +191,7 @@ void WadFuzzStart() {
     // Models and model groups through their own loaders.
     ModelWarmReset();
     ModelGroupWarmReset();
+    WorldWarmReset();
     // The 2D resource loaders register their own chunk types.
     StringTableWarmReset();
     TextureWarmReset(64);
@@ -196,6 +210,7 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     s_wad* list = WadLoad("FUZZ", 0);
     PlayBanks(list);
     SkinModels(list);
+    WalkWorlds(list);
     WadFree(list);
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
@@ -309,5 +324,16 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     group.defs = {{"M", 0, 0, 0, 0, 10.0f}, {"S", 0, 0, 0, 1, 0.0f}};
     seeds.push_back(WadBuilder().Add("M", "PHM", PhmBytes(skinned)).Add("S", "PHM", PhmBytes(sphere))
                         .Add("G", "GRP", GrpBytes(group), 5).End().Bytes());
+    // A world of a few atoms over two octree levels.
+    WrlSpec world;
+    world.name = "W";
+    world.leafSize = 2;
+    for (int i = 0; i < 6; ++i) {
+        WrlAtom a;
+        a.center = {float(i % 3) * 4.0f, 0.0f, float(i / 3) * 4.0f};
+        a.groupId = 5;
+        world.atoms.push_back(a);
+    }
+    seeds.push_back(WadBuilder().Add("W", "WRL", WrlBytes(world)).End().Bytes());
     return seeds;
 }

@@ -118,14 +118,22 @@ TEST_F(EffectsTest, TheClothKeepsItsPinnedBorderWhileDropsRippleIt) {
 
 s_cache_poly Ground(float nx, float ny, float nz, uint16_t flags = COLLISION_Shadow_Obs) {
     s_cache_poly p = {};
+    // Counter-clockwise seen from above, as collision polygons wind.
     p.coord[0] = {-1, 0, -1, 0};
-    p.coord[1] = {1, 0, -1, 0};
+    p.coord[1] = {-1, 0, 1, 0};
     p.coord[2] = {1, 0, 1, 0};
-    p.coord[3] = {-1, 0, 1, 0};
+    p.coord[3] = {1, 0, -1, 0};
     p.normal = {nx, ny, nz, 0};
     p.flags = flags;
     p.vertCount = 4;
     return p;
+}
+
+s_collision_cache OneCache(s_cache_poly* poly) {
+    s_collision_cache cache = {};
+    cache.count = cache.maxCount = 1;
+    cache.polygons = poly;
+    return cache;
 }
 
 s_draw_light Light(uint32_t shadowFlags, uint32_t flags = LF_light_directional) {
@@ -151,7 +159,7 @@ TEST_F(EffectsTest, OnlyReceiversFacingTheLightAreDrawn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         s_cache_poly poly = Ground(0, c.ny, c.ny == 0.0f ? 1.0f : 0.0f, c.flags);
-        s_collision_cache cache = {1, &poly};
+        s_collision_cache cache = OneCache(&poly);
         s_textproj_parms* parms = TextureProjectStart(0);
         const s_draw_light light = Light(0);
         const s_Vector3 target = {0, 0, 0, 0};
@@ -164,7 +172,7 @@ TEST_F(EffectsTest, OnlyReceiversFacingTheLightAreDrawn) {
 
 TEST_F(EffectsTest, ARecordingProjectionDrawsAtOnceAndClearsItsFlag) {
     s_cache_poly poly = Ground(0, 1, 0);
-    s_collision_cache cache = {1, &poly};
+    s_collision_cache cache = OneCache(&poly);
     s_textproj_parms* parms = TextureProjectStart(1);
     EXPECT_EQ(parms->flags, TEXTPROJ_FLAG_DISPLAY_LIST);
     const s_draw_light light = Light(0);
@@ -188,7 +196,7 @@ TEST_F(EffectsTest, TheShadowPoolRefusesTheHundredAndFirst) {
 
 TEST_F(EffectsTest, AtMostTwoLightsCastShadowsAndOthersNone) {
     s_cache_poly poly = Ground(0, 1, 0);
-    s_collision_cache cache = {1, &poly};
+    s_collision_cache cache = OneCache(&poly);
     s_Vector3 pos = {0, 0, 0, 0};
     s_shadow* shadow = ShadowAlloc(&pos, 1.0f, nullptr, nullptr, &cache);
     s_draw_light three[3] = {Light(DSF_projected_shadow), Light(DSF_projected_shadow), Light(DSF_projected_shadow)};
@@ -202,7 +210,7 @@ TEST_F(EffectsTest, AtMostTwoLightsCastShadowsAndOthersNone) {
 
 TEST_F(EffectsTest, ASmoothedShadowWithOnlyPositionalLightsUsesTheDefaultLight) {
     s_cache_poly poly = Ground(0, 1, 0);
-    s_collision_cache cache = {1, &poly};
+    s_collision_cache cache = OneCache(&poly);
     s_Vector3 pos = {0, 0, 0, 0};
     s_shadow* shadow = ShadowAlloc(&pos, 1.0f, nullptr, nullptr, &cache);
     s_draw_light positional = Light(DSF_projected_shadow, LF_light_positional);
@@ -219,7 +227,7 @@ TEST_F(EffectsTest, ASmoothedShadowWithOnlyPositionalLightsUsesTheDefaultLight) 
 
 TEST_F(EffectsTest, ABlobBoneOverAGapGetsNoQuad) {
     s_cache_poly poly = Ground(0, 1, 0);
-    s_collision_cache cache = {1, &poly};
+    s_collision_cache cache = OneCache(&poly);
     s_model model = {};
     model.numBones = 2;
     model.dataEntry = DataAdd("CASTER", "PHM", nullptr, -1);

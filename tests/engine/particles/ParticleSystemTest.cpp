@@ -16,6 +16,8 @@
 #include "tests/support/ReportCapture.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/PatWriter.h"
+#include "tools/lib/PhmVerify.h"
+#include "tools/lib/WadBuilder.h"
 
 namespace {
 
@@ -449,6 +451,20 @@ TEST_F(ParticleSystemTest, ARunningSystemDrawsIntoTheFrame) {
     EventWait(2);
     EXPECT_EQ(Systems(), 0);
     EXPECT_NE(centre, 0xFF0000u);
+}
+
+// The tools' --verify holds each written set against the game's own check.
+TEST(PatVerifyTest, VerifyAcceptsWrittenSetsAndNamesADamagedOne) {
+    PatSpec s;
+    std::string error;
+    uint32_t checked = 0;
+    const std::vector<uint8_t> good = WadBuilder().Add("A", "PAT", PatBytes(s)).Add("B", "PAT", PatBytes(s), 5).End().Bytes();
+    EXPECT_TRUE(PhmVerifyArchive(good, &error, &checked)) << error;
+    EXPECT_EQ(checked, 2u);
+    s.type = 9;
+    const std::vector<uint8_t> bad = WadBuilder().Add("A", "PAT", PatBytes(s)).End().Bytes();
+    EXPECT_FALSE(PhmVerifyArchive(bad, &error));
+    EXPECT_EQ(error, "A [PAT]: unknown type");
 }
 
 }  // namespace

@@ -420,6 +420,64 @@ TEST_F(ParticleSystemTest, AnimatedElementsOfAnEmptySpriteSetKeepTheirSprite) {
     ParticleSystemFree(ps);
 }
 
+// A line element that has not moved is drawn as a point; a moving one trails by its size.
+TEST_F(ParticleSystemTest, ALineElementThatHasNotMovedDrawsAsAPoint) {
+    PatSpec s;
+    s.spriteType = SPRITE_TYPE_LINE;
+    s.maxAge = 100.0f;
+    s.elemSize = 0.5f;
+    ASSERT_NE(Load("FX", s), nullptr);
+    s.elemMinVel = s.elemMaxVel = {0, 6, 0};
+    ASSERT_NE(Load("UP", s), nullptr);
+    const s_Vector3 pos{1, 2, 3, 0};
+    s_particle_system* still = ParticleSystemLoad("FX", &pos, 1, PARTSYS_Init_Same_Age);
+    s_particle_system* up = ParticleSystemLoad("UP", &pos, 1, PARTSYS_Init_Same_Age);
+    for (int i = 0; i < 3; ++i) Update();
+    const s_line* a = static_cast<s_line*>(SpriteGroupGetElement(still->spriteGroup, 0));
+    EXPECT_EQ(a->coord0.y, 2.0f);
+    EXPECT_EQ(a->coord1.y, 2.0f);
+    EXPECT_EQ(a->coord1.x, 1.0f);
+    const s_line* b = static_cast<s_line*>(SpriteGroupGetElement(up->spriteGroup, 0));
+    EXPECT_GT(b->coord0.y, 2.0f);
+    EXPECT_FLOAT_EQ(b->coord1.y - b->coord0.y, 0.5f);  // along the way it moved, by its size
+    ParticleSystemFree(still);
+    ParticleSystemFree(up);
+}
+
+// Outside the view a clipped system carries No_Draw and its elements stay as they are.
+TEST_F(ParticleSystemTest, AClippedSystemOutsideTheViewIsFrozenAndNotDrawn) {
+    PatSpec s;
+    s.flags = PARTSYS_Use_Clip_Radius;
+    s.clipRadius = 1.0f;
+    s.maxAge = 100.0f;
+    ASSERT_NE(Load("FX", s), nullptr);
+    const s_Vector3 behind{0, 0, 50, 0};
+    s_particle_system* ps = ParticleSystemLoad("FX", &behind, 0, PARTSYS_Init_Same_Age);
+    ASSERT_NE(ps, nullptr);
+    Update();
+    EXPECT_EQ(ps->flags & PARTSYS_No_Draw, PARTSYS_No_Draw);
+    EXPECT_EQ(ps->age, 0.0f);
+    SpriteGroupDrawCount = SpriteGroupDrawSortCount = 0;
+    ParticleSystemRenderThread(nullptr, nullptr);
+    EXPECT_EQ(SpriteGroupDrawCount + SpriteGroupDrawSortCount, 0);
+    const s_Vector3 ahead{0, 0, -10, 0};
+    ParticleSystemSetPosition(ps, &ahead);
+    Update();
+    EXPECT_EQ(ps->flags & PARTSYS_No_Draw, 0u);
+    EXPECT_GT(ps->age, 0.0f);
+    ParticleSystemFree(ps);
+}
+
+TEST_F(ParticleSystemTest, NamesComeFromTheRegistryByDataId) {
+    PatSpec s;
+    ASSERT_NE(Load("NAMED", s), nullptr);
+    DataRegister("NAMED", "PAT", 12);
+    EXPECT_STREQ(ParticleSystemGetName(12), "NAMED");
+    EXPECT_EQ(ParticleSystemGetName(0), nullptr);
+    EXPECT_EQ(ParticleSystemGetName(-1), nullptr);
+    EXPECT_EQ(ParticleSystemGetName(5764), nullptr);
+}
+
 // A running system of red particles in front of the camera covers the middle of the frame.
 TEST_F(ParticleSystemTest, ARunningSystemDrawsIntoTheFrame) {
     LoadDots();

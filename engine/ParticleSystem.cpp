@@ -30,6 +30,9 @@ namespace {
 
 constexpr uint32_t LIST_HEAD_PRIORITY = 0xFFFF;
 constexpr int32_t MAX_DATA_ID = int32_t(DEBUG_DATAFILE_COUNT);
+// What a system owns is for its creator to say: a stored set cannot make a system a clone or claim a
+// private copy or a loaded sprite set.
+constexpr uint32_t CREATOR_ONLY_FLAGS = PARTSYS_Instance_Attr | PARTSYS_Clone | PARTSYS_Loaded_Data_Set;
 
 s_PARTSYS_ATTR_DEFAULT* Default(s_PARTSYS_ATTR* attr) { return static_cast<s_PARTSYS_ATTR_DEFAULT*>(attr); }
 
@@ -112,11 +115,11 @@ void FreeSpriteSet(s_PARTSYS_ATTR* attr) {
     attr->spriteDef.spriteset = nullptr;
 }
 
-// A set the system holds: a private copy is its own (with its sprite set when it loaded one), a
-// registered one is released.
+// A set the system holds: a private copy (the one kind without a registry entry) is its own, with its
+// sprite set when it loaded one; a registered one is released.
 void ReleaseAttr(s_PARTSYS_ATTR* attr, uint32_t flags) {
     if (!attr) return;
-    if (flags & PARTSYS_Instance_Attr) {
+    if (!attr->dataEntry) {
         if (flags & PARTSYS_Loaded_Data_Set) FreeSpriteSet(attr);
         QorFree(attr);
     } else {
@@ -355,7 +358,7 @@ s_particle_system* ParticleSystemLoad(const char* name, const s_Vector3* pos, in
     s_particle_system* ps = ParticleSystemAlloc(attr, pos, numElement, flags);
     if (!ps) {
         DEBUG_PRINT(" %s not loaded\n", attr->spriteDef.name);
-        ReleaseAttr(attr, flags & PARTSYS_Instance_Attr);
+        ReleaseAttr(attr, flags);
     }
     return ps;
 }
@@ -373,7 +376,7 @@ s_particle_system* ParticleSystemAlloc(s_PARTSYS_ATTR* attr, const s_Vector3* po
     const s_PARTSYS_ATTR_DEFAULT* a = Default(attr);
     const s_partsys_funcs& f = ParticleSystemTypes[attr->type < PARTSYS_TYPE_COUNT ? attr->type : 0];
     ps->attr = attr;
-    ps->flags = flags | attr->flags | PARTSYS_Init;
+    ps->flags = flags | (attr->flags & ~CREATOR_ONLY_FLAGS) | PARTSYS_Init;
     ps->priority = uint32_t(attr->priority);
     ps->magnetForce = a->magnetForce;
     ps->magnetPos = a->magnetPos;

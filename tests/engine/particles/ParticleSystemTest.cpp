@@ -241,6 +241,26 @@ TEST_F(ParticleSystemTest, APrivateCopyIsTheSystemsOwnAndGoesWithIt) {
     EXPECT_EQ(DataFindEntry("FX", "PAT"), nullptr);
 }
 
+// Ownership is the creator's to give: a stored set's flags cannot turn its systems into clones or make
+// them free the shared set as if it were their own.
+TEST_F(ParticleSystemTest, OwnershipFlagsInAStoredSetAreIgnored) {
+    PatSpec s;
+    s.flags = PARTSYS_Instance_Attr | PARTSYS_Clone | PARTSYS_Loaded_Data_Set;
+    s_PARTSYS_ATTR* shared = Load("FX", s);
+    ASSERT_NE(shared, nullptr);
+    const s_Vector3 pos{0, 0, 0, 0};
+    s_particle_system* ps = ParticleSystemLoad("FX", &pos, 0, 0);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->flags & (PARTSYS_Instance_Attr | PARTSYS_Clone | PARTSYS_Loaded_Data_Set), 0u);
+    EXPECT_EQ(ps->attr, shared);
+    EXPECT_EQ(shared->dataEntry->refCount, 2);
+    Update();
+    EXPECT_GT(ps->age, 0.0f);  // a clone would not age
+    ParticleSystemFree(ps);
+    EXPECT_EQ(shared->dataEntry->refCount, 1);
+    EXPECT_EQ(ParticleSystemAttrFind("FX"), shared);
+}
+
 TEST_F(ParticleSystemTest, ASpriteKindWithoutItsSpriteSetIsNotLoaded) {
     PatSpec s;
     s.spriteType = SPRITE_TYPE_PARTICLE;

@@ -163,6 +163,7 @@ void RunParticles(const s_wad* list) {
         std::memcpy(name, w->name, 16);
         const s_Vector3 pos{0, 0, -10, 0};
         s_particle_system* ps = ParticleSystemLoad(name, &pos, 0, 0);
+        if (ps) ps->flags &= ~PARTSYS_Use_Clip_Radius;  // there is no view here to clip against
         // A system marked Kill_Me would be freed by the next update: it is freed here instead.
         for (int i = 0; ps && i < 3 && !(ps->flags & PARTSYS_Kill_Me); ++i) ParticleSystemUpdate(ps);
         ParticleSystemFree(ps);

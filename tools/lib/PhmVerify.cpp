@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ModelCheck.h"
+#include "engine/ParticleSystemFormat.h"
 #include "platform/os/ByteOrder.h"
 
 bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked) {
@@ -54,6 +55,9 @@ bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uin
         } else if (type == "GRP") {
             ++count;
             if (!GrpCheck(view, &why)) return fail(name + " [GRP]: " + why);
+        } else if (type == "PAT") {
+            ++count;
+            if (!PatCheck(view, &why)) return fail(name + " [PAT]: " + why);
         }
     }
     if (checked) *checked = count;

@@ -1,12 +1,12 @@
 // Re-reads a written archive the way the game does: every chunk header in turn, packed payloads
-// unpacked, and each model ("PHM") and model-group ("GRP") chunk held against the game's own checks of
-// those formats. Used by the tools' --verify.
+// unpacked, and each model ("PHM"), model-group ("GRP") and particle attribute ("PAT") chunk held
+// against the game's own checks of those formats. Used by the tools' --verify.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// True when the archive reads to its end marker and every model and group chunk in it loads; otherwise
+// True when the archive reads to its end marker and every model, group and attribute chunk in it loads; otherwise
 // false with the first problem in `error`. `checked`, when given, counts the chunks checked.
 bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked = nullptr);

@@ -19,6 +19,7 @@
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
+#include "engine/ParticleSystem.h"
 #include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/Sprite.h"
@@ -29,6 +30,7 @@
 #include "platform/dvd/dvd.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GrpWriter.h"
+#include "tools/lib/PatWriter.h"
 #include "tools/lib/PhaWriter.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/WrlWriter.h"
@@ -164,6 +166,23 @@ void WalkWorlds(const s_wad* list) {
         }
 }
 
+// Every loaded attribute set of a modest element count runs a system for a few updates.
+void RunParticles(const s_wad* list) {
+    for (const s_wad* w = list; w; w = w->next) {
+        if (w->type != FourCC("PAT") || !w->address) continue;
+        const s_PARTSYS_ATTR* attr = static_cast<const s_PARTSYS_ATTR*>(w->address);
+        if (attr->numElement > 256) continue;
+        char name[17] = {};
+        std::memcpy(name, w->name, 16);
+        const s_Vector3 pos{0, 0, -10, 0};
+        s_particle_system* ps = ParticleSystemLoad(name, &pos, 0, 0);
+        if (ps) ps->flags &= ~PARTSYS_Use_Clip_Radius;  // there is no view here to clip against
+        // A system marked Kill_Me would be freed by the next update: it is freed here instead.
+        for (int i = 0; ps && i < 3 && !(ps->flags & PARTSYS_Kill_Me); ++i) ParticleSystemUpdate(ps);
+        ParticleSystemFree(ps);
+    }
+}
+
 }  // namespace
 
 void WadFuzzStart() {
@@ -198,6 +217,7 @@ void WadFuzzStart() {
     FontWarmReset();
     Font3DWarmReset();
     SpriteWarmReset(4, 4);
+    ParticleSystemWarmReset();
 }
 
 void WadFuzzOne(const uint8_t* data, size_t size) {
@@ -211,12 +231,13 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     PlayBanks(list);
     SkinModels(list);
     WalkWorlds(list);
+    RunParticles(list);
     WadFree(list);
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
     // Everything loaded was released again, and no file is left open.
     s_data_list_entry left[1];
-    for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN", "FNT", "F3D", "TXT"})
+    for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN", "FNT", "F3D", "TXT", "PAT"})
         if (DataGetList(left, type, 1) != 0) std::abort();
     for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
         if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) std::abort();
@@ -335,5 +356,22 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
         world.atoms.push_back(a);
     }
     seeds.push_back(WadBuilder().Add("W", "WRL", WrlBytes(world)).End().Bytes());
+    // Particle attribute sets: points, and particles drawn from a sprite set of the same archive.
+    PatSpec points;
+    points.numElement = 20;
+    points.elemStartTime = 0.1f;
+    points.midTime = 0.5f;
+    points.elemMaxVel = {1, 2, 3};
+    points.magnetForce = 1.0f;
+    PatSpec particles = points;
+    particles.spriteType = 3;
+    particles.spriteName = "S";
+    particles.animCycles = 2.0f;
+    particles.flags = 0x02000000u;
+    PatSpec lines = points;
+    lines.spriteType = 2;
+    seeds.push_back(WadBuilder().Add("P", "PAT", PatBytes(points)).End().Bytes());
+    seeds.push_back(WadBuilder().Add("S", "SPR", SprBytes(spr)).Add("Q", "PAT", PatBytes(particles))
+                        .Add("L", "PAT", PatBytes(lines), 9).End().Bytes());
     return seeds;
 }

@@ -66,10 +66,10 @@ PhmSpec EveryBlock() {
 class PhmWriterTest : public DrawEngineTest {};
 
 TEST_F(PhmWriterTest, EveryBlockComesBackThroughTheModelLoader) {
-    const PhmSpec spec = EveryBlock();
-    s_model* m = LoadPhm("ROUND", spec);
+    const PhmSpec desc = EveryBlock();
+    s_model* m = LoadPhm("ROUND", desc);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->flags, spec.flags);
+    EXPECT_EQ(m->flags, desc.flags);
     EXPECT_EQ(m->radius, 3.5f);
     EXPECT_EQ(m->centerOffset.y, 1.0f);
     EXPECT_EQ(m->maxBounds.y, 2.0f);
@@ -90,8 +90,8 @@ TEST_F(PhmWriterTest, EveryBlockComesBackThroughTheModelLoader) {
     for (int32_t i = 0; i < 6; ++i) {
         s_Vector3 c;
         ModelGetVertexCoord(m, i, &c);
-        EXPECT_EQ(c.x, spec.skinned[size_t(i)].coord[0]);
-        EXPECT_EQ(c.y, spec.skinned[size_t(i)].coord[1]);
+        EXPECT_EQ(c.x, desc.skinned[size_t(i)].coord[0]);
+        EXPECT_EQ(c.y, desc.skinned[size_t(i)].coord[1]);
     }
     EXPECT_EQ(m->weightBones[1 * 4 + 0], 0);
     EXPECT_EQ(m->numTextureDefs, 2);
@@ -152,13 +152,13 @@ TEST_F(PhmWriterTest, RigidVerticesComeBackQuantisedOrAsFloats) {
 
 TEST_F(PhmWriterTest, AGroupComesBackThroughTheGroupLoader) {
     ASSERT_NE(LoadPhm("LOW", PhmUnitSphere(2, 3)), nullptr);
-    GrpSpec spec;
-    spec.name = "TRUSS";
-    spec.groupId = 40;
-    spec.type = GROUP_TYPE_WORLD;
-    spec.defs = {{"LOW", 0, MODEL_TYPE_NORMAL, MODEL_SUB_TYPE_SHADOW, 1, 50.0f, 99.0f, 0x10, -1},
+    GrpSpec desc;
+    desc.name = "TRUSS";
+    desc.groupId = 40;
+    desc.type = GROUP_TYPE_WORLD;
+    desc.defs = {{"LOW", 0, MODEL_TYPE_NORMAL, MODEL_SUB_TYPE_SHADOW, 1, 50.0f, 99.0f, 0x10, -1},
                  {"HIGH", 3, MODEL_TYPE_DAMAGE2, 0, 0, 0.0f, 50.0f, 0, 2}};
-    const std::vector<uint8_t> bytes = GrpBytes(spec);
+    const std::vector<uint8_t> bytes = GrpBytes(desc);
     s_model_group* g = ModelGroupLoad("TRUSS", ChunkBlock(bytes), uint32_t(bytes.size()));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->numModels, 2);

@@ -3,7 +3,7 @@
 #include "engine/ModelFile.h"
 #include "tools/lib/BeWriter.h"
 
-std::vector<uint8_t> GrpBytes(const GrpSpec& spec) {
+std::vector<uint8_t> GrpBytes(const GrpSpec& desc) {
     using namespace grp;
     BeWriter w;
     w.S32(1).U32(8);
@@ -11,17 +11,17 @@ std::vector<uint8_t> GrpBytes(const GrpSpec& spec) {
     w.Zeros(GROUP_SIZE);
     std::vector<uint32_t> names;
     const uint32_t groupName = uint32_t(w.Size());
-    w.Raw(spec.name.c_str(), spec.name.size() + 1).Align(4);
-    for (const GrpDef& d : spec.defs) {
+    w.Raw(desc.name.c_str(), desc.name.size() + 1).Align(4);
+    for (const GrpDef& d : desc.defs) {
         names.push_back(uint32_t(w.Size()));
         w.Raw(d.name.c_str(), d.name.size() + 1).Align(4);
     }
-    w.PatchU32(group + G_NUM_MODELS, uint32_t(spec.numModels >= 0 ? spec.numModels : int32_t(spec.defs.size())));
-    w.PatchU32(group + G_GROUP_ID, spec.groupId);
-    w.PatchU32(group + G_TYPE, spec.type);
+    w.PatchU32(group + G_NUM_MODELS, uint32_t(desc.numModels >= 0 ? desc.numModels : int32_t(desc.defs.size())));
+    w.PatchU32(group + G_GROUP_ID, desc.groupId);
+    w.PatchU32(group + G_TYPE, desc.type);
     w.PatchU32(group + G_NAME, groupName);
-    for (size_t i = 0; i < spec.defs.size() && i < MAX_DEFS; ++i) {
-        const GrpDef& d = spec.defs[i];
+    for (size_t i = 0; i < desc.defs.size() && i < MAX_DEFS; ++i) {
+        const GrpDef& d = desc.defs[i];
         const uint32_t at = group + G_MODELS + uint32_t(i) * DEF_SIZE;
         w.PatchU32(at + D_MODEL_ID, d.modelId);
         w.PatchU32(at + D_NAME, names[i]);

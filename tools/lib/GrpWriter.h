@@ -25,4 +25,4 @@ struct GrpSpec {
     int32_t numModels = -1;  // written in place of defs.size() when >= 0 (damaged data for tests)
 };
 
-std::vector<uint8_t> GrpBytes(const GrpSpec& spec);
+std::vector<uint8_t> GrpBytes(const GrpSpec& desc);

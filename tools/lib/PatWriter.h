@@ -36,4 +36,4 @@ struct PatSpec {
     float clipRadius = 0.0f;
 };
 
-std::vector<uint8_t> PatBytes(const PatSpec& spec);
+std::vector<uint8_t> PatBytes(const PatSpec& desc);

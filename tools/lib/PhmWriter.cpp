@@ -51,7 +51,7 @@ std::array<uint8_t, 400> PhmStoredMaterial(const s_QOR_MATERIAL& material) {
     return out;
 }
 
-std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
+std::vector<uint8_t> PhmBytes(const PhmSpec& desc) {
     BeWriter w;
     w.Zeros(HEADER_SIZE);
     auto here = [&] {
@@ -63,34 +63,34 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
         put(countField, uint32_t(n));
         put(listField, at);
     };
-    const bool skinned = spec.flags & MODEL_SKINNED;
-    const uint32_t bits = spec.fractionBits;
+    const bool skinned = desc.flags & MODEL_SKINNED;
+    const uint32_t bits = desc.fractionBits;
 
-    put(H_FLAGS, spec.flags);
+    put(H_FLAGS, desc.flags);
     BeWrite16(&w.Bytes()[H_VERTEX_SIZE],
               uint16_t(skinned ? SKINNED_VERTEX_SIZE : (bits ? GQR_VERTEX_SIZE : FLOAT_VERTEX_SIZE)));
-    BeWriteF32(&w.Bytes()[H_RADIUS], spec.radius);
+    BeWriteF32(&w.Bytes()[H_RADIUS], desc.radius);
     for (uint32_t i = 0; i < 4; ++i) {
-        BeWriteF32(&w.Bytes()[H_CENTER_OFFSET + i * 4], spec.center[i]);
-        BeWriteF32(&w.Bytes()[H_MIN_BOUNDS + i * 4], spec.min[i]);
-        BeWriteF32(&w.Bytes()[H_MAX_BOUNDS + i * 4], spec.max[i]);
+        BeWriteF32(&w.Bytes()[H_CENTER_OFFSET + i * 4], desc.center[i]);
+        BeWriteF32(&w.Bytes()[H_MIN_BOUNDS + i * 4], desc.min[i]);
+        BeWriteF32(&w.Bytes()[H_MAX_BOUNDS + i * 4], desc.max[i]);
     }
-    put(H_MATERIAL_FLAGS, spec.materialFlags);
-    put(H_ROOT_BONE_ID, uint32_t(spec.rootBone));
+    put(H_MATERIAL_FLAGS, desc.materialFlags);
+    put(H_ROOT_BONE_ID, uint32_t(desc.rootBone));
     put(H_VERT_NORM_GQR, bits << 24);
 
     // Bones.
     uint32_t at = here();
-    for (const PhmBone& b : spec.bones) {
+    for (const PhmBone& b : desc.bones) {
         Floats(w, b.local.data(), 16);
         Floats(w, b.model2Bone.data(), 16);
         w.S16(b.flags).S16(b.parent).S16(b.sibling).S16(b.child).S16(b.mesh).S16(b.boneId).U32(0);
     }
-    count(H_NUM_BONES, H_BONE_LIST, spec.bones.size(), at);
+    count(H_NUM_BONES, H_BONE_LIST, desc.bones.size(), at);
 
     // Meshes: streams, indices and display lists first, then the records and their offset table.
     std::vector<std::array<uint32_t, 3>> meshAt;  // commands, indices, display list
-    for (const PhmMesh& m : spec.meshes) {
+    for (const PhmMesh& m : desc.meshes) {
         std::array<uint32_t, 3> a;
         a[0] = here();
         Commands(w, m.commands, m.terminate);
@@ -102,8 +102,8 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
         meshAt.push_back(a);
     }
     std::vector<uint32_t> meshRecords;
-    for (size_t k = 0; k < spec.meshes.size(); ++k) {
-        const PhmMesh& m = spec.meshes[k];
+    for (size_t k = 0; k < desc.meshes.size(); ++k) {
+        const PhmMesh& m = desc.meshes[k];
         meshRecords.push_back(here());
         Floats(w, m.center.data(), 4);
         Floats(w, m.min.data(), 4);
@@ -118,17 +118,17 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
 
     // Vertices of the console's vertex array.
     at = here();
-    if (spec.flags & MODEL_RAW_VERTS) {
-        put(H_NUM_VERTEX, uint32_t(spec.raw.size()));
+    if (desc.flags & MODEL_RAW_VERTS) {
+        put(H_NUM_VERTEX, uint32_t(desc.raw.size()));
     } else if (skinned) {
-        for (const PhmSkinnedVertex& v : spec.skinned) {
+        for (const PhmSkinnedVertex& v : desc.skinned) {
             w.S16(Uv(v.u)).S16(Uv(v.v));
             for (float c : v.coord) w.S16(Fixed(c, bits));
             for (float n : v.normal) w.S16(Fixed(n, bits));
         }
-        put(H_NUM_VERTEX, uint32_t(spec.skinned.size()));
+        put(H_NUM_VERTEX, uint32_t(desc.skinned.size()));
     } else {
-        for (const PhmRigidVertex& v : spec.rigid) {
+        for (const PhmRigidVertex& v : desc.rigid) {
             if (bits) {
                 w.S16(Uv(v.u)).S16(Uv(v.v));
                 for (float c : v.coord) w.S16(Fixed(c, bits));
@@ -143,22 +143,22 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
                 w.U8(0).U32(v.color).Zeros(8);
             }
         }
-        put(H_NUM_VERTEX, uint32_t(spec.rigid.size()));
+        put(H_NUM_VERTEX, uint32_t(desc.rigid.size()));
     }
     put(H_VERTEX_LIST_UNION, at);
     at = here();
-    for (const auto& wt : spec.weights)
+    for (const auto& wt : desc.weights)
         for (uint16_t x : wt) w.U16(x);
     put(H_VERTEX_WEIGHT_LIST, at);
     at = here();
-    for (const auto& b : spec.weightBones)
+    for (const auto& b : desc.weightBones)
         for (uint8_t x : b) w.U8(x);
     put(H_WEIGHT_BONES, at);
     at = here();
-    Commands(w, spec.skinCommands, true);
+    Commands(w, desc.skinCommands, true);
     put(H_VERTEX_COMMANDS, at);
     at = here();
-    for (const PhmRawVertex& v : spec.raw) {
+    for (const PhmRawVertex& v : desc.raw) {
         Floats(w, v.pos.data(), 4);
         Floats(w, v.normal.data(), 4);
         Floats(w, v.weights.data(), 8);
@@ -169,60 +169,60 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& spec) {
 
     // Materials and definitions.
     at = here();
-    for (const s_QOR_MATERIAL& m : spec.materials) {
+    for (const s_QOR_MATERIAL& m : desc.materials) {
         const std::array<uint8_t, 400> stored = PhmStoredMaterial(m);
         w.Raw(stored.data(), stored.size());
     }
-    count(H_NUM_QOR_MATERIALS, H_QOR_MATERIAL_LIST, spec.materials.size(), at);
+    count(H_NUM_QOR_MATERIALS, H_QOR_MATERIAL_LIST, desc.materials.size(), at);
     at = here();
-    for (const std::string& t : spec.textures) w.Text(t, NAME_SIZE).U32(0);
-    count(H_NUM_TEXTURE_DEFS, H_TEXTURE_DEFS, spec.textures.size(), at);
+    for (const std::string& t : desc.textures) w.Text(t, NAME_SIZE).U32(0);
+    count(H_NUM_TEXTURE_DEFS, H_TEXTURE_DEFS, desc.textures.size(), at);
     at = here();
-    for (const std::string& a : spec.anims) w.Text(a, NAME_SIZE).U32(0);
-    count(H_NUM_ANIM_DEFS, H_ANIM_DEFS, spec.anims.size(), at);
+    for (const std::string& a : desc.anims) w.Text(a, NAME_SIZE).U32(0);
+    count(H_NUM_ANIM_DEFS, H_ANIM_DEFS, desc.anims.size(), at);
 
     // Bone-attached points.
     at = here();
-    for (const PhmSphere& s : spec.spheres) Sphere(w, s);
-    count(H_NUM_COLLISION_SPHERES, H_COLLISION_SPHERE_LIST, spec.spheres.size(), at);
+    for (const PhmSphere& s : desc.spheres) Sphere(w, s);
+    count(H_NUM_COLLISION_SPHERES, H_COLLISION_SPHERE_LIST, desc.spheres.size(), at);
     at = here();
-    for (const PhmSphere& s : spec.linkPoints) Sphere(w, s);
-    count(H_NUM_LINK_POINTS, H_LINK_POINT_LIST, spec.linkPoints.size(), at);
+    for (const PhmSphere& s : desc.linkPoints) Sphere(w, s);
+    count(H_NUM_LINK_POINTS, H_LINK_POINT_LIST, desc.linkPoints.size(), at);
 
     // Collision geometry, veils and the plain records.
     at = here();
-    for (const PhmCollisionVertex& v : spec.collisionVertices) w.F32(v.x).F32(v.y).F32(v.z).U32(v.rgba);
-    count(H_NUM_COLLISION_VERTEX, H_COLLISION_VERTEX_LIST, spec.collisionVertices.size(), at);
+    for (const PhmCollisionVertex& v : desc.collisionVertices) w.F32(v.x).F32(v.y).F32(v.z).U32(v.rgba);
+    count(H_NUM_COLLISION_VERTEX, H_COLLISION_VERTEX_LIST, desc.collisionVertices.size(), at);
     at = here();
-    for (const auto& n : spec.normals) Floats(w, n.data(), 4);
-    count(H_NUM_NORMALS, H_NORMAL_LIST, spec.normals.size(), at);
+    for (const auto& n : desc.normals) Floats(w, n.data(), 4);
+    count(H_NUM_NORMALS, H_NORMAL_LIST, desc.normals.size(), at);
     at = here();
-    for (uint16_t i : spec.indices) w.U16(i);
-    count(H_NUM_INDICES, H_INDEX_LIST, spec.indices.size(), at);
+    for (uint16_t i : desc.indices) w.U16(i);
+    count(H_NUM_INDICES, H_INDEX_LIST, desc.indices.size(), at);
     at = here();
-    for (const PhmVeil& v : spec.veils) {
+    for (const PhmVeil& v : desc.veils) {
         Floats(w, v.sphere.data(), 4);
         w.U32(v.normalIndex);
         for (uint16_t i : v.vertIndex) w.U16(i);
         w.U32(v.flags);
     }
-    count(H_NUM_VEILS, H_VEIL_LIST, spec.veils.size(), at);
+    count(H_NUM_VEILS, H_VEIL_LIST, desc.veils.size(), at);
     auto plain = [&](uint32_t countField, uint32_t listField, const auto& records) {
         const uint32_t start = here();
         for (const auto& r : records) w.Raw(r.data(), r.size());
         count(countField, listField, records.size(), start);
     };
-    plain(H_NUM_COLLISION_FACES, H_COLLISION_FACE_LIST, spec.collisionFaces);
-    plain(H_NUM_PHYSICS_PRIM, H_PHYSICS_PRIM_LIST, spec.physicsPrims);
-    plain(H_NUM_SELECTION_SETS, H_SELECTION_SET_LIST, spec.selectionSets);
-    plain(H_NUM_SELECTION_SET_VERTEX, H_SELECTION_SET_VERTEX_LIST, spec.selectionSetVertices);
+    plain(H_NUM_COLLISION_FACES, H_COLLISION_FACE_LIST, desc.collisionFaces);
+    plain(H_NUM_PHYSICS_PRIM, H_PHYSICS_PRIM_LIST, desc.physicsPrims);
+    plain(H_NUM_SELECTION_SETS, H_SELECTION_SET_LIST, desc.selectionSets);
+    plain(H_NUM_SELECTION_SET_VERTEX, H_SELECTION_SET_VERTEX_LIST, desc.selectionSetVertices);
     at = here();
-    w.Raw(spec.referencedBones.data(), spec.referencedBones.size());
-    count(H_NUM_REFERENCED_BONES, H_REFERENCED_BONES, spec.referencedBones.size(), at);
-    put(H_BONE_REF_INDEX_LIMIT, uint32_t(spec.referencedBones.size()));
-    if (!spec.octTree.empty()) {
+    w.Raw(desc.referencedBones.data(), desc.referencedBones.size());
+    count(H_NUM_REFERENCED_BONES, H_REFERENCED_BONES, desc.referencedBones.size(), at);
+    put(H_BONE_REF_INDEX_LIMIT, uint32_t(desc.referencedBones.size()));
+    if (!desc.octTree.empty()) {
         put(H_OCT_TREE, here());
-        w.Raw(spec.octTree.data(), spec.octTree.size());
+        w.Raw(desc.octTree.data(), desc.octTree.size());
     }
     w.Align(32);
     return w.Bytes();

@@ -111,7 +111,7 @@ struct PhmSpec {
     std::vector<uint8_t> octTree;
 };
 
-std::vector<uint8_t> PhmBytes(const PhmSpec& spec);
+std::vector<uint8_t> PhmBytes(const PhmSpec& desc);
 // A stored (big-endian) material record from a host one.
 std::array<uint8_t, 400> PhmStoredMaterial(const s_QOR_MATERIAL& material);
 

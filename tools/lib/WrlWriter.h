@@ -25,6 +25,6 @@ struct WrlSpec {
     bool octree = true;  // false writes no octree (offset 0)
 };
 
-std::vector<uint8_t> WrlBytes(const WrlSpec& spec);
+std::vector<uint8_t> WrlBytes(const WrlSpec& desc);
 // The same with a given tree in place of the built one.
-std::vector<uint8_t> WrlBytes(const WrlSpec& spec, const Octree& tree);
+std::vector<uint8_t> WrlBytes(const WrlSpec& desc, const Octree& tree);

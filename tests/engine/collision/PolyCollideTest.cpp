@@ -323,10 +323,10 @@ TEST_F(PolyCollideWorldTest, WithAWorldLoadedTheFillsUseTheCollisionWorldModel) 
     s_model* model = LoadFloor(4, true);
     ASSERT_NE(model, nullptr);
     PolyCollideSetWorldModel(model);
-    WrlSpec spec;
-    spec.name = "ARENA";
-    spec.atoms.resize(1);
-    const std::vector<uint8_t> bytes = WrlBytes(spec);
+    WrlSpec desc;
+    desc.name = "ARENA";
+    desc.atoms.resize(1);
+    const std::vector<uint8_t> bytes = WrlBytes(desc);
     s_world* world = WorldLoad("ARENA", ChunkBlock(bytes), uint32_t(bytes.size()));
     ASSERT_NE(world, nullptr);
     const s_Vector3 min = {-1, -1, -1, 0}, max = {1, 1, 1, 0};

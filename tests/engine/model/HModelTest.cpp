@@ -39,11 +39,11 @@ protected:
         ASSERT_NE(LoadPhm("BAR", bar), nullptr);
         // Bone 1 turned a quarter turn about z; and a run moving bone 35 half a unit along z.
         const float s = std::sqrt(0.5f);
-        PhaSpec spec;
-        spec.anims.push_back({"BEND", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {Keyed(ANIM_FQUAT, 1, {0.0f}, {{0, 0, s, s}})}});
-        spec.anims.push_back({"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f,
+        PhaSpec desc;
+        desc.anims.push_back({"BEND", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {Keyed(ANIM_FQUAT, 1, {0.0f}, {{0, 0, s, s}})}});
+        desc.anims.push_back({"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f,
                               {Keyed(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});
-        const std::vector<uint8_t> bytes = PhaBytes(spec);
+        const std::vector<uint8_t> bytes = PhaBytes(desc);
         ASSERT_NE(HAnimLoad("BARANIM", ChunkBlock(bytes), 0, uint32_t(bytes.size())), nullptr);
         DataRegister("BARANIM", "PHA", BANK_ID);
     }

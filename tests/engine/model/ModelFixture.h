@@ -22,7 +22,7 @@ inline void* ChunkBlock(const std::vector<uint8_t>& bytes) {
 inline s_model* LoadPhm(const char* name, const std::vector<uint8_t>& bytes) {
     return ModelLoad(name, ChunkBlock(bytes), uint32_t(bytes.size()));
 }
-inline s_model* LoadPhm(const char* name, const PhmSpec& spec) { return LoadPhm(name, PhmBytes(spec)); }
+inline s_model* LoadPhm(const char* name, const PhmSpec& desc) { return LoadPhm(name, PhmBytes(desc)); }
 
 inline s_QOR_MATERIAL FixtureMaterial(uint32_t flags) {
     s_QOR_MATERIAL m = {};

@@ -21,10 +21,10 @@ protected:
         for (const char* name : {"FAR", "MID", "NEAR", "DAMAGED"}) m_Models.push_back(LoadPhm(name, SkinnedBar()));
     }
 
-    s_model_group* Load(const GrpSpec& spec) {
-        const std::vector<uint8_t> bytes = GrpBytes(spec);
-        s_model_group* g = ModelGroupLoad(spec.name.c_str(), ChunkBlock(bytes), uint32_t(bytes.size()));
-        if (g) DataRegister(spec.name.c_str(), "GRP", GROUP_ID);
+    s_model_group* Load(const GrpSpec& desc) {
+        const std::vector<uint8_t> bytes = GrpBytes(desc);
+        s_model_group* g = ModelGroupLoad(desc.name.c_str(), ChunkBlock(bytes), uint32_t(bytes.size()));
+        if (g) DataRegister(desc.name.c_str(), "GRP", GROUP_ID);
         return g;
     }
 

@@ -27,12 +27,12 @@ s_Matrix4 Matrix(float seed) {
 }
 
 TEST_F(ModelTest, TheLoadedModelKeepsTheChunkAndGetsNativeRecords) {
-    PhmSpec spec = SkinnedBar();
-    spec.textures = {"NOTEX"};
-    spec.spheres = {{{0, 0.5f, 0, 0}, 0, 1, -1, 0x8000, 0.25f}};
-    spec.veils = {{{0, 0, 0, 1}, 0, {0, 1, 2, 3}, 0}};
-    spec.collisionVertices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
-    const std::vector<uint8_t> bytes = PhmBytes(spec);
+    PhmSpec desc = SkinnedBar();
+    desc.textures = {"NOTEX"};
+    desc.spheres = {{{0, 0.5f, 0, 0}, 0, 1, -1, 0x8000, 0.25f}};
+    desc.veils = {{{0, 0, 0, 1}, 0, {0, 1, 2, 3}, 0}};
+    desc.collisionVertices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    const std::vector<uint8_t> bytes = PhmBytes(desc);
     s_model* m = LoadPhm("BAR", bytes);
     ASSERT_NE(m, nullptr);
     s_DATA_ENTRY* e = DataFindEntry("BAR", "PHM");
@@ -71,24 +71,24 @@ TEST_F(ModelTest, ASecondLoadSharesTheModelAndTwoFreesReleaseIt) {
 }
 
 TEST_F(ModelTest, MaterialsArePreparedAtLoad) {
-    PhmSpec spec = SkinnedBar();
-    spec.materials.clear();
+    PhmSpec desc = SkinnedBar();
+    desc.materials.clear();
     const float shininess[5] = {1.0f, 1.5f, 0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 5; ++i) {
         s_QOR_MATERIAL m = FixtureMaterial(MF_Has_Alpha | MF_Has_Specular);
         m.shininess = shininess[i];
-        spec.materials.push_back(m);
+        desc.materials.push_back(m);
     }
-    spec.materials[2].mode = MATERIAL_MODE_GLOW;
-    spec.materials[2].flags = MF_Has_Opaque;
-    spec.materials[3].flags = 0;
-    spec.materials[4].emissive.x = 0.5f;
-    PhmMesh seven = spec.meshes[0];
+    desc.materials[2].mode = MATERIAL_MODE_GLOW;
+    desc.materials[2].flags = MF_Has_Opaque;
+    desc.materials[3].flags = 0;
+    desc.materials[4].emissive.x = 0.5f;
+    PhmMesh seven = desc.meshes[0];
     seven.commands[0].parm8 = 7;  // beyond the five materials
-    PhmMesh one = spec.meshes[0];
+    PhmMesh one = desc.meshes[0];
     one.commands[0].parm8 = 1;
-    spec.meshes = {seven, one};
-    s_model* m = LoadPhm("MAT", spec);
+    desc.meshes = {seven, one};
+    s_model* m = LoadPhm("MAT", desc);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->qorMaterialList[0].shininess, 0.0f);
     EXPECT_FALSE(m->qorMaterialList[0].flags & MF_Has_Specular);
@@ -105,10 +105,10 @@ TEST_F(ModelTest, MaterialsArePreparedAtLoad) {
 }
 
 TEST_F(ModelTest, BoundsAndHalfWidth) {
-    PhmSpec spec = SkinnedBar();
-    spec.min = {-2, -1, -4, 0};
-    spec.max = {3, 5, 6, 0};
-    s_model* m = LoadPhm("BOX", spec);
+    PhmSpec desc = SkinnedBar();
+    desc.min = {-2, -1, -4, 0};
+    desc.max = {3, 5, 6, 0};
+    s_model* m = LoadPhm("BOX", desc);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(ModelGetHalfWidth(m), 2.5f);
     s_Vector3 b[8];
@@ -158,10 +158,10 @@ TEST_F(ModelTest, DamagedModelsAreRefusedWithAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PhmSpec spec = SkinnedBar();
-        c.damage(spec);
+        PhmSpec desc = SkinnedBar();
+        c.damage(desc);
         ReportCapture capture;
-        EXPECT_EQ(LoadPhm("BAD", spec), nullptr);
+        EXPECT_EQ(LoadPhm("BAD", desc), nullptr);
         EXPECT_NE(capture.Text().find("ModelLoad: Damaged model BAD"), std::string::npos);
         EXPECT_EQ(DataFindEntry("BAD", "PHM"), nullptr);
     }
@@ -291,23 +291,23 @@ TEST_F(SkinTest, AModelDrawnTwiceInAFrameIsSkinnedOnce) {
 
 TEST_F(ModelTest, RawVerticesUseTheirPairsUntilASmallWeight) {
     AllocRawSkinnedModelBuffers(1000);
-    PhmSpec spec;
-    spec.flags = phm::MODEL_SKINNED | phm::MODEL_RAW_VERTS;
-    spec.bones.resize(4);
-    for (int i = 0; i < 3; ++i) spec.bones[size_t(i)].sibling = int16_t(i + 1);
+    PhmSpec desc;
+    desc.flags = phm::MODEL_SKINNED | phm::MODEL_RAW_VERTS;
+    desc.bones.resize(4);
+    for (int i = 0; i < 3; ++i) desc.bones[size_t(i)].sibling = int16_t(i + 1);
     for (int i = 0; i < 3; ++i) {
         PhmRawVertex v;
         v.weights = {0.7f, 0.3f, 0.0005f, 0.2f, 0, 0, 0, 0};
         v.boneIds = {0, 1, 2, 3, 0, 0, 0, 0};
         v.normal = {0, 0, 1, 0};
-        spec.raw.push_back(v);
+        desc.raw.push_back(v);
     }
     PhmMesh mesh;
     mesh.numPolygons = 1;
     mesh.indices = {0, 1, 2};
     mesh.commands = {{phm::MCMD_TRI_LIST, 0, 1, 0}};
-    spec.meshes = {mesh};
-    s_model* m = LoadPhm("RAW", spec);
+    desc.meshes = {mesh};
+    s_model* m = LoadPhm("RAW", desc);
     ASSERT_NE(m, nullptr);
     s_hmatrix* bones = HMatrixAlloc(m->boneList, 4, 0, nullptr);
     const float moves[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 100}, {0, 0, 1000}};
@@ -330,15 +330,15 @@ TEST_F(ModelTest, RawVerticesUseTheirPairsUntilASmallWeight) {
 
 TEST_F(ModelTest, RawSkinningStopsBeyondEightyBones) {
     AllocRawSkinnedModelBuffers(1000);
-    PhmSpec spec;
-    spec.flags = phm::MODEL_SKINNED | phm::MODEL_RAW_VERTS;
-    spec.bones.resize(1);
-    spec.raw.resize(3);
+    PhmSpec desc;
+    desc.flags = phm::MODEL_SKINNED | phm::MODEL_RAW_VERTS;
+    desc.bones.resize(1);
+    desc.raw.resize(3);
     PhmMesh mesh;
     mesh.indices = {0, 1, 2};
     mesh.commands = {{phm::MCMD_TRI_LIST, 0, 1, 0}};
-    spec.meshes = {mesh};
-    s_model* m = LoadPhm("RAW", spec);
+    desc.meshes = {mesh};
+    s_model* m = LoadPhm("RAW", desc);
     ASSERT_NE(m, nullptr);
     s_hmatrix* bones = HMatrixAlloc(nullptr, 81, 0, nullptr);
     EXPECT_DEATH(ModelDraw(m, &IDMatrix4, bones, nullptr), "ModelDrawMesh: Too many bones for raw software skinning!");
@@ -348,9 +348,9 @@ TEST_F(ModelTest, RawSkinningStopsBeyondEightyBones) {
 
 TEST_F(ModelTest, ADisplayListModelOverflowingTheSharedBufferStops) {
     AllocRawSkinnedModelBuffers(4);
-    PhmSpec spec = SkinnedBar();
-    spec.flags |= phm::MODEL_DISPLAY_LISTS;
-    s_model* m = LoadPhm("DL", spec);
+    PhmSpec desc = SkinnedBar();
+    desc.flags |= phm::MODEL_DISPLAY_LISTS;
+    s_model* m = LoadPhm("DL", desc);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->outVertNormBuffer, nullptr);
     s_hmatrix* bones = HMatrixAlloc(m->boneList, 2, 0, nullptr);
@@ -377,13 +377,13 @@ TEST_F(ModelTest, AWrittenUnitSphereDrawsAtTheScreenCentre) {
 }
 
 TEST_F(ModelTest, TheMaterialQueueDrawsOpaqueAndAlphaListsInTheirPasses) {
-    PhmSpec spec = PhmUnitSphere(4, 6);
-    spec.materials = {FixtureMaterial(MF_Has_Opaque), FixtureMaterial(MF_Has_Alpha)};
-    PhmMesh alpha = spec.meshes[0];
+    PhmSpec desc = PhmUnitSphere(4, 6);
+    desc.materials = {FixtureMaterial(MF_Has_Opaque), FixtureMaterial(MF_Has_Alpha)};
+    PhmMesh alpha = desc.meshes[0];
     alpha.commands[0].parm8 = 1;
-    spec.meshes.push_back(alpha);
-    spec.meshes.push_back(spec.meshes[0]);
-    s_model* m = LoadPhm("WORLD", spec);
+    desc.meshes.push_back(alpha);
+    desc.meshes.push_back(desc.meshes[0]);
+    s_model* m = LoadPhm("WORLD", desc);
     ASSERT_NE(m, nullptr);
     QorMaterial.SetFilter(MATERIAL_FILTER_DEFAULT);
     ModelDrawStart(m);
@@ -400,18 +400,18 @@ TEST_F(ModelTest, TheMaterialQueueDrawsOpaqueAndAlphaListsInTheirPasses) {
 }
 
 TEST_F(ModelTest, MoreThanTwentyVeilsAreCappedAtTwenty) {
-    PhmSpec spec = PhmUnitSphere(2, 3);
+    PhmSpec desc = PhmUnitSphere(2, 3);
     for (int i = 0; i < 25; ++i) {
         const float z = -5.0f - float(i);
-        const uint16_t b = uint16_t(spec.collisionVertices.size());
-        spec.collisionVertices.push_back({-1, -1, z, 0});
-        spec.collisionVertices.push_back({1, -1, z, 0});
-        spec.collisionVertices.push_back({1, 1, z, 0});
-        spec.collisionVertices.push_back({-1, 1, z, 0});
-        spec.veils.push_back({{0, 0, z, 1.5f}, 0, {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3)}, 0});
+        const uint16_t b = uint16_t(desc.collisionVertices.size());
+        desc.collisionVertices.push_back({-1, -1, z, 0});
+        desc.collisionVertices.push_back({1, -1, z, 0});
+        desc.collisionVertices.push_back({1, 1, z, 0});
+        desc.collisionVertices.push_back({-1, 1, z, 0});
+        desc.veils.push_back({{0, 0, z, 1.5f}, 0, {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3)}, 0});
     }
-    spec.veils[3].flags = phm::VEIL_DISABLED;
-    s_model* m = LoadPhm("VEILS", spec);
+    desc.veils[3].flags = phm::VEIL_DISABLED;
+    s_model* m = LoadPhm("VEILS", desc);
     ASSERT_NE(m, nullptr);
     DrawContext.viewport->cameraForward = {0, 0, -1, 0};
     ModelUpdateVeilPlanes(m);
@@ -422,10 +422,10 @@ TEST_F(ModelTest, MoreThanTwentyVeilsAreCappedAtTwenty) {
 TEST_F(ModelTest, AVeilFacingAwayGivesTheSamePlanesAsOneFacingTheCamera) {
     std::vector<s_draw_clip_plane> planes[2];
     for (int flip = 0; flip < 2; ++flip) {
-        PhmSpec spec = PhmUnitSphere(2, 3);
-        spec.collisionVertices = {{-1, -1, -5, 0}, {1, -1, -5, 0}, {1, 1, -5, 0}, {-1, 1, -5, 0}};
-        spec.veils = {{{0, 0, -5, 1.5f}, 0, flip ? std::array<uint16_t, 4>{3, 2, 1, 0} : std::array<uint16_t, 4>{0, 1, 2, 3}, 0}};
-        s_model* m = LoadPhm("VEIL", spec);
+        PhmSpec desc = PhmUnitSphere(2, 3);
+        desc.collisionVertices = {{-1, -1, -5, 0}, {1, -1, -5, 0}, {1, 1, -5, 0}, {-1, 1, -5, 0}};
+        desc.veils = {{{0, 0, -5, 1.5f}, 0, flip ? std::array<uint16_t, 4>{3, 2, 1, 0} : std::array<uint16_t, 4>{0, 1, 2, 3}, 0}};
+        s_model* m = LoadPhm("VEIL", desc);
         ASSERT_NE(m, nullptr);
         DrawContext.viewport->cameraForward = {0, 0, -1, 0};
         ModelUpdateVeilPlanes(m);

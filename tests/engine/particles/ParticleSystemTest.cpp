@@ -29,8 +29,8 @@ void* Block(const std::vector<uint8_t>& bytes) {
 
 class ParticleSystemTest : public DrawEngineTest {
 protected:
-    s_PARTSYS_ATTR* Load(const char* name, const PatSpec& spec) {
-        const std::vector<uint8_t> b = PatBytes(spec);
+    s_PARTSYS_ATTR* Load(const char* name, const PatSpec& desc) {
+        const std::vector<uint8_t> b = PatBytes(desc);
         return ParticleSystemAttrLoad(name, Block(b), 0, uint32_t(b.size()));
     }
 

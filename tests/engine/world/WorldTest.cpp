@@ -51,9 +51,9 @@ protected:
 
     // A group of one model of the given material, registered under GROUP_ID.
     s_model_group* Group(uint32_t materialFlags) {
-        PhmSpec spec = SkinnedBar(0.001f);
-        spec.materials = {FixtureMaterial(materialFlags)};
-        m_Model = LoadPhm("PART", spec);
+        PhmSpec desc = SkinnedBar(0.001f);
+        desc.materials = {FixtureMaterial(materialFlags)};
+        m_Model = LoadPhm("PART", desc);
         GrpSpec g;
         g.name = "PARTS";
         g.groupId = GROUP_ID;
@@ -68,8 +68,8 @@ protected:
 };
 
 TEST_F(WorldTest, AWrittenWorldLoadsWithItsAtomsAndOctreeAndIsSharedByName) {
-    const WrlSpec spec = Row(40);
-    const std::vector<uint8_t> bytes = WrlBytes(spec);
+    const WrlSpec desc = Row(40);
+    const std::vector<uint8_t> bytes = WrlBytes(desc);
     s_world* w = Load(bytes);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(WorldGetWorld(), w);
@@ -80,11 +80,11 @@ TEST_F(WorldTest, AWrittenWorldLoadsWithItsAtomsAndOctreeAndIsSharedByName) {
         EXPECT_EQ(w->atomList[i].prevModel, -1);
         EXPECT_EQ(w->atomList[i].groupId, uint32_t(GROUP_ID));
         EXPECT_EQ(w->atomList[i].center.z, -20.0f);
-        EXPECT_EQ(w->atomList[i].matrix.element[3], spec.atoms[size_t(i)].center[0]);
+        EXPECT_EQ(w->atomList[i].matrix.element[3], desc.atoms[size_t(i)].center[0]);
     }
     std::vector<OctreeItem> items;
-    for (const WrlAtom& a : spec.atoms) items.push_back({a.center, a.radius});
-    const Octree tree = OctreeBuild(items, spec.leafSize);
+    for (const WrlAtom& a : desc.atoms) items.push_back({a.center, a.radius});
+    const Octree tree = OctreeBuild(items, desc.leafSize);
     ASSERT_NE(w->octTree, nullptr);
     ASSERT_EQ(w->octTree->NumNodes, tree.nodes.size());
     ASSERT_EQ(w->octTree->NumBoneIndex, 40u);
@@ -112,8 +112,8 @@ TEST_F(WorldTest, AWrittenWorldLoadsWithItsAtomsAndOctreeAndIsSharedByName) {
 }
 
 TEST_F(WorldTest, DamagedWorldsAreRefusedWithAMessage) {
-    const WrlSpec spec = Row(12);
-    const std::vector<uint8_t> good = WrlBytes(spec);
+    const WrlSpec desc = Row(12);
+    const std::vector<uint8_t> good = WrlBytes(desc);
     const uint32_t map = BeRead32(&good[wrl::H_OCT_TREE]);
     const uint32_t nodes = BeRead32(&good[map + octtree::M_NODES]);
     const uint32_t index = BeRead32(&good[map + octtree::M_BONE_INDEX]);
@@ -292,8 +292,8 @@ TEST_F(WorldTest, OpaquePartsAreDrawnAtOnceAndNeverQueued) {
 }
 
 TEST_F(WorldTest, WaitingForTheWorldEndsWhenAnOnDemandArchiveFails) {
-    PhmSpec spec = SkinnedBar();
-    m_Model = LoadPhm("PART", spec);
+    PhmSpec desc = SkinnedBar();
+    m_Model = LoadPhm("PART", desc);
     GrpSpec g;
     g.name = "PARTS";
     g.groupId = GROUP_ID;

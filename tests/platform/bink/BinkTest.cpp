@@ -52,13 +52,13 @@ TEST_F(BinkTest, FramesAreDueOnTimeWithTheLargestRatesAHeaderHolds) {
         {0xFFFFFFFFu, 0xFFFFFFFFu, 60, 100},  // 1 per second with the largest one
     };
     for (const Case& c : cases) {
-        MovieSpec spec;
-        spec.width = 2;
-        spec.height = 2;
-        spec.frames = 2;
-        spec.fpsNum = c.fpsNum;
-        spec.fpsDen = c.fpsDen;
-        Write("M.bik", MovieBytes(spec));
+        MovieSpec desc;
+        desc.width = 2;
+        desc.height = 2;
+        desc.frames = 2;
+        desc.fpsNum = c.fpsNum;
+        desc.fpsDen = c.fpsDen;
+        Write("M.bik", MovieBytes(desc));
         BINK* bink = BinkOpen("M.bik", 0);
         ASSERT_NE(bink, nullptr);
         ASSERT_EQ(BinkWait(bink), 0) << c.fpsDen;  // the first frame is due at once
@@ -79,10 +79,10 @@ TEST_F(BinkTest, FramesAreDueOnTimeWithTheLargestRatesAHeaderHolds) {
 
 TEST_F(BinkTest, AFrameRateOrDenominatorOfZeroIsRefused) {
     for (auto [num, den] : {std::pair{0u, 1u}, std::pair{30u, 0u}}) {
-        MovieSpec spec;
-        spec.fpsNum = num;
-        spec.fpsDen = den;
-        Write("Z.bik", MovieBytes(spec));
+        MovieSpec desc;
+        desc.fpsNum = num;
+        desc.fpsDen = den;
+        Write("Z.bik", MovieBytes(desc));
         EXPECT_EQ(BinkOpen("Z.bik", 0), nullptr) << num << "/" << den;
     }
 }

@@ -141,10 +141,7 @@ void CInstanceList::ShutDown() {
     while (InstanceDynamicList) {
         s_instance_link* l = InstanceDynamicList;
         InstanceDynamicList = l->next;
-        // An instance already waiting in the ring is freed from there.
-        bool inRing = false;
-        for (s_INSTANCE* r : InstanceFreeList) inRing = inRing || r == l->instance;
-        if (!inRing) QorFree(l->instance);
+        QorFree(l->instance);  // an instance in the ring has no link left
         QorFree(l);
     }
     for (s_INSTANCE*& r : InstanceFreeList) {

@@ -11,6 +11,7 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Font3d.h"
+#include "engine/GameData.h"
 #include "engine/HAnim.h"
 #include "engine/HAnimFormat.h"
 #include "engine/Model.h"
@@ -29,6 +30,7 @@
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/GamWriter.h"
 #include "tools/lib/GrpWriter.h"
 #include "tools/lib/PatWriter.h"
 #include "tools/lib/PhaWriter.h"
@@ -41,15 +43,6 @@ namespace {
 std::string g_Disc;
 s_hmatrix* g_Skeleton = nullptr;
 constexpr uint32_t FUZZ_MAX_CHUNKS = 900;
-
-void* FuzzLoad(const s_wad_header* header, void* data, uint32_t) {
-    char type[5] = {header->ext[0], header->ext[1], header->ext[2], header->ext[3], 0};
-    s_DATA_ENTRY* entry = DataLoad(header->name, type, data, -1);
-    if (!entry || entry->addr != data) QorMallocFree(data);
-    return entry;
-}
-
-void FuzzFree(void* record) { DataRemove(static_cast<s_DATA_ENTRY*>(record)); }
 
 void Quiet(const char*, void*) {}
 
@@ -203,7 +196,6 @@ void WadFuzzStart() {
     DataWarmReset(2000);
     WadColdReset();
     WadWarmReset(2000);
-    WadRegisterType(FourCC("GAM"), FuzzLoad, FuzzFree);
     // Animation banks through their own loader; each loaded animation is also played.
     HAnimWarmReset(32, 1024);
     g_Skeleton = HMatrixAlloc(nullptr, 40, 0, nullptr);
@@ -211,6 +203,10 @@ void WadFuzzStart() {
     ModelWarmReset();
     ModelGroupWarmReset();
     WorldWarmReset();
+    // Level data through its own loader.
+    CInstanceList::ColdReset();
+    CInstanceList::WarmReset();
+    CGameData::WarmReset();
     // The 2D resource loaders register their own chunk types.
     StringTableWarmReset();
     TextureWarmReset(64);
@@ -373,5 +369,25 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     seeds.push_back(WadBuilder().Add("P", "PAT", PatBytes(points)).End().Bytes());
     seeds.push_back(WadBuilder().Add("S", "SPR", SprBytes(spr)).Add("Q", "PAT", PatBytes(particles))
                         .Add("L", "PAT", PatBytes(lines), 9).End().Bytes());
+    // Level data with an instance of each kind in a group, a placeholder, a path, a grid and a graph.
+    GamSpec level;
+    for (uint32_t type : {0u, 2u, 5u, 7u}) {
+        GamInstance in;
+        in.name = "I";
+        in.type = type;
+        in.pos = {float(type), 0.0f, 0.0f, 0.0f};
+        in.groupId = 1;
+        level.instances.push_back(in);
+    }
+    level.placeholders = {{"P", {}, {0, 0, 0, 1}, 1.0f, 2, 0, 0}};
+    level.paths = {{"PATH", 0, 0, 1, 0, {{{}, {1, 0, 0, 0}, 1.0f}}, {{1, 2, 3, 4}}}};
+    GamGrid grid;
+    grid.name = "GRID";
+    grid.sizeX = grid.sizeZ = 2;
+    grid.cells = {0, 0x80, 0, 0};
+    grid.connections = {{1, 0, 2}};
+    level.grids = {grid};
+    level.graphs = {{"GRAPH", 0, {}, {{"P", {1}}, {"Q", {0}}}}};
+    seeds.push_back(WadBuilder().Add("GDLEVEL", "GAM", GamBytes(level)).End().Bytes());
     return seeds;
 }

@@ -1,21 +1,22 @@
-// Mixing cost of the mixer stand-in: 32 looping DSP-ADPCM voices at assorted pitches, mixed to 32 kHz
-// stereo. "realtime_x" is how many seconds of audio one core mixes per second (goal: at least 200).
+// Mixing cost of the mixer stand-in: looping DSP-ADPCM or PCM16 voices at assorted pitches (from 16 kHz
+// to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is how many seconds of audio one
+// core mixes per second (goal: at least 250 with all 64 voices of either format).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
+#include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
 
 namespace {
 
-constexpr int kVoices = 32;
-constexpr uint32_t kBlockBytes = 4096;  // 512 frames of 14 samples per voice
+constexpr uint32_t kBlockBytes = 4096;  // 512 ADPCM frames of 14 samples, or 2048 PCM16 samples, per voice
 constexpr int kFramesPerIteration = 1000;
 constexpr double kSecondsPerIteration = kFramesPerIteration * double(AX_IN_SAMPLES_PER_FRAME) / AI_SAMPLE_RATE;
 
-void SetUpVoices() {
+void SetUpVoices(int voices, uint16_t format) {
     OSInit();
     AIInit(nullptr);
     AXInit();
@@ -27,25 +28,39 @@ void SetUpVoices() {
     };
     static const int16_t kCoef[16] = {0, 0, 2048, 0, 4096, -2048, 3584, -1536, 3072, -1024, 1536, 0, 3840, -1920,
                                       2560, -512};
-    for (int v = 0; v < kVoices; ++v) {
+    for (int v = 0; v < voices; ++v) {
         uint8_t* block = memory + v * kBlockBytes;
-        for (uint32_t i = 0; i < kBlockBytes; ++i)
-            block[i] = i % 8 == 0 ? uint8_t((next() & 0x70) | (4 + next() % 6)) : uint8_t(next());
-        const uint32_t base = AXNibbleAddr(AXAudioMap(block, kBlockBytes));
+        AXPBADDR addr = {1, format, 0, 0, 0};
+        if (format == AX_PB_FORMAT_ADPCM) {
+            for (uint32_t i = 0; i < kBlockBytes; ++i)
+                block[i] = i % 8 == 0 ? uint8_t((next() & 0x70) | (4 + next() % 6)) : uint8_t(next());
+            const uint32_t base = AXNibbleAddr(AXAudioMap(block, kBlockBytes));
+            addr.loopAddress = addr.currentAddress = base;
+            addr.endAddress = base + kBlockBytes * 2 - 1;
+        } else {
+            // A wandering tone: a random walk kept inside 16 bits.
+            int32_t s = 0;
+            for (uint32_t i = 0; i < kBlockBytes / 2; ++i) {
+                s += int32_t(next()) - 128;
+                s = s > 30000 ? 30000 : s < -30000 ? -30000 : s;
+                BeWrite16(block + i * 2, uint16_t(int16_t(s)));
+            }
+            const uint32_t base = AXAudioMap(block, kBlockBytes) / 2;
+            addr.loopAddress = addr.currentAddress = base;
+            addr.endAddress = base + kBlockBytes / 2 - 1;
+        }
         AXVPB* voice = AXAcquireVoice(15, nullptr, uint32_t(v));
-        AXPBADDR addr = {1, AX_PB_FORMAT_ADPCM, base, base + kBlockBytes * 2 - 1, base};
         AXSetVoiceAddr(voice, &addr);
         AXPBADPCM adpcm = {};
         std::memcpy(adpcm.coef, kCoef, sizeof kCoef);
         AXSetVoiceAdpcm(voice, &adpcm);
         AXPBMIX mix = {};
         mix.vL = uint16_t(2000 + v * 100);
-        mix.vR = uint16_t(5000 - v * 100);
+        mix.vR = uint16_t(5000 - v * 50);
         AXSetVoiceMix(voice, &mix);
         AXPBVE ve = {0x8000, 0};
         AXSetVoiceVe(voice, &ve);
         AXSetVoiceSrcType(voice, AX_SRC_TYPE_LINEAR);
-        // From 16 kHz to 48 kHz sample data.
         const uint32_t ratio = 0x8000 + uint32_t(v) * 0x800;
         AXPBSRC src = {uint16_t(ratio >> 16), uint16_t(ratio), 0, {}};
         AXSetVoiceSrc(voice, &src);
@@ -53,8 +68,8 @@ void SetUpVoices() {
     }
 }
 
-void BM_Mix32AdpcmVoices(benchmark::State& state) {
-    SetUpVoices();
+void MixFrames(benchmark::State& state, uint16_t format) {
+    SetUpVoices(int(state.range(0)), format);
     int16_t frame[AX_IN_SAMPLES_PER_FRAME * 2];
     for (auto _ : state) {
         for (int f = 0; f < kFramesPerIteration; ++f) {
@@ -65,6 +80,10 @@ void BM_Mix32AdpcmVoices(benchmark::State& state) {
     state.counters["realtime_x"] =
         benchmark::Counter(double(state.iterations()) * kSecondsPerIteration, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Mix32AdpcmVoices)->Unit(benchmark::kMillisecond);
+
+void BM_MixAdpcmVoices(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_ADPCM); }
+void BM_MixPcm16Voices(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_PCM16); }
+BENCHMARK(BM_MixAdpcmVoices)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixPcm16Voices)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@ AXUserCallback s_UserCallback = nullptr;
 uint32_t s_Compressor = 0;
 uint64_t s_CallbackCount = 0;
 bool s_Initialised = false;
+bool s_ReferenceMixer = false;
 int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
 
 // ---- Audio address space: mapped blocks, kept in address order ----
@@ -47,8 +48,256 @@ const AudioBlock* FindBlock(uint32_t address) {
 // ---- Decoding ----
 int16_t Clamp16(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
+uint32_t VoiceRatio(const AXVPB* v) {
+    if (v->srcType == AX_SRC_TYPE_NONE) return 0x10000;
+    uint32_t ratio = uint32_t(v->src.ratioHi) << 16 | v->src.ratioLo;
+    return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
+}
+
+// The block a voice reads from, kept in the voice while the address space is unchanged.
+struct VoiceBlock {
+    const uint8_t* host;
+    uint32_t start, size;
+
+    explicit VoiceBlock(const AXVPB* v) {
+        const bool cached = v->blockGeneration == s_MapGeneration;
+        host = cached ? v->blockHost : nullptr;
+        start = cached ? v->blockStart : 1;
+        size = cached ? v->blockSize : 0;
+    }
+    // Makes sure bytes first..last lie in the block, looking the block up when they do not.
+    bool Holds(uint32_t first, uint32_t last) {
+        if (first - start < size && last - start < size) return true;
+        const AudioBlock* b = FindBlock(first);
+        if (!b || last - b->address >= b->size) return false;
+        host = b->host;
+        start = b->address;
+        size = b->size;
+        return true;
+    }
+    void Store(AXVPB* v) const {
+        v->blockHost = host;
+        v->blockStart = start;
+        v->blockSize = size;
+        v->blockGeneration = s_MapGeneration;
+    }
+};
+
+// PCM16 and PCM8: whole runs of samples from one block, checked once per run. The sample at the end
+// address is played; then a looping voice goes on at the loop address and any other voice ends there.
+uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
+    const bool pcm16 = v->addr.format == AX_PB_FORMAT_PCM16;
+    if (!pcm16 && v->addr.format != AX_PB_FORMAT_PCM8) {
+        v->inputEnded = true;
+        return 0;
+    }
+    const uint32_t width = pcm16 ? 2 : 1;
+    VoiceBlock block(v);
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t i = 0;
+    while (i < n) {
+        const uint32_t first = a * width;  // byte address, in 32 bits like the voice's addresses
+        if (!block.Holds(first, first + width - 1)) {
+            v->inputEnded = true;
+            break;
+        }
+        uint32_t count = n - i;
+        const uint32_t toEnd = end - a + 1;  // up to and including the end address (0: all 2^32)
+        if (toEnd != 0 && toEnd < count) count = toEnd;
+        const uint32_t inBlock = (block.start + block.size - first) / width;
+        if (inBlock < count) count = inBlock;
+        const uint8_t* p = block.host + (first - block.start);
+        int32_t* o = out + i;
+        if (pcm16)
+            for (uint32_t k = 0; k < count; ++k) o[k] = BeReadS16(p + k * 2);
+        else
+            for (uint32_t k = 0; k < count; ++k) o[k] = int32_t(int8_t(p[k])) * 256;
+        i += count;
+        const uint32_t last = a + count - 1;
+        if (last != end) {
+            a = last + 1;
+        } else if (v->addr.loopFlag) {
+            a = v->addr.loopAddress;
+        } else {
+            v->inputEnded = true;  // that was the last sample
+            a = end;
+            break;
+        }
+    }
+    block.Store(v);
+    v->addr.currentAddress = a;
+    return i;
+}
+
+// One DSP-ADPCM step: in 64 bits, as extreme coefficients and history overflow 32. The history chain is
+// the critical path, so the rare clamp stays out of it.
+inline int32_t AdpcmStep(int32_t term, int64_t c1, int64_t c2, int32_t& yn1, int32_t& yn2) {
+    int64_t wide = (int64_t(term) + c2 * yn2 + c1 * yn1) >> 11;
+    if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+        wide = wide > 32767 ? 32767 : -32768;
+    yn2 = yn1;
+    yn1 = int32_t(wide);
+    return yn1;
+}
+
+// Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
+// DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
+// loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
+// then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
+// frame start, and for a normal voice the loop history), and any other voice ends. Whole frames are
+// decoded 14 samples at a time.
+uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+    if (v->inputEnded) return 0;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM) return DecodePcmRun(v, out, n);
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t ps = v->adpcm.pred_scale;
+    int32_t yn1 = v->adpcm.yn1, yn2 = v->adpcm.yn2;
+    int64_t c1 = 0, c2 = 0;
+    int32_t scale2048 = 2048;
+    VoiceBlock block(v);
+    auto setPredictor = [&](uint32_t predScale) {
+        ps = predScale;
+        c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+        c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+        scale2048 = (1 << (ps & 15)) * 2048;
+    };
+    setPredictor(ps);
+    uint32_t i = 0;
+    while (i < n) {
+        if ((a & 15) == 0) {
+            if (!block.Holds(a >> 1, a >> 1)) {
+                v->inputEnded = true;
+                break;
+            }
+            setPredictor(block.host[(a >> 1) - block.start]);
+            a += 2;
+        }
+        // The nibbles up to the frame's last one, or to the end address when that comes first.
+        const uint32_t frameLast = a | 15;
+        const uint32_t last = end >= a && end <= frameLast ? end : frameLast;
+        if (!block.Holds(a >> 1, last >> 1)) {
+            v->inputEnded = true;
+            break;
+        }
+        uint32_t todo = last - a + 1;
+        if (todo > n - i) todo = n - i;
+        const uint8_t* p = block.host + ((a >> 1) - block.start);
+        int32_t* o = out + i;
+        if (todo == 14) {
+            // A whole frame: the nibble terms first, then the history chain.
+            int32_t term[14];
+            for (int k = 0; k < 7; ++k) {
+                const int32_t byte = int8_t(p[k]);
+                term[k * 2] = (byte >> 4) * scale2048 + 1024;
+                term[k * 2 + 1] = (int32_t(int8_t(uint8_t(byte << 4))) >> 4) * scale2048 + 1024;
+            }
+            for (int k = 0; k < 14; ++k) o[k] = AdpcmStep(term[k], c1, c2, yn1, yn2);
+        } else {
+            for (uint32_t k = 0; k < todo; ++k) {
+                const uint32_t nibbleAddress = a + k;
+                const uint8_t byte = block.host[(nibbleAddress >> 1) - block.start];
+                int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
+                nibble -= (nibble & 8) << 1;
+                o[k] = AdpcmStep(nibble * scale2048 + 1024, c1, c2, yn1, yn2);
+            }
+        }
+        const bool reachedLast = a + todo - 1 == last;
+        a += todo;
+        i += todo;
+        if (reachedLast && last == end) {
+            if (!v->addr.loopFlag) {
+                v->inputEnded = true;
+                a = end;  // the voice stops at its end address
+                break;
+            }
+            a = v->addr.loopAddress;
+            if (a & 15) setPredictor(v->adpcmLoop.loop_pred_scale);
+            if (v->type == AX_PB_TYPE_NORMAL) {
+                yn1 = v->adpcmLoop.loop_yn1;
+                yn2 = v->adpcmLoop.loop_yn2;
+            }
+        }
+    }
+    block.Store(v);
+    v->addr.currentAddress = a;
+    v->adpcm.pred_scale = uint16_t(ps);
+    v->adpcm.yn1 = int16_t(yn1);
+    v->adpcm.yn2 = int16_t(yn2);
+    return i;
+}
+
+// Mixes the voice's next frame into the left and right sums. Samples stay within 16 bits through the
+// interpolation, so a sample times a level fits 32 bits.
+void MixVoice(AXVPB* v, int32_t* accL, int32_t* accR) {
+    if (!v->primed) {
+        int32_t first[2];
+        const uint32_t got = DecodeRun(v, first, 2);
+        if (got == 0) {
+            v->state = AX_PB_STATE_STOP;
+            return;
+        }
+        v->history0 = first[0];
+        v->history1 = got == 2 ? first[1] : 0;
+        v->history1PastEnd = got < 2;
+        v->frac = v->src.currentAddressFrac;
+        v->primed = true;
+    }
+    const uint32_t ratio = VoiceRatio(v);
+    // The input samples this frame moves over, decoded in one run after the two it starts between; a
+    // zero follows the last valid one.
+    const uint32_t steps = uint32_t((uint64_t(v->frac) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) >> 16);
+    int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
+    in[0] = v->history0;
+    in[1] = v->history1;
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    in[valid] = 0;
+    in[valid + 1] = 0;
+    const uint32_t start = v->frac;
+    // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
+    uint32_t count = AX_IN_SAMPLES_PER_FRAME;
+    if (steps >= valid) {
+        const uint64_t limit = uint64_t(valid) << 16;
+        count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
+        if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
+    }
+    // Resampled, then levelled and summed in a loop of its own.
+    int32_t s[AX_IN_SAMPLES_PER_FRAME];
+    uint32_t pos = start;  // at most 4 * 96 input samples on: fits 32 bits
+    for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+        const int32_t h0 = in[pos >> 16];
+        s[i] = h0 + int32_t((int64_t(in[(pos >> 16) + 1] - h0) * int32_t(pos & 0xFFFF)) >> 16);
+    }
+    const int32_t volL = v->mix.vL, volR = v->mix.vR;
+    const int64_t env = v->ve.currentVolume;
+    if (env == 0x8000) {
+        for (uint32_t i = 0; i < count; ++i) {
+            accL[i] += (s[i] * volL) >> 15;
+            accR[i] += (s[i] * volR) >> 15;
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            accL[i] += int32_t((int64_t((s[i] * volL) >> 15) * env) >> 15);
+            accR[i] += int32_t((int64_t((s[i] * volR) >> 15) * env) >> 15);
+        }
+    }
+    if (count < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
+        // Every sample up to the end has been played.
+        v->state = AX_PB_STATE_STOP;
+        return;
+    }
+    v->history0 = in[steps];
+    v->history1 = in[steps + 1];
+    v->history1PastEnd = steps + 1 >= valid;
+    v->frac = uint32_t((uint64_t(start) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
+}
+
+// ---- The first mixer, one sample and one byte at a time: the reference the mixer above is checked
+// against (AXHostUseReferenceMixer) ----
+
 // Reads the byte at `address` of the voice's memory; false outside mapped memory.
-bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
+bool RefReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
     const AudioBlock* b = *cache;
     if (!b || address < b->address || address - b->address >= b->size) {
         b = FindBlock(address);
@@ -61,17 +310,17 @@ bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
 
 // Reads the voice's next PCM sample and moves its address on; false when the voice has no more input
 // (past its end, outside audio memory, or a format it cannot play).
-bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
+bool RefPcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
     if (v->inputEnded) return false;
     const uint32_t a = v->addr.currentAddress;
     bool ok = false;
     if (v->addr.format == AX_PB_FORMAT_PCM16) {
         uint8_t hi = 0, lo = 0;
-        ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
+        ok = RefReadByte(a * 2, cache, &hi) && RefReadByte(a * 2 + 1, cache, &lo);
         *sample = int16_t(uint16_t(hi << 8 | lo));
     } else if (v->addr.format == AX_PB_FORMAT_PCM8) {
         uint8_t byte = 0;
-        ok = ReadByte(a, cache, &byte);
+        ok = RefReadByte(a, cache, &byte);
         *sample = int32_t(int8_t(byte)) * 256;
     }
     if (!ok) {
@@ -87,23 +336,17 @@ bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
     return true;
 }
 
-uint32_t VoiceRatio(const AXVPB* v) {
-    if (v->srcType == AX_SRC_TYPE_NONE) return 0x10000;
-    uint32_t ratio = uint32_t(v->src.ratioHi) << 16 | v->src.ratioLo;
-    return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
-}
-
 // Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
 // DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
 // loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
 // then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
 // frame start, and for a normal voice the loop history), and any other voice ends.
-uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+uint32_t RefDecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     if (v->inputEnded) return 0;
     if (v->addr.format != AX_PB_FORMAT_ADPCM) {
         const AudioBlock* cache = nullptr;
         for (uint32_t i = 0; i < n; ++i)
-            if (!PcmNext(v, &cache, &out[i])) return i;
+            if (!RefPcmNext(v, &cache, &out[i])) return i;
         return n;
     }
     uint32_t a = v->addr.currentAddress;
@@ -192,10 +435,10 @@ uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     return i;
 }
 
-void MixVoice(AXVPB* v, int32_t* acc) {
+void RefMixVoice(AXVPB* v, int32_t* acc) {
     if (!v->primed) {
         int32_t first[2];
-        const uint32_t got = DecodeRun(v, first, 2);
+        const uint32_t got = RefDecodeRun(v, first, 2);
         if (got == 0) {
             v->state = AX_PB_STATE_STOP;
             return;
@@ -213,7 +456,7 @@ void MixVoice(AXVPB* v, int32_t* acc) {
     int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
     in[0] = v->history0;
     in[1] = v->history1;
-    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + RefDecodeRun(v, in + 2, steps);
     in[valid] = 0;
     in[valid + 1] = 0;
     const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
@@ -400,10 +643,20 @@ void AXHostMixFrame(int16_t* out) {
         v.priority = 0;
         if (v.dropCallback) v.dropCallback(&v);
     }
-    int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
-    for (AXVPB& v : s_Voices)
-        if (v.priority != 0 && v.state == AX_PB_STATE_RUN) MixVoice(&v, acc);
-    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
+    if (s_ReferenceMixer) {
+        int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
+        for (AXVPB& v : s_Voices)
+            if (v.priority != 0 && v.state == AX_PB_STATE_RUN) RefMixVoice(&v, acc);
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
+    } else {
+        int32_t accL[AX_IN_SAMPLES_PER_FRAME] = {}, accR[AX_IN_SAMPLES_PER_FRAME] = {};
+        for (AXVPB& v : s_Voices)
+            if (v.priority != 0 && v.state == AX_PB_STATE_RUN) MixVoice(&v, accL, accR);
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            out[i * 2] = Clamp16(accL[i]);
+            out[i * 2 + 1] = Clamp16(accR[i]);
+        }
+    }
     ++s_CallbackCount;
     if (s_UserCallback) s_UserCallback();
 }
@@ -411,6 +664,8 @@ void AXHostMixFrame(int16_t* out) {
 AXVPB* AXHostGetVoice(uint32_t index) { return index < AX_MAX_VOICES ? &s_Voices[index] : nullptr; }
 uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
 uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
+
+void AXHostUseReferenceMixer(bool on) { s_ReferenceMixer = on; }
 
 void AXTestDropVoice(AXVPB* voice) {
     if (voice && voice->priority != 0) voice->dropPending = true;

@@ -1,14 +1,16 @@
-// Mixing cost of the mixer stand-in: looping DSP-ADPCM or PCM16 voices at assorted pitches (from 16 kHz
+// Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices at assorted pitches (from 16 kHz
 // to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is how many seconds of audio one
 // core mixes per second (goal: at least 250 with all 64 voices of either format).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 
 namespace {
 
@@ -26,33 +28,34 @@ void SetUpVoices(int voices, uint16_t format) {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 24;
     };
-    static const int16_t kCoef[16] = {0, 0, 2048, 0, 4096, -2048, 3584, -1536, 3072, -1024, 1536, 0, 3840, -1920,
-                                      2560, -512};
     for (int v = 0; v < voices; ++v) {
         uint8_t* block = memory + v * kBlockBytes;
+        // A wandering tone: a random walk kept inside 16 bits.
+        std::vector<int16_t> tone(format == AX_PB_FORMAT_ADPCM ? kBlockBytes / 8 * 14 : kBlockBytes / 2);
+        int32_t s = 0;
+        for (int16_t& t : tone) {
+            s += int32_t(next()) - 128;
+            s = s > 30000 ? 30000 : s < -30000 ? -30000 : s;
+            t = int16_t(s);
+        }
         AXPBADDR addr = {1, format, 0, 0, 0};
+        AXPBADPCM adpcm = {};
         if (format == AX_PB_FORMAT_ADPCM) {
-            for (uint32_t i = 0; i < kBlockBytes; ++i)
-                block[i] = i % 8 == 0 ? uint8_t((next() & 0x70) | (4 + next() % 6)) : uint8_t(next());
+            const DspAdpcmSound sound = DspAdpcmEncode(tone);
+            std::memcpy(block, sound.data.data(), sound.data.size());
+            std::memcpy(adpcm.coef, sound.coef, sizeof adpcm.coef);
+            adpcm.pred_scale = sound.ps;
             const uint32_t base = AXNibbleAddr(AXAudioMap(block, kBlockBytes));
             addr.loopAddress = addr.currentAddress = base;
-            addr.endAddress = base + kBlockBytes * 2 - 1;
+            addr.endAddress = base + sound.endNibble;
         } else {
-            // A wandering tone: a random walk kept inside 16 bits.
-            int32_t s = 0;
-            for (uint32_t i = 0; i < kBlockBytes / 2; ++i) {
-                s += int32_t(next()) - 128;
-                s = s > 30000 ? 30000 : s < -30000 ? -30000 : s;
-                BeWrite16(block + i * 2, uint16_t(int16_t(s)));
-            }
+            for (size_t i = 0; i < tone.size(); ++i) BeWrite16(block + i * 2, uint16_t(tone[i]));
             const uint32_t base = AXAudioMap(block, kBlockBytes) / 2;
             addr.loopAddress = addr.currentAddress = base;
             addr.endAddress = base + kBlockBytes / 2 - 1;
         }
         AXVPB* voice = AXAcquireVoice(15, nullptr, uint32_t(v));
         AXSetVoiceAddr(voice, &addr);
-        AXPBADPCM adpcm = {};
-        std::memcpy(adpcm.coef, kCoef, sizeof kCoef);
         AXSetVoiceAdpcm(voice, &adpcm);
         AXPBMIX mix = {};
         mix.vL = uint16_t(2000 + v * 100);

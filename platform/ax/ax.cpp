@@ -264,8 +264,9 @@ void DecodeAdpcmPair(AXVPB* va, int32_t* outA, uint32_t nA, uint32_t* gotA, AXVP
                      uint32_t* gotB) {
     AdpcmCursor a(va, outA, nA), b(vb, outB, nB);
     const uint8_t *pa = nullptr, *pb = nullptr;
-    for (;;) {
-        const uint32_t ta = a.Next(&pa), tb = b.Next(&pb);
+    uint32_t ta = a.Next(&pa), tb = b.Next(&pb);
+    // Pieces that are not whole frames are decoded alone, while the other voice's whole frame waits.
+    while (ta || tb) {
         if (ta == 14 && tb == 14) {
             int32_t termA[14], termB[14];
             a.FrameTerms(pa, termA);
@@ -276,13 +277,19 @@ void DecodeAdpcmPair(AXVPB* va, int32_t* outA, uint32_t nA, uint32_t* gotA, AXVP
                 oa[k] = AdpcmStep(termA[k], a.c1, a.c2, a.yn1, a.yn2);
                 ob[k] = AdpcmStep(termB[k], b.c1, b.c2, b.yn1, b.yn2);
             }
+            a.Advance(14);
+            b.Advance(14);
+            ta = a.Next(&pa);
+            tb = b.Next(&pb);
+        } else if (ta != 0 && (ta != 14 || tb == 0)) {
+            a.Decode(pa, ta);
+            a.Advance(ta);
+            ta = a.Next(&pa);
         } else {
-            if (ta == 0 && tb == 0) break;
-            if (ta) a.Decode(pa, ta);
-            if (tb) b.Decode(pb, tb);
+            b.Decode(pb, tb);
+            b.Advance(tb);
+            tb = b.Next(&pb);
         }
-        if (ta) a.Advance(ta);
-        if (tb) b.Advance(tb);
     }
     *gotA = a.Finish();
     *gotB = b.Finish();

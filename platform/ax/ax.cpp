@@ -14,6 +14,7 @@ AXUserCallback s_UserCallback = nullptr;
 uint32_t s_Compressor = 0;
 uint64_t s_CallbackCount = 0;
 bool s_Initialised = false;
+bool s_ReferenceMixer = false;
 int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
 
 // ---- Audio address space: mapped blocks, kept in address order ----
@@ -47,8 +48,375 @@ const AudioBlock* FindBlock(uint32_t address) {
 // ---- Decoding ----
 int16_t Clamp16(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
+uint32_t VoiceRatio(const AXVPB* v) {
+    if (v->srcType == AX_SRC_TYPE_NONE) return 0x10000;
+    uint32_t ratio = uint32_t(v->src.ratioHi) << 16 | v->src.ratioLo;
+    return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
+}
+
+// The block a voice reads from, kept in the voice while the address space is unchanged.
+struct VoiceBlock {
+    const uint8_t* host;
+    uint32_t start, size;
+
+    explicit VoiceBlock(const AXVPB* v) {
+        const bool cached = v->blockGeneration == s_MapGeneration;
+        host = cached ? v->blockHost : nullptr;
+        start = cached ? v->blockStart : 1;
+        size = cached ? v->blockSize : 0;
+    }
+    // Makes sure bytes first..last lie in the block, looking the block up when they do not.
+    bool Holds(uint32_t first, uint32_t last) {
+        if (first - start < size && last - start < size) return true;
+        const AudioBlock* b = FindBlock(first);
+        if (!b || last - b->address >= b->size) return false;
+        host = b->host;
+        start = b->address;
+        size = b->size;
+        return true;
+    }
+    void Store(AXVPB* v) const {
+        v->blockHost = host;
+        v->blockStart = start;
+        v->blockSize = size;
+        v->blockGeneration = s_MapGeneration;
+    }
+};
+
+// PCM16 and PCM8: whole runs of samples from one block, checked once per run. The sample at the end
+// address is played; then a looping voice goes on at the loop address and any other voice ends there.
+uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
+    const bool pcm16 = v->addr.format == AX_PB_FORMAT_PCM16;
+    if (!pcm16 && v->addr.format != AX_PB_FORMAT_PCM8) {
+        v->inputEnded = true;
+        return 0;
+    }
+    const uint32_t width = pcm16 ? 2 : 1;
+    VoiceBlock block(v);
+    uint32_t a = v->addr.currentAddress;
+    const uint32_t end = v->addr.endAddress;
+    uint32_t i = 0;
+    while (i < n) {
+        const uint32_t first = a * width;  // byte address, in 32 bits like the voice's addresses
+        if (!block.Holds(first, first + width - 1)) {
+            v->inputEnded = true;
+            break;
+        }
+        uint32_t count = n - i;
+        const uint32_t toEnd = end - a + 1;  // up to and including the end address (0: all 2^32)
+        if (toEnd != 0 && toEnd < count) count = toEnd;
+        const uint32_t inBlock = (block.start + block.size - first) / width;
+        if (inBlock < count) count = inBlock;
+        const uint8_t* p = block.host + (first - block.start);
+        int32_t* o = out + i;
+        if (pcm16)
+            for (uint32_t k = 0; k < count; ++k) o[k] = BeReadS16(p + k * 2);
+        else
+            for (uint32_t k = 0; k < count; ++k) o[k] = int32_t(int8_t(p[k])) * 256;
+        i += count;
+        const uint32_t last = a + count - 1;
+        if (last != end) {
+            a = last + 1;
+        } else if (v->addr.loopFlag) {
+            a = v->addr.loopAddress;
+        } else {
+            v->inputEnded = true;  // that was the last sample
+            a = end;
+            break;
+        }
+    }
+    block.Store(v);
+    v->addr.currentAddress = a;
+    return i;
+}
+
+// One DSP-ADPCM step: in 64 bits, as extreme coefficients and history overflow 32. The history chain is
+// the critical path, so the rare clamp stays out of it.
+inline int32_t AdpcmStep(int32_t term, int64_t c1, int64_t c2, int32_t& yn1, int32_t& yn2) {
+    int64_t wide = (int64_t(term) + c2 * yn2 + c1 * yn1) >> 11;
+    if (uint64_t(wide + 32768) > 0xFFFFu) [[unlikely]]
+        wide = wide > 32767 ? 32767 : -32768;
+    yn2 = yn1;
+    yn1 = int32_t(wide);
+    return yn1;
+}
+
+// DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
+// loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
+// then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
+// frame start, and for a normal voice the loop history), and any other voice ends.
+//
+// A voice's decoding goes piece by piece: a piece is the rest of a frame, up to the end address or the
+// number of samples asked for. Whole frames (14 samples) take a path of their own; two voices' whole
+// frames are decoded side by side, so the two history chains overlap.
+struct AdpcmCursor {
+    AXVPB* v;
+    VoiceBlock block;
+    uint32_t a, end, ps;
+    int32_t yn1, yn2;
+    int64_t c1 = 0, c2 = 0;
+    int32_t scale2048 = 2048;
+    int32_t* out;
+    uint32_t n, i = 0;
+    bool stopped = false;
+
+    AdpcmCursor(AXVPB* voice, int32_t* o, uint32_t count)
+        : v(voice), block(voice), a(voice->addr.currentAddress), end(voice->addr.endAddress),
+          ps(voice->adpcm.pred_scale), yn1(voice->adpcm.yn1), yn2(voice->adpcm.yn2), out(o), n(count) {
+        SetPredictor(ps);
+    }
+    void SetPredictor(uint32_t predScale) {
+        ps = predScale;
+        c1 = v->adpcm.coef[((ps >> 4) & 7) * 2];
+        c2 = v->adpcm.coef[((ps >> 4) & 7) * 2 + 1];
+        scale2048 = (1 << (ps & 15)) * 2048;
+    }
+    // The next piece's length and bytes; 0 when the run is complete or the input has ended.
+    uint32_t Next(const uint8_t** p) {
+        if (stopped || i == n) return 0;
+        if ((a & 15) == 0) {
+            if (!block.Holds(a >> 1, a >> 1)) return Stop();
+            SetPredictor(block.host[(a >> 1) - block.start]);
+            a += 2;
+        }
+        // The nibbles up to the frame's last one, or to the end address when that comes first.
+        const uint32_t frameLast = a | 15;
+        const uint32_t last = end >= a && end <= frameLast ? end : frameLast;
+        if (!block.Holds(a >> 1, last >> 1)) return Stop();
+        *p = block.host + ((a >> 1) - block.start);
+        const uint32_t todo = last - a + 1;
+        return todo < n - i ? todo : n - i;
+    }
+    uint32_t Stop() {
+        v->inputEnded = true;
+        stopped = true;
+        return 0;
+    }
+    // The nibble terms of a whole frame.
+    void FrameTerms(const uint8_t* p, int32_t* term) const {
+        for (int k = 0; k < 7; ++k) {
+            const int32_t byte = int8_t(p[k]);
+            term[k * 2] = (byte >> 4) * scale2048 + 1024;
+            term[k * 2 + 1] = (int32_t(int8_t(uint8_t(byte << 4))) >> 4) * scale2048 + 1024;
+        }
+    }
+    void Decode(const uint8_t* p, uint32_t todo) {
+        int32_t* o = out + i;
+        if (todo == 14) {
+            int32_t term[14];
+            FrameTerms(p, term);
+            for (int k = 0; k < 14; ++k) o[k] = AdpcmStep(term[k], c1, c2, yn1, yn2);
+            return;
+        }
+        for (uint32_t k = 0; k < todo; ++k) {
+            const uint32_t nibbleAddress = a + k;
+            const uint8_t byte = p[((nibbleAddress) >> 1) - (a >> 1)];
+            int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
+            nibble -= (nibble & 8) << 1;
+            o[k] = AdpcmStep(nibble * scale2048 + 1024, c1, c2, yn1, yn2);
+        }
+    }
+    // Moves on past a decoded piece: at the end address a looping voice goes to its loop address and
+    // any other voice stops there.
+    void Advance(uint32_t todo) {
+        const uint32_t last = a + todo - 1;
+        a += todo;
+        i += todo;
+        if (last != end) return;
+        if (!v->addr.loopFlag) {
+            Stop();
+            a = end;
+            return;
+        }
+        a = v->addr.loopAddress;
+        if (a & 15) SetPredictor(v->adpcmLoop.loop_pred_scale);
+        if (v->type == AX_PB_TYPE_NORMAL) {
+            yn1 = v->adpcmLoop.loop_yn1;
+            yn2 = v->adpcmLoop.loop_yn2;
+        }
+    }
+    // Stores the voice's position and decoder state; the count of samples decoded.
+    uint32_t Finish() {
+        block.Store(v);
+        v->addr.currentAddress = a;
+        v->adpcm.pred_scale = uint16_t(ps);
+        v->adpcm.yn1 = int16_t(yn1);
+        v->adpcm.yn2 = int16_t(yn2);
+        return i;
+    }
+};
+
+// Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
+uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+    if (v->inputEnded) return 0;
+    if (v->addr.format != AX_PB_FORMAT_ADPCM) return DecodePcmRun(v, out, n);
+    AdpcmCursor c(v, out, n);
+    const uint8_t* p = nullptr;
+    while (uint32_t todo = c.Next(&p)) {
+        c.Decode(p, todo);
+        c.Advance(todo);
+    }
+    return c.Finish();
+}
+
+// Two ADPCM voices' runs side by side; the counts decoded go to gotA and gotB.
+void DecodeAdpcmPair(AXVPB* va, int32_t* outA, uint32_t nA, uint32_t* gotA, AXVPB* vb, int32_t* outB, uint32_t nB,
+                     uint32_t* gotB) {
+    AdpcmCursor a(va, outA, nA), b(vb, outB, nB);
+    const uint8_t *pa = nullptr, *pb = nullptr;
+    uint32_t ta = a.Next(&pa), tb = b.Next(&pb);
+    // Pieces that are not whole frames are decoded alone, while the other voice's whole frame waits.
+    while (ta || tb) {
+        if (ta == 14 && tb == 14) {
+            int32_t termA[14], termB[14];
+            a.FrameTerms(pa, termA);
+            b.FrameTerms(pb, termB);
+            int32_t* oa = a.out + a.i;
+            int32_t* ob = b.out + b.i;
+            for (int k = 0; k < 14; ++k) {
+                oa[k] = AdpcmStep(termA[k], a.c1, a.c2, a.yn1, a.yn2);
+                ob[k] = AdpcmStep(termB[k], b.c1, b.c2, b.yn1, b.yn2);
+            }
+            a.Advance(14);
+            b.Advance(14);
+            ta = a.Next(&pa);
+            tb = b.Next(&pb);
+        } else if (ta != 0 && (ta != 14 || tb == 0)) {
+            a.Decode(pa, ta);
+            a.Advance(ta);
+            ta = a.Next(&pa);
+        } else {
+            b.Decode(pb, tb);
+            b.Advance(tb);
+            tb = b.Next(&pb);
+        }
+    }
+    *gotA = a.Finish();
+    *gotB = b.Finish();
+}
+
+// A voice's share of one frame: its input samples (the two it starts between, then those it moves
+// over, then zeros) and how far it moves.
+struct VoiceFrame {
+    AXVPB* v;
+    uint32_t ratio, steps, valid;
+    int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
+};
+
+// Primes the voice when it starts and works out the input samples the frame moves over; false when
+// the voice has stopped.
+bool BeginVoiceFrame(AXVPB* v, VoiceFrame* f) {
+    if (!v->primed) {
+        int32_t first[2];
+        const uint32_t got = DecodeRun(v, first, 2);
+        if (got == 0) {
+            v->state = AX_PB_STATE_STOP;
+            return false;
+        }
+        v->history0 = first[0];
+        v->history1 = got == 2 ? first[1] : 0;
+        v->history1PastEnd = got < 2;
+        v->frac = v->src.currentAddressFrac;
+        v->primed = true;
+    }
+    f->v = v;
+    f->ratio = VoiceRatio(v);
+    f->steps = uint32_t((uint64_t(v->frac) + uint64_t(f->ratio) * AX_IN_SAMPLES_PER_FRAME) >> 16);
+    f->in[0] = v->history0;
+    f->in[1] = v->history1;
+    return true;
+}
+
+// Whether the frame decodes input at all (the voice's second history sample is not past its end).
+bool NeedsInput(const VoiceFrame& f) { return !f.v->history1PastEnd; }
+
+void AddLevelled(const int32_t* __restrict s, int32_t level, int32_t* __restrict acc) {
+    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) acc[i] += (s[i] * level) >> 15;
+}
+
+// Resamples the decoded input into the left and right sums and moves the voice on. Samples stay within
+// 16 bits through the interpolation, so a sample times a level fits 32 bits.
+void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL, int32_t* accR) {
+    AXVPB* v = f->v;
+    int32_t* in = f->in;
+    const uint32_t ratio = f->ratio, steps = f->steps;
+    const uint32_t valid = NeedsInput(*f) ? 2 + decoded : 1;
+    in[valid] = 0;
+    in[valid + 1] = 0;
+    const uint32_t start = v->frac;
+    // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
+    uint32_t count = AX_IN_SAMPLES_PER_FRAME;
+    if (steps >= valid) {
+        const uint64_t limit = uint64_t(valid) << 16;
+        count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
+        if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
+    }
+    // Resampled, then levelled and summed in a loop of its own.
+    int32_t s[AX_IN_SAMPLES_PER_FRAME];
+    uint32_t pos = start;  // at most 4 * 96 input samples on: fits 32 bits
+    for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+        const int32_t h0 = in[pos >> 16];
+        s[i] = h0 + int32_t((int64_t(in[(pos >> 16) + 1] - h0) * int32_t(pos & 0xFFFF)) >> 16);
+    }
+    // Outputs after the end add nothing; the loops run over the whole frame so they vectorise.
+    for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
+    const int32_t volL = v->mix.vL, volR = v->mix.vR;
+    const int64_t env = v->ve.currentVolume;
+    if (env == 0x8000) {
+        AddLevelled(s, volL, accL);
+        AddLevelled(s, volR, accR);
+    } else {
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            accL[i] += int32_t((int64_t((s[i] * volL) >> 15) * env) >> 15);
+            accR[i] += int32_t((int64_t((s[i] * volR) >> 15) * env) >> 15);
+        }
+    }
+    if (count < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
+        // Every sample up to the end has been played.
+        v->state = AX_PB_STATE_STOP;
+        return;
+    }
+    v->history0 = in[steps];
+    v->history1 = in[steps + 1];
+    v->history1PastEnd = steps + 1 >= valid;
+    v->frac = uint32_t((uint64_t(start) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
+}
+
+bool IsPairableAdpcm(const VoiceFrame& f) {
+    return NeedsInput(f) && !f.v->inputEnded && f.v->addr.format == AX_PB_FORMAT_ADPCM;
+}
+
+// Mixes every running voice into the sums, ADPCM voices two at a time.
+void MixVoices(int32_t* accL, int32_t* accR) {
+    VoiceFrame frames[2];
+    int pending = 0;  // a pairable ADPCM voice waiting for a partner in frames[0]
+    for (AXVPB& v : s_Voices) {
+        if (v.priority == 0 || v.state != AX_PB_STATE_RUN) continue;
+        VoiceFrame& f = frames[pending];
+        if (!BeginVoiceFrame(&v, &f)) continue;
+        if (!IsPairableAdpcm(f)) {
+            EndVoiceFrame(&f, NeedsInput(f) ? DecodeRun(f.v, f.in + 2, f.steps) : 0, accL, accR);
+            continue;
+        }
+        if (pending == 0) {
+            pending = 1;
+            continue;
+        }
+        uint32_t gotA = 0, gotB = 0;
+        DecodeAdpcmPair(frames[0].v, frames[0].in + 2, frames[0].steps, &gotA, frames[1].v, frames[1].in + 2,
+                        frames[1].steps, &gotB);
+        EndVoiceFrame(&frames[0], gotA, accL, accR);
+        EndVoiceFrame(&frames[1], gotB, accL, accR);
+        pending = 0;
+    }
+    if (pending) EndVoiceFrame(&frames[0], DecodeRun(frames[0].v, frames[0].in + 2, frames[0].steps), accL, accR);
+}
+
+// ---- The first mixer, one sample and one byte at a time: the reference the mixer above is checked
+// against (AXHostUseReferenceMixer) ----
+
 // Reads the byte at `address` of the voice's memory; false outside mapped memory.
-bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
+bool RefReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
     const AudioBlock* b = *cache;
     if (!b || address < b->address || address - b->address >= b->size) {
         b = FindBlock(address);
@@ -61,17 +429,17 @@ bool ReadByte(uint32_t address, const AudioBlock** cache, uint8_t* out) {
 
 // Reads the voice's next PCM sample and moves its address on; false when the voice has no more input
 // (past its end, outside audio memory, or a format it cannot play).
-bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
+bool RefPcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
     if (v->inputEnded) return false;
     const uint32_t a = v->addr.currentAddress;
     bool ok = false;
     if (v->addr.format == AX_PB_FORMAT_PCM16) {
         uint8_t hi = 0, lo = 0;
-        ok = ReadByte(a * 2, cache, &hi) && ReadByte(a * 2 + 1, cache, &lo);
+        ok = RefReadByte(a * 2, cache, &hi) && RefReadByte(a * 2 + 1, cache, &lo);
         *sample = int16_t(uint16_t(hi << 8 | lo));
     } else if (v->addr.format == AX_PB_FORMAT_PCM8) {
         uint8_t byte = 0;
-        ok = ReadByte(a, cache, &byte);
+        ok = RefReadByte(a, cache, &byte);
         *sample = int32_t(int8_t(byte)) * 256;
     }
     if (!ok) {
@@ -87,23 +455,17 @@ bool PcmNext(AXVPB* v, const AudioBlock** cache, int32_t* sample) {
     return true;
 }
 
-uint32_t VoiceRatio(const AXVPB* v) {
-    if (v->srcType == AX_SRC_TYPE_NONE) return 0x10000;
-    uint32_t ratio = uint32_t(v->src.ratioHi) << 16 | v->src.ratioLo;
-    return ratio > AX_SRC_RATIO_MAX ? AX_SRC_RATIO_MAX : ratio;
-}
-
 // Decodes up to `n` input samples into `out`; fewer when the input ends (the count is returned).
 // DSP-ADPCM: 8-byte frames, a predictor/scale byte then 14 nibbles. Starting a frame (address & 15 == 0)
 // loads the predictor/scale and skips to the first nibble. The nibble at the end address is played;
 // then a looping voice goes on at the loop address (taking the loop predictor/scale when that is not a
 // frame start, and for a normal voice the loop history), and any other voice ends.
-uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
+uint32_t RefDecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     if (v->inputEnded) return 0;
     if (v->addr.format != AX_PB_FORMAT_ADPCM) {
         const AudioBlock* cache = nullptr;
         for (uint32_t i = 0; i < n; ++i)
-            if (!PcmNext(v, &cache, &out[i])) return i;
+            if (!RefPcmNext(v, &cache, &out[i])) return i;
         return n;
     }
     uint32_t a = v->addr.currentAddress;
@@ -192,10 +554,10 @@ uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     return i;
 }
 
-void MixVoice(AXVPB* v, int32_t* acc) {
+void RefMixVoice(AXVPB* v, int32_t* acc) {
     if (!v->primed) {
         int32_t first[2];
-        const uint32_t got = DecodeRun(v, first, 2);
+        const uint32_t got = RefDecodeRun(v, first, 2);
         if (got == 0) {
             v->state = AX_PB_STATE_STOP;
             return;
@@ -213,7 +575,7 @@ void MixVoice(AXVPB* v, int32_t* acc) {
     int32_t in[(AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME + 4];
     in[0] = v->history0;
     in[1] = v->history1;
-    const uint32_t valid = v->history1PastEnd ? 1 : 2 + DecodeRun(v, in + 2, steps);
+    const uint32_t valid = v->history1PastEnd ? 1 : 2 + RefDecodeRun(v, in + 2, steps);
     in[valid] = 0;
     in[valid + 1] = 0;
     const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
@@ -400,10 +762,19 @@ void AXHostMixFrame(int16_t* out) {
         v.priority = 0;
         if (v.dropCallback) v.dropCallback(&v);
     }
-    int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
-    for (AXVPB& v : s_Voices)
-        if (v.priority != 0 && v.state == AX_PB_STATE_RUN) MixVoice(&v, acc);
-    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
+    if (s_ReferenceMixer) {
+        int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
+        for (AXVPB& v : s_Voices)
+            if (v.priority != 0 && v.state == AX_PB_STATE_RUN) RefMixVoice(&v, acc);
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
+    } else {
+        int32_t accL[AX_IN_SAMPLES_PER_FRAME] = {}, accR[AX_IN_SAMPLES_PER_FRAME] = {};
+        MixVoices(accL, accR);
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            out[i * 2] = Clamp16(accL[i]);
+            out[i * 2 + 1] = Clamp16(accR[i]);
+        }
+    }
     ++s_CallbackCount;
     if (s_UserCallback) s_UserCallback();
 }
@@ -411,6 +782,8 @@ void AXHostMixFrame(int16_t* out) {
 AXVPB* AXHostGetVoice(uint32_t index) { return index < AX_MAX_VOICES ? &s_Voices[index] : nullptr; }
 uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
 uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
+
+void AXHostUseReferenceMixer(bool on) { s_ReferenceMixer = on; }
 
 void AXTestDropVoice(AXVPB* voice) {
     if (voice && voice->priority != 0) voice->dropPending = true;

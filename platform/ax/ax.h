@@ -146,5 +146,8 @@ void AXHostMixFrame(int16_t* out);
 AXVPB* AXHostGetVoice(uint32_t index);
 uint64_t AXHostGetCallbackCount();
 uint32_t AXHostMappedBlockCount();
+// Mixes with the first mixer, one sample and one byte at a time, in place of the fast one (the same
+// output bit for bit); kept to check the fast mixer against.
+void AXHostUseReferenceMixer(bool on);
 // Makes the mixer take the voice away: its drop callback runs at the next audio frame.
 void AXTestDropVoice(AXVPB* voice);

@@ -2,17 +2,23 @@
 // with a generation number, and the caller waits until every worker has finished that generation. The
 // mutex hand-over orders the graphics thread's writes before a job against the workers' reads, and the
 // workers' writes before the caller's return.
+//
+// The pool takes nothing from operator new, which the game routes to its own heap: its state is static and
+// its threads are started with pthread_create.
 #include "platform/gx/gx_pool.h"
 
 #include <pthread.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <new>
 #include <thread>
-#include <vector>
 
 namespace gx {
 namespace {
+
+constexpr int kMaxWorkers = 64;
 
 struct Pool {
     std::mutex mutex;
@@ -22,29 +28,41 @@ struct Pool {
     PoolTask task = nullptr;
     void* context = nullptr;
     int workers = 0;  // shares of the current job
-    std::vector<std::thread> threads;
-
-    void Run(int index, uint64_t seen) {
-        for (;;) {
-            PoolTask t;
-            void* c;
-            int n;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                start.wait(lock, [&] { return generation != seen; });
-                seen = generation;
-                t = task, c = context, n = workers;
-            }
-            if (index < n) t(c, index, n);
-            std::unique_lock<std::mutex> lock(mutex);
-            if (--pending == 0) done.notify_one();
-        }
-    }
+    int threads = 0;  // started so far (shares 1 .. threads)
 };
+
+struct WorkerStart {
+    Pool* pool;
+    int index;
+    uint64_t seen;
+};
+WorkerStart s_Starts[kMaxWorkers];
+
+void* WorkerMain(void* arg) {
+    const WorkerStart w = *static_cast<WorkerStart*>(arg);
+    Pool& p = *w.pool;
+    uint64_t seen = w.seen;
+    for (;;) {
+        PoolTask t;
+        void* c;
+        int n;
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            p.start.wait(lock, [&] { return p.generation != seen; });
+            seen = p.generation;
+            t = p.task, c = p.context, n = p.workers;
+        }
+        if (w.index < n) t(c, w.index, n);
+        std::unique_lock<std::mutex> lock(p.mutex);
+        if (--p.pending == 0) p.done.notify_one();
+    }
+    return nullptr;
+}
 
 int s_Workers = 0;  // 0: not chosen yet
 // The pool is never torn down: its threads wait for work until the process ends. A child process made by
 // fork has none of the parent's threads, so it forgets the pool and starts its own when it needs one.
+alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
 Pool* s_Pool = nullptr;
 bool s_AtForkSet = false;
 
@@ -52,7 +70,7 @@ void ForgetPoolInChild() { s_Pool = nullptr; }
 
 int HostCores() {
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(n);
+    return n == 0 ? 1 : (n > unsigned(kMaxWorkers) ? kMaxWorkers : int(n));
 }
 
 }  // namespace
@@ -62,30 +80,39 @@ int PoolWorkers() {
     return s_Workers;
 }
 
-void SetPoolWorkers(int workers) { s_Workers = workers <= 0 ? HostCores() : workers; }
+void SetPoolWorkers(int workers) {
+    s_Workers = workers <= 0 ? HostCores() : (workers > kMaxWorkers ? kMaxWorkers : workers);
+}
 
 void RunPool(PoolTask task, void* context) {
-    const int n = PoolWorkers();
+    int n = PoolWorkers();
+    if (n > 1) {
+        if (!s_AtForkSet) {
+            pthread_atfork(nullptr, nullptr, ForgetPoolInChild);
+            s_AtForkSet = true;
+        }
+        if (!s_Pool) s_Pool = new (s_PoolStorage) Pool;
+        Pool& p = *s_Pool;
+        // No job runs now, so the generation is stable: a new worker waits for the next one.
+        while (p.threads < n - 1) {
+            WorkerStart& w = s_Starts[p.threads + 1];
+            w = {&p, p.threads + 1, p.generation};
+            pthread_t thread;
+            if (pthread_create(&thread, nullptr, WorkerMain, &w) != 0) break;
+            pthread_detach(thread);
+            ++p.threads;
+        }
+        if (p.threads + 1 < n) n = p.threads + 1;  // the host gave fewer threads: the same pixels, fewer shares
+    }
     if (n <= 1) {
         task(context, 0, 1);
         return;
     }
-    if (!s_AtForkSet) {
-        pthread_atfork(nullptr, nullptr, ForgetPoolInChild);
-        s_AtForkSet = true;
-    }
-    if (!s_Pool) s_Pool = new Pool;
     Pool& p = *s_Pool;
-    while (int(p.threads.size()) < n - 1) {
-        // No job runs now, so the generation is stable: the new worker waits for the next one.
-        const int index = int(p.threads.size()) + 1;
-        const uint64_t seen = p.generation;
-        p.threads.emplace_back([&p, index, seen] { p.Run(index, seen); });
-    }
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.task = task, p.context = context, p.workers = n;
-        p.pending = int(p.threads.size());
+        p.pending = p.threads;
         ++p.generation;
     }
     p.start.notify_all();

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -932,8 +933,10 @@ struct QueuedTriangle {
     Scan sc;
     Planes planes;
 };
-// Triangles of the primitive being drawn, set up and waiting for the workers (used while s_Queueing).
-std::vector<QueuedTriangle> s_Queue;
+// Triangles of the primitive being drawn, set up and waiting for the workers (used while s_Queueing). The
+// queue lives in the host's heap (std::realloc): operator new is the game's heap.
+QueuedTriangle* s_Queue = nullptr;
+size_t s_QueueCount = 0, s_QueueCapacity = 0;
 bool s_Queueing = false;
 int64_t s_QueuedPixels = 0;
 
@@ -944,12 +947,20 @@ void EmitTriangle(const Scan& sc, const Planes& planes) {
         RasterRows(sc, planes, sc.y0, sc.y1);
         return;
     }
-    s_Queue.push_back(QueuedTriangle{sc, planes});
+    if (s_QueueCount == s_QueueCapacity) {
+        const size_t capacity = s_QueueCapacity ? s_QueueCapacity * 2 : 1024;
+        void* grown = std::realloc(s_Queue, capacity * sizeof(QueuedTriangle));
+        if (!grown) Fail("GXEnd", "out of host memory for %zu triangles\n", capacity);
+        s_Queue = static_cast<QueuedTriangle*>(grown);
+        s_QueueCapacity = capacity;
+    }
+    s_Queue[s_QueueCount++] = QueuedTriangle{sc, planes};
     s_QueuedPixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
 }
 
 void RasterShare(void*, int worker, int workers) {
-    for (const QueuedTriangle& t : s_Queue) {
+    for (size_t i = 0; i < s_QueueCount; ++i) {
+        const QueuedTriangle& t = s_Queue[i];
         const int first = t.sc.y0 / kBandRows, last = t.sc.y1 / kBandRows;
         for (int b = first + ((worker - first % workers) + workers) % workers; b <= last; b += workers)
             RasterRows(t.sc, t.planes, std::max(t.sc.y0, b * kBandRows), std::min(t.sc.y1, b * kBandRows + kBandRows - 1));
@@ -960,7 +971,7 @@ void RasterShare(void*, int worker, int workers) {
 void FlushQueue() {
     if (s_QueuedPixels >= kPoolMinPixels) RunPool(RasterShare, nullptr);
     else RasterShare(nullptr, 0, 1);
-    s_Queue.clear();
+    s_QueueCount = 0;
     s_QueuedPixels = 0;
 }
 

@@ -101,6 +101,6 @@ BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedBlendedDepth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

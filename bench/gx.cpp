@@ -2,7 +2,9 @@
 // 640 x 448 frame at 2x overdraw of textured, depth-tested triangles (the console shows 60 frames/s).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/gx/gx.h"
@@ -58,6 +60,7 @@ void Layer(int cols, int rows, float depth, bool gouraud) {
 }
 
 void FillRate(benchmark::State& state, bool textured, bool blended, bool depth, bool gouraud) {
+    GXHostSetThreads(1);
     SetUpScene(textured, blended, depth);
     for (auto _ : state) {
         Layer(8, 7, 0.5f, gouraud);
@@ -73,8 +76,10 @@ void BM_FillTexturedModulate(benchmark::State& s) { FillRate(s, true, false, fal
 void BM_FillTexturedBlendedDepth(benchmark::State& s) { FillRate(s, true, true, true, true); }
 
 // The frame: clear, two full-screen layers of textured, depth-tested triangles (the second nearer),
-// then the display copy.
+// then the display copy. The argument is the rasteriser's thread count (0: one per host core); the other
+// benchmarks use one thread.
 void BM_Frame640x448Overdraw2(benchmark::State& state) {
+    GXHostSetThreads(int(state.range(0)));
     SetUpScene(true, false, true);
     std::vector<uint8_t> xfb(640 * 448 * 2);
     GXSetDispCopySrc(0, 0, 640, 448);
@@ -87,12 +92,15 @@ void BM_Frame640x448Overdraw2(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["threads"] = double(std::max(1u, std::thread::hardware_concurrency()));
+    if (state.range(0) != 0) state.counters["threads"] = double(state.range(0));
+    GXHostSetThreads(1);
 }
 
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedBlendedDepth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame640x448Overdraw2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

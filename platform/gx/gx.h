@@ -417,6 +417,9 @@ void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);
 // Host (tests): GX_FALSE sends every pixel through the general pipeline, the reference that the
 // specialised pixel loops are checked against; GX_TRUE (the default) lets those loops run.
 void GXHostEnableFastPaths(GXBool enable);
+// Host: the rasteriser's worker threads (0: one per host core, the default; 1: the graphics thread alone).
+// The pixels are the same at any count.
+void GXHostSetThreads(int threads);
 
 // ---- Render modes ----------------------------------------------------------------------------------------------
 extern GXRenderModeObj GXNtsc480IntDf;

@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_pool.h"
 #include "platform/gx/gx_sample.h"
 
 namespace gx {
@@ -920,6 +922,59 @@ FastTriangleFn PickFastTriangle(bool persp) {
     return s_FastBlend ? PickSampler<FAST_MODULATE, true>(persp) : PickSampler<FAST_MODULATE, false>(persp);
 }
 
+// Rows are split into bands of this many; with several workers, band b belongs to worker b mod workers.
+// Each worker draws its bands' rows of every triangle of a primitive, triangles in submission order, so a
+// pixel sees the same triangles in the same order at any worker count.
+constexpr int kBandRows = 16;
+// Below this many pixels in the boxes of a primitive's triangles, the graphics thread draws them alone.
+constexpr int64_t kPoolMinPixels = 4096;
+
+struct QueuedTriangle {
+    Scan sc;
+    Planes planes;
+};
+// Triangles of the primitive being drawn, set up and waiting for the workers (used while s_Queueing). The
+// queue lives in the host's heap (std::realloc): operator new is the game's heap.
+QueuedTriangle* s_Queue = nullptr;
+size_t s_QueueCount = 0, s_QueueCapacity = 0;
+bool s_Queueing = false;
+int64_t s_QueuedPixels = 0;
+
+void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1);
+
+void EmitTriangle(const Scan& sc, const Planes& planes) {
+    if (!s_Queueing) {
+        RasterRows(sc, planes, sc.y0, sc.y1);
+        return;
+    }
+    if (s_QueueCount == s_QueueCapacity) {
+        const size_t capacity = s_QueueCapacity ? s_QueueCapacity * 2 : 1024;
+        void* grown = std::realloc(s_Queue, capacity * sizeof(QueuedTriangle));
+        if (!grown) Fail("GXEnd", "out of host memory for %zu triangles\n", capacity);
+        s_Queue = static_cast<QueuedTriangle*>(grown);
+        s_QueueCapacity = capacity;
+    }
+    s_Queue[s_QueueCount++] = QueuedTriangle{sc, planes};
+    s_QueuedPixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
+}
+
+void RasterShare(void*, int worker, int workers) {
+    for (size_t i = 0; i < s_QueueCount; ++i) {
+        const QueuedTriangle& t = s_Queue[i];
+        const int first = t.sc.y0 / kBandRows, last = t.sc.y1 / kBandRows;
+        for (int b = first + ((worker - first % workers) + workers) % workers; b <= last; b += workers)
+            RasterRows(t.sc, t.planes, std::max(t.sc.y0, b * kBandRows), std::min(t.sc.y1, b * kBandRows + kBandRows - 1));
+    }
+}
+
+// Draws the queued triangles and empties the queue.
+void FlushQueue() {
+    if (s_QueuedPixels >= kPoolMinPixels) RunPool(RasterShare, nullptr);
+    else RasterShare(nullptr, 0, 1);
+    s_QueueCount = 0;
+    s_QueuedPixels = 0;
+}
+
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
 void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull) {
     int64_t area = Edge(a, b, c.x, c.y);
@@ -959,10 +1014,19 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
     sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
     for (int i = 0; i < 3; ++i)
         sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
+    EmitTriangle(sc, planes);
+}
+
+// The rows y0..y1 of a triangle (inside its box).
+void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
+    Scan sc = whole;
+    for (int i = 0; i < 3; ++i) sc.rowStart[i] += int64_t(y0 - whole.y0) * sc.stepY[i];
+    sc.y0 = y0, sc.y1 = y1;
     if (s_Fast != FAST_NONE) {
         PickFastTriangle(planes.perspective)(sc, planes);
         return;
     }
+    const double invArea = sc.invArea;
     Pixel p, pdx, pdy;
     ScanTriangle(sc, [&](int x, int y, double b1, double b2) {
         Interpolate(planes, b1, b2, &p);
@@ -1176,6 +1240,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         xs = new XVertex[capacity];
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
+    s_Queueing = PoolWorkers() > 1;
     switch (prim) {
         case GX_TRIANGLES:
             for (int i = 0; i + 2 < count; i += 3) DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
@@ -1205,6 +1270,10 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
             for (int i = 0; i < count; ++i) DrawPoint(xs[i]);
             break;
         default: break;
+    }
+    if (s_Queueing) {
+        FlushQueue();
+        s_Queueing = false;
     }
 }
 

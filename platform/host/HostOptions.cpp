@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dvd/dvd.h"
+#include "platform/gx/gx.h"
 #include "platform/host/HostAudioOut.h"
 #include "platform/host/InputScript.h"
 #include "platform/nand/nand.h"
@@ -50,6 +51,7 @@ const char* HostUsage() {
            "                    controllers as the console's controllers (see README.md, \"Play it\")\n"
            "  --window-scale N  the window's first size: the 640x448 picture times N (1 to 4; default 1)\n"
            "  --trace-flows     print a line for every state change of the game's flows\n"
+           "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }
@@ -75,6 +77,15 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             }
             options->windowScale = value[0] - '0';
             windowScaleGiven = true;
+        } else if (std::strcmp(arg, "--gx-threads") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || n < 1 || n > 64) {
+                *error = "--gx-threads needs a whole number from 1 to 64, not '" + value + "'";
+                return HOST_PARSE_ERROR;
+            }
+            options->gxThreads = int(n);
         } else if (std::strcmp(arg, "--trace-flows") == 0) {
             options->traceFlows = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
@@ -156,6 +167,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
     g_HostTraceFlows = options.traceFlows;
+    GXHostSetThreads(options.gxThreads);
     if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

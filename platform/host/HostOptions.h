@@ -18,6 +18,7 @@ struct HostOptions {
     bool window = false;        // play in a window (picture, sound, live controllers)
     int windowScale = 1;        // the window's first size: the picture times this (1 to 4)
     bool traceFlows = false;    // print every flow state change
+    int gxThreads = 0;          // the graphics rasteriser's threads; 0: one per host core
 };
 
 enum HostParseResult { HOST_PARSE_OK, HOST_PARSE_HELP, HOST_PARSE_ERROR };

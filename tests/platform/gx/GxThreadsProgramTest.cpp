@@ -1,0 +1,68 @@
+// The torvane program draws the same frames with one rasteriser thread and with eight.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunTorvane(const std::string& args) {
+    const std::string cmd = std::string(TORVANE_BIN) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!p) return "popen failed";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\n(exit status not 0)";
+    return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(TorvaneGxThreads, OneThreadAndEightWriteTheSameFrames) {
+    char pattern[] = "/tmp/torvane_gx_threads_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    // Open the debug display on the way through boot, so the frames hold more than one screen.
+    std::ofstream(dir / "input.txt") << "1  remote 0 connect\n30 remote 0 hold minus 2\n31 remote 0 hold\n";
+    std::string outputs[2];
+    const int threads[2] = {1, 8};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path shots = dir / std::to_string(threads[i]);
+        fs::create_directories(shots);
+        outputs[i] = RunTorvane("--frames 60 --input " + (dir / "input.txt").string() + " --gx-threads " +
+                         std::to_string(threads[i]) + " --screenshot-dir " + shots.string());
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "1")) {
+        ++files;
+        EXPECT_EQ(ReadFile(dir / "8" / entry.path().filename()), ReadFile(entry.path())) << entry.path().filename();
+    }
+    EXPECT_GT(files, 30u);
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir / "8"), fs::directory_iterator())), files);
+    fs::remove_all(dir);
+}
+
+TEST(TorvaneGxThreads, ABadCountGivesOneLineAndAFailureStatus) {
+    for (const char* value : {"0", "65", "x", "2x", "-1"}) {
+        const std::string out = RunTorvane(std::string("--frames 1 --gx-threads ") + value);
+        EXPECT_EQ(out.find("torvane: --gx-threads needs a whole number from 1 to 64"), 0u) << value << ": " << out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The rasteriser's workers: every scene gives the same frame buffer (colour and depth through the peeks),
+// the same display copy, the same texture copies and the same draw-sync token at 1, 2 and 8 workers, on
+// the specialised pixel loops and on the general pipeline.
+#include <random>
+#include <string>
+
+#include "tests/platform/gx/GxScene.h"
+
+namespace {
+
+struct Output {
+    std::vector<uint32_t> peeks;  // colour then depth of every pixel
+    std::vector<uint8_t> xfb;
+    std::vector<uint8_t> copies;  // texture copies made while drawing
+    uint16_t token = 0;
+};
+
+class GxThreads;
+struct ThreadScene {
+    std::string name;
+    void (*draw)(GxThreads& t, Output* out);
+};
+void PrintTo(const ThreadScene& s, std::ostream* os) { *os << s.name; }
+
+class GxThreads : public GxScene, public ::testing::WithParamInterface<ThreadScene> {
+public:
+    void TearDown() override {
+        GXHostSetThreads(0);
+        GXHostEnableFastPaths(GX_TRUE);
+    }
+
+    Output Render(int threads, bool fast) {
+        GXHostSetThreads(threads);
+        GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
+        GxSetUpOrthoScene(m_Fifo, sizeof(m_Fifo));
+        Untextured();
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        Clear({20, 40, 60, 255}, 0xFFFFFF);
+        Output out;
+        GetParam().draw(*this, &out);
+        GXSetDrawSync(0x1234);
+        out.token = GXReadDrawSync();
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 640; ++x) out.peeks.push_back(Peek(x, y));
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 640; ++x) out.peeks.push_back(PeekZ(x, y));
+        out.xfb.assign(640 * 448 * 2, 0);
+        GXSetDispCopySrc(0, 0, 640, 448);
+        GXSetDispCopyDst(640, 448);
+        GXCopyDisp(out.xfb.data(), GX_FALSE);
+        return out;
+    }
+
+    // A 32 x 32 map of random texels in `format` (palette formats are not used here).
+    void LoadRandomTexture(GXTexFmt format, uint16_t size, GXTexFilter filter, bool mipmap) {
+        std::mt19937 r(11);
+        m_Texture.resize(GXGetTexBufferSize(size, size, format, mipmap ? GX_TRUE : GX_FALSE, 11));
+        for (auto& b : m_Texture) b = uint8_t(r());
+        GXTexObj obj;
+        GXInitTexObj(&obj, m_Texture.data(), size, size, format, GX_REPEAT, GX_MIRROR, mipmap ? GX_TRUE : GX_FALSE);
+        GXInitTexObjLOD(&obj, filter, filter == GX_NEAR ? GX_NEAR : GX_LINEAR, 0, mipmap ? 10.0f : 0.0f, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    }
+
+    // Primitives of `perPrim` random triangles over the whole screen, depth mode changing between them.
+    static void RandomTriangles(uint32_t seed, int prims, int perPrim, bool randomDepthMode) {
+        std::mt19937 r(seed);
+        std::uniform_real_distribution<float> x(-40.0f, 680.0f), y(-40.0f, 490.0f), d(0.0f, 1.0f), uv(-2.0f, 3.0f);
+        for (int p = 0; p < prims; ++p) {
+            if (randomDepthMode) GXSetZMode(GX_TRUE, GXCompare(r() % 8), (r() & 1) ? GX_TRUE : GX_FALSE);
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, uint16_t(perPrim * 3));
+            for (int v = 0; v < perPrim * 3; ++v) Vertex(x(r), y(r), d(r), uint32_t(r()), uv(r), uv(r));
+            GXEnd();
+        }
+    }
+
+    std::vector<uint8_t> m_Texture, m_Target;
+};
+
+TEST_P(GxThreads, EveryWorkerCountGivesTheSameBytes) {
+    for (const bool fast : {true, false}) {
+        const Output one = Render(1, fast);
+        for (const int threads : {2, 8}) {
+            const Output many = Render(threads, fast);
+            const char* path = fast ? "fast" : "general";
+            EXPECT_EQ(one.token, many.token);
+            ASSERT_EQ(one.peeks.size(), many.peeks.size());
+            for (size_t i = 0; i < one.peeks.size(); ++i)
+                ASSERT_EQ(one.peeks[i], many.peeks[i])
+                    << threads << " workers, " << path << ": " << (i < one.peeks.size() / 2 ? "colour" : "depth")
+                    << " at " << (i / 640) % 448 << ", " << i % 640;
+            EXPECT_TRUE(one.xfb == many.xfb) << threads << " workers, " << path << ": display copy";
+            EXPECT_TRUE(one.copies == many.copies) << threads << " workers, " << path << ": texture copies";
+        }
+    }
+}
+
+std::vector<ThreadScene> Scenes() {
+    return {
+        {"GouraudDepthModes", [](GxThreads&, Output*) { GxThreads::RandomTriangles(1, 12, 16, true); }},
+        {"TexturedBlendedAlphaTested",
+         [](GxThreads& t, Output*) {
+             t.LoadRandomTexture(GX_TF_RGBA8, 64, GX_LINEAR, false);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetAlphaCompare(GX_GEQUAL, 60, GX_AOP_AND, GX_ALWAYS, 0);
+             GxThreads::RandomTriangles(2, 10, 12, true);
+         }},
+        {"SmallMapDecodedNear",
+         [](GxThreads& t, Output*) {
+             t.LoadRandomTexture(GX_TF_RGB5A3, 8, GX_NEAR, false);
+             GxThreads::RandomTriangles(3, 6, 20, false);
+         }},
+        {"CompressedMipMapped",
+         [](GxThreads& t, Output*) {
+             t.LoadRandomTexture(GX_TF_CMPR, 32, GX_LIN_MIP_LIN, true);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_ONE, GX_LO_COPY);
+             GxThreads::RandomTriangles(4, 6, 10, true);
+         }},
+        {"PerspectiveFogged",
+         [](GxThreads& t, Output*) {
+             Mtx44 p;
+             C_MTXFrustum(p, 1, -1, -1, 1, 1, 10);
+             GXSetProjection(p, GX_PERSPECTIVE);
+             t.LoadRandomTexture(GX_TF_I8, 32, GX_LINEAR, false);
+             GXSetFog(GX_FOG_PERSP_EXP, 2.0f, 8.0f, 1.0f, 10.0f, GXColor{200, 100, 50, 255});
+             std::mt19937 r(5);
+             std::uniform_real_distribution<float> xy(-1.5f, 1.5f), d(1.2f, 9.0f), uv(-2.0f, 3.0f);
+             for (int p = 0; p < 6; ++p) {
+                 GXBegin(GX_TRIANGLES, GX_VTXFMT0, 30);
+                 for (int v = 0; v < 30; ++v) {
+                     const float z = d(r);
+                     GXPosition3f32(xy(r) * z, xy(r) * z, -z);
+                     GXColor1u32(uint32_t(r()));
+                     GXTexCoord2f32(uv(r), uv(r));
+                 }
+                 GXEnd();
+             }
+         }},
+        {"ScissoredLinesAndPoints",
+         [](GxThreads&, Output*) {
+             GXSetScissor(37, 21, 500, 391);
+             GxThreads::RandomTriangles(6, 4, 10, false);
+             GXSetLineWidth(18, 0);
+             GXSetPointSize(30, 0);
+             std::mt19937 r(6);
+             std::uniform_real_distribution<float> x(0.0f, 640.0f), y(0.0f, 448.0f);
+             for (const GXPrimitive prim : {GX_LINES, GX_LINESTRIP, GX_POINTS}) {
+                 GXBegin(prim, GX_VTXFMT0, 60);
+                 for (int v = 0; v < 60; ++v) GxThreads::Vertex(x(r), y(r), 0.3f, uint32_t(r()), 0, 0);
+                 GXEnd();
+             }
+         }},
+        {"RenderToTexture",
+         [](GxThreads& t, Output* out) {
+             // Draw, copy a region into a texture with clear, then draw with that texture over the frame.
+             GxThreads::RandomTriangles(7, 4, 16, false);
+             GXSetTexCopySrc(64, 40, 128, 128);
+             GXSetTexCopyDst(64, 64, GX_TF_RGBA8, GX_TRUE);
+             t.m_Target.assign(GXGetTexBufferSize(64, 64, GX_TF_RGBA8, GX_FALSE, 0), 0);
+             GXCopyTex(t.m_Target.data(), GX_TRUE);
+             out->copies.insert(out->copies.end(), t.m_Target.begin(), t.m_Target.end());
+             GXTexObj obj;
+             GXInitTexObj(&obj, t.m_Target.data(), 64, 64, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+             GXLoadTexObj(&obj, GX_TEXMAP0);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+             GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GxThreads::RandomTriangles(8, 4, 16, false);
+             GXSetTexCopySrc(0, 0, 640, 448);
+             GXSetTexCopyDst(320, 224, GX_TF_RGBA8, GX_TRUE);
+             std::vector<uint8_t> whole(GXGetTexBufferSize(320, 224, GX_TF_RGBA8, GX_FALSE, 0), 0);
+             GXCopyTex(whole.data(), GX_FALSE);
+             out->copies.insert(out->copies.end(), whole.begin(), whole.end());
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GxThreads, ::testing::ValuesIn(Scenes()),
+                         [](const ::testing::TestParamInfo<ThreadScene>& i) { return i.param.name; });
+
+}  // namespace

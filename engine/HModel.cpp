@@ -308,16 +308,9 @@ int HModelBindLod(s_hmodel* hmodel, uint32_t modelType, s_model* model) {
 
 // ---- Animation layers ----
 
-s_hanim* HModelPlayAnim(s_hmodel* hmodel, uint32_t num, float scale, uint32_t dataFlags, uint32_t sysFlags) {
-    if (!hmodel || !hmodel->hmatrix) return nullptr;
-    HModelStopAnim(hmodel);
-    if (!(hmodel->flags & HMODEL_PLAYED)) dataFlags &= ~(HANIM_Blend_Static | HANIM_Blend_Dynamic);
-    if (hmodel->boneMaskTable) HAnimBoneMaskTable = hmodel->boneMaskTable;
-    HModelAnimAttr.animId = num;
-    HModelAnimAttr.flags = uint16_t(dataFlags);
-    HModelAnimAttr.speedScale = scale;
-    s_hanim* h = HAnimPlayFromAttr(&HModelAnimAttr, hmodel->hanimAttr, hmodel->hmatrix, hmodel->hanimBuffer[0],
-                                   hmodel->fmatrix, hmodel, sysFlags);
+// Makes a newly played animation the primary layer's, with the model's event function, and ends the
+// play's use of the model's bone mask.
+static s_hanim* TakePrimary(s_hmodel* hmodel, s_hanim* h) {
     hmodel->hanimAttr = nullptr;
     if (h) {
         hmodel->layer[ANIM_LAYER_PRIMARY].hanim = h;
@@ -328,6 +321,19 @@ s_hanim* HModelPlayAnim(s_hmodel* hmodel, uint32_t num, float scale, uint32_t da
     return h;
 }
 
+s_hanim* HModelPlayAnim(s_hmodel* hmodel, uint32_t num, float scale, uint32_t dataFlags, uint32_t sysFlags) {
+    if (!hmodel || !hmodel->hmatrix) return nullptr;
+    HModelStopAnim(hmodel);
+    if (!(hmodel->flags & HMODEL_PLAYED)) dataFlags &= ~(HANIM_Blend_Static | HANIM_Blend_Dynamic);
+    if (hmodel->boneMaskTable) HAnimBoneMaskTable = hmodel->boneMaskTable;
+    HModelAnimAttr.animId = num;
+    HModelAnimAttr.flags = uint16_t(dataFlags);
+    HModelAnimAttr.speedScale = scale;
+    s_hanim* h = HAnimPlayFromAttr(&HModelAnimAttr, hmodel->hanimAttr, hmodel->hmatrix, hmodel->hanimBuffer[0],
+                                   hmodel->fmatrix, hmodel, sysFlags);
+    return TakePrimary(hmodel, h);
+}
+
 s_hanim* HModelPlayAnimFromBankAndId(s_hmodel* hmodel, s_hanim_header* anim, int32_t num, float scale,
                                      uint32_t dataFlags, uint32_t sysFlags) {
     if (!hmodel || !hmodel->hmatrix) return nullptr;
@@ -336,14 +342,7 @@ s_hanim* HModelPlayAnimFromBankAndId(s_hmodel* hmodel, s_hanim_header* anim, int
     if (hmodel->boneMaskTable) HAnimBoneMaskTable = hmodel->boneMaskTable;
     s_hanim* h = HAnimPlayFromBankAndId(anim, num, scale, dataFlags, sysFlags, hmodel->hmatrix, hmodel->hanimBuffer[0],
                                         hmodel->fmatrix, hmodel, 0);
-    hmodel->hanimAttr = nullptr;
-    if (h) {
-        hmodel->layer[ANIM_LAYER_PRIMARY].hanim = h;
-        hmodel->flags |= HMODEL_PLAYED;
-        HAnimSetEventFunc(h, hmodel->hanimEventFunc, hmodel->hanimEventRecord);
-    }
-    HAnimBoneMaskTable = nullptr;
-    return h;
+    return TakePrimary(hmodel, h);
 }
 
 void HModelStopAnim(s_hmodel* hmodel) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/ByteOrder.h"
+#include "tests/support/ProgramRun.h"
 
 extern char** environ;
 
@@ -23,22 +24,7 @@ std::string ToolPath() {
     return bin.substr(0, bin.rfind('/')) + "/tools/screenshot_host";
 }
 
-struct CommandRun {
-    int status;
-    std::string out;
-};
-
-CommandRun RunCommand(const std::string& cmd) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    CommandRun r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using CommandRun = ProgramRun;
 
 bool PngSize(const std::string& path, uint32_t* w, uint32_t* h) {
     std::ifstream f(path, std::ios::binary);

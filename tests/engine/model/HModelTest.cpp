@@ -8,6 +8,7 @@
 #include "engine/Data.h"
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
+#include "tests/engine/anim/HAnimFixture.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr int32_t BANK_ID = 7;
 constexpr uint32_t ANIM_BEND = BANK_ID << 16, ANIM_RUN = (BANK_ID << 16) | 1;
-
-PhaChannel Keyed(uint32_t type, uint32_t bone, std::vector<float> times, std::vector<std::array<float, 4>> values) {
-    PhaChannel c;
-    c.type = type;
-    c.keyed = true;
-    c.bone = bone;
-    c.times = std::move(times);
-    c.values = std::move(values);
-    return c;
-}
 
 class HModelTest : public DrawEngineTest {
 protected:
@@ -40,9 +31,9 @@ protected:
         // Bone 1 turned a quarter turn about z; and a run moving bone 35 half a unit along z.
         const float s = std::sqrt(0.5f);
         PhaSpec desc;
-        desc.anims.push_back({"BEND", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {Keyed(ANIM_FQUAT, 1, {0.0f}, {{0, 0, s, s}})}});
+        desc.anims.push_back({"BEND", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FQUAT, 1, {0.0f}, {{0, 0, s, s}})}});
         desc.anims.push_back({"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f,
-                              {Keyed(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});
+                              {KeyedVec(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});
         const std::vector<uint8_t> bytes = PhaBytes(desc);
         ASSERT_NE(HAnimLoad("BARANIM", ChunkBlock(bytes), 0, uint32_t(bytes.size())), nullptr);
         DataRegister("BARANIM", "PHA", BANK_ID);

@@ -359,7 +359,9 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     const fs::path shots = dir.Path() / "shots", out = dir.Path() / "out.txt";
     fs::create_directories(shots);
     const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
-    const pid_t pid = StartTorvane({"--window", "--window-scale", "1", "--frames", "90", "--input", script,
+    // 240 paced frames keep the window up for at least four seconds, time enough to grab it even when the
+    // window is found late on a loaded machine.
+    const pid_t pid = StartTorvane({"--window", "--window-scale", "1", "--frames", "240", "--input", script,
                                     "--screenshot-dir", shots.string()},
                                    Env(), out);
     const Window w = WaitForWindow(m_Dpy, pid);

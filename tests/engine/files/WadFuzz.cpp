@@ -1,5 +1,7 @@
 #include "tests/engine/files/WadFuzz.h"
 
+#include "engine/HAnim_local.h"
+
 #include <lzo1x.h>
 
 #include <cstdio>
@@ -118,6 +120,7 @@ bool PlayHalts(const s_hanim_data& a) {
         const uint32_t type = pha::ChannelType(w), flags = pha::ChannelFlags(w);
         const bool keyed = flags & pha::CH_KEYED;
         if (!pha::Walkable(type, keyed)) return true;
+        if (hanim_local::KindOf(type) == hanim_local::KIND_NONE) return true;  // no part of a pose to write
         if ((flags & pha::CH_NO_INTERP) && type == pha::T_QUAT32) return true;
         at += 4 + pha::ElementBytes(type, keyed, pha::ChannelCount(w));
         if (pha::Realigned(type)) at = ((a.channelOffset + at + 3) & ~uint64_t(3)) - a.channelOffset;

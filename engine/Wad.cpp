@@ -844,29 +844,37 @@ s_wad* WadLoadAsyncWait(const char* name, uint32_t flags) {
     }
 }
 
-// The records from `from` on that hold the same resource as it (an archive may name one resource twice).
-int32_t WadSharers(const s_wad* from) {
+// The records from `list` up to `last` that hold the same resource as `last` (an archive may name one
+// resource twice).
+int32_t WadSharers(const s_wad* list, const s_wad* last) {
     int32_t n = 0;
-    for (const s_wad* r = from; r; r = r->next)
-        if (r->type == from->type && (from->type == TYPE_BIN ? r->address == from->address
-                                                            : std::strncmp(r->name, from->name, 16) == 0))
+    for (const s_wad* r = list; r; r = r->next) {
+        if (r->type == last->type && (last->type == TYPE_BIN ? r->address == last->address
+                                                            : std::strncmp(r->name, last->name, 16) == 0))
             ++n;
+        if (r == last) break;
+    }
     return n;
 }
 
 void WadForceFree(s_wad* list) {
-    for (s_wad* r = list; r;) {
-        s_wad* next = r->next;
+    // From the tail back: a resource takes users of the archive's earlier ones while it loads (a model group
+    // its models, a model its textures), so it lets go of them before they go for good.
+    s_wad* last = list;
+    while (last && last->next) last = last->next;
+    for (s_wad* r = last; r;) {
+        s_wad* prev = r == list ? nullptr : r->prev;
         // The resource goes for good, whatever other users it has: it keeps only the users this list still
         // holds, so the last of them frees it.
         if (r->type == TYPE_BIN) {
-            if (r->address) static_cast<s_DATA_ENTRY*>(r->address)->refCount = WadSharers(r);
+            if (r->address) static_cast<s_DATA_ENTRY*>(r->address)->refCount = WadSharers(list, r);
         } else if (r->address && BuiltinType(r->type) && BuiltinType(r->type)->freeFunc) {
             char typeText[5];
             WadTypeText(r->type, typeText);
-            if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = WadSharers(r);
+            if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = WadSharers(list, r);
         }
+        if (prev) prev->next = nullptr;
         WadFreeData(r);
-        r = next;
+        r = prev;
     }
 }

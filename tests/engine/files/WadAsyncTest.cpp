@@ -7,6 +7,7 @@
 #include "engine/Data.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
@@ -219,6 +220,36 @@ TEST_F(WadAsyncTest, ForcedFreeReleasesWhateverUsersRemain) {
     WadForceFree(list);
     EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
     EXPECT_EQ(DataFindEntry("RAW", "BIN"), nullptr);
+}
+
+namespace {
+
+// A group that, as a model group does with its models, takes a user of the archive's texture while it loads.
+s_DATA_ENTRY* g_GroupTexture = nullptr;
+void* GroupLoad(const s_wad_header* header, void* data, uint32_t) {
+    QorMallocFree(data);
+    g_GroupTexture = DataLoad("TEX", "TIM", nullptr, -1);
+    return DataAdd(header->name, "GRP", nullptr, -1);
+}
+void GroupFree(void* record) {
+    DataRemove(g_GroupTexture);
+    DataRemove(static_cast<s_DATA_ENTRY*>(record));
+}
+
+}  // namespace
+
+TEST_F(WadAsyncTest, ForcedFreeLetsLaterChunksReleaseWhatTheyHoldOfEarlierOnes) {
+    WadRegisterType(FourCC("GRP"), GroupLoad, GroupFree);
+    WriteDiscFile("G.WAD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 1)).Add("GROUP", "GRP", PatternBytes(8, 2))
+                               .End().Bytes());
+    s_wad* list = WadLoadAsyncWait("G", 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(g_GroupTexture, nullptr);
+    EXPECT_EQ(g_GroupTexture->refCount, 2);
+    WadForceFree(list);  // the tracking list halts if the texture's entry is released after it went
+    EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
+    EXPECT_EQ(DataFindEntry("GROUP", "GRP"), nullptr);
+    EXPECT_EQ(g_TestLoader.frees, 1);
 }
 
 TEST_F(WadAsyncTest, DamagedArchivesAndFailedReadsEndInTheErrorState) {

@@ -845,12 +845,12 @@ s_wad* WadLoadAsyncWait(const char* name, uint32_t flags) {
 }
 
 // The records from `list` up to `last` that hold the same resource as `last` (an archive may name one
-// resource twice).
+// resource twice; a chunk whose loader gave nothing holds none).
 int32_t WadSharers(const s_wad* list, const s_wad* last) {
     int32_t n = 0;
     for (const s_wad* r = list; r; r = r->next) {
-        if (r->type == last->type && (last->type == TYPE_BIN ? r->address == last->address
-                                                            : std::strncmp(r->name, last->name, 16) == 0))
+        if (r->type == last->type && r->address &&
+            (last->type == TYPE_BIN ? r->address == last->address : std::strncmp(r->name, last->name, 16) == 0))
             ++n;
         if (r == last) break;
     }

@@ -226,8 +226,10 @@ namespace {
 
 // A group that, as a model group does with its models, takes a user of the archive's texture while it loads.
 s_DATA_ENTRY* g_GroupTexture = nullptr;
+// A chunk shorter than 8 bytes is refused, as a damaged one is.
 void* GroupLoad(const s_wad_header* header, void* data, uint32_t) {
     QorMallocFree(data);
+    if (header->size < 8) return nullptr;
     g_GroupTexture = DataLoad("TEX", "TIM", nullptr, -1);
     return DataAdd(header->name, "GRP", nullptr, -1);
 }
@@ -250,6 +252,14 @@ TEST_F(WadAsyncTest, ForcedFreeLetsLaterChunksReleaseWhatTheyHoldOfEarlierOnes) 
     EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
     EXPECT_EQ(DataFindEntry("GROUP", "GRP"), nullptr);
     EXPECT_EQ(g_TestLoader.frees, 1);
+    // A refused chunk of the same name holds nothing: the loaded one still goes for good.
+    WriteDiscFile("R.WAD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 1)).Add("GROUP", "GRP", PatternBytes(4, 2))
+                               .Add("GROUP", "GRP", PatternBytes(8, 3)).End().Bytes());
+    list = WadLoadAsyncWait("R", 0);
+    ASSERT_NE(list, nullptr);
+    WadForceFree(list);
+    EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
+    EXPECT_EQ(DataFindEntry("GROUP", "GRP"), nullptr);
 }
 
 TEST_F(WadAsyncTest, DamagedArchivesAndFailedReadsEndInTheErrorState) {

@@ -414,6 +414,82 @@ void LoadSkeleton(const std::string& dir, GameManifest* m) {
             r.Fail(bones[i], "bone \"" + m->bones[i].name + "\" and its mirror bone must name each other");
 }
 
+void LoadRing(const std::string& dir, GameManifest* m) {
+    Reader r(dir + "/rings.yaml");
+    YAML::Node root = r.Load();
+    ManifestRing& g = m->ring;
+    constexpr float BIG = 100000.0f;
+    auto num = [&](const YAML::Node& map, const char* key) { return r.Float(r.Member(map, key), -BIG, BIG, key); };
+    auto vec = [&](const YAML::Node& node, size_t n, const std::string& what) {
+        if (!node.IsSequence() || node.size() != n)
+            r.Fail(node, what + " must be a list of " + std::to_string(n) + " numbers");
+        std::array<float, 4> v = {};
+        for (size_t i = 0; i < n; ++i) v[i] = r.Float(node[i], -BIG, BIG, what);
+        return v;
+    };
+    YAML::Node floor = r.Member(root, "floor");
+    g.floorHeight = num(floor, "height");
+    g.floorRailZ = num(floor, "railZ");
+    g.walkableHalf = num(floor, "walkableHalf");
+    YAML::Node platform = r.Member(root, "platform");
+    g.platformHalf = num(platform, "half");
+    g.platformTop = num(platform, "top");
+    g.apronFrom = num(platform, "apronFrom");
+    if (!(g.apronFrom < g.platformHalf)) r.Fail(platform, "the apron must start inside the platform edge");
+    g.postAt = num(r.Member(root, "posts"), "at");
+    YAML::Node stairs = r.Sequence(root, "stairs", 2);
+    for (int s = 0; s < 2; ++s) {
+        if (!stairs[s].IsSequence() || stairs[s].size() != 4) r.Fail(stairs[s], "a stairs footprint has four corners");
+        for (int k = 0; k < 4; ++k) {
+            const std::array<float, 4> c = vec(stairs[s][k], 2, "stairs corner");
+            g.stairs[s][k][0] = c[0];
+            g.stairs[s][k][1] = c[1];
+        }
+    }
+    YAML::Node railing = r.Member(root, "railing");
+    g.railingInner = num(railing, "inner");
+    g.railingOuter = num(railing, "outer");
+    g.railingOpenHalf = num(railing, "openHalf");
+    for (const YAML::Node& p : r.Sequence(root, "spawnPoints", MANIFEST_SPAWN_POINT_COUNT)) {
+        const std::array<float, 4> v = vec(p, 4, "spawn point");
+        g.spawnPoints.push_back({v[0], v[1], v[2], v[3]});
+    }
+    for (const YAML::Node& p : r.Sequence(root, "weaponSpawns", MANIFEST_WEAPON_SPAWN_COUNT)) {
+        const std::array<float, 4> v = vec(p, 3, "weapon spawn");
+        g.weaponSpawns.push_back({v[0], v[1], v[2]});
+    }
+    const std::array<float, 4> trash = vec(r.Member(root, "trashCan"), 3, "trashCan");
+    g.trashCan = {trash[0], trash[1], trash[2]};
+    g.cageRaised = r.Float(r.Member(root, "cageRaised"), 0.0f, BIG, "cageRaised");
+    for (const YAML::Node& w : r.Sequence(root, "weapons", MANIFEST_WEAPON_COUNT)) {
+        ManifestRing::Weapon weapon;
+        weapon.model = r.Name(r.Member(w, "model"), "model", MAX_DATA_NAME);
+        const std::array<float, 4> lo = vec(r.Member(w, "min"), 3, "min"), hi = vec(r.Member(w, "max"), 3, "max");
+        for (int i = 0; i < 3; ++i) {
+            if (!(lo[size_t(i)] < hi[size_t(i)])) r.Fail(w, "a weapon box's min must lie below its max");
+            weapon.min[size_t(i)] = lo[size_t(i)];
+            weapon.max[size_t(i)] = hi[size_t(i)];
+        }
+        g.weapons.push_back(weapon);
+    }
+    YAML::Node surfaces = r.Member(root, "surfaces");
+    std::vector<uint16_t> seen;
+    auto code = [&](const char* key) {
+        YAML::Node node = r.Member(surfaces, key);
+        const uint16_t c = uint16_t(r.Int(node, 1, 0xFFFF, std::string("surface code ") + key));
+        if (std::find(seen.begin(), seen.end(), c) != seen.end())
+            r.Fail(node, "surface code " + std::to_string(c) + " is used twice");
+        seen.push_back(c);
+        return c;
+    };
+    g.surfaces.floor = code("floor");
+    g.surfaces.mat = code("mat");
+    g.surfaces.apron = code("apron");
+    g.surfaces.post = code("post");
+    g.surfaces.stairs = code("stairs");
+    g.surfaces.railing = code("railing");
+}
+
 }  // namespace
 
 bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::string* error) {
@@ -426,6 +502,7 @@ bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::s
         LoadUISounds(dataDir, &m);
         LoadAnimations(dataDir, &m);
         LoadSkeleton(dataDir, &m);
+        LoadRing(dataDir, &m);
     } catch (const ManifestError& e) {
         *error = e.text;
         return false;
@@ -494,5 +571,5 @@ int32_t ManifestCostumeCount(const GameManifest& manifest, const std::string& wa
 
 std::vector<std::string> GameManifestFiles() {
     return {"roster.yaml",   "arenas.yaml",     "story.yaml",   "duelcast.yaml",
-            "uisounds.yaml", "animations.yaml", "skeleton.yaml"};
+            "uisounds.yaml", "animations.yaml", "skeleton.yaml", "rings.yaml"};
 }

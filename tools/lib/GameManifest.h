@@ -4,12 +4,14 @@
 //   arenas.yaml       the arenas
 //   animations.yaml   the animation banks, the animations with their symbol numbers, the spooled sets
 //   skeleton.yaml     the game's bone-name map and the wrestler skeleton
+//   rings.yaml        the ring and arena measures the game's code holds fixed
 //   story.yaml     the story scripts
 //   duelcast.yaml  the Duelcast events and the string table of their texts
 //   uisounds.yaml  the interface sounds' symbol numbers
 // Loading checks every count and range; a bad file is refused with its name and line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -110,6 +112,37 @@ struct ManifestBone {
     int32_t axis = 0;     // mirror axis, 0 for the default
 };
 
+// The ring and arena measures, in game units (engine metres x 100) but the weapon boxes (engine metres).
+struct ManifestRing {
+    float floorHeight = 0.0f;
+    float floorRailZ = 0.0f;       // the farthest floor rail, on -Z
+    float walkableHalf = 0.0f;     // half side of the pathfinder's walkable floor square
+    float platformHalf = 0.0f;     // half side of the ring platform
+    float platformTop = 0.0f;      // mat and apron top
+    float apronFrom = 0.0f;        // the apron band runs from here to the platform edge
+    float postAt = 0.0f;           // posts at (+-postAt, +-postAt)
+    float stairs[2][4][2] = {};    // two footprints of four (x, z) corners
+    float railingInner = 0.0f, railingOuter = 0.0f, railingOpenHalf = 0.0f;
+    struct SpawnPoint {
+        float x, y, z, yaw;
+    };
+    std::vector<SpawnPoint> spawnPoints;        // 14
+    std::vector<std::array<float, 3>> weaponSpawns;  // 4
+    std::array<float, 3> trashCan = {};
+    float cageRaised = 0.0f;
+    struct Weapon {
+        std::string model;
+        std::array<float, 3> min, max;
+    };
+    std::vector<Weapon> weapons;  // 5
+    struct Surfaces {
+        uint16_t floor, mat, apron, post, stairs, railing;
+    } surfaces = {};
+};
+constexpr int MANIFEST_SPAWN_POINT_COUNT = 14;
+constexpr int MANIFEST_WEAPON_SPAWN_COUNT = 4;
+constexpr int MANIFEST_WEAPON_COUNT = 5;
+
 // A spooled set: its name and the symbolic ids of the animations it lists.
 struct ManifestSpooledSet {
     std::string name;
@@ -151,6 +184,7 @@ struct GameManifest {
     std::vector<int32_t> spooledCreatedPlayerSet;   // indices into animations
     std::vector<ManifestBoneName> boneMap;
     std::vector<ManifestBone> bones;
+    ManifestRing ring;
 };
 
 // Reads and checks the manifest in `dataDir`. On failure returns false with "FILE:LINE: what" in `error`.

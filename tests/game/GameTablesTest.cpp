@@ -166,14 +166,21 @@ TEST(GameTables, MirrorTableSwapsLeftAndRightAndFlipsTheRootBonesAboutX) {
         ASSERT_GE(m.SourceIndex, 0);
         ASSERT_LT(m.SourceIndex, SKELETON_BONE_COUNT);
         EXPECT_EQ(SkelMirrorTable[m.SourceIndex].SourceIndex, bone);
-        const std::string name = g_SkeletonBones[bone].name;
-        const std::string partner = g_SkeletonBones[m.SourceIndex].name;
+        // A left bone swaps with the right bone of the same name; a bone of no side (the constraint's
+        // biceps bone sits on the left arm) is mirrored in place or swaps with its right-hand twin.
+        // The map spells bone 14 "lefthandrign2".
+        auto spelled = [](std::string s) {
+            if (s == "lefthandrign2") s = "lefthandring2";
+            return s;
+        };
+        const std::string name = spelled(g_SkeletonBones[bone].name);
+        const std::string partner = spelled(g_SkeletonBones[m.SourceIndex].name);
         if (name.rfind("left", 0) == 0)
-            EXPECT_EQ(partner.substr(0, 5), "right");
+            EXPECT_EQ(partner, "right" + name.substr(4));
         else if (name.rfind("right", 0) == 0)
-            EXPECT_EQ(partner.substr(0, 4), "left");
+            EXPECT_TRUE(partner == "left" + name.substr(5) || partner == name.substr(5)) << partner;
         else
-            EXPECT_EQ(m.SourceIndex, bone);
+            EXPECT_TRUE(m.SourceIndex == bone || partner == "right" + name) << partner;
         EXPECT_EQ(m.BoneFlipAxis, bone == 0 || bone == 35 ? M_AXIS_X : M_AXIS_None);
     }
     // The hands and feet the game reaches by number swap as pairs.

@@ -129,6 +129,30 @@ TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnim
     EXPECT_EQ(values[4617], 31);
 }
 
+// The content generator makes each character code's archives for the most costumes any row using it
+// has, and each spooled set lists the manifest's animations by their symbolic ids.
+TEST_F(GameManifestTest, CostumeCountsAndSpooledSetsFollowTheRows) {
+    Edit("roster.yaml", "modelCount: 3, wadName: \"MANA\"", "modelCount: 3, wadName: \"SOLO\"");
+    GameManifest m;
+    std::string error;
+    ASSERT_TRUE(GameManifestLoad((m_Dir / "data").string(), &m, &error)) << error;
+    EXPECT_EQ(ManifestCostumeCount(m, "SOLO"), 3);
+    EXPECT_EQ(ManifestCostumeCount(m, "NONE"), 0);
+    int maxA = 0;
+    for (const ManifestWrestler& w : m.wrestlers)
+        if (w.wadName == "MANA") maxA = std::max(maxA, int(w.modelCount));
+    EXPECT_EQ(ManifestCostumeCount(m, "MANA"), maxA);
+
+    const std::vector<ManifestSpooledSet> sets = ManifestSpooledSets(m);
+    ASSERT_EQ(sets.size(), 60u);
+    EXPECT_EQ(sets[0].name, m.wrestlers[0].overlayCode + "_");
+    EXPECT_EQ(sets[30].name, "C" + m.wrestlers[0].overlayCode);
+    ASSERT_EQ(sets[0].ids.size(), m.spooledWrestlerSet.size());
+    for (size_t i = 0; i < sets[0].ids.size(); ++i)
+        EXPECT_EQ(uint32_t(sets[0].ids[i]), 0x80000000u | uint32_t(m.animations[size_t(m.spooledWrestlerSet[i])].symbol));
+    EXPECT_EQ(sets[59].ids.size(), m.spooledCreatedPlayerSet.size());
+}
+
 TEST_F(GameManifestTest, TheGeneratorWritesTheTablesAndLeavesUnchangedFilesAlone) {
     std::string err;
     ASSERT_EQ(Generate(&err), 0) << err;

@@ -34,26 +34,27 @@ protected:
 };
 
 // The table is read at power-on from the disc's root and after that from "DATA": both must translate.
-TEST_F(AnimationSymbolsTest, EveryRowTranslatesToItsBankAndIndexThroughBothTables) {
+// (One table per test: a loaded table stays until the heaps are reset.)
+class AnimationSymbolTables : public AnimationSymbolsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AnimationSymbolTables, EveryRowTranslatesToItsBankAndIndex) {
     ASSERT_EQ(size_t(QOR_ANIM_COUNT), m_Manifest.animations.size());
-    for (const char* table : {"SymTable.bin", "DATA/SymTable.bin"}) {
-        SCOPED_TRACE(table);
-        SymbolTransColdReset();
-        SymbolTransLoad(table, 0);
-        for (int i = 0; i < QOR_ANIM_COUNT; ++i) {
-            const ManifestAnimation& a = RowAnimation(i);
-            SCOPED_TRACE(a.name);
-            const int32_t id = SymbolTransDataId(uint32_t(QorAnims[i].animID));
-            ASSERT_GE(id, 0);
-            const ManifestAnimBank& bank = m_Manifest.animBanks[size_t(a.bank)];
-            EXPECT_EQ(uint32_t(id) >> 16, bank.bank);
-            EXPECT_EQ(id & 0xFFFF, a.index);
-            int inBank = 0;
-            for (const ManifestAnimation& other : m_Manifest.animations) inBank += other.bank == a.bank;
-            EXPECT_LT(id & 0xFFFF, inBank);
-        }
+    SymbolTransLoad(GetParam(), 0);
+    for (int i = 0; i < QOR_ANIM_COUNT; ++i) {
+        const ManifestAnimation& a = RowAnimation(i);
+        SCOPED_TRACE(a.name);
+        const int32_t id = SymbolTransDataId(uint32_t(QorAnims[i].animID));
+        ASSERT_GE(id, 0);
+        const ManifestAnimBank& bank = m_Manifest.animBanks[size_t(a.bank)];
+        EXPECT_EQ(uint32_t(id) >> 16, bank.bank);
+        EXPECT_EQ(id & 0xFFFF, a.index);
+        int inBank = 0;
+        for (const ManifestAnimation& other : m_Manifest.animations) inBank += other.bank == a.bank;
+        EXPECT_LT(id & 0xFFFF, inBank);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPlaces, AnimationSymbolTables, testing::Values("SymTable.bin", "DATA/SymTable.bin"));
 
 TEST_F(AnimationSymbolsTest, EveryRowsGameNameIsTheGamesCrcOfItsName) {
     for (int i = 0; i < QOR_ANIM_COUNT; ++i) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,23 @@ TEST_F(GameManifestTest, TheRepositoryManifestHasEveryCountAndTheGameCompilesIts
     ASSERT_EQ(m.stories.size(), 18u);
     ASSERT_EQ(m.duelcast.size(), 15u);
     ASSERT_EQ(m.uiSoundSymbols.size(), 32u);
+    ASSERT_EQ(m.createdPlayers.size(), 4u);
+    ASSERT_EQ(m.boneMap.size(), 49u);
+    ASSERT_EQ(m.bones.size(), 57u);
+    ASSERT_EQ(m.ring.spawnPoints.size(), 14u);
+    ASSERT_EQ(m.ring.weaponSpawns.size(), 4u);
+    ASSERT_EQ(m.ring.weapons.size(), 5u);
+    // Two real wrestlers, a brawler and a grappler; every row wears one of their archives.
+    std::set<std::string> codes;
+    for (const ManifestWrestler& w : m.wrestlers) {
+        codes.insert(w.wadName);
+        EXPECT_TRUE(w.playerStyle == 0x20 || w.playerStyle == 0x40) << w.displayName;
+    }
+    EXPECT_EQ(codes.size(), 2u);
+    // One bank, the spooled one, streams from its archive.
+    int spooledBanks = 0;
+    for (const ManifestAnimBank& b : m.animBanks) spooledBanks += b.spooled;
+    EXPECT_EQ(spooledBanks, 1);
 
     // The game's tables are the manifest's rows.
     for (int i = 0; i < 30; ++i) {

@@ -248,6 +248,41 @@ TEST_F(PhysicsParticlesTest, ElementsUseSixteenSlotBlocksAndEveryBlockIsQueued) 
     PhysicsParticlesGroupFree(nullptr);
 }
 
+// The sprite shows frame (age x animSpeed) mod the set's sprite count while the element moves; at rest it
+// keeps the frame it had.
+TEST_F(PhysicsParticlesTest, TheSpriteAnimatesByAgeUntilTheElementRests) {
+    s_sprite_uv uvs[3] = {};
+    s_sprite_uv* list[3];
+    for (int i = 0; i < 3; ++i) {
+        for (s_uv& uv : uvs[i].uv) uv = {float(i), float(i)};
+        list[i] = &uvs[i];
+    }
+    s_sprite_set set = {};
+    set.numSprite = 3;
+    set.sprites = list;
+    s_physics_particles_group* g = PhysicsParticlesGroupAlloc(1, &set, m_Cache, 30.0f, nullptr);
+    const s_physics_particles_elem_start start = Thrown({0, 1, 0, 0}, {0, 0, 0, 0});
+    PhysicsParticlesElemStart(g, 0, &start);
+    s_physics_particles_elem& e = g->elements[0];
+    e.animSpeed = 7.0f;  // frames change every 1/7 s, several times in the fall
+    int changes = 0;
+    float shown = PhysicsParticlesElemSprite(g, 0)->u0;
+    while (!(e.flags & PHYSICS_PARTICLES_ELEM_NotMoving)) {
+        Step();
+        if (e.flags & PHYSICS_PARTICLES_ELEM_NotMoving) break;
+        const s_sprite& sprite = *PhysicsParticlesElemSprite(g, 0);
+        // A bounce draws its new speed before the frame is chosen.
+        EXPECT_EQ(sprite.u0, float(int32_t(e.age * e.animSpeed) % 3)) << e.age;
+        if (sprite.u0 != shown) ++changes;
+        shown = sprite.u0;
+        ASSERT_LT(e.age, 5.0f);
+    }
+    EXPECT_GE(changes, 2);
+    const float atRest = PhysicsParticlesElemSprite(g, 0)->u0;
+    Step(60);
+    EXPECT_EQ(PhysicsParticlesElemSprite(g, 0)->u0, atRest);
+}
+
 // The bounce sound: started at the element, following it at a halved volume, its pitch raised by the
 // sound layer's offset unless the tag says otherwise; a freed group leaves no sound following it.
 class PhysicsParticlesSoundTest : public SoundTagTest {

@@ -23,7 +23,7 @@
 #include "engine/SoftAssert.h"
 #include "engine/Sprite.h"
 #include "game/InstanceTextureProject.h"
-#include "game/ObjectPhysicsShim.h"
+#include "game/Physics.h"
 
 s_BASE_OBJECT BaseObjects[BaseObjectsCount] = {
     {"Obstacle", 6, 0.0f, 0.0f, DEF_Obstacle | DEF_Poly_Obs, 0, 0, 0, 0.0f, BOF_Cast_Shadow | BOF_Use_Physics_Lite, 0,

@@ -21,7 +21,7 @@
 #include "engine/Texture.h"
 #include "game/InstanceSceneLight.h"
 #include "game/Object.h"
-#include "game/ObjectPhysicsShim.h"
+#include "game/Physics.h"
 
 scene_light* ObjectSceneLightList[OBJECT_MAX_SCENE_LIGHTS] = {};
 long NumObjectSceneLight = 0;

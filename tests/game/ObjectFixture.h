@@ -80,7 +80,10 @@ protected:
         if (o) {
             o->eventHandler = RecordEvent;
             o->eventMask = 0xFFFFFFFFu;
+            // Without an instance ObjectAdd leaves the object at the origin; the test places it.
             o->position = {x, y, z, 0.0f};
+            ObjectUpdateMatrix(o, &o->position, &o->coordSys, &o->scale);
+            ObjectUpdateCenter(o, &o->data[o->currentData]);
         }
         return o;
     }

@@ -36,20 +36,6 @@ constexpr uint32_t QLF_Pseudo_Point = 0x80000000u, QLF_Global = 0x40000000u, QLF
 constexpr uint32_t QOR_PRIORITY_DEFAULT = 0x7FFF;
 constexpr float SPECULAR_POSITION_NOT_SET = 1234.0f;
 
-// The public parameters of a scene light (the instance's fields from `light` on).
-struct s_SCENE_LIGHT_PUBLICS {
-    s_QOR_LIGHT light;
-    uint32_t sceneLightLocalFlags;
-    uint32_t checkGameStateFlags;
-    int32_t checkGameState;
-    char dataName[16];
-    uint32_t dataType;
-    float regenTimer;
-    int32_t regenCount;
-    float regenDelay;
-    s_Vector4 SceneAmbient;
-};
-
 class CSceneLight : public CLinkedList<CSceneLight> {
 public:
     void Cleanup();

@@ -31,21 +31,6 @@ constexpr uint32_t TEXPROJ_Static = 0x80000000u, TEXPROJ_Movie = 0x40000000u, TE
 constexpr uint32_t TEXPROJ_LOCAL_dynamic = 0x80000000u, TEXPROJ_LOCAL_attached = 0x40000000u,
                    TEXPROJ_LOCAL_activeRender = 0x20000000u;
 
-struct s_TEXTURE_PROJECT_PUBLICS {
-    uint32_t projectFlags;
-    float angle, aspectRatio;
-    char materialName[16];
-    uint32_t color;
-    float distance;
-    uint16_t textureMovieSize;
-    char dataName[16];
-    uint32_t dataType;
-    float regenTimer;
-    int32_t regenCount;
-    float regenDelay;
-    int32_t enableGameState;
-};
-
 class CTextureProject;
 
 // A projector list entry.

@@ -380,6 +380,36 @@ TEST_F(ObjectTest, AModelSetsTheRadiusFromTheInstanceScale) {
     EXPECT_EQ(o->radius, 5.0f);  // raised to the instance's radius
 }
 
+TEST_F(ObjectTest, LandingOnAMovingPlatformObjectMarksThePhysicsRecord) {
+    s_object* rider = Add(0, 1, 0);
+    s_object* platform = Add(0, 0, 0);
+    s_INSTANCE_OBJECT* inst = PlacedInstance("LIFT", "", 0);
+    inst->record = platform;
+    s_cache_poly poly = {};
+    poly.objectInstance = inst;
+    s_collision_result hit = {};
+    hit.cachePoly = &poly;
+    const struct {
+        const char* what;
+        uint32_t platformDef;
+        long type;
+        uint32_t flags;
+        bool marked;
+    } cases[] = {
+        {"ground contact on a moving platform", DEF_Moving_Platform, PHYSICS_EVENT_COLLIDE_SURFACE, PHYSICS_STATE_CollidedGround, true},
+        {"a wall of a moving platform", DEF_Moving_Platform, PHYSICS_EVENT_COLLIDE_SURFACE, 0, false},
+        {"ground that does not move", DEF_Obstacle, PHYSICS_EVENT_COLLIDE_SURFACE, PHYSICS_STATE_CollidedGround, false},
+    };
+    for (const auto& c : cases) {
+        rider->physics->states = 0;
+        rider->physics->platformObject = nullptr;
+        platform->def = c.platformDef;
+        ObjectPhysicsEventFunc(rider->physics, c.type, &hit, rider, c.flags);
+        EXPECT_EQ((rider->physics->states & PHYSICS_STATE_CollidedMovingPlatform) != 0, c.marked) << c.what;
+        EXPECT_EQ(rider->physics->platformObject, c.marked ? platform : nullptr) << c.what;
+    }
+}
+
 using ObjectDeathTest = ObjectTest;
 
 TEST_F(ObjectDeathTest, RemovingAnObjectWithLocalVarsStillSetStops) {

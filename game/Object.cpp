@@ -345,7 +345,7 @@ int32_t ObjectDataLoad(s_object* object, const char* dataName, int32_t dataId, u
     void* ptr = nullptr;
     switch (type) {
     case DATA_TYPE_SPRITE:
-        ptr = SpriteLoad(dataName, nullptr, flags);
+        ptr = SpriteLoad(dataName, nullptr);  // a registered set, shared
         if (!ptr) return 0;
         break;
     case DATA_TYPE_HMODEL:

@@ -236,7 +236,7 @@ void ObjectRemove(s_object* object) {
     if (object->physics) PhysicsFree(object->physics);
     object->physics = nullptr;
     if (object->projParms) ObjectFreeShadowParms(object);
-    QOR_ASSERT_MSG(object->localVars == nullptr, "(object->localVars == 0)", "Object", 1139,
+    QOR_ASSERT_MSG(object->localVars == nullptr, "(object->localVars == 0)", "Object", __LINE__,
                    "object localVars not FREED!\n");
     object->particleList = nullptr;
     if (s_INSTANCE* instance = object->instance) {
@@ -305,7 +305,7 @@ int32_t ObjectLoadDataArray(s_object* object, const char* dataName, uint32_t typ
             char message[96];
             std::snprintf(message, sizeof message, "Unable to load model %s for Object 'GO_%s'\n", dataName,
                           object->instance && object->instance->name ? object->instance->name : "");
-            SoftAssert(message, "Object", 792);
+            SoftAssert(message, "Object", __LINE__);
             ObjectDataLoad(object, "NOOBJECT", 0, DATA_TYPE_HMODEL, dataFlags);
             return 0;
         }
@@ -415,9 +415,9 @@ void ObjectUpdateThread(s_thread*, void*) {
 
 int32_t ObjectUpdate(s_object* object) {
     QOR_ASSERT_MSG(object->data[DATA_INDEX_NORMAL].type < DATA_TYPE_PARTICLE_SYS,
-                   "(object->data[DATA_INDEX_NORMAL].type < DATA_TYPE_PARTICLE_SYS)", "Object", 1236, "Rogue object?\n");
-    QOR_ASSERT(object->numData <= MAX_DATA, "(object->numData <= MAX_DATA)", "Object", 1237);
-    QOR_ASSERT(object->currentData <= MAX_DATA - 1, "(object->currentData <= (MAX_DATA-1))", "Object", 1238);
+                   "(object->data[DATA_INDEX_NORMAL].type < DATA_TYPE_PARTICLE_SYS)", "Object", __LINE__, "Rogue object?\n");
+    QOR_ASSERT(object->numData <= MAX_DATA, "(object->numData <= MAX_DATA)", "Object", __LINE__);
+    QOR_ASSERT(object->currentData <= MAX_DATA - 1, "(object->currentData <= (MAX_DATA-1))", "Object", __LINE__);
     const float savedDelta = DeltaTime;
     if (object->def & DEF_Ignore_Time_Scale) DeltaTime = RealDeltaTime;
     object->timer += DeltaTime;

@@ -103,17 +103,6 @@ const s_hmatrix_bone* BoneChecked(s_hmodel* h, uint32_t boneid, const char* null
 
 }  // namespace
 
-// ---- Physics primitives: nothing until physics lands ----
-void PhysicsPrim::Init(s_model*) {
-    numPrims = 0;
-    primList = nullptr;
-}
-void PhysicsPrim::Deinit() {
-    numPrims = 0;
-    primList = nullptr;
-}
-void PhysicsPrim::Update(s_hmatrix*) {}
-
 long HModelWarmReset(uint32_t hmodelCount, uint32_t) {
     HModelRecords = hmodelCount ? RecordCreate(hmodelCount, uint32_t(sizeof(s_hmodel))) : nullptr;
     std::memset(&HModelAnimAttr, 0, sizeof HModelAnimAttr);

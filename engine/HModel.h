@@ -9,6 +9,7 @@
 #include "engine/HMatrix.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Model.h"
+#include "engine/PhysicsPrim.h"
 
 struct s_model;
 struct s_model_group;
@@ -39,15 +40,6 @@ struct s_hanim_layer {
 struct s_linked_list_head {
     void* next;
     void* prev;
-};
-
-// The physics primitives of an hmodel (filled when physics lands).
-struct PhysicsPrim {
-    int32_t numPrims;
-    void* primList;
-    void Init(s_model* model);
-    void Deinit();
-    void Update(s_hmatrix* hmatrix);
 };
 
 typedef void (*HModelUpdateFunc)(s_hmodel* hmodel, void* parm);

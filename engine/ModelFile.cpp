@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ModelCheck.h"
+#include "engine/PhysicsPrim.h"
 
 namespace {
 
@@ -207,6 +208,10 @@ bool PhmCheck(const ChunkView& c, const char** why) {
             if (c.U8(s + S_BONE_ID) >= uint32_t(numBones) || link < -1 || link >= n)
                 return done(k.Fail(list == H_LINK_POINT_LIST ? "link point" : "collision sphere"));
         }
+    }
+    for (int32_t i = 0; i < c.S32(H_NUM_PHYSICS_PRIM); ++i) {
+        const uint32_t p = c.U32(H_PHYSICS_PRIM_LIST) + uint32_t(i) * PHYSICS_PRIM_SIZE;
+        if (c.U32(p + uint32_t(offsetof(s_PHYSICS_PRIM, boneId))) >= uint32_t(numBones)) return done(k.Fail("physics primitive"));
     }
     const int32_t numCollisionVertex = c.S32(H_NUM_COLLISION_VERTEX);
     for (int32_t i = 0; i < c.S32(H_NUM_VEILS); ++i)

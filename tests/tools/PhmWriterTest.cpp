@@ -45,8 +45,9 @@ PhmSpec EveryBlock() {
     std::array<uint8_t, 32> face{};
     face[17] = 0x40;
     s.collisionFaces = {face};
-    std::array<uint8_t, 80> prim{};
-    prim[0] = 9;
+    s_PHYSICS_PRIM prim{};
+    prim.offset = {9.0f, 0, 0, 0};
+    prim.boneId = 1;
     s.physicsPrims = {prim};
     std::array<uint8_t, 28> set{};
     set[0] = 'S';
@@ -108,7 +109,7 @@ TEST_F(PhmWriterTest, EveryBlockComesBackThroughTheModelLoader) {
     EXPECT_EQ(m->numCollisionFaces, 1);
     EXPECT_EQ(m->collisionFaceList[17], 0x40);
     EXPECT_EQ(m->numPhysicsPrim, 1);
-    EXPECT_EQ(m->physicsPrimList[0], 9);
+    EXPECT_EQ(BeReadF32(m->physicsPrimList), 9.0f);
     EXPECT_EQ(m->numSelectionSets, 1);
     EXPECT_EQ(m->selectionSetList[0], 'S');
     EXPECT_EQ(m->numReferencedBones, 2);

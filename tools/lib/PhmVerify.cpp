@@ -6,6 +6,7 @@
 
 #include "engine/ModelCheck.h"
 #include "engine/ParticleSystemFormat.h"
+#include "tools/lib/LevelVerify.h"
 #include "platform/os/ByteOrder.h"
 
 bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked) {
@@ -58,6 +59,12 @@ bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uin
         } else if (type == "PAT") {
             ++count;
             if (!PatCheck(view, &why)) return fail(name + " [PAT]: " + why);
+        } else if (type == "WRL") {
+            ++count;
+            if (!WrlVerifyChunk(view, &why)) return fail(name + " [WRL]: " + why);
+        } else if (type == "GAM") {
+            ++count;
+            if (!GamVerifyChunk(view, &why)) return fail(name + " [GAM]: " + why);
         }
     }
     if (checked) *checked = count;

@@ -213,7 +213,13 @@ std::vector<uint8_t> PhmBytes(const PhmSpec& desc) {
         count(countField, listField, records.size(), start);
     };
     plain(H_NUM_COLLISION_FACES, H_COLLISION_FACE_LIST, desc.collisionFaces);
-    plain(H_NUM_PHYSICS_PRIM, H_PHYSICS_PRIM_LIST, desc.physicsPrims);
+    at = here();
+    for (const s_PHYSICS_PRIM& prim : desc.physicsPrims) {
+        uint8_t stored[phm::PHYSICS_PRIM_SIZE];
+        PhysicsPrimWrite(prim, stored);
+        w.Raw(stored, sizeof stored);
+    }
+    count(H_NUM_PHYSICS_PRIM, H_PHYSICS_PRIM_LIST, desc.physicsPrims.size(), at);
     plain(H_NUM_SELECTION_SETS, H_SELECTION_SET_LIST, desc.selectionSets);
     plain(H_NUM_SELECTION_SET_VERTEX, H_SELECTION_SET_VERTEX_LIST, desc.selectionSetVertices);
     at = here();

@@ -1,8 +1,8 @@
 // Writes model chunks ("PHM") with the loader's field offsets (engine/ModelFile.h): the 288-byte header
 // and every block it names - bones, meshes with their command streams, skinned, rigid and raw
 // vertices with weights and the skinning stream, materials, texture and animation definitions,
-// collision spheres, link points, veils, collision vertices, normals and indices, and collision faces,
-// physics primitives and selection sets as plain records.
+// collision spheres, link points, veils, collision vertices, normals and indices, collision faces and
+// physics primitives (through the game's own record writer), and selection sets as plain records.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PhysicsPrim.h"
 #include "engine/QorMaterial.h"
 
 struct PhmCommand {
@@ -103,7 +104,7 @@ struct PhmSpec {
     std::vector<uint16_t> indices;
     std::vector<PhmVeil> veils;
     std::vector<std::array<uint8_t, 32>> collisionFaces;
-    std::vector<std::array<uint8_t, 80>> physicsPrims;
+    std::vector<s_PHYSICS_PRIM> physicsPrims;  // host records, stored big-endian
     std::vector<std::array<uint8_t, 28>> selectionSets;
     std::vector<std::array<uint8_t, 48>> selectionSetVertices;
     std::vector<uint8_t> referencedBones;

@@ -2,10 +2,15 @@
 // draw sort, the faded draw's state, the highlight pulse and the shadow records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/DrawSort.h"
 #include "engine/HModel.h"
 #include "engine/SceneLights.h"
 #include "engine/Shadow.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "tools/lib/ChunkWriters.h"
 #include "tests/game/ObjectFixture.h"
 
 namespace {
@@ -224,6 +229,59 @@ TEST_F(ObjectDrawTest, LightsAreGatheredNearTheObjectUnlessRunTimeLightingIsOff)
     ObjectSetLights(o);
     EXPECT_EQ(NumObjectSceneLight, 0);
     EXPECT_FALSE(DrawContext.flags & DF_LightEnabled);
+}
+
+// A 16 x 8 texture, red on the left half and blue on the right, under two sprites: the whole texture
+// (0) and its right half (1).
+TEST_F(ObjectDrawTest, ASpriteObjectDrawsItsSlotsSpriteAtItsPositionSizedByTheYScale) {
+    std::vector<uint32_t> texels(16 * 8);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = x < 8 ? 0xFF0000FF : 0x0000FFFF;
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = 16, map.height = 8;
+    map.image = TileRgba8(texels, 16, 8);
+    tim.maps.push_back(map);
+    ASSERT_NE(TextureLoad("HALVES", ChunkBlock(TimBytes(tim)), uint32_t(TimBytes(tim).size())), nullptr);
+    SprSpec set;
+    set.textures = {"HALVES"};
+    SprSprite whole, right;
+    whole.uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    right.uv = {{{0.5f, 0}, {1, 0}, {1, 1}, {0.5f, 1}}};
+    set.sprites = {whole, right};
+    const std::vector<uint8_t> bytes = SprBytes(set);
+    ASSERT_NE(SpriteLoad("SIGNS", ChunkBlock(bytes), uint32_t(bytes.size())), nullptr);
+
+    s_object* o = Add(0, 0, -10.0f);
+    ASSERT_EQ(ObjectDataLoad(o, "SIGNS", 1, DATA_TYPE_SPRITE, 0), 1);
+    EXPECT_EQ(o->radius, 0.5f);
+    insertObjectGeom = 0;
+    DrawSetProjection(DC_PROJ_3D);
+    DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+    DrawSetTextureFilterMode(DC_TEXTURE_FILTER_POINT);
+    auto colourAt = [](float x) {
+        s_Vector3 screen;
+        const s_Vector3 w = {x, 0.0f, -10.0f, 0.0f};
+        DrawWorld2Screen(&screen, &w);
+        return Peek(uint16_t(std::lround(screen.x)), uint16_t(std::lround(screen.y))) & 0xFFFFFF;
+    };
+    const struct {
+        uint16_t id;
+        float scaleY;
+        float x;
+        uint32_t colour;
+    } cases[] = {
+        {0, 2.0f, -0.5f, 0xFF0000u}, {0, 2.0f, 0.5f, 0x0000FFu}, {0, 2.0f, 1.5f, 0x000000u},
+        {0, 4.0f, 1.5f, 0x0000FFu},  // twice as large, it reaches further out
+        {1, 2.0f, -0.5f, 0x0000FFu}, {1, 2.0f, 0.5f, 0x0000FFu},  // the right half only
+    };
+    for (const auto& c : cases) {  // in an order where nothing drawn before covers a point still expected black
+        o->data[0].id = c.id;
+        o->scale.y = c.scaleY;
+        EXPECT_EQ(ObjectDraw(o), 1);
+        EXPECT_EQ(colourAt(c.x), c.colour) << "sprite " << c.id << " scale " << c.scaleY << " at " << c.x;
+    }
+    insertObjectGeom = 1;
 }
 
 }  // namespace

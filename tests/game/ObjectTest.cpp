@@ -296,6 +296,23 @@ TEST_F(ObjectTest, RemovalReleasesDataPhysicsAndTheInstance) {
     EXPECT_FALSE(placed->sysFlags & INSTANCE_ACTIVE);
 }
 
+TEST_F(ObjectTest, AScriptedObjectsDynamicInstanceIsFreedOnlyOnceDisabledAsAtShutdown) {
+    const s_Matrix4 m = IDMatrix4;
+    s_INSTANCE* kept = CInstanceList::AllocDynamic(sizeof(s_INSTANCE_OBJECT), 1);
+    kept->type = INSTANCE_TYPE_INSTANCE_LUA_OBJECT;
+    ObjectRemove(ObjectAdd(&m, BASE_OBJECT_OBSTACLE, kept, nullptr, nullptr));
+    EXPECT_FALSE(kept->sysFlags & INSTANCE_RIP);
+    EXPECT_EQ(kept->record, nullptr);
+
+    s_INSTANCE* released = CInstanceList::AllocDynamic(sizeof(s_INSTANCE_OBJECT), 1);
+    released->type = INSTANCE_TYPE_INSTANCE_LUA_OBJECT;
+    ASSERT_NE(ObjectAdd(&m, BASE_OBJECT_OBSTACLE, released, nullptr, nullptr), nullptr);
+    ObjectShutdown();
+    EXPECT_TRUE(released->sysFlags & INSTANCE_DISABLED);
+    EXPECT_TRUE(released->sysFlags & INSTANCE_RIP);
+    ObjectWarmReset(32);  // for the fixture's own shutdown
+}
+
 TEST_F(ObjectTest, DataSlotsLoadNamedModelsCreatedPlayersAndNumberedSeries) {
     for (const char* name : {"CAPModel5", "CAPModel3", "PROP0A", "PROP1A", "PROP2A", "BOX0A", "BOX1A", "NOOBJECT"})
         RegisterProp(name);

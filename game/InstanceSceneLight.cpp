@@ -9,7 +9,6 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/SceneLights.h"
 #include "engine/SoftAssert.h"
-#include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "game/Object.h"
 
@@ -191,11 +190,8 @@ void CSceneLight::Cleanup() {
 }
 
 void SceneLightDestroy(CSceneLight* light) {
-    if (light->m_dataPtr) {
-        if (light->m_dataType == DATA_TYPE_HMODEL) HModelFree(static_cast<s_hmodel*>(light->m_dataPtr));
-        else if (light->m_dataType == DATA_TYPE_SPRITE) SpriteFree(static_cast<s_sprite_set*>(light->m_dataPtr));
-        light->m_dataPtr = nullptr;
-    }
+    ObjectDataPtrFree(light->m_dataType, light->m_dataPtr);
+    light->m_dataPtr = nullptr;
     SceneLightList.Remove(light);
     if (light->m_instance && light->m_instance->record == light) light->m_instance->record = nullptr;
     light->~CSceneLight();

@@ -9,7 +9,6 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorMaterial.h"
 #include "engine/QorThread.h"
-#include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "game/Object.h"
 
@@ -117,11 +116,8 @@ void CTextureProject::Cleanup() {
 }
 
 void TextureProjectDestroy(CTextureProject* project) {
-    if (project->m_dataPtr) {
-        if (project->m_dataType == DATA_TYPE_HMODEL) HModelFree(static_cast<s_hmodel*>(project->m_dataPtr));
-        else if (project->m_dataType == DATA_TYPE_SPRITE) SpriteFree(static_cast<s_sprite_set*>(project->m_dataPtr));
-        project->m_dataPtr = nullptr;
-    }
+    ObjectDataPtrFree(project->m_dataType, project->m_dataPtr);
+    project->m_dataPtr = nullptr;
     TextureProjectList.Remove(project);
     if (project->m_instance && project->m_instance->record == project) project->m_instance->record = nullptr;
     project->~CTextureProject();

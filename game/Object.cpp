@@ -372,11 +372,14 @@ int32_t ObjectDataLoad(s_object* object, const char* dataName, int32_t dataId, u
     return 1;
 }
 
+void ObjectDataPtrFree(uint32_t type, void* ptr) {
+    if (!ptr) return;
+    if (type == DATA_TYPE_HMODEL) HModelFree(static_cast<s_hmodel*>(ptr));
+    else if (type == DATA_TYPE_SPRITE) SpriteFree(static_cast<s_sprite_set*>(ptr));
+}
+
 void ObjectDataFree(s_object_data* data) {
-    if (data->ptr) {
-        if (data->type == DATA_TYPE_HMODEL) HModelFree(static_cast<s_hmodel*>(data->ptr));
-        else if (data->type == DATA_TYPE_SPRITE) SpriteFree(static_cast<s_sprite_set*>(data->ptr));
-    }
+    ObjectDataPtrFree(data->type, data->ptr);
     data->type = DATA_TYPE_NONE;
     data->ptr = nullptr;
 }

@@ -280,6 +280,8 @@ int32_t ObjectLoadDataArray(s_object* object, const char* dataName, uint32_t typ
                             uint32_t dataFlags);
 int32_t ObjectDataLoad(s_object* object, const char* dataName, int32_t dataId, uint32_t type, uint32_t flags);
 void ObjectDataFree(s_object_data* data);
+// Frees data of a slot's kind (an animated model or a sprite set; other kinds hold nothing to free).
+void ObjectDataPtrFree(uint32_t type, void* ptr);
 
 // ---- Frame ----
 void ObjectUpdateThread(s_thread* thread, void* parm);

@@ -103,7 +103,8 @@ struct s_QOR_LIGHT {
     uint32_t shadowType;
 };
 
-struct s_INSTANCE_SCENE_LIGHT : s_INSTANCE {
+// A scene light's public parameters: the placed light's fields from `light` on.
+struct s_SCENE_LIGHT_PUBLICS {
     s_QOR_LIGHT light;
     uint32_t sceneLightLocalFlags;
     uint32_t checkGameStateFlags;
@@ -116,7 +117,10 @@ struct s_INSTANCE_SCENE_LIGHT : s_INSTANCE {
     s_Vector4 SceneAmbient;
 };
 
-struct s_INSTANCE_TEXTURE_PROJECT : s_INSTANCE {
+struct s_INSTANCE_SCENE_LIGHT : s_INSTANCE, s_SCENE_LIGHT_PUBLICS {};
+
+// A texture projector's public parameters: the placed projector's fields after the common ones.
+struct s_TEXTURE_PROJECT_PUBLICS {
     uint32_t projectFlags;
     float angle, aspectRatio;
     char materialName[16];
@@ -130,6 +134,8 @@ struct s_INSTANCE_TEXTURE_PROJECT : s_INSTANCE {
     float regenDelay;
     int32_t enableGameState;
 };
+
+struct s_INSTANCE_TEXTURE_PROJECT : s_INSTANCE, s_TEXTURE_PROJECT_PUBLICS {};
 
 struct s_INSTANCE_LIST {
     s_octtree_map* octtree;  // native, owned by the list; null when the data has none

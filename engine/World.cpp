@@ -169,15 +169,6 @@ void* WorldWadLoad(const s_wad_header* header, void* data, uint32_t) {
 
 void WorldWadFree(void* world) { WorldFree(static_cast<s_world*>(world)); }
 
-bool WrlCheck(const ChunkView& c, const char** why) {
-    using namespace wrl;
-    if (!c.Has(0, HEADER_SIZE)) return Fail(why, "header");
-    const int32_t numAtom = c.S32(H_NUM_ATOM);
-    if (numAtom < 0 || !c.HasArray(c.U32(H_ATOM_LIST), uint32_t(numAtom), ATOM_SIZE)) return Fail(why, "atoms");
-    if (!ChunkText(c, c.U32(H_NAME))) return Fail(why, "name");
-    return true;
-}
-
 void FreeWorldRecords(s_world* w) {
     OctTreeFree(w->octTree);
     QorFree(w->atomList);
@@ -259,6 +250,15 @@ void AtomCallback(int32_t a, void*, int32_t, const s_octtree_node*) {
 }
 
 }  // namespace
+
+bool WrlCheck(const ChunkView& c, const char** why) {
+    using namespace wrl;
+    if (!c.Has(0, HEADER_SIZE)) return Fail(why, "header");
+    const int32_t numAtom = c.S32(H_NUM_ATOM);
+    if (numAtom < 0 || !c.HasArray(c.U32(H_ATOM_LIST), uint32_t(numAtom), ATOM_SIZE)) return Fail(why, "atoms");
+    if (!ChunkText(c, c.U32(H_NAME))) return Fail(why, "name");
+    return true;
+}
 
 // ---- Octree ----
 

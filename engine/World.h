@@ -103,6 +103,9 @@ long WorldWarmReset();
 // The registered world `name` with one more user (the given data is freed), or the "WRL" chunk `data`
 // of `size` bytes (now owned) registered under `name` and made the current world. NULL when the chunk
 // is damaged or the registry refuses it.
+// The checks a "WRL" chunk passes before it is loaded: header, atom table, name (its octree is checked
+// where it is remapped).
+bool WrlCheck(const ChunkView& chunk, const char** why);
 s_world* WorldLoad(const char* name, void* data, uint32_t size);
 void WorldFree(s_world* world);
 int WorldEnableRender(int flag);

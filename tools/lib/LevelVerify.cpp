@@ -7,17 +7,9 @@
 #include "engine/WorldFile.h"
 
 bool WrlVerifyChunk(const ChunkView& c, const char** why) {
-    using namespace wrl;
-    auto fail = [&](const char* reason) {
-        *why = reason;
-        return false;
-    };
-    if (!c.Has(0, HEADER_SIZE)) return fail("header");
-    const int32_t numAtom = c.S32(H_NUM_ATOM);
-    if (numAtom < 0 || !c.HasArray(c.U32(H_ATOM_LIST), uint32_t(numAtom), ATOM_SIZE)) return fail("atoms");
-    if (!ChunkText(c, c.U32(H_NAME))) return fail("name");
-    if (c.U32(H_OCT_TREE)) {
-        s_octtree_map* tree = OctTreeRemap(c, c.U32(H_OCT_TREE), uint32_t(numAtom), why);
+    if (!WrlCheck(c, why)) return false;
+    if (const uint32_t at = c.U32(wrl::H_OCT_TREE)) {
+        s_octtree_map* tree = OctTreeRemap(c, at, uint32_t(c.S32(wrl::H_NUM_ATOM)), why);
         if (!tree) return false;
         OctTreeFree(tree);
     }

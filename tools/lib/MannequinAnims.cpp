@@ -286,7 +286,11 @@ PhaAnim MannequinAnim(const MannequinDesc& desc, const std::string& kind, const 
         rot.keyed = true;
         rot.bone = uint32_t(bone);
         rot.times = times;
-        for (const Pose& p : poses) rot.values.push_back(p.Get(bone));
+        // The engine turns by the conjugate of the stored quaternion.
+        for (const Pose& p : poses) {
+            const Quat q = p.Get(bone);
+            rot.values.push_back({-q[0], -q[1], -q[2], q[3]});
+        }
         a.channels.push_back(rot);
         if (bone != HIPS && bone != ROOT) continue;
         PhaChannel pos;

@@ -140,9 +140,11 @@ bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, co
             set == "BASE" ? std::vector<WadChunk>{{"BASE", "PHA", PhaBytes(base), plan.baseBank}} : std::vector<WadChunk>{};
         if (!Put(disc, "DATA/ANIM/" + set + "ANIM.WAD", Archive(chunks), error)) return false;
     }
-    // The spool file: the bank chunk first, so the animations' data lies at fixed places in the file.
-    return Put(disc, "DATA/ANIM/SPOOLED.WAD", Archive({{"SPOOLED", "PHA", PhaBytes(spooled), plan.spooledBank}}),
-                         error);
+    // The spool file: the bank chunk first, so the animations' data lies at fixed places in the file. The
+    // game loads the archive from "DATA" and opens the spool file by its path from the disc's root, so
+    // both places hold it.
+    const std::vector<uint8_t> spool = Archive({{"SPOOLED", "PHA", PhaBytes(spooled), plan.spooledBank}});
+    return Put(disc, "DATA/ANIM/SPOOLED.WAD", spool, error) && Put(disc, "ANIM/SPOOLED.WAD", spool, error);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tools/lib/ArenaBuilder.h"
 
 #include <cmath>
-#include <map>
 
 #include "engine/InstanceList.h"
 #include "engine/ModelFile.h"
@@ -28,20 +27,20 @@ public:
     // A drawn quad (sides shaded darker than tops) and, with collision flags, its collision face.
     void Quad(const ContentQuad& q, uint32_t colour, uint16_t collision, int16_t surface, bool draw = true) {
         if (draw) {
+            // Baked shading: tops full colour, sides darker, in the vertex colours of one white material.
             const float shade = q.normal[1] > 0.5f ? 1.0f : q.normal[1] < -0.5f ? 0.5f : 0.75f;
-            const uint32_t rgb = Shade(colour, shade);
-            auto it = m_Materials.find(rgb);
-            if (it == m_Materials.end()) it = m_Materials.emplace(rgb, m_Materials.size()).first;
-            std::vector<uint16_t>& tris = m_Triangles[it->second];
+            const uint32_t rgba = Shade(colour, shade) << 8 | 0xFF;
             const uint16_t base = uint16_t(m_Spec.rigid.size());
             for (const Vec3& c : q.corners) {
                 PhmRigidVertex v;
                 v.coord = c;
                 v.normal = q.normal;
+                v.color = rgba;
                 m_Spec.rigid.push_back(v);
                 for (int k = 0; k < 3; ++k) m_Min[k] = std::min(m_Min[k], c[k]), m_Max[k] = std::max(m_Max[k], c[k]);
             }
-            for (uint16_t k : {0, 1, 2, 0, 2, 3}) tris.push_back(uint16_t(base + k));
+            // A strip of two triangles: a, b, d, c.
+            m_Strips.push_back({uint16_t(base), uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)});
         }
         if (collision) {
             const uint16_t first = uint16_t(m_CollVerts.size());
@@ -73,35 +72,48 @@ public:
     }
 
     std::vector<uint8_t> Bytes() {
-        PhmMesh mesh;
-        m_Spec.materials.resize(m_Materials.size());
-        for (const auto& [rgb, index] : m_Materials) m_Spec.materials[index] = ContentMaterial(rgb, false);
-        for (size_t m = 0; m < m_Materials.size(); ++m) {
-            const std::vector<uint16_t>& tris = m_Triangles[m];
-            mesh.commands.push_back({phm::MCMD_MATERIAL, uint8_t(m), 0, 0});
-            mesh.commands.push_back({phm::MCMD_TRI_LIST, 0, uint16_t(tris.size() / 3), uint32_t(mesh.indices.size())});
-            mesh.indices.insert(mesh.indices.end(), tris.begin(), tris.end());
-            mesh.numPolygons += int32_t(tris.size() / 3);
+        // The strips in meshes of up to MESH_STRIPS quads, each mesh an item of the drawing octree.
+        constexpr size_t MESH_STRIPS = 64;
+        std::vector<OctreeItem> meshItems;
+        for (size_t first = 0; first < m_Strips.size(); first += MESH_STRIPS) {
+            PhmMesh mesh;
+            mesh.commands.push_back({phm::MCMD_MATERIAL, 0, 0, 0});
+            Vec3 lo = {1e9f, 1e9f, 1e9f}, hi = {-1e9f, -1e9f, -1e9f};
+            for (size_t i = first; i < std::min(first + MESH_STRIPS, m_Strips.size()); ++i) {
+                mesh.commands.push_back({phm::MCMD_GQR_STRIP, 0, 2, uint32_t(mesh.indices.size())});
+                for (uint16_t v : m_Strips[i]) {
+                    mesh.indices.push_back(v);
+                    const auto& c = m_Spec.rigid[v].coord;
+                    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+                }
+                mesh.numPolygons += 2;
+            }
+            const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+            mesh.center = {c[0], c[1], c[2], 0};
+            mesh.min = {lo[0], lo[1], lo[2], 0};
+            mesh.max = {hi[0], hi[1], hi[2], 0};
+            mesh.radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
+            meshItems.push_back({c, mesh.radius});
+            m_Spec.meshes.push_back(mesh);
         }
+        m_Spec.materials = {ContentMaterial(0xFFFFFF, false)};
         const Vec3 c = {(m_Min[0] + m_Max[0]) * 0.5f, (m_Min[1] + m_Max[1]) * 0.5f, (m_Min[2] + m_Max[2]) * 0.5f};
         float radius = 0;
         for (int k = 0; k < 3; ++k) radius += (m_Max[k] - c[k]) * (m_Max[k] - c[k]);
-        radius = std::sqrt(radius);
-        mesh.center = m_Spec.center = {c[0], c[1], c[2], 0};
-        mesh.min = m_Spec.min = {m_Min[0], m_Min[1], m_Min[2], 0};
-        mesh.max = m_Spec.max = {m_Max[0], m_Max[1], m_Max[2], 0};
-        mesh.radius = m_Spec.radius = radius;
-        m_Spec.meshes.push_back(mesh);
+        m_Spec.center = {c[0], c[1], c[2], 0};
+        m_Spec.min = {m_Min[0], m_Min[1], m_Min[2], 0};
+        m_Spec.max = {m_Max[0], m_Max[1], m_Max[2], 0};
+        m_Spec.radius = std::sqrt(radius);
         m_Spec.fractionBits = 10;  // positions within 32 m of the centre, to the millimetre
         std::vector<uint8_t> bytes = PhmBytes(m_Spec);
+        OctreeAttach(bytes, phm::H_OCT_TREE, OctreeBuild(meshItems));
         OctreeAttach(bytes, phm::H_COLLISION_OCT_TREE, OctreeBuild(OctreeFaceItems(m_CollVerts, m_Faces)));
         return bytes;
     }
 
 private:
     PhmSpec m_Spec;
-    std::map<uint32_t, size_t> m_Materials;
-    std::map<size_t, std::vector<uint16_t>> m_Triangles;
+    std::vector<std::array<uint16_t, 4>> m_Strips;
     std::vector<Vec3> m_CollVerts;
     std::vector<std::vector<uint16_t>> m_Faces;
     Vec3 m_Min{1e9f, 1e9f, 1e9f}, m_Max{-1e9f, -1e9f, -1e9f};
@@ -302,6 +314,7 @@ PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
             PhmRigidVertex v;
             v.coord = c;
             v.normal = q.normal;
+            v.color = colour << 8 | 0xFF;
             s.rigid.push_back(v);
         }
         for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
@@ -315,7 +328,7 @@ PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
     mesh.max = s.max = {hi[0], hi[1], hi[2], 0};
     mesh.radius = s.radius = radius;
     s.meshes.push_back(mesh);
-    s.materials.push_back(ContentMaterial(colour, false));
+    s.materials.push_back(ContentMaterial(0xFFFFFF, false));
     s.fractionBits = 12;
     return s;
 }

@@ -280,29 +280,27 @@ PhaAnim MannequinAnim(const MannequinDesc& desc, const std::string& kind, const 
         for (const PhaEvent& e : ev.events) ev.times.push_back(e.time);
         a.channels.push_back(ev);
     }
+    // One keyed channel of a bone: a value per key time.
+    auto keyed = [&](uint32_t type, int bone, const std::function<std::array<float, 4>(const Pose&)>& value) {
+        PhaChannel c;
+        c.type = type;
+        c.keyed = true;
+        c.bone = uint32_t(bone);
+        c.times = times;
+        for (const Pose& p : poses) c.values.push_back(value(p));
+        a.channels.push_back(c);
+    };
     for (int bone : DRIVEN) {
-        PhaChannel rot;
-        rot.type = ANIM_FQUAT;
-        rot.keyed = true;
-        rot.bone = uint32_t(bone);
-        rot.times = times;
         // The engine turns by the conjugate of the stored quaternion.
-        for (const Pose& p : poses) {
+        keyed(ANIM_FQUAT, bone, [bone](const Pose& p) {
             const Quat q = p.Get(bone);
-            rot.values.push_back({-q[0], -q[1], -q[2], q[3]});
-        }
-        a.channels.push_back(rot);
+            return std::array<float, 4>{-q[0], -q[1], -q[2], q[3]};
+        });
         if (bone != HIPS && bone != ROOT) continue;
-        PhaChannel pos;
-        pos.type = ANIM_FPOS;
-        pos.keyed = true;
-        pos.bone = uint32_t(bone);
-        pos.times = times;
-        for (const Pose& p : poses) {
+        keyed(ANIM_FPOS, bone, [bone](const Pose& p) {
             const Vec3& v = bone == HIPS ? p.hips : p.root;
-            pos.values.push_back({v[0], v[1], v[2], 0});
-        }
-        a.channels.push_back(pos);
+            return std::array<float, 4>{v[0], v[1], v[2], 0};
+        });
     }
     return a;
 }

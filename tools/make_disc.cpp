@@ -228,9 +228,8 @@ int main(int argc, char** argv) {
 
     // The sample content (wrestlers, arena, animations), made whole before anything is written.
     std::vector<ContentFile> content;
-    std::vector<std::pair<int32_t, int32_t>> animSymbols;
     std::vector<WadChunk> inGame;
-    if (!ContentBuild(argv[2], ContentPlanFor(manifest), &content, &animSymbols, &error) ||
+    if (!ContentBuild(argv[2], manifest, ContentPlanFor(manifest), &content, &error) ||
         !ContentInGameCommonChunks(argv[3], &inGame, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
@@ -238,12 +237,7 @@ int main(int argc, char** argv) {
 
     // The symbol translation table, read at every engine reset: from the disc's root at power-on and
     // from "DATA" after that, so both hold the same table.
-    std::vector<int32_t> values = ManifestSymbolValues(manifest);
-    for (const auto& [symbol, id] : animSymbols) {
-        if (size_t(symbol) >= values.size()) values.resize(size_t(symbol) + 1, -1);
-        values[size_t(symbol)] = id;
-    }
-    const std::vector<uint8_t> symbols = SymTableBytes(values);
+    const std::vector<uint8_t> symbols = SymTableBytes(ManifestSymbolValues(manifest));
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !ContentWriteFiles(disc, content, &error) ||

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
         ContentTest::SetUp();
         FileChangeDirectory("DATA");
-        m_Plan = ContentPlanFor(GameManifest{});
+        m_Plan = ContentPlanFor(m_Manifest);
     }
 
     // Loads the archive as the game does and every chunk of it through its kind's loader.
@@ -95,7 +95,9 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
         archives.push_back(a.wadName + ".WAD");
         archives.push_back(a.crowdWadName + ".WAD");
     }
-    for (const std::string& set : ContentAnimationSets()) archives.push_back("ANIM/" + set + "ANIM.WAD");
+    for (const std::string& set : ContentEmptyAnimationSets()) archives.push_back("ANIM/" + set + "ANIM.WAD");
+    for (const ContentBank& b : m_Plan.banks)
+        if (!b.spooled) archives.push_back(b.archive);
     for (const std::string& a : archives) {
         LoadArchive(a);
         ASSERT_FALSE(HasFatalFailure());
@@ -108,7 +110,7 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
             EXPECT_NE(h->collisionInfo, nullptr);
             HModelFree(h);
         }
-    for (const ContentWeapon& w : ContentWeapons()) EXPECT_NE(DataFindEntry(w.model, "PHM"), nullptr) << w.model;
+    for (const ContentWeapon& w : m_Plan.weapons) EXPECT_NE(DataFindEntry(w.model.c_str(), "PHM"), nullptr) << w.model;
     for (const char* name : {"PAR_CIRCLE01", "EUROSTILE18"}) EXPECT_NE(DataFindEntry(name, "TIM"), nullptr) << name;
     EXPECT_NE(DataFindEntry("EUROSTILE18", "FNT"), nullptr);
     for (const ContentArena& a : m_Plan.arenas) {
@@ -118,17 +120,22 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
         for (const std::string& rope : a.ropeTextures) EXPECT_NE(DataFindEntry(rope.c_str(), "TIM"), nullptr) << rope;
         EXPECT_NE(DataFindEntry("CROWD", "SPR"), nullptr);
     }
-    // The spooled bank: its chunk first in its archive, loaded for spooling, each animation spooled in.
-    const std::vector<Chunk> spooled = Chunks("ANIM/SPOOLED.WAD");
+    // The spooled bank: its chunk first in its archive, loaded for spooling, each animation spooled in from
+    // the spool file the game opens.
+    const ContentBank* spool = nullptr;
+    for (const ContentBank& b : m_Plan.banks)
+        if (b.spooled) spool = &b;
+    ASSERT_NE(spool, nullptr);
+    const std::vector<Chunk> spooled = Chunks(spool->archive);
     ASSERT_FALSE(spooled.empty());
     EXPECT_EQ(spooled[0].type, "PHA");
-    LoadArchive("ANIM/SPOOLED.WAD", WAD_FLAG_MIN_DATA_SET);
-    s_hanim_header* bank = HAnimGetBank(m_Plan.spooledBank);
+    LoadArchive(spool->archive, WAD_FLAG_MIN_DATA_SET);
+    s_hanim_header* bank = HAnimGetBank(spool->bank);
     ASSERT_NE(bank, nullptr);
     EXPECT_TRUE(bank->flags & HANIM_Spooled_Anim);
-    HAnimOpenSpoolFile("\\ANIM/SPOOLED.WAD");
+    HAnimOpenSpoolFile(("\\" + spool->archive).c_str());
     for (int32_t i = 0; i < bank->numAnim; ++i) {
-        const uint32_t id = uint32_t(m_Plan.spooledBank) << 16 | uint32_t(i);
+        const uint32_t id = uint32_t(spool->bank) << 16 | uint32_t(i);
         s_hanim_spool_queue* q = HAnimLoadSpooledAnim(id);
         ASSERT_NE(q, nullptr);
         for (int frame = 0; frame < 20 && !HAnimLoadSpoolFinished(q); ++frame) HAnimSpoolUpdateThread(nullptr, nullptr);
@@ -144,8 +151,9 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
     for (const ContentAnimation& a : m_Plan.animations) {
         SCOPED_TRACE(a.name);
         const int32_t id = SymbolTransLookup(uint32_t(a.symbol));
-        const uint16_t bankNum = a.set == "SPOOLED" ? m_Plan.spooledBank : m_Plan.baseBank;
+        const uint16_t bankNum = m_Plan.banks[size_t(a.bank)].bank;
         EXPECT_EQ(uint32_t(id) >> 16, bankNum);
+        EXPECT_EQ(id & 0xFFFF, a.index);
         s_hanim_header* b = HAnimGetBank(bankNum);
         ASSERT_NE(b, nullptr);
         ASSERT_LT(id & 0xFFFF, b->numAnim);
@@ -159,15 +167,14 @@ TEST_F(ContentDiscTest, TheWalkSymbolsAnswerTheWalkDirectionsInOrder) {
     // The walk table's symbolic ids, direction 0 to 7.
     const uint32_t walkIds[8] = {0x800015F6, 0x800015F8, 0x800015FA, 0x800015F5,
                                  0x800015F3, 0x800015F4, 0x800015F9, 0x800015F7};
-    MannequinDesc man;
-    std::string error;
-    ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", &man, &error)) << error;
     for (int dir = 0; dir < 8; ++dir) {
         const ContentAnimation* found = nullptr;
         for (const ContentAnimation& a : m_Plan.animations)
             if (uint32_t(a.symbol) == (walkIds[dir] & 0x7FFFFFFF)) found = &a;
         ASSERT_NE(found, nullptr) << dir;
-        EXPECT_EQ(man.motions.at(found->name), MannequinWalks()[size_t(dir)].kind) << dir;
+        EXPECT_EQ(found->motion.kind, "walk") << dir;
+        EXPECT_EQ(found->motion.angle, MannequinWalkAngles()[size_t(dir)]) << dir;
+        EXPECT_TRUE(found->motion.loop) << dir;
     }
 }
 

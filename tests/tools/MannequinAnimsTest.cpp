@@ -21,8 +21,8 @@ protected:
     void TearDown() override { HModelFree(m_H); }
 
     // Plays `kind` for `frames` frames of 1/60 s and returns the summed root motion.
-    s_Vector3 Play(const std::string& kind, int frames, EventLog* log = nullptr) {
-        EXPECT_NE(HModelPlayAnim(m_H, KindId(kind), 1.0f, MannequinAnimLoops(kind) ? HANIM_Repeat : 0, 0), nullptr);
+    s_Vector3 Play(const std::string& kind, int frames, EventLog* log = nullptr, float angle = 0.0f) {
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(kind, angle), 1.0f, Loops(kind) ? HANIM_Repeat : 0, 0), nullptr);
         if (log) HModelSetAnimEventFunc(m_H, EventLog::Func, log);
         s_Vector3 sum = {};
         const s_Matrix4 place = At(0, 0, 0);
@@ -47,27 +47,30 @@ protected:
 };
 
 TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
-    for (const MannequinWalk& w : MannequinWalks()) {
+    for (const float want : MannequinWalkAngles()) {
         EventLog log;
-        const s_Vector3 sum = Play(w.kind, 59, &log);  // one cycle, short of its wrap
+        const s_Vector3 sum = Play("walk", 59, &log, want);  // one cycle, short of its wrap
         const float distance = std::sqrt(sum.x * sum.x + sum.z * sum.z);
-        EXPECT_GT(distance, 80.0f) << w.kind;
-        EXPECT_NEAR(sum.y, 0.0f, 1e-3f) << w.kind;
-        // The angle from forward (+Z) towards the left (+X).
-        const double angle = std::atan2(sum.x, sum.z) * 180.0 / M_PI;
-        double off = std::fabs(angle - w.angle);
+        EXPECT_GT(distance, 80.0f) << want;
+        EXPECT_NEAR(sum.y, 0.0f, 1e-3f) << want;
+        // The angle from forward (+Z) towards the wrestler's right (-X).
+        const double angle = std::atan2(-sum.x, sum.z) * 180.0 / M_PI;
+        double off = std::fabs(angle - want);
         if (off > 180.0) off = 360.0 - off;
-        EXPECT_LT(off, 1.0) << w.kind << " runs at " << angle;
-        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT), 1) << w.kind;
-        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT), 1) << w.kind;
+        EXPECT_LT(off, 1.0) << want << " runs at " << angle;
+        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT), 1) << want;
+        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT), 1) << want;
     }
+    // The manifest's walks go the way their names say: right is -X.
+    for (const ManifestAnimation& a : m_Manifest.animations)
+        if (a.name.find("Right") != std::string::npos && a.kind == "walk") EXPECT_GT(a.angle, 0.0f) << a.name;
 }
 
 TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     for (const char* kind : {"idle", "grounded", "pinned", "pin"}) {
-        ASSERT_TRUE(MannequinAnimLoops(kind)) << kind;
+        ASSERT_TRUE(Loops(kind)) << kind;
         // The data: every channel's last key equals its first.
-        const PhaAnim a = MannequinAnim(m_Man, kind, kind);
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
         for (const PhaChannel& c : a.channels) {
             if (c.type == ANIM_EVENT) continue;
             ASSERT_FALSE(c.values.empty());
@@ -103,9 +106,9 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOneOrigin) {
     EXPECT_GT(pinHips.y, pinnedHips.y + 15.0f);
     EXPECT_GT(std::fabs(Bone(6).x), 40.0f);  // its head off to one side
     // A knock-down ends on the floor, a get-up back on the feet.
-    Play("knockdown", 80);
+    Play("knockDown", 80);
     EXPECT_LT(Bone(6).y, 30.0f);
-    Play("getup", 100);
+    Play("getUp", 100);
     EXPECT_GT(Bone(6).y, 140.0f);
     // The punch reaches forward with the right hand.
     Play("punch", 21);

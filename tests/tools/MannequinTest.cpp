@@ -18,21 +18,23 @@ namespace {
 class MannequinTest : public ContentTest {};
 
 TEST_F(MannequinTest, NamedBonesFollowTheBoneMapAndTheRestArePlain) {
-    ASSERT_EQ(m_Man.bones.size(), size_t(MANNEQUIN_BONES));
-    for (int32_t i = 0; i < MANNEQUIN_BONES; ++i) {
+    ASSERT_EQ(m_Man.bones.size(), size_t(MANIFEST_SKELETON_BONE_COUNT));
+    for (int32_t i = 0; i < MANIFEST_SKELETON_BONE_COUNT; ++i) {
         const std::string& name = m_Man.bones[size_t(i)].name;
-        if (i < MANNEQUIN_NAMED_BONES) {
-            // The first name the map gives bone i.
-            const char* first = nullptr;
-            for (const BoneMapRow& row : BoneMapRows())
-                if (row.boneId == i) {
-                    first = row.name;
-                    break;
-                }
-            ASSERT_NE(first, nullptr) << i;
-            EXPECT_EQ(name, first) << "bone " << i;
+        // The first row of the bone map with this name, and the first name the map gives bone i.
+        const ManifestBoneName* byName = nullptr;
+        const ManifestBoneName* byId = nullptr;
+        for (const ManifestBoneName& row : m_Manifest.boneMap) {
+            if (!byName && row.name == name) byName = &row;
+            if (!byId && row.boneId == i) byId = &row;
+        }
+        if (i < MANIFEST_MAPPED_BONE_COUNT) {
+            ASSERT_NE(byName, nullptr) << "bone " << i << " " << name;
+            EXPECT_EQ(byName->boneId, i) << name;
+            ASSERT_NE(byId, nullptr) << i;
+            EXPECT_EQ(byId->name, name) << "bone " << i;
         } else {
-            EXPECT_EQ(BoneMapId(name), -1) << "bone " << i << " " << name;
+            EXPECT_EQ(byName, nullptr) << "bone " << i << " " << name;
         }
     }
     EXPECT_EQ(m_Man.bones[35].name, "position_locator");
@@ -42,12 +44,21 @@ TEST_F(MannequinTest, NamedBonesFollowTheBoneMapAndTheRestArePlain) {
     EXPECT_EQ(m_Man.bones[46].parent, 8);
     EXPECT_EQ(m_Man.bones[55].parent, 4);
     EXPECT_EQ(m_Man.bones[56].parent, 4);
+    // Mirrored pairs stand mirrored in the bind pose.
+    for (size_t i = 0; i < m_Manifest.bones.size(); ++i) {
+        const size_t j = size_t(m_Manifest.bones[i].mirror);
+        ASSERT_LT(j, m_Man.bones.size());
+        if (j == i) continue;
+        EXPECT_FLOAT_EQ(m_Man.bones[i].at[0], -m_Man.bones[j].at[0]) << m_Man.bones[i].name;
+        EXPECT_FLOAT_EQ(m_Man.bones[i].at[1], m_Man.bones[j].at[1]) << m_Man.bones[i].name;
+        EXPECT_FLOAT_EQ(m_Man.bones[i].at[2], m_Man.bones[j].at[2]) << m_Man.bones[i].name;
+    }
 }
 
 TEST_F(MannequinTest, TheLoadedModelStandsWithItsHips79AboveItsFeet) {
     s_model* model = LoadMannequin("MANA");
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->numBones, MANNEQUIN_BONES);
+    EXPECT_EQ(model->numBones, MANIFEST_SKELETON_BONE_COUNT);
     // The player object reads the centre with y and z exchanged, scaled by 0.01: about the belly.
     EXPECT_NEAR(model->centerOffset.z * 0.01f, 0.84f, 0.01f);
     EXPECT_FLOAT_EQ(model->centerOffset.y, (model->minBounds.z + model->maxBounds.z) * 0.5f);
@@ -151,21 +162,21 @@ TEST_F(MannequinTest, ABadDescriptionIsRefusedWithItsFileAndLine) {
         const char* to;
         const char* message;
     } cases[] = {
-        {"{name: hips, parent", "{name: hip, parent", "bone \"hip\" is not in the bone map"},
-        {"{name: spine1, parent", "{name: torso, parent", "takes the map's first name \"spine1\""},
-        {"{name: neck, parent: spine2", "{name: head, parent: spine2", "bone \"head\" is bone 6"},
-        {"  - {name: rightpec, parent: spine2, at: [-8, 124, 9]}\n", "", "\"bones\" has 56 entries, expected 57"},
-        {"{name: jaw, parent: head", "{name: leftarmroll, parent: head", "bones past 35 are plain"},
+        {"  hips: [0, 79, 0]\n", "", "no position for the bone \"hips\""},
+        {"  jaw: [", "  jawbone: [", "\"jawbone\" is not a bone of the skeleton"},
+        {"{bone: head, min", "{bone: skull, min", "no bone is named \"skull\""},
         {"{group: Head,", "{group: Noggin,", "\"Noggin\" is not a hit-volume group"},
         {"{group: Head, bone: head, at: [0, 11, 0], radius: 11}", "{group: Torso, bone: head, at: [0, 11, 0], radius: 11}",
          "no sphere for the group \"Head\""},
-        {"Pinned_01: pinned", "Pinned_01: snooze", "\"snooze\" is not a kind of motion"},
+        {"{group: CounterVolume, bone: hips, at: [0, 50, -29], to: [0, 50, -179],",
+         "{group: CounterVolume, bone: hips, at: [0, 50, -29],", "the counter volume is a capsule of two spheres"},
+        {"{letter: B,", "{letter: D,", "costume letters run A, B, C"},
     };
     for (const auto& c : cases) {
         const std::string path = Altered(c.from, c.to);
         MannequinDesc d;
         std::string error;
-        EXPECT_FALSE(MannequinLoad(path, &d, &error)) << c.message;
+        EXPECT_FALSE(MannequinLoad(path, m_Manifest, &d, &error)) << c.message;
         EXPECT_NE(error.find(path + ":"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         // The line named is the line of the offending entry or its list.
@@ -175,29 +186,30 @@ TEST_F(MannequinTest, ABadDescriptionIsRefusedWithItsFileAndLine) {
 }
 
 TEST_F(MannequinTest, APlanNamingWhatTheGeneratorCannotMakeIsRefused) {
-    GameManifest manifest;
-    const ContentPlan good = ContentPlanFor(manifest);
+    const ContentPlan good = ContentPlanFor(m_Manifest);
     const struct {
         const char* what;
         std::function<void(ContentPlan&)> change;
         const char* message;
     } cases[] = {
-        {"an animation without a motion", [](ContentPlan& p) { p.animations.push_back({"Moonwalk_01", 0x1700, "BASE"}); },
-         "animation \"Moonwalk_01\" is listed but the mannequin has no motion for it"},
+        {"a kind of motion the generator lacks", [](ContentPlan& p) { p.animations[0].motion.kind = "moonwalk"; },
+         "is listed but not made: no motion of the kind \"moonwalk\""},
         {"a symbol twice", [](ContentPlan& p) { p.animations[1].symbol = p.animations[0].symbol; }, "is used twice"},
-        {"an unknown set", [](ContentPlan& p) { p.animations[0].set = "ACRO"; }, "not BASE or SPOOLED"},
+        {"a bank not listed", [](ContentPlan& p) { p.animations[0].bank = 7; }, "in bank 7, which is not listed"},
+        {"an animation out of its place", [](ContentPlan& p) { std::swap(p.animations[0], p.animations[1]); },
+         "in its bank, not at its index"},
         {"an archive name of 33 characters", [](ContentPlan& p) { p.wrestlers[0].wadName = std::string(22, 'W'); },
          "must have 1 to 31 characters"},
         {"more costumes than the mannequin has", [](ContentPlan& p) { p.wrestlers[0].modelCount = 4; }, "has 4 costumes"},
     };
     std::vector<ContentFile> files;
     std::string error;
-    ASSERT_TRUE(ContentBuild(TORVANE_DATA_DIR, good, &files, nullptr, &error)) << error;
+    ASSERT_TRUE(ContentBuild(TORVANE_DATA_DIR, m_Manifest, good, &files, &error)) << error;
     for (const auto& c : cases) {
         ContentPlan plan = good;
         c.change(plan);
         files.clear();
-        EXPECT_FALSE(ContentBuild(TORVANE_DATA_DIR, plan, &files, nullptr, &error)) << c.what;
+        EXPECT_FALSE(ContentBuild(TORVANE_DATA_DIR, m_Manifest, plan, &files, &error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }

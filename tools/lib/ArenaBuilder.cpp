@@ -1,5 +1,6 @@
 #include "tools/lib/ArenaBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/InstanceList.h"
@@ -10,10 +11,6 @@
 #include "tools/lib/OctreeBuilder.h"
 
 namespace {
-
-ArenaSurface Surface(const ContentReader& r, const YAML::Node& n, const char* colour, const char* surface) {
-    return {r.Colour(n, colour), int16_t(r.Int(n, surface, 0, 0x7FFF))};
-}
 
 uint32_t Shade(uint32_t rgb, float f) {
     uint32_t out = 0;
@@ -139,57 +136,51 @@ void Prism(SceneBuilder& sb, std::array<Vec3, 4> p, float top, const ArenaSurfac
 
 }  // namespace
 
-bool ArenaLoad(const std::string& path, ArenaDesc* out, std::string* error) {
+bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error) {
     const ContentReader r(path);
     ArenaDesc d;
+    constexpr float M = 0.01f;  // game units to metres
     try {
         const YAML::Node root = r.Load();
         const YAML::Node floor = r.Member(root, "floor");
-        d.floorMinX = r.Float(floor, "minX");
-        d.floorMaxX = r.Float(floor, "maxX");
-        d.floorMinZ = r.Float(floor, "minZ");
-        d.floorMaxZ = r.Float(floor, "maxZ");
+        const float margin = r.Float(floor, "margin"), walk = ring.walkableHalf * M;
+        d.floorMinX = -walk - margin;
+        d.floorMaxX = walk + margin;
+        d.floorMinZ = std::min(ring.floorRailZ * M, -walk) - margin;
+        d.floorMaxZ = walk + margin;
         d.floorCell = r.Float(floor, "cell");
-        if (!(d.floorCell > 0.1f) || !(d.floorMinX < d.floorMaxX) || !(d.floorMinZ < d.floorMaxZ))
-            r.Fail(floor, "the floor needs min below max and a cell above 0.1");
-        d.floor = Surface(r, floor, "colour", "surface");
-        const YAML::Node ring = r.Member(root, "ring");
-        d.ringHalf = r.Float(ring, "half");
-        d.matHalf = r.Float(ring, "matHalf");
-        d.ringHeight = r.Float(ring, "height");
-        if (!(d.matHalf > 0 && d.matHalf < d.ringHalf && d.ringHeight > 0)) r.Fail(ring, "the mat lies inside the platform");
-        d.mat = Surface(r, ring, "matColour", "matSurface");
-        d.apron = Surface(r, ring, "apronColour", "apronSurface");
-        d.ringSideColour = r.Colour(ring, "sideColour");
+        if (!(d.floorCell > 0.1f) || margin < 0.0f) r.Fail(floor, "the floor needs a margin of 0 or more and a cell above 0.1");
+        d.floor = {r.Colour(floor, "colour"), int16_t(ring.surfaces.floor)};
+        const YAML::Node rg = r.Member(root, "ring");
+        d.ringHalf = ring.platformHalf * M;
+        d.matHalf = ring.apronFrom * M;
+        d.ringHeight = ring.platformTop * M;
+        d.mat = {r.Colour(rg, "matColour"), int16_t(ring.surfaces.mat)};
+        d.apron = {r.Colour(rg, "apronColour"), int16_t(ring.surfaces.apron)};
+        d.ringSideColour = r.Colour(rg, "sideColour");
         const YAML::Node posts = r.Member(root, "posts");
-        d.postAt = r.Float(posts, "at");
+        d.postAt = ring.postAt * M;
         d.postHalf = r.Float(posts, "half");
         d.postTop = r.Float(posts, "top");
-        d.post = Surface(r, posts, "colour", "surface");
+        if (!(d.postHalf > 0 && d.postTop > d.ringHeight)) r.Fail(posts, "posts stand above the platform with a width");
+        d.post = {r.Colour(posts, "colour"), int16_t(ring.surfaces.post)};
         const YAML::Node stairs = r.Member(root, "stairs");
         d.stairSteps = int32_t(r.Int(stairs, "steps", 1, 16));
         d.stairTop = r.Float(stairs, "top");
-        d.stairs = Surface(r, stairs, "colour", "surface");
-        for (const YAML::Node& fp : r.List(stairs, "footprints")) {
-            if (!fp.IsSequence() || fp.size() != 4) r.Fail(fp, "a footprint has four corners");
+        d.stairs = {r.Colour(stairs, "colour"), int16_t(ring.surfaces.stairs)};
+        for (const auto& fp : ring.stairs) {
             std::array<std::array<float, 2>, 4> corners{};
-            for (size_t i = 0; i < 4; ++i) {
-                if (!fp[i].IsSequence() || fp[i].size() != 2) r.Fail(fp[i], "a corner is [x, z]");
-                try {
-                    corners[i] = {fp[i][0].as<float>(), fp[i][1].as<float>()};
-                } catch (const YAML::Exception&) {
-                    r.Fail(fp[i], "a corner is two numbers");
-                }
-            }
+            for (size_t k = 0; k < 4; ++k) corners[k] = {fp[k][0] * M, fp[k][1] * M};
             d.stairFootprints.push_back(corners);
         }
         const YAML::Node rail = r.Member(root, "railing");
-        d.railInner = r.Float(rail, "inner");
-        d.railOuter = r.Float(rail, "outer");
+        d.railOuter = ring.railingOuter * M;
+        d.railInner = d.railOuter - r.Float(rail, "thickness");
         d.railHeight = r.Float(rail, "height");
-        d.railGap = r.Float(rail, "gap");
-        if (!(d.railInner < d.railOuter && d.railGap < d.railInner)) r.Fail(rail, "the railing's inner edge lies inside its outer edge");
-        d.railing = Surface(r, rail, "colour", "surface");
+        d.railGap = ring.railingOpenHalf * M;
+        if (!(d.railInner > ring.railingInner * M - 1e-4f && d.railInner < d.railOuter))
+            r.Fail(rail, "the railing's thickness lies inside the railing band");
+        d.railing = {r.Colour(rail, "colour"), int16_t(ring.surfaces.railing)};
         const YAML::Node light = r.Member(root, "light");
         d.lightDirection = r.Vector(light, "direction");
         d.lightColour = r.Colour(light, "colour");
@@ -198,6 +189,7 @@ bool ArenaLoad(const std::string& path, ArenaDesc* out, std::string* error) {
         d.cageAt = r.Float(cage, "at");
         d.cageHeight = r.Float(cage, "height");
         d.cageColour = r.Colour(cage, "colour");
+        if (!(d.cageAt > d.postAt && d.cageAt < d.ringHalf)) r.Fail(cage, "the cage walls stand between the ropes and the platform's edge");
         const YAML::Node ropes = r.List(root, "ropes", 3);
         for (size_t i = 0; i < 3; ++i) {
             try {
@@ -210,6 +202,7 @@ bool ArenaLoad(const std::string& path, ArenaDesc* out, std::string* error) {
         d.turnbuckleHalf = r.Float(tb, "half");
         d.turnbuckleColour = r.Colour(tb, "colour");
         d.crowdColour = r.Colour(r.Member(root, "crowd"), "colour");
+        d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");
     } catch (const ContentError& e) {
         if (error) *error = e.text;
         return false;

@@ -1,4 +1,5 @@
-// The sample arena, read from data/arena.yaml, in engine metres: the floor, the ring platform with its mat
+// The sample arena, built to the manifest's ring measures and dressed from data/arena.yaml, in engine
+// metres: the floor, the ring platform with its mat
 // and apron, the four posts, two sets of stairs and the railing band, drawn as one rigid scene model whose
 // collision faces (tops facing up for the ground test, sides and posts also blocking the camera, no rope
 // faces) carry the surface codes of the description and a collision octree. Also its level data (the
@@ -13,6 +14,7 @@
 
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/ContentCommon.h"
+#include "tools/lib/GameManifest.h"
 #include "tools/lib/GamWriter.h"
 #include "tools/lib/GrpWriter.h"
 #include "tools/lib/PhmWriter.h"
@@ -42,10 +44,11 @@ struct ArenaDesc {
     uint32_t cageColour = 0;
     std::array<uint32_t, 3> ropeColours{};
     float turnbuckleHalf = 0;
-    uint32_t turnbuckleColour = 0, crowdColour = 0;
+    uint32_t turnbuckleColour = 0, crowdColour = 0, weaponColour = 0;
 };
 
-bool ArenaLoad(const std::string& path, ArenaDesc* out, std::string* error);
+// The arena of the manifest's ring measures, dressed from the description at `path`.
+bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error);
 
 // The scene model's chunk: drawing meshes, collision faces and the collision octree.
 std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);

@@ -106,72 +106,62 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
         return false;
     // The weapons: boxes of their hit boxes, the chair and the plank in the standard archive.
     std::vector<WadChunk> standard, extra;
-    for (const ContentWeapon& w : ContentWeapons()) {
-        const WadChunk chunk = {w.model, "PHM", PhmBytes(ArenaBoxModel(w.min, w.max, 0x8C8C8C))};
-        const std::string model = w.model;
-        if (model == "WPN_SCHAIR" || model == "WPN_2X4") standard.push_back(chunk);
-        if (model != "WPN_SCHAIR") extra.push_back(chunk);
+    for (const ContentWeapon& w : plan.weapons) {
+        if (!NameFits(w.model, CHUNK_NAME_MAX, "weapon model", error)) return false;
+        const WadChunk chunk = {w.model, "PHM", PhmBytes(ArenaBoxModel(w.min, w.max, arena.weaponColour))};
+        if (w.model == "WPN_SCHAIR" || w.model == "WPN_2X4") standard.push_back(chunk);
+        if (w.model != "WPN_SCHAIR") extra.push_back(chunk);
     }
     return Put(disc, "DATA/STDWEAP.WAD", Archive(standard), error) &&
            Put(disc, "DATA/EXTWEAP.WAD", Archive(extra), error);
 }
 
-bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, const MannequinDesc& man,
-                     std::vector<std::pair<int32_t, int32_t>>* symbols, std::string* error) {
-    PhaSpec base, spooled;
-    base.bankNum = plan.baseBank;
-    spooled.bankNum = plan.spooledBank;
-    std::set<int32_t> seen;
-    std::set<std::string> names;
+bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, std::string* error) {
+    std::vector<PhaSpec> banks(plan.banks.size());
+    for (size_t b = 0; b < plan.banks.size(); ++b) banks[b].bankNum = plan.banks[b].bank;
+    std::set<int32_t> symbols;
     for (const ContentAnimation& a : plan.animations) {
-        const auto motion = man.motions.find(a.name);
-        if (motion == man.motions.end())
-            return Fail(error, "animation \"" + a.name + "\" is listed but the mannequin has no motion for it");
-        if (!seen.insert(a.symbol).second) return Fail(error, "symbol " + std::to_string(a.symbol) + " is used twice");
-        if (!names.insert(a.name).second) return Fail(error, "animation \"" + a.name + "\" is listed twice");
-        PhaSpec* bank = a.set == "BASE" ? &base : a.set == "SPOOLED" ? &spooled : nullptr;
-        if (!bank) return Fail(error, "animation \"" + a.name + "\" is in the set \"" + a.set + "\", not BASE or SPOOLED");
-        const int32_t id = int32_t(uint32_t(bank->bankNum) << 16 | uint32_t(bank->anims.size()));
-        bank->anims.push_back(MannequinAnim(man, motion->second, a.name));
-        if (symbols) symbols->push_back({a.symbol, id});
+        if (!MannequinAnimKnown(a.motion.kind))
+            return Fail(error, "animation \"" + a.name + "\" is listed but not made: no motion of the kind \"" +
+                                   a.motion.kind + "\"");
+        if (!symbols.insert(a.symbol).second) return Fail(error, "symbol " + std::to_string(a.symbol) + " is used twice");
+        if (a.bank < 0 || size_t(a.bank) >= banks.size())
+            return Fail(error, "animation \"" + a.name + "\" is in bank " + std::to_string(a.bank) + ", which is not listed");
+        PhaSpec& bank = banks[size_t(a.bank)];
+        if (a.index != int32_t(bank.anims.size()))
+            return Fail(error, "animation \"" + a.name + "\" stands at " + std::to_string(bank.anims.size()) +
+                                   " in its bank, not at its index " + std::to_string(a.index));
+        bank.anims.push_back(MannequinAnim(a.motion, a.name));
     }
-    for (const std::string& set : ContentAnimationSets()) {
-        const std::vector<WadChunk> chunks =
-            set == "BASE" ? std::vector<WadChunk>{{"BASE", "PHA", PhaBytes(base), plan.baseBank}} : std::vector<WadChunk>{};
-        if (!Put(disc, "DATA/ANIM/" + set + "ANIM.WAD", Archive(chunks), error)) return false;
+    for (size_t b = 0; b < plan.banks.size(); ++b) {
+        const ContentBank& bank = plan.banks[b];
+        if (!NameFits(bank.archive, ARCHIVE_NAME_MAX, "archive", error) || !NameFits(bank.chunk, CHUNK_NAME_MAX, "bank", error))
+            return false;
+        // A spooled bank's archive is its spool file: the bank chunk first, so the animations' data lies at
+        // fixed places in the file. The game loads the archive from "DATA" and opens the spool file by its
+        // path from the disc's root, so both places hold it.
+        const std::vector<uint8_t> bytes = Archive({{bank.chunk, "PHA", PhaBytes(banks[b]), bank.bank}});
+        Put(disc, "DATA/" + bank.archive, bytes, error);
+        if (bank.spooled) Put(disc, bank.archive, bytes, error);
     }
-    // The spool file: the bank chunk first, so the animations' data lies at fixed places in the file. The
-    // game loads the archive from "DATA" and opens the spool file by its path from the disc's root, so
-    // both places hold it.
-    const std::vector<uint8_t> spool = Archive({{"SPOOLED", "PHA", PhaBytes(spooled), plan.spooledBank}});
-    return Put(disc, "DATA/ANIM/SPOOLED.WAD", spool, error) && Put(disc, "ANIM/SPOOLED.WAD", spool, error);
+    for (const std::string& set : ContentEmptyAnimationSets()) Put(disc, "DATA/ANIM/" + set + "ANIM.WAD", Archive({}), error);
+    return true;
 }
 
 }  // namespace
 
-const std::vector<std::string>& ContentAnimationSets() {
-    static const std::vector<std::string> sets = {"BASE", "MTYP", "MCAG", "MTAG", "BRAW", "GRAP"};
+const std::vector<std::string>& ContentEmptyAnimationSets() {
+    static const std::vector<std::string> sets = {"MTYP", "MCAG", "MTAG", "BRAW", "GRAP"};
     return sets;
 }
 
-const std::vector<ContentWeapon>& ContentWeapons() {
-    static const std::vector<ContentWeapon> weapons = {
-        {"WPN_2X4", {-0.075f, -0.075f, -1.1f}, {0.075f, 0.075f, -0.3f}},
-        {"WPN_BAT", {-0.075f, -0.075f, -1.1f}, {0.075f, 0.075f, -0.3f}},
-        {"WPN_BELL", {-0.5f, -0.35f, -0.35f}, {0.0f, 0.0f, 0.1f}},
-        {"WPN_CRUTCH", {-0.13f, -0.04f, -1.1f}, {0.13f, 0.04f, -0.3f}},
-        {"WPN_SCHAIR", {-0.5f, -0.5f, -0.9f}, {0.05f, 0.0f, 0.0f}},
-    };
-    return weapons;
-}
-
-bool ContentBuild(const std::string& dataDir, const ContentPlan& plan, std::vector<ContentFile>* files,
-                  std::vector<std::pair<int32_t, int32_t>>* symbols, std::string* error) {
+bool ContentBuild(const std::string& dataDir, const GameManifest& manifest, const ContentPlan& plan,
+                  std::vector<ContentFile>* files, std::string* error) {
     MannequinDesc man;
     ArenaDesc arena;
-    return MannequinLoad(dataDir + "/mannequin.yaml", &man, error) && ArenaLoad(dataDir + "/arena.yaml", &arena, error) &&
-           WriteAnimations(files, plan, man, symbols, error) && WriteWrestlers(files, plan, man, error) &&
-           WriteArenas(files, plan, arena, error);
+    return MannequinLoad(dataDir + "/mannequin.yaml", manifest, &man, error) &&
+           ArenaLoad(dataDir + "/arena.yaml", manifest.ring, &arena, error) && WriteAnimations(files, plan, error) &&
+           WriteWrestlers(files, plan, man, error) && WriteArenas(files, plan, arena, error);
 }
 
 bool ContentWriteFiles(const std::string& disc, const std::vector<ContentFile>& files, std::string* error) {
@@ -211,21 +201,23 @@ bool ContentInGameCommonChunks(const std::string& ttf, std::vector<WadChunk>* ch
 std::vector<std::string> ContentDataFiles() { return {"mannequin.yaml", "arena.yaml"}; }
 
 ContentPlan ContentPlanFor(const GameManifest& manifest) {
-    (void)manifest;
-    // Until the manifest lists the wrestler archives, the arena rows and the animations, the sample
-    // content is planned here.
     ContentPlan plan;
-    plan.wrestlers = {{"MNQ", "MANNQ", 3}, {"MNR", "MANNR", 2}};
-    plan.arenas = {{"LEVELS/SAMPLE", "SAMPLE", "CROWD", "CROWDLM", "TURN1", {"ROPE_RED", "ROPE_WHITE", "ROPE_BLUE"}}};
-    const std::vector<std::pair<const char*, int32_t>> anims = {
-        {"Idle_01", 0x1600},   {"Walk_F", 0x15F6},       {"Walk_FL", 0x15F8},      {"Walk_L", 0x15FA},
-        {"Walk_BL", 0x15F5},   {"Walk_B", 0x15F3},       {"Walk_BR", 0x15F4},      {"Walk_R", 0x15F9},
-        {"Walk_FR", 0x15F7},   {"Run_01", 0x1601},       {"Punch_01", 0x1602},     {"HitReact_01", 0x1603},
-        {"KnockDown_01", 0x1604}, {"Grounded_01", 0x1605}, {"GetUp_01", 0x1606},   {"Pin_01", 0x1607},
-        {"Pinned_01", 0x1608}, {"Celebrate_01", 0x1609}, {"Dejected_01", 0x160A}};
-    for (const auto& [name, symbol] : anims) {
-        const std::string n = name;
-        plan.animations.push_back({n, symbol, n == "Celebrate_01" || n == "Dejected_01" ? "SPOOLED" : "BASE"});
-    }
+    std::set<std::string> seen;
+    for (const ManifestWrestler& w : manifest.wrestlers)
+        if (seen.insert(w.wadName).second)
+            plan.wrestlers.push_back({w.wadName, w.modelName, ManifestCostumeCount(manifest, w.wadName)});
+    std::vector<const ManifestArena*> arenas;
+    for (const ManifestArena& a : manifest.arenas) arenas.push_back(&a);
+    arenas.push_back(&manifest.captureArena);
+    seen.clear();
+    const ManifestArenaCommon& common = manifest.arenaCommon;
+    for (const ManifestArena* a : arenas)
+        if (!a->wadName.empty() && seen.insert(a->wadName).second)
+            plan.arenas.push_back({a->wadName, a->modelName, common.crowdWadName, common.crowdLightMap,
+                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]}});
+    for (const ManifestAnimBank& b : manifest.animBanks) plan.banks.push_back({b.chunk, b.archive, uint16_t(b.bank), b.spooled});
+    for (const ManifestAnimation& a : manifest.animations)
+        plan.animations.push_back({a.name, a.symbol, a.bank, a.index, {a.kind, a.angle, a.loop}});
+    for (const ManifestRing::Weapon& w : manifest.ring.weapons) plan.weapons.push_back({w.model, w.min, w.max});
     return plan;
 }

@@ -1,7 +1,7 @@
 // Writes the sample content's archives under "DATA/": the mannequin costumes of each wrestler archive,
 // the arena archives, the animation-set archives (the base bank, the spooled bank with its bank chunk
-// first, the empty match and style sets), the cage, the weapon boxes and the crowd archive; and gives the
-// symbol entries that map each animation's symbol number to its bank and index.
+// first, the empty match and style sets), the cage, the weapon boxes and the crowd archive; all as the
+// manifest plans them.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GameManifest.h"
+#include "tools/lib/MannequinAnims.h"
 
 // One wrestler archive family: "CHARS/<wadName><n>.WAD" for n = 1..modelCount, each holding the model
 // "<modelName><letter>".
@@ -27,29 +28,40 @@ struct ContentArena {
     std::array<std::string, 3> ropeTextures;
 };
 
-// One animation of the manifest's list: its name, symbol number and set ("BASE" or "SPOOLED").
+// One animation bank: the "PHA" chunk `chunk` in the archive `archive` under the data id `bank`.
+struct ContentBank {
+    std::string chunk, archive;
+    uint16_t bank = 0;
+    bool spooled = false;
+};
+
+// One animation of the manifest's list: its name, symbol number, bank (index into the banks), place in
+// the bank and the motion it gets.
 struct ContentAnimation {
     std::string name;
     int32_t symbol = 0;
-    std::string set;
+    int32_t bank = 0;
+    int32_t index = 0;
+    MannequinMotion motion;
+};
+
+struct ContentWeapon {
+    std::string model;
+    std::array<float, 3> min, max;  // the weapon's hit box in its own frame, metres
 };
 
 struct ContentPlan {
     std::vector<ContentWrestler> wrestlers;
     std::vector<ContentArena> arenas;
+    std::vector<ContentBank> banks;
     std::vector<ContentAnimation> animations;
-    uint16_t baseBank = 10, spooledBank = 11;
+    std::vector<ContentWeapon> weapons;
 };
 
-// The animation sets loaded without spooling; every one but "BASE" is written empty.
-const std::vector<std::string>& ContentAnimationSets();
-// The cage's model group and the weapon models by archive.
+// The match and style sets written empty ("ANIM/<set>ANIM.WAD"), beside the banks' archives.
+const std::vector<std::string>& ContentEmptyAnimationSets();
+// The cage's model group.
 constexpr const char* CONTENT_CAGE_GROUP = "CAGEMODELGROUP";
-struct ContentWeapon {
-    const char* model;
-    std::array<float, 3> min, max;  // the weapon's hit box in its own frame, metres
-};
-const std::vector<ContentWeapon>& ContentWeapons();
 
 // One file of the disc: its path under the disc's root and its bytes.
 struct ContentFile {
@@ -57,12 +69,12 @@ struct ContentFile {
     std::vector<uint8_t> bytes;
 };
 
-// Makes every archive in memory, from the descriptions in `dataDir` (mannequin.yaml, arena.yaml), so that
-// nothing is written when anything is refused. `symbols` receives (symbol number, animation id) for every
-// animation. False with the reason in `error` (a bad description, an animation with no motion, a name too
-// long).
-bool ContentBuild(const std::string& dataDir, const ContentPlan& plan, std::vector<ContentFile>* files,
-                  std::vector<std::pair<int32_t, int32_t>>* symbols, std::string* error);
+// Makes every archive of the plan in memory, from the manifest's skeleton and ring measures and the
+// descriptions in `dataDir` (mannequin.yaml, arena.yaml), so that nothing is written when anything is
+// refused. False with the reason in `error` (a bad description, an animation the generator cannot make or
+// not at its place in its bank, a name too long).
+bool ContentBuild(const std::string& dataDir, const GameManifest& manifest, const ContentPlan& plan,
+                  std::vector<ContentFile>* files, std::string* error);
 // Writes the files into `disc` (the folder holding "DATA"), making their folders.
 bool ContentWriteFiles(const std::string& disc, const std::vector<ContentFile>& files, std::string* error);
 

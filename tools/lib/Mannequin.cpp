@@ -5,32 +5,6 @@
 
 #include "engine/HAnim.h"
 #include "engine/ModelFile.h"
-#include "tools/lib/MannequinAnims.h"
-
-const std::vector<BoneMapRow>& BoneMapRows() {
-    static const std::vector<BoneMapRow> rows = {
-        {"reference", 0},        {"hips", 1},              {"spine", 2},             {"spine1", 3},
-        {"torso", 3},            {"spine2", 4},            {"neck", 5},              {"head", 6},
-        {"leftshoulder", 7},     {"leftarm", 8},           {"leftarmroll", 8},       {"leftforearm", 9},
-        {"leftforearmroll", 9},  {"lefthand", 10},         {"lefthandindex1", 11},   {"lefthandindex2", 12},
-        {"lefthandring1", 13},   {"lefthandrign2", 14},    {"LeftHandMiddle2", 14},  {"lefthandthumb1", 15},
-        {"lefthandthumb2", 16},  {"rightshoulder", 17},    {"rightarm", 18},         {"rightarmroll", 18},
-        {"rightforearm", 19},    {"rightforearmroll", 19}, {"righthand", 20},        {"righthandindex1", 21},
-        {"righthandindex2", 22}, {"righthandring1", 23},   {"righthandring2", 24},   {"RightHandMiddle2", 24},
-        {"RightHandPinky2", 24}, {"righthandthumb1", 25},  {"righthandthumb2", 26},  {"leftupleg", 27},
-        {"leftlegroll", 27},     {"leftleg", 28},          {"leftfoot", 29},         {"lefttoebase", 30},
-        {"rightupleg", 31},      {"rightlegroll", 31},     {"rightleg", 32},         {"rightfoot", 33},
-        {"righttoebase", 34},    {"position_locator", 35}, {"leftuplegroll", 27},    {"rightuplegroll", 31},
-        {"(NULL)", -1},
-    };
-    return rows;
-}
-
-int32_t BoneMapId(const std::string& name) {
-    for (const BoneMapRow& row : BoneMapRows())
-        if (name == row.name) return row.boneId;
-    return -1;
-}
 
 const std::vector<HitGroupRow>& HitGroupRows() {
     static const std::vector<HitGroupRow> rows = {
@@ -53,54 +27,30 @@ int32_t BoneIndex(const ContentReader& r, const YAML::Node& node, const char* ke
     r.Fail(node[key], "no bone is named \"" + name + "\"");
 }
 
-void LoadBones(const ContentReader& r, const YAML::Node& root, MannequinDesc* d) {
-    const YAML::Node list = r.List(root, "bones", MANNEQUIN_BONES);
-    for (size_t i = 0; i < list.size(); ++i) {
-        const YAML::Node b = list[i];
-        MannequinBone bone;
-        bone.name = r.Text(b, "name");
-        if (bone.name.empty()) r.Fail(b, "a bone needs a name");
-        for (const MannequinBone& other : d->bones)
-            if (other.name == bone.name) r.Fail(b, "bone \"" + bone.name + "\" is listed twice");
-        const int32_t mapped = BoneMapId(bone.name);
-        if (i < size_t(MANNEQUIN_NAMED_BONES)) {
-            if (mapped < 0) r.Fail(b, "bone \"" + bone.name + "\" is not in the bone map");
-            if (mapped != int32_t(i))
-                r.Fail(b, "bone \"" + bone.name + "\" is bone " + std::to_string(mapped) + " in the bone map, not " +
-                              std::to_string(i));
-            for (const BoneMapRow& row : BoneMapRows())
-                if (row.boneId == mapped) {
-                    if (bone.name != row.name)
-                        r.Fail(b, "bone " + std::to_string(i) + " takes the map's first name \"" + row.name + "\"");
-                    break;
-                }
-        } else if (mapped >= 0) {
-            r.Fail(b, "bone \"" + bone.name + "\" is a mapped name; bones past 35 are plain");
-        }
-        const std::string parent = r.Text(b, "parent");
-        if (i == 0) {
-            if (!parent.empty()) r.Fail(b, "bone 0 is the root and has no parent");
-        } else {
-            bone.parent = -1;
-            for (size_t p = 0; p < d->bones.size(); ++p)
-                if (d->bones[p].name == parent) bone.parent = int32_t(p);
-            if (bone.parent < 0) r.Fail(b, "the parent \"" + parent + "\" is not an earlier bone");
-        }
-        bone.at = r.Vector(b, "at");
-        d->bones.push_back(bone);
+void LoadBones(const ContentReader& r, const YAML::Node& root, const GameManifest& manifest, MannequinDesc* d) {
+    const YAML::Node at = r.Member(root, "bones");
+    if (!at.IsMap()) r.Fail(at, "\"bones\" maps bone names to positions");
+    for (const auto& entry : at) {
+        const std::string name = entry.first.as<std::string>();
+        if (std::none_of(manifest.bones.begin(), manifest.bones.end(), [&](const ManifestBone& b) { return b.name == name; }))
+            r.Fail(entry.first, "\"" + name + "\" is not a bone of the skeleton");
     }
-    if (d->bones[HANIM_ROOT_MOTION_BONE].parent != 0)
-        r.Fail(list[HANIM_ROOT_MOTION_BONE], "the root-motion bone hangs from bone 0");
+    for (const ManifestBone& b : manifest.bones) {
+        if (!at[b.name].IsDefined()) r.Fail(at, "no position for the bone \"" + b.name + "\"");
+        d->bones.push_back({b.name, b.parent, r.Vector(at, b.name.c_str())});
+    }
+    if (d->bones.size() <= size_t(HANIM_ROOT_MOTION_BONE) || d->bones[HANIM_ROOT_MOTION_BONE].parent != 0)
+        r.Fail(at, "the skeleton needs its root-motion bone hanging from bone 0");
 }
 
 }  // namespace
 
-bool MannequinLoad(const std::string& path, MannequinDesc* out, std::string* error) {
+bool MannequinLoad(const std::string& path, const GameManifest& manifest, MannequinDesc* out, std::string* error) {
     const ContentReader r(path);
     MannequinDesc d;
     try {
         const YAML::Node root = r.Load();
-        LoadBones(r, root, &d);
+        LoadBones(r, root, manifest, &d);
         for (const YAML::Node& p : r.List(root, "parts")) {
             MannequinPart part;
             part.bone = BoneIndex(r, p, "bone", d.bones);
@@ -145,13 +95,6 @@ bool MannequinLoad(const std::string& path, MannequinDesc* out, std::string* err
             d.costumes.push_back({letter[0], r.Colour(c, "colour")});
         }
         if (d.costumes.empty()) r.Fail(root, "no costumes");
-        const YAML::Node motions = r.Member(root, "motions");
-        if (!motions.IsMap()) r.Fail(motions, "\"motions\" maps animation names to kinds");
-        for (const auto& m : motions) {
-            const std::string name = m.first.as<std::string>(), kind = m.second.as<std::string>();
-            if (!MannequinAnimKnown(kind)) r.Fail(m.second, "\"" + kind + "\" is not a kind of motion the generator makes");
-            d.motions[name] = kind;
-        }
     } catch (const ContentError& e) {
         if (error) *error = e.text;
         return false;

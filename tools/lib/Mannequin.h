@@ -1,28 +1,18 @@
-// The mannequin wrestler of the sample disc, read from data/mannequin.yaml: a 57-bone skeleton whose bones
-// 0 to 35 are the game's named skeleton bones (35 the root-motion bone), a skinned body of boxes per
-// costume, collision spheres and capsules for every hit-volume group, and link points at both hands.
+// The mannequin wrestler of the sample disc: the manifest's skeleton (57 bones, 0 to 35 the game's named
+// skeleton bones, 35 the root-motion bone) posed and dressed from data/mannequin.yaml, a skinned body of
+// boxes per costume, collision spheres and capsules for every hit-volume group, and link points at both
+// hands.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tools/lib/ContentCommon.h"
+#include "tools/lib/GameManifest.h"
 #include "tools/lib/PhmWriter.h"
 
-constexpr int32_t MANNEQUIN_BONES = 57;
-constexpr int32_t MANNEQUIN_NAMED_BONES = 36;  // bones 0 to 35 carry the bone map's names
 constexpr float MANNEQUIN_HIPS_HEIGHT = 79.0f;
-
-// The game's bone-name map: several names per bone, the first name of a bone is its own.
-struct BoneMapRow {
-    const char* name;
-    int32_t boneId;
-};
-const std::vector<BoneMapRow>& BoneMapRows();
-// The bone number the map gives `name`, or -1 when the map does not list it.
-int32_t BoneMapId(const std::string& name);
 
 // The hit-volume groups by name and bit; "ALL" and the groups without a bit are left out.
 struct HitGroupRow {
@@ -71,11 +61,11 @@ struct MannequinDesc {
     std::vector<MannequinLink> links;
     uint32_t skin = 0, trim = 0;
     std::vector<MannequinCostume> costumes;
-    std::map<std::string, std::string> motions;  // animation name -> kind of motion
 };
 
-// Reads and checks the description; false with "<file>:<line>: <what>" in `error`.
-bool MannequinLoad(const std::string& path, MannequinDesc* out, std::string* error);
+// Reads and checks the description against the manifest's skeleton; false with "<file>:<line>: <what>"
+// in `error`.
+bool MannequinLoad(const std::string& path, const GameManifest& manifest, MannequinDesc* out, std::string* error);
 
 // The model of costume `costume` (0-based). The centre offset is stored with y and z exchanged, as the
 // player object reads it.

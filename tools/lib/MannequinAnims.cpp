@@ -105,7 +105,7 @@ Pose Stride(float t, float period, float angle, float swing, float speed, float 
     Pose p;
     Stance(p);
     const float a = Rad(angle);
-    const Vec3 dir = {std::sin(a), 0, std::cos(a)}, axis = {-std::cos(a), 0, std::sin(a)};
+    const Vec3 dir = {-std::sin(a), 0, std::cos(a)}, axis = {-std::cos(a), 0, -std::sin(a)};
     const float phase = 2 * PI * t / period;
     const float legL = swing * std::sin(phase), legR = -legL;
     p.rot[LUPLEG] = AxisAngle(axis, legL);
@@ -124,8 +124,7 @@ struct KindDef {
     const char* kind;
     float length;  // seconds
     bool loops;
-    float walkAngle;  // walks only
-    std::function<Pose(float)> pose;
+    std::function<Pose(float t, float angle)> pose;
     std::vector<PhaEvent> events;
 };
 
@@ -149,15 +148,12 @@ Pose Grounded(float t) {
 
 std::vector<KindDef> MakeKinds() {
     std::vector<KindDef> k;
-    k.push_back({"idle", 2.0f, true, 0, Standing, {}});
-    for (const MannequinWalk& w : MannequinWalks()) {
-        const float angle = w.angle;
-        k.push_back({w.kind, 1.0f, true, angle, [angle](float t) { return Stride(t, 1.0f, angle, 25, 110, 0); },
-                     {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
-    }
-    k.push_back({"run", 0.6f, true, 0, [](float t) { return Stride(t, 0.6f, 0, 40, 300, 10); },
+    k.push_back({"idle", 2.0f, true, [](float t, float) { return Standing(t); }, {}});
+    k.push_back({"walk", 1.0f, true, [](float t, float angle) { return Stride(t, 1.0f, angle, 25, 110, 0); },
+                 {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
+    k.push_back({"run", 0.6f, true, [](float t, float) { return Stride(t, 0.6f, 0, 40, 300, 10); },
                  {{0.15f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
-    k.push_back({"punch", 0.8f, false, 0, [](float t) {
+    k.push_back({"punch", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.7f);
                      p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Y, 90), w);
@@ -165,7 +161,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(Y, 15 * w);
                      return p;
                  }, {}});
-    k.push_back({"hit", 0.8f, false, 0, [](float t) {
+    k.push_back({"hitReaction", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.8f);
                      p.rot[SPINE1] = AxisAngle(X, -20 * w);
@@ -173,21 +169,21 @@ std::vector<KindDef> MakeKinds() {
                      p.root = {0, 0, -20 * Smooth(t / 0.8f)};
                      return p;
                  }, {}});
-    k.push_back({"knockdown", 1.2f, false, 0, [](float t) {
+    k.push_back({"knockDown", 1.2f, false, [](float t, float) {
                      Pose down = Grounded(0);
                      down.root = {0, 0, -40};
                      return Blend(down, Standing(0), Smooth(t / 1.2f));
                  }, {}});
-    k.push_back({"grounded", 2.0f, true, 0, Grounded, {}});
-    k.push_back({"getup", 1.5f, false, 0, [](float t) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); }, {}});
-    k.push_back({"pinned", 2.0f, true, 0, [](float t) {
+    k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
+    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); }, {}});
+    k.push_back({"pinned", 2.0f, true, [](float t, float) {
                      Pose p = Grounded(0);
                      const float s = std::sin(2 * PI * t / 2.0f);
                      p.rot[LUPLEG] = AxisAngle(X, -10 * s);
                      p.rot[RUPLEG] = AxisAngle(X, 10 * s);
                      return p;
                  }, {}});
-    k.push_back({"pin", 2.0f, true, 0, [](float t) {
+    k.push_back({"pin", 2.0f, true, [](float t, float) {
                      // Face down across the pinned wrestler, on top of it, about the same origin.
                      Pose p;
                      Lying(p, false, 32);
@@ -195,7 +191,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
                      return p;
                  }, {}});
-    k.push_back({"celebrate", 2.0f, false, 0, [](float t) {
+    k.push_back({"celebrate", 2.0f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 2.0f);
                      p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
@@ -203,7 +199,7 @@ std::vector<KindDef> MakeKinds() {
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 8 * std::fabs(std::sin(4 * PI * t / 2.0f)) * w;
                      return p;
                  }, {}});
-    k.push_back({"dejected", 2.0f, false, 0, [](float t) {
+    k.push_back({"dejected", 2.0f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Smooth(t / 1.0f);
                      p.rot[HEAD] = AxisAngle(X, 30 * w);
@@ -226,35 +222,33 @@ const KindDef* Find(const std::string& kind) {
 
 }  // namespace
 
-const std::vector<MannequinWalk>& MannequinWalks() {
-    static const std::vector<MannequinWalk> walks = {{"walk0", 0},        {"walk40", 40},  {"walk90", 90},
-                                                     {"walk140", 140},    {"walk180", 180}, {"walk-140", -140},
-                                                     {"walk-90", -90},    {"walk-40", -40}};
-    return walks;
+const std::vector<float>& MannequinWalkAngles() {
+    static const std::vector<float> angles = {0, 40, 90, 140, 180, -140, -90, -40};
+    return angles;
 }
 
-const std::vector<std::string>& MannequinAnimKinds() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const KindDef& k : Kinds()) v.push_back(k.kind);
+const std::vector<MannequinMotion>& MannequinMotions() {
+    static const std::vector<MannequinMotion> motions = [] {
+        std::vector<MannequinMotion> v;
+        for (const KindDef& k : Kinds()) {
+            if (std::string(k.kind) != "walk") {
+                v.push_back({k.kind, 0.0f, k.loops});
+                continue;
+            }
+            for (float angle : MannequinWalkAngles()) v.push_back({k.kind, angle, k.loops});
+        }
         return v;
     }();
-    return names;
+    return motions;
 }
 
 bool MannequinAnimKnown(const std::string& kind) { return Find(kind) != nullptr; }
 
-bool MannequinAnimLoops(const std::string& kind) {
-    const KindDef* k = Find(kind);
-    return k && k->loops;
-}
-
-PhaAnim MannequinAnim(const MannequinDesc& desc, const std::string& kind, const std::string& name) {
-    (void)desc;
-    const KindDef& k = *Find(kind);
+PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name) {
+    const KindDef& k = *Find(motion.kind);
     PhaAnim a;
     a.name = name;
-    a.flags = uint16_t(k.loops ? HANIM_Repeat : 0);
+    a.flags = uint16_t(motion.loop ? HANIM_Repeat : 0);
     a.timeStart = 0.0f;
     a.timeEnd = k.length;
     const int keys = int(std::lround(k.length * KEYS_PER_SECOND));
@@ -263,10 +257,10 @@ PhaAnim MannequinAnim(const MannequinDesc& desc, const std::string& kind, const 
     for (int i = 0; i <= keys; ++i) {
         const float t = k.length * float(i) / float(keys);
         times.push_back(t);
-        poses.push_back(k.pose(t));
+        poses.push_back(k.pose(t, motion.angle));
     }
     // A loop ends where it starts (the root motion aside).
-    if (k.loops) {
+    if (motion.loop) {
         const Vec3 root = poses.back().root;
         poses.back() = poses.front();
         poses.back().root = root;

@@ -1,10 +1,10 @@
-// The mannequin's animations, made from poses in code: idle, eight walks whose root motion runs along the
-// walk directions' centre angles, run, punch, hit reaction, knock-down, grounded, get-up, pin and pinned
-// (a pair about one origin), celebrate and dejected. Every animation drives the same bones, bone 35 (the
-// root-motion bone) among them, with keyed float channels at 15 keys a second.
+// The mannequin's animations, made from poses in code: idle, walks whose root motion runs along their
+// direction, run, punch, hit reaction, knock-down, grounded, get-up, pin and pinned (a pair about one
+// origin), celebrate and dejected. Every animation drives the same bones, bone 35 (the root-motion bone)
+// among them, with keyed float channels at 15 keys a second.
 //
-// Directions: an animation's root motion at angle a runs along the forward axis (+Z) turned by a about the
-// up axis, (sin a, 0, cos a); 90 is towards the wrestler's left (+X).
+// Directions: a walk at angle a moves along the forward axis (+Z) turned by a towards the wrestler's
+// right: (-sin a, 0, cos a), so 90 walks right (-X) and -90 left (+X).
 #pragma once
 
 #include <string>
@@ -13,17 +13,21 @@
 #include "tools/lib/Mannequin.h"
 #include "tools/lib/PhaWriter.h"
 
-// The kinds of motion the generator makes; a manifest animation names one of them.
-const std::vector<std::string>& MannequinAnimKinds();
-bool MannequinAnimKnown(const std::string& kind);
-// The eight walk kinds in walk-direction order 0 to 7 and their centre angles in degrees.
-struct MannequinWalk {
-    const char* kind;
-    float angle;
+// What the manifest asks of one animation: the kind of motion, a walk's angle, whether it repeats.
+struct MannequinMotion {
+    std::string kind;
+    float angle = 0.0f;
+    bool loop = false;
 };
-const std::vector<MannequinWalk>& MannequinWalks();
-// Whether the kind loops (played with repeat).
-bool MannequinAnimLoops(const std::string& kind);
 
-// The animation of `kind` under `name`; the kind must be known.
-PhaAnim MannequinAnim(const MannequinDesc& desc, const std::string& kind, const std::string& name);
+// Whether the generator makes motions of this kind (the manifest's kinds: idle, walk, run, punch,
+// hitReaction, knockDown, grounded, getUp, pin, pinned, celebrate, dejected).
+bool MannequinAnimKnown(const std::string& kind);
+// Every kind once, the walk at each of the walk directions' centre angles (direction order 0 to 7), each
+// with the repeat it is made for.
+const std::vector<MannequinMotion>& MannequinMotions();
+// The walk directions' centre angles in direction order 0 to 7.
+const std::vector<float>& MannequinWalkAngles();
+
+// The animation `name` of the motion; the kind must be known.
+PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name);

@@ -62,8 +62,9 @@ TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
         EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT), 1) << want;
     }
     // The manifest's walks go the way their names say: right is -X.
-    for (const ManifestAnimation& a : m_Manifest.animations)
+    for (const ManifestAnimation& a : m_Manifest.animations) {
         if (a.name.find("Right") != std::string::npos && a.kind == "walk") EXPECT_GT(a.angle, 0.0f) << a.name;
+    }
 }
 
 TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {

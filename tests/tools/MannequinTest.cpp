@@ -137,8 +137,9 @@ TEST_F(MannequinTest, CostumesDifferOnlyInTheCostumeColour) {
     EXPECT_EQ(differing, 1);
     EXPECT_EQ(a.skinned.size(), b.skinned.size());
     // No run of the skinning stream is longer than the skinning's output slots.
-    for (const PhmCommand& cmd : a.skinCommands)
+    for (const PhmCommand& cmd : a.skinCommands) {
         if (cmd.type == phm::VCMD_RUN) EXPECT_LE(cmd.parm32, 256u);
+    }
     EXPECT_LE(a.bones.size(), 128u);
 }
 

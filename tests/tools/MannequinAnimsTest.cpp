@@ -63,7 +63,9 @@ TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
     }
     // The manifest's walks go the way their names say: right is -X.
     for (const ManifestAnimation& a : m_Manifest.animations) {
-        if (a.name.find("Right") != std::string::npos && a.kind == "walk") EXPECT_GT(a.angle, 0.0f) << a.name;
+        if (a.name.find("Right") != std::string::npos && a.kind == "walk") {
+            EXPECT_GT(a.angle, 0.0f) << a.name;
+        }
     }
 }
 

@@ -138,7 +138,9 @@ TEST_F(MannequinTest, CostumesDifferOnlyInTheCostumeColour) {
     EXPECT_EQ(a.skinned.size(), b.skinned.size());
     // No run of the skinning stream is longer than the skinning's output slots.
     for (const PhmCommand& cmd : a.skinCommands) {
-        if (cmd.type == phm::VCMD_RUN) EXPECT_LE(cmd.parm32, 256u);
+        if (cmd.type == phm::VCMD_RUN) {
+            EXPECT_LE(cmd.parm32, 256u);
+        }
     }
     EXPECT_LE(a.bones.size(), 128u);
 }

@@ -49,18 +49,28 @@ public:
         return seq;
     }
 
-    int64_t Int(const YAML::Node& node, int64_t lo, int64_t hi, const std::string& what) const {
-        int64_t v = 0;
+    // A number read as T (int64_t or double) within [lo, hi].
+    template <typename T>
+    T Number(const YAML::Node& node, T lo, T hi, const std::string& what) const {
+        T v = 0;
         try {
             if (!node.IsScalar()) Fail(node, what + " must be a number");
-            v = node.as<int64_t>();
+            v = node.as<T>();
         } catch (const YAML::Exception&) {
             Fail(node, what + " must be a number");
         }
-        if (v < lo || v > hi)
+        if (!(v >= lo && v <= hi))
             Fail(node, what + " is " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
                            std::to_string(hi));
         return v;
+    }
+
+    int64_t Int(const YAML::Node& node, int64_t lo, int64_t hi, const std::string& what) const {
+        return Number<int64_t>(node, lo, hi, what);
+    }
+
+    float Float(const YAML::Node& node, float lo, float hi, const std::string& what) const {
+        return float(Number<double>(node, lo, hi, what));
     }
 
     std::string Text(const YAML::Node& node, const std::string& what, bool allowEmpty = false) const {
@@ -85,20 +95,6 @@ public:
         } catch (const YAML::Exception&) {
         }
         Fail(node, what + " must be true or false");
-    }
-
-    float Float(const YAML::Node& node, float lo, float hi, const std::string& what) const {
-        double v = 0.0;
-        try {
-            if (!node.IsScalar()) Fail(node, what + " must be a number");
-            v = node.as<double>();
-        } catch (const YAML::Exception&) {
-            Fail(node, what + " must be a number");
-        }
-        if (!(v >= lo && v <= hi))
-            Fail(node, what + " is " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
-                           std::to_string(hi));
-        return float(v);
     }
 
     // The member `key` of the map `node`, or an undefined node when it is not there.

@@ -13,6 +13,7 @@
 #include "tools/lib/AsfWriter.h"
 #include "tools/lib/BeWriter.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/ContentDisc.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
@@ -65,16 +66,17 @@ std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
     return WadBuilder().Add("UISFX", "SFX", SfxWriteChunk(sounds)).End().Bytes();
 }
 
-// "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus; so far the English string
-// table of the Duelcast event texts, under the data id the game's Duelcast table names them with.
-std::vector<uint8_t> InGameCommon(const GameManifest& manifest) {
-    return WadBuilder()
-        .Add(manifest.duelcastTableName, "TXT",
-             TxtBytes(LANGUAGE_American | LANGUAGE_English, int32_t(manifest.duelcastTableId),
-                      ManifestDuelcastStrings(manifest)),
-             manifest.duelcastTableId)
-        .End()
-        .Bytes();
+// "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus: the English string table of
+// the Duelcast event texts, under the data id the game's Duelcast table names them with, and the content's
+// in-game chunks (blob-shadow texture, projector font).
+std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vector<WadChunk>& content) {
+    WadBuilder wad;
+    wad.Add(manifest.duelcastTableName, "TXT",
+            TxtBytes(LANGUAGE_American | LANGUAGE_English, int32_t(manifest.duelcastTableId),
+                     ManifestDuelcastStrings(manifest)),
+            manifest.duelcastTableId);
+    for (const WadChunk& c : content) wad.Add(c.name, c.type, c.payload, c.id);
+    return wad.End().Bytes();
 }
 
 // "MUSIC/SAMPLE.ASF": a mono tone of 5,000 ADPCM frames (about 2.2 s) and a stereo one of 3,000 frames
@@ -229,14 +231,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The sample content (wrestlers, arena, animations), made whole before anything is written.
+    std::vector<ContentFile> content;
+    std::vector<WadChunk> inGame;
+    if (!ContentBuild(argv[2], manifest, ContentPlanFor(manifest), &content, &error) ||
+        !ContentInGameCommonChunks(argv[3], &inGame, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+
     // The symbol translation table, read at every engine reset: from the disc's root at power-on and
     // from "DATA" after that, so both hold the same table.
     const std::vector<uint8_t> symbols = SymTableBytes(ManifestSymbolValues(manifest));
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
+        !ContentWriteFiles(disc, content, &error) ||
         !DiscWriteFile(disc, "DATA/SymTable.bin", symbols, &error) ||
         !DiscWriteFile(disc, "DATA/UISFX.WAD", UISoundBank(manifest), &error) ||
-        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest), &error) ||
+        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||

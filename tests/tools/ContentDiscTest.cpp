@@ -1,0 +1,181 @@
+// The sample disc's content archives read back through the game's archive loader and the loaders of each
+// chunk kind: every wrestler costume, the arena, the animation sets (the spooled bank spooled), the cage,
+// the weapons, the crowd and the in-game common chunks; and every animation symbol resolving through the
+// disc's symbol table to a bank and index that play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/GameData.h"
+#include "engine/ModelGroup.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/SymbolTrans.h"
+#include "engine/Wad.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/ByteOrder.h"
+#include "tests/tools/ContentFixture.h"
+
+namespace {
+
+struct Chunk {
+    std::string name, type;
+};
+
+// The chunk names and types of an archive on the disc, from its headers; the archive must end with its
+// end marker.
+std::vector<Chunk> Chunks(const std::string& path) {
+    std::ifstream in(std::string(TORVANE_DEFAULT_DISC) + "/DATA/" + path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Chunk> out;
+    bool ended = false;
+    for (size_t at = 0; at + 32 <= bytes.size() && !ended;) {
+        const char* h = reinterpret_cast<const char*>(bytes.data() + at);
+        const Chunk c = {std::string(h, strnlen(h, 16)), std::string(h + 16, strnlen(h + 16, 4))};
+        if ((ended = c.type == "WEND")) break;
+        const uint16_t flags = BeRead16(bytes.data() + at + 24);
+        EXPECT_FALSE(flags & 0xA000) << path << ": content chunks are stored unpacked";
+        at += 32 + BeRead32(bytes.data() + at + 20);
+        out.push_back(c);
+    }
+    EXPECT_TRUE(ended) << path;
+    return out;
+}
+
+class ContentDiscTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+        ContentTest::SetUp();
+        FileChangeDirectory("DATA");
+        m_Plan = ContentPlanFor(m_Manifest);
+    }
+
+    // Loads the archive as the game does and every chunk of it through its kind's loader.
+    void LoadArchive(const std::string& path, uint32_t flags = 0) {
+        SCOPED_TRACE(path);
+        const std::vector<Chunk> chunks = Chunks(path);
+        s_wad* wad = WadLoad(path.c_str(), flags);
+        if (chunks.empty()) {
+            EXPECT_EQ(wad, nullptr);  // an empty set: the loader reads it and holds nothing
+            return;
+        }
+        ASSERT_NE(wad, nullptr);
+        for (const Chunk& c : chunks) {
+            SCOPED_TRACE(c.name + " [" + c.type + "]");
+            const s_DATA_ENTRY* e = DataFindEntry(c.name.c_str(), c.type.c_str());
+            ASSERT_NE(e, nullptr);
+            EXPECT_NE(e->record, nullptr);
+            if (c.type == "PHM") {
+                s_model* m = ModelLoad(c.name.c_str(), nullptr);
+                ASSERT_NE(m, nullptr);
+                EXPECT_GT(m->numMeshes, 0);
+                ModelFree(m);
+            } else if (c.type == "PHA") {
+                EXPECT_NE(HAnimLoad(c.name.c_str(), nullptr, 0, 0), nullptr);
+            } else if (c.type == "GAM") {
+                EXPECT_NE(GameDataLoad(c.name.c_str(), nullptr, 0), nullptr);
+            } else if (c.type == "GRP") {
+                EXPECT_NE(ModelGroupLoad(c.name.c_str(), nullptr), nullptr);
+            }
+        }
+        m_Wads.push_back(wad);
+    }
+
+    ContentPlan m_Plan;
+    std::vector<s_wad*> m_Wads;
+};
+
+TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
+    std::vector<std::string> archives = {"STLCAGE.WAD", "STDWEAP.WAD", "EXTWEAP.WAD", "IGCOMMON.WAD"};
+    for (const ContentWrestler& w : m_Plan.wrestlers)
+        for (int32_t n = 1; n <= w.modelCount; ++n) archives.push_back("CHARS/" + w.wadName + std::to_string(n) + ".WAD");
+    for (const ContentArena& a : m_Plan.arenas) {
+        archives.push_back(a.wadName + ".WAD");
+        archives.push_back(a.crowdWadName + ".WAD");
+    }
+    for (const std::string& set : ContentEmptyAnimationSets()) archives.push_back("ANIM/" + set + "ANIM.WAD");
+    for (const ContentBank& b : m_Plan.banks)
+        if (!b.spooled) archives.push_back(b.archive);
+    for (const std::string& a : archives) {
+        LoadArchive(a);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // The models each archive promises.
+    for (const ContentWrestler& w : m_Plan.wrestlers)
+        for (int32_t n = 0; n < w.modelCount; ++n) {
+            s_hmodel* h = HModelLoad((w.modelName + char('A' + n)).c_str(), 0);
+            ASSERT_NE(h, nullptr);
+            EXPECT_NE(h->collisionInfo, nullptr);
+            HModelFree(h);
+        }
+    for (const ContentWeapon& w : m_Plan.weapons) EXPECT_NE(DataFindEntry(w.model.c_str(), "PHM"), nullptr) << w.model;
+    for (const char* name : {"PAR_CIRCLE01", "EUROSTILE18"}) EXPECT_NE(DataFindEntry(name, "TIM"), nullptr) << name;
+    EXPECT_NE(DataFindEntry("EUROSTILE18", "FNT"), nullptr);
+    for (const ContentArena& a : m_Plan.arenas) {
+        EXPECT_NE(DataFindEntry(("GD" + a.modelName).c_str(), "GAM"), nullptr);
+        EXPECT_NE(DataFindEntry(a.turnbuckle.c_str(), "PHM"), nullptr);
+        EXPECT_NE(DataFindEntry("NOOBJECT", "PHM"), nullptr);
+        for (const std::string& rope : a.ropeTextures) EXPECT_NE(DataFindEntry(rope.c_str(), "TIM"), nullptr) << rope;
+        EXPECT_NE(DataFindEntry("CROWD", "SPR"), nullptr);
+    }
+    // The spooled bank: its chunk first in its archive, loaded for spooling, each animation spooled in from
+    // the spool file the game opens.
+    const ContentBank* spool = nullptr;
+    for (const ContentBank& b : m_Plan.banks)
+        if (b.spooled) spool = &b;
+    ASSERT_NE(spool, nullptr);
+    const std::vector<Chunk> spooled = Chunks(spool->archive);
+    ASSERT_FALSE(spooled.empty());
+    EXPECT_EQ(spooled[0].type, "PHA");
+    LoadArchive(spool->archive, WAD_FLAG_MIN_DATA_SET);
+    s_hanim_header* bank = HAnimGetBank(spool->bank);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_TRUE(bank->flags & HANIM_Spooled_Anim);
+    HAnimOpenSpoolFile(("\\" + spool->archive).c_str());
+    for (int32_t i = 0; i < bank->numAnim; ++i) {
+        const uint32_t id = uint32_t(spool->bank) << 16 | uint32_t(i);
+        s_hanim_spool_queue* q = HAnimLoadSpooledAnim(id);
+        ASSERT_NE(q, nullptr);
+        for (int frame = 0; frame < 20 && !HAnimLoadSpoolFinished(q); ++frame) HAnimSpoolUpdateThread(nullptr, nullptr);
+        EXPECT_TRUE(HAnimLoadSpoolFinished(q));
+        EXPECT_EQ(HAnimIsAnimLoaded(id), 1) << i;
+    }
+    HAnimCloseSpoolFile();
+
+    // Every animation's symbol names its bank and index, and the mannequin plays it.
+    ASSERT_NE(LoadMannequin("MANX"), nullptr);
+    s_hmodel* h = HModelLoad("MANX", 0);
+    ASSERT_NE(h, nullptr);
+    for (const ContentAnimation& a : m_Plan.animations) {
+        SCOPED_TRACE(a.name);
+        const int32_t id = SymbolTransLookup(uint32_t(a.symbol));
+        const uint16_t bankNum = m_Plan.banks[size_t(a.bank)].bank;
+        EXPECT_EQ(uint32_t(id) >> 16, bankNum);
+        EXPECT_EQ(id & 0xFFFF, a.index);
+        s_hanim_header* b = HAnimGetBank(bankNum);
+        ASSERT_NE(b, nullptr);
+        ASSERT_LT(id & 0xFFFF, b->numAnim);
+        EXPECT_NE(HModelPlayAnim(h, 0x80000000u | uint32_t(a.symbol), 1.0f, 0, 0), nullptr);
+    }
+    HModelFree(h);
+    for (s_wad* w : m_Wads) WadFree(w);
+}
+
+TEST_F(ContentDiscTest, TheWalkSymbolsAnswerTheWalkDirectionsInOrder) {
+    // The walk table's symbolic ids, direction 0 to 7.
+    const uint32_t walkIds[8] = {0x800015F6, 0x800015F8, 0x800015FA, 0x800015F5,
+                                 0x800015F3, 0x800015F4, 0x800015F9, 0x800015F7};
+    for (int dir = 0; dir < 8; ++dir) {
+        const ContentAnimation* found = nullptr;
+        for (const ContentAnimation& a : m_Plan.animations)
+            if (uint32_t(a.symbol) == (walkIds[dir] & 0x7FFFFFFF)) found = &a;
+        ASSERT_NE(found, nullptr) << dir;
+        EXPECT_EQ(found->motion.kind, "walk") << dir;
+        EXPECT_EQ(found->motion.angle, MannequinWalkAngles()[size_t(dir)]) << dir;
+        EXPECT_TRUE(found->motion.loop) << dir;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The sample content as the tests see it: the engine brought up as the game does, the mannequin and arena
+// descriptions read from the data folder, and their models and animations loaded through the game's
+// loaders from the generators' bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Data.h"
+#include "engine/HAnim.h"
+#include "engine/HModel.h"
+#include "engine/Model.h"
+#include "tests/engine/draw/DrawFixture.h"
+#include "tests/engine/model/ModelFixture.h"
+#include "tools/lib/ArenaBuilder.h"
+#include "tools/lib/ContentDisc.h"
+#include "tools/lib/Mannequin.h"
+#include "tools/lib/MannequinAnims.h"
+
+class ContentTest : public DrawEngineTest {
+protected:
+    static constexpr int32_t BANK = 10;
+
+    void SetUp() override {
+        DrawEngineTest::SetUp();
+        DeltaTime = RealDeltaTime = 1.0f / 60.0f;
+        std::string error;
+        ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m_Manifest, &error)) << error;
+        ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &m_Man, &error)) << error;
+        ASSERT_TRUE(ArenaLoad(std::string(TORVANE_DATA_DIR) + "/arena.yaml", m_Manifest.ring, &m_Arena, &error)) << error;
+    }
+
+    // The costume's model registered as `name`.
+    s_model* LoadMannequin(const char* name, size_t costume = 0) { return LoadPhm(name, MannequinModel(m_Man, costume)); }
+
+    // A bank "MANANIM" of every motion, in the order of MannequinMotions(), bound to BANK.
+    s_hanim_header* LoadKinds() {
+        PhaSpec bank;
+        for (const MannequinMotion& m : MannequinMotions()) bank.anims.push_back(MannequinAnim(m, m.kind));
+        const std::vector<uint8_t> bytes = PhaBytes(bank);
+        s_hanim_header* h = HAnimLoad("MANANIM", ChunkBlock(bytes), 0, uint32_t(bytes.size()));
+        DataRegister("MANANIM", "PHA", BANK);
+        return h;
+    }
+    // The id of the motion of `kind` (a walk: at `angle`) in that bank.
+    static uint32_t KindId(const std::string& kind, float angle = 0.0f) {
+        const std::vector<MannequinMotion>& motions = MannequinMotions();
+        for (size_t i = 0; i < motions.size(); ++i)
+            if (motions[i].kind == kind && motions[i].angle == angle) return uint32_t(BANK) << 16 | uint32_t(i);
+        ADD_FAILURE() << "no motion " << kind << " " << angle;
+        return 0;
+    }
+    static bool Loops(const std::string& kind) {
+        for (const MannequinMotion& m : MannequinMotions())
+            if (m.kind == kind) return m.loop;
+        return false;
+    }
+
+    static s_Matrix4 At(float x, float y, float z, float scale = 1.0f) {
+        s_Matrix4 m = IDMatrix4;
+        m.element[0] = m.element[5] = m.element[10] = scale;
+        m.element[3] = x;
+        m.element[7] = y;
+        m.element[11] = z;
+        return m;
+    }
+
+    GameManifest m_Manifest;
+    MannequinDesc m_Man;
+    ArenaDesc m_Arena;
+};

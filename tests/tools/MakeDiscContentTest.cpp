@@ -1,0 +1,72 @@
+// make_disc over a copy of the data folder: a good copy gives a disc that re-reads (--verify), a bad
+// content description stops it with the file and line, non-zero and without a disc.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MakeDiscContentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = fs::path(testing::TempDir()) / ("make-disc-" + std::to_string(::getpid()));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir);
+        fs::copy(TORVANE_DATA_DIR, m_Dir / "data", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    // Replaces `from` by `to` in a data file.
+    void Alter(const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(m_Dir / "data" / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+        std::ofstream(m_Dir / "data" / file) << s;
+    }
+    ProgramRun MakeDisc() {
+        return RunCommand(std::string(MAKE_DISC_BIN) + " --verify " + (m_Dir / "disc").string() + " " +
+                          (m_Dir / "data").string() + " " + TORVANE_FONT_FILE);
+    }
+
+    fs::path m_Dir;
+};
+
+TEST_F(MakeDiscContentTest, AGoodCopyWritesAndReReadsTheContent) {
+    const ProgramRun run = MakeDisc();
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* file : {"DATA/CHARS/MANA1.WAD", "DATA/LEVELS/ARENA1.WAD", "DATA/ANIM/BASEANIM.WAD",
+                             "DATA/ANIM/SPOOLED.WAD", "ANIM/SPOOLED.WAD", "DATA/STLCAGE.WAD"})
+        EXPECT_TRUE(fs::exists(m_Dir / "disc" / file)) << file;
+}
+
+TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"mannequin.yaml", "  jaw: [", "  jawbone: [", "mannequin.yaml:"},
+        {"arena.yaml", "posts: {half: 0.07,", "posts: {half: -1,", "arena.yaml:"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Alter(c.file, c.from, c.to);
+        const ProgramRun run = MakeDisc();
+        EXPECT_NE(run.status, 0) << c.file;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(m_Dir / "disc")) << c.file;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The mannequin's animations played through the engine on the mannequin: the walks' root motion along
+// their centre angles with footsteps, the loops that end where they start, and the pin pair's one origin.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/anim/HAnimFixture.h"
+#include "tests/tools/ContentFixture.h"
+
+namespace {
+
+class MannequinAnimsTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        ASSERT_NE(LoadMannequin("MANA"), nullptr);
+        ASSERT_NE(LoadKinds(), nullptr);
+        m_H = HModelLoad("MANA", 0);
+        ASSERT_NE(m_H, nullptr);
+    }
+    void TearDown() override { HModelFree(m_H); }
+
+    // Plays `kind` for `frames` frames of 1/60 s and returns the summed root motion.
+    s_Vector3 Play(const std::string& kind, int frames, EventLog* log = nullptr, float angle = 0.0f) {
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(kind, angle), 1.0f, Loops(kind) ? HANIM_Repeat : 0, 0), nullptr);
+        if (log) HModelSetAnimEventFunc(m_H, EventLog::Func, log);
+        s_Vector3 sum = {};
+        const s_Matrix4 place = At(0, 0, 0);
+        for (int f = 0; f < frames; ++f) {
+            GameTime += 1.0f / 60.0f;
+            HModelUpdateMatrix(m_H, &place);
+            s_Vector3 t;
+            s_Matrix4 r;
+            HModelGetExportLayer(m_H, ANIM_LAYER_PRIMARY, &t, &r);
+            sum.x += t.x, sum.y += t.y, sum.z += t.z;
+        }
+        return sum;
+    }
+
+    s_Vector3 Bone(uint32_t bone) {
+        s_Vector3 p;
+        HModelGetBonePosition(m_H, bone, &p);
+        return p;
+    }
+
+    s_hmodel* m_H = nullptr;
+};
+
+TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
+    for (const float want : MannequinWalkAngles()) {
+        EventLog log;
+        const s_Vector3 sum = Play("walk", 59, &log, want);  // one cycle, short of its wrap
+        const float distance = std::sqrt(sum.x * sum.x + sum.z * sum.z);
+        EXPECT_GT(distance, 80.0f) << want;
+        EXPECT_NEAR(sum.y, 0.0f, 1e-3f) << want;
+        // The angle from forward (+Z) towards the wrestler's right (-X).
+        const double angle = std::atan2(-sum.x, sum.z) * 180.0 / M_PI;
+        double off = std::fabs(angle - want);
+        if (off > 180.0) off = 360.0 - off;
+        EXPECT_LT(off, 1.0) << want << " runs at " << angle;
+        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT), 1) << want;
+        EXPECT_EQ(log.Count(ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT), 1) << want;
+    }
+    // The manifest's walks go the way their names say: right is -X.
+    for (const ManifestAnimation& a : m_Manifest.animations) {
+        if (a.name.find("Right") != std::string::npos && a.kind == "walk") {
+            EXPECT_GT(a.angle, 0.0f) << a.name;
+        }
+    }
+}
+
+TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
+    for (const char* kind : {"idle", "grounded", "pinned", "pin"}) {
+        ASSERT_TRUE(Loops(kind)) << kind;
+        // The data: every channel's last key equals its first.
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+        for (const PhaChannel& c : a.channels) {
+            if (c.type == ANIM_EVENT) continue;
+            ASSERT_FALSE(c.values.empty());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FLOAT_EQ(c.values.front()[size_t(k)], c.values.back()[size_t(k)]) << kind << " bone " << c.bone;
+        }
+        // Played: no motion over two cycles, and the pose comes back.
+        Play(kind, 1);
+        const s_Vector3 head = Bone(6), hips = Bone(1);
+        const s_Vector3 sum = Play(kind, int(std::lround(a.timeEnd * 60.0f)) * 2);
+        EXPECT_NEAR(sum.x, 0.0f, 1e-3f) << kind;
+        EXPECT_NEAR(sum.z, 0.0f, 1e-3f) << kind;
+        const s_Vector3 head2 = Bone(6), hips2 = Bone(1);
+        EXPECT_NEAR(head2.y, head.y, 0.5f) << kind;
+        EXPECT_NEAR(head2.z, head.z, 0.5f) << kind;
+        EXPECT_NEAR(hips2.y, hips.y, 0.5f) << kind;
+        EXPECT_NEAR(hips2.x, hips.x, 0.5f) << kind;
+    }
+}
+
+TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOneOrigin) {
+    Play("idle", 1);
+    EXPECT_GT(Bone(6).y, 140.0f);  // standing: the head high
+    Play("grounded", 1);
+    EXPECT_LT(Bone(6).y, 30.0f);  // lying on the back
+    EXPECT_LT(Bone(6).z, -40.0f);
+    const s_Vector3 pinnedHips = Bone(1);
+    Play("pin", 1);
+    const s_Vector3 pinHips = Bone(1);
+    // The pinning wrestler lies across the pinned one, above it, both about the same origin.
+    EXPECT_NEAR(pinHips.x, pinnedHips.x, 1.0f);
+    EXPECT_NEAR(pinHips.z, pinnedHips.z, 1.0f);
+    EXPECT_GT(pinHips.y, pinnedHips.y + 15.0f);
+    EXPECT_GT(std::fabs(Bone(6).x), 40.0f);  // its head off to one side
+    // A knock-down ends on the floor, a get-up back on the feet.
+    Play("knockDown", 80);
+    EXPECT_LT(Bone(6).y, 30.0f);
+    Play("getUp", 100);
+    EXPECT_GT(Bone(6).y, 140.0f);
+    // The punch reaches forward with the right hand.
+    Play("punch", 21);
+    EXPECT_GT(Bone(20).z, 40.0f);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "tools/lib/ArenaBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/InstanceList.h"
+#include "engine/ModelFile.h"
+#include "engine/PolyCollide.h"
+#include "engine/SceneLights.h"
+#include "platform/os/ByteOrder.h"
+#include "tools/lib/OctreeBuilder.h"
+
+namespace {
+
+uint32_t Shade(uint32_t rgb, float f) {
+    uint32_t out = 0;
+    for (int s = 0; s < 24; s += 8) out |= uint32_t(std::lround(float((rgb >> s) & 0xFF) * f)) << s;
+    return out;
+}
+
+// Collects drawn and colliding quads into one rigid model.
+class SceneBuilder {
+public:
+    // A drawn quad (sides shaded darker than tops) and, with collision flags, its collision face.
+    void Quad(const ContentQuad& q, uint32_t colour, uint16_t collision, int16_t surface, bool draw = true) {
+        if (draw) {
+            // Baked shading: tops full colour, sides darker, in the vertex colours of one white material.
+            const float shade = q.normal[1] > 0.5f ? 1.0f : q.normal[1] < -0.5f ? 0.5f : 0.75f;
+            const uint32_t rgba = Shade(colour, shade) << 8 | 0xFF;
+            const uint16_t base = uint16_t(m_Spec.rigid.size());
+            for (const Vec3& c : q.corners) {
+                PhmRigidVertex v;
+                v.coord = c;
+                v.normal = q.normal;
+                v.color = rgba;
+                m_Spec.rigid.push_back(v);
+                for (int k = 0; k < 3; ++k) m_Min[k] = std::min(m_Min[k], c[k]), m_Max[k] = std::max(m_Max[k], c[k]);
+            }
+            // A strip of two triangles: a, b, d, c.
+            m_Strips.push_back({uint16_t(base), uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)});
+        }
+        if (collision) {
+            const uint16_t first = uint16_t(m_CollVerts.size());
+            std::vector<uint16_t> face;
+            for (const Vec3& c : q.corners) {
+                m_CollVerts.push_back(c);
+                m_Spec.collisionVertices.push_back({c[0], c[1], c[2], 0});
+                face.push_back(uint16_t(first + face.size()));
+            }
+            const uint16_t normalIndex = uint16_t(m_Spec.normals.size());
+            m_Spec.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
+            const s_Vector3 n = {q.normal[0], q.normal[1], q.normal[2], 0};
+            std::array<uint8_t, 32> rec{};
+            BeWrite16(&rec[collface::F_FLAGS], uint16_t(collision | PolyCollideAxisBits(&n) | COLLISION_Quad));
+            BeWrite16(&rec[collface::F_SURFACE], uint16_t(surface));
+            BeWrite16(&rec[collface::F_NORMAL_INDEX], normalIndex);
+            for (size_t k = 0; k < 4; ++k) BeWrite16(&rec[collface::F_VERT_INDEX + k * 2], face[k]);
+            m_Spec.collisionFaces.push_back(rec);
+            m_Faces.push_back(face);
+        }
+    }
+
+    // A box: the top faces up and blocks players; the sides block players and the camera. The bottom is
+    // neither drawn nor solid.
+    void Box(const Vec3& lo, const Vec3& hi, const ArenaSurface& s, uint32_t sideColour) {
+        const std::vector<ContentQuad> faces = ContentBox(lo, hi);
+        Quad(faces[0], s.colour, COLLISION_Player_Obs, s.surface);
+        for (size_t i = 1; i < 5; ++i) Quad(faces[i], sideColour, COLLISION_Player_Obs | COLLISION_Camera_Obs, s.surface);
+    }
+
+    std::vector<uint8_t> Bytes() {
+        // The strips in meshes of up to MESH_STRIPS quads, each mesh an item of the drawing octree.
+        constexpr size_t MESH_STRIPS = 64;
+        std::vector<OctreeItem> meshItems;
+        for (size_t first = 0; first < m_Strips.size(); first += MESH_STRIPS) {
+            PhmMesh mesh;
+            mesh.commands.push_back({phm::MCMD_MATERIAL, 0, 0, 0});
+            Vec3 lo = {1e9f, 1e9f, 1e9f}, hi = {-1e9f, -1e9f, -1e9f};
+            for (size_t i = first; i < std::min(first + MESH_STRIPS, m_Strips.size()); ++i) {
+                mesh.commands.push_back({phm::MCMD_GQR_STRIP, 0, 2, uint32_t(mesh.indices.size())});
+                for (uint16_t v : m_Strips[i]) {
+                    mesh.indices.push_back(v);
+                    const auto& c = m_Spec.rigid[v].coord;
+                    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+                }
+                mesh.numPolygons += 2;
+            }
+            const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+            mesh.center = {c[0], c[1], c[2], 0};
+            mesh.min = {lo[0], lo[1], lo[2], 0};
+            mesh.max = {hi[0], hi[1], hi[2], 0};
+            mesh.radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
+            meshItems.push_back({c, mesh.radius});
+            m_Spec.meshes.push_back(mesh);
+        }
+        m_Spec.materials = {ContentMaterial(0xFFFFFF, false)};
+        const Vec3 c = {(m_Min[0] + m_Max[0]) * 0.5f, (m_Min[1] + m_Max[1]) * 0.5f, (m_Min[2] + m_Max[2]) * 0.5f};
+        float radius = 0;
+        for (int k = 0; k < 3; ++k) radius += (m_Max[k] - c[k]) * (m_Max[k] - c[k]);
+        m_Spec.center = {c[0], c[1], c[2], 0};
+        m_Spec.min = {m_Min[0], m_Min[1], m_Min[2], 0};
+        m_Spec.max = {m_Max[0], m_Max[1], m_Max[2], 0};
+        m_Spec.radius = std::sqrt(radius);
+        m_Spec.fractionBits = 10;  // positions within 32 m of the centre, to the millimetre
+        std::vector<uint8_t> bytes = PhmBytes(m_Spec);
+        OctreeAttach(bytes, phm::H_OCT_TREE, OctreeBuild(meshItems));
+        OctreeAttach(bytes, phm::H_COLLISION_OCT_TREE, OctreeBuild(OctreeFaceItems(m_CollVerts, m_Faces)));
+        return bytes;
+    }
+
+private:
+    PhmSpec m_Spec;
+    std::vector<std::array<uint16_t, 4>> m_Strips;
+    std::vector<Vec3> m_CollVerts;
+    std::vector<std::vector<uint16_t>> m_Faces;
+    Vec3 m_Min{1e9f, 1e9f, 1e9f}, m_Max{-1e9f, -1e9f, -1e9f};
+};
+
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+}
+
+// A prism over the footprint a, b, c, d (counter-clockwise from above or not) from the floor to `top`.
+void Prism(SceneBuilder& sb, std::array<Vec3, 4> p, float top, const ArenaSurface& s) {
+    // Wind counter-clockwise seen from above (y up: the cross product of the diagonals points up).
+    const float cross = (p[2][0] - p[0][0]) * (p[3][2] - p[1][2]) - (p[2][2] - p[0][2]) * (p[3][0] - p[1][0]);
+    if (cross > 0) std::swap(p[1], p[3]);
+    auto at = [&](int i, float y) { return Vec3{p[size_t(i)][0], y, p[size_t(i)][2]}; };
+    sb.Quad(ContentFace(at(0, top), at(1, top), at(2, top), at(3, top)), s.colour, COLLISION_Player_Obs, s.surface);
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        sb.Quad(ContentFace(at(j, 0), at(i, 0), at(i, top), at(j, top)), s.colour,
+                COLLISION_Player_Obs | COLLISION_Camera_Obs, s.surface);
+    }
+}
+
+}  // namespace
+
+bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error) {
+    const ContentReader r(path);
+    ArenaDesc d;
+    constexpr float M = 0.01f;  // game units to metres
+    try {
+        const YAML::Node root = r.Load();
+        const YAML::Node floor = r.Member(root, "floor");
+        const float margin = r.Float(floor, "margin"), walk = ring.walkableHalf * M;
+        d.floorMinX = -walk - margin;
+        d.floorMaxX = walk + margin;
+        d.floorMinZ = std::min(ring.floorRailZ * M, -walk) - margin;
+        d.floorMaxZ = walk + margin;
+        d.floorCell = r.Float(floor, "cell");
+        if (!(d.floorCell > 0.1f) || margin < 0.0f) r.Fail(floor, "the floor needs a margin of 0 or more and a cell above 0.1");
+        d.floor = {r.Colour(floor, "colour"), int16_t(ring.surfaces.floor)};
+        const YAML::Node rg = r.Member(root, "ring");
+        d.ringHalf = ring.platformHalf * M;
+        d.matHalf = ring.apronFrom * M;
+        d.ringHeight = ring.platformTop * M;
+        d.mat = {r.Colour(rg, "matColour"), int16_t(ring.surfaces.mat)};
+        d.apron = {r.Colour(rg, "apronColour"), int16_t(ring.surfaces.apron)};
+        d.ringSideColour = r.Colour(rg, "sideColour");
+        const YAML::Node posts = r.Member(root, "posts");
+        d.postAt = ring.postAt * M;
+        d.postHalf = r.Float(posts, "half");
+        d.postTop = r.Float(posts, "top");
+        if (!(d.postHalf > 0 && d.postTop > d.ringHeight)) r.Fail(posts, "posts stand above the platform with a width");
+        d.post = {r.Colour(posts, "colour"), int16_t(ring.surfaces.post)};
+        const YAML::Node stairs = r.Member(root, "stairs");
+        d.stairSteps = int32_t(r.Int(stairs, "steps", 1, 16));
+        d.stairTop = r.Float(stairs, "top");
+        d.stairs = {r.Colour(stairs, "colour"), int16_t(ring.surfaces.stairs)};
+        for (const auto& fp : ring.stairs) {
+            std::array<std::array<float, 2>, 4> corners{};
+            for (size_t k = 0; k < 4; ++k) corners[k] = {fp[k][0] * M, fp[k][1] * M};
+            d.stairFootprints.push_back(corners);
+        }
+        const YAML::Node rail = r.Member(root, "railing");
+        d.railOuter = ring.railingOuter * M;
+        d.railInner = d.railOuter - r.Float(rail, "thickness");
+        d.railHeight = r.Float(rail, "height");
+        d.railGap = ring.railingOpenHalf * M;
+        if (!(d.railInner > ring.railingInner * M - 1e-4f && d.railInner < d.railOuter))
+            r.Fail(rail, "the railing's thickness lies inside the railing band");
+        d.railing = {r.Colour(rail, "colour"), int16_t(ring.surfaces.railing)};
+        const YAML::Node light = r.Member(root, "light");
+        d.lightDirection = r.Vector(light, "direction");
+        d.lightColour = r.Colour(light, "colour");
+        d.ambient = r.Colour(light, "ambient");
+        const YAML::Node cage = r.Member(root, "cage");
+        d.cageAt = r.Float(cage, "at");
+        d.cageHeight = r.Float(cage, "height");
+        d.cageColour = r.Colour(cage, "colour");
+        if (!(d.cageAt > d.postAt && d.cageAt < d.ringHalf)) r.Fail(cage, "the cage walls stand between the ropes and the platform's edge");
+        const YAML::Node ropes = r.List(root, "ropes", 3);
+        for (size_t i = 0; i < 3; ++i) {
+            try {
+                d.ropeColours[i] = ropes[i].as<uint32_t>() & 0xFFFFFF;
+            } catch (const YAML::Exception&) {
+                r.Fail(ropes[i], "a rope colour is a number");
+            }
+        }
+        const YAML::Node tb = r.Member(root, "turnbuckle");
+        d.turnbuckleHalf = r.Float(tb, "half");
+        d.turnbuckleColour = r.Colour(tb, "colour");
+        d.crowdColour = r.Colour(r.Member(root, "crowd"), "colour");
+        d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");
+    } catch (const ContentError& e) {
+        if (error) *error = e.text;
+        return false;
+    }
+    *out = std::move(d);
+    return true;
+}
+
+std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
+    SceneBuilder sb;
+    // Floor: a grid of cells facing up.
+    const int nx = int(std::ceil((d.floorMaxX - d.floorMinX) / d.floorCell));
+    const int nz = int(std::ceil((d.floorMaxZ - d.floorMinZ) / d.floorCell));
+    for (int iz = 0; iz < nz; ++iz)
+        for (int ix = 0; ix < nx; ++ix) {
+            const float x0 = d.floorMinX + float(ix) * d.floorCell, z0 = d.floorMinZ + float(iz) * d.floorCell;
+            const float x1 = std::min(x0 + d.floorCell, d.floorMaxX), z1 = std::min(z0 + d.floorCell, d.floorMaxZ);
+            sb.Quad(ContentFace({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}), d.floor.colour, COLLISION_Player_Obs,
+                    d.floor.surface);
+        }
+    // Ring platform: the mat, the apron round it, the sides.
+    const float h = d.ringHeight, R = d.ringHalf, M = d.matHalf;
+    sb.Quad(ContentFace({-M, h, -M}, {-M, h, M}, {M, h, M}, {M, h, -M}), d.mat.colour, COLLISION_Player_Obs, d.mat.surface);
+    const std::array<std::array<float, 4>, 4> apron = {{{-R, -R, R, -M}, {-R, M, R, R}, {-R, -M, -M, M}, {M, -M, R, M}}};
+    for (const auto& a : apron)
+        sb.Quad(ContentFace({a[0], h, a[1]}, {a[0], h, a[3]}, {a[2], h, a[3]}, {a[2], h, a[1]}), d.apron.colour,
+                COLLISION_Player_Obs, d.apron.surface);
+    const std::vector<ContentQuad> platform = ContentBox({-R, 0, -R}, {R, h, R});
+    for (size_t i = 1; i < 5; ++i)
+        sb.Quad(platform[i], d.ringSideColour, COLLISION_Player_Obs | COLLISION_Camera_Obs, d.apron.surface);
+    // Posts at the four corners, standing on the platform.
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2) {
+            const float x = float(sx) * d.postAt, z = float(sz) * d.postAt, p = d.postHalf;
+            sb.Box({x - p, h, z - p}, {x + p, d.postTop, z + p}, d.post, d.post.colour);
+        }
+    // Stairs: each footprint cut into steps rising from its far end (corners 0, 1) to the ring (corners 3, 2).
+    for (const auto& fp : d.stairFootprints) {
+        const Vec3 c0 = {fp[0][0], 0, fp[0][1]}, c1 = {fp[1][0], 0, fp[1][1]}, c2 = {fp[2][0], 0, fp[2][1]},
+                   c3 = {fp[3][0], 0, fp[3][1]};
+        for (int s = 0; s < d.stairSteps; ++s) {
+            const float f0 = float(s) / float(d.stairSteps), f1 = float(s + 1) / float(d.stairSteps);
+            Prism(sb, {Lerp(c0, c3, f0), Lerp(c1, c2, f0), Lerp(c1, c2, f1), Lerp(c0, c3, f1)},
+                  d.stairTop * float(s + 1) / float(d.stairSteps), d.stairs);
+        }
+    }
+    // Railing band: a low wall round the ringside floor, open on +Z between -gap and +gap.
+    const float in = d.railInner, out = d.railOuter, rh = d.railHeight, g = d.railGap;
+    sb.Box({-out, 0, -out}, {out, rh, -in}, d.railing, d.railing.colour);
+    sb.Box({-out, 0, -in}, {-in, rh, in}, d.railing, d.railing.colour);
+    sb.Box({in, 0, -in}, {out, rh, in}, d.railing, d.railing.colour);
+    sb.Box({-out, 0, in}, {-g, rh, out}, d.railing, d.railing.colour);
+    sb.Box({g, 0, in}, {out, rh, out}, d.railing, d.railing.colour);
+    return sb.Bytes();
+}
+
+GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
+    GamSpec g;
+    GamInstance light;
+    light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
+    light.name = "ARENALIGHT";
+    light.radius = 100.0f;
+    light.lightType = SCENE_LIGHT_DIR;
+    const Vec3& dir = d.lightDirection;
+    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    light.direction = {dir[0] / len, dir[1] / len, dir[2] / len, 0};
+    auto rgba = [](uint32_t rgb) {
+        return GamVec4{float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, 1.0f};
+    };
+    light.diffuse = rgba(d.lightColour);
+    light.intensity = 1.0f;
+    light.lightRadius = 100.0f;
+    light.pos = light.lightPosition = {0, 10, 0, 1};
+    light.sceneAmbient = rgba(d.ambient);
+    g.instances.push_back(light);
+    // The cage walls, one per side, each turned to face the ring's centre.
+    const float at = d.cageAt, s = std::sqrt(0.5f);
+    const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, s, 0, s}},
+                                                               {{-at, d.ringHeight, 0, 1}, {0, -s, 0, s}},
+                                                               {{0, d.ringHeight, at, 1}, {0, 0, 0, 1}},
+                                                               {{0, d.ringHeight, -at, 1}, {0, 1, 0, 0}}}};
+    for (size_t i = 0; i < walls.size(); ++i) {
+        GamInstance wall;
+        wall.type = INSTANCE_TYPE_INSTANCE_OBJECT;
+        wall.name = "CAGEWALL" + std::to_string(i + 1);
+        wall.pos = walls[i].first;
+        wall.quat = walls[i].second;
+        wall.radius = at + 0.5f;
+        wall.dataName = cageGroupName;
+        wall.dataCount = 1;
+        g.instances.push_back(wall);
+    }
+    return g;
+}
+
+PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
+    PhmSpec s;
+    PhmMesh mesh;
+    for (const ContentQuad& q : ContentBox(lo, hi)) {
+        const uint16_t base = uint16_t(s.rigid.size());
+        for (const Vec3& c : q.corners) {
+            PhmRigidVertex v;
+            v.coord = c;
+            v.normal = q.normal;
+            v.color = colour << 8 | 0xFF;
+            s.rigid.push_back(v);
+        }
+        for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
+    }
+    mesh.numPolygons = 12;
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, 12, 0}};
+    const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
+    const float radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
+    mesh.center = s.center = {c[0], c[1], c[2], 0};
+    mesh.min = s.min = {lo[0], lo[1], lo[2], 0};
+    mesh.max = s.max = {hi[0], hi[1], hi[2], 0};
+    mesh.radius = s.radius = radius;
+    s.meshes.push_back(mesh);
+    s.materials.push_back(ContentMaterial(0xFFFFFF, false));
+    s.fractionBits = 12;
+    return s;
+}
+
+TimSpec ArenaStripeTexture(uint32_t colour) {
+    std::vector<uint32_t> texels(16 * 16);
+    const uint32_t dark = Shade(colour, 0.6f);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = (((x + y) / 4) % 2 ? dark : colour) << 8 | 0xFF;
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = map.height = 16;
+    map.image = TileRgba8(texels, 16, 16);
+    tim.maps.push_back(map);
+    return tim;
+}

@@ -1,0 +1,61 @@
+// The sample arena, built to the manifest's ring measures and dressed from data/arena.yaml, in engine
+// metres: the floor, the ring platform with its mat
+// and apron, the four posts, two sets of stairs and the railing band, drawn as one rigid scene model whose
+// collision faces (tops facing up for the ground test, sides and posts also blocking the camera, no rope
+// faces) carry the surface codes of the description and a collision octree. Also its level data (the
+// scene light, the ambient and the four steel-cage walls), the props the arena row names (turnbuckle,
+// fallback object, rope textures), the cage and the weapon boxes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/lib/ChunkWriters.h"
+#include "tools/lib/ContentCommon.h"
+#include "tools/lib/GameManifest.h"
+#include "tools/lib/GamWriter.h"
+#include "tools/lib/GrpWriter.h"
+#include "tools/lib/PhmWriter.h"
+
+struct ArenaSurface {
+    uint32_t colour = 0;
+    int16_t surface = 0;
+};
+
+struct ArenaDesc {
+    float floorMinX = 0, floorMaxX = 0, floorMinZ = 0, floorMaxZ = 0, floorCell = 1;
+    ArenaSurface floor;
+    float ringHalf = 0, matHalf = 0, ringHeight = 0;
+    ArenaSurface mat, apron;
+    uint32_t ringSideColour = 0;
+    float postAt = 0, postHalf = 0, postTop = 0;
+    ArenaSurface post;
+    int32_t stairSteps = 1;
+    float stairTop = 0;
+    ArenaSurface stairs;
+    std::vector<std::array<std::array<float, 2>, 4>> stairFootprints;
+    float railInner = 0, railOuter = 0, railHeight = 0, railGap = 0;
+    ArenaSurface railing;
+    Vec3 lightDirection{0, -1, 0};
+    uint32_t lightColour = 0xFFFFFF, ambient = 0x404040;
+    float cageAt = 0, cageHeight = 0;
+    uint32_t cageColour = 0;
+    std::array<uint32_t, 3> ropeColours{};
+    float turnbuckleHalf = 0;
+    uint32_t turnbuckleColour = 0, crowdColour = 0, weaponColour = 0;
+};
+
+// The arena of the manifest's ring measures, dressed from the description at `path`.
+bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error);
+
+// The scene model's chunk: drawing meshes, collision faces and the collision octree.
+std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);
+// The level data: the directional scene light with the ambient, and the four cage walls as object
+// instances of `cageGroupName` resting where the cage stands.
+GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
+// A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
+PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
+// A 16 x 16 texture of one colour with a darker diagonal stripe.
+TimSpec ArenaStripeTexture(uint32_t colour);

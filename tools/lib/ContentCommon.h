@@ -1,0 +1,56 @@
+// Shared pieces of the sample-content generators (mannequin, animations, arena): the YAML reader that
+// refuses bad input with file and line, plain-colour materials and box geometry.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/QorMaterial.h"
+
+using Vec3 = std::array<float, 3>;
+
+// A refusal of a content file: "<file>:<line>: <what>".
+struct ContentError {
+    std::string text;
+};
+
+class ContentReader {
+public:
+    explicit ContentReader(std::string path) : m_Path(std::move(path)) {}
+
+    // The whole file; throws ContentError when it cannot be read or parsed.
+    YAML::Node Load() const;
+    [[noreturn]] void Fail(const YAML::Node& at, const std::string& what) const;
+    // The member `key` of the map `node`; missing members are refused.
+    YAML::Node Member(const YAML::Node& node, const char* key) const;
+    // A list member, optionally of exactly `count` entries.
+    YAML::Node List(const YAML::Node& node, const char* key, size_t count = 0) const;
+    float Float(const YAML::Node& node, const char* key) const;
+    int64_t Int(const YAML::Node& node, const char* key, int64_t lo, int64_t hi) const;
+    uint32_t Colour(const YAML::Node& node, const char* key) const;
+    std::string Text(const YAML::Node& node, const char* key) const;
+    Vec3 Vector(const YAML::Node& node, const char* key) const;
+    const std::string& Path() const { return m_Path; }
+
+private:
+    float Number(const YAML::Node& value, const std::string& what) const;
+    std::string m_Path;
+};
+
+// An untextured material of one colour (0xRRGGBB), drawn both sides with depth test and write; lit or
+// unlit.
+s_QOR_MATERIAL ContentMaterial(uint32_t rgb, bool lit);
+
+// One face of a box: four corners counter-clockwise seen from outside, and its outward normal.
+struct ContentQuad {
+    std::array<Vec3, 4> corners;
+    Vec3 normal;
+};
+// The six faces of the axis-aligned box min..max (bottom face last).
+std::vector<ContentQuad> ContentBox(const Vec3& min, const Vec3& max);
+// The quad a, b, c, d with its normal from the corners' winding.
+ContentQuad ContentFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);

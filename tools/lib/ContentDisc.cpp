@@ -1,0 +1,223 @@
+#include "tools/lib/ContentDisc.h"
+
+#include <cmath>
+#include <set>
+
+#include "tools/lib/ArenaBuilder.h"
+#include "tools/lib/FontBaker.h"
+#include "tools/lib/Mannequin.h"
+#include "tools/lib/MannequinAnims.h"
+#include "tools/lib/DiscWriter.h"
+#include "tools/lib/WadBuilder.h"
+
+namespace {
+
+constexpr size_t CHUNK_NAME_MAX = 15;    // a chunk name and its terminator fill 16 bytes
+constexpr size_t ARCHIVE_NAME_MAX = 31;  // archive names stay under 32 characters
+constexpr uint32_t CAGE_GROUP_ID = 1;
+
+bool Fail(std::string* error, const std::string& what) {
+    if (error) *error = what;
+    return false;
+}
+
+bool NameFits(const std::string& name, size_t max, const char* what, std::string* error) {
+    if (!name.empty() && name.size() <= max) return true;
+    return Fail(error, std::string(what) + " \"" + name + "\" must have 1 to " + std::to_string(max) + " characters");
+}
+
+// Adds a file to the list; never fails (the archive names were checked when they were made).
+bool Put(std::vector<ContentFile>* files, const std::string& path, std::vector<uint8_t> bytes, std::string*) {
+    files->push_back({path, std::move(bytes)});
+    return true;
+}
+
+std::vector<uint8_t> Archive(const std::vector<WadChunk>& chunks) {
+    WadBuilder w;
+    for (const WadChunk& c : chunks) w.Add(c.name, c.type, c.payload, c.id);
+    return w.End().Bytes();
+}
+
+bool WriteWrestlers(std::vector<ContentFile>* disc, const ContentPlan& plan, const MannequinDesc& man, std::string* error) {
+    for (const ContentWrestler& w : plan.wrestlers) {
+        if (w.modelCount < 1 || size_t(w.modelCount) > man.costumes.size())
+            return Fail(error, "wrestler archive \"" + w.wadName + "\" has " + std::to_string(w.modelCount) +
+                                   " costumes; the mannequin has " + std::to_string(man.costumes.size()));
+        for (int32_t n = 0; n < w.modelCount; ++n) {
+            const std::string path = "CHARS/" + w.wadName + std::to_string(n + 1) + ".WAD";
+            const std::string model = w.modelName + man.costumes[size_t(n)].letter;
+            if (!NameFits(path, ARCHIVE_NAME_MAX, "archive", error) || !NameFits(model, CHUNK_NAME_MAX, "model", error) ||
+                !Put(disc, "DATA/" + path, Archive({{model, "PHM", PhmBytes(MannequinModel(man, size_t(n)))}}),
+                               error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const ArenaDesc& arena, std::string* error) {
+    std::set<std::string> crowds;
+    for (const ContentArena& a : plan.arenas) {
+        const std::string level = "GD" + a.modelName;
+        if (!NameFits(a.wadName + ".WAD", ARCHIVE_NAME_MAX, "archive", error) ||
+            !NameFits(level, CHUNK_NAME_MAX, "level data", error) || !NameFits(a.turnbuckle, CHUNK_NAME_MAX, "model", error))
+            return false;
+        std::vector<WadChunk> chunks = {{a.modelName, "PHM", ArenaSceneBytes(arena)},
+                                        {level, "GAM", GamBytes(ArenaLevelData(arena, CONTENT_CAGE_GROUP))}};
+        for (size_t i = 0; i < 3; ++i) {
+            if (!NameFits(a.ropeTextures[i], CHUNK_NAME_MAX, "rope texture", error)) return false;
+            chunks.push_back({a.ropeTextures[i], "TIM", TimBytes(ArenaStripeTexture(arena.ropeColours[i]))});
+        }
+        const float t = arena.turnbuckleHalf;
+        chunks.push_back({a.turnbuckle, "PHM", PhmBytes(ArenaBoxModel({-t, -t, -t}, {t, t, t}, arena.turnbuckleColour))});
+        chunks.push_back({"NOOBJECT", "PHM", PhmBytes(ArenaBoxModel({-0.05f, 0, -0.05f}, {0.05f, 0.1f, 0.05f}, 0xFF00FF))});
+        if (!Put(disc, "DATA/" + a.wadName + ".WAD", Archive(chunks), error)) return false;
+        if (a.crowdWadName.empty() || !crowds.insert(a.crowdWadName).second) continue;
+        // The crowd: one sprite set over a texture of four figures, and the light map.
+        if (!NameFits(a.crowdWadName + ".WAD", ARCHIVE_NAME_MAX, "archive", error) ||
+            !NameFits(a.crowdLightMap, CHUNK_NAME_MAX, "light map", error))
+            return false;
+        SprSpec spr;
+        spr.textures = {"CROWDTEX"};
+        for (int q = 0; q < 4; ++q) {
+            const float u0 = float(q) * 0.25f;
+            SprSprite s;
+            s.uv = {{{u0, 0}, {u0 + 0.25f, 0}, {u0 + 0.25f, 1}, {u0, 1}}};
+            spr.sprites.push_back(s);
+        }
+        if (!Put(disc, "DATA/" + a.crowdWadName + ".WAD",
+                           Archive({{"CROWDTEX", "TIM", TimBytes(ArenaStripeTexture(arena.crowdColour))},
+                                    {"CROWD", "SPR", SprBytes(spr)},
+                                    {a.crowdLightMap, "TIM", TimBytes(ArenaStripeTexture(0xFFFFFF))}}),
+                           error))
+            return false;
+    }
+    // The steel cage: one wall model under the group the level data's cage instances name.
+    const float half = arena.cageAt;
+    GrpSpec group;
+    group.name = CONTENT_CAGE_GROUP;
+    group.groupId = CAGE_GROUP_ID;
+    group.defs.push_back({"CAGEWALL", 0, 0, 0, 0, 0.0f, 1000.0f, 0, -1});
+    if (!Put(disc, "DATA/STLCAGE.WAD",
+                       Archive({{"CAGEWALL", "PHM",
+                                 PhmBytes(ArenaBoxModel({-half, 0, -0.03f}, {half, arena.cageHeight, 0.03f}, arena.cageColour))},
+                                {CONTENT_CAGE_GROUP, "GRP", GrpBytes(group), CAGE_GROUP_ID}}),
+                       error))
+        return false;
+    // The weapons: boxes of their hit boxes, the chair and the plank in the standard archive.
+    std::vector<WadChunk> standard, extra;
+    for (const ContentWeapon& w : plan.weapons) {
+        if (!NameFits(w.model, CHUNK_NAME_MAX, "weapon model", error)) return false;
+        const WadChunk chunk = {w.model, "PHM", PhmBytes(ArenaBoxModel(w.min, w.max, arena.weaponColour))};
+        if (w.model == "WPN_SCHAIR" || w.model == "WPN_2X4") standard.push_back(chunk);
+        if (w.model != "WPN_SCHAIR") extra.push_back(chunk);
+    }
+    return Put(disc, "DATA/STDWEAP.WAD", Archive(standard), error) &&
+           Put(disc, "DATA/EXTWEAP.WAD", Archive(extra), error);
+}
+
+bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, std::string* error) {
+    std::vector<PhaSpec> banks(plan.banks.size());
+    for (size_t b = 0; b < plan.banks.size(); ++b) banks[b].bankNum = plan.banks[b].bank;
+    std::set<int32_t> symbols;
+    for (const ContentAnimation& a : plan.animations) {
+        if (!MannequinAnimKnown(a.motion.kind))
+            return Fail(error, "animation \"" + a.name + "\" is listed but not made: no motion of the kind \"" +
+                                   a.motion.kind + "\"");
+        if (!symbols.insert(a.symbol).second) return Fail(error, "symbol " + std::to_string(a.symbol) + " is used twice");
+        if (a.bank < 0 || size_t(a.bank) >= banks.size())
+            return Fail(error, "animation \"" + a.name + "\" is in bank " + std::to_string(a.bank) + ", which is not listed");
+        PhaSpec& bank = banks[size_t(a.bank)];
+        if (a.index != int32_t(bank.anims.size()))
+            return Fail(error, "animation \"" + a.name + "\" stands at " + std::to_string(bank.anims.size()) +
+                                   " in its bank, not at its index " + std::to_string(a.index));
+        bank.anims.push_back(MannequinAnim(a.motion, a.name));
+    }
+    for (size_t b = 0; b < plan.banks.size(); ++b) {
+        const ContentBank& bank = plan.banks[b];
+        if (!NameFits(bank.archive, ARCHIVE_NAME_MAX, "archive", error) || !NameFits(bank.chunk, CHUNK_NAME_MAX, "bank", error))
+            return false;
+        // A spooled bank's archive is its spool file: the bank chunk first, so the animations' data lies at
+        // fixed places in the file. The game loads the archive from "DATA" and opens the spool file by its
+        // path from the disc's root, so both places hold it.
+        const std::vector<uint8_t> bytes = Archive({{bank.chunk, "PHA", PhaBytes(banks[b]), bank.bank}});
+        Put(disc, "DATA/" + bank.archive, bytes, error);
+        if (bank.spooled) Put(disc, bank.archive, bytes, error);
+    }
+    for (const std::string& set : ContentEmptyAnimationSets()) Put(disc, "DATA/ANIM/" + set + "ANIM.WAD", Archive({}), error);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ContentEmptyAnimationSets() {
+    static const std::vector<std::string> sets = {"MTYP", "MCAG", "MTAG", "BRAW", "GRAP"};
+    return sets;
+}
+
+bool ContentBuild(const std::string& dataDir, const GameManifest& manifest, const ContentPlan& plan,
+                  std::vector<ContentFile>* files, std::string* error) {
+    MannequinDesc man;
+    ArenaDesc arena;
+    return MannequinLoad(dataDir + "/mannequin.yaml", manifest, &man, error) &&
+           ArenaLoad(dataDir + "/arena.yaml", manifest.ring, &arena, error) && WriteAnimations(files, plan, error) &&
+           WriteWrestlers(files, plan, man, error) && WriteArenas(files, plan, arena, error);
+}
+
+bool ContentWriteFiles(const std::string& disc, const std::vector<ContentFile>& files, std::string* error) {
+    for (const ContentFile& f : files) {
+        // Every folder on the way, then the file.
+        for (size_t at = f.path.find('/'); at != std::string::npos; at = f.path.find('/', at + 1))
+            if (!DiscMakeFolder(disc, f.path.substr(0, at), error)) return false;
+        if (!DiscWriteFile(disc, f.path, f.bytes, error)) return false;
+    }
+    return true;
+}
+
+bool ContentInGameCommonChunks(const std::string& ttf, std::vector<WadChunk>* chunks, std::string* error) {
+    // A soft white disc for blob shadows: alpha falls from the centre to the rim.
+    constexpr uint32_t N = 32;
+    std::vector<uint32_t> texels(N * N);
+    for (uint32_t y = 0; y < N; ++y)
+        for (uint32_t x = 0; x < N; ++x) {
+            const float dx = (float(x) + 0.5f) / N * 2 - 1, dy = (float(y) + 0.5f) / N * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const uint32_t a = r >= 1.0f ? 0 : uint32_t(std::lround(255.0f * (1.0f - r)));
+            texels[y * N + x] = 0xFFFFFF00u | a;
+        }
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = map.height = N;
+    map.image = TileRgba8(texels, N, N);
+    tim.maps.push_back(map);
+    chunks->push_back({"PAR_CIRCLE01", "TIM", TimBytes(tim)});
+    BakedFont font;
+    if (!BakeFont(ttf, 18, "EUROSTILE18", AsciiGlyphs(), &font, error)) return false;
+    chunks->push_back({"EUROSTILE18", "TIM", font.tim});
+    chunks->push_back({"EUROSTILE18", "FNT", font.fnt});
+    return true;
+}
+
+std::vector<std::string> ContentDataFiles() { return {"mannequin.yaml", "arena.yaml"}; }
+
+ContentPlan ContentPlanFor(const GameManifest& manifest) {
+    ContentPlan plan;
+    std::set<std::string> seen;
+    for (const ManifestWrestler& w : manifest.wrestlers)
+        if (seen.insert(w.wadName).second)
+            plan.wrestlers.push_back({w.wadName, w.modelName, ManifestCostumeCount(manifest, w.wadName)});
+    std::vector<const ManifestArena*> arenas;
+    for (const ManifestArena& a : manifest.arenas) arenas.push_back(&a);
+    arenas.push_back(&manifest.captureArena);
+    seen.clear();
+    const ManifestArenaCommon& common = manifest.arenaCommon;
+    for (const ManifestArena* a : arenas)
+        if (!a->wadName.empty() && seen.insert(a->wadName).second)
+            plan.arenas.push_back({a->wadName, a->modelName, common.crowdWadName, common.crowdLightMap,
+                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]}});
+    for (const ManifestAnimBank& b : manifest.animBanks) plan.banks.push_back({b.chunk, b.archive, uint16_t(b.bank), b.spooled});
+    for (const ManifestAnimation& a : manifest.animations)
+        plan.animations.push_back({a.name, a.symbol, a.bank, a.index, {a.kind, a.angle, a.loop}});
+    for (const ManifestRing::Weapon& w : manifest.ring.weapons) plan.weapons.push_back({w.model, w.min, w.max});
+    return plan;
+}

@@ -1,0 +1,300 @@
+#include "tools/lib/MannequinAnims.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engine/HAnim.h"
+
+namespace {
+
+using Quat = std::array<float, 4>;  // x, y, z, w
+
+constexpr float PI = 3.14159265358979f;
+constexpr float KEYS_PER_SECOND = 15.0f;
+
+float Rad(float degrees) { return degrees * PI / 180.0f; }
+
+Quat AxisAngle(Vec3 axis, float degrees) {
+    const float len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const float h = Rad(degrees) * 0.5f, s = std::sin(h) / len;
+    return {axis[0] * s, axis[1] * s, axis[2] * s, std::cos(h)};
+}
+
+// a applied after b.
+Quat Mul(const Quat& a, const Quat& b) {
+    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+
+Quat Slerp(Quat a, const Quat& b, float t) {
+    float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    if (d < 0) {
+        for (float& x : a) x = -x;
+        d = -d;
+    }
+    if (d > 0.9995f) {
+        Quat q;
+        float len = 0;
+        for (int i = 0; i < 4; ++i) q[i] = a[i] + (b[i] - a[i]) * t, len += q[i] * q[i];
+        for (float& x : q) x /= std::sqrt(len);
+        return q;
+    }
+    const float th = std::acos(d), s = std::sin(th);
+    const float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+    return {a[0] * wa + b[0] * wb, a[1] * wa + b[1] * wb, a[2] * wa + b[2] * wb, a[3] * wa + b[3] * wb};
+}
+
+const Quat ID = {0, 0, 0, 1};
+const Vec3 X = {1, 0, 0}, Y = {0, 1, 0}, Z = {0, 0, 1};
+
+float Smooth(float t) {
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return t * t * (3 - 2 * t);
+}
+// 0 at the start and end of [0, len], 1 in the middle.
+float Bump(float t, float len) { return t <= 0 || t >= len ? 0.0f : std::sin(PI * t / len); }
+
+// The driven bones, by bone number.
+enum : int {
+    HIPS = 1, SPINE = 2, SPINE1 = 3, SPINE2 = 4, NECK = 5, HEAD = 6, LARM = 8, LFORE = 9, RARM = 18, RFORE = 19,
+    LUPLEG = 27, LLEG = 28, LFOOT = 29, RUPLEG = 31, RLEG = 32, RFOOT = 33, ROOT = 35
+};
+const int DRIVEN[] = {HIPS, SPINE, SPINE1, SPINE2, NECK, HEAD, LARM, LFORE, RARM, RFORE,
+                      LUPLEG, LLEG, LFOOT, RUPLEG, RLEG, RFOOT, ROOT};
+
+struct Pose {
+    std::map<int, Quat> rot;
+    Vec3 hips{0, MANNEQUIN_HIPS_HEIGHT, 0};  // the hips' local translation
+    Vec3 root{};                             // root motion so far
+    Quat Get(int bone) const {
+        const auto it = rot.find(bone);
+        return it == rot.end() ? ID : it->second;
+    }
+};
+
+// Arms hanging at the sides with the elbows a little bent.
+void Stance(Pose& p) {
+    p.rot[LARM] = AxisAngle(Z, -75);
+    p.rot[RARM] = AxisAngle(Z, 75);
+    p.rot[LFORE] = AxisAngle(Y, -15);
+    p.rot[RFORE] = AxisAngle(Y, 15);
+}
+
+// Lying on the back (face up) or on the front, the hips `height` above the floor, arms out.
+void Lying(Pose& p, bool faceUp, float height) {
+    p.rot[HIPS] = AxisAngle(X, faceUp ? -90 : 90);
+    p.hips = {0, height, 0};
+    p.rot[LARM] = AxisAngle(Z, -20);
+    p.rot[RARM] = AxisAngle(Z, 20);
+}
+
+// Every bone of `b` blended towards `a` by w (0: all b, 1: all a).
+Pose Blend(const Pose& a, const Pose& b, float w) {
+    Pose p;
+    for (int bone : DRIVEN) p.rot[bone] = Slerp(b.Get(bone), a.Get(bone), w);
+    for (int k = 0; k < 3; ++k) {
+        p.hips[k] = b.hips[k] + (a.hips[k] - b.hips[k]) * w;
+        p.root[k] = b.root[k] + (a.root[k] - b.root[k]) * w;
+    }
+    return p;
+}
+
+// A stepping cycle along angle `angle`: legs swing in the plane of the motion, arms swing against them.
+Pose Stride(float t, float period, float angle, float swing, float speed, float lean) {
+    Pose p;
+    Stance(p);
+    const float a = Rad(angle);
+    const Vec3 dir = {-std::sin(a), 0, std::cos(a)}, axis = {-std::cos(a), 0, -std::sin(a)};
+    const float phase = 2 * PI * t / period;
+    const float legL = swing * std::sin(phase), legR = -legL;
+    p.rot[LUPLEG] = AxisAngle(axis, legL);
+    p.rot[RUPLEG] = AxisAngle(axis, legR);
+    p.rot[LLEG] = AxisAngle(axis, -swing * 0.5f * (1 - std::cos(phase)) * 0.5f);
+    p.rot[RLEG] = AxisAngle(axis, -swing * 0.5f * (1 + std::cos(phase)) * 0.5f);
+    p.rot[LARM] = Mul(AxisAngle(axis, -legL * 0.6f), p.rot[LARM]);
+    p.rot[RARM] = Mul(AxisAngle(axis, -legR * 0.6f), p.rot[RARM]);
+    p.rot[SPINE] = AxisAngle(axis, -lean);
+    p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 1.5f + 1.5f * std::cos(2 * phase);
+    for (int k = 0; k < 3; ++k) p.root[k] = dir[k] * speed * t;
+    return p;
+}
+
+struct KindDef {
+    const char* kind;
+    float length;  // seconds
+    bool loops;
+    std::function<Pose(float t, float angle)> pose;
+    std::vector<PhaEvent> events;
+};
+
+Pose Standing(float t) {
+    Pose p;
+    Stance(p);
+    const float breath = std::sin(2 * PI * t / 2.0f);
+    p.rot[SPINE1] = AxisAngle(X, 2 * breath);
+    p.rot[LARM] = AxisAngle(Z, -75 - 3 * breath);
+    p.rot[RARM] = AxisAngle(Z, 75 + 3 * breath);
+    p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 0.5f * breath;
+    return p;
+}
+
+Pose Grounded(float t) {
+    Pose p;
+    Lying(p, true, 12);
+    p.rot[SPINE1] = AxisAngle(X, 3 * std::sin(2 * PI * t / 2.0f));
+    return p;
+}
+
+std::vector<KindDef> MakeKinds() {
+    std::vector<KindDef> k;
+    k.push_back({"idle", 2.0f, true, [](float t, float) { return Standing(t); }, {}});
+    k.push_back({"walk", 1.0f, true, [](float t, float angle) { return Stride(t, 1.0f, angle, 25, 110, 0); },
+                 {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
+    k.push_back({"run", 0.6f, true, [](float t, float) { return Stride(t, 0.6f, 0, 40, 300, 10); },
+                 {{0.15f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
+    k.push_back({"punch", 0.8f, false, [](float t, float) {
+                     Pose p = Standing(0);
+                     const float w = Bump(t, 0.7f);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Y, 90), w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
+                     p.rot[SPINE2] = AxisAngle(Y, 15 * w);
+                     return p;
+                 }, {}});
+    k.push_back({"hitReaction", 0.8f, false, [](float t, float) {
+                     Pose p = Standing(0);
+                     const float w = Bump(t, 0.8f);
+                     p.rot[SPINE1] = AxisAngle(X, -20 * w);
+                     p.rot[HEAD] = AxisAngle(X, -15 * w);
+                     p.root = {0, 0, -20 * Smooth(t / 0.8f)};
+                     return p;
+                 }, {}});
+    k.push_back({"knockDown", 1.2f, false, [](float t, float) {
+                     Pose down = Grounded(0);
+                     down.root = {0, 0, -40};
+                     return Blend(down, Standing(0), Smooth(t / 1.2f));
+                 }, {}});
+    k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
+    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); }, {}});
+    k.push_back({"pinned", 2.0f, true, [](float t, float) {
+                     Pose p = Grounded(0);
+                     const float s = std::sin(2 * PI * t / 2.0f);
+                     p.rot[LUPLEG] = AxisAngle(X, -10 * s);
+                     p.rot[RUPLEG] = AxisAngle(X, 10 * s);
+                     return p;
+                 }, {}});
+    k.push_back({"pin", 2.0f, true, [](float t, float) {
+                     // Face down across the pinned wrestler, on top of it, about the same origin.
+                     Pose p;
+                     Lying(p, false, 32);
+                     p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
+                     p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
+                     return p;
+                 }, {}});
+    k.push_back({"celebrate", 2.0f, false, [](float t, float) {
+                     Pose p = Standing(0);
+                     const float w = Bump(t, 2.0f);
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, -80), w);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 8 * std::fabs(std::sin(4 * PI * t / 2.0f)) * w;
+                     return p;
+                 }, {}});
+    k.push_back({"dejected", 2.0f, false, [](float t, float) {
+                     Pose p = Standing(0);
+                     const float w = Smooth(t / 1.0f);
+                     p.rot[HEAD] = AxisAngle(X, 30 * w);
+                     p.rot[SPINE2] = AxisAngle(X, 15 * w);
+                     return p;
+                 }, {}});
+    return k;
+}
+
+const std::vector<KindDef>& Kinds() {
+    static const std::vector<KindDef> kinds = MakeKinds();
+    return kinds;
+}
+
+const KindDef* Find(const std::string& kind) {
+    for (const KindDef& k : Kinds())
+        if (kind == k.kind) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<float>& MannequinWalkAngles() {
+    static const std::vector<float> angles = {0, 40, 90, 140, 180, -140, -90, -40};
+    return angles;
+}
+
+const std::vector<MannequinMotion>& MannequinMotions() {
+    static const std::vector<MannequinMotion> motions = [] {
+        std::vector<MannequinMotion> v;
+        for (const KindDef& k : Kinds()) {
+            if (std::string(k.kind) != "walk") {
+                v.push_back({k.kind, 0.0f, k.loops});
+                continue;
+            }
+            for (float angle : MannequinWalkAngles()) v.push_back({k.kind, angle, k.loops});
+        }
+        return v;
+    }();
+    return motions;
+}
+
+bool MannequinAnimKnown(const std::string& kind) { return Find(kind) != nullptr; }
+
+PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name) {
+    const KindDef& k = *Find(motion.kind);
+    PhaAnim a;
+    a.name = name;
+    a.flags = uint16_t(motion.loop ? HANIM_Repeat : 0);
+    a.timeStart = 0.0f;
+    a.timeEnd = k.length;
+    const int keys = int(std::lround(k.length * KEYS_PER_SECOND));
+    std::vector<float> times;
+    std::vector<Pose> poses;
+    for (int i = 0; i <= keys; ++i) {
+        const float t = k.length * float(i) / float(keys);
+        times.push_back(t);
+        poses.push_back(k.pose(t, motion.angle));
+    }
+    // A loop ends where it starts (the root motion aside).
+    if (motion.loop) {
+        const Vec3 root = poses.back().root;
+        poses.back() = poses.front();
+        poses.back().root = root;
+    }
+    if (!k.events.empty()) {
+        PhaChannel ev;
+        ev.type = ANIM_EVENT;
+        ev.keyed = true;
+        ev.bone = 255;
+        ev.events = k.events;
+        for (const PhaEvent& e : ev.events) ev.times.push_back(e.time);
+        a.channels.push_back(ev);
+    }
+    // One keyed channel of a bone: a value per key time.
+    auto keyed = [&](uint32_t type, int bone, const std::function<std::array<float, 4>(const Pose&)>& value) {
+        PhaChannel c;
+        c.type = type;
+        c.keyed = true;
+        c.bone = uint32_t(bone);
+        c.times = times;
+        for (const Pose& p : poses) c.values.push_back(value(p));
+        a.channels.push_back(c);
+    };
+    for (int bone : DRIVEN) {
+        // The engine turns by the conjugate of the stored quaternion.
+        keyed(ANIM_FQUAT, bone, [bone](const Pose& p) {
+            const Quat q = p.Get(bone);
+            return std::array<float, 4>{-q[0], -q[1], -q[2], q[3]};
+        });
+        if (bone != HIPS && bone != ROOT) continue;
+        keyed(ANIM_FPOS, bone, [bone](const Pose& p) {
+            const Vec3& v = bone == HIPS ? p.hips : p.root;
+            return std::array<float, 4>{v[0], v[1], v[2], 0};
+        });
+    }
+    return a;
+}

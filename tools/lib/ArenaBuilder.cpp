@@ -203,7 +203,7 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         d.turnbuckleColour = r.Colour(tb, "colour");
         d.crowdColour = r.Colour(r.Member(root, "crowd"), "colour");
         d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");
-    } catch (const ContentError& e) {
+    } catch (const YamlError& e) {
         if (error) *error = e.text;
         return false;
     }

@@ -2,66 +2,18 @@
 
 #include <cmath>
 
-YAML::Node ContentReader::Load() const {
-    try {
-        return YAML::LoadFile(m_Path);
-    } catch (const YAML::BadFile&) {
-        throw ContentError{m_Path + ": cannot read the file"};
-    } catch (const YAML::Exception& e) {
-        throw ContentError{m_Path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
-    }
-}
+namespace {
 
-void ContentReader::Fail(const YAML::Node& at, const std::string& what) const {
-    const int line = at.IsDefined() && !at.Mark().is_null() ? at.Mark().line + 1 : 1;
-    throw ContentError{m_Path + ":" + std::to_string(line) + ": " + what};
-}
+std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
 
-YAML::Node ContentReader::Member(const YAML::Node& node, const char* key) const {
-    if (!node.IsMap()) Fail(node, "expected a map");
-    YAML::Node value = node[key];
-    if (!value.IsDefined() || value.IsNull()) Fail(node, std::string("missing \"") + key + "\"");
-    return value;
-}
-
-YAML::Node ContentReader::List(const YAML::Node& node, const char* key, size_t count) const {
-    YAML::Node seq = Member(node, key);
-    if (!seq.IsSequence()) Fail(seq, std::string("\"") + key + "\" must be a list");
-    if (count && seq.size() != count)
-        Fail(seq, std::string("\"") + key + "\" has " + std::to_string(seq.size()) + " entries, expected " +
-                      std::to_string(count));
-    return seq;
-}
-
-float ContentReader::Number(const YAML::Node& value, const std::string& what) const {
-    double v = 0.0;
-    try {
-        if (!value.IsScalar()) Fail(value, what + " must be a number");
-        v = value.as<double>();
-    } catch (const YAML::Exception&) {
-        Fail(value, what + " must be a number");
-    }
-    if (!std::isfinite(v) || std::fabs(v) > 1e6) Fail(value, what + " is out of range");
-    return float(v);
-}
+}  // namespace
 
 float ContentReader::Float(const YAML::Node& node, const char* key) const {
-    return Number(Member(node, key), std::string("\"") + key + "\"");
+    return YamlReader::Float(Member(node, key), -1e6f, 1e6f, Quoted(key));
 }
 
 int64_t ContentReader::Int(const YAML::Node& node, const char* key, int64_t lo, int64_t hi) const {
-    const YAML::Node value = Member(node, key);
-    int64_t v = 0;
-    try {
-        if (!value.IsScalar()) Fail(value, std::string("\"") + key + "\" must be a whole number");
-        v = value.as<int64_t>();
-    } catch (const YAML::Exception&) {
-        Fail(value, std::string("\"") + key + "\" must be a whole number");
-    }
-    if (v < lo || v > hi)
-        Fail(value, std::string("\"") + key + "\" is " + std::to_string(v) + ", expected " + std::to_string(lo) +
-                        " to " + std::to_string(hi));
-    return v;
+    return YamlReader::Int(Member(node, key), lo, hi, Quoted(key));
 }
 
 uint32_t ContentReader::Colour(const YAML::Node& node, const char* key) const {
@@ -69,15 +21,13 @@ uint32_t ContentReader::Colour(const YAML::Node& node, const char* key) const {
 }
 
 std::string ContentReader::Text(const YAML::Node& node, const char* key) const {
-    const YAML::Node value = Member(node, key);
-    if (!value.IsScalar()) Fail(value, std::string("\"") + key + "\" must be a text");
-    return value.as<std::string>();
+    return YamlReader::Text(Member(node, key), Quoted(key), true);
 }
 
 Vec3 ContentReader::Vector(const YAML::Node& node, const char* key) const {
     const YAML::Node seq = List(node, key, 3);
     Vec3 v{};
-    for (size_t i = 0; i < 3; ++i) v[i] = Number(seq[i], std::string("\"") + key + "\"");
+    for (size_t i = 0; i < 3; ++i) v[i] = YamlReader::Float(seq[i], -1e6f, 1e6f, Quoted(key));
     return v;
 }
 

@@ -10,35 +10,24 @@
 #include <vector>
 
 #include "engine/QorMaterial.h"
+#include "tools/lib/YamlReader.h"
 
 using Vec3 = std::array<float, 3>;
 
-// A refusal of a content file: "<file>:<line>: <what>".
-struct ContentError {
-    std::string text;
-};
-
-class ContentReader {
+// The content files' reader: members looked up by key, refusals with file and line (as YamlError).
+class ContentReader : public YamlReader {
 public:
-    explicit ContentReader(std::string path) : m_Path(std::move(path)) {}
+    using YamlReader::YamlReader;
 
-    // The whole file; throws ContentError when it cannot be read or parsed.
-    YAML::Node Load() const;
-    [[noreturn]] void Fail(const YAML::Node& at, const std::string& what) const;
-    // The member `key` of the map `node`; missing members are refused.
-    YAML::Node Member(const YAML::Node& node, const char* key) const;
     // A list member, optionally of exactly `count` entries.
-    YAML::Node List(const YAML::Node& node, const char* key, size_t count = 0) const;
+    YAML::Node List(const YAML::Node& node, const char* key, size_t count = 0) const {
+        return Sequence(node, key, count);
+    }
     float Float(const YAML::Node& node, const char* key) const;
     int64_t Int(const YAML::Node& node, const char* key, int64_t lo, int64_t hi) const;
     uint32_t Colour(const YAML::Node& node, const char* key) const;
     std::string Text(const YAML::Node& node, const char* key) const;
     Vec3 Vector(const YAML::Node& node, const char* key) const;
-    const std::string& Path() const { return m_Path; }
-
-private:
-    float Number(const YAML::Node& value, const std::string& what) const;
-    std::string m_Path;
 };
 
 // An untextured material of one colour (0xRRGGBB), drawn both sides with depth test and write; lit or

@@ -6,107 +6,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "tools/lib/YamlReader.h"
+
 namespace {
 
-// A refusal: the file, the line of the offending node and what is wrong.
-struct ManifestError {
-    std::string text;
-};
-
-class Reader {
-public:
-    explicit Reader(std::string path) : m_Path(std::move(path)) {}
-
-    YAML::Node Load() {
-        try {
-            return YAML::LoadFile(m_Path);
-        } catch (const YAML::BadFile&) {
-            throw ManifestError{m_Path + ": cannot read the file"};
-        } catch (const YAML::Exception& e) {
-            throw ManifestError{m_Path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
-        }
-    }
-
-    [[noreturn]] void Fail(const YAML::Node& at, const std::string& what) const {
-        const int line = at.IsDefined() && !at.Mark().is_null() ? at.Mark().line + 1 : 1;
-        throw ManifestError{m_Path + ":" + std::to_string(line) + ": " + what};
-    }
-
-    // The member `key` of the map `node`, which must be there.
-    YAML::Node Member(const YAML::Node& node, const char* key) const {
-        if (!node.IsMap()) Fail(node, "expected a map");
-        YAML::Node value = node[key];
-        if (!value.IsDefined() || value.IsNull()) Fail(node, std::string("missing \"") + key + "\"");
-        return value;
-    }
-
-    YAML::Node Sequence(const YAML::Node& node, const char* key, size_t count) const {
-        YAML::Node seq = Member(node, key);
-        if (!seq.IsSequence()) Fail(seq, std::string("\"") + key + "\" must be a list");
-        if (count && seq.size() != count)
-            Fail(seq, std::string("\"") + key + "\" has " + std::to_string(seq.size()) + " entries, expected " +
-                          std::to_string(count));
-        return seq;
-    }
-
-    // A number read as T (int64_t or double) within [lo, hi].
-    template <typename T>
-    T Number(const YAML::Node& node, T lo, T hi, const std::string& what) const {
-        T v = 0;
-        try {
-            if (!node.IsScalar()) Fail(node, what + " must be a number");
-            v = node.as<T>();
-        } catch (const YAML::Exception&) {
-            Fail(node, what + " must be a number");
-        }
-        if (!(v >= lo && v <= hi))
-            Fail(node, what + " is " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
-                           std::to_string(hi));
-        return v;
-    }
-
-    int64_t Int(const YAML::Node& node, int64_t lo, int64_t hi, const std::string& what) const {
-        return Number<int64_t>(node, lo, hi, what);
-    }
-
-    float Float(const YAML::Node& node, float lo, float hi, const std::string& what) const {
-        return float(Number<double>(node, lo, hi, what));
-    }
-
-    std::string Text(const YAML::Node& node, const std::string& what, bool allowEmpty = false) const {
-        if (!node.IsScalar()) Fail(node, what + " must be a text");
-        std::string s = node.as<std::string>();
-        if (!allowEmpty && s.empty()) Fail(node, what + " is empty");
-        if (std::any_of(s.begin(), s.end(), [](char c) { return c == '\0' || c == '\n'; }))
-            Fail(node, what + " holds a control character");
-        return s;
-    }
-
-    // A text of 1 to `maxLen` characters.
-    std::string Name(const YAML::Node& node, const std::string& what, size_t maxLen) const {
-        std::string s = Text(node, what);
-        if (s.size() > maxLen) Fail(node, what + " \"" + s + "\" is longer than " + std::to_string(maxLen));
-        return s;
-    }
-
-    bool Bool(const YAML::Node& node, const std::string& what) const {
-        try {
-            if (node.IsScalar()) return node.as<bool>();
-        } catch (const YAML::Exception&) {
-        }
-        Fail(node, what + " must be true or false");
-    }
-
-    // The member `key` of the map `node`, or an undefined node when it is not there.
-    YAML::Node Optional(const YAML::Node& node, const char* key) const {
-        if (!node.IsMap()) Fail(node, "expected a map");
-        YAML::Node value = node[key];
-        return value.IsDefined() && !value.IsNull() ? value : YAML::Node(YAML::NodeType::Undefined);
-    }
-
-private:
-    std::string m_Path;
-};
+using Reader = YamlReader;
 
 // Archive and data names are kept in fixed fields of 32 and 16 characters with their ending zero: a
 // costume archive "CHARS/<wadName><n>.WAD" and an arena archive must fit 31 characters, a model name with
@@ -499,7 +403,7 @@ bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::s
         LoadAnimations(dataDir, &m);
         LoadSkeleton(dataDir, &m);
         LoadRing(dataDir, &m);
-    } catch (const ManifestError& e) {
+    } catch (const YamlError& e) {
         *error = e.text;
         return false;
     }

@@ -95,7 +95,7 @@ bool MannequinLoad(const std::string& path, const GameManifest& manifest, Manneq
             d.costumes.push_back({letter[0], r.Colour(c, "colour")});
         }
         if (d.costumes.empty()) r.Fail(root, "no costumes");
-    } catch (const ContentError& e) {
+    } catch (const YamlError& e) {
         if (error) *error = e.text;
         return false;
     }

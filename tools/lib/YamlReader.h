@@ -1,0 +1,60 @@
+// Reading the YAML sources under data/ with yaml-cpp: every refusal names the file and the line of the
+// offending node ("<file>:<line>: <what>").
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdint>
+#include <string>
+
+// A refused source file: "<file>:<line>: <what>".
+struct YamlError {
+    std::string text;
+};
+
+class YamlReader {
+public:
+    explicit YamlReader(std::string path) : m_Path(std::move(path)) {}
+
+    // The whole file; throws YamlError when it cannot be read or parsed.
+    YAML::Node Load() const;
+    [[noreturn]] void Fail(const YAML::Node& at, const std::string& what) const;
+    // The member `key` of the map `node`, which must be there.
+    YAML::Node Member(const YAML::Node& node, const char* key) const;
+    // The member `key` of the map `node`, or an undefined node when it is not there.
+    YAML::Node Optional(const YAML::Node& node, const char* key) const;
+    // A list member, of exactly `count` entries unless `count` is 0.
+    YAML::Node Sequence(const YAML::Node& node, const char* key, size_t count) const;
+
+    // A number read as T (int64_t or double) within [lo, hi] (never NaN).
+    template <typename T>
+    T Number(const YAML::Node& node, T lo, T hi, const std::string& what) const {
+        T v = 0;
+        try {
+            if (!node.IsScalar()) Fail(node, what + " must be a number");
+            v = node.as<T>();
+        } catch (const YAML::Exception&) {
+            Fail(node, what + " must be a number");
+        }
+        if (!(v >= lo && v <= hi))
+            Fail(node, what + " is " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
+                           std::to_string(hi));
+        return v;
+    }
+    int64_t Int(const YAML::Node& node, int64_t lo, int64_t hi, const std::string& what) const {
+        return Number<int64_t>(node, lo, hi, what);
+    }
+    float Float(const YAML::Node& node, float lo, float hi, const std::string& what) const {
+        return float(Number<double>(node, lo, hi, what));
+    }
+    // A text without zero bytes or line breaks; empty only when allowed.
+    std::string Text(const YAML::Node& node, const std::string& what, bool allowEmpty = false) const;
+    // A text of 1 to `maxLen` characters.
+    std::string Name(const YAML::Node& node, const std::string& what, size_t maxLen) const;
+    bool Bool(const YAML::Node& node, const std::string& what) const;
+
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};

@@ -263,6 +263,14 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
                         .End()
                         .Bytes());
     seeds.push_back(WadBuilder().Add("A", "TIM", PatternBytes(40, 11)).Add("B", "BIN", PatternBytes(40, 12)).Bytes());
+    // Chunks longer than the read window: past it, reads go straight into the block (up to a tail of a
+    // few bytes that comes through the window), then a packed chunk and a short one after them.
+    seeds.push_back(WadBuilder()
+                        .Add("LONG", "BIN", PatternBytes(65504 + 50003, 13))
+                        .AddCompressed("LONGPACK", "BIN", PatternBytes(120007, 14))
+                        .Add("AFTER", "TIM", PatternBytes(40, 15))
+                        .End()
+                        .Bytes());
     // Well-formed 2D resources, each first in an archive of its own so that damage reaches its fields.
     TimSpec tim;
     TimMapSpec map;

@@ -115,6 +115,58 @@ TEST_F(WadTest, PackedChunkIsUnpackedInItsOwnBlock) {
     WadFree(list);
 }
 
+// Chunks read every way the disc layer reads them give their own bytes: what the window holds already is
+// copied from it; past the window, long ones go straight into their block (whole, or up to a tail that
+// comes through the window), short ones and packed ones through the window; the chunk after each is read
+// from where the last read left off. The first two chunks start on 32-byte positions.
+TEST_F(WadTest, ChunksGiveTheirBytesHoweverTheyAreRead) {
+    struct Case {
+        const char* what;
+        uint32_t size;
+        bool packed;
+        bool straight;  // read straight into its block
+    };
+    const Case cases[] = {
+        {"a long chunk of whole sectors", 65504 + 131072, false, true},
+        {"a long chunk with a tail", 65504 + 50000 + 3, false, true},
+        {"a short chunk", 700, false, false},
+        {"a long packed chunk", 120000 + 7, true, false},
+        {"a short packed chunk", 300, true, false},
+    };
+    WadBuilder archive;
+    std::vector<std::vector<uint8_t>> payloads;
+    for (uint32_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        payloads.push_back(PatternBytes(cases[i].size, 20 + i));
+        const std::string name = "C" + std::to_string(i);
+        if (cases[i].packed) archive.AddCompressed(name, "TIM", payloads.back());
+        else archive.Add(name, "TIM", payloads.back());
+        // A small chunk after each, so every read starts where the last one ended.
+        archive.Add("S" + std::to_string(i), "TIM", PatternBytes(32, 40 + i));
+    }
+    WriteDiscFile("R.WAD", archive.End().Bytes());
+    DVDHostClearReadLog();
+    s_wad* list = WadLoad("R", 0);
+    ASSERT_NE(list, nullptr);
+    const s_wad* r = list;
+    for (uint32_t i = 0; i < sizeof cases / sizeof cases[0]; ++i, r = r->next->next) {
+        ASSERT_NE(r, nullptr);
+        const TestResource* res = static_cast<const TestResource*>(r->address);
+        EXPECT_EQ(res->size, payloads[i].size()) << cases[i].what;
+        EXPECT_EQ(std::memcmp(res->dataEntry->addr, payloads[i].data(), payloads[i].size()), 0) << cases[i].what;
+        bool straight = false;
+        const uint8_t* block = static_cast<const uint8_t*>(res->dataEntry->addr);
+        for (uint32_t k = 0; k < DVDHostReadCount(); ++k) {
+            const uint8_t* to = static_cast<const uint8_t*>(DVDHostReadLog(k)->addr);
+            straight |= to >= block && to < block + payloads[i].size();
+        }
+        EXPECT_EQ(straight, cases[i].straight) << cases[i].what;
+        const std::vector<uint8_t> small = PatternBytes(32, 40 + i);
+        const TestResource* next = static_cast<const TestResource*>(r->next->address);
+        EXPECT_EQ(std::memcmp(next->dataEntry->addr, small.data(), small.size()), 0) << cases[i].what;
+    }
+    WadFree(list);
+}
+
 TEST_F(WadTest, PackedLengthLargerThanTheSizeHalts) {
     WadChunkSpec c = PackedChunk("BIG", 1000, 7);
     c.compressedLength = 1001;

@@ -264,10 +264,15 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
                         .Bytes());
     seeds.push_back(WadBuilder().Add("A", "TIM", PatternBytes(40, 11)).Add("B", "BIN", PatternBytes(40, 12)).Bytes());
     // Chunks longer than the read window: past it, reads go straight into the block (up to a tail of a
-    // few bytes that comes through the window), then a packed chunk and a short one after them.
+    // few bytes that comes through the window), and a packed chunk's bytes straight into space of their
+    // own (a run of noise in every 64 bytes keeps it longer than the window); a short chunk after them.
+    std::vector<uint8_t> noisy(200007);
+    uint32_t x = 7;
+    for (size_t k = 0; k < noisy.size(); ++k)
+        noisy[k] = k % 64 < 40 ? uint8_t(k / 64) : uint8_t((x = x * 1103515245u + 12345u) >> 24);
     seeds.push_back(WadBuilder()
                         .Add("LONG", "BIN", PatternBytes(65504 + 50003, 13))
-                        .AddCompressed("LONGPACK", "BIN", PatternBytes(120007, 14))
+                        .AddCompressed("LONGPACK", "BIN", noisy)
                         .Add("AFTER", "TIM", PatternBytes(40, 15))
                         .End()
                         .Bytes());

@@ -1,5 +1,7 @@
 // Sprites and text: one frame's worth of 2D drawing into the software frame buffer, 1,000 screen sprites
-// and 200 lines of text (a menu-heavy screen draws far fewer; the console shows 60 frames/s).
+// and 200 lines of text (a menu-heavy screen draws far fewer; the console shows 60 frames/s); and the
+// same 1,000 quads drawn straight through the graphics processor with one modulating stage, the pair's
+// baseline (run last: it sets the graphics processor up afresh).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,8 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "game/QorLib.h"
+#include "platform/gx/gx.h"
+#include "tests/support/GxOrthoScene.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/FontBaker.h"
 
@@ -25,6 +29,7 @@ void* Block(const std::vector<uint8_t>& bytes) {
 }
 
 s_sprite_set* s_Set = nullptr;
+std::vector<uint8_t> s_Tiles;  // the sprites' texture as the graphics processor reads it
 s_font* s_Font = nullptr;
 
 void StartEngine() {
@@ -37,6 +42,7 @@ void StartEngine() {
     TimMapSpec map;
     map.width = map.height = 64;
     map.image = TileRgba8(texels, 64, 64);
+    s_Tiles = map.image;
     tim.maps.push_back(map);
     const std::vector<uint8_t> t = TimBytes(tim);
     TextureLoad("BENCHTEX", Block(t), uint32_t(t.size()));
@@ -85,5 +91,38 @@ void BM_TextLines200(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_TextLines200)->Unit(benchmark::kMillisecond);
+
+// The baseline: the sprites' quads (same places, sizes, texture quarters, white and opaque) through the
+// graphics processor with one stage modulating the texture by the vertex colour, alpha blending, no fog.
+void BM_Quads1000FastPath(benchmark::State& state) {
+    StartEngine();
+    DrawFlush();
+    alignas(32) static uint8_t fifo[64 * 1024];
+    GxSetUpOrthoScene(fifo, sizeof fifo);
+    GXTexObj obj;
+    GXInitTexObj(&obj, s_Tiles.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const float x = float(20 + (i * 37) % 600), y = float(20 + (i * 53) % 400);
+            const float u0 = float(i & 1) * 0.5f, v0 = float((i & 3) / 2) * 0.5f;
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            GxOrthoVertex(x, y, 0.0f, 0xFFFFFFFF, u0, v0);
+            GxOrthoVertex(x + 24, y, 0.0f, 0xFFFFFFFF, u0 + 0.5f, v0);
+            GxOrthoVertex(x + 24, y + 24, 0.0f, 0xFFFFFFFF, u0 + 0.5f, v0 + 0.5f);
+            GxOrthoVertex(x, y + 24, 0.0f, 0xFFFFFFFF, u0, v0 + 0.5f);
+            GXEnd();
+        }
+        GXDrawDone();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Quads1000FastPath)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // WAD loading from the disc folder: an archive of many small chunks, and a 16 MiB archive of packed
-// chunks measured against liblzo2's checked decoder alone on the same packed bytes (the loader's cost
-// over the library's).
+// chunks measured against reading the same file and running liblzo2's checked decoder on its packed
+// bytes (the loader's cost over the disc's and the library's), and against the decoder alone. The engine
+// allocates from its own heaps over the console's memory, as the game does.
 #include <benchmark/benchmark.h>
 #include <lzo1x.h>
 
@@ -12,9 +13,11 @@
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
+#include "engine/Heap.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
+#include "engine/NGC/Wii_Memory.h"
 #include "engine/QorThread.h"
 #include "engine/SysId.h"
 #include "engine/Wad.h"
@@ -97,6 +100,8 @@ void StartEngine() {
     started = true;
     HardwareColdReset();
     OSHostSetReportHook(Quiet, nullptr);
+    MemoryColdReset();
+    HeapWarmReset(4096, MemoryGetBase(), MemoryGetSize());
     ClockColdReset();
     DrawColdReset(0);
     SysIdReset();
@@ -144,8 +149,37 @@ void BM_LzoDecompressSafeAlone(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PACKED_CHUNKS) * PACKED_CHUNK_SIZE);
 }
 
+// The disc's and the library's cost: the archive file read whole, then every packed chunk (found by
+// walking the headers) unpacked by the checked decoder into a block of its own.
+void BM_FileReadAndLzo(benchmark::State& state) {
+    const Disc& disc = TheDisc();
+    const std::string path = disc.folder + "/PACKED.WAD";
+    std::vector<uint8_t> file;
+    std::vector<std::vector<uint8_t>> blocks(PACKED_CHUNKS, std::vector<uint8_t>(PACKED_CHUNK_SIZE));
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) std::abort();
+        std::fseek(f, 0, SEEK_END);
+        file.resize(size_t(std::ftell(f)));
+        std::fseek(f, 0, SEEK_SET);
+        if (std::fread(file.data(), 1, file.size(), f) != file.size()) std::abort();
+        std::fclose(f);
+        size_t at = 0;
+        for (uint32_t i = 0; i < PACKED_CHUNKS; ++i) {
+            const uint32_t length = BeRead32(&file[at + 32]);
+            lzo_uint out = PACKED_CHUNK_SIZE;
+            if (lzo1x_decompress_safe(&file[at + 36], length, blocks[i].data(), &out, nullptr) != LZO_E_OK)
+                state.SkipWithError("the library refused the data");
+            at += 36 + length;
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(PACKED_CHUNKS) * PACKED_CHUNK_SIZE);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WadLoadSmallChunks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WadLoadPackedChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileReadAndLzo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecompressSafeAlone)->Unit(benchmark::kMillisecond);

@@ -171,11 +171,26 @@ uint8_t* WadAllocBlock(const s_wad_header& h, uint32_t size, uint32_t flags) {
     return block;
 }
 
-// Unpacks a packed payload in place; the header's size becomes the unpacked length.
-void WadUnpack(s_wad_header& h, uint8_t* block, const s_wad_chunk_layout& layout) {
+// Unpacks a packed payload at `packed` into the chunk's block; the header's size becomes the unpacked length.
+void WadUnpackFrom(s_wad_header& h, const uint8_t* packed, uint32_t packedLength, uint8_t* block) {
     uint32_t length = h.size;
-    LZODecompress(block + layout.readOffset, layout.readLength, block, &length);
+    LZODecompress(packed, packedLength, block, &length);
     h.size = length;
+}
+
+// Unpacks a packed payload read to the end of its own block.
+void WadUnpack(s_wad_header& h, uint8_t* block, const s_wad_chunk_layout& layout) {
+    WadUnpackFrom(h, block + layout.readOffset, layout.readLength, block);
+}
+
+// Space for a packed payload read at file position `position`, apart from the chunk's block: its bytes
+// start at an address that agrees with the position modulo 32, so what the read window does not hold goes
+// straight from the disc into it. The decoder then reads them from there, and the block's end is not used
+// (the block keeps its size). Null when there is no room (the payload then goes to the end of the block).
+uint8_t* WadPackedSpace(uint32_t length, uint32_t position, uint8_t** packed) {
+    uint8_t* space = static_cast<uint8_t*>(QorMalloc(length + 32, "Malloc", "LZO", __LINE__));
+    if (space) *packed = space + ((position - uint32_t(uintptr_t(space))) & 31u);
+    return space;
 }
 
 void WadFreeList(s_wad* list) {
@@ -359,14 +374,20 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
                 failed = true;
                 break;
             }
-            got = FileReadBytes(fid, block + layout.readOffset, layout.readLength);
+            uint8_t* dest = block + layout.readOffset;
+            uint8_t* space = (h.flags & WAD_CHUNK_COMPRESSED)
+                                 ? WadPackedSpace(layout.readLength, FileGetSize(fid) - left, &dest)
+                                 : nullptr;
+            got = FileReadBytes(fid, dest, layout.readLength);
             left -= layout.readLength;
             if (got != layout.readLength) {
+                QorMallocFree(space);
                 QorMallocFree(block);
                 failed = true;
                 break;
             }
-            if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpack(h, block, layout);
+            if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpackFrom(h, dest, layout.readLength, block);
+            QorMallocFree(space);
             WadAppend(list, WadLoadData(&h, block, flags));
         }
         FileClose(fid);

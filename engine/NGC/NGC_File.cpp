@@ -136,11 +136,13 @@ void FileCdUpdateAsync(s_ngc_file* f) {
             uint32_t length = f->asyncReadSize < f->bytesRemaining ? f->asyncReadSize : f->bytesRemaining;
             f->fileFlags.setAsyncState(FILE_ASYNC_IN_FLIGHT);
             BOOL queued;
-            if (length >= FILE_INPLACE_MIN_SIZE && (length & 31u) == 0 && (uintptr_t(f->asyncReadAddr) & 31u) == 0 &&
-                (f->curPos & 3u) == 0) {
+            // A long request into an aligned buffer goes straight there, all of it but the last few bytes
+            // of a length the drive cannot move whole (those come through the window next).
+            const uint32_t direct = length & ~31u;
+            if (direct >= FILE_INPLACE_MIN_SIZE && (uintptr_t(f->asyncReadAddr) & 31u) == 0 && (f->curPos & 3u) == 0) {
                 f->fileFlags.setInplace(1);
-                f->bytesRequested = length;
-                queued = DVDReadAsyncPrio(&f->fileInfo, f->asyncReadAddr, int32_t(length), int32_t(f->curPos),
+                f->bytesRequested = direct;
+                queued = DVDReadAsyncPrio(&f->fileInfo, f->asyncReadAddr, int32_t(direct), int32_t(f->curPos),
                                           FileDvdCallback, 2);
             } else {
                 f->fileFlags.setInplace(0);

@@ -10,7 +10,8 @@
 constexpr int FILE_MAX_FILES = 8;
 constexpr uint32_t FILE_NAME_LENGTH = 128;
 constexpr uint32_t FILE_SECTOR_BUFFER_SIZE = 65536;
-// Reads at least this long (and aligned) go straight into the caller's buffer.
+// Reads at least this long (and aligned) go straight into the caller's buffer; of a length that is not a
+// multiple of 32, all but the last few bytes do.
 constexpr uint32_t FILE_INPLACE_MIN_SIZE = 43690;
 
 // Drive conditions of FileGetErrorStatus.

@@ -415,7 +415,13 @@ void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* argb);
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);
 
 // Host (tests): GX_FALSE sends every pixel through the general pipeline, the reference that the
-// specialised pixel loops are checked against; GX_TRUE (the default) lets those loops run.
+// specialised pixel loops are checked against; GX_TRUE (the default) lets those loops run. They cover:
+// - untextured: one stage passing the vertex colour (channel 0);
+// - textured: one stage modulating a texture by the vertex colour, any format and wrap, one filter for
+//   both minification and magnification, no mip-maps (3D scenes' plain materials, the frame benchmark);
+// - sprites, text and UI: either of the above followed by stages that multiply by a constant (the stencil
+//   stage with no stencil map loaded, konstants, registers), fog at one depth per triangle;
+// all with no blending or source-alpha blending, any depth and alpha compare, a frame buffer without alpha.
 void GXHostEnableFastPaths(GXBool enable);
 // Host: the rasteriser's worker threads (0: one per host core, the default; 1: the graphics thread alone).
 // The pixels are the same at any count.

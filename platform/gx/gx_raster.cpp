@@ -327,13 +327,38 @@ float TexLod(int map, float s, float t, float sdx, float tdx, float sdy, float t
 
 void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy);
 
+// The fog's weight (0..256) at normalised depth d.
+int FogFactor(float d) {
+    const State& s = *g;
+    const bool ortho = s.fogType >= GX_FOG_ORTHO_LIN;
+    const float ze = ortho ? s.fogNear + d * (s.fogFar - s.fogNear)
+                           : s.fogNear * s.fogFar / (s.fogFar - d * (s.fogFar - s.fogNear));
+    float x;
+    if (s.fogEnd == s.fogStart) x = ze >= s.fogEnd ? 1.0f : 0.0f;
+    else x = Clamp01((ze - s.fogStart) / (s.fogEnd - s.fogStart));
+    float f;
+    switch (s.fogType & 7) {
+        case 4: f = 1.0f - std::exp2(-8.0f * x); break;
+        case 5: f = 1.0f - std::exp2(-8.0f * x * x); break;
+        case 6: f = std::exp2(-8.0f * (1.0f - x)); break;
+        case 7: f = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
+        default: f = x; break;
+    }
+    return int(Clamp01(f) * 256.0f + 0.5f);
+}
+
 // Whether the texture stage needs screen-space derivatives (mip-mapping or distinct filters).
 bool s_NeedLod = false;
 
-// Fast paths: one stage that passes or modulates the rasterised colour of channel 0 (by one texture read
+// Fast paths: a first stage that passes or modulates the rasterised colour of channel 0 (by one texture read
 // without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
-// unswapped texel and a coordinate not divided by q), no fog, a colour frame buffer without alpha, colour
-// writes on, and no blending or source-alpha blending; any depth and alpha compare. They compute exactly
+// unswapped texel and a coordinate not divided by q); then any number of stages that multiply the previous
+// colour and alpha by a constant (a map that is not loaded reads as white, a register no stage writes, a
+// konstant, one, half, zero, an absent rasterised colour) -- the engine's sprite, font and UI states, whose
+// second stage is the stencil layer with no stencil map loaded; no fog, or fog whose depth is the same over
+// the triangle (2D drawing: the weight is taken once per triangle, a triangle whose depth varies takes the
+// reference pipeline); a colour frame buffer without alpha, colour writes on, and no blending or
+// source-alpha blending; any depth and alpha compare. They compute exactly
 // what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
 // once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
 // level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
@@ -343,6 +368,10 @@ bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
 bool s_FastBlend = false;
 bool s_AlphaPass[256];
+// The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
+int s_PostWeight[16][4];
+int s_PostStages = 0;
+bool s_FastFog = false;
 
 
 void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy) {
@@ -411,22 +440,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 
     // Fog.
     if (s.fogType != GX_FOG_NONE) {
-        const float d = p.dn;
-        const bool ortho = s.fogType >= GX_FOG_ORTHO_LIN;
-        const float ze = ortho ? s.fogNear + d * (s.fogFar - s.fogNear)
-                               : s.fogNear * s.fogFar / (s.fogFar - d * (s.fogFar - s.fogNear));
-        float x;
-        if (s.fogEnd == s.fogStart) x = ze >= s.fogEnd ? 1.0f : 0.0f;
-        else x = Clamp01((ze - s.fogStart) / (s.fogEnd - s.fogStart));
-        float f;
-        switch (s.fogType & 7) {
-            case 4: f = 1.0f - std::exp2(-8.0f * x); break;
-            case 5: f = 1.0f - std::exp2(-8.0f * x * x); break;
-            case 6: f = std::exp2(-8.0f * (1.0f - x)); break;
-            case 7: f = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
-            default: f = x; break;
-        }
-        const int F = int(Clamp01(f) * 256.0f + 0.5f);
+        const int F = FogFactor(p.dn);
         const uint8_t* fc = &s.fogColor.r;
         for (int i = 0; i < 3; ++i) c[i] += ((fc[i] - c[i]) * F + 128) >> 8;
     }
@@ -707,6 +721,10 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
     // A texel column or row wrapped into the map: a mask when the map repeats at a power-of-two size.
     auto wrapX = [&](int x) { return repeatPow2 ? x & maskW : WrapTexel(x, ls.w, ls.wrapS); };
     auto wrapY = [&](int y) { return repeatPow2 ? y & maskH : WrapTexel(y, ls.h, ls.wrapT); };
+    // Fog over a triangle of one depth: one weight (0 leaves the colour as it is).
+    const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
+    const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+    const int postStages = s_PostStages;
     const double invArea = sc.invArea;
     const int64_t bias1 = sc.bias[1], bias2 = sc.bias[2], sx1 = sc.stepX[1], sx2 = sc.stepX[2];
     const double sx1d = double(sx1), sx2d = double(sx2);
@@ -847,6 +865,17 @@ void FastTriangle(const Scan& sc, const Planes& pl) {
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < kB; ++j) out[i][j] = col[i][j];
         }
+        for (int st = 0; st < postStages; ++st)
+            for (int i = 0; i < 4; ++i) {
+                const int weight = s_PostWeight[st][i];
+                for (int j = 0; j < kB; ++j) out[i][j] = uint16_t((out[i][j] * weight + 128) >> 8);
+            }
+        if (fogF)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < kB; ++j) {
+                    const int c = out[i][j];
+                    out[i][j] = uint16_t(c + (((fogC[i] - c) * fogF + 128) >> 8));
+                }
         for (int j = 0; j < kB; ++j)
             word[j] = (uint32_t(out[0][j]) << 24) | (uint32_t(out[1][j]) << 16) | (uint32_t(out[2][j]) << 8) | 255u;
 
@@ -1022,7 +1051,7 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     Scan sc = whole;
     for (int i = 0; i < 3; ++i) sc.rowStart[i] += int64_t(y0 - whole.y0) * sc.stepY[i];
     sc.y0 = y0, sc.y1 = y1;
-    if (s_Fast != FAST_NONE) {
+    if (s_Fast != FAST_NONE && (!s_FastFog || (planes.dn[1] == 0.0f && planes.dn[2] == 0.0f))) {
         PickFastTriangle(planes.perspective)(sc, planes);
         return;
     }
@@ -1139,6 +1168,48 @@ uint8_t AlphaArg(uint8_t arg) {
     }
 }
 
+// A stage input that is the same at every pixel of the primitive: its value (as the stage reads it) for
+// channel i (3 = alpha).
+bool ConstantInput(const CompiledStage& cs, uint8_t array, bool alpha, int i, int* value) {
+    const int ch = alpha ? 3 : i;
+    switch (array) {
+        case 1:
+        case 2:
+        case 3: *value = g->tevReg[array][ch] & 255; return true;
+        case 4: *value = 255; return cs.map < 0;  // no map: opaque white
+        case 5: *value = 0; return cs.chan < 0;
+        case 6: *value = cs.konst[ch]; return true;
+        case 7: *value = 255; return true;
+        case 8: *value = 128; return true;
+        case 9: *value = 0; return true;
+        default: return false;
+    }
+}
+
+// Whether every stage after the first multiplies the previous colour and alpha by a constant (the lerp of
+// zero and the previous value by the constant, added to zero, unscaled, into the previous register); their
+// weights go to s_PostWeight.
+bool ConstantStages() {
+    s_PostStages = 0;
+    for (int st = 1; st < g->numTevStages; ++st) {
+        const TevStage& t = g->tev[st];
+        const CompiledStage& cs = s_Layout.stage[st];
+        if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return false;
+        if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return false;
+        if (cs.c[0].array != 9 || cs.c[3].array != 9 || cs.c[1].array != 0 || cs.c[1].alpha) return false;
+        if (cs.a[0] != 9 || cs.a[3] != 9 || cs.a[1] != 0) return false;
+        for (int i = 0; i < 4; ++i) {
+            int k;
+            const bool constant = i < 3 ? ConstantInput(cs, cs.c[2].array, cs.c[2].alpha, i, &k)
+                                        : ConstantInput(cs, cs.a[2], true, 3, &k);
+            if (!constant) return false;
+            s_PostWeight[st - 1][i] = k + (k >> 7);
+        }
+        ++s_PostStages;
+    }
+    return true;
+}
+
 void PrepareLayout(int vertices) {
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
@@ -1184,9 +1255,9 @@ void PrepareLayout(int vertices) {
         }
     }
     s_Fast = FAST_NONE;
-    if (!s_FastEnabled || g->numTevStages != 1 || g->fogType != GX_FOG_NONE || g->pixelFmt != GX_PF_RGB8_Z24 ||
-        !g->colorUpdate || s_NeedLod)
-        return;
+    if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
+    if (!ConstantStages()) return;
+    s_FastFog = g->fogType != GX_FOG_NONE;
     const bool noBlend = g->blendType == GX_BM_NONE;
     const bool alphaBlend =
         g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;

@@ -130,6 +130,33 @@ TEST_F(FileTest, LargeAlignedReadGoesStraightToTheBuffer) {
     EXPECT_EQ(std::memcmp(g_Buffer + 1, bytes.data(), 65536), 0);
 }
 
+// A long read into an aligned buffer whose length the drive cannot move whole: all but the last bytes go
+// straight to the buffer, the rest comes through the window, and the bytes are the file's either way.
+TEST_F(FileTest, LongReadOfAnOddLengthGoesStraightToTheBufferUpToItsTail) {
+    std::vector<uint8_t> bytes = PatternBytes(70000, 7);
+    WriteDiscFile("W.BIN", bytes);
+    int32_t h = FileOpen("W.BIN", "rb");
+    FileSeek(h, 4, 0);
+    DVDHostClearReadLog();
+    ASSERT_EQ(FileReadBytes(h, g_Buffer, 65536 + 5), 65536u + 5);
+    EXPECT_EQ(std::memcmp(g_Buffer, bytes.data() + 4, 65536 + 5), 0);
+    ASSERT_EQ(DVDHostReadCount(), 2u);
+    EXPECT_EQ(DVDHostReadLog(0)->addr, g_Buffer);
+    EXPECT_EQ(DVDHostReadLog(0)->offset, 4);
+    EXPECT_EQ(DVDHostReadLog(0)->length, 65536);
+    EXPECT_NE(DVDHostReadLog(1)->addr, g_Buffer + 65536);
+    // The window that served the tail serves the next bytes too.
+    ASSERT_EQ(FileReadBytes(h, g_Buffer, 16), 16u);
+    EXPECT_EQ(std::memcmp(g_Buffer, bytes.data() + 4 + 65536 + 5, 16), 0);
+    EXPECT_EQ(DVDHostReadCount(), 2u);
+    // A shorter odd read stays with the window.
+    FileSeek(h, 0, 0);
+    DVDHostClearReadLog();
+    ASSERT_EQ(FileReadBytes(h, g_Buffer, FILE_INPLACE_MIN_SIZE + 20), FILE_INPLACE_MIN_SIZE + 20);
+    ASSERT_EQ(DVDHostReadCount(), 1u);
+    EXPECT_NE(DVDHostReadLog(0)->addr, g_Buffer);
+}
+
 TEST_F(FileTest, SeeksStayInsideTheFile) {
     WriteDiscFile("S.BIN", PatternBytes(1000, 6), false);
     int32_t h = FileOpen("S.BIN", "rb");

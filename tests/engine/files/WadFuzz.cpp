@@ -263,6 +263,19 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
                         .End()
                         .Bytes());
     seeds.push_back(WadBuilder().Add("A", "TIM", PatternBytes(40, 11)).Add("B", "BIN", PatternBytes(40, 12)).Bytes());
+    // Chunks longer than the read window: past it, reads go straight into the block (up to a tail of a
+    // few bytes that comes through the window), and a packed chunk's bytes straight into space of their
+    // own (a run of noise in every 64 bytes keeps it longer than the window); a short chunk after them.
+    std::vector<uint8_t> noisy(200007);
+    uint32_t x = 7;
+    for (size_t k = 0; k < noisy.size(); ++k)
+        noisy[k] = k % 64 < 40 ? uint8_t(k / 64) : uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    seeds.push_back(WadBuilder()
+                        .Add("LONG", "BIN", PatternBytes(65504 + 50003, 13))
+                        .AddCompressed("LONGPACK", "BIN", noisy)
+                        .Add("AFTER", "TIM", PatternBytes(40, 15))
+                        .End()
+                        .Bytes());
     // Well-formed 2D resources, each first in an archive of its own so that damage reaches its fields.
     TimSpec tim;
     TimMapSpec map;

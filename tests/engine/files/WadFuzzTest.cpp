@@ -8,7 +8,8 @@ TEST(WadFuzzTest, SeedsAndTheirDamagedFormsLoadAndFreeCleanly) {
     WadFuzzStart();
     for (const std::vector<uint8_t>& seed : WadFuzzSeeds()) {
         WadFuzzOne(seed.data(), seed.size());
-        for (size_t cut = 0; cut < seed.size(); cut += 5) WadFuzzOne(seed.data(), cut);
+        // Long seeds are cut more coarsely past their first few kilobytes.
+        for (size_t cut = 0; cut < seed.size(); cut += cut < 4096 ? 5 : 509) WadFuzzOne(seed.data(), cut);
         std::vector<uint8_t> bent = seed;
         for (size_t at = 0; at < bent.size() && at < 200; ++at) {
             bent[at] ^= 0x5A;

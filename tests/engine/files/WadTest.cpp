@@ -115,6 +115,72 @@ TEST_F(WadTest, PackedChunkIsUnpackedInItsOwnBlock) {
     WadFree(list);
 }
 
+// Chunks read every way the disc layer reads them give their own bytes: what the window holds already is
+// copied from it; past the window, long ones go straight into their block (whole, or up to a tail that
+// comes through the window), long packed ones straight into space of their own that they are unpacked
+// from, short ones through the window; the chunk after each is read from where the last read left off.
+// The first two chunks start on 32-byte positions.
+TEST_F(WadTest, ChunksGiveTheirBytesHoweverTheyAreRead) {
+    enum Read { kWindow, kBlock, kApart };
+    struct Case {
+        const char* what;
+        uint32_t size;
+        bool packed;
+        Read read;  // where the bytes past the window go
+    };
+    const Case cases[] = {
+        {"a long chunk of whole sectors", 65504 + 131072, false, kBlock},
+        {"a long chunk with a tail", 65504 + 50000 + 3, false, kBlock},
+        {"a short chunk", 700, false, kWindow},
+        {"a long packed chunk", 600000 + 7, true, kApart},
+        {"a short packed chunk", 300, true, kWindow},
+    };
+    WadBuilder archive;
+    std::vector<std::vector<uint8_t>> payloads;
+    uint32_t x = 99;
+    for (uint32_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        payloads.push_back(PatternBytes(cases[i].size, 20 + i));
+        // A run of noise in every 64 bytes: packed, the long packed chunk stays longer than the window.
+        for (size_t k = 0; cases[i].packed && k < payloads.back().size(); ++k)
+            payloads.back()[k] = k % 64 < 40 ? uint8_t(k / 64) : uint8_t((x = x * 1103515245u + 12345u) >> 24);
+        const std::string name = "C" + std::to_string(i);
+        if (cases[i].packed) archive.AddCompressed(name, "TIM", payloads.back());
+        else archive.Add(name, "TIM", payloads.back());
+        // A small chunk after each, so every read starts where the last one ended.
+        archive.Add("S" + std::to_string(i), "TIM", PatternBytes(32, 40 + i));
+    }
+    WriteDiscFile("R.WAD", archive.End().Bytes());
+    DVDHostClearReadLog();
+    s_wad* list = WadLoad("R", 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(DVDHostReadCount(), 0u);
+    const void* window = DVDHostReadLog(0)->addr;  // the first header comes through the window
+    std::vector<bool> placed(DVDHostReadCount(), false);
+    uint32_t apartExpected = 0;
+    const s_wad* r = list;
+    for (uint32_t i = 0; i < sizeof cases / sizeof cases[0]; ++i, r = r->next->next) {
+        ASSERT_NE(r, nullptr);
+        const TestResource* res = static_cast<const TestResource*>(r->address);
+        EXPECT_EQ(res->size, payloads[i].size()) << cases[i].what;
+        EXPECT_EQ(std::memcmp(res->dataEntry->addr, payloads[i].data(), payloads[i].size()), 0) << cases[i].what;
+        bool intoBlock = false;
+        const uint8_t* block = static_cast<const uint8_t*>(res->dataEntry->addr);
+        for (uint32_t k = 0; k < DVDHostReadCount(); ++k) {
+            const uint8_t* to = static_cast<const uint8_t*>(DVDHostReadLog(k)->addr);
+            if (to >= block && to < block + payloads[i].size()) intoBlock = true, placed[k] = true;
+        }
+        EXPECT_EQ(intoBlock, cases[i].read == kBlock) << cases[i].what;
+        apartExpected += cases[i].read == kApart;
+        const std::vector<uint8_t> small = PatternBytes(32, 40 + i);
+        const TestResource* next = static_cast<const TestResource*>(r->next->address);
+        EXPECT_EQ(std::memcmp(next->dataEntry->addr, small.data(), small.size()), 0) << cases[i].what;
+    }
+    uint32_t apart = 0;
+    for (uint32_t k = 0; k < DVDHostReadCount(); ++k) apart += !placed[k] && DVDHostReadLog(k)->addr != window;
+    EXPECT_EQ(apart, apartExpected);
+    WadFree(list);
+}
+
 TEST_F(WadTest, PackedLengthLargerThanTheSizeHalts) {
     WadChunkSpec c = PackedChunk("BIG", 1000, 7);
     c.compressedLength = 1001;

@@ -1,10 +1,13 @@
 // The specialised pixel loops give exactly what the general pipeline gives, on random scenes: every texture
 // format, both filters, every wrap mode, maps small enough to be decoded for a primitive and maps read in
-// place, depth on and off, blending, alpha compare, scissoring, flat colours and depths, and the maps the
-// fast paths must leave to the general pipeline.
+// place, depth on and off, blending, alpha compare, scissoring, flat colours and depths, the sprite and
+// text states (stages after the first that multiply by a constant, fog over triangles of one depth), and
+// the maps and states the fast paths must leave to the general pipeline.
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/gx/GxScene.h"
 
@@ -21,6 +24,13 @@ struct FastCase {
     float lodBias = 0.0f;
     bool depthOff = false, scissor = false, flatColour = false, flatDepth = false;
     float uvLo = -2.0f, uvHi = 3.0f;
+    // Stages after the first: the previous colour and alpha times these inputs (the engine's stencil
+    // stage reads map 7 through coordinate 1 and swap table 3).
+    std::vector<std::pair<GXTevColorArg, GXTevAlphaArg>> after;
+    bool loadMap7 = false;  // the stencil stage then reads a real map
+    GXChannelID afterChannel = GX_COLOR_NULL;
+    GXFogType fog = GX_FOG_NONE;
+    float fogStart = 0.0f, fogEnd = 0.0f, fogNear = 0.0f, fogFar = 1.0f;
 };
 void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
@@ -70,6 +80,33 @@ public:
         if (c.blended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
         if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
+        if (!c.after.empty()) {
+            GXSetNumTexGens(2);
+            GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevColor(GX_TEVREG1, GXColor{120, 250, 7, 99});
+            GXSetTevKColor(GX_KCOLOR0, GXColor{200, 100, 50, 180});
+            GXSetNumTevStages(uint8_t(1 + c.after.size()));
+            for (size_t i = 0; i < c.after.size(); ++i) {
+                const GXTevStageID st = GXTevStageID(1 + i);
+                GXSetTevOrder(st, GX_TEXCOORD1, GX_TEXMAP7, c.afterChannel);
+                GXSetTevSwapMode(st, GX_TEV_SWAP0, GX_TEV_SWAP3);
+                GXSetTevKColorSel(st, GX_TEV_KCSEL_K0);
+                GXSetTevKAlphaSel(st, GX_TEV_KASEL_K0_A);
+                GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_CPREV, c.after[i].first, GX_CC_ZERO);
+                GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_APREV, c.after[i].second, GX_CA_ZERO);
+                GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+                GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            }
+            if (c.loadMap7) {
+                m_Map7.resize(GXGetTexBufferSize(8, 8, GX_TF_RGBA8, GX_FALSE, 0));
+                for (size_t i = 0; i < m_Map7.size(); ++i) m_Map7[i] = uint8_t(i * 37 + 11);
+                GXTexObj obj;
+                GXInitTexObj(&obj, m_Map7.data(), 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+                GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+                GXLoadTexObj(&obj, GX_TEXMAP7);
+            }
+        }
+        if (c.fog != GX_FOG_NONE) GXSetFog(c.fog, c.fogStart, c.fogEnd, c.fogNear, c.fogFar, GXColor{250, 20, 140, 255});
         std::mt19937 r(seed);
         std::uniform_real_distribution<float> pos(c.perspective ? -1.5f : -10.0f, c.perspective ? 1.5f : 106.0f);
         std::uniform_real_distribution<float> depth(c.perspective ? 1.2f : 0.0f, c.perspective ? 9.0f : 1.0f);
@@ -93,7 +130,7 @@ public:
             for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y)), out.push_back(PeekZ(x, y));
         return out;
     }
-    std::vector<uint8_t> m_Texture, m_Palette;
+    std::vector<uint8_t> m_Texture, m_Palette, m_Map7;
 };
 
 TEST_P(GxFastPath, MatchesTheGeneralPipeline) {
@@ -185,6 +222,42 @@ std::vector<FastCase> Cases() {
     add(Textured("HugeCoordinatesLarge"), [](FastCase& c) {
         c.uvLo = -100000.0f, c.uvHi = 100000.0f, c.width = 100, c.height = 60, c.wrapS = c.wrapT = GX_REPEAT;
     });
+
+    // The sprite and text states: the texture modulated by the vertex colour, the stencil stage reading no
+    // map, fog at one depth per triangle (a step, as the engine's 2D fog, and a ramp), alpha blending.
+    using Stages = std::vector<std::pair<GXTevColorArg, GXTevAlphaArg>>;
+    const Stages stencil = {{GX_CC_TEXC, GX_CA_TEXA}};
+    add(Textured("SpriteState"), [&](FastCase& c) {
+        c.after = stencil, c.blended = c.alphaTest = c.flatDepth = true;
+        c.fog = GX_FOG_PERSP_LIN, c.fogStart = c.fogEnd = 1.0f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(Textured("SpriteStateFogRamp"), [&](FastCase& c) {
+        c.after = stencil, c.blended = c.flatDepth = true;
+        c.fog = GX_FOG_ORTHO_LIN, c.fogStart = 0.3f, c.fogEnd = 0.7f, c.fogFar = 1.0f;
+    });
+    add(Textured("SpriteStateFogExp"), [&](FastCase& c) {
+        c.after = stencil, c.flatDepth = c.flatColour = true, c.width = 64, c.height = 32;
+        c.fog = GX_FOG_ORTHO_EXP2, c.fogStart = 0.2f, c.fogEnd = 0.9f, c.fogFar = 1.0f;
+    });
+    add(flat, [&](FastCase& c) { c.name = "UntexturedStencilStage", c.after = stencil, c.blended = true; });
+    // Constant stages of every kind, one after another.
+    add(Textured("ConstantStages"), [&](FastCase& c) {
+        c.after = {{GX_CC_KONST, GX_CA_KONST}, {GX_CC_C1, GX_CA_A1}, {GX_CC_HALF, GX_CA_TEXA}, {GX_CC_A1, GX_CA_RASA}};
+        c.afterChannel = GX_COLOR_NULL;  // the rasterised alpha of no channel: zero (not blended: colour shows)
+    });
+    add(Textured("ConstantStagesBlended"), [&](FastCase& c) {
+        c.after = {{GX_CC_KONST, GX_CA_KONST}, {GX_CC_ONE, GX_CA_A1}, {GX_CC_RASC, GX_CA_TEXA}, {GX_CC_A1, GX_CA_KONST}};
+        c.blended = true;
+    });
+    add(Textured("ConstantStagesZero"), [&](FastCase& c) { c.after = {{GX_CC_ZERO, GX_CA_ZERO}}; });
+    // What stays with the general pipeline: a stencil map that is loaded, fog over a triangle whose depth
+    // varies, a second stage that reads the rasterised colour.
+    add(Textured("StencilMapLoaded"), [&](FastCase& c) { c.after = stencil, c.loadMap7 = c.blended = true; });
+    add(Textured("FogVaryingDepth"), [&](FastCase& c) {
+        c.after = stencil, c.fog = GX_FOG_ORTHO_LIN, c.fogStart = 0.3f, c.fogEnd = 0.7f, c.fogFar = 1.0f;
+    });
+    add(Textured("SecondStageReadsColour"),
+        [&](FastCase& c) { c.after = {{GX_CC_RASC, GX_CA_RASA}}, c.afterChannel = GX_COLOR0A0; });
 
     // Maps the fast paths leave to the general pipeline, and a biased level of detail they take.
     add(Textured("MipMapped"), [](FastCase& c) { c.mipmap = true, c.filter = GX_LIN_MIP_LIN; });

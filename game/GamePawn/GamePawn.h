@@ -26,7 +26,9 @@ class AnimFSMMachineInstance;
 class AnimFSMState;
 class GameBuffBouncingBallInterface;
 class UGameAnimFSMUninterruptedHitsTrigger;
+class UGameAttributeTable;
 class UGameCharacterData;
+class UGameMomentumData;
 class UGamePawnMovementTracker;
 class UGamePawnStatTracker;
 class UGamePlayerBuff;
@@ -493,6 +495,29 @@ public:
     virtual void BuffBouncingBarMinigameEndedLean() {}
     virtual void BuffSimonSaysMinigameStarted() {}
     virtual void BuffSimonSaysMinigameEnded() {}
+
+    // The character data of the pawn; the defaults when it has none.
+    uint8_t CTA_GetClassType() const;
+    UGameAttributeTable* CTA_GetGrapplingTable() const;
+    UGameAttributeTable* CTA_GetPowerTable() const;
+    int CTA_GetGrapplingAttr() const;
+    int CTA_GetPowerAttr() const;
+    UGameMomentumData* CTA_GetMomentumData() const;
+    float CTA_GetCounterDecayTimer_Easy() const;
+    float CTA_GetCounterDecayTimer_Norm() const;
+    float CTA_GetCounterDecayTimer_Hard() const;
+    int CTA_GetNumMBAbilities() const;
+    int CTA_GetMBAbility(int inIndex) const;
+
+    // The reaction state others see: the held one while a hold runs, else the current one.
+    uint8_t GetCurrentReactionSet() const {
+        return OverrideReactionStateTimer != 0 ? OverrideReactionState : CurrentReactionState;
+    }
+    // Holds the reported reaction state for uNumFrames frame ticks.
+    void HoldCurrentReactionSet(unsigned char uNumFrames) {
+        OverrideReactionState = GetCurrentReactionSet();
+        OverrideReactionStateTimer = uNumFrames;
+    }
 
     AZQ_TriggerVolume InsideVolumes;
     UZQ_InputHandler* InputHandler;

@@ -496,6 +496,17 @@ public:
     virtual void BuffSimonSaysMinigameStarted() {}
     virtual void BuffSimonSaysMinigameEnded() {}
 
+    // Puts every gameplay field into its start-of-match state and makes what the pawn owns.
+    void Init();
+    // 1 when the pawn's team won the match.
+    int GetIsWinner() const;
+    // 0 for an eliminated pawn, else 1.
+    int GetIsOnCamera();
+    // A wider broad-phase cylinder restarts its growth.
+    void SetBroadPhase(float width, float length);
+    // The counter volume's defaults.
+    void InitCounterVolume();
+
     // The character data of the pawn; the defaults when it has none.
     uint8_t CTA_GetClassType() const;
     UGameAttributeTable* CTA_GetGrapplingTable() const;
@@ -562,6 +573,9 @@ extern FName Idle_Vs_WeaponIdle_WeaponStruggle2HWideCyc_A, Idle_Vs_WeaponIdle_We
 // The shared trigger handed to a pawn's machine when the run signal is released; null until
 // GamePawnStaticInit has run. It lives to the end of the program.
 extern UZQ_AnimFSMTrigger* RunStopTrigger;
+
+// The pawn's character collision type without its variant offset.
+int GetUnadornedCharCollisionType(AGamePawn* Pawn);
 
 // Builds the pawn-wide names and RunStopTrigger once, after the name table and the heaps exist; later
 // calls do nothing.

@@ -8,6 +8,7 @@
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
+#include "game/AnimWadLoad.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -53,6 +54,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     Step("ObjectWarmReset");
     Step("PhysicsWarmReset");
     m_fsmAIMachine = nullptr;
+    CameraTicks = 0;
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }
@@ -175,7 +177,9 @@ void LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char model
 
 void LevelMgr::LoadPlayers() {
     GetGamePhysicsWorldSingleton().Reset();
-    Step("LoadAnimationsFromWads");
+    animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 0, animWads);
+    animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 1, animWads);
+    LoadSpooledAnims();
     for (int32_t Slot = 0; Slot < 4; ++Slot) {
         if (m_PlayerIdx[Slot] == 0 || m_PlayerIdx[Slot] == -1) continue;
         const s_player_info* Info = FindPlayer(m_PlayerIdx[Slot]);
@@ -193,11 +197,14 @@ void LevelMgr::LoadPlayers() {
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_PLAYER);
 }
 
+void LevelMgr::LoadSpooledAnims() { animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 255, animWads); }
+
 void LevelMgr::StartupSystems() {
     m_LevelTime = 0.0f;
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
-    Step("StartupSystems");
+    m_SpecialMoveMode = 0;
+    StartCamThread();
 }
 
 int LevelMgr::LoadData() {
@@ -225,15 +232,6 @@ int LevelMgr::LoadData() {
     return 1;
 }
 
-void LevelMgr::GameLoop() {
-    m_LevelTime += 1.0f / 60.0f;
-}
-
-void LevelMgr::StartMatch() {
-    m_LevelIntro = 0;
-    m_bMatchInProgress = 1;
-}
-
 LevelMgr::~LevelMgr() {
     Step("ObjectShutdown");
     HeapPrintAvail("LevelMgr: Game Data Freed");
@@ -247,6 +245,8 @@ LevelMgr::~LevelMgr() {
     }
     GetGamePhysicsWorldSingleton().Reset();
     UGameMatchManager::Reset();
+    if (animWads) animWads = FreeAnimationWads(animWads, 0);
+    KillCamThread();
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
 }

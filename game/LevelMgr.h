@@ -7,6 +7,7 @@
 
 #include "game/GameSettings.h"
 #include "game/LevelMgrTables.h"
+#include "game/UnMiniCore/UnMath.h"
 
 class UGameCharacterData;
 class UZQ_AIFSM;
@@ -67,6 +68,7 @@ public:
     void FreeAllWads();
     void LoadCharacterData(const char* shortName, int index);
     void SetupMatchType() {}
+    void LoadSpooledAnims();
     void LoadPlayers();
     void AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected, const s_player_info* playerInfo);
     void StartupSystems();
@@ -74,7 +76,12 @@ public:
 
     // The match frame.
     void GameLoop();
+    void UpdateCamera();
+    void StartCamThread();
+    void KillCamThread();
     void StartMatch();
+    void VictoryFadeOut();
+    void VictoryFadeEnd();
 
     e_player_idx m_PlayerIdx[4];
     int32_t m_AIPlayer[4];
@@ -102,6 +109,20 @@ public:
 extern LevelMgr* GameLevelMgr;
 constexpr int32_t NUM_DAMAGE_SETTERS = 5;
 extern UZQ_DamageSetter* g_DamageSetters[NUM_DAMAGE_SETTERS];
+
+// What the frame ticks of the AI and the HUD, once they exist; null entries are skipped.
+struct FLevelMgrFrameHooks {
+    void (*AITick)(float DeltaTime);
+    void (*HUDTick)();
+};
+extern FLevelMgrFrameHooks g_LevelMgrFrameHooks;
+extern uint32_t CameraTicks;
+extern uint8_t CameraSpawnReset;
+
+// "MOVIES/LEVELS/<name>" of an arena's screen movie, or null (no such arena, or no movie).
+const char* GetArenaIntroMovieName(int arenaIdx);
+// The segment L1-L2 against the box B1 (minimum) to B2 (maximum): 1 with the hit point, else 0.
+int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit);
 
 int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* playerType);
 uint32_t GetStyleFromType(uint32_t Type);

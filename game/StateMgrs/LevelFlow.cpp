@@ -198,6 +198,7 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_PrepareMatch);
             break;
         case eLevelFlow_PrepareMatch:
+            GameLevelMgr->StartCamThread();
             Next(eLevelFlow_IntroCamera);
             break;
         case eLevelFlow_IntroCamera:

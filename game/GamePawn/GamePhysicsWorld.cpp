@@ -253,15 +253,9 @@ bool GamePhysicsWorld::CollidePawnsBroadPhase1Vs1(GamePawnData* first, GamePawnD
     return data.Num() > 0;
 }
 
-bool GamePhysicsWorld::CollidePawnsBroadPhase1Vs2(GamePawnData* first, GamePawnData* second,
-                                                  TArrayNoInit<GameBroadphaseCollisionData>& data) {
-    if (!PairUsable(first, second)) return false;
-    FVector A1, A2, B1, B2, B3, P1A, P1B, P2A, P2B;
-    float RA, RB, t1, t2;
-    GetBroadPhaseVerticalCollisionCapsule(A1, A2, RA, first->pGamePawn, first->skelComp);
-    GetBroadPhaseHorizontlCollisionCapsules(B1, B2, B3, RB, second->pGamePawn, second->skelComp);
-    const float d1 = DistanceBetweenTwoLineSegments(A1, A2, B2, B1, P1A, P1B, t1, t2);
-    const float d2 = DistanceBetweenTwoLineSegments(A1, A2, B2, B3, P2A, P2B, t1, t2);
+void GamePhysicsWorld::AppendCloserPair(GamePawnData* first, GamePawnData* second, const FVector& P1A,
+                                        const FVector& P1B, float d1, const FVector& P2A, const FVector& P2B, float d2,
+                                        float RA, float RB, TArrayNoInit<GameBroadphaseCollisionData>& data) {
     GameBroadphaseCollisionData Record;
     bool Hit = false;
     if (d1 < RA + RB) {
@@ -273,6 +267,18 @@ bool GamePhysicsWorld::CollidePawnsBroadPhase1Vs2(GamePawnData* first, GamePawnD
         Hit = true;
     }
     if (Hit) new (data) GameBroadphaseCollisionData(Record);
+}
+
+bool GamePhysicsWorld::CollidePawnsBroadPhase1Vs2(GamePawnData* first, GamePawnData* second,
+                                                  TArrayNoInit<GameBroadphaseCollisionData>& data) {
+    if (!PairUsable(first, second)) return false;
+    FVector A1, A2, B1, B2, B3, P1A, P1B, P2A, P2B;
+    float RA, RB, t1, t2;
+    GetBroadPhaseVerticalCollisionCapsule(A1, A2, RA, first->pGamePawn, first->skelComp);
+    GetBroadPhaseHorizontlCollisionCapsules(B1, B2, B3, RB, second->pGamePawn, second->skelComp);
+    const float d1 = DistanceBetweenTwoLineSegments(A1, A2, B2, B1, P1A, P1B, t1, t2);
+    const float d2 = DistanceBetweenTwoLineSegments(A1, A2, B2, B3, P2A, P2B, t1, t2);
+    AppendCloserPair(first, second, P1A, P1B, d1, P2A, P2B, d2, RA, RB, data);
     return data.Num() > 0;
 }
 
@@ -285,17 +291,7 @@ bool GamePhysicsWorld::CollidePawnsBroadPhase2Vs2(GamePawnData* first, GamePawnD
     GetBroadPhaseHorizontlCollisionCapsules(B1, B2, B3, RB, second->pGamePawn, second->skelComp);
     const float d1 = DistanceBetweenTwoLineSegments(A2, A1, B2, B1, P1A, P1B, t1, t2);
     const float d2 = DistanceBetweenTwoLineSegments(A2, A3, B2, B3, P2A, P2B, t1, t2);
-    GameBroadphaseCollisionData Record;
-    bool Hit = false;
-    if (d1 < RA + RB) {
-        SetCollideData(Record, first->pGamePawn, second->pGamePawn, P1A, P1B, RA, RB, d1);
-        Hit = true;
-    }
-    if (d2 < RA + RB && d2 < d1) {
-        SetCollideData(Record, first->pGamePawn, second->pGamePawn, P2A, P2B, RA, RB, d2);
-        Hit = true;
-    }
-    if (Hit) new (data) GameBroadphaseCollisionData(Record);
+    AppendCloserPair(first, second, P1A, P1B, d1, P2A, P2B, d2, RA, RB, data);
     return data.Num() > 0;
 }
 

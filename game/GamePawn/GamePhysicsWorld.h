@@ -65,6 +65,13 @@ public:
     int32_t numRopeSystems = 0;
 
     static TArrayNoInit<GameBroadphaseCollisionData> bpcData;
+
+private:
+    // One record for a pair tested on two segments: from the first distance when it is close enough,
+    // replaced by the second when that one is closer still.
+    void AppendCloserPair(GamePawnData* first, GamePawnData* second, const FVector& P1A, const FVector& P1B, float d1,
+                          const FVector& P2A, const FVector& P2B, float d2, float RA, float RB,
+                          TArrayNoInit<GameBroadphaseCollisionData>& data);
 };
 
 GamePhysicsWorld& GetGamePhysicsWorldSingleton();

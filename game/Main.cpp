@@ -17,6 +17,7 @@
 #include "engine/NGC/Wii_HomeButton.h"
 #include "game/AnimWadLoad.h"
 #include "game/GameEdit.h"
+#include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "game/UnMiniCore/UnFName.h"
@@ -60,6 +61,8 @@ int QorMain() {
     }
     FileChangeDirectory("DATA");
     FName::bExternalMemory = false;
+    // The pawn's names are the first copied into the name pool, which so lives in the engine-wide heaps.
+    GamePawnStaticInit();
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);

@@ -1,0 +1,104 @@
+// The level manager's match frame: the frame step, the camera task, the start of the match, the
+// victory fade, the arena movie name and the segment-against-box test of the cage walls.
+#include <cstdio>
+
+#include "engine/Draw.h"
+#include "engine/Fade.h"
+#include "engine/NGC/NGC_Main.h"
+#include "engine/QorThread.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/LevelMgr.h"
+#include "game/StateMgrs/LevelFlow.h"
+
+uint32_t CameraTicks = 0;
+uint8_t CameraSpawnReset = 0;
+char g_MovieName[128];
+FLevelMgrFrameHooks g_LevelMgrFrameHooks = {nullptr, nullptr};
+
+namespace {
+
+void CameraUpdateThread(s_thread*, void*) {
+    if (GameLevelMgr) GameLevelMgr->UpdateCamera();
+}
+
+}  // namespace
+
+void LevelMgr::GameLoop() {
+    if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) return;
+    if (!GamePaused() && g_Pawns[0] != nullptr) {
+        if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
+        if (m_VictoryFade > 0 && !DrawFading()) {
+            if (--m_VictoryFade == 0) DrawResetFade();
+        }
+    }
+    if (g_LevelMgrFrameHooks.HUDTick) g_LevelMgrFrameHooks.HUDTick();
+    m_LevelTime += RealDeltaTime;
+}
+
+void LevelMgr::UpdateCamera() {
+    if (!GamePaused() && g_Pawns[0] != nullptr) {
+        CameraTicks += 1;
+        if (m_SpecialMoveMode) m_SpecialMoveMode = 0;  // no special camera animates yet
+    }
+}
+
+void LevelMgr::StartCamThread() {
+    KillCamThread();
+    m_CameraUpdateThreadPtr =
+        ThreadInsertPriorityDebug("CameraUpdateThread", nullptr, nullptr, CameraUpdateThread, nullptr, 6000);
+}
+
+void LevelMgr::KillCamThread() {
+    if (m_CameraUpdateThreadPtr) ThreadKill(m_CameraUpdateThreadPtr);
+    m_CameraUpdateThreadPtr = nullptr;
+}
+
+void LevelMgr::StartMatch() {
+    m_SpecialMoveMode = 0;
+    m_LevelIntro = 0;
+    m_bMatchInProgress = 1;
+    CameraSpawnReset = 1;
+    for (AGamePawn* Pawn : g_Pawns)
+        if (Pawn && Pawn->InputHandler) Pawn->InputHandler->bEnabled = 1;
+}
+
+void LevelMgr::VictoryFadeOut() {
+    DrawFade(FADE_OUT, 0.975f, 0x000000FF, 0);
+    DrawFadeSetDelayTime(0.191667f);
+    m_VictoryFade = -1;
+}
+
+void LevelMgr::VictoryFadeEnd() { m_VictoryFade = 3; }
+
+const char* GetArenaIntroMovieName(int arenaIdx) {
+    if (arenaIdx < 0 || arenaIdx >= NUM_ARENAS) return nullptr;
+    // An arena without a screen movie has no name to give.
+    if (LevelMgrArenaTable[arenaIdx].levelMovieName == nullptr) return nullptr;
+    std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", LevelMgrArenaTable[arenaIdx].levelMovieName);
+    return g_MovieName;
+}
+
+int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit) {
+    const float Lo[3] = {B1.x, B1.y, B1.z}, Hi[3] = {B2.x, B2.y, B2.z};
+    const float P[3] = {L1.x, L1.y, L1.z}, Q[3] = {L2.x, L2.y, L2.z};
+    for (int a = 0; a < 3; ++a)
+        if ((P[a] < Lo[a] && Q[a] < Lo[a]) || (P[a] > Hi[a] && Q[a] > Hi[a])) return 0;
+    if (P[0] > Lo[0] && P[0] < Hi[0] && P[1] > Lo[1] && P[1] < Hi[1] && P[2] > Lo[2] && P[2] < Hi[2]) {
+        Hit = L1;
+        return 1;
+    }
+    for (int Face = 0; Face < 6; ++Face) {
+        const int a = Face % 3;
+        const float c = Face < 3 ? Lo[a] : Hi[a];
+        const float d1 = P[a] - c, d2 = Q[a] - c;
+        if (!(d1 * d2 < 0.0f) || d1 == d2) continue;
+        const float t = -d1 / (d2 - d1);
+        const float H[3] = {P[0] + (Q[0] - P[0]) * t, P[1] + (Q[1] - P[1]) * t, P[2] + (Q[2] - P[2]) * t};
+        const int b = (a + 1) % 3, e = (a + 2) % 3;
+        if (H[b] > Lo[b] && H[b] < Hi[b] && H[e] > Lo[e] && H[e] < Hi[e]) {
+            Hit = FVector(H[0], H[1], H[2]);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+// The match frame: what ticks while the game is paused, the victory fade's countdown, the arena movie
+// name and the segment-against-box test of the cage walls.
+#include <gtest/gtest.h>
+
+#include "engine/Draw.h"
+#include "engine/NGC/NGC_Main.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/LevelMgr.h"
+#include "tests/game/GameGame/DiscFolderFixture.h"
+
+namespace {
+
+struct BoxCase {
+    const char* Rule;
+    FVector L1, L2;
+    int Hit;
+    FVector Point;
+};
+
+TEST(CheckLineBox, SegmentsAgainstTheUnitBox) {
+    const FVector B1(0, 0, 0), B2(1, 1, 1);
+    const BoxCase Cases[] = {
+        {"StartInsideIsTheHit", FVector(0.5f, 0.5f, 0.5f), FVector(5, 5, 5), 1, FVector(0.5f, 0.5f, 0.5f)},
+        {"CrossingTheLowXFace", FVector(-1, 0.5f, 0.5f), FVector(2, 0.5f, 0.5f), 1, FVector(0, 0.5f, 0.5f)},
+        {"CrossingTheHighZFace", FVector(0.25f, 0.75f, 3), FVector(0.25f, 0.75f, 0.5f), 1, FVector(0.25f, 0.75f, 1)},
+        {"TouchingAFaceOnly", FVector(-1, 0.5f, 0.5f), FVector(0, 0.5f, 0.5f), 0, FVector()},
+        {"BothBeyondOneFace", FVector(2, -1, 0), FVector(3, 2, 1), 0, FVector()},
+        {"PassingBeside", FVector(-1, 2, 0.5f), FVector(2, 1.5f, 0.5f), 0, FVector()},
+        {"ThroughAnEdgeOnly", FVector(-1, 1, 0.5f), FVector(2, 1, 0.5f), 0, FVector()},
+    };
+    for (const BoxCase& c : Cases) {
+        FVector Hit(9, 9, 9);
+        EXPECT_EQ(CheckLineBox(B1, B2, c.L1, c.L2, Hit), c.Hit) << c.Rule;
+        if (c.Hit) {
+            EXPECT_NEAR(Hit.x, c.Point.x, 1e-6f) << c.Rule;
+            EXPECT_NEAR(Hit.y, c.Point.y, 1e-6f) << c.Rule;
+            EXPECT_NEAR(Hit.z, c.Point.z, 1e-6f) << c.Rule;
+        }
+    }
+}
+
+TEST(ArenaMovieName, OnlyArenasWithAMovieHaveAName) {
+    EXPECT_EQ(GetArenaIntroMovieName(0), nullptr);
+    EXPECT_EQ(GetArenaIntroMovieName(8), nullptr);
+    EXPECT_EQ(GetArenaIntroMovieName(-1), nullptr);
+}
+
+int g_AITicks = 0, g_HUDTicks = 0;
+
+class MatchFrameTest : public DiscFolderTest {
+protected:
+    void SetUp() override {
+        DiscFolderTest::SetUp();
+        g_AITicks = g_HUDTicks = 0;
+        g_LevelMgrFrameHooks = {[](float) { ++g_AITicks; }, [] { ++g_HUDTicks; }};
+        // The level manager's teardown destroys the match's pawns.
+        g_Pawns[0] = new AGamePawn();
+        RealDeltaTime = 0.5f;
+    }
+    void TearDown() override {
+        delete g_Pawns[0];
+        g_Pawns[0] = nullptr;
+        g_LevelMgrFrameHooks = {nullptr, nullptr};
+        SetGamePause(0);
+        DiscFolderTest::TearDown();
+    }
+};
+
+TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
+    LevelMgr Mgr(nullptr);
+    Mgr.VictoryFadeEnd();
+    SetGamePause(1);
+    Mgr.GameLoop();
+    EXPECT_EQ(g_HUDTicks, 1);
+    EXPECT_EQ(g_AITicks, 0);
+    EXPECT_EQ(Mgr.m_LevelTime, 0.5f);
+    EXPECT_EQ(Mgr.m_VictoryFade, 3);
+    SetGamePause(0);
+    Mgr.GameLoop();
+    EXPECT_EQ(g_AITicks, 1);
+    EXPECT_EQ(Mgr.m_LevelTime, 1.0f);
+    EXPECT_EQ(Mgr.m_VictoryFade, 2);
+    Mgr.GameLoop();
+    Mgr.GameLoop();
+    EXPECT_EQ(Mgr.m_VictoryFade, 0);
+    Mgr.GameLoop();
+    EXPECT_EQ(Mgr.m_VictoryFade, 0);
+}
+
+TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {
+    LevelMgr Mgr(nullptr);
+    Mgr.m_LevelIntro = 1;
+    AGamePawn* Pawn = g_Pawns[0];
+    Pawn->InputHandler->bEnabled = 0;
+    Mgr.StartMatch();
+    EXPECT_EQ(Mgr.m_LevelIntro, 0);
+    EXPECT_EQ(Mgr.m_bMatchInProgress, 1);
+    EXPECT_EQ(CameraSpawnReset, 1);
+    EXPECT_EQ(Pawn->InputHandler->bEnabled, 1);
+}
+
+}  // namespace

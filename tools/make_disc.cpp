@@ -17,6 +17,7 @@
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/PhmVerify.h"
@@ -190,6 +191,15 @@ bool WriteAiData(const std::string& disc, const std::string& data, std::string* 
            DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error);
 }
 
+// The animation state machine and its overlays, compiled from DATA-DIR/animfsm.
+bool WriteAnimFsm(const std::string& disc, const std::string& data, std::string* error) {
+    std::vector<AfDiscFile> files;
+    if (!AfCompileFolder(data + "/animfsm", &files, error)) return false;
+    for (const AfDiscFile& file : files)
+        if (!DiscWriteFile(disc, "DATA/" + file.path, file.bytes, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 // --verify: every archive on the disc read back as the game reads it.
@@ -235,6 +245,7 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
+        !WriteAnimFsm(disc, argv[2], &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

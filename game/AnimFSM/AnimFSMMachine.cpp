@@ -40,13 +40,26 @@ void SwapArrays(FArray& A, FArray& B) {
 
 // Every trigger of the transition's list holds for the player (null entries passed over); a transition
 // without triggers counts as holding.
-bool AllSatisfied(AnimFSMTransition* T, uint8_t P) {
-    const int32_t Count = T->NumTriggers < T->Triggers.Num() ? T->NumTriggers : T->Triggers.Num();
-    for (int32_t k = 0; k < Count; ++k) {
-        UZQ_AnimFSMTrigger* Trigger = T->Triggers(k);
-        if (Trigger && !Trigger->bSatisfied[P]) return false;
-    }
+// The first NumTriggers entries of a transition's trigger list (fewer when the list is shorter).
+int32_t TriggerCount(const AnimFSMTransition* T) {
+    return T->NumTriggers < T->Triggers.ArrayNum ? T->NumTriggers : T->Triggers.ArrayNum;
+}
+UZQ_AnimFSMTrigger* const* TriggerList(const AnimFSMTransition* T) {
+    return static_cast<UZQ_AnimFSMTrigger* const*>(T->Triggers.Data);
+}
+
+bool AllSatisfied(const AnimFSMTransition* T, uint8_t P) {
+    const int32_t Count = TriggerCount(T);
+    UZQ_AnimFSMTrigger* const* List = TriggerList(T);
+    for (int32_t k = 0; k < Count; ++k)
+        if (List[k] && !List[k]->bSatisfied[P]) return false;
     return true;
+}
+
+// The target's variant for the pawn, from the per-player cache when it is filled.
+AnimFSMState* TargetFor(const AnimFSMTransition* T, AGamePawn* Pawn) {
+    AnimFSMState* Cached = T->TargetState->ActualStates[Pawn->PlayerNumber];
+    return Cached ? Cached : T->GetTargetState(Pawn);
 }
 
 void ClearTriggers(AnimFSMTransition* T, uint8_t P) {
@@ -356,7 +369,7 @@ void AnimFSMMachineInstance::Tick(float DeltaSeconds) {
         }
     }
     if (TransitionTimeRemaining > -3.0f) TransitionTimeRemaining -= DeltaSeconds;
-    TickTransitions(DeltaSeconds, FreeTransitions.Num() ? &FreeTransitions(0) : nullptr, FreeTransitions.Num(), Pawn,
+    TickTransitions(DeltaSeconds, static_cast<AnimFSMTransition**>(FreeTransitions.Data), FreeTransitions.ArrayNum, Pawn,
                     nullptr);
     if (CurrentState) {
         if (g_ListAllTransitions) {
@@ -390,7 +403,7 @@ void AnimFSMMachineInstance::TickTransitions(float deltaSeconds, AnimFSMTransiti
     for (int i = 0; i < numTrans; ++i) {
         AnimFSMTransition* T = pArrayTrans[i];
         if (!T || T->Disable) continue;
-        AnimFSMState* Target = T->GetTargetState(pPawn);
+        AnimFSMState* Target = TargetFor(T, pPawn);
         const bool Intermediate = Target->GetStateType() == EStateType_INTERMEDIATE;
         if (selectedTransition && !(int32_t(T->Priority) > int32_t(selectedTransition->Priority)) && !Intermediate) {
             if (g_ListRejectedTransitions)
@@ -399,12 +412,14 @@ void AnimFSMMachineInstance::TickTransitions(float deltaSeconds, AnimFSMTransiti
             continue;
         }
         if (Target == MaskedOutState) continue;
-        const bool WasSatisfied = AllSatisfied(T, P);
+        // Whether it held before this tick matters only to a transition into an intermediate state.
+        const bool WasSatisfied = Intermediate && AllSatisfied(T, P);
         AnimFSMTransition::TransitionTicking = T;
-        const int32_t Count = T->NumTriggers < T->Triggers.Num() ? T->NumTriggers : T->Triggers.Num();
+        const int32_t Count = TriggerCount(T);
+        UZQ_AnimFSMTrigger* const* List = TriggerList(T);
         bool Satisfied = T->NumTriggers > 0;
         for (int32_t k = 0; k < Count; ++k) {
-            UZQ_AnimFSMTrigger* Trigger = T->Triggers(k);
+            UZQ_AnimFSMTrigger* Trigger = List[k];
             if (!Trigger) {
                 Satisfied = false;
                 continue;

@@ -17,6 +17,7 @@
 #include "engine/NGC/Wii_HomeButton.h"
 #include "game/AnimWadLoad.h"
 #include "game/GameEdit.h"
+#include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "game/UnMiniCore/UnFName.h"
@@ -59,6 +60,7 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
+    GamePawnStaticInit();
     FName::bExternalMemory = false;
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);

@@ -1,5 +1,7 @@
-// Stand-ins for the pawn, its controller and the script lookup (see the header).
+// Stand-ins for the controller, the script hand-over and the script lookup (see the header).
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+
+FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
 
 int AGameAIController::InBreakOutState(FName StateName) {
     for (const FName& Name : BreakOutStates)
@@ -7,17 +9,20 @@ int AGameAIController::InBreakOutState(FName StateName) {
     return 0;
 }
 
-AGamePawn::AGamePawn() {}
-AGamePawn::~AGamePawn() {}
-
-void AGamePawn::SetAnimScript(FName Name, ZQ_AnimScript* Script) {
-    LastAnimScriptName = Name;
-    LastAnimScript = Script;
-    ++AnimScriptCalls;
+void AnimFSMSetAnimScript(AGamePawn* Pawn, FName Name, ZQ_AnimScript* Script, float TransitionDuration) {
+    FAnimFSMScriptRecord& Record = g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3];
+    Record.Name = Name;
+    Record.Script = Script;
+    Record.TransitionDuration = TransitionDuration;
+    ++Record.Calls;
 }
 
-void AGamePawn::OnChangeState() {
-    for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags.Num(); ++i) StateCustomFlags.m_aiCustomFlags(i) = 0;
+void AnimFSMOnChangeState(AGamePawn* Pawn) {
+    for (int32_t i = 0; i < Pawn->StateCustomFlags.m_aiCustomFlags.Num(); ++i) Pawn->StateCustomFlags.m_aiCustomFlags(i) = 0;
+}
+
+void AnimFSMSetStickEnabled(AGamePawn* Pawn, int bEnabled) {
+    g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3].bStickEnabled = uint8_t(bEnabled != 0);
 }
 
 ZQ_AnimScript* FindAnimScript(FName) { return nullptr; }

@@ -49,7 +49,7 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
     TimerExpired = 0;
 
     if (IsWalkState(newState->InternalName)) {
-        Pawn->SetAnimScript(FName("Disable"), nullptr);
+        AnimFSMSetAnimScript(Pawn, FName("Disable"), nullptr, g_AnimFSMScriptRecord[P].TransitionDuration);
         Pawn->blendPopCorrectionTime = 0.0f;
         Pawn->blendPopCorrectionTimer = 0.1f;
         Pawn->blendPopCorrection = true;
@@ -61,8 +61,7 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
             const int32_t Tree = newState->CurrentAnimTreeIndex[P];
             if (!(newState->ScriptName[Tree] == FName_NONE)) {
                 g_ScriptName[P] = newState->ScriptName[Tree];
-                Pawn->SetAnimScript(newState->ScriptName[Tree], newState->ScriptId[Tree]);
-                if (Pawn->ScriptPlayer) Pawn->ScriptPlayer->mLastTransitionDuration = transitionDuration;
+                AnimFSMSetAnimScript(Pawn, newState->ScriptName[Tree], newState->ScriptId[Tree], transitionDuration);
             }
         }
     }
@@ -75,7 +74,7 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
             AnimFSMState* Inherited = CurrentState->inheritedState->GetActualState(Pawn);
             TickTransitions(0.0f, Inherited->transitionsOut, Inherited->NumOutTransitions, Pawn, CurrentState);
         }
-        Pawn->OnChangeState();
+        AnimFSMOnChangeState(Pawn);
     }
 }
 
@@ -96,12 +95,12 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     }
     switch (StateType) {
         case 2:
-        case 3: Pawn->SetStickEnabled(1); break;
+        case 3: AnimFSMSetStickEnabled(Pawn, 1); break;
         case 5:
         case 6:
         case 13:
             Pawn->QueuedPuppetSlave = nullptr;
-            Pawn->SetStickEnabled(1);
+            AnimFSMSetStickEnabled(Pawn, 1);
             break;
         case 10: Pawn->bIsBlocking = 0; break;
         default: break;
@@ -134,12 +133,12 @@ void AnimFSMState::Enter(APawn* pPawn) {
 
     switch (StateType) {
         case 2:
-            Pawn->SetStickEnabled(0);
+            AnimFSMSetStickEnabled(Pawn, 0);
             Pawn->AttackCategory = AttackCategory;
             break;
-        case 3: Pawn->SetStickEnabled(0); break;
+        case 3: AnimFSMSetStickEnabled(Pawn, 0); break;
         case 5: {
-            Pawn->SetStickEnabled(0);
+            AnimFSMSetStickEnabled(Pawn, 0);
             UZQ_AnimFSMTrigger* Overwrite =
                 NumSlaveTriggers != 0 && !PuppetSlaveTransition && SlaveTriggers.Num() ? SlaveTriggers(0) : nullptr;
             if (!Overwrite && SlaveTriggerName[0] == FName_NONE && !PuppetSlaveTransition) {
@@ -149,7 +148,7 @@ void AnimFSMState::Enter(APawn* pPawn) {
             // Finding and driving the slave needs the pawn's targets, which this build does not have yet.
             break;
         }
-        case 6: Pawn->SetStickEnabled(0); break;
+        case 6: AnimFSMSetStickEnabled(Pawn, 0); break;
         case 10: Pawn->bIsBlocking = 1; break;
         case 13: {
             nActiveSlaveTriggerID = 0;

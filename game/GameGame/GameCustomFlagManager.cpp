@@ -2,6 +2,7 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/GamePawn/GamePawn.h"
 
 GameCustomFlagManager* g_GameCustomFlagManager = nullptr;
 

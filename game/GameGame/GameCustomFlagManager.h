@@ -10,10 +10,8 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnTemplate.h"
 
-struct FGamePawnCustomFlags {
-    TArrayNoInit<int32_t> m_aiCustomFlags;
-    TArrayNoInit<int32_t> m_aiCustomFlags_NoReset;
-};
+// The bits themselves, kept by each pawn (game/GamePawn/GamePawn.h).
+struct FGamePawnCustomFlags;
 
 class GameCustomFlagManager {
 public:

@@ -14,6 +14,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "platform/dvd/dvd.h"
 #include "tests/support/EngineFixture.h"
@@ -87,7 +88,9 @@ protected:
         pawn->PlayerNumber = P;
         pawn->templateStyle = style;
         pawn->templateCharType = charType;
-        pawn->ScriptPlayer = &m_Pawns.back()->Player;
+        pawn->GroundWidthScale = 2.0f;
+        pawn->GroundLengthScale = 0.5f;
+        g_AnimFSMScriptRecord[P] = FAnimFSMScriptRecord();
         pawn->AnimFSM = m_Machine->BuildInstance(pawn);
         m_Pawns.back()->Instance.reset(pawn->AnimFSM);
         return pawn;
@@ -102,9 +105,11 @@ protected:
         return nullptr;
     }
 
+    // What the pawn's script player was last handed.
+    static const FAnimFSMScriptRecord& Script(const AGamePawn* pawn) { return g_AnimFSMScriptRecord[pawn->PlayerNumber]; }
+
     struct Owned {
         AGamePawn Pawn;
-        UZQ_AnimNodeScriptPlayer Player;
         std::unique_ptr<AnimFSMMachineInstance> Instance;
     };
     std::string m_Disc;

@@ -84,9 +84,9 @@ TEST_F(AnimFSMTest, TwoStylesRedefiningAStateMakeAChainOfThree) {
     AGamePawn* brawler = Pawn(0, 0x20);
     AGamePawn* grappler = Pawn(1, 0x40);
     AGamePawn* other = Pawn(2, 0x10);
-    EXPECT_EQ(brawler->LastAnimScriptName, FName("Idle_Brawler"));
-    EXPECT_EQ(grappler->LastAnimScriptName, FName("Idle_Grappler"));
-    EXPECT_EQ(other->LastAnimScriptName, FName("Idle_01"));
+    EXPECT_EQ(Script(brawler).Name, FName("Idle_Brawler"));
+    EXPECT_EQ(Script(grappler).Name, FName("Idle_Grappler"));
+    EXPECT_EQ(Script(other).Name, FName("Idle_01"));
     // Every variant has its own copy of the base's transitions.
     EXPECT_EQ(slot->NumOutTransitions, 2);
     EXPECT_NE(slot->transitionsOut, slot->linkedState->linkedState->transitionsOut);
@@ -98,7 +98,7 @@ TEST_F(AnimFSMTest, TwoStylesRedefiningAStateMakeAChainOfThree) {
 TEST_F(AnimFSMTest, AVariantWithoutScriptsPlaysThoseOfItsBase) {
     Load(kBase, {{"ACRO", "states: [{name: Idle, TimerLength: 2.0}]\n"}}, 0x10, 0);
     AGamePawn* acrobat = Pawn(0, 0x10);
-    EXPECT_EQ(acrobat->LastAnimScriptName, FName("Idle_01"));
+    EXPECT_EQ(Script(acrobat).Name, FName("Idle_01"));
     EXPECT_FLOAT_EQ(acrobat->AnimFSM->TimeRemaining, 2.0f);
 }
 
@@ -146,7 +146,7 @@ TEST_F(AnimFSMTest, AMatchTypeStateOfABaseNameIsNotLinkedButItsTransitionsAreMer
     EXPECT_EQ(overlayMachines[0]->States[1].templateStyle, 0xFFFFFFFFu);
     EXPECT_EQ(m_Machine->FreeTransitions.Num(), 1);
     AGamePawn* pawn = Pawn(0);
-    EXPECT_EQ(pawn->LastAnimScriptName, FName("Idle_01"));
+    EXPECT_EQ(Script(pawn).Name, FName("Idle_01"));
     pawn->AnimFSM->ProcessTriggerName(FName("Ring"), -1.0f, nullptr);
     pawn->AnimFSM->Tick(0.0f);
     EXPECT_EQ(StateOf(pawn), "Ring");

@@ -28,8 +28,8 @@ TEST_F(AnimFSMTest, TheStartingStateIsEnteredWithItsScriptAndNoBlend) {
     AGamePawn* pawn = Pawn(2);
     EXPECT_EQ(StateOf(pawn), "A");
     EXPECT_EQ(pawn->AnimFSM->PreviousState, nullptr);
-    EXPECT_EQ(pawn->LastAnimScriptName, FName("A_01"));
-    EXPECT_EQ(pawn->ScriptPlayer->mLastTransitionDuration, 0.0f);
+    EXPECT_EQ(Script(pawn).Name, FName("A_01"));
+    EXPECT_EQ(Script(pawn).TransitionDuration, 0.0f);
     EXPECT_EQ(g_FSMStateName[2], FName("A"));
     EXPECT_EQ(g_ScriptName[2], FName("A_01"));
 }
@@ -52,8 +52,8 @@ TEST_P(WalkTest, AWalkStateSwitchesTheScriptPlayerOff) {
     GameRand.SetSeed(7);
     Go(pawn);
     g_GameSettings.bAdHoc = 0;
-    EXPECT_EQ(pawn->LastAnimScriptName, FName("Disable"));
-    EXPECT_EQ(pawn->LastAnimScript, nullptr);
+    EXPECT_EQ(Script(pawn).Name, FName("Disable"));
+    EXPECT_EQ(Script(pawn).Script, nullptr);
     EXPECT_FLOAT_EQ(WalkSpeed, GetParam().Speed);
     EXPECT_TRUE(pawn->blendPopCorrection);
     EXPECT_FLOAT_EQ(pawn->blendPopCorrectionTimer, 0.1f);
@@ -79,8 +79,8 @@ TEST_F(AnimFSMTest, AStateWithScriptsDrawsOneOfThem) {
     Go(pawn);
     AnimFSMState* t = pawn->AnimFSM->CurrentState;
     EXPECT_EQ(t->CurrentAnimTreeIndex[1], expected);
-    EXPECT_EQ(pawn->LastAnimScriptName, t->ScriptName[expected]);
-    EXPECT_FLOAT_EQ(pawn->ScriptPlayer->mLastTransitionDuration, 0.25f);
+    EXPECT_EQ(Script(pawn).Name, t->ScriptName[expected]);
+    EXPECT_FLOAT_EQ(Script(pawn).TransitionDuration, 0.25f);
 }
 
 struct KeepCase {
@@ -93,11 +93,11 @@ class KeepScriptTest : public AnimFSMTest, public testing::WithParamInterface<Ke
 TEST_P(KeepScriptTest, TheOldScriptKeepsPlaying) {
     Load(Into(GetParam().Target));
     AGamePawn* pawn = Pawn(0);
-    const int32_t calls = pawn->AnimScriptCalls;
+    const int32_t calls = Script(pawn).Calls;
     Go(pawn);
     EXPECT_EQ(StateOf(pawn), "T");
-    EXPECT_EQ(pawn->AnimScriptCalls, calls);
-    EXPECT_EQ(pawn->LastAnimScriptName, FName("A_01"));
+    EXPECT_EQ(Script(pawn).Calls, calls);
+    EXPECT_EQ(Script(pawn).Name, FName("A_01"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StateChange, KeepScriptTest,
@@ -124,7 +124,7 @@ TEST_F(AnimFSMTest, EntryAppliesCollisionReactionAndTheGroundShapeOnce) {
     Go(pawn);
     EXPECT_EQ(StateOf(pawn), "U");
     EXPECT_FLOAT_EQ(pawn->broadPhaseWidthScale, 3.0f);
-    EXPECT_EQ(pawn->WhenBroadphaseLastGrew, 5u);
+    EXPECT_EQ(pawn->WhenBroadphaseLastGrew, 5);
     EXPECT_EQ(pawn->CharCollisionType, 12);
 }
 

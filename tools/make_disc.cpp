@@ -226,7 +226,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_disc [--verify] DIR DATA-DIR FONT.ttf\n");
         return 2;
     }
-    const std::string disc = argv[1];
+    // The disc is written beside its place and moved there once whole: a refused manifest or a failed
+    // write leaves no partial disc.
+    const std::string target = argv[1];
+    const std::string disc = target + ".new";
+    std::error_code ec;
+    std::filesystem::remove_all(disc, ec);
     std::string error;
     GameManifest manifest;
     if (!GameManifestLoad(argv[2], &manifest, &error)) {
@@ -248,6 +253,14 @@ int main(int argc, char** argv) {
         !WriteAnimFsm(disc, argv[2], &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        std::filesystem::remove_all(disc, ec);
+        return 1;
+    }
+    std::filesystem::remove_all(target, ec);
+    std::filesystem::rename(disc, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "make_disc: cannot move the disc to %s: %s\n", target.c_str(), ec.message().c_str());
+        std::filesystem::remove_all(disc, ec);
         return 1;
     }
     return 0;

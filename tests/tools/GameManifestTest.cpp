@@ -107,21 +107,50 @@ TEST_F(GameManifestTest, TheRepositoryManifestHasEveryCountAndTheGameCompilesIts
     EXPECT_EQ(g_UISoundSymbols[31], 4617);
 }
 
-TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundAndNothingElse) {
+TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnimationToItsBankAndNothingElse) {
     GameManifest m;
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 4649u);  // the highest interface symbol is 4648
+    ASSERT_EQ(values.size(), 0x160Bu);  // the highest symbol is an animation's, 0x160A
     int mapped = 0;
-    for (size_t n = 0; n < values.size(); ++n)
-        if (values[n] >= 0) {
+    for (size_t n = 0; n < values.size(); ++n) {
+        const auto anim = std::find_if(m.animations.begin(), m.animations.end(),
+                                       [&](const ManifestAnimation& a) { return a.symbol == int32_t(n); });
+        if (anim != m.animations.end()) {
+            EXPECT_EQ(values[n], int32_t(m.animBanks[size_t(anim->bank)].bank << 16 | uint32_t(anim->index)));
+        } else if (values[n] >= 0) {
             ++mapped;
             EXPECT_EQ(m.uiSoundSymbols[size_t(values[n])], int32_t(n));
         }
+    }
     EXPECT_EQ(mapped, 32);
     EXPECT_EQ(values[4628], 0);
     EXPECT_EQ(values[4617], 31);
+}
+
+// The content generator makes each character code's archives for the most costumes any row using it
+// has, and each spooled set lists the manifest's animations by their symbolic ids.
+TEST_F(GameManifestTest, CostumeCountsAndSpooledSetsFollowTheRows) {
+    Edit("roster.yaml", "modelCount: 3, wadName: \"MANA\"", "modelCount: 3, wadName: \"SOLO\"");
+    GameManifest m;
+    std::string error;
+    ASSERT_TRUE(GameManifestLoad((m_Dir / "data").string(), &m, &error)) << error;
+    EXPECT_EQ(ManifestCostumeCount(m, "SOLO"), 3);
+    EXPECT_EQ(ManifestCostumeCount(m, "NONE"), 0);
+    int maxA = 0;
+    for (const ManifestWrestler& w : m.wrestlers)
+        if (w.wadName == "MANA") maxA = std::max(maxA, int(w.modelCount));
+    EXPECT_EQ(ManifestCostumeCount(m, "MANA"), maxA);
+
+    const std::vector<ManifestSpooledSet> sets = ManifestSpooledSets(m);
+    ASSERT_EQ(sets.size(), 60u);
+    EXPECT_EQ(sets[0].name, m.wrestlers[0].overlayCode + "_");
+    EXPECT_EQ(sets[30].name, "C" + m.wrestlers[0].overlayCode);
+    ASSERT_EQ(sets[0].ids.size(), m.spooledWrestlerSet.size());
+    for (size_t i = 0; i < sets[0].ids.size(); ++i)
+        EXPECT_EQ(uint32_t(sets[0].ids[i]), 0x80000000u | uint32_t(m.animations[size_t(m.spooledWrestlerSet[i])].symbol));
+    EXPECT_EQ(sets[59].ids.size(), m.spooledCreatedPlayerSet.size());
 }
 
 TEST_F(GameManifestTest, TheGeneratorWritesTheTablesAndLeavesUnchangedFilesAlone) {
@@ -150,9 +179,9 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "modelCount is 4, expected 2 to 3"},
         {"roster.yaml", "\"Ilse Marrow\", modelCount: 3", "\"Ilse Marrow\", modelCount: 1", "Ilse Marrow",
          "modelCount is 1"},
-        {"roster.yaml", "  - {displayName: \"Hugo Blackwater\", modelCount: 2}\n", "", "  - {displayName",
+        {"roster.yaml", "  - {displayName: \"Hugo Blackwater\"", "#", "  - {displayName",
          "\"wrestlers\" has 29 entries, expected 30"},
-        {"arenas.yaml", "  - {displayName: \"Frost Arena\"}\n", "  - {displayName: \"Frost Arena\"}\n  - {displayName: \"X\"}\n",
+        {"arenas.yaml", "  - {displayName: \"Frost Arena\"", "  - {displayName: \"X\"}\n  - {displayName: \"Frost Arena\"",
          "  - {displayName", "\"arenas\" has 7 entries, expected 6"},
         {"story.yaml", "lastProgress: 62", "lastProgress: 63", "lastProgress: 63", "lastProgress of \"Superstars\" is 63"},
         {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n      - [16, \"\", 0, 0, 0, 0, 0, 0]\n",
@@ -163,6 +192,42 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
         {"uisounds.yaml", "4620, 4621", "4620, 4620", "symbols:", "symbol 4620 is listed twice"},
         {"uisounds.yaml", "4635, 4617]", "4635]", "symbols:", "\"symbols\" has 31 entries, expected 32"},
         {"roster.yaml", "wrestlers:", "wrestlers: [", "wrestlers: [", ""},  // not YAML at all
+        {"roster.yaml", "playerType: 0x2,", "playerType: 0x1,", "Kestrel Mane", "playerType bit is used twice"},
+        {"roster.yaml", "playerType: 0x4,", "playerType: 0x6,", "Oskar Thune", "playerType must be a single bit"},
+        {"roster.yaml", "playerStyle: 0x40", "playerStyle: 0x60", "Kestrel Mane", "playerStyle must be one of"},
+        {"roster.yaml", "overlayCode: \"KMN\"", "overlayCode: \"BRV\"", "Kestrel Mane",
+         "overlayCode \"BRV\" is used twice"},
+        {"roster.yaml", "wrestlerId: 203", "wrestlerId: 201", "Oskar Thune", "wrestlerId 201 is used twice"},
+        {"roster.yaml", "  - {modelName: \"CAPModel3\"", "#", "  - {modelName: \"CAPModel0\"",
+         "\"createdPlayers\" has 3 entries, expected 4"},
+        {"roster.yaml", "wadName: \"MANA\"", "wadName: \"ABCDEFGHIJKLMNOPQRSTU\"", "Brannoch Vale",
+         "wadName \"ABCDEFGHIJKLMNOPQRSTU\" is longer than 20"},
+        {"arenas.yaml", "wadName: \"LEVELS/ARENA1\"", "wadName: \"LEVELS/ABCDEFGHIJKLMNOPQRSTUVWXY\"",
+         "Harbour Hall", "wadName \"LEVELS/ABCDEFGHIJKLMNOPQRSTUVWXY\" is longer than 31"},
+        {"animations.yaml", "symbol: 0x1601", "symbol: 0x1600", "RunFwd_Shared_01", "symbol number 5632 is used twice"},
+        {"animations.yaml", "symbol: 0x1602", "symbol: 4628", "Punch_01", "symbol number 4628 is an interface sound's"},
+        {"animations.yaml", "name: \"Punch_01\"", "name: \"IdleStance_01\"", "kind: punch",
+         "animation \"IdleStance_01\" is listed twice"},
+        {"animations.yaml", "kind: celebrate", "kind: bow", "Celebrate_01",
+         "animation \"Celebrate_01\" is listed but not made: no kind \"bow\""},
+        {"animations.yaml", "bank: BASE, kind: run", "bank: EXTRA, kind: run", "RunFwd_Shared_01",
+         "bank \"EXTRA\" is not listed under \"banks\""},
+        {"animations.yaml", "[Celebrate_01, Dejected_01]", "[Celebrate_01, Punch_01]", "wrestler: [",
+         "\"Punch_01\" is not in a spooled bank"},
+        {"animations.yaml", "angle: 40}", "angle: 40, small: Kick_01}", "Kick_01", "small \"Kick_01\" is not a listed animation"},
+        {"animations.yaml", "bank: 2,", "bank: 1,", "name: \"SPOOLED\"", "bank number 1 is used twice"},
+        {"skeleton.yaml", "{name: \"spine1\", parent: \"spine\"}", "{name: \"chest1\", parent: \"spine\"}",
+         "chest1", "bone name \"chest1\" is not in the bone map"},
+        {"skeleton.yaml", "{name: \"spine1\", parent: \"spine\"}", "{name: \"torso\", parent: \"spine\"}",
+         "name: \"torso\"", "bone 3 must be named \"spine1\" as the map gives it"},
+        {"skeleton.yaml", "{name: \"jaw\", parent: \"head\"}", "{name: \"neck\", parent: \"head\"}",
+         "name: \"neck\", parent: \"head\"", "bone 36 takes the mapped name \"neck\""},
+        {"skeleton.yaml", "mirror: \"righteye\"", "mirror: \"jaw\"", "lefteye",
+         "bone \"lefteye\" and its mirror bone must name each other"},
+        {"skeleton.yaml", "  - {name: \"rightpec\"", "#", "  - {name: \"reference\"", "\"bones\" has 56 entries, expected 57"},
+        {"skeleton.yaml", "  - [\"rightuplegroll\", 31]", "#", "  - [\"reference\", 0]", "\"boneMap\" has 48 entries, expected 49"},
+        {"rings.yaml", "  - [260, 100, 410, -90]", "#", "  - [90, 100, 0, 180]", "\"spawnPoints\" has 13 entries, expected 14"},
+        {"rings.yaml", "railing: 6}", "railing: 5}", "surfaces:", "surface code 5 is used twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);
@@ -184,6 +249,24 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
         EXPECT_EQ(err, error + "\n");
         EXPECT_FALSE(fs::exists(m_Dir / "out" / "GameTables.cpp"));
     }
+}
+
+// make_disc refuses the same way and leaves no disc behind, not even a partial one.
+TEST_F(GameManifestTest, MakeDiscRefusesABadManifestAndWritesNoDisc) {
+    Edit("animations.yaml", "symbol: 0x1601", "symbol: 0x1600");
+    const fs::path disc = m_Dir / "disc";
+    const fs::path errFile = m_Dir / "err.txt";
+    const std::string cmd = std::string(MAKE_DISC_BIN) + " --verify " + disc.string() + " " +
+                            (m_Dir / "data").string() + " /nonexistent.ttf 2>" + errFile.string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string expected = (m_Dir / "data" / "animations.yaml").string() + ":" +
+                                 std::to_string(LineOf("animations.yaml", "RunFwd_Shared_01")) +
+                                 ": symbol number 5632 is used twice";
+    EXPECT_EQ(ReadText(errFile).substr(0, expected.size()), expected);
+    EXPECT_FALSE(fs::exists(disc));
+    EXPECT_FALSE(fs::exists(m_Dir / "disc.new"));
 }
 
 }  // namespace

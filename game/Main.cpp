@@ -60,8 +60,9 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
-    GamePawnStaticInit();
     FName::bExternalMemory = false;
+    // The pawn's names are the first copied into the name pool, which so lives in the engine-wide heaps.
+    GamePawnStaticInit();
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);

@@ -15,6 +15,7 @@
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "GameTables.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/dvd/dvd.h"
@@ -50,9 +51,10 @@ bool Verify(const std::string& out, std::string* error) {
     for (uint8_t type : {uint8_t(EMatchType_SteelCage), uint8_t(EMatchType_TagTeam), uint8_t(EMatchType_TablesMatch)})
         matchExtra = std::max(matchExtra, SlotsUsed(0x10, 0, type) - SlotsUsed(0x10, 0, EMatchType_Standard));
     std::vector<uint32_t> wrestler;
-    for (const FAnimFSMOverlayCode& row : GAnimFSMOverlayCodes)
-        wrestler.push_back(SlotsUsed(row.playerStyle, row.playerType, EMatchType_Standard) -
-                           SlotsUsed(row.playerStyle, 0, EMatchType_Standard));
+    for (const FAnimFSMOverlayCode& row : AnimFSMOverlayCodes) {
+        const uint32_t style = AnimFSMStyleOfType(row.playerType);
+        wrestler.push_back(SlotsUsed(style, row.playerType, EMatchType_Standard) - SlotsUsed(style, 0, EMatchType_Standard));
+    }
     std::sort(wrestler.rbegin(), wrestler.rend());
     worst += matchExtra;
     for (size_t i = 0; i < 4 && i < wrestler.size(); ++i) worst += wrestler[i];

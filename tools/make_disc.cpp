@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AnimFsmYaml.h"
+#include "tools/lib/TuningData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/PhmVerify.h"
@@ -200,6 +202,24 @@ bool WriteAnimFsm(const std::string& disc, const std::string& data, std::string*
     return true;
 }
 
+// "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
+// until the match sounds are made.
+std::vector<uint8_t> InGameSounds() {
+    const std::vector<int16_t> silence(1600, 0);
+    WadBuilder wad;
+    for (const char* bank : {"INGSFX", "CRWDSFX", "PSPCRLP"}) wad.Add(bank, "SFX", SfxWriteChunk({Sound("SILENCE", silence)}));
+    return wad.End().Bytes();
+}
+
+// Character data, damage setters and aim templates, from DATA-DIR/tuning.
+bool WriteTuning(const std::string& disc, const std::string& data, std::string* error) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (!TuningCompileFolder(data, &files, error)) return false;
+    for (const auto& [path, bytes] : files)
+        if (!DiscWriteFile(disc, "DATA/" + path, bytes, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 // --verify: every archive on the disc read back as the game reads it.
@@ -251,6 +271,7 @@ int main(int argc, char** argv) {
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
+        !WriteTuning(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);

@@ -45,15 +45,10 @@ extern s_stdrec* AnimFSMTransitionPointerList;
 extern AnimFSMMachine* overlayMachines[MAX_OVERLAYMACHINES];
 extern int32_t overlayMachineCount;
 
-// The roster's overlay codes: per character bit, the wrestler's three-letter code and fighting style.
-struct FAnimFSMOverlayCode {
-    uint32_t playerType;
-    int32_t player;  // e_player_idx, 1 to 30
-    const char* code;
-    uint32_t playerStyle;
-};
-extern const FAnimFSMOverlayCode GAnimFSMOverlayCodes[30];
-// The row of a character bit, or null.
+// The roster's overlay codes (the generated table AnimFSMOverlayCodes): the row of a character bit, or
+// null; the row of a roster wrestler (1 to 30), or null; the fighting style of a character bit (the
+// roster's playerStyle, 0 for none).
+struct FAnimFSMOverlayCode;
 const FAnimFSMOverlayCode* AnimFSMOverlayCodeForType(uint32_t playerType);
-// The row of a roster wrestler (1 to 30), or null.
 const FAnimFSMOverlayCode* AnimFSMOverlayCodeForPlayer(int32_t player);
+uint32_t AnimFSMStyleOfType(uint32_t playerType);

@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/LevelMgr.h"
 #include "game/UnMiniCore/UnTemplate.h"
 
 uint8_t FSMPassCount = 0;
@@ -261,7 +262,7 @@ AnimFSMMachineInstance* AnimFSMMachine::BuildInstance(AGamePawn* pawn) {
                    int(pawn->PlayerNumber));
     AnimFSMMachineInstance* Instance = new AnimFSMMachineInstance;
     FSMPassCount = 0;
-    Instance->DamageSet = nullptr;
+    Instance->DamageSet = g_DamageSetters[0];
     Instance->Pawn = pawn;
     Instance->SetupBasicData(this);
     return Instance;

@@ -10,6 +10,7 @@
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimFSM/AnimFSMLoad_local.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "GameTables.h"
 #include "game/GameSettings.h"
 
 using namespace AnimFSMLoadLocal;
@@ -222,7 +223,7 @@ void AddAnimFSMOverlays(AnimFSMMachine* machine, unsigned long styleMask, unsign
         if (!Row) continue;
         char Code[8];
         std::snprintf(Code, sizeof(Code), "%s_", Row->code);
-        LoadAnimFSMOverlay(machine, Row->playerStyle, Bit, Code, 0, 0, 0);
+        LoadAnimFSMOverlay(machine, AnimFSMStyleOfType(Bit), Bit, Code, 0, 0, 0);
     }
     // Created players: their overlays need the created player's model, which this build does not have.
 }

@@ -26,7 +26,9 @@ class AnimFSMMachineInstance;
 class AnimFSMState;
 class GameBuffBouncingBallInterface;
 class UGameAnimFSMUninterruptedHitsTrigger;
+class UGameAttributeTable;
 class UGameCharacterData;
+class UGameMomentumData;
 class UGamePawnMovementTracker;
 class UGamePawnStatTracker;
 class UGamePlayerBuff;
@@ -494,6 +496,40 @@ public:
     virtual void BuffSimonSaysMinigameStarted() {}
     virtual void BuffSimonSaysMinigameEnded() {}
 
+    // Puts every gameplay field into its start-of-match state and makes what the pawn owns.
+    void Init();
+    // 1 when the pawn's team won the match.
+    int GetIsWinner() const;
+    // 0 for an eliminated pawn, else 1.
+    int GetIsOnCamera();
+    // A wider broad-phase cylinder restarts its growth.
+    void SetBroadPhase(float width, float length);
+    // The counter volume's defaults.
+    void InitCounterVolume();
+
+    // The character data of the pawn; the defaults when it has none.
+    uint8_t CTA_GetClassType() const;
+    UGameAttributeTable* CTA_GetGrapplingTable() const;
+    UGameAttributeTable* CTA_GetPowerTable() const;
+    int CTA_GetGrapplingAttr() const;
+    int CTA_GetPowerAttr() const;
+    UGameMomentumData* CTA_GetMomentumData() const;
+    float CTA_GetCounterDecayTimer_Easy() const;
+    float CTA_GetCounterDecayTimer_Norm() const;
+    float CTA_GetCounterDecayTimer_Hard() const;
+    int CTA_GetNumMBAbilities() const;
+    int CTA_GetMBAbility(int inIndex) const;
+
+    // The reaction state others see: the held one while a hold runs, else the current one.
+    uint8_t GetCurrentReactionSet() const {
+        return OverrideReactionStateTimer != 0 ? OverrideReactionState : CurrentReactionState;
+    }
+    // Holds the reported reaction state for uNumFrames frame ticks.
+    void HoldCurrentReactionSet(unsigned char uNumFrames) {
+        OverrideReactionState = GetCurrentReactionSet();
+        OverrideReactionStateTimer = uNumFrames;
+    }
+
     AZQ_TriggerVolume InsideVolumes;
     UZQ_InputHandler* InputHandler;
     UZQ_AnimFSMButtonTrigger ButtonTrigger;
@@ -537,6 +573,9 @@ extern FName Idle_Vs_WeaponIdle_WeaponStruggle2HWideCyc_A, Idle_Vs_WeaponIdle_We
 // The shared trigger handed to a pawn's machine when the run signal is released; null until
 // GamePawnStaticInit has run. It lives to the end of the program.
 extern UZQ_AnimFSMTrigger* RunStopTrigger;
+
+// The pawn's character collision type without its variant offset.
+int GetUnadornedCharCollisionType(AGamePawn* Pawn);
 
 // Builds the pawn-wide names and RunStopTrigger once, after the name table and the heaps exist; later
 // calls do nothing.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "GameTables.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 
 namespace {
@@ -156,8 +157,8 @@ bool AfReadMachineYaml(const std::string& path, bool overlay, AfMachine* machine
 
 std::vector<std::string> AfAllOverlayCodes() {
     std::vector<std::string> codes = {"MTYP", "MCAG", "MTAG", "MTAB", "ACRO", "BRAW", "GRAP", "BIGM"};
-    for (const FAnimFSMOverlayCode& row : GAnimFSMOverlayCodes) codes.push_back(std::string(row.code) + "_");
-    for (const FAnimFSMOverlayCode& row : GAnimFSMOverlayCodes) codes.push_back("C" + std::string(row.code));
+    for (const FAnimFSMOverlayCode& row : AnimFSMOverlayCodes) codes.push_back(std::string(row.code) + "_");
+    for (const FAnimFSMOverlayCode& row : AnimFSMOverlayCodes) codes.push_back("C" + std::string(row.code));
     return codes;
 }
 

@@ -2,6 +2,7 @@
 // match-type overlays, and the overlay loader's fatal reports.
 #include <gtest/gtest.h>
 
+#include "GameTables.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"

@@ -1,8 +1,17 @@
 #include "game/AnimWadLoad.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_Main.h"
 #include "engine/QorMalloc.h"
 #include "engine/SymbolTrans.h"
+#include "engine/Wad.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GameSettings.h"
+#include "game/LevelMgrTables.h"
 
 namespace {
 
@@ -55,40 +64,26 @@ void SortSpooledTemplates::Sort(s_spooled_template_group* groups) {
 
 // ---- Animation-set archives ----
 
-#include <cstdio>
-#include <cstring>
-
-#include "engine/Heap.h"
-#include "engine/NGC/NGC_Main.h"
-#include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameSettings.h"
-#include "game/LevelMgrTables.h"
-
 WAD_SET_STRUCT* AnimSet = nullptr;
 s_wad* (*AnimSetArchiveLoad)(const char* name, uint32_t flags) = WadLoadAsyncWait;
 
 namespace {
 
-// The four characters of a set name as the table's code.
-uint32_t SetCode(const char* name) {
-    uint8_t Bytes[4] = {};
-    for (int i = 0; i < 4 && name[i]; ++i) Bytes[i] = uint8_t(name[i]);
-    return (uint32_t(Bytes[0]) << 24) | (uint32_t(Bytes[1]) << 16) | (uint32_t(Bytes[2]) << 8) | Bytes[3];
-}
-
 int32_t* FindSpooledTemplate(const char* name) {
-    const uint32_t Code = SetCode(name);
-    for (s_spooled_template_group* g = SpooledTemplates; g->list; ++g)
-        if (g->code == Code) return g->list;
+    for (s_spooled_template_group* g = SpooledTemplates; g->Template; ++g)
+        if (std::strncmp(g->name, name, sizeof g->name) == 0) return g->Template;
     return nullptr;
 }
 
 }  // namespace
 
 void AnimSpooledSetName(char (&Out)[8], int32_t TypeBit) {
-    const s_player_info& Info = LevelMgrPlayerTable[TypeBit % NUM_ROSTER_PLAYERS];
-    std::snprintf(Out, sizeof(Out), "%c%c%c_", Info.wadName[0], Info.wadName[3], char('A' + TypeBit % 26));
+    std::memset(Out, 0, sizeof Out);
+    for (const FAnimFSMOverlayCode& Row : AnimFSMOverlayCodes)
+        if (Row.playerType == (1u << TypeBit)) {
+            std::snprintf(Out, sizeof(Out), "%s_", Row.code);
+            return;
+        }
 }
 
 WAD_SET_STRUCT* LoadAnimSetWad(const char* name, WAD_SET_STRUCT* head, int spool) {

@@ -1,6 +1,9 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
 
+#include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/GameGame/GameCustomFlagManager.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -55,6 +58,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     Step("PhysicsWarmReset");
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
+    m_AnimFSMMachine = nullptr;
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }
@@ -99,7 +103,7 @@ void LevelMgr::LoadAnimFSM() {
             FSMType |= Type;
         }
     }
-    Step("CreateAnimFSM");
+    m_AnimFSMMachine = CreateAnimFSM(FSMStyle, FSMType);
 }
 
 const s_arena_info* LevelMgr::GetArenaInfo() const {
@@ -239,6 +243,9 @@ LevelMgr::~LevelMgr() {
     FreeAllWads();
     if (m_fsmAIMachine) DeleteZQ_FSM(m_fsmAIMachine);
     m_fsmAIMachine = nullptr;
+    if (m_AnimFSMMachine) DeleteAnimFSM(m_AnimFSMMachine);
+    m_AnimFSMMachine = nullptr;
+    GameCustomFlagManager::Release();
     for (UGameCharacterData*& Data : CharacterDataAsset) {
         delete Data;
         Data = nullptr;

@@ -52,6 +52,8 @@ struct FLevelMgrServices {
 };
 extern FLevelMgrServices g_LevelMgrServices;
 
+class AnimFSMMachine;
+
 class LevelMgr {
 public:
     explicit LevelMgr(const s_level_mgr_config* config);
@@ -95,6 +97,7 @@ public:
     int32_t m_LevelIntro;
     int32_t m_SpecialMoveMode;
     UZQ_AIFSM* m_fsmAIMachine;
+    AnimFSMMachine* m_AnimFSMMachine;
     UGameCharacterData* CharacterDataAsset[4];
     int32_t nCrowdStreamSize;
     s_thread* m_CameraUpdateThreadPtr;

@@ -1,6 +1,9 @@
 // Player creation: spawn points, creation flags and the wrestler's pawn.
 #include "game/Player.h"
 
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/LevelMgr.h"
+
 #include "engine/QorMaterial.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -108,6 +111,10 @@ AGamePawn* PlayerCreatePawn(uint32_t createFlags, UGameCharacterData* CharacterD
         Pawn->bSpawnedAsAI = 1;
     }
     PlaceOnSpawnPoint(Pawn, PlayerSpawnPoint(playerNum));
+    if (GameLevelMgr && GameLevelMgr->m_AnimFSMMachine) {
+        Pawn->AnimFSM = GameLevelMgr->m_AnimFSMMachine->BuildInstance(Pawn);
+        Pawn->mIdleState = GameLevelMgr->m_AnimFSMMachine->FindState(FName("Idle"));
+    }
     return Pawn;
 }
 

@@ -19,6 +19,7 @@
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/TuningData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
@@ -194,6 +195,15 @@ bool WriteAiData(const std::string& disc, const std::string& data, std::string* 
            DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error);
 }
 
+// The animation state machine and its overlays, compiled from DATA-DIR/animfsm.
+bool WriteAnimFsm(const std::string& disc, const std::string& data, std::string* error) {
+    std::vector<AfDiscFile> files;
+    if (!AfCompileFolder(data + "/animfsm", &files, error)) return false;
+    for (const AfDiscFile& file : files)
+        if (!DiscWriteFile(disc, "DATA/" + file.path, file.bytes, error)) return false;
+    return true;
+}
+
 // "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
 // until the match sounds are made.
 std::vector<uint8_t> InGameSounds() {
@@ -272,6 +282,7 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
+        !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());

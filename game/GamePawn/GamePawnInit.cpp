@@ -5,6 +5,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GameGame/GameCustomFlagManager.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void AGamePawn::Init() {
     DamageMultiplier = StunMultiplier = ImpactMultiplier = HealthMultiplier = MomentumMultiplier =
         MomentumDamageMultiplier = MomentumStunMultiplier = IncomingDamageMultiplier = IncomingStunMultiplier = 1.0f;
     HudData.bEnabled = HudData.bDirty = 1;
+    GameCustomFlagManager::Singleton()->AllocateFlags(StateCustomFlags);
     HudData.bMGShakeStickActive = HudData.bMGShakeStickReset = HudData.bMGBouncingBarActive =
         HudData.bMGBouncingBarReset = 0;
     HudData.MGAmountComplete = 0;

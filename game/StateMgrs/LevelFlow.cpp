@@ -1,6 +1,8 @@
 // The match flow.
 #include "game/StateMgrs/LevelFlow.h"
 
+#include "game/AnimFSM/AnimFSM.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -156,6 +158,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_SetupPlayers:
             LevelFlowPrintSetup();
             if (GameLevelMgr) {
+                AnimFSMStartup();
                 GameLevelMgr->LoadAnimFSM();
                 if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
                 for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)

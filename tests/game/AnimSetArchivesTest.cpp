@@ -2,13 +2,17 @@
 // the spooled sets of the wrestlers, and the list's release through its head.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/HAnim.h"
 #include "engine/Wad.h"
 #include "game/AnimWadLoad.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
+#include "GameTables.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
@@ -64,11 +68,34 @@ TEST_F(AnimSetArchives, MatchTypeAndStyleSetsFollowTheMatchAndTheStyleBits) {
     }
 }
 
+TEST_F(AnimSetArchives, SpooledSetsAreNamedByTheWrestlersOverlayCodes) {
+    char Name[8];
+    for (int32_t Bit = 0; Bit < 30; ++Bit) {
+        AnimSpooledSetName(Name, Bit);
+        EXPECT_EQ(std::string(Name), std::string(AnimFSMOverlayCodes[Bit].code) + "_") << Bit;
+        EXPECT_EQ(AnimFSMOverlayCodes[Bit].playerType, 1u << Bit);
+    }
+}
+
 TEST_F(AnimSetArchives, SpooledSetsLoadTheSpoolArchiveBetweenTheHeapReports) {
+    // No bank is loaded here: the two wrestlers' sets list nothing to spool for this test.
+    int32_t Nothing[1] = {0};
+    std::vector<std::pair<s_spooled_template_group*, int32_t*>> Saved;
+    for (int32_t Bit : {0, 2}) {
+        char Name[8];
+        AnimSpooledSetName(Name, Bit);
+        for (s_spooled_template_group* g = SpooledTemplates; g->Template; ++g)
+            if (std::strncmp(g->name, Name, sizeof g->name) == 0) {
+                Saved.emplace_back(g, g->Template);
+                g->Template = Nothing;
+            }
+    }
+    ASSERT_EQ(Saved.size(), 2u);
     WAD_SET_STRUCT* Head = LoadAnimationsFromWads(0, 0, 0, nullptr);
     g_Loaded.clear();
     ReportCapture Report;
     Head = LoadAnimationsFromWads(0, 0x5, 255, Head);
+    for (auto& [g, list] : Saved) g->Template = list;
     EXPECT_EQ(g_Loaded, (std::vector<std::string>{"ANIM/SPOOLED spooled", "ANIM/SPOOLED spooled"}));
     EXPECT_EQ(Head, AnimSet);
     EXPECT_NE(Report.Text().find("Heap Spooled Animations Enter: "), std::string::npos);

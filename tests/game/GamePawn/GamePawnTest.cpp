@@ -100,7 +100,8 @@ TEST(PawnConstruction, FreshPawnHasEmptyListsAndTheButtonTriggerDefaults) {
     EXPECT_EQ(P.ButtonTrigger.EndSpamTick, 10);
     EXPECT_EQ(P.ButtonTrigger.NumSpamButtonPresses, 2);
     EXPECT_EQ(P.ButtonTrigger.AllowSpamming, 1);
-    EXPECT_EQ(P.ButtonTrigger.Buttons.Num(), 0);
+    EXPECT_EQ(P.ButtonTrigger.Buttons, nullptr);
+    EXPECT_EQ(P.ButtonTrigger.ButtonsNum, 0);
     ASSERT_NE(P.InputHandler, nullptr);
     EXPECT_EQ(P.InputHandler->bEnabled, 0);
 }

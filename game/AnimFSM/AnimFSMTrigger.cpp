@@ -1,0 +1,67 @@
+// The trigger base class: latched per-player flags, matching of named events, and the row lookups of
+// the trigger record layout.
+#include "game/AnimFSM/AnimFSMTrigger.h"
+
+#include <cstring>
+
+#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMTriggerLayout.h"
+
+int g_ShowBZD = 0;
+
+uint8_t AnimFSMPlayerSlot(const APawn* pPawn) { return static_cast<const AGamePawn*>(pPawn)->PlayerNumber; }
+
+UZQ_AnimFSMTrigger::UZQ_AnimFSMTrigger()
+    : bSatisfied{0, 0, 0, 0}, nTriggerType(0), qorTriggerType(0), bFacialTrigger(0), bPuppetOnHit(0),
+      InternalName(FName_NONE) {}
+
+UZQ_AnimFSMTrigger::~UZQ_AnimFSMTrigger() { CleanUp(); }
+
+int UZQ_AnimFSMTrigger::Tick(float, APawn* pPawn) { return bSatisfied[AnimFSMPlayerSlot(pPawn)]; }
+
+void UZQ_AnimFSMTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
+    if (pTrig->InternalName == InternalName) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
+}
+
+void UZQ_AnimFSMTrigger::ClearSatisfy(uint8_t pawnID) { bSatisfied[pawnID] = 0; }
+
+void UZQ_AnimFSMTrigger::SpecificTriggerInit() {}
+
+void UZQ_AnimFSMTrigger::Init(const char* StringName, uint8_t qorTrigType, uint8_t nTrigType) {
+    if (StringName) InternalName = FName(StringName);
+    for (uint8_t& Flag : bSatisfied) Flag = 0;
+    qorTriggerType = qorTrigType;
+    nTriggerType = nTrigType;
+    SpecificTriggerInit();
+}
+
+// The body-zone display is not part of this build; there is no task to stop.
+void UZQ_AnimFSMTrigger::CleanUp() {}
+
+const FAnimFSMTriggerLayout* AnimFSMTriggerLayoutForCode(int32_t Code) {
+    for (int32_t i = 0; i < GAnimFSMTriggerLayoutCount; ++i)
+        if (GAnimFSMTriggerLayouts[i].Code == Code) return &GAnimFSMTriggerLayouts[i];
+    return nullptr;
+}
+
+const FAnimFSMTriggerLayout* AnimFSMTriggerLayoutForClass(const char* ClassName) {
+    for (int32_t i = 0; i < GAnimFSMTriggerLayoutCount; ++i)
+        if (std::strcmp(GAnimFSMTriggerLayouts[i].ClassName, ClassName) == 0) return &GAnimFSMTriggerLayouts[i];
+    return nullptr;
+}
+
+int32_t AnimFSMTriggerFieldIndex(const FAnimFSMTriggerLayout& Row, const char* Name) {
+    for (int32_t i = 0; i < Row.NumFields; ++i)
+        if (std::strcmp(Row.Fields[i].Name, Name) == 0) return i;
+    return -1;
+}
+
+uint32_t AnimFSMTriggerFieldBytes(const FAnimFSMTriggerField& Field) {
+    switch (Field.Kind) {
+        case ATF_U8: return 1;
+        case ATF_U32U8:
+        case ATF_S32:
+        case ATF_F32: return 4;
+        default: return 0;
+    }
+}

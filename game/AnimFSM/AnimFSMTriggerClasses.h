@@ -1,0 +1,693 @@
+// The trigger kinds of the animation state machine file, one class per type code, with every field of
+// their records. Their own conditions are added by the subsystems that own them; until then each kind
+// answers with the latched flag of the base class.
+#pragma once
+
+#include <cstdint>
+
+#include "game/AnimFSM/AnimFSMTrigger.h"
+
+class APawn;
+
+struct FtValidEndStatus { uint8_t MatchEndStatus, EPawnType, WinTypeRelationships; };
+struct FtValidWinType { uint8_t WinType, bIsNotValidWinType, WinTypeRelationships; };
+struct FMatchRuleTriggerStruct { uint8_t MatchRule, bMatchRuleIsActive; };
+struct FtActiveBuffType { uint8_t BuffType, nNumStacks; };
+struct FtDeathTypes { uint8_t DeathType, DeathTypeRelationships, PawnTargetType; };
+static_assert(sizeof(FtValidEndStatus) == 3 && sizeof(FtValidWinType) == 3 && sizeof(FtDeathTypes) == 3);
+static_assert(sizeof(FMatchRuleTriggerStruct) == 2 && sizeof(FtActiveBuffType) == 2);
+
+class UZQ_AnimFSMButtonTriggerBase : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMButtonTriggerBase();
+    ~UZQ_AnimFSMButtonTriggerBase() override;
+    uint8_t ButtonsNum;
+    uint8_t* Buttons;
+};
+
+// Type code 55.
+class UZQ_AnimFSMButtonTrigger : public UZQ_AnimFSMButtonTriggerBase {
+public:
+    UZQ_AnimFSMButtonTrigger();
+    ~UZQ_AnimFSMButtonTrigger() override;
+    int32_t LinkFrame;
+    int32_t StartTick;
+    int32_t EndTick;
+    int32_t StartSpamTick;
+    int32_t EndSpamTick;
+    int32_t NumSpamButtonPresses;
+    float TickWindowFromInterpStart;
+    uint8_t ButtonDelayCount[4];
+    uint8_t Button;
+    uint8_t bUseButtonList;
+    uint8_t bButtonListCheckAll;
+    uint8_t AllowSpamming;
+    uint8_t bIsReversal;
+    int32_t iButtonSpammed;
+    uint8_t bReversalDisplayed;
+    uint8_t bIsReversalClass;
+};
+
+// Type code 61.
+class UZQ_AnimFSMDeathTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMDeathTrigger();
+    ~UZQ_AnimFSMDeathTrigger() override;
+    uint8_t bIsDead;
+    uint8_t DeathType;
+};
+
+// Type code 36.
+class UGameAnimFSMDamageThresholdTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMDamageThresholdTrigger();
+    ~UGameAnimFSMDamageThresholdTrigger() override;
+    uint8_t AttackTriggersCountedNum;
+    UZQ_AnimFSMTrigger** AttackTriggersCounted;
+    int32_t AmountOfDamage;
+    float AmountOfTime;
+    uint8_t FilterByCombatType;
+    uint8_t FilterByAttackCategory;
+    uint8_t FilterByAttackTrigger;
+    uint8_t CountDamageGivenInstead;
+    uint8_t bClearListAfterSuccess;
+    uint8_t CombatTypesCountedNum;
+    uint8_t* CombatTypesCounted;
+    uint8_t AttackCategoriesCountedNum;
+    uint8_t* AttackCategoriesCounted;
+};
+
+// Type code 37.
+class UGameAnimFSMDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMDistanceAngleTrigger();
+    ~UGameAnimFSMDistanceAngleTrigger() override;
+    int32_t MinAngleToTarget;
+    int32_t MaxAngleToTarget;
+    float MinDistanceToTarget;
+    float MaxDistanceToTarget;
+    int32_t RotationAngleOffset;
+    float TicksToLookAhead;
+    int32_t ZDistanceTolerance;
+    int32_t TimeTicks;
+    uint8_t TargetType;
+    uint8_t PlayerTargetType;
+    uint8_t PointTargetType;
+    uint8_t SplineTargetType;
+    uint8_t bOnTurnbuckle;
+    uint8_t bCheckIfAnythingIsNotInArea;
+    uint8_t bUseLeapAtVelocityForSplineCheck;
+    uint8_t bUseYAxisForAngleCheck;
+    uint8_t bUsePitchForAngleCheck;
+    uint8_t bCheckForTurnbuckle;
+    int32_t TickCounter;
+};
+
+// Type code 38.
+class UGameAnimFSMHealthMomentumTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMHealthMomentumTrigger();
+    ~UGameAnimFSMHealthMomentumTrigger() override;
+    int32_t HealthPercent;
+    uint8_t CheckTarget;
+    uint8_t Bodypart;
+};
+
+// Type code 39.
+class UGameAnimFSMImpactReadyTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMImpactReadyTrigger();
+    ~UGameAnimFSMImpactReadyTrigger() override;
+};
+
+// Type code 40.
+class UGameAnimFSMMatchEndStatusTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMMatchEndStatusTrigger();
+    ~UGameAnimFSMMatchEndStatusTrigger() override;
+    uint8_t ListOfMatchEndStatusNum;
+    FtValidEndStatus* ListOfMatchEndStatus;
+};
+
+// Type code 41.
+class UGameAnimFSMMatchTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMMatchTrigger();
+    ~UGameAnimFSMMatchTrigger() override;
+    uint8_t bNotTheseTypes;
+    uint8_t bNotTheseRules;
+    uint8_t RulesRelationship;
+    uint8_t MatchTypesNum;
+    uint8_t* MatchTypes;
+    uint8_t MatchRulesNum;
+    uint8_t* MatchRules;
+};
+
+// Type code 42.
+class UGameAnimFSMMomentumTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMMomentumTrigger();
+    ~UGameAnimFSMMomentumTrigger() override;
+    uint8_t MomentumState;
+    uint8_t EvaluationType;
+};
+
+// Type code 43.
+class UGameAnimFSMMoveForwardTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMMoveForwardTrigger();
+    ~UGameAnimFSMMoveForwardTrigger() override;
+    uint8_t MoveForwardType;
+};
+
+// Type code 44.
+class UGameAnimFSMPlayerHeightTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMPlayerHeightTrigger();
+    ~UGameAnimFSMPlayerHeightTrigger() override;
+    float GreaterThanHeight;
+    float LessThanHeight;
+    uint8_t CheckLessThanHeight;
+    uint8_t CheckGreaterThanHeight;
+    uint8_t WorldPoint;
+    FName BoneName;
+};
+
+// Type code 45.
+class UGameAnimFSMReversalButtonTrigger : public UZQ_AnimFSMButtonTrigger {
+public:
+    UGameAnimFSMReversalButtonTrigger();
+    ~UGameAnimFSMReversalButtonTrigger() override;
+    int32_t ReversalEndFrame;
+    int32_t ReversalWindowDurationTicks;
+    uint8_t ButtonDelayCount[4];
+    uint8_t ReversalInstantLink;
+    float ReversalWindowDuration;
+    float fTime;
+    uint8_t StartTimeInitialized;
+    uint8_t bSetCurrentTimeStamp;
+};
+
+// Type code 46.
+class UGameAnimFSMSpecialInputsTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMSpecialInputsTrigger();
+    ~UGameAnimFSMSpecialInputsTrigger() override;
+    uint8_t InputTypesNum;
+    uint8_t* InputTypes;
+};
+
+// Type code 47.
+class UGameAnimFSMSpecialMoveTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMSpecialMoveTrigger();
+    ~UGameAnimFSMSpecialMoveTrigger() override;
+    int32_t SpecialMove;
+    uint8_t IgnoreCooldown;
+};
+
+// Type code 48.
+class UGameAnimFSMUninterruptedHitsTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMUninterruptedHitsTrigger();
+    ~UGameAnimFSMUninterruptedHitsTrigger() override;
+    int32_t NumOfUninterruptedAttacks;
+    float Time;
+    uint8_t CombatType;
+    uint8_t ClearAll;
+    uint8_t ClearAllButOne;
+    APawn* Pawn;
+};
+
+// Type code 49.
+class UGameAnimFSMValidWinTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMValidWinTypeTrigger();
+    ~UGameAnimFSMValidWinTypeTrigger() override;
+    uint8_t WinTypesNum;
+    FtValidWinType* WinTypes;
+};
+
+// Type code 50.
+class UGameJoystickObjectRelativeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameJoystickObjectRelativeTrigger();
+    ~UGameJoystickObjectRelativeTrigger() override;
+    float MaxDistanceToTarget;
+    float MaxAngleToTarget;
+    float TicksToLookAhead;
+    uint8_t TargetType;
+    uint8_t PointTargetType;
+    uint8_t SplineTargetType;
+    uint8_t PlayerTargetType;
+};
+
+// Type code 51.
+class UZQ_AnimFSMAttackSuccessTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMAttackSuccessTrigger();
+    ~UZQ_AnimFSMAttackSuccessTrigger() override;
+    uint8_t bCheckBlockSuccess;
+    APawn* AttackTarget;
+};
+
+// Type code 52.
+class UZQ_AnimFSMAttackTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMAttackTypeTrigger();
+    ~UZQ_AnimFSMAttackTypeTrigger() override;
+    uint8_t AttackTriggersNum;
+    UZQ_AnimFSMTrigger** AttackTriggers;
+    uint8_t AttackTriggersNotListNum;
+    uint8_t* AttackTriggersNotList;
+};
+
+// Type code 53.
+class UZQ_AnimFSMBodypartHitTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMBodypartHitTrigger();
+    ~UZQ_AnimFSMBodypartHitTrigger() override;
+    uint8_t BodypartsNum;
+    FName Bodypart;
+    FName* Bodyparts;
+};
+
+// Type code 54.
+class UZQ_AnimFSMBodyZoneDetectionTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMBodyZoneDetectionTrigger();
+    ~UZQ_AnimFSMBodyZoneDetectionTrigger() override;
+    int32_t ClosestRegistrationPoint;
+    uint8_t ShowDebugZones;
+    uint8_t bUseTarget;
+    int32_t MaxRegistrationPoints;
+    int32_t DebugSphereRadius;
+    uint8_t RotateAroundUpAxis;
+    float RotationAmount;
+};
+
+// Type code 57.
+class UZQ_AnimFSMCAPGroupCategoryTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMCAPGroupCategoryTrigger();
+    ~UZQ_AnimFSMCAPGroupCategoryTrigger() override;
+    uint8_t Unused0;
+    uint8_t Unused1;
+};
+
+// Type code 58.
+class UZQ_AnimFSMCombatTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMCombatTypeTrigger();
+    ~UZQ_AnimFSMCombatTypeTrigger() override;
+    uint8_t CombatType;
+    uint8_t TargetType;
+};
+
+// Type code 59.
+class UZQ_AnimFSMContextSensitiveTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMContextSensitiveTrigger();
+    ~UZQ_AnimFSMContextSensitiveTrigger() override;
+    uint8_t Unused0;
+};
+
+// Type code 60.
+class UZQ_AnimFSMCounterTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMCounterTypeTrigger();
+    ~UZQ_AnimFSMCounterTypeTrigger() override;
+    int32_t AttackType;
+};
+
+// Type code 62.
+class UZQ_AnimFSMDirectionTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMDirectionTrigger();
+    ~UZQ_AnimFSMDirectionTrigger() override;
+    uint8_t Direction;
+};
+
+// Type code 63.
+class UZQ_AnimFSMDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMDistanceAngleTrigger();
+    ~UZQ_AnimFSMDistanceAngleTrigger() override;
+    int32_t MinEnemyAngle;
+    int32_t MaxEnemyAngle;
+    float EnemyDistance;
+    int32_t RotationAngleOffset;
+    float TicksToSampleTargetPos;
+    int32_t MinEnemyDistance;
+    uint8_t TargetType;
+};
+
+// Type code 64.
+class UZQ_AnimFSMFaceInOutTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMFaceInOutTrigger();
+    ~UZQ_AnimFSMFaceInOutTrigger() override;
+    uint8_t eFacing;
+    uint8_t bUsePlayerTarget;
+};
+
+// Type code 65.
+class UZQ_AnimFSMHealthTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMHealthTypeTrigger();
+    ~UZQ_AnimFSMHealthTypeTrigger() override;
+    int32_t HealthPercent;
+    uint8_t CheckTarget;
+    uint8_t Bodypart;
+};
+
+// Type code 66.
+class UZQ_AnimFSMImpactActiveTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMImpactActiveTrigger();
+    ~UZQ_AnimFSMImpactActiveTrigger() override;
+};
+
+// Type code 67.
+class UZQ_AnimFSMIsValidTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMIsValidTrigger();
+    ~UZQ_AnimFSMIsValidTrigger() override;
+    uint8_t bIsTaggedIn;
+    uint8_t bUseTagTeamBuffCoolDown;
+};
+
+// Type code 68.
+class UZQ_AnimFSMMatchActiveTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMMatchActiveTrigger();
+    ~UZQ_AnimFSMMatchActiveTrigger() override;
+    uint8_t bMatchIsActive;
+};
+
+// Type code 69.
+class UZQ_AnimFSMMatchRuleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMMatchRuleTrigger();
+    ~UZQ_AnimFSMMatchRuleTrigger() override;
+    uint8_t MatchRule;
+    uint8_t bMatchRuleIsActive;
+    uint8_t bUseMatchRuleList;
+    uint8_t MatchRulesNum;
+    FMatchRuleTriggerStruct* MatchRules;
+};
+
+// Type code 70.
+class UZQ_AnimFSMMetronomeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMMetronomeTrigger();
+    ~UZQ_AnimFSMMetronomeTrigger() override;
+    int32_t CurrentMiniGameStage;
+};
+
+// Type code 71.
+class UZQ_AnimFSMNearObjectTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMNearObjectTrigger();
+    ~UZQ_AnimFSMNearObjectTrigger() override;
+    int32_t DistanceToTrigger;
+    int32_t RotationAngleOffset;
+    int32_t AngleToTrigger;
+    uint8_t WorldEvent;
+    uint8_t bIsNearObject;
+    uint8_t PlayerTargetType;
+    uint8_t WorldEventsNum;
+    uint8_t* WorldEvents;
+};
+
+// Type code 72.
+class UZQ_AnimFSMOpponentAngleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMOpponentAngleTrigger();
+    ~UZQ_AnimFSMOpponentAngleTrigger() override;
+    int32_t MinEnemyAngle;
+    int32_t MaxEnemyAngle;
+    float EnemyDistance;
+    int32_t RotationAngleOffset;
+};
+
+// Type code 73.
+class UZQ_AnimFSMOpponentReactStateTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMOpponentReactStateTrigger();
+    ~UZQ_AnimFSMOpponentReactStateTrigger() override;
+    uint8_t ReactionState;
+};
+
+// Type code 74.
+class UZQ_AnimFSMOutOfRingTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMOutOfRingTrigger();
+    ~UZQ_AnimFSMOutOfRingTrigger() override;
+    uint8_t eRingState;
+    uint8_t bUsePlayerTarget;
+    uint8_t bAmISameAsTarget;
+};
+
+// Type code 75.
+class UZQ_AnimFSMPassthroughTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMPassthroughTrigger();
+    ~UZQ_AnimFSMPassthroughTrigger() override;
+};
+
+// Type code 76.
+class UZQ_AnimFSMPlayerHeightTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMPlayerHeightTrigger();
+    ~UZQ_AnimFSMPlayerHeightTrigger() override;
+    float GreaterThanDistance;
+};
+
+// Type code 77.
+class UZQ_AnimFSMPlayerOrientationTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMPlayerOrientationTrigger();
+    ~UZQ_AnimFSMPlayerOrientationTrigger() override;
+    float OrientationEqualsTolerance;
+    uint8_t Orientation;
+    uint8_t Facing;
+    uint8_t bUseTarget;
+};
+
+// Type code 78.
+class UZQ_AnimFSMPlayerReactStateTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMPlayerReactStateTrigger();
+    ~UZQ_AnimFSMPlayerReactStateTrigger() override;
+    uint8_t TargetType;
+    uint8_t ReactionState;
+    uint8_t bReactionStateIsActive;
+    uint8_t bUseReactionStateList;
+    uint8_t ReactionStatesNum;
+    uint8_t* ReactionStates;
+    uint8_t ReactionStatesNotListNum;
+    uint8_t* ReactionStatesNotList;
+};
+
+// Type code 79.
+class UZQ_AnimFSMQueuedTargetTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMQueuedTargetTrigger();
+    ~UZQ_AnimFSMQueuedTargetTrigger() override;
+};
+
+// Type code 80.
+class UZQ_AnimFSMRandomTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMRandomTrigger();
+    ~UZQ_AnimFSMRandomTrigger() override;
+    int32_t Percent;
+};
+
+// Type code 81.
+class UZQ_AnimFSMReactionSetTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMReactionSetTrigger();
+    ~UZQ_AnimFSMReactionSetTrigger() override;
+    uint8_t ReactionState;
+    uint8_t ReactionStatesNum;
+    uint8_t* ReactionStates;
+};
+
+// Type code 82.
+class UZQ_AnimFSMStunTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMStunTrigger();
+    ~UZQ_AnimFSMStunTrigger() override;
+    uint8_t Stunned;
+    uint8_t CheckTarget;
+};
+
+// Type code 83.
+class UZQ_AnimFSMTimerTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMTimerTrigger();
+    ~UZQ_AnimFSMTimerTrigger() override;
+    // Starts a player slot's timing afresh; the factory runs it for the four slots once read.
+    virtual void Reset(uint8_t pawnID);
+    virtual void PostLoad(uint8_t pawnID);
+    void ClearSatisfy(uint8_t pawnID) override;
+    float TriggerTime;
+    float MaxTime;
+    float AccumulatedTime[4];
+    float TargetTime;
+};
+
+// Type code 84.
+class UZQ_AnimFSMTurnbuckleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMTurnbuckleTrigger();
+    ~UZQ_AnimFSMTurnbuckleTrigger() override;
+    int32_t Distance;
+};
+
+// Type code 85.
+class UZQ_AnimFSMCrosswireTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMCrosswireTrigger();
+    ~UZQ_AnimFSMCrosswireTrigger() override;
+};
+
+// Type code 86.
+class UZQ_AnimFSMUnlockableTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMUnlockableTrigger();
+    ~UZQ_AnimFSMUnlockableTrigger() override;
+    uint8_t Unused0;
+    uint8_t Unused1;
+};
+
+// Type code 87.
+class UZQ_AnimFSMWeaponDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMWeaponDistanceAngleTrigger();
+    ~UZQ_AnimFSMWeaponDistanceAngleTrigger() override;
+    int32_t MinAngle;
+    int32_t MaxAngle;
+    float Distance;
+    int32_t RotationAngleOffset;
+    uint8_t WeaponType;
+    uint8_t ReactionState;
+};
+
+// Type code 88.
+class UZQ_AnimFSMWeaponHeldTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMWeaponHeldTrigger();
+    ~UZQ_AnimFSMWeaponHeldTrigger() override;
+    uint8_t WeaponType;
+};
+
+// Type code 89.
+class UZQ_AnimFSMWeaponInformationTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMWeaponInformationTrigger();
+    ~UZQ_AnimFSMWeaponInformationTrigger() override;
+    uint8_t WeaponType;
+    uint8_t WeaponInfo;
+};
+
+// Type code 90.
+class UZQ_AnimFSMWorldContextSensitiveTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMWorldContextSensitiveTrigger();
+    ~UZQ_AnimFSMWorldContextSensitiveTrigger() override;
+    uint8_t Unused0;
+};
+
+// Type code 92.
+class UGameAnimFSMActiveBuffTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMActiveBuffTypeTrigger();
+    ~UGameAnimFSMActiveBuffTypeTrigger() override;
+    uint8_t bCheckTarget;
+    uint8_t ORCount;
+    FtActiveBuffType* ListOfBuffParamsOR;
+    uint8_t ANDCount;
+    FtActiveBuffType* ListOfBuffParamsAND;
+};
+
+// Type code 93.
+class UGameAnimFSMDeathTypeTrigger : public UZQ_AnimFSMDeathTrigger {
+public:
+    UGameAnimFSMDeathTypeTrigger();
+    ~UGameAnimFSMDeathTypeTrigger() override;
+    uint8_t ListOfDeathTypesNum;
+    FtDeathTypes* ListOfDeathTypes;
+};
+
+// Type code 94.
+class UZQ_AnimFSMCAPSlotTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMCAPSlotTrigger();
+    ~UZQ_AnimFSMCAPSlotTrigger() override;
+    uint8_t m_iValue;
+    uint8_t m_eComparison;
+};
+
+// Type code 95.
+class UZQ_AnimFSMIsCAPTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UZQ_AnimFSMIsCAPTrigger();
+    ~UZQ_AnimFSMIsCAPTrigger() override;
+    uint8_t bIsCAP;
+};
+
+// Type code 96.
+class UGameAnimFSMEnergyTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMEnergyTrigger();
+    ~UGameAnimFSMEnergyTrigger() override;
+};
+
+// Type code 97.
+class UGameAnimFSMTableCounterTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMTableCounterTrigger();
+    ~UGameAnimFSMTableCounterTrigger() override;
+    int32_t TablesToDestroy;
+};
+
+// Type code 98.
+class UGameAnimFSMClassTypeTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMClassTypeTrigger();
+    ~UGameAnimFSMClassTypeTrigger() override;
+    uint8_t YourClassType;
+    uint8_t TargetType;
+    uint8_t TheirClassTypeNum;
+    uint8_t* TheirClassType;
+};
+
+// Type code 99.
+class UGameAnimFSMLadderSideTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMLadderSideTrigger();
+    ~UGameAnimFSMLadderSideTrigger() override;
+    uint8_t m_bSideA;
+};
+
+// Type code 102.
+class UGameAnimFSMCustomFlagTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMCustomFlagTrigger();
+    ~UGameAnimFSMCustomFlagTrigger() override;
+    uint8_t Is_Flag_Set;
+    uint8_t Target_Type;
+    FName Flag_To_Check;
+};
+
+// Type code 103.
+class UGameAnimFSMAINamedTrigger : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMAINamedTrigger();
+    ~UGameAnimFSMAINamedTrigger() override;
+    FName AITriggerName;
+};
+

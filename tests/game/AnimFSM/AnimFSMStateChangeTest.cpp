@@ -1,0 +1,196 @@
+// State change, entry and exit: script hand-over, walk states, the pawn's posture and the breakout re-tick.
+#include <gtest/gtest.h>
+
+#include "game/GameSettings.h"
+#include "game/Main.h"
+#include "tests/game/AnimFSM/AnimFSMFixture.h"
+#include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+// From A to the state given, on "Go".
+std::string Into(const std::string& target) {
+    return "machine: {StartingState: A}\n"
+           "states:\n"
+           "  - {name: A, scripts: [A_01]}\n"
+           "  - " + target + "\n"
+           "transitions: [{from: A, to: T, BlendTime: 0.25, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n";
+}
+
+void Go(AGamePawn* pawn) {
+    pawn->AnimFSM->ProcessTriggerName(FName("Go"), -1.0f, nullptr);
+    pawn->AnimFSM->Tick(0.0f);
+}
+
+TEST_F(AnimFSMTest, TheStartingStateIsEnteredWithItsScriptAndNoBlend) {
+    Load(Into("{name: T}"));
+    AGamePawn* pawn = Pawn(2);
+    EXPECT_EQ(StateOf(pawn), "A");
+    EXPECT_EQ(pawn->AnimFSM->PreviousState, nullptr);
+    EXPECT_EQ(Script(pawn).Name, FName("A_01"));
+    EXPECT_EQ(Script(pawn).TransitionDuration, 0.0f);
+    EXPECT_EQ(g_FSMStateName[2], FName("A"));
+    EXPECT_EQ(g_ScriptName[2], FName("A_01"));
+}
+
+struct WalkCase {
+    const char* Rule;
+    int AdHoc;
+    float Speed;
+};
+
+class WalkTest : public AnimFSMTest, public testing::WithParamInterface<WalkCase> {};
+
+TEST_P(WalkTest, AWalkStateSwitchesTheScriptPlayerOff) {
+    g_GameSettings.bAdHoc = GetParam().AdHoc;
+    Load("machine: {StartingState: A}\n"
+         "states: [{name: A, scripts: [A_01]}, {name: Walk, scripts: [W_01, W_02]}]\n"
+         "transitions: [{from: A, to: Walk, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n");
+    AGamePawn* pawn = Pawn(0);
+    const uint32_t before = GameRand.Rand();
+    GameRand.SetSeed(7);
+    Go(pawn);
+    g_GameSettings.bAdHoc = 0;
+    EXPECT_EQ(Script(pawn).Name, FName("Disable"));
+    EXPECT_EQ(Script(pawn).Script, nullptr);
+    EXPECT_FLOAT_EQ(WalkSpeed, GetParam().Speed);
+    EXPECT_TRUE(pawn->blendPopCorrection);
+    EXPECT_FLOAT_EQ(pawn->blendPopCorrectionTimer, 0.1f);
+    // No script was drawn for the walk state.
+    CQorRand same;
+    same.SetSeed(7);
+    EXPECT_EQ(GameRand.Rand(), same.Rand());
+    (void)before;
+}
+
+INSTANTIATE_TEST_SUITE_P(StateChange, WalkTest,
+                         testing::Values(WalkCase{"an ad hoc game walks faster", 1, 1.35f},
+                                         WalkCase{"other games walk at speed 1", 0, 1.0f}),
+                         RuleName<WalkCase>);
+
+TEST_F(AnimFSMTest, AStateWithScriptsDrawsOneOfThem) {
+    Load(Into("{name: T, scripts: [T_00, T_01, T_02]}"));
+    AGamePawn* pawn = Pawn(1);
+    GameRand.SetSeed(1234);
+    CQorRand same;
+    same.SetSeed(1234);
+    const uint32_t expected = same.Rand() % 3;
+    Go(pawn);
+    AnimFSMState* t = pawn->AnimFSM->CurrentState;
+    EXPECT_EQ(t->CurrentAnimTreeIndex[1], expected);
+    EXPECT_EQ(Script(pawn).Name, t->ScriptName[expected]);
+    EXPECT_FLOAT_EQ(Script(pawn).TransitionDuration, 0.25f);
+}
+
+struct KeepCase {
+    const char* Rule;
+    const char* Target;
+};
+
+class KeepScriptTest : public AnimFSMTest, public testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepScriptTest, TheOldScriptKeepsPlaying) {
+    Load(Into(GetParam().Target));
+    AGamePawn* pawn = Pawn(0);
+    const int32_t calls = Script(pawn).Calls;
+    Go(pawn);
+    EXPECT_EQ(StateOf(pawn), "T");
+    EXPECT_EQ(Script(pawn).Calls, calls);
+    EXPECT_EQ(Script(pawn).Name, FName("A_01"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StateChange, KeepScriptTest,
+                         testing::Values(KeepCase{"a state without scripts", "{name: T}"},
+                                         KeepCase{"a state whose script is none", "{name: T, scripts: [None]}"}),
+                         RuleName<KeepCase>);
+
+TEST_F(AnimFSMTest, EntryAppliesCollisionReactionAndTheGroundShapeOnce) {
+    Load("machine: {StartingState: A}\n"
+         "states: [{name: A}, {name: T, CharacterCollisionType: 2, ReactionState: 10}, {name: U, ReactionState: 10}]\n"
+         "transitions:\n"
+         "  - {from: A, to: T, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}\n"
+         "  - {from: T, to: U, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}\n");
+    AGamePawn* pawn = Pawn(0);
+    Go(pawn);
+    EXPECT_EQ(pawn->CharCollisionType, 12);
+    EXPECT_EQ(pawn->CurrentReactionState, 10);
+    EXPECT_EQ(pawn->enableTwoCylinderMode, 1);
+    EXPECT_FLOAT_EQ(pawn->broadPhaseWidthScale, pawn->GroundWidthScale);
+    EXPECT_FLOAT_EQ(pawn->broadPhaseHeightScale, pawn->GroundLengthScale);
+    // A second lying state leaves the shape alone.
+    pawn->broadPhaseWidthScale = 3.0f;
+    pawn->WhenBroadphaseLastGrew = 5;
+    Go(pawn);
+    EXPECT_EQ(StateOf(pawn), "U");
+    EXPECT_FLOAT_EQ(pawn->broadPhaseWidthScale, 3.0f);
+    EXPECT_EQ(pawn->WhenBroadphaseLastGrew, 5);
+    EXPECT_EQ(pawn->CharCollisionType, 12);
+}
+
+TEST_F(AnimFSMTest, AMasterStateWithoutSlaveDataIsReported) {
+    Load(Into("{name: T, StateType: 5}"));
+    AGamePawn* pawn = Pawn(0);
+    ReportCapture report;
+    Go(pawn);
+    EXPECT_EQ(StateOf(pawn), "T");
+    EXPECT_EQ(report.Text(), "No SlaveTriggerName for the index 0 in the state T\n");
+}
+
+TEST_F(AnimFSMTest, AScaleOffsetTurnBackWithAZeroTotalEndsAtEight) {
+    Load(Into("{name: T}"));
+    AGamePawn* pawn = Pawn(0);
+    pawn->ScaleOffsetInterpCurrent = 3;
+    pawn->ScaleOffsetInterpTotal = 0;
+    Go(pawn);
+    EXPECT_EQ(pawn->ScaleOffsetInterpCurrent, 8);
+    EXPECT_EQ(pawn->ScaleOffsetInterpTotal, 8);
+    EXPECT_EQ(pawn->ScaleOffsetInterpDelta, -1);
+}
+
+struct BreakoutCase {
+    const char* Rule;
+    bool Ai;
+    int Resettable;
+};
+
+class BreakoutTest : public AnimFSMTest, public testing::WithParamInterface<BreakoutCase> {};
+
+TEST_P(BreakoutTest, EnteringABreakoutStateClearsOnlyAnAIPawnsResettableFlags) {
+    Load(Into("{name: T}"));
+    AGamePawn* pawn = Pawn(0);
+    AGameAIController controller;
+    controller.BreakOutStates[0] = FName("T");
+    if (GetParam().Ai) pawn->Controller = &controller;
+    GameCustomFlagManager* flags = GameCustomFlagManager::Singleton();
+    flags->AllocateFlags(pawn->StateCustomFlags);
+    flags->SetFlag(pawn->StateCustomFlags, FName("NoPin"), 1);
+    flags->SetFlag(pawn->StateCustomFlags, FName("KnockOut_NoReset"), 1);
+    Go(pawn);
+    EXPECT_EQ(flags->GetFlag(pawn->StateCustomFlags, FName("NoPin")), GetParam().Resettable);
+    EXPECT_EQ(flags->GetFlag(pawn->StateCustomFlags, FName("KnockOut_NoReset")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(StateChange, BreakoutTest,
+                         testing::Values(BreakoutCase{"an AI pawn", true, 0}, BreakoutCase{"a human pawn", false, 1}),
+                         RuleName<BreakoutCase>);
+
+TEST_F(AnimFSMTest, TheBreakoutReTickSelectsForTheNextFiring) {
+    Load("machine: {StartingState: A}\n"
+         "states: [{name: A}, {name: T}, {name: U}]\n"
+         "transitions:\n"
+         "  - {from: A, to: T, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}\n"
+         "  - {from: T, to: U, triggers: [{class: UZQ_AnimFSMTrigger, name: Then}]}\n");
+    AGamePawn* pawn = Pawn(0);
+    AGameAIController controller;
+    controller.BreakOutStates[1] = FName("T");
+    pawn->Controller = &controller;
+    TransitionNamed(Arrow("T", "U"))->Triggers(0)->bSatisfied[0] = 1;
+    Go(pawn);
+    EXPECT_EQ(StateOf(pawn), "T");
+    EXPECT_EQ(pawn->AnimFSM->selectedTransition, TransitionNamed(Arrow("T", "U")));
+    EXPECT_EQ(pawn->AnimFSM->ProcessTransitions(), 1);
+    EXPECT_EQ(StateOf(pawn), "U");
+}
+
+}  // namespace

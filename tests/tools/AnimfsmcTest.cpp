@@ -1,0 +1,80 @@
+// The machine compiler: the sample sources on the disc, empty overlays for every code, and refusals.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/game/UnMiniCore/AssertText.h"
+#include "tools/lib/AnimFsmYaml.h"
+
+namespace {
+
+TEST(Animfsmc, TheSampleSourcesGiveTheBasePairAndAPairForEveryOverlayCode) {
+    std::vector<AfDiscFile> files;
+    std::string error;
+    ASSERT_TRUE(AfCompileFolder(std::string(TORVANE_DATA_DIR) + "/animfsm", &files, &error)) << error;
+    std::set<std::string> paths;
+    for (const AfDiscFile& f : files) paths.insert(f.path);
+    EXPECT_EQ(paths.size(), files.size());
+    EXPECT_TRUE(paths.count("ANIMFSM/FSM_AN.BIN") && paths.count("ANIMFSM/FSM_STR.BIN"));
+    const std::vector<std::string> codes = AfAllOverlayCodes();
+    EXPECT_EQ(codes.size(), 8u + 2 * 30u);
+    for (const std::string& code : codes) {
+        EXPECT_TRUE(paths.count("ANIMFSM/" + code + "AN.BIN")) << code;
+        EXPECT_TRUE(paths.count("ANIMFSM/" + code + "STR.BIN")) << code;
+    }
+    for (size_t i = 0; i + 1 < files.size(); i += 2) {
+        if (files[i].path != "ANIMFSM/MCAGAN.BIN") continue;
+        EXPECT_EQ(files[i].bytes, std::vector<uint8_t>(32, 0));
+        EXPECT_TRUE(files[i + 1].bytes.empty());
+    }
+}
+
+struct RefusalCase {
+    const char* Rule;
+    const char* Yaml;
+    bool Overlay;
+    const char* Message;
+};
+
+class AnimfsmcRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AnimfsmcRefusal, DataTheLoaderWouldMisreadIsRefused) {
+    AfMachine base;
+    std::string error;
+    ASSERT_TRUE(AfParseMachineYaml("machine: {StartingState: A}\nstates: [{name: A}, {name: B}]\n", false, &base, &error));
+    AfMachine m;
+    std::vector<uint8_t> an, str;
+    bool ok = AfParseMachineYaml(GetParam().Yaml, GetParam().Overlay, &m, &error);
+    if (ok) ok = AfWriteMachine(m, GetParam().Overlay ? &base : nullptr, &an, &str, &error);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(GetParam().Message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animfsmc, AnimfsmcRefusal,
+    testing::Values(
+        RefusalCase{"an unknown target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: Z}]\n",
+                    false, "unknown state: Z"},
+        RefusalCase{"an unknown source in an overlay", "transitions: [{from: Q, to: A}]\n", true, "unknown state: Q"},
+        RefusalCase{"a state name that would make transitions global",
+                    "machine: {StartingState: NoneSuch}\nstates: [{name: NoneSuch}]\n", false, "global or disabled"},
+        RefusalCase{"an intermediate starting state", "machine: {StartingState: A}\nstates: [{name: A, StateType: 7}]\n",
+                    false, "intermediate"},
+        RefusalCase{"a code that builds nothing",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, triggers: [{code: 100}]}]\n",
+                    false, "code 100"},
+        RefusalCase{"an unknown trigger field",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\n"
+                    "transitions: [{from: A, to: A, triggers: [{class: UZQ_AnimFSMTrigger, Colour: 3}]}]\n",
+                    false, "has no field Colour"},
+        RefusalCase{"slave triggers outside a paired state",
+                    "machine: {StartingState: A}\nstates: [{name: A, slaves: [{code: 35}]}]\n", false, "slave triggers"},
+        RefusalCase{"a slave record of a type-13 state in an overlay",
+                    "states: [{name: P, StateType: 13, slaves: [{code: 35}]}]\n", true, "slave triggers"},
+        RefusalCase{"a name too long for its field",
+                    "machine: {StartingState: A}\nstates: [{name: A, scripts: "
+                    "[ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ]}]\n",
+                    false, "too long"}),
+    RuleName<RefusalCase>);
+
+}  // namespace

@@ -1,0 +1,201 @@
+// YAML sources of the animation state machines. A machine file holds "machine" (header fields and
+// StartingState by name), "states" and "transitions"; a trigger is a mapping with "class" (or "code"),
+// "name" and one key per field of its row. Count fields of lists are written from the lists.
+#include "tools/lib/AnimFsmYaml.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstring>
+#include <set>
+
+#include "GameTables.h"
+#include "game/AnimFSM/AnimFSMLoad.h"
+
+namespace {
+
+struct ReadError {
+    std::string text;
+};
+
+[[noreturn]] void Refuse(const std::string& text) { throw ReadError{text}; }
+
+std::string Where(const YAML::Node& node) { return "line " + std::to_string(node.Mark().line + 1); }
+
+double Number(const YAML::Node& value) {
+    if (value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")) return value.as<bool>() ? 1 : 0;
+    return value.as<double>();
+}
+
+void RecordField(const FAnimFSMRecordLayout& layout, void* record, const std::string& key, const YAML::Node& value) {
+    const FAnimFSMRecordField* field = AnimFSMFindRecordField(layout, key.c_str());
+    if (!field) Refuse(Where(value) + ": unknown key " + key);
+    AnimFSMSetRecordField(*field, record, Number(value));
+}
+
+std::vector<std::string> Strings(const YAML::Node& list) {
+    std::vector<std::string> out;
+    if (!list) return out;
+    if (!list.IsSequence()) Refuse(Where(list) + ": expected a list");
+    for (const auto& item : list) out.push_back(item.as<std::string>());
+    return out;
+}
+
+AfTrigger ReadTrigger(const YAML::Node& node);
+
+std::vector<AfTrigger> Triggers(const YAML::Node& list) {
+    std::vector<AfTrigger> out;
+    if (!list) return out;
+    if (!list.IsSequence()) Refuse(Where(list) + ": expected a list of triggers");
+    for (const auto& item : list) out.push_back(ReadTrigger(item));
+    return out;
+}
+
+AfTrigger ReadTrigger(const YAML::Node& node) {
+    if (!node.IsMap()) Refuse(Where(node) + ": a trigger is a mapping");
+    int32_t code = -1;
+    if (node["code"]) code = node["code"].as<int32_t>();
+    if (node["class"]) {
+        const FAnimFSMTriggerLayout* row = AnimFSMTriggerLayoutForClass(node["class"].as<std::string>().c_str());
+        if (!row) Refuse(Where(node) + ": unknown trigger class " + node["class"].as<std::string>());
+        code = row->Code;
+    }
+    if (code == ANIMFSM_TRIGGER_EMPTY) return AfMakeTrigger(code, "");
+    const FAnimFSMTriggerLayout* row = AnimFSMTriggerLayoutForCode(code);
+    if (!row) Refuse(Where(node) + ": no trigger kind has code " + std::to_string(code));
+    AfTrigger t = AfMakeTrigger(code, node["name"] ? node["name"].as<std::string>() : "");
+    for (const auto& item : node) {
+        const std::string key = item.first.as<std::string>();
+        if (key == "code" || key == "class" || key == "name") continue;
+        const int32_t f = AnimFSMTriggerFieldIndex(*row, key.c_str());
+        if (f < 0) Refuse(Where(item.first) + ": " + row->ClassName + " has no field " + key);
+        const FAnimFSMTriggerField& F = row->Fields[f];
+        AfField& v = t.fields[size_t(f)];
+        switch (F.Kind) {
+            case ATF_U8:
+            case ATF_U32U8:
+            case ATF_S32:
+            case ATF_F32: v.number = Number(item.second); break;
+            case ATF_Bytes:
+                for (const auto& e : item.second) {
+                    if (e.IsSequence())
+                        for (const auto& b : e) v.bytes.push_back(uint8_t(b.as<int>()));
+                    else
+                        v.bytes.push_back(uint8_t(e.as<int>()));
+                }
+                break;
+            case ATF_Nested: v.nested = Triggers(item.second); break;
+            case ATF_Text32: v.text = item.second.as<std::string>(); break;
+            case ATF_Text32List: v.texts = Strings(item.second); break;
+        }
+    }
+    return t;
+}
+
+void ReadMachine(const YAML::Node& root, bool overlay, AfMachine* m) {
+    if (!root.IsMap()) Refuse("a machine file is a mapping");
+    *m = AfMachine();
+    m->overlay = overlay;
+    if (const YAML::Node header = root["machine"]) {
+        for (const auto& item : header) {
+            const std::string key = item.first.as<std::string>();
+            if (key == "StartingState")
+                m->startingState = item.second.as<std::string>();
+            else
+                RecordField(GAnimFSMHeaderLayout, &m->header, key, item.second);
+        }
+    }
+    for (const auto& s : root["states"]) {
+        AfState st;
+        for (const auto& item : s) {
+            const std::string key = item.first.as<std::string>();
+            if (key == "name") st.name = item.second.as<std::string>();
+            else if (key == "scripts") st.scripts = Strings(item.second);
+            else if (key == "inherits") st.inherits = item.second.as<std::string>();
+            else if (key == "slaveNames") st.slaveNames = Strings(item.second);
+            else if (key == "slaves") st.slaves = Triggers(item.second);
+            else if (key == "secondarySlaves") st.secondarySlaves = Triggers(item.second);
+            else if (key == "aimTemplates") st.aimTemplates = Strings(item.second);
+            else RecordField(GAnimFSMStateLayout, &st.record, key, item.second);
+        }
+        m->states.push_back(st);
+    }
+    for (const auto& t : root["transitions"]) {
+        AfTransition tr;
+        for (const auto& item : t) {
+            const std::string key = item.first.as<std::string>();
+            if (key == "from") tr.source = item.second.as<std::string>();
+            else if (key == "to") tr.target = item.second.as<std::string>();
+            else if (key == "triggers") tr.triggers = Triggers(item.second);
+            else RecordField(GAnimFSMTransitionLayout, &tr.record, key, item.second);
+        }
+        m->transitions.push_back(tr);
+    }
+}
+
+template <class F>
+bool Guard(std::string* error, const std::string& where, F&& body) {
+    try {
+        body();
+        return true;
+    } catch (const ReadError& e) {
+        *error = where + ": " + e.text;
+    } catch (const YAML::Exception& e) {
+        *error = where + ": " + e.what();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AfParseMachineYaml(const std::string& text, bool overlay, AfMachine* machine, std::string* error) {
+    return Guard(error, "machine", [&] { ReadMachine(YAML::Load(text), overlay, machine); });
+}
+
+bool AfReadMachineYaml(const std::string& path, bool overlay, AfMachine* machine, std::string* error) {
+    return Guard(error, path, [&] { ReadMachine(YAML::LoadFile(path), overlay, machine); });
+}
+
+std::vector<std::string> AfAllOverlayCodes() {
+    std::vector<std::string> codes = {"MTYP", "MCAG", "MTAG", "MTAB", "ACRO", "BRAW", "GRAP", "BIGM"};
+    for (const FAnimFSMOverlayCode& row : AnimFSMOverlayCodes) codes.push_back(std::string(row.code) + "_");
+    for (const FAnimFSMOverlayCode& row : AnimFSMOverlayCodes) codes.push_back("C" + std::string(row.code));
+    return codes;
+}
+
+bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std::string* error) {
+    files->clear();
+    const std::string manifestPath = dir + "/manifest.yaml";
+    YAML::Node manifest;
+    if (!Guard(error, manifestPath, [&] { manifest = YAML::LoadFile(manifestPath); })) return false;
+    AfMachine base;
+    if (!AfReadMachineYaml(dir + "/" + manifest["base"].as<std::string>(""), false, &base, error)) return false;
+    std::vector<uint8_t> an, str;
+    if (!AfWriteMachine(base, nullptr, &an, &str, error)) return false;
+    files->push_back({"ANIMFSM/FSM_AN.BIN", an});
+    files->push_back({"ANIMFSM/FSM_STR.BIN", str});
+    std::set<std::string> done;
+    for (const auto& entry : manifest["overlays"]) {
+        const std::string code = entry["code"].as<std::string>("");
+        if (code.size() != 4) {
+            *error = manifestPath + ": overlay code " + code + " is not four characters";
+            return false;
+        }
+        AfMachine overlay;
+        const std::string path = dir + "/" + entry["file"].as<std::string>("");
+        if (!AfReadMachineYaml(path, true, &overlay, error)) return false;
+        if (!AfWriteMachine(overlay, &base, &an, &str, error)) {
+            *error = path + ": " + *error;
+            return false;
+        }
+        files->push_back({"ANIMFSM/" + code + "AN.BIN", an});
+        files->push_back({"ANIMFSM/" + code + "STR.BIN", str});
+        done.insert(code);
+    }
+    for (const std::string& code : AfAllOverlayCodes()) {
+        if (done.count(code)) continue;
+        AfEmptyOverlay(&an, &str);
+        files->push_back({"ANIMFSM/" + code + "AN.BIN", an});
+        files->push_back({"ANIMFSM/" + code + "STR.BIN", str});
+    }
+    return true;
+}

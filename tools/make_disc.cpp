@@ -17,6 +17,7 @@
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/PhmVerify.h"
@@ -190,6 +191,13 @@ bool WriteAiData(const std::string& disc, const std::string& data, std::string* 
            DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error);
 }
 
+// The animation scripts, compiled from DATA-DIR/ans/scripts.
+bool WriteAnimScripts(const std::string& disc, const std::string& data, std::string* error) {
+    AnsFileData file;
+    return AnsCompileFolder(data + "/ans/scripts", &file, error) &&
+           DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
+}
+
 }  // namespace
 
 // --verify: every archive on the disc read back as the game reads it.
@@ -235,6 +243,7 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
+        !WriteAnimScripts(disc, argv[2], &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

@@ -16,6 +16,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/NGC/Wii_HomeButton.h"
 #include "game/AnimWadLoad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameEdit.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
@@ -59,6 +60,8 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
+    // The names the animation scripts compare against, interned before any script loads.
+    AnimScriptStaticInit();
     FName::bExternalMemory = false;
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);

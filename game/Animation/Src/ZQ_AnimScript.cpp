@@ -25,15 +25,15 @@ void* MallocAnimScript(long size) {
     if (!AnimScriptMemoryPool)
         AnimScriptMemoryPool =
             static_cast<uint8_t*>(QorAlignedMalloc(CMD_POOL_HOST_SIZE, 32, "Malloc", "ZQ_AnimScript", __LINE__));
-    // 32-bit arithmetic as on the console: a negative size wraps and is refused.
-    const uint32_t rounded = (uint32_t(size) + (CMD_POOL_ALIGN - 1)) & ~(CMD_POOL_ALIGN - 1);
-    const uint32_t request = uint32_t(size) > rounded ? uint32_t(size) : rounded;
-    const uint64_t end = uint64_t(AnimScriptMemoryPoolSize) + request;
+    // Each object starts on an aligned offset. The sum is 32-bit as on the console, so a negative size
+    // wraps to a huge request and is refused.
+    const uint32_t start = (AnimScriptMemoryPoolSize + (CMD_POOL_ALIGN - 1)) & ~(CMD_POOL_ALIGN - 1);
+    const uint64_t end = uint64_t(start) + uint32_t(size);
     const uint32_t limit = AnimScriptMemoryPoolLimit < CMD_POOL_HOST_SIZE ? AnimScriptMemoryPoolLimit : CMD_POOL_HOST_SIZE;
     QOR_ASSERT(end < limit, "(AnimScriptMemoryPoolSize + size) < CMD_POOL_SIZE", "ZQ_AnimScript", __LINE__);
-    void* at = AnimScriptMemoryPool + AnimScriptMemoryPoolSize;
+    if (size == 0) return AnimScriptMemoryPool + AnimScriptMemoryPoolSize;
     AnimScriptMemoryPoolSize = uint32_t(end);
-    return at;
+    return AnimScriptMemoryPool + start;
 }
 
 void AnimScriptFreePool() {

@@ -26,7 +26,7 @@ constexpr uint32_t CMD_POOL_SIZE = 550000;
 // The host's pool: objects carry 8-byte pointers and 16-byte alignment here, so the block is twice
 // the console's budget; the refusal rule is the same at this size.
 constexpr uint32_t CMD_POOL_HOST_SIZE = 2 * CMD_POOL_SIZE;
-// Every request is rounded up to this, so objects built in the pool are aligned for any member.
+// Every object starts on a multiple of this, so objects built in the pool are aligned for any member.
 constexpr uint32_t CMD_POOL_ALIGN = 16;
 
 extern uint8_t* AnimScriptMemoryPool;
@@ -34,8 +34,8 @@ extern uint32_t AnimScriptMemoryPoolSize;
 // The limit the refusal rule applies; CMD_POOL_HOST_SIZE unless a test sets the console's.
 extern uint32_t AnimScriptMemoryPoolLimit;
 
-// The next size bytes of the pool (rounded up to CMD_POOL_ALIGN); makes the pool on first use. A
-// request reaching the limit is fatal.
+// The next size bytes of the pool, from an aligned offset; makes the pool on first use. A request
+// reaching the limit is fatal. A size of 0 only makes sure the pool exists.
 void* MallocAnimScript(long size);
 // Frees the pool; the next request starts a new one at offset 0.
 void AnimScriptFreePool();

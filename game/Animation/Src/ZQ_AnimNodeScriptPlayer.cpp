@@ -43,3 +43,42 @@ void ScriptPlayerSetSkipOffset(UZQ_AnimNodeScriptPlayer* player, const void* cmd
         }
     new (player->mSkipOffsets) FScriptSkipOffset{cmd, offset};
 }
+
+FName FName_IdleStance_01_Acrobat, FName_IdleStance_01_Brawler, FName_IdleStance_01_Grappler, FName_IdleStance_01_Striker,
+    FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger, FName_ApronWalk, FName_ApronIdle,
+    FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce, FName_IrishWhipRun,
+    FName_TB_CLIMB_1, FName_TB_CLIMB_2, FName_ArmDrag, FName_ClimbToApron, FName_IrishRev,
+    FName_NGrndRollLeftFaceup_Shared_01_copy, FName_GrndRollLeftFaceup_Shared_01,
+    FName_NGrndRollRightFaceup_Shared_01_copy, FName_GrndRollRightFaceup_Shared_01;
+
+void ZQ_AnimNodeScriptPlayerStaticInit() {
+    const struct {
+        FName* name;
+        const char* text;
+    } names[] = {
+        {&FName_IdleStance_01_Acrobat, "IdleStance_01_Acrobat"},
+        {&FName_IdleStance_01_Brawler, "IdleStance_01_Brawler"},
+        {&FName_IdleStance_01_Grappler, "IdleStance_01_Grappler"},
+        {&FName_IdleStance_01_Striker, "IdleStance_01_Striker"},
+        {&FName_IdleStance_01, "IdleStance_01"},
+        {&FName_Disable, "Disable"},
+        {&FName_AnimationFinishedTrigger, "AnimationFinishedTrigger"},
+        {&FName_ApronWalk, "ApronWalk"},
+        {&FName_ApronIdle, "ApronIdle"},
+        {&FName_GrabHipTossA2, "GrabHipToss_A_Shared_02"},
+        {&FName_GrabHipTossA1, "GrabHipToss_A_Shared_01"},
+        {&FName_PowerGrabNeckbreakerA, "PowerGrabNeckBreaker_A_Shared_01"},
+        {&FName_RopeBounce, "RopeBounce_Shared_02"},
+        {&FName_IrishWhipRun, "RunFwd_Shared_01"},
+        {&FName_TB_CLIMB_1, "TBCLIMB_CLIMBING_SHARED_02"},
+        {&FName_TB_CLIMB_2, "TBClimb_In_SHARED_02"},
+        {&FName_ArmDrag, "GrabArmDrag_A_Shared_01"},
+        {&FName_ClimbToApron, "RingClimbThruRopes_Shared_01"},
+        {&FName_IrishRev, "GrabIrishWhip_Reversal_A_01"},
+        {&FName_NGrndRollLeftFaceup_Shared_01_copy, "!GrndRollLeftFaceup_Shared_01_copy"},
+        {&FName_GrndRollLeftFaceup_Shared_01, "GrndRollLeftFaceup_Shared_01"},
+        {&FName_NGrndRollRightFaceup_Shared_01_copy, "!GrndRollRightFaceup_Shared_01_copy"},
+        {&FName_GrndRollRightFaceup_Shared_01, "GrndRollRightFaceup_Shared_01"},
+    };
+    for (const auto& n : names) *n.name = FName(n.text);
+}

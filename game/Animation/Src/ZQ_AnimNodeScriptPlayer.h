@@ -81,3 +81,12 @@ public:
 // The offset this player holds for a command, -1 when it holds none.
 int32_t ScriptPlayerGetSkipOffset(const UZQ_AnimNodeScriptPlayer* player, const void* cmd);
 void ScriptPlayerSetSkipOffset(UZQ_AnimNodeScriptPlayer* player, const void* cmd, int32_t offset);
+
+// The script player's names, interned at start-up in this order.
+extern FName FName_IdleStance_01_Acrobat, FName_IdleStance_01_Brawler, FName_IdleStance_01_Grappler,
+    FName_IdleStance_01_Striker, FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger, FName_ApronWalk,
+    FName_ApronIdle, FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce,
+    FName_IrishWhipRun, FName_TB_CLIMB_1, FName_TB_CLIMB_2, FName_ArmDrag, FName_ClimbToApron, FName_IrishRev,
+    FName_NGrndRollLeftFaceup_Shared_01_copy, FName_GrndRollLeftFaceup_Shared_01,
+    FName_NGrndRollRightFaceup_Shared_01_copy, FName_GrndRollRightFaceup_Shared_01;
+void ZQ_AnimNodeScriptPlayerStaticInit();

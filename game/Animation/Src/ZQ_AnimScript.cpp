@@ -80,10 +80,8 @@ ZQ_AnimScript* ZQ_AnimScriptSet::CreateScript() {
 }
 
 ZQ_AnimScript::~ZQ_AnimScript() {
-    // A shared command is listed by several scripts: each releases what it owns, which is harmless
-    // the second time. The objects themselves stay in the pool.
-    for (int32_t i = mList.Num() - 1; i >= 0; --i)
-        if (mList(i)) mList(i)->ReleaseOwned();
+    // A shared command is listed by several scripts, so the commands are released once each from the
+    // command table at shutdown, not here; their objects stay in the pool.
     mListTime.Empty();
     mList.Empty();
 }
@@ -137,6 +135,10 @@ long GetBoneId(FName& boneName) {
     QorAssertFail("0", "ZQ_AnimScript", __LINE__, "Unable to GetBoneId() for %s\n", text ? text : "");
 }
 
+int32_t AnimScriptSetVersion(UZQ_AnimScript* uSet) {
+    return uSet && uSet->mSet ? uSet->mSet->mVersion : ANIMSCRIPT_VERSION;
+}
+
 void AnimScriptStaticInit() {
     AnimScriptSets = FAnimScriptSetView();
     for (int32_t row = 0; row < BONE_MAP_ROWS; ++row) {
@@ -144,6 +146,7 @@ void AnimScriptStaticInit() {
         BoneID2GameMap[row].name = FName(BoneID2GameNames[row]);
     }
     AnimScriptCommandsStaticInit();
+    ZQ_AnimNodeScriptPlayerStaticInit();
 }
 
 // ---- Loader
@@ -390,6 +393,8 @@ void AnimScriptStartup() {
 ZQ_AnimScript* ScriptRef = nullptr;
 
 void AnimScriptShutdown() {
+    for (uint32_t i = 0; i < commandArrayTop && i < COMMAND_ARRAY_SIZE; ++i)
+        if (commandArray[i]) commandArray[i]->ReleaseOwned();
     for (int32_t slot = 0; slot < UZQ_AnimScriptsCount; ++slot) {
         if (UZQ_AnimScripts[slot]) UZQ_AnimScripts[slot]->~UZQ_AnimScript();
         UZQ_AnimScripts[slot] = nullptr;

@@ -120,7 +120,12 @@ extern const char* const BoneID2GameNames[BONE_MAP_ROWS];
 // The bone number of a bone name; an unknown name is fatal.
 long GetBoneId(FName& boneName);
 
-// Interns the bone names and empties the set view; run once at start-up, before any load.
+// The script-format version a command reads its parameters for: its set's, and the current version
+// when there is no set (a file of command records without sets).
+int32_t AnimScriptSetVersion(UZQ_AnimScript* uSet);
+
+// Interns the bone names, the commands' names and the script player's names, and empties the set
+// view; run once at start-up, before any load.
 void AnimScriptStaticInit();
 
 // ---- The loader

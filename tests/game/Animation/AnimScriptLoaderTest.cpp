@@ -43,6 +43,17 @@ TEST_F(AnimScriptTest, LoadPrintsItsLinesAndBuildsSetsScriptsAndCommands) {
     EXPECT_EQ(AnimScriptSets.Num(), 0);
 }
 
+TEST_F(AnimScriptTest, RecordsWithoutSetsLoadAndReadTheCurrentVersion) {
+    AnsFileData file;
+    file.records = {Rec(kEnd), Rec(ZQ_AnimScriptCmd_SetXYVelocity::Tag, {FF(1), FF(2), FI(0)})};
+    Load(file);
+    EXPECT_EQ(UZQ_AnimScriptsCount, 0);
+    EXPECT_EQ(commandArrayTop, 2u);
+    EXPECT_EQ(AnimScriptSetVersion(UZQ_AnimScripts[0]), 0x01000830);
+    FName none("Anything");
+    EXPECT_EQ(FindAnimScript(none), nullptr);
+}
+
 TEST_F(AnimScriptTest, LookupsTakeTheLowerSlotAndTheFirstInFileOrder) {
     AnsFileData file;
     file.records = {Rec(kEnd), Rec(ZQ_AnimScriptCmd_PlayRateReset::Tag)};

@@ -1,0 +1,124 @@
+// libFuzzer target: animation-script files fed to AnimScriptStartup; a file that loads is then played:
+// every script runs for a second on a pawn rig, and the load is shut down. Given an empty corpus
+// folder, it first fills it with files the script compiler writes.
+//
+// A damaged file is meant to end in one of the loader's fatal assertions (truncated file, unknown tag
+// or data type, bad reference, bad block length, a jump that loops). Those stop the program through
+// the platform's panic call, so this target catches the panic report ("PANIC in ...") in the report
+// hook and jumps back to the fuzz loop: for this input the panic is a normal end. What the load built
+// is dropped with the pool before the next input (so leak detection is off for this target), and the
+// files it held open are closed. A crash, an out-of-bounds read or a sanitizer report is still a
+// finding.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Hardware.h"
+#include "engine/QorThread.h"
+#include "game/Animation/Src/AnimScriptPawnStandIn.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "platform/dvd/dvd.h"
+#include "platform/os/os.h"
+#include "tools/lib/AnimScriptCompiler.h"
+
+namespace {
+
+std::string g_Disc;
+std::jmp_buf g_Panicked;
+bool g_InLoad = false;
+
+void Report(const char* text, void*) {
+    if (std::getenv("ANS_FUZZ_VERBOSE")) std::fputs(text, stderr);
+    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+}
+
+// Plays every loaded script for a second on a pawn that plays it.
+void PlayAll() {
+    for (int32_t slot = 0; slot < UZQ_AnimScriptsCount; ++slot) {
+        ZQ_AnimScriptSet* set = UZQ_AnimScripts[slot]->GetSet();
+        for (int32_t s = 0; s < set->mList.Num(); ++s) {
+            AGamePawn pawn;
+            UGamePawnStatTracker stats;
+            pawn.StatTracker = &stats;
+            USkeletalMeshComponent mesh;
+            mesh.Owner = &pawn;
+            pawn.Mesh = &mesh;
+            UZQ_AnimNodePlayAnimation anim;
+            UZQ_AnimNodeScriptPlayer player;
+            player.SkelComponent = &mesh;
+            new (player.Children) FAnimBlendChild{&anim};
+            FName name = set->mList(s)->mName;
+            player.SetScript(name, 0, set->mList(s));
+            for (int tick = 0; tick < 60 && player.mScript; ++tick) {
+                float delta = 1.0f / 60.0f;
+                player.Tick(delta);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    HardwareColdReset();
+    OSHostSetReportHook(Report, nullptr);
+    ClockColdReset();
+    ThreadWarmReset(64);
+    FName::bExternalMemory = 0;
+    AnimScriptStaticInit();
+    char pattern[] = "/tmp/torvane-ans-fuzz-XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    g_Disc = pattern;
+    DVDHostSetRoot(g_Disc.c_str());
+    FileColdReset();
+    FileWarmReset(0);
+    for (int i = 1; i < *argc; ++i) {
+        const char* arg = (*argv)[i];
+        std::error_code ec;
+        if (arg[0] == '-' || !std::filesystem::is_directory(arg, ec) || !std::filesystem::is_empty(arg, ec)) continue;
+        AnsFileData file;
+        std::string error;
+        if (!AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) std::abort();
+        const std::vector<uint8_t> seed = AnsWriteFile(file);
+        WriteFile(std::string(arg) + "/seed0", seed.data(), seed.size());
+        break;
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    WriteFile(g_Disc + "/ANS/ANS_BE.BIN", data, size);
+    // A load cut short by a panic leaves its objects in the pool: start every input from a new one.
+    AnimScriptFreePool();
+    for (UZQ_AnimScript*& slot : UZQ_AnimScripts) slot = nullptr;
+    UZQ_AnimScriptsCount = 0;
+    g_InLoad = true;
+    if (setjmp(g_Panicked) == 0) {
+        AnimScriptStartup();
+        PlayAll();
+        g_InLoad = false;
+        AnimScriptShutdown();
+    } else {
+        g_InLoad = false;
+        for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
+            if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
+    }
+    return 0;
+}

@@ -13,39 +13,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/Animation/Src/AnimScriptPawnStandIn.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
-#include "platform/dvd/dvd.h"
 #include "platform/os/os.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AnimScriptCompiler.h"
 
 namespace {
 
-std::string g_Disc;
 std::jmp_buf g_Panicked;
 bool g_InLoad = false;
 
 void Report(const char* text, void*) {
     if (std::getenv("ANS_FUZZ_VERBOSE")) std::fputs(text, stderr);
     if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
 }
 
 // Plays every loaded script for a second on a pawn that plays it.
@@ -76,35 +63,22 @@ void PlayAll() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    HardwareColdReset();
-    OSHostSetReportHook(Report, nullptr);
-    ClockColdReset();
-    ThreadWarmReset(64);
+    FuzzEngineStart();
     FName::bExternalMemory = 0;
     AnimScriptStaticInit();
-    char pattern[] = "/tmp/torvane-ans-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    g_Disc = pattern;
-    DVDHostSetRoot(g_Disc.c_str());
-    FileColdReset();
-    FileWarmReset(0);
-    for (int i = 1; i < *argc; ++i) {
-        const char* arg = (*argv)[i];
-        std::error_code ec;
-        if (arg[0] == '-' || !std::filesystem::is_directory(arg, ec) || !std::filesystem::is_empty(arg, ec)) continue;
-        AnsFileData file;
-        std::string error;
-        if (!AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) std::abort();
-        const std::vector<uint8_t> seed = AnsWriteFile(file);
-        WriteFile(std::string(arg) + "/seed0", seed.data(), seed.size());
-        break;
-    }
+    AnsFileData file;
+    std::string error;
+    if (!AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) std::abort();
+    FuzzInitialize(argc, argv, {AnsWriteFile(file)});
+    // A panic of the loader ends the input: it is caught in the report hook, not aborted on.
+    OSHostSetReportHook(Report, nullptr);
+    OSHostSetPanicAborts(FALSE);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    WriteFile(g_Disc + "/ANS/ANS_BE.BIN", data, size);
+    FuzzWriteDiscFile("ANS/ANS_BE.BIN", data, size);
     // A load cut short by a panic leaves its objects in the pool: start every input from a new one.
     AnimScriptFreePool();
     for (UZQ_AnimScript*& slot : UZQ_AnimScripts) slot = nullptr;

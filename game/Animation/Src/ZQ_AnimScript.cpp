@@ -480,25 +480,29 @@ int ZQ_AnimScript::FindCmdIndexAtFrame(float frame) {
     return mListTime.Num();
 }
 
-ZQ_AnimScriptCmd_Interpolate* ZQ_AnimScript::GetInterpolateCmd(int& index, int& isQueued) {
-    for (int32_t i = 0; i < mList.Num(); ++i) {
-        ZQ_AnimScriptCmd* cmd = mList(i);
-        if (!cmd->mEnabled || cmd->GetType() != ANIMSCRIPT_TYPE_INTERPOLATE) continue;
+namespace {
+
+// The first enabled command of a type code; its index, and 1 in isQueued when it has queuedTag.
+ZQ_AnimScriptCmd* FindFirstOfType(TArray<ZQ_AnimScriptCmd*>& list, int type, int32_t queuedTag, int& index, int& isQueued) {
+    for (int32_t i = 0; i < list.Num(); ++i) {
+        ZQ_AnimScriptCmd* cmd = list(i);
+        if (!cmd->mEnabled || cmd->GetType() != type) continue;
         index = i;
-        isQueued = cmd->GetTag() == ZQ_AnimScriptCmd_InterpolateQ::Tag ? 1 : 0;
-        return static_cast<ZQ_AnimScriptCmd_Interpolate*>(cmd);
+        isQueued = cmd->GetTag() == queuedTag ? 1 : 0;
+        return cmd;
     }
     return nullptr;
 }
 
+}  // namespace
+
+ZQ_AnimScriptCmd_Interpolate* ZQ_AnimScript::GetInterpolateCmd(int& index, int& isQueued) {
+    return static_cast<ZQ_AnimScriptCmd_Interpolate*>(
+        FindFirstOfType(mList, ANIMSCRIPT_TYPE_INTERPOLATE, ZQ_AnimScriptCmd_InterpolateQ::Tag, index, isQueued));
+}
+
 // No command reports the play-rate type, so this finds nothing; kept for the callers that ask.
 ZQ_AnimScriptCmd_PlayRate* ZQ_AnimScript::GetPlayRateCmd(int& index, int& isQueued) {
-    for (int32_t i = 0; i < mList.Num(); ++i) {
-        ZQ_AnimScriptCmd* cmd = mList(i);
-        if (!cmd->mEnabled || cmd->GetType() != ANIMSCRIPT_TYPE_PLAYRATE) continue;
-        index = i;
-        isQueued = cmd->GetTag() == ZQ_AnimScriptCmd_PlayRate::Tag ? 1 : 0;
-        return static_cast<ZQ_AnimScriptCmd_PlayRate*>(cmd);
-    }
-    return nullptr;
+    return static_cast<ZQ_AnimScriptCmd_PlayRate*>(
+        FindFirstOfType(mList, ANIMSCRIPT_TYPE_PLAYRATE, ZQ_AnimScriptCmd_PlayRate::Tag, index, isQueued));
 }

@@ -18,11 +18,6 @@
 
 using namespace hanim_local;
 
-// The game's animation groups are added with the animation data; until then the table is only its end.
-s_spooled_template_group SpooledTemplates[] = {
-    {0, 0, nullptr},
-};
-
 const s_anim_event_type_name AnimEventTypes[] = {
     {ANIM_EVENT_TYPE_NULL, "NULL", "NULL"},
     {ANIM_EVENT_TYPE_PAUSE, "PAUSE", "AnimPause"},

@@ -243,12 +243,12 @@ extern int32_t HAnimFastForward;
 extern int32_t gHAnimUpdateToBoneId;  // -1 = no limit
 extern const uint8_t HAnimChannelFrameRate[13];
 
-// A group of spooled animation templates: a four-character code and a zero-terminated list of
-// template ids (an id with the top bit set is a symbol number). The table ends with a null list.
+// A group of spooled animation templates: the set's name (a four-character code, zero-padded) and its
+// zero-terminated list of template ids (an id with the top bit set is a symbol number). The table ends
+// with a null list. The game supplies the table with its animation data.
 struct s_spooled_template_group {
-    uint32_t code;
-    uint32_t zero;
-    int32_t* list;
+    char name[8];
+    int32_t* Template;
 };
 extern s_spooled_template_group SpooledTemplates[];
 

@@ -26,9 +26,9 @@ SortSpooledTemplates::SortSpooledTemplates()
 SortSpooledTemplates::~SortSpooledTemplates() { QorMallocFree(SortedAnimations); }
 
 void SortSpooledTemplates::Sort(s_spooled_template_group* groups) {
-    for (s_spooled_template_group* g = groups; g->list; ++g) {
+    for (s_spooled_template_group* g = groups; g->Template; ++g) {
         SortedAnimationCount = 0;
-        for (int32_t* id = g->list; *id; ++id) {
+        for (int32_t* id = g->Template; *id; ++id) {
             ++SortedAnimationCount;
             QOR_ASSERT_MSG(SortedAnimationCount < ANIM_SORT_BUFFER_SIZE,
                            "SortedAnimationCount < ANIM_SORT_BUFFER_SIZE", "AnimWadLoad", 51,
@@ -49,6 +49,6 @@ void SortSpooledTemplates::Sort(s_spooled_template_group* groups) {
             }
             SortedAnimations[last] = carried;
         }
-        for (uint32_t i = 0; i < SortedAnimationCount; ++i) g->list[i] = SortedAnimations[i];
+        for (uint32_t i = 0; i < SortedAnimationCount; ++i) g->Template[i] = SortedAnimations[i];
     }
 }

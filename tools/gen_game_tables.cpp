@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/UnMiniCore/UnNameCRC.h"
 #include "tools/lib/GameManifest.h"
 
 namespace {
@@ -26,11 +27,15 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-const char* kHeader = R"(// The game's compiled-in data tables, written by tools/gen_game_tables from data/*.yaml at build time.
+const char* kHeaderTop = R"TABLES(// The game's compiled-in data tables, written by tools/gen_game_tables from data/*.yaml at build time.
 // Do not edit: change the YAML sources.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/HAnim.h"
+#include "engine/HMatrix.h"
+#include "game/GameSettings.h"
 
 constexpr int32_t ROSTER_WRESTLER_COUNT = 30;
 constexpr int32_t ARENA_COUNT = 6;
@@ -83,7 +88,189 @@ extern const FDuelcastRow g_DuelcastRows[DUELCAST_EVENT_COUNT];
 
 // The interface sounds' symbol numbers, by sound index 0 to 31.
 extern const int32_t g_UISoundSymbols[UI_SOUND_COUNT];
-)";
+
+// ---- The level manager's tables ----
+
+constexpr int32_t PLAYER_DATA_SET_COUNT = 31;     // the 30 wrestlers, then the terminating record (idx 0)
+constexpr int32_t CAP_PLAYER_DATA_SET_COUNT = 5;  // one per player slot, then the terminating record
+constexpr int32_t ARENA_DATA_SET_COUNT = 8;       // 0 none, 1-6 the arenas, 7 the capture arena
+
+// One selectable wrestler (or created player): the archives, model and data it is loaded from, its
+// fighting style bit and its own player-type bit.
+struct s_player_info {
+    e_player_idx idx;       // 1 to 30; -1 a created player; 0 ends the table
+    const char* wadName;    // character code of the archives "CHARS/%s%d.WAD"
+    const char* modelName;  // model base name; the costume letter is appended
+    int32_t modelCount;     // costumes: 2 or 3 (1 for a created player)
+    char shortName[3];      // two characters naming the character-data and damage files
+    int32_t historyid;
+    uint32_t playerStyle;   // one of 0x10, 0x20, 0x40, 0x80 (0 for a created player)
+    uint32_t playerType;    // the wrestler's own bit 0x1 to 0x20000000 (0 for a created player)
+    uint32_t wrestlerId;    // three digits
+};
+extern s_player_info PlayerDataSet[PLAYER_DATA_SET_COUNT];
+// Slot n's created-player record; the level manager writes the basic wrestler's shortName into it.
+extern s_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT];
+
+// One arena; record 0 is empty (all names null).
+struct s_arena_info {
+    e_arena_idx idx;
+    const char* wadName;         // arena archive, in the folder LEVELS
+    const char* modelName;       // scene and level-data base name
+    const char* levelMovieName;  // the arena's screen movie
+    const char* movieFolder;     // folder of the wrestlers' intro movies
+    const char* crowdWadName;    // crowd sprite archive
+    const char* crowdLightMap;   // crowd light-map texture
+    float lightMapRadius;
+    int32_t numSpotlights;
+    const char* ropeTextures[3];
+    const char* turnbuckleModelName;
+    int32_t crowdsize;
+    int32_t groundtype;
+    bool leatherground;
+};
+extern s_arena_info ArenaDataSet[ARENA_DATA_SET_COUNT];
+
+// ---- The animation tables ----
+
+// The spooled sets: every wrestler's "<code>_" set, every created-player set "C<code>", then the
+// terminating record (null Template). The table's type is the animation layer's.
+constexpr int32_t SPOOLED_TEMPLATE_COUNT = 61;
+extern s_spooled_template_group SpooledTemplates[SPOOLED_TEMPLATE_COUNT];
+
+// One playable animation; a row's index is the animation resource index scripts store.
+struct QorAnim {
+    int32_t animID;     // symbolic animation id (0x80000000 + symbol number)
+    uint32_t GameName;  // the name CRC of the animation's name
+    int32_t animSID;    // blend variant when the attacker is the smaller wrestler, or -1
+    int32_t animTID;    // blend variant when the attacker is the larger wrestler, or -1
+};
+static_assert(sizeof(QorAnim) == 16);
+
+// The wrestlers' overlay codes: each wrestler's player-type bit, roster index and three-letter code, which
+// names its state-machine overlay and spooled set ("<code>_") and its created-player ones ("C<code>").
+struct FAnimFSMOverlayCode {
+    uint32_t playerType;
+    e_player_idx player;
+    const char* code;
+};
+extern const FAnimFSMOverlayCode AnimFSMOverlayCodes[ROSTER_WRESTLER_COUNT];
+
+// ---- The wrestler skeleton ----
+
+constexpr int32_t SKEL_MIRROR_TABLE_COUNT = 80;
+constexpr int32_t SKELETON_BONE_COUNT = 57;
+constexpr int32_t BONE_MAP_COUNT = 49;
+// Per bone: the bone it swaps with when mirrored (its own index in place, -1 none) and its mirror axis.
+extern const s_hmodel_mirror_info SkelMirrorTable[SKEL_MIRROR_TABLE_COUNT];
+
+// The skeleton's bones in index order: name and parent (-1 for the root).
+struct FSkeletonBone {
+    const char* name;
+    int32_t parent;
+};
+extern const FSkeletonBone g_SkeletonBones[SKELETON_BONE_COUNT];
+
+// The game's bone names in lookup order, with the bone each stands for ("(NULL)" last, -1).
+struct FBoneMapRow {
+    const char* name;
+    int32_t boneId;
+};
+extern const FBoneMapRow g_BoneMapRows[BONE_MAP_COUNT];
+)TABLES";
+
+std::string Header(const GameManifest& m) {
+    return std::string(kHeaderTop) + "\nconstexpr int32_t QOR_ANIM_COUNT = " + std::to_string(m.animations.size()) +
+           ";\nextern const QorAnim QorAnims[QOR_ANIM_COUNT];\n";
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08Xu", v);
+    return buf;
+}
+
+// An int32 written so that its bit pattern survives: -1 stays -1, a symbolic id is cast from its hex.
+std::string Id(int32_t v) {
+    if (v >= 0 || v == -1) return std::to_string(v);
+    return "int32_t(" + Hex(uint32_t(v)) + ")";
+}
+
+std::string PlayerInfo(int32_t idx, const std::string& wadName, const std::string& modelName, int32_t modelCount,
+                       const std::string& shortName, int32_t historyid, uint32_t style, uint32_t type, uint32_t id) {
+    std::ostringstream o;
+    o << "    {" << idx << ", " << Quote(wadName) << ", " << Quote(modelName) << ", " << modelCount << ", "
+      << Quote(shortName) << ", " << historyid << ", " << Hex(style) << ", " << Hex(type) << ", " << id << "},\n";
+    return o.str();
+}
+
+std::string ArenaInfo(int32_t idx, const ManifestArena& a, const ManifestArenaCommon& c) {
+    std::ostringstream o;
+    char radius[32];
+    std::snprintf(radius, sizeof radius, "float(%.9g)", double(c.lightMapRadius));
+    o << "    {" << idx << ", " << Quote(a.wadName) << ", " << Quote(a.modelName) << ", " << Quote(a.levelMovieName)
+      << ", " << Quote(a.movieFolder) << ", " << Quote(c.crowdWadName) << ", " << Quote(c.crowdLightMap) << ", "
+      << radius << ", " << c.numSpotlights << ", {" << Quote(a.ropeTextures[0]) << ", " << Quote(a.ropeTextures[1])
+      << ", " << Quote(a.ropeTextures[2]) << "}, " << Quote(c.turnbuckleModelName) << ", " << c.crowdsize << ", "
+      << c.groundtype << ", " << (c.leatherground ? "true" : "false") << "},\n";
+    return o.str();
+}
+
+// The tables of the level manager, the animations and the skeleton.
+std::string MatchTables(const GameManifest& m) {
+    std::ostringstream o;
+    o << "\ns_player_info PlayerDataSet[PLAYER_DATA_SET_COUNT] = {\n";
+    for (size_t i = 0; i < m.wrestlers.size(); ++i) {
+        const ManifestWrestler& w = m.wrestlers[i];
+        o << PlayerInfo(int32_t(i + 1), w.wadName, w.modelName, w.modelCount, w.shortName, w.historyid, w.playerStyle,
+                        w.playerType, w.wrestlerId);
+    }
+    o << "    {0, nullptr, nullptr, 0, \"\", 0, 0, 0, 0},\n};\n";
+    o << "\ns_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT] = {\n";
+    for (const ManifestCreatedPlayer& c : m.createdPlayers)
+        o << PlayerInfo(-1, "", c.modelName, c.modelCount, c.shortName, c.historyid, 0, 0, c.wrestlerId);
+    o << "    {0, nullptr, nullptr, 0, \"\", 0, 0, 0, 0},\n};\n";
+
+    o << "\ns_arena_info ArenaDataSet[ARENA_DATA_SET_COUNT] = {\n"
+         "    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0.0f, 0, {nullptr, nullptr, nullptr}, nullptr, 0, "
+         "0, false},\n";
+    for (size_t i = 0; i < m.arenas.size(); ++i) o << ArenaInfo(int32_t(i + 1), m.arenas[i], m.arenaCommon);
+    o << ArenaInfo(7, m.captureArena, m.arenaCommon) << "};\n";
+
+    // Each set has a list of its own: the game sorts the lists in place at start-up.
+    const std::vector<ManifestSpooledSet> sets = ManifestSpooledSets(m);
+    o << "\nnamespace {\n\n";
+    for (size_t s = 0; s < sets.size(); ++s) {
+        o << "int32_t kSpooled" << s << "[] = {";
+        for (int32_t id : sets[s].ids) o << Id(id) << ", ";
+        o << "0};\n";
+    }
+    o << "\n}  // namespace\n\ns_spooled_template_group SpooledTemplates[SPOOLED_TEMPLATE_COUNT] = {\n";
+    for (size_t s = 0; s < sets.size(); ++s) o << "    {" << Quote(sets[s].name) << ", kSpooled" << s << "},\n";
+    o << "    {\"\", nullptr},\n};\n";
+
+    o << "\nconst QorAnim QorAnims[QOR_ANIM_COUNT] = {\n";
+    auto variant = [&](int32_t a) { return a < 0 ? std::string("-1") : Id(ManifestAnimationSymbolId(m.animations[size_t(a)])); };
+    for (const ManifestAnimation& a : m.animations)
+        o << "    {" << Id(ManifestAnimationSymbolId(a)) << ", " << Hex(NameCRC(a.name.c_str())) << ", " << variant(a.small)
+          << ", " << variant(a.large) << "},  // " << a.name << "\n";
+    o << "};\n";
+
+    o << "\nconst FAnimFSMOverlayCode AnimFSMOverlayCodes[ROSTER_WRESTLER_COUNT] = {\n";
+    for (size_t i = 0; i < m.wrestlers.size(); ++i)
+        o << "    {" << Hex(m.wrestlers[i].playerType) << ", " << i + 1 << ", " << Quote(m.wrestlers[i].overlayCode)
+          << "},\n";
+    o << "};\n";
+
+    o << "\nconst s_hmodel_mirror_info SkelMirrorTable[SKEL_MIRROR_TABLE_COUNT] = {\n";
+    for (const auto& [partner, axis] : ManifestMirrorTable(m)) o << "    {" << partner << ", " << axis << "},\n";
+    o << "};\n\nconst FSkeletonBone g_SkeletonBones[SKELETON_BONE_COUNT] = {\n";
+    for (const ManifestBone& b : m.bones) o << "    {" << Quote(b.name) << ", " << b.parent << "},\n";
+    o << "};\n\nconst FBoneMapRow g_BoneMapRows[BONE_MAP_COUNT] = {\n";
+    for (const ManifestBoneName& b : m.boneMap) o << "    {" << Quote(b.name) << ", " << b.boneId << "},\n";
+    o << "};\n";
+    return o.str();
+}
 
 std::string Source(const GameManifest& m) {
     std::ostringstream o;
@@ -119,6 +306,7 @@ std::string Source(const GameManifest& m) {
     o << "};\n\nconst int32_t g_UISoundSymbols[UI_SOUND_COUNT] = {";
     for (size_t i = 0; i < m.uiSoundSymbols.size(); ++i) o << (i % 8 ? " " : "\n    ") << m.uiSoundSymbols[i] << ",";
     o << "\n};\n";
+    o << MatchTables(m);
     return o.str();
 }
 
@@ -148,7 +336,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string out = argv[2];
-    if (!WriteIfChanged(out + "/GameTables.h", kHeader) || !WriteIfChanged(out + "/GameTables.cpp", Source(manifest))) {
+    if (!WriteIfChanged(out + "/GameTables.h", Header(manifest)) || !WriteIfChanged(out + "/GameTables.cpp", Source(manifest))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;
     }

@@ -7,31 +7,15 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMalloc.h"
 #include "game/UnMiniCore/UnAppFuncs.h"
+#include "game/UnMiniCore/UnNameCRC.h"
 
 namespace {
-
-constexpr std::array<uint32_t, 256> MakeCRCTable() {
-    std::array<uint32_t, 256> Table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i << 24;
-        for (int Bit = 0; Bit < 8; ++Bit) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        Table[i] = c;
-    }
-    return Table;
-}
 
 constexpr uint32_t CRC_NONE = 0x5CAC03F4;  // the CRC of "NONE"
 constexpr uint32_t CRC_NULL = 0x57534D14;  // the CRC of "NULL"
 
 // Every text in the pool has a slot of this many bytes, its terminating zero included.
 constexpr size_t NAME_SLOT_SIZE = 256;
-
-uint32_t NameCRC(const char* Text) {
-    uint32_t Hash = 0;
-    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(Text); *c; ++c)
-        Hash = (Hash >> 8) ^ GCRCTable[(Hash ^ appToUpper(*c)) & 0xFF];
-    return Hash;
-}
 
 // Texts are equal ignoring case under the same folding as the CRC, so two spellings that share a
 // CRC because they differ only in case are never taken for a collision.
@@ -62,7 +46,7 @@ void MakeNamePool(int32_t FirstIndex) {
 
 }  // namespace
 
-const std::array<uint32_t, 256> GCRCTable = MakeCRCTable();
+const std::array<uint32_t, 256> GCRCTable = NameCRCTable;
 
 FNameEntry FName::Names[FNAME_MAX];
 FNameEntry* FName::NameHash[FNAME_HASH_SIZE];

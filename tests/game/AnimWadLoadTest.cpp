@@ -10,7 +10,7 @@ namespace {
 TEST(SpooledTemplateSort, SortsEachGroupInPlaceKeepingEqualKeysInOrder) {
     int32_t first[] = {30, 10, 20, 10, 0};
     int32_t second[] = {5, 4, 0};
-    s_spooled_template_group groups[] = {{0x41424344, 0, first}, {0x45464748, 0, second}, {0, 0, nullptr}};
+    s_spooled_template_group groups[] = {{"ABCD", first}, {"EFGH", second}, {"", nullptr}};
     SortSpooledTemplates sorter;
     sorter.Sort(groups);
     EXPECT_EQ(std::vector<int32_t>(first, first + 5), (std::vector<int32_t>{10, 10, 20, 30, 0}));
@@ -20,7 +20,7 @@ TEST(SpooledTemplateSort, SortsEachGroupInPlaceKeepingEqualKeysInOrder) {
 // Without a symbol table a symbol number cannot be translated and sorts by its own value.
 TEST(SpooledTemplateSort, UntranslatableSymbolsSortByTheirOwnValue) {
     int32_t list[] = {int32_t(0x80000002u), 7, 0};
-    s_spooled_template_group groups[] = {{0, 0, list}, {0, 0, nullptr}};
+    s_spooled_template_group groups[] = {{"ABC_", list}, {"", nullptr}};
     SortSpooledTemplates sorter;
     sorter.Sort(groups);
     EXPECT_EQ(list[0], 7);
@@ -36,7 +36,7 @@ std::vector<int32_t> Descending(int count) {
 
 TEST(SpooledTemplateSort, GroupOf287Sorts) {
     std::vector<int32_t> ids = Descending(287);
-    s_spooled_template_group groups[] = {{0, 0, ids.data()}, {0, 0, nullptr}};
+    s_spooled_template_group groups[] = {{"ABC_", ids.data()}, {"", nullptr}};
     SortSpooledTemplates sorter;
     sorter.Sort(groups);
     for (int i = 0; i < 287; ++i) ASSERT_EQ(ids[i], i + 1);
@@ -44,7 +44,7 @@ TEST(SpooledTemplateSort, GroupOf287Sorts) {
 
 TEST(SpooledTemplateSort, GroupOf288IsFatal) {
     std::vector<int32_t> ids = Descending(288);
-    s_spooled_template_group groups[] = {{0, 0, ids.data()}, {0, 0, nullptr}};
+    s_spooled_template_group groups[] = {{"ABC_", ids.data()}, {"", nullptr}};
     EXPECT_DEATH(
         {
             SortSpooledTemplates sorter;

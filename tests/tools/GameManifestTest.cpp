@@ -107,18 +107,23 @@ TEST_F(GameManifestTest, TheRepositoryManifestHasEveryCountAndTheGameCompilesIts
     EXPECT_EQ(g_UISoundSymbols[31], 4617);
 }
 
-TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundAndNothingElse) {
+TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnimationToItsBankAndNothingElse) {
     GameManifest m;
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 4649u);  // the highest interface symbol is 4648
+    ASSERT_EQ(values.size(), 0x160Bu);  // the highest symbol is an animation's, 0x160A
     int mapped = 0;
-    for (size_t n = 0; n < values.size(); ++n)
-        if (values[n] >= 0) {
+    for (size_t n = 0; n < values.size(); ++n) {
+        const auto anim = std::find_if(m.animations.begin(), m.animations.end(),
+                                       [&](const ManifestAnimation& a) { return a.symbol == int32_t(n); });
+        if (anim != m.animations.end()) {
+            EXPECT_EQ(values[n], int32_t(m.animBanks[size_t(anim->bank)].bank << 16 | uint32_t(anim->index)));
+        } else if (values[n] >= 0) {
             ++mapped;
             EXPECT_EQ(m.uiSoundSymbols[size_t(values[n])], int32_t(n));
         }
+    }
     EXPECT_EQ(mapped, 32);
     EXPECT_EQ(values[4628], 0);
     EXPECT_EQ(values[4617], 31);
@@ -150,9 +155,9 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "modelCount is 4, expected 2 to 3"},
         {"roster.yaml", "\"Ilse Marrow\", modelCount: 3", "\"Ilse Marrow\", modelCount: 1", "Ilse Marrow",
          "modelCount is 1"},
-        {"roster.yaml", "  - {displayName: \"Hugo Blackwater\", modelCount: 2}\n", "", "  - {displayName",
+        {"roster.yaml", "  - {displayName: \"Hugo Blackwater\"", "#", "  - {displayName",
          "\"wrestlers\" has 29 entries, expected 30"},
-        {"arenas.yaml", "  - {displayName: \"Frost Arena\"}\n", "  - {displayName: \"Frost Arena\"}\n  - {displayName: \"X\"}\n",
+        {"arenas.yaml", "  - {displayName: \"Frost Arena\"", "  - {displayName: \"X\"}\n  - {displayName: \"Frost Arena\"",
          "  - {displayName", "\"arenas\" has 7 entries, expected 6"},
         {"story.yaml", "lastProgress: 62", "lastProgress: 63", "lastProgress: 63", "lastProgress of \"Superstars\" is 63"},
         {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n      - [16, \"\", 0, 0, 0, 0, 0, 0]\n",

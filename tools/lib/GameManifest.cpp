@@ -72,9 +72,58 @@ public:
         return s;
     }
 
+    // A text of 1 to `maxLen` characters.
+    std::string Name(const YAML::Node& node, const std::string& what, size_t maxLen) const {
+        std::string s = Text(node, what);
+        if (s.size() > maxLen) Fail(node, what + " \"" + s + "\" is longer than " + std::to_string(maxLen));
+        return s;
+    }
+
+    bool Bool(const YAML::Node& node, const std::string& what) const {
+        try {
+            if (node.IsScalar()) return node.as<bool>();
+        } catch (const YAML::Exception&) {
+        }
+        Fail(node, what + " must be true or false");
+    }
+
+    float Float(const YAML::Node& node, float lo, float hi, const std::string& what) const {
+        double v = 0.0;
+        try {
+            if (!node.IsScalar()) Fail(node, what + " must be a number");
+            v = node.as<double>();
+        } catch (const YAML::Exception&) {
+            Fail(node, what + " must be a number");
+        }
+        if (!(v >= lo && v <= hi))
+            Fail(node, what + " is " + std::to_string(v) + ", expected " + std::to_string(lo) + " to " +
+                           std::to_string(hi));
+        return float(v);
+    }
+
+    // The member `key` of the map `node`, or an undefined node when it is not there.
+    YAML::Node Optional(const YAML::Node& node, const char* key) const {
+        if (!node.IsMap()) Fail(node, "expected a map");
+        YAML::Node value = node[key];
+        return value.IsDefined() && !value.IsNull() ? value : YAML::Node(YAML::NodeType::Undefined);
+    }
+
 private:
     std::string m_Path;
 };
+
+// Archive and data names are kept in fixed fields of 32 and 16 characters with their ending zero: a
+// costume archive "CHARS/<wadName><n>.WAD" and an arena archive must fit 31 characters, a model name with
+// its costume letter and "GD" + an arena's model name 15.
+constexpr size_t MAX_CHAR_CODE = 31 - 11;
+constexpr size_t MAX_MODEL_BASE = 14;
+constexpr size_t MAX_ARCHIVE = 31;
+constexpr size_t MAX_DATA_NAME = 15;
+constexpr size_t MAX_ARENA_MODEL = MAX_DATA_NAME - 2;
+
+bool IsCode(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
 
 void LoadRoster(const std::string& dir, GameManifest* m) {
     Reader r(dir + "/roster.yaml");
@@ -84,15 +133,73 @@ void LoadRoster(const std::string& dir, GameManifest* m) {
         ManifestWrestler w;
         w.displayName = r.Text(r.Member(row, "displayName"), "displayName");
         w.modelCount = int32_t(r.Int(r.Member(row, "modelCount"), 2, 3, "modelCount"));
+        w.wadName = r.Name(r.Member(row, "wadName"), "wadName", MAX_CHAR_CODE);
+        w.modelName = r.Name(r.Member(row, "modelName"), "modelName", MAX_MODEL_BASE);
+        YAML::Node shortName = r.Member(row, "shortName");
+        w.shortName = r.Name(shortName, "shortName", 2);
+        if (w.shortName.size() != 2) r.Fail(shortName, "shortName must be two characters");
+        w.historyid = int32_t(r.Int(r.Member(row, "historyid"), 0, INT32_MAX, "historyid"));
+        YAML::Node style = r.Member(row, "playerStyle");
+        w.playerStyle = uint32_t(r.Int(style, 0, 0xFF, "playerStyle"));
+        if (w.playerStyle != 0x10 && w.playerStyle != 0x20 && w.playerStyle != 0x40 && w.playerStyle != 0x80)
+            r.Fail(style, "playerStyle must be one of 0x10, 0x20, 0x40, 0x80");
+        YAML::Node type = r.Member(row, "playerType");
+        w.playerType = uint32_t(r.Int(type, 1, 0x20000000, "playerType"));
+        if (w.playerType & (w.playerType - 1)) r.Fail(type, "playerType must be a single bit");
+        YAML::Node id = r.Member(row, "wrestlerId");
+        w.wrestlerId = uint32_t(r.Int(id, 100, 999, "wrestlerId"));
+        YAML::Node code = r.Member(row, "overlayCode");
+        w.overlayCode = r.Name(code, "overlayCode", 3);
+        if (w.overlayCode.size() != 3 || !IsCode(w.overlayCode))
+            r.Fail(code, "overlayCode must be three capital letters or digits");
+        for (const ManifestWrestler& other : m->wrestlers) {
+            if (other.playerType == w.playerType) r.Fail(type, "playerType bit is used twice");
+            if (other.wrestlerId == w.wrestlerId)
+                r.Fail(id, "wrestlerId " + std::to_string(w.wrestlerId) + " is used twice");
+            if (other.overlayCode == w.overlayCode) r.Fail(code, "overlayCode \"" + w.overlayCode + "\" is used twice");
+        }
         m->wrestlers.push_back(w);
     }
+    for (const YAML::Node& row : r.Sequence(root, "createdPlayers", MANIFEST_CREATED_PLAYER_COUNT)) {
+        ManifestCreatedPlayer c;
+        c.modelName = r.Name(r.Member(row, "modelName"), "modelName", MAX_DATA_NAME);
+        c.modelCount = int32_t(r.Int(r.Member(row, "modelCount"), 1, 1, "modelCount"));
+        YAML::Node shortName = r.Member(row, "shortName");
+        c.shortName = r.Name(shortName, "shortName", 2);
+        if (c.shortName.size() != 2) r.Fail(shortName, "shortName must be two characters");
+        c.historyid = int32_t(r.Int(r.Member(row, "historyid"), 0, INT32_MAX, "historyid"));
+        c.wrestlerId = uint32_t(r.Int(r.Member(row, "wrestlerId"), 100, 999, "wrestlerId"));
+        m->createdPlayers.push_back(c);
+    }
+}
+
+ManifestArena LoadArenaRow(const Reader& r, const YAML::Node& row) {
+    ManifestArena a;
+    a.displayName = r.Text(r.Member(row, "displayName"), "displayName");
+    a.wadName = r.Name(r.Member(row, "wadName"), "wadName", MAX_ARCHIVE);
+    a.modelName = r.Name(r.Member(row, "modelName"), "modelName", MAX_ARENA_MODEL);
+    a.levelMovieName = r.Name(r.Member(row, "levelMovieName"), "levelMovieName", MAX_ARCHIVE);
+    a.movieFolder = r.Name(r.Member(row, "movieFolder"), "movieFolder", MAX_ARCHIVE);
+    YAML::Node ropes = r.Sequence(row, "ropeTextures", 3);
+    for (int i = 0; i < 3; ++i) a.ropeTextures[i] = r.Name(ropes[i], "rope texture", MAX_DATA_NAME);
+    return a;
 }
 
 void LoadArenas(const std::string& dir, GameManifest* m) {
     Reader r(dir + "/arenas.yaml");
     YAML::Node root = r.Load();
-    for (const YAML::Node& row : r.Sequence(root, "arenas", MANIFEST_ARENA_COUNT))
-        m->arenas.push_back({r.Text(r.Member(row, "displayName"), "displayName")});
+    for (const YAML::Node& row : r.Sequence(root, "arenas", MANIFEST_ARENA_COUNT)) m->arenas.push_back(LoadArenaRow(r, row));
+    m->captureArena = LoadArenaRow(r, r.Member(root, "captureArena"));
+    YAML::Node common = r.Member(root, "common");
+    ManifestArenaCommon& c = m->arenaCommon;
+    c.crowdWadName = r.Name(r.Member(common, "crowdWadName"), "crowdWadName", MAX_ARCHIVE);
+    c.crowdLightMap = r.Name(r.Member(common, "crowdLightMap"), "crowdLightMap", MAX_DATA_NAME);
+    c.lightMapRadius = r.Float(r.Member(common, "lightMapRadius"), 0.0f, 1000.0f, "lightMapRadius");
+    c.numSpotlights = int32_t(r.Int(r.Member(common, "numSpotlights"), 0, 64, "numSpotlights"));
+    c.turnbuckleModelName = r.Name(r.Member(common, "turnbuckleModelName"), "turnbuckleModelName", MAX_DATA_NAME);
+    c.crowdsize = int32_t(r.Int(r.Member(common, "crowdsize"), 0, 1000, "crowdsize"));
+    c.groundtype = int32_t(r.Int(r.Member(common, "groundtype"), 0, 1000, "groundtype"));
+    c.leatherground = r.Bool(r.Member(common, "leatherground"), "leatherground");
 }
 
 void LoadStories(const std::string& dir, GameManifest* m) {
@@ -159,6 +266,154 @@ void LoadUISounds(const std::string& dir, GameManifest* m) {
     }
 }
 
+void LoadAnimations(const std::string& dir, GameManifest* m) {
+    Reader r(dir + "/animations.yaml");
+    YAML::Node root = r.Load();
+    YAML::Node banks = r.Sequence(root, "banks", 0);
+    if (banks.size() < 1) r.Fail(banks, "\"banks\" is empty");
+    for (const YAML::Node& row : banks) {
+        ManifestAnimBank b;
+        YAML::Node name = r.Member(row, "name");
+        b.name = r.Name(name, "bank name", MAX_DATA_NAME);
+        b.chunk = r.Name(r.Member(row, "chunk"), "chunk", MAX_DATA_NAME);
+        b.archive = r.Name(r.Member(row, "archive"), "archive", MAX_ARCHIVE);
+        YAML::Node number = r.Member(row, "bank");
+        b.bank = uint32_t(r.Int(number, 1, 0x7FFF, "bank"));
+        b.spooled = r.Bool(r.Member(row, "spooled"), "spooled");
+        for (const ManifestAnimBank& other : m->animBanks) {
+            if (other.name == b.name) r.Fail(name, "bank \"" + b.name + "\" is listed twice");
+            if (other.bank == b.bank) r.Fail(number, "bank number " + std::to_string(b.bank) + " is used twice");
+        }
+        m->animBanks.push_back(b);
+    }
+
+    YAML::Node rows = r.Sequence(root, "animations", 0);
+    if (rows.size() < 1) r.Fail(rows, "\"animations\" is empty");
+    std::vector<int32_t> bankCounts(m->animBanks.size(), 0);
+    for (const YAML::Node& row : rows) {
+        ManifestAnimation a;
+        YAML::Node name = r.Member(row, "name");
+        a.name = r.Name(name, "animation name", 63);
+        YAML::Node symbol = r.Member(row, "symbol");
+        a.symbol = int32_t(r.Int(symbol, 0, 0xFFFF, "symbol"));
+        YAML::Node bank = r.Member(row, "bank");
+        const std::string bankName = r.Text(bank, "bank");
+        a.bank = -1;
+        for (size_t b = 0; b < m->animBanks.size(); ++b)
+            if (m->animBanks[b].name == bankName) a.bank = int32_t(b);
+        if (a.bank < 0) r.Fail(bank, "bank \"" + bankName + "\" is not listed under \"banks\"");
+        a.index = bankCounts[size_t(a.bank)]++;
+        YAML::Node kind = r.Member(row, "kind");
+        a.kind = r.Text(kind, "kind");
+        if (std::find_if(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
+                         [&](const char* k) { return a.kind == k; }) == std::end(MANIFEST_ANIMATION_KINDS))
+            r.Fail(kind, "animation \"" + a.name + "\" is listed but not made: no kind \"" + a.kind + "\"");
+        a.loop = r.Bool(r.Member(row, "loop"), "loop");
+        YAML::Node angle = r.Optional(row, "angle");
+        if ((a.kind == "walk") != angle.IsDefined())
+            r.Fail(row, a.kind == "walk" ? "a walk needs its \"angle\"" : "only walks have an \"angle\"");
+        if (angle.IsDefined()) a.angle = r.Float(angle, -180.0f, 180.0f, "angle");
+        for (const ManifestAnimation& other : m->animations) {
+            if (other.name == a.name) r.Fail(name, "animation \"" + a.name + "\" is listed twice");
+            if (other.symbol == a.symbol)
+                r.Fail(symbol, "symbol number " + std::to_string(a.symbol) + " is used twice");
+        }
+        if (std::find(m->uiSoundSymbols.begin(), m->uiSoundSymbols.end(), a.symbol) != m->uiSoundSymbols.end())
+            r.Fail(symbol, "symbol number " + std::to_string(a.symbol) + " is an interface sound's");
+        m->animations.push_back(a);
+    }
+    // The blend variants name animations of the list.
+    auto find = [&](const YAML::Node& node, const std::string& what) {
+        const std::string name = r.Text(node, what);
+        for (size_t i = 0; i < m->animations.size(); ++i)
+            if (m->animations[i].name == name) return int32_t(i);
+        r.Fail(node, what + " \"" + name + "\" is not a listed animation");
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        YAML::Node small = r.Optional(rows[i], "small"), large = r.Optional(rows[i], "large");
+        if (small.IsDefined()) m->animations[i].small = find(small, "small");
+        if (large.IsDefined()) m->animations[i].large = find(large, "large");
+    }
+
+    YAML::Node sets = r.Member(root, "spooledSets");
+    auto loadSet = [&](const char* key, std::vector<int32_t>* out) {
+        YAML::Node list = r.Sequence(sets, key, 0);
+        for (const YAML::Node& item : list) {
+            const int32_t a = find(item, "spooled animation");
+            if (!m->animBanks[size_t(m->animations[size_t(a)].bank)].spooled)
+                r.Fail(item, "\"" + m->animations[size_t(a)].name + "\" is not in a spooled bank");
+            if (std::find(out->begin(), out->end(), a) != out->end())
+                r.Fail(item, "\"" + m->animations[size_t(a)].name + "\" is listed twice");
+            out->push_back(a);
+        }
+    };
+    loadSet("wrestler", &m->spooledWrestlerSet);
+    loadSet("createdPlayer", &m->spooledCreatedPlayerSet);
+}
+
+void LoadSkeleton(const std::string& dir, GameManifest* m) {
+    Reader r(dir + "/skeleton.yaml");
+    YAML::Node root = r.Load();
+    YAML::Node map = r.Sequence(root, "boneMap", MANIFEST_BONE_MAP_COUNT);
+    for (const YAML::Node& row : map) {
+        if (!row.IsSequence() || row.size() != 2) r.Fail(row, "a bone-map row is [name, bone]");
+        ManifestBoneName b;
+        b.name = r.Name(row[0], "bone name", 31);
+        b.boneId = int32_t(r.Int(row[1], -1, MANIFEST_MAPPED_BONE_COUNT - 1, "bone"));
+        for (const ManifestBoneName& other : m->boneMap)
+            if (other.name == b.name) r.Fail(row, "bone name \"" + b.name + "\" is mapped twice");
+        m->boneMap.push_back(b);
+    }
+    for (int id = 0; id < MANIFEST_MAPPED_BONE_COUNT; ++id)
+        if (std::none_of(m->boneMap.begin(), m->boneMap.end(), [&](const ManifestBoneName& b) { return b.boneId == id; }))
+            r.Fail(map, "no name maps to bone " + std::to_string(id));
+
+    YAML::Node bones = r.Sequence(root, "bones", MANIFEST_SKELETON_BONE_COUNT);
+    auto index = [&](const YAML::Node& node, const std::string& what) {
+        const std::string name = r.Text(node, what);
+        for (size_t i = 0; i < bones.size(); ++i)
+            if (bones[i].IsMap() && bones[i]["name"].IsScalar() && bones[i]["name"].as<std::string>() == name)
+                return int32_t(i);
+        r.Fail(node, what + " \"" + name + "\" is not a bone of the skeleton");
+    };
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const YAML::Node& row = bones[i];
+        ManifestBone b;
+        YAML::Node name = r.Member(row, "name");
+        b.name = r.Name(name, "bone name", 31);
+        const auto mapped = std::find_if(m->boneMap.begin(), m->boneMap.end(),
+                                         [&](const ManifestBoneName& n) { return n.boneId == int32_t(i); });
+        if (int(i) < MANIFEST_MAPPED_BONE_COUNT) {
+            if (std::none_of(m->boneMap.begin(), m->boneMap.end(), [&](const ManifestBoneName& n) { return n.name == b.name; }))
+                r.Fail(name, "bone name \"" + b.name + "\" is not in the bone map");
+            if (mapped->name != b.name)
+                r.Fail(name, "bone " + std::to_string(i) + " must be named \"" + mapped->name + "\" as the map gives it");
+        } else if (std::any_of(m->boneMap.begin(), m->boneMap.end(), [&](const ManifestBoneName& n) { return n.name == b.name; })) {
+            r.Fail(name, "bone " + std::to_string(i) + " takes the mapped name \"" + b.name + "\"");
+        }
+        for (const ManifestBone& other : m->bones)
+            if (other.name == b.name) r.Fail(name, "bone name \"" + b.name + "\" is used twice");
+        YAML::Node parent = r.Optional(row, "parent");
+        if (i == 0 && parent.IsDefined()) r.Fail(parent, "the root bone has no parent");
+        if (i > 0) {
+            if (!parent.IsDefined()) r.Fail(row, "bone \"" + b.name + "\" needs a parent");
+            b.parent = index(parent, "parent");
+            if (b.parent >= int32_t(i)) r.Fail(parent, "a parent must come before its children");
+        }
+        YAML::Node mirror = r.Optional(row, "mirror");
+        b.mirror = mirror.IsDefined() ? index(mirror, "mirror") : int32_t(i);
+        YAML::Node axis = r.Optional(row, "axis");
+        if (axis.IsDefined()) {
+            b.axis = int32_t(r.Int(axis, 0, 4, "axis"));
+            if (b.axis == 3) r.Fail(axis, "axis must be 1, 2 or 4");
+        }
+        m->bones.push_back(b);
+    }
+    for (size_t i = 0; i < m->bones.size(); ++i)
+        if (m->bones[size_t(m->bones[i].mirror)].mirror != int32_t(i))
+            r.Fail(bones[i], "bone \"" + m->bones[i].name + "\" and its mirror bone must name each other");
+}
+
 }  // namespace
 
 bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::string* error) {
@@ -169,6 +424,8 @@ bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::s
         LoadStories(dataDir, &m);
         LoadDuelcast(dataDir, &m);
         LoadUISounds(dataDir, &m);
+        LoadAnimations(dataDir, &m);
+        LoadSkeleton(dataDir, &m);
     } catch (const ManifestError& e) {
         *error = e.text;
         return false;
@@ -197,11 +454,45 @@ std::vector<std::string> ManifestDuelcastStrings(const GameManifest& manifest) {
 std::vector<int32_t> ManifestSymbolValues(const GameManifest& manifest) {
     int32_t top = -1;
     for (int32_t s : manifest.uiSoundSymbols) top = std::max(top, s);
+    for (const ManifestAnimation& a : manifest.animations) top = std::max(top, a.symbol);
     std::vector<int32_t> values(size_t(top + 1), -1);
     for (size_t i = 0; i < manifest.uiSoundSymbols.size(); ++i) values[size_t(manifest.uiSoundSymbols[i])] = int32_t(i);
+    for (const ManifestAnimation& a : manifest.animations) values[size_t(a.symbol)] = ManifestAnimationId(manifest, a);
     return values;
 }
 
+int32_t ManifestAnimationId(const GameManifest& manifest, const ManifestAnimation& anim) {
+    return int32_t(manifest.animBanks[size_t(anim.bank)].bank << 16 | uint32_t(anim.index));
+}
+
+std::vector<ManifestSpooledSet> ManifestSpooledSets(const GameManifest& manifest) {
+    std::vector<ManifestSpooledSet> sets;
+    auto ids = [&](const std::vector<int32_t>& list) {
+        std::vector<int32_t> out;
+        for (int32_t a : list) out.push_back(ManifestAnimationSymbolId(manifest.animations[size_t(a)]));
+        return out;
+    };
+    for (const ManifestWrestler& w : manifest.wrestlers) sets.push_back({w.overlayCode + "_", ids(manifest.spooledWrestlerSet)});
+    for (const ManifestWrestler& w : manifest.wrestlers)
+        sets.push_back({"C" + w.overlayCode, ids(manifest.spooledCreatedPlayerSet)});
+    return sets;
+}
+
+std::vector<std::pair<int32_t, int32_t>> ManifestMirrorTable(const GameManifest& manifest) {
+    std::vector<std::pair<int32_t, int32_t>> table(MANIFEST_MIRROR_TABLE_COUNT, {-1, 0});
+    for (size_t i = 0; i < manifest.bones.size() && i < table.size(); ++i)
+        table[i] = {manifest.bones[i].mirror, manifest.bones[i].axis};
+    return table;
+}
+
+int32_t ManifestCostumeCount(const GameManifest& manifest, const std::string& wadName) {
+    int32_t n = 0;
+    for (const ManifestWrestler& w : manifest.wrestlers)
+        if (w.wadName == wadName) n = std::max(n, w.modelCount);
+    return n;
+}
+
 std::vector<std::string> GameManifestFiles() {
-    return {"roster.yaml", "arenas.yaml", "story.yaml", "duelcast.yaml", "uisounds.yaml"};
+    return {"roster.yaml",   "arenas.yaml",     "story.yaml",   "duelcast.yaml",
+            "uisounds.yaml", "animations.yaml", "skeleton.yaml"};
 }

@@ -1,7 +1,9 @@
 // The game-data manifest: the YAML sources under data/ that both the compiled-in tables of the game
 // (gen_game_tables) and the sample disc (make_disc) are made from, so the two cannot drift.
-//   roster.yaml    the selectable wrestlers
-//   arenas.yaml    the arenas
+//   roster.yaml       the selectable wrestlers and the created-player records
+//   arenas.yaml       the arenas
+//   animations.yaml   the animation banks, the animations with their symbol numbers, the spooled sets
+//   skeleton.yaml     the game's bone-name map and the wrestler skeleton
 //   story.yaml     the story scripts
 //   duelcast.yaml  the Duelcast events and the string table of their texts
 //   uisounds.yaml  the interface sounds' symbol numbers
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int MANIFEST_WRESTLER_COUNT = 30;
@@ -20,14 +23,97 @@ constexpr int MANIFEST_UI_SOUND_COUNT = 32;
 // The last progress index of each story: the three Ascentia stories, then every Duelcast story.
 constexpr int MANIFEST_STORY_LAST[4] = {61, 62, 70, 7};
 constexpr int MANIFEST_STORY_END_EVENT = 16;
+constexpr int MANIFEST_CREATED_PLAYER_COUNT = 4;
+constexpr int MANIFEST_BONE_MAP_COUNT = 49;
+constexpr int MANIFEST_SKELETON_BONE_COUNT = 57;
+// Bones 0 to 35 are the ones the bone map names; bone 35 is the root-motion bone.
+constexpr int MANIFEST_MAPPED_BONE_COUNT = 36;
+constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
+// The animation kinds the content generator makes.
+constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
+                                                    "knockDown", "grounded", "getUp", "pin", "pinned",
+                                                    "celebrate", "dejected"};
 
 struct ManifestWrestler {
     std::string displayName;
     int32_t modelCount = 0;
+    std::string wadName;    // costume archives "CHARS/<wadName><n>.WAD"
+    std::string modelName;  // model base name; the costume letter follows
+    std::string shortName;  // two characters
+    int32_t historyid = 0;
+    uint32_t playerStyle = 0;  // one of 0x10, 0x20, 0x40, 0x80
+    uint32_t playerType = 0;   // the wrestler's own bit
+    uint32_t wrestlerId = 0;   // three digits
+    std::string overlayCode;   // three letters or digits
+};
+
+// A created-player record (one per player slot).
+struct ManifestCreatedPlayer {
+    std::string modelName;
+    int32_t modelCount = 0;
+    std::string shortName;
+    int32_t historyid = 0;
+    uint32_t wrestlerId = 0;
 };
 
 struct ManifestArena {
     std::string displayName;
+    std::string wadName;  // "LEVELS/<name>"
+    std::string modelName;
+    std::string levelMovieName;
+    std::string movieFolder;
+    std::string ropeTextures[3];
+};
+
+// What every arena record shares.
+struct ManifestArenaCommon {
+    std::string crowdWadName;
+    std::string crowdLightMap;
+    float lightMapRadius = 0.0f;
+    int32_t numSpotlights = 0;
+    std::string turnbuckleModelName;
+    int32_t crowdsize = 0;
+    int32_t groundtype = 0;
+    bool leatherground = false;
+};
+
+// One animation bank: a "PHA" chunk named `chunk` in `archive`, registered under the data id `bank`.
+struct ManifestAnimBank {
+    std::string name;
+    std::string chunk;
+    std::string archive;
+    uint32_t bank = 0;
+    bool spooled = false;
+};
+
+struct ManifestAnimation {
+    std::string name;
+    int32_t symbol = 0;     // referred to as 0x80000000 + symbol
+    int32_t bank = 0;       // index into GameManifest::animBanks
+    int32_t index = 0;      // place in its bank
+    std::string kind;       // one of MANIFEST_ANIMATION_KINDS
+    bool loop = false;
+    float angle = 0.0f;     // walks: direction of the root motion, degrees
+    int32_t small = -1;     // blend variants: index into GameManifest::animations, or -1
+    int32_t large = -1;
+};
+
+struct ManifestBoneName {
+    std::string name;
+    int32_t boneId = 0;
+};
+
+struct ManifestBone {
+    std::string name;
+    int32_t parent = -1;  // -1 for the root
+    int32_t mirror = 0;   // the bone it swaps with; its own index when mirrored in place
+    int32_t axis = 0;     // mirror axis, 0 for the default
+};
+
+// A spooled set: its name and the symbolic ids of the animations it lists.
+struct ManifestSpooledSet {
+    std::string name;
+    std::vector<int32_t> ids;
 };
 
 struct ManifestStoryEvent {
@@ -56,6 +142,15 @@ struct GameManifest {
     uint32_t duelcastTableId = 0;   // its data id
     std::vector<ManifestDuelcastEvent> duelcast;
     std::vector<int32_t> uiSoundSymbols;
+    std::vector<ManifestCreatedPlayer> createdPlayers;
+    ManifestArena captureArena;
+    ManifestArenaCommon arenaCommon;
+    std::vector<ManifestAnimBank> animBanks;
+    std::vector<ManifestAnimation> animations;
+    std::vector<int32_t> spooledWrestlerSet;        // indices into animations
+    std::vector<int32_t> spooledCreatedPlayerSet;   // indices into animations
+    std::vector<ManifestBoneName> boneMap;
+    std::vector<ManifestBone> bones;
 };
 
 // Reads and checks the manifest in `dataDir`. On failure returns false with "FILE:LINE: what" in `error`.
@@ -67,7 +162,20 @@ uint32_t ManifestDuelcastDescriptionId(const GameManifest& manifest, int event);
 // The Duelcast string table's strings: each event's name, then its description.
 std::vector<std::string> ManifestDuelcastStrings(const GameManifest& manifest);
 // The symbol translation table values: every interface-sound symbol gives its sound's index in the
-// default bank; other symbols give -1.
+// default bank, every animation symbol its animation's id (bank << 16 | index); other symbols give -1.
 std::vector<int32_t> ManifestSymbolValues(const GameManifest& manifest);
+// An animation's engine id (bank << 16 | index) and the symbolic id data refers to it by.
+int32_t ManifestAnimationId(const GameManifest& manifest, const ManifestAnimation& anim);
+inline int32_t ManifestAnimationSymbolId(const ManifestAnimation& anim) {
+    return int32_t(0x80000000u | uint32_t(anim.symbol));
+}
+// The spooled sets in table order: every wrestler's "<code>_" set in roster order, then every created-player
+// set "C<code>" in roster order.
+std::vector<ManifestSpooledSet> ManifestSpooledSets(const GameManifest& manifest);
+// The skeleton mirror table: MANIFEST_MIRROR_TABLE_COUNT rows of {partner, axis}; rows past the skeleton
+// are {-1, 0}.
+std::vector<std::pair<int32_t, int32_t>> ManifestMirrorTable(const GameManifest& manifest);
+// How many costumes the archives of a character code need: the most any row using it has.
+int32_t ManifestCostumeCount(const GameManifest& manifest, const std::string& wadName);
 // The manifest's files, for build dependencies.
 std::vector<std::string> GameManifestFiles();

@@ -1,6 +1,7 @@
 // The script file loader, the sets and scripts it builds, their lookups, and its fatal cases.
 #include <gtest/gtest.h>
 
+#include "GameTables.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
@@ -52,6 +53,19 @@ TEST_F(AnimScriptTest, RecordsWithoutSetsLoadAndReadTheCurrentVersion) {
     EXPECT_EQ(AnimScriptSetVersion(UZQ_AnimScripts[0]), 0x01000830);
     FName none("Anything");
     EXPECT_EQ(FindAnimScript(none), nullptr);
+}
+
+TEST_F(AnimScriptTest, ScriptsFindTheirAnimationInTheAnimationTable) {
+    AnsScript walk = Script("Walk", {});
+    walk.anim = "WalkFwd_01";
+    Load(OneSet({}, {walk, Script("NoSuchAnimation", {})}));
+    FName name("Walk"), missing("NoSuchAnimation");
+    FName anim("WalkFwd_01");
+    EXPECT_EQ(FindAnimScript(name)->mAnimResourceIndex, FindAnimationIndex(anim));
+    EXPECT_STREQ(FindAnimScript(name)->mAnimName.GetName(), "WalkFwd_01");
+    EXPECT_GE(FindAnimScript(name)->mAnimResourceIndex, 0);
+    EXPECT_EQ(QorAnims[FindAnimScript(name)->mAnimResourceIndex].GameName, anim.GetCRC());
+    EXPECT_EQ(FindAnimScript(missing)->mAnimResourceIndex, -1);
 }
 
 TEST_F(AnimScriptTest, LookupsTakeTheLowerSlotAndTheFirstInFileOrder) {

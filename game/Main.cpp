@@ -18,6 +18,7 @@
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameEdit.h"
+#include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "game/UnMiniCore/UnFName.h"
@@ -60,6 +61,7 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
+    GamePawnStaticInit();
     // The names the animation scripts compare against, interned before any script loads.
     AnimScriptStaticInit();
     FName::bExternalMemory = false;

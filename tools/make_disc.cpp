@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AnimScriptCompiler.h"
+#include "tools/lib/TuningData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/PhmVerify.h"
@@ -198,6 +200,15 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
            DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
 }
 
+// Character data, damage setters and aim templates, from DATA-DIR/tuning.
+bool WriteTuning(const std::string& disc, const std::string& data, std::string* error) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (!TuningCompileFolder(data, &files, error)) return false;
+    for (const auto& [path, bytes] : files)
+        if (!DiscWriteFile(disc, "DATA/" + path, bytes, error)) return false;
+    return true;
+}
+
 }  // namespace
 
 // --verify: every archive on the disc read back as the game reads it.
@@ -244,6 +255,7 @@ int main(int argc, char** argv) {
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
+        !WriteTuning(disc, argv[2], &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/NGC/NGC_File.h"
-#include "game/Animation/Src/AnimScriptPawnStandIn.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"

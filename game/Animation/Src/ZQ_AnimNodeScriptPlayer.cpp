@@ -2,6 +2,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/GamePawn/GamePawn.h"
 
 UZQ_AnimNodeScriptPlayer::UZQ_AnimNodeScriptPlayer() { AddClass(TClassBit<UZQ_AnimNodeScriptPlayer>::Bit); }
 
@@ -45,8 +46,7 @@ void ScriptPlayerSetSkipOffset(UZQ_AnimNodeScriptPlayer* player, const void* cmd
 }
 
 FName FName_IdleStance_01_Acrobat, FName_IdleStance_01_Brawler, FName_IdleStance_01_Grappler, FName_IdleStance_01_Striker,
-    FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger, FName_ApronWalk, FName_ApronIdle,
-    FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce, FName_IrishWhipRun,
+    FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger, FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce, FName_IrishWhipRun,
     FName_TB_CLIMB_1, FName_TB_CLIMB_2, FName_ArmDrag, FName_ClimbToApron, FName_IrishRev,
     FName_NGrndRollLeftFaceup_Shared_01_copy, FName_GrndRollLeftFaceup_Shared_01,
     FName_NGrndRollRightFaceup_Shared_01_copy, FName_GrndRollRightFaceup_Shared_01;

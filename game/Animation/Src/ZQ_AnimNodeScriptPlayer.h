@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/UnMiniCore/BaseClass.h"
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
@@ -33,11 +34,6 @@ public:
 
 struct FAnimBlendChild {
     UAnimNode* Anim;
-};
-
-class USkeletalMeshComponent {
-public:
-    AActor* Owner = nullptr;
 };
 
 class UAnimNodeBlendBase : public UAnimNode {
@@ -82,10 +78,11 @@ public:
 int32_t ScriptPlayerGetSkipOffset(const UZQ_AnimNodeScriptPlayer* player, const void* cmd);
 void ScriptPlayerSetSkipOffset(UZQ_AnimNodeScriptPlayer* player, const void* cmd, int32_t offset);
 
-// The script player's names, interned at start-up in this order.
+// The script player's names, interned at start-up in this order (FName_ApronWalk and FName_ApronIdle
+// are the pawn's).
 extern FName FName_IdleStance_01_Acrobat, FName_IdleStance_01_Brawler, FName_IdleStance_01_Grappler,
-    FName_IdleStance_01_Striker, FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger, FName_ApronWalk,
-    FName_ApronIdle, FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce,
+    FName_IdleStance_01_Striker, FName_IdleStance_01, FName_Disable, FName_AnimationFinishedTrigger,
+    FName_GrabHipTossA2, FName_GrabHipTossA1, FName_PowerGrabNeckbreakerA, FName_RopeBounce,
     FName_IrishWhipRun, FName_TB_CLIMB_1, FName_TB_CLIMB_2, FName_ArmDrag, FName_ClimbToApron, FName_IrishRev,
     FName_NGrndRollLeftFaceup_Shared_01_copy, FName_GrndRollLeftFaceup_Shared_01,
     FName_NGrndRollRightFaceup_Shared_01_copy, FName_GrndRollRightFaceup_Shared_01;

@@ -8,9 +8,10 @@
 
 #include "AnimScriptCmdTables.h"
 #include "engine/NGC/NGC_Debug.h"
-#include "game/Animation/Src/AnimScriptPawnStandIn.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommands.h"
+#include "game/GamePawn/GameAimTemplates.h"
 #include "game/Main.h"
 
 // ---- Value reads
@@ -270,11 +271,13 @@ int32_t TruncToInt(float v) {
 // The whole part of a float as a divisor; 0 when the value has none.
 int32_t WholePart(float v) { return TruncToInt(v); }
 
+// True when the pawn is in a locomotion state, or has no state (a pawn without a state machine
+// counts as having none).
 bool InLocomotionState(AGamePawn* pawn) {
-    // A pawn without a state machine has no state.
-    if (!pawn->AnimFSM || !pawn->AnimFSM->CurrentState) return true;
+    const FAnimScriptStateView* state = AnimScriptStateOf(pawn);
+    if (!state) return true;
     for (const FName& name : LocomotionNames)
-        if (pawn->AnimFSM->CurrentState->InternalName == name) return true;
+        if (state->InternalName == name) return true;
     return false;
 }
 
@@ -357,7 +360,7 @@ void ZQ_AnimScriptCmd_ControllerActive::Serialize(FArchive& Ar, UZQ_AnimScript* 
 }
 
 void ZQ_AnimScriptCmd_ControllerActive::Run(UZQ_AnimNodeScriptPlayer* player) {
-    if (AGamePawn* pawn = AnimScriptFindPawn(player)) pawn->SetStickEnabled(mEnabled);
+    if (AGamePawn* pawn = AnimScriptFindPawn(player)) AnimScriptSetStickEnabled(pawn, mEnabled);
 }
 
 void ZQ_AnimScriptCmd_PlayerHittable::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
@@ -395,14 +398,14 @@ void ZQ_AnimScriptCmd_AimBoneController::Serialize(FArchive& Ar, UZQ_AnimScript*
     const char* text = *templateName;
     if (templateName.Len() > 15) text += 15;
     const FName name = *text ? FName(text) : AnimScriptNoneName();
-    if (name.Index != 0 && !USkelControlAimBone::GetTemplateInfo(name))
+    if (name.Index != 0 && !GetTemplateInfo(name))
         QorAssertFail("0", "ZQ_AnimScriptCommands", __LINE__, "Unknown AimBone template name.\n");
 }
 
 void ZQ_AnimScriptCmd_AimBoneController::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = AnimScriptFindPawn(player);
-    if (!pawn || !pawn->AnimFSM || !pawn->AnimFSM->CurrentState) return;
-    FAnimState* state = pawn->AnimFSM->CurrentState;
+    FAnimScriptStateView* state = pawn ? AnimScriptStateOf(pawn) : nullptr;
+    if (!state) return;
     for (int32_t i = 0; i < state->bHasAimData; ++i) {
         if (!state->AimBoneControls || !pawn->TargetPawn) continue;
         state->AimBoneControls[i]->QueueAiming(mBoneTarget, pawn->Mesh, pawn->TargetPawn->Mesh, mDurationInTicks,
@@ -440,7 +443,7 @@ void ZQ_AnimScriptCmd_MovePawnToOffsetLocation::Run(UZQ_AnimNodeScriptPlayer* pl
     AGamePawn* pawn = AnimScriptFindPawn(player);
     // A flight of no frames has no velocity: such a command does nothing.
     if (!pawn || mTicksToReach < 1) return;
-    AGamePawn* attacker = pawn->GetOpponentFromTargetEnum(5);
+    AGamePawn* attacker = AnimScriptOpponentFromTargetEnum(pawn, 5);
     if (!attacker) return;
     FVector anchor = attacker->Location;
     if (mBoneNameToOffsetFrom.Index != 0) anchor = AnimScriptGetBoneLocation(attacker->Mesh, mBoneNameToOffsetFrom);
@@ -453,7 +456,7 @@ void ZQ_AnimScriptCmd_MovePawnToOffsetLocation::Run(UZQ_AnimNodeScriptPlayer* pl
     const FVector dest(anchor.x + d.x * float(mOffsetX), anchor.y + d.y * float(mOffsetZ), anchor.z + d.z * float(mOffsetY));
     const FVector D(dest.x - pawn->Location.x, dest.y - pawn->Location.y, dest.z - pawn->Location.z);
     const float T = float(mTicksToReach);
-    const float g = pawn->GetGravityZ();
+    const float g = AnimScriptGravityZ();
     pawn->ZQ_Velocity.x = D.x / T;
     pawn->ZQ_Velocity.y = D.y / T - 0.5f * g * T - 0.5f * g;
     pawn->ZQ_Velocity.z = D.z / T;
@@ -596,7 +599,7 @@ void ZQ_AnimScriptCmd_SetZVelocity::Run(UZQ_AnimNodeScriptPlayer* player) {
         return;
     }
     pawn->TicksToInterpVelocityZ = float(T - 1);
-    pawn->InterpVelocityDeltaVec.y = (mVelocity + offset - float(T) * pawn->GetGravityZ()) / float(T);
+    pawn->InterpVelocityDeltaVec.y = (mVelocity + offset - float(T) * AnimScriptGravityZ()) / float(T);
     pawn->ZQ_Velocity.y = pawn->InterpVelocityDeltaVec.y;
 }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/Animation/Src/AnimScriptPawnStandIn.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 
 void ZQ_AnimScriptCmd_SetAttackerVelocityXYScaled::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
@@ -31,8 +31,6 @@ void ZQ_AnimScriptCmd_SetAttackerVelocityXYScaled::Run(UZQ_AnimNodeScriptPlayer*
     attacker->ZQ_Velocity.x = x;
     attacker->ZQ_Velocity.z = z;
 }
-
-const void* USkelControlAimBone::GetTemplateInfo(FName) { return nullptr; }
 
 void USkelControlAimBone::QueueAiming(const FName& bone, USkeletalMeshComponent*, USkeletalMeshComponent*, int, int,
                                       int, FVector& offset) {

@@ -18,11 +18,9 @@ public:
     float mScale = 0.0f, mMinFacingVelocity = 0.0f;
 };
 
-// Stand-in for the aim-bone controller until the aim templates are loaded: no template is known, so
-// a script naming one does not load.
+// Stand-in for the aim-bone controller of an animation state: it notes the aims queued on it.
 class USkelControlAimBone {
 public:
-    static const void* GetTemplateInfo(FName name);
     void QueueAiming(const FName& bone, USkeletalMeshComponent* self, USkeletalMeshComponent* target, int duration,
                      int blendIn, int blendOut, FVector& offset);
 

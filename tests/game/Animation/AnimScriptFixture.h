@@ -3,12 +3,13 @@
 // and a pawn rig (pawn, mesh, play-animation node, script player) for the commands to act on.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/NGC/NGC_File.h"
-#include "game/Animation/Src/AnimScriptPawnStandIn.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
@@ -133,7 +134,8 @@ inline BeWriter& Str(BeWriter& w, const std::string& s) {
     return w.U8(0);
 }
 
-// A pawn whose mesh is animated by a script player over one play-animation node.
+// A pawn whose mesh is animated by a script player over one play-animation node, with a current
+// animation state of its own ("Idle" at first) that the commands read.
 struct PawnRig {
     PawnRig() {
         mesh.Owner = &pawn;
@@ -141,16 +143,32 @@ struct PawnRig {
         player.SkelComponent = &mesh;
         new (player.Children) FAnimBlendChild{&anim};
         pawn.StatTracker = &stats;
-        pawn.AnimFSM = &machine;
-        machine.CurrentState = &state;
+        pawn.RotationInfo = &rotation;
         state.InternalName = FName("Idle");
         pawn.CurrentAnimSeq = &anim;
+        Rigs().push_back(this);
+        AnimScriptStateOf = &StateOf;
     }
+    ~PawnRig() { Rigs().erase(std::find(Rigs().begin(), Rigs().end(), this)); }
+    PawnRig(const PawnRig&) = delete;
+    PawnRig& operator=(const PawnRig&) = delete;
+
+    static std::vector<PawnRig*>& Rigs() {
+        static std::vector<PawnRig*> rigs;
+        return rigs;
+    }
+    static FAnimScriptStateView* StateOf(AGamePawn* pawn) {
+        for (PawnRig* rig : Rigs())
+            if (&rig->pawn == pawn) return rig->hasState ? &rig->state : nullptr;
+        return nullptr;
+    }
+
     AGamePawn pawn;
     USkeletalMeshComponent mesh;
     UZQ_AnimNodePlayAnimation anim;
     UZQ_AnimNodeScriptPlayer player;
     UGamePawnStatTracker stats;
-    UZQ_AnimMachine machine;
-    FAnimState state;
+    UGamePlayerRotation rotation;
+    FAnimScriptStateView state;
+    bool hasState = true;
 };

@@ -26,12 +26,13 @@ TEST_F(PawnCommands, EnergyCostAndHittableAndStick) {
         MakeCmd<ZQ_AnimScriptCmd_PlayerHittable>(Image().S32(value).Bytes())->Run(&rig.player);
         EXPECT_EQ(rig.pawn.bCanBeHit, 0) << value;
     }
-    rig.pawn.bRunning = 1;
+    rig.pawn.IsRunning = 1;
+    rig.pawn.bControllerEnabled = 1;
     auto* stick = MakeCmd<ZQ_AnimScriptCmd_ControllerActive>(Image().S32(0).Bytes());
     EXPECT_EQ(stick->ZQ_AnimScriptCmd::mEnabled, 1);
     stick->Run(&rig.player);
-    EXPECT_EQ(rig.pawn.bStickEnabled, 0);
-    EXPECT_EQ(rig.pawn.bRunning, 0);
+    EXPECT_EQ(rig.pawn.bControllerEnabled, 0);
+    EXPECT_EQ(rig.pawn.IsRunning, 0);
 }
 
 TEST_F(PawnCommands, LeapAtHomingShortensOnlyARunningHoming) {

@@ -230,8 +230,8 @@ TEST_F(TimeLine, PlayRateLeavesLocomotionStatesAlone) {
     rig.pawn.CurrentAnimSeq = &rig.anim;
     reset->Run(&rig.player);
     EXPECT_EQ(rig.anim.Rate, 1.0f);
-    // A pawn without a state machine counts as having no state.
-    rig.pawn.AnimFSM = nullptr;
+    // A pawn without a current state changes nothing.
+    rig.hasState = false;
     rate->Run(&rig.player);
     EXPECT_EQ(rig.anim.Rate, 1.0f);
 }

@@ -1,0 +1,75 @@
+// Small geometry helpers of the game layer.
+#include "game/GamePawn/GameMath.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float SMALL_NUMBER = 1e-8f;
+
+// The position along the ray (u) and along the segment (v) where the two lines cross; false when
+// they are parallel or the segment has no length.
+bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
+                          const FVector& LinePt2, float& u, float& v) {
+    const float p1x = RayOrigin.x, p1z = RayOrigin.z;
+    const float p2x = RayOrigin.x + RayDir.x, p2z = RayOrigin.z + RayDir.z;
+    const float p3x = LinePt1.x, p3z = LinePt1.z;
+    const float p4x = LinePt2.x, p4z = LinePt2.z;
+    const float RayLinePerpProduct = (p4z - p3z) * (p2x - p1x) - (p4x - p3x) * (p2z - p1z);
+    if (std::fabs(RayLinePerpProduct) < SMALL_NUMBER) return false;
+    u = ((p4x - p3x) * (p1z - p3z) - (p4z - p3z) * (p1x - p3x)) / RayLinePerpProduct;
+    v = ((p2x - p1x) * (p1z - p3z) - (p2z - p1z) * (p1x - p3x)) / RayLinePerpProduct;
+    return u >= 0.0f && v >= 0.0f && v <= 1.0f;
+}
+
+}  // namespace
+
+float GameEngineMathSlerpVectors(FVector& Res, const FVector From, const FVector To, float TValue) {
+    float cosom = From.DotProduct(To);
+    if (cosom < 0.00001f) cosom = -cosom;
+    float scale0, scale1;
+    if (1.0f - cosom > 0.00001f) {
+        const float omega = std::acos(cosom);
+        const float sinom = std::sin(omega);
+        scale0 = std::sin((1.0f - TValue) * omega) / sinom;
+        scale1 = std::sin(TValue * omega) / sinom;
+    } else {
+        scale0 = 1.0f - TValue;
+        scale1 = TValue;
+    }
+    Res = scale0 * From + scale1 * To;
+    const FVector Gap(From.x - Res.x, From.y - Res.y, From.z - Res.z);
+    return Gap.Size();
+}
+
+FVector SnapDirectionVectorToAngle(FVector VectorToSnap, float AngleToSnapToInDegrees) {
+    if (AngleToSnapToInDegrees == 0.0f) {
+        FVector Flat(VectorToSnap.x, 0.0f, VectorToSnap.z);
+        Flat.Normalize(1e-8f);
+        return Flat;
+    }
+    const float Yaw = VectorToSnap.Rotation().Yaw;
+    const int k = int(std::floor(Yaw / AngleToSnapToInDegrees + 0.5f));
+    const float m = AngleToSnapToInDegrees * float(k);
+    // Turning (1, 0, 0) by -m about Y: the table entry a quarter turn before the cosine is -sin m.
+    const int32_t Index = MathTableIndex(-m * float(COS_TABLE_SIZE) / 360.0f);
+    FVector Result(MathTableCos(Index), 0.0f, -MathTableSin(Index));
+    Result.Normalize(1e-8f);
+    return Result;
+}
+
+int ComputeRayLineSegmentIntersection2D(FVector& ResultPt, const FVector& RayOrigin, const FVector& RayDir,
+                                        const FVector& LinePt1, const FVector& LinePt2) {
+    float u, v;
+    if (!RaySegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
+    ResultPt = FVector(RayOrigin.x + u * RayDir.x, 0.0f, RayOrigin.z + u * RayDir.z);
+    return 1;
+}
+
+int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayOrigin, const FVector& RayDir,
+                                        const FVector& LinePt1, const FVector& LinePt2) {
+    float u, v;
+    if (!RaySegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
+    RayParameter = u;
+    return 1;
+}

@@ -1,0 +1,226 @@
+// Character data: the file read field by field, tables and abilities, damaged files, the pawn set-up
+// from a record and the accessors of a pawn with and without one.
+#include "game/GameGame/GameCharacterData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/GamePawn/GamePawn.h"
+#include "tests/game/GameGame/DiscFolderFixture.h"
+#include "tests/support/ReportCapture.h"
+#include "tools/lib/TuningData.h"
+
+namespace {
+
+// A record with twenty health and stun values, written through the shared field list.
+struct FRecordSpec {
+    int32_t HealthCount = 20;
+    int32_t StunCount = 20;
+    int32_t nHealth = 50;
+    int32_t nStun = 50;
+};
+
+class CharacterDataTest : public DiscFolderTest {
+protected:
+    void TearDown() override {
+        for (UGameCharacterData* D : m_Loaded) {
+            delete D->aHealthTable;
+            delete D->aStunTable;
+            delete D;
+        }
+        DiscFolderTest::TearDown();
+    }
+    std::vector<uint8_t> Bytes(const FRecordSpec& Spec) {
+        UGameCharacterData D;
+        D.CharacterName = FName("Test Wrestler");
+        D.IntroCinemaLevelName = FString("INTRO01");
+        D.Scale = 1.25f;
+        D.broadPhaseRadius = 40.0f;
+        D.GroundLengthScale = 2.0f;
+        D.GroundWidthScale = 3.0f;
+        D.MomentumLimit = 120;
+        D.CounterDecayTimer_Hard = 0.5f;
+        D.ClassType = 4;
+        auto Table = [](int32_t Count, float Base) {
+            if (Count == 0) return static_cast<UGameAttributeTable*>(nullptr);
+            auto* T = new UGameAttributeTable;
+            for (int32_t i = 0; i < Count; ++i) new (T->Table) float(Base + float(i) * 10.0f + 0.9f);
+            return T;
+        };
+        D.aHealthTable = Table(Spec.HealthCount, 500.0f);
+        D.aStunTable = Table(Spec.StunCount, 200.0f);
+        new (D.MBAbilities) uint8_t(7);
+        new (D.MBAbilities) uint8_t(200);
+        D.nHealth = Spec.nHealth;
+        D.nStun = Spec.nStun;
+        D.nPower = 11;
+        D.nAgility = 16;
+        D.SpecialMoveIcon3 = 9;
+        D.AudioGruntAsset = 5;
+        std::vector<uint8_t> Out = CharacterDataBytes(D);
+        delete D.aHealthTable;
+        delete D.aStunTable;
+        return Out;
+    }
+    UGameCharacterData* Load(const std::vector<uint8_t>& FileBytes, const char* Short = "TT") {
+        Write(std::string("TMPLATES/DATA") + Short + "BE.BIN", FileBytes);
+        m_Loaded.push_back(LoadCharacterDataFile(Short));
+        return m_Loaded.back();
+    }
+    std::vector<UGameCharacterData*> m_Loaded;
+};
+
+TEST_F(CharacterDataTest, ReadsEveryFieldInFileOrder) {
+    UGameCharacterData* D = Load(Bytes({}));
+    EXPECT_STREQ(D->CharacterName.GetName(), "Test Wrestler");
+    EXPECT_STREQ(*D->IntroCinemaLevelName, "INTRO01");
+    EXPECT_EQ(D->Scale, 1.25f);
+    EXPECT_EQ(D->broadPhaseRadius, 40.0f);
+    EXPECT_EQ(D->MomentumLimit, 120);
+    EXPECT_EQ(D->CounterDecayTimer_Hard, 0.5f);
+    EXPECT_EQ(D->ClassType, 4);
+    ASSERT_NE(D->aHealthTable, nullptr);
+    EXPECT_EQ(D->aHealthTable->Table.Num(), 20);
+    ASSERT_EQ(D->MBAbilities.Num(), 2);
+    EXPECT_EQ(D->MBAbilities(1), 200);
+    EXPECT_EQ(D->nPower, 11);
+    EXPECT_EQ(D->nAgility, 16);
+    EXPECT_EQ(D->SpecialMoveIcon3, 9);
+    EXPECT_EQ(D->AudioGruntAsset, 5);
+    EXPECT_EQ(D->MomentumData, nullptr);
+    // Tables the file does not carry stay null.
+    EXPECT_EQ(D->aPowerTable, nullptr);
+    EXPECT_EQ(D->aGrapplingTable, nullptr);
+}
+
+struct LevelCase {
+    const char* Rule;
+    FRecordSpec Spec;
+    int32_t Health;
+    int32_t StunLimit;
+    friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.Rule; }
+};
+
+class CharacterLevels : public CharacterDataTest, public testing::WithParamInterface<LevelCase> {};
+
+TEST_P(CharacterLevels, PickTheTableEntryAndTruncateIt) {
+    const LevelCase& c = GetParam();
+    UGameCharacterData* D = Load(Bytes(c.Spec));
+    AGamePawn Pawn;
+    D->SetupPawnComponents(&Pawn);
+    for (const FGameHealthPart* Part : {&Pawn.m_Body, &Pawn.m_Head, &Pawn.m_Arms, &Pawn.m_Legs}) {
+        EXPECT_EQ(Part->total, c.Health);
+        EXPECT_EQ(Part->Current, c.Health);
+    }
+    EXPECT_EQ(Pawn.StunLimit, c.StunLimit);
+    EXPECT_EQ(Pawn.MaximumMomentum, 120.0f);
+    EXPECT_EQ(Pawn.broadPhaseRadius, 40.0f);
+    EXPECT_EQ(Pawn.GroundWidthScale, 3.0f);
+    EXPECT_EQ(Pawn.CharacterDataAsset, D);
+}
+
+// Entry i holds 500 + 10 i + 0.9 (health) and 200 + 10 i + 0.9 (stun).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharacterLevels,
+    testing::Values(LevelCase{"NoTablesGiveAThousand", {0, 0, 99, 99}, 1000, 1000},
+                    LevelCase{"Level99IsEntry19", {20, 20, 99, 99}, 690, 390},
+                    LevelCase{"Level100IsEntry0", {20, 20, 100, -1}, 500, 200},
+                    LevelCase{"Level37IsEntry7", {20, 20, 37, 37}, 570, 270},
+                    LevelCase{"StunTableAloneIsNotUsed", {0, 20, 37, 37}, 1000, 1000},
+                    LevelCase{"ShortTableClampsToItsLastEntry", {3, 3, 99, 99}, 520, 220}),
+    [](const testing::TestParamInfo<LevelCase>& Info) { return Info.param.Rule; });
+
+TEST_F(CharacterDataTest, ALevelBeyondAShortTableIsReported) {
+    UGameCharacterData* D = Load(Bytes({3, 20, 99, 10}));
+    AGamePawn Pawn;
+    ReportCapture Report;
+    D->SetupPawnComponents(&Pawn);
+    EXPECT_EQ(Report.Text(), "SetupPawnComponents: level 99 beyond table (3 entries)\n");
+}
+
+TEST_F(CharacterDataTest, AbilityIsTheFirstByteOfItsEntry) {
+    std::vector<uint8_t> File = Bytes({});
+    // The abilities follow the two twenty-entry tables: count at 176 + 84 + 84.
+    const size_t At = CHARACTER_FIXED_BYTES + 84 + 84 + 4;
+    const uint8_t Entries[8] = {0x07, 0, 0, 0, 0, 0, 0, 0x07};
+    std::copy(Entries, Entries + 8, File.begin() + long(At));
+    UGameCharacterData* D = Load(File);
+    ASSERT_EQ(D->MBAbilities.Num(), 2);
+    EXPECT_EQ(D->MBAbilities(0), 7);
+    EXPECT_EQ(D->MBAbilities(1), 0);
+}
+
+TEST_F(CharacterDataTest, AHugeCountStopsTheReadWithAMessage) {
+    std::vector<uint8_t> File = Bytes({});
+    File[CHARACTER_FIXED_BYTES] = 0x7F;
+    File[CHARACTER_FIXED_BYTES + 1] = File[CHARACTER_FIXED_BYTES + 2] = File[CHARACTER_FIXED_BYTES + 3] = 0xFF;
+    ReportCapture Report;
+    UGameCharacterData* D = Load(File);
+    EXPECT_EQ(Report.Text(), "LoadCharacterDataFile: bad count in TMPLATES/DATATTBE.BIN\n");
+    EXPECT_EQ(D->ClassType, 4);
+    EXPECT_EQ(D->aHealthTable, nullptr);
+    EXPECT_EQ(D->nHealth, 0);
+    EXPECT_EQ(D->MBAbilities.Num(), 0);
+}
+
+TEST_F(CharacterDataTest, ATruncatedFileLeavesTheUnreadFieldsZero) {
+    std::vector<uint8_t> File = Bytes({});
+    File.resize(CHARACTER_FIXED_BYTES + 2);
+    UGameCharacterData* D = Load(File);
+    EXPECT_EQ(D->ClassType, 4);
+    EXPECT_EQ(D->MomentumLimit, 120);
+    EXPECT_EQ(D->aHealthTable, nullptr);
+    EXPECT_EQ(D->nStun, 0);
+    EXPECT_EQ(D->AudioGruntAsset, 0);
+}
+
+TEST_F(CharacterDataTest, ANameFillingItsFieldEndsAtTheField) {
+    std::vector<uint8_t> File = Bytes({});
+    for (size_t i = 0; i < CHARACTER_TEXT_BYTES; ++i) File[i] = 'N';  // no terminator in the field
+    UGameCharacterData* D = Load(File);
+    EXPECT_EQ(std::string(D->CharacterName.GetName()), std::string(CHARACTER_TEXT_BYTES, 'N'));
+    EXPECT_STREQ(*D->IntroCinemaLevelName, "INTRO01");
+}
+
+TEST_F(CharacterDataTest, AMissingFileGivesAZeroRecordAndOnlyTheFileLayersLine) {
+    ReportCapture Report;
+    std::unique_ptr<UGameCharacterData> D(LoadCharacterDataFile("ZZ"));
+    EXPECT_EQ(Report.Text(), "Fileopen: Unable to open file \"TMPLATES/DATAZZBE.BIN\"\n");
+    EXPECT_EQ(D->ClassType, 0);
+    EXPECT_EQ(D->Scale, 0.0f);
+    AGamePawn Pawn;
+    D->SetupPawnComponents(&Pawn);
+    EXPECT_EQ(Pawn.m_Head.total, 1000);
+    EXPECT_EQ(Pawn.StunLimit, 1000);
+    EXPECT_EQ(Pawn.MaximumMomentum, 0.0f);
+    EXPECT_EQ(Pawn.CTA_GetClassType(), 0);
+}
+
+TEST(CharacterAccessors, APawnWithoutARecordAnswersTheDefaults) {
+    AGamePawn Pawn;
+    EXPECT_EQ(Pawn.CTA_GetClassType(), 255);
+    EXPECT_EQ(Pawn.CTA_GetGrapplingAttr(), -1);
+    EXPECT_EQ(Pawn.CTA_GetPowerAttr(), -1);
+    EXPECT_EQ(Pawn.CTA_GetCounterDecayTimer_Easy(), -1.0f);
+    EXPECT_EQ(Pawn.CTA_GetCounterDecayTimer_Norm(), -1.0f);
+    EXPECT_EQ(Pawn.CTA_GetCounterDecayTimer_Hard(), -1.0f);
+    EXPECT_EQ(Pawn.CTA_GetNumMBAbilities(), 0);
+    EXPECT_EQ(Pawn.CTA_GetMBAbility(3), 0);
+    EXPECT_EQ(Pawn.CTA_GetMomentumData(), nullptr);
+    EXPECT_EQ(Pawn.CTA_GetPowerTable(), nullptr);
+    EXPECT_EQ(Pawn.CTA_GetGrapplingTable(), nullptr);
+}
+
+TEST_F(CharacterDataTest, AccessorsReadThePawnsRecord) {
+    UGameCharacterData* D = Load(Bytes({}));
+    AGamePawn Pawn;
+    D->SetupPawnComponents(&Pawn);
+    EXPECT_EQ(Pawn.CTA_GetClassType(), 4);
+    EXPECT_EQ(Pawn.CTA_GetPowerAttr(), 11);
+    EXPECT_EQ(Pawn.CTA_GetCounterDecayTimer_Hard(), 0.5f);
+    EXPECT_EQ(Pawn.CTA_GetNumMBAbilities(), 2);
+    EXPECT_EQ(Pawn.CTA_GetMBAbility(0), 7);
+}
+
+}  // namespace

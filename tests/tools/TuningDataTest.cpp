@@ -1,0 +1,91 @@
+// The tuning files of the sample disc: the sources under data/tuning compile, every file reads back
+// through the game's loader into the bytes written, the five setters differ, and bad sources fail.
+#include "tools/lib/TuningData.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/game/GameGame/DiscFolderFixture.h"
+
+namespace {
+
+class TuningDataTest : public DiscFolderTest {};
+
+TEST_F(TuningDataTest, SampleSourcesRoundTripThroughTheGamesLoaders) {
+    std::map<std::string, std::vector<uint8_t>> Files;
+    std::string Error;
+    ASSERT_TRUE(TuningCompileFolder(TORVANE_DATA_DIR, &Files, &Error)) << Error;
+    for (const auto& [Path, Bytes] : Files) Write(Path, Bytes);
+    ASSERT_TRUE(Files.count("ANS/AIM_TPL.BIN"));
+    EXPECT_TRUE(Files["ANS/AIM_TPL.BIN"].empty());
+    std::set<std::vector<uint8_t>> Setters;
+    for (const char* Tag : {"ACR", "BRA", "GRA", "BGM", "BSA"})
+        Setters.insert(Files.at(std::string("DAMSETS/DAM") + Tag + "BE.BIN"));
+    EXPECT_EQ(Setters.size(), 5u);
+    const uint32_t Styles[] = {0, 0x10, 0x20, 0x40, 0x80};
+    for (uint32_t Style : Styles) {
+        UZQ_DamageSetter S;
+        S.LoadData(Style);
+        EXPECT_EQ(S.EnergyCostRun, 0.01f);
+        char Name[64];
+        DamageSetterFileName(Name, sizeof(Name), Style);
+        EXPECT_EQ(DamageSetterBytes(S), Files.at(Name)) << Name;
+    }
+    int Characters = 0;
+    for (const auto& [Path, Bytes] : Files) {
+        if (Path.rfind("TMPLATES/DATA", 0) != 0) continue;
+        ++Characters;
+        const std::string Short = Path.substr(13, 2);
+        UGameCharacterData* D = LoadCharacterDataFile(Short.c_str());
+        EXPECT_EQ(CharacterDataBytes(*D), Bytes) << Path;
+        ASSERT_NE(D->aHealthTable, nullptr);
+        EXPECT_EQ(D->aHealthTable->Table.Num(), 20);
+        EXPECT_EQ(D->aStunTable->Table.Num(), 20);
+        delete D->aHealthTable;
+        delete D->aStunTable;
+        delete D;
+    }
+    EXPECT_GT(Characters, 0);
+}
+
+TEST_F(TuningDataTest, AbilitiesAreWrittenAsAByteAndThreeZeros) {
+    UGameCharacterData D;
+    std::string Error;
+    ASSERT_TRUE(CharacterDataFromYaml(YAML::Load("{abilities: [7, 255]}"), YAML::Node(), D, &Error)) << Error;
+    const std::vector<uint8_t> Bytes = CharacterDataBytes(D);
+    const size_t At = CHARACTER_FIXED_BYTES + 4 + 4;  // the count, after two empty tables
+    const std::vector<uint8_t> Expected = {0, 0, 0, 2, 7, 0, 0, 0, 255, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(Bytes.begin() + long(At), Bytes.begin() + long(At) + 12), Expected);
+}
+
+struct BadSource {
+    const char* Rule;
+    const char* Yaml;
+    const char* Error;
+};
+
+TEST(TuningSources, BadCharacterSourcesAreRefused) {
+    const BadSource Cases[] = {
+        {"UnknownKey", "{helth: 5}", "unknown character field helth"},
+        {"LongName", "{name: \"0123456789012345678901234567890123456789012345678901234567890123\"}",
+         "character field name: longer than 63 characters"},
+        {"AbilityNotAByte", "{abilities: [256]}", "character field abilities: an ability is not a byte"},
+        {"MomentumData", "{momentum: 1}", "character field momentum: momentum data cannot be written yet (use 0)"},
+    };
+    for (const BadSource& c : Cases) {
+        UGameCharacterData D;
+        std::string Error;
+        EXPECT_FALSE(CharacterDataFromYaml(YAML::Load(c.Yaml), YAML::Node(), D, &Error)) << c.Rule;
+        EXPECT_EQ(Error, c.Error) << c.Rule;
+    }
+    UZQ_DamageSetter S;
+    std::string Error;
+    EXPECT_FALSE(DamageSetterFromYaml(YAML::Load("{Strik: 1}"), YAML::Node(), S, &Error));
+    EXPECT_EQ(Error, "unknown damage setter field Strik");
+    EXPECT_FALSE(DamageSetterFromYaml(YAML::Load("{Strike_StylePoints: 300}"), YAML::Node(), S, &Error));
+}
+
+}  // namespace

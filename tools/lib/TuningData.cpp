@@ -1,0 +1,299 @@
+// The tuning files of the sample disc: character data, damage setters and aim templates.
+#include "tools/lib/TuningData.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstring>
+#include <set>
+
+#include "tools/lib/BeWriter.h"
+
+namespace {
+
+// Writes the character data fields in file order.
+struct FCharacterWriter {
+    BeWriter Out;
+    bool Text(const char*, FName& Field) {
+        const char* Name = Field.Index != 0 ? Field.GetName() : "";
+        Out.Text(Name ? Name : "", CHARACTER_TEXT_BYTES);
+        return true;
+    }
+    bool Text(const char*, FString& Field) {
+        Out.Text(Field.Num() ? std::string(*Field) : std::string(), CHARACTER_TEXT_BYTES);
+        return true;
+    }
+    bool F32(const char*, float& Field) {
+        Out.F32(Field);
+        return true;
+    }
+    bool I32(const char*, int32_t& Field) {
+        Out.S32(Field);
+        return true;
+    }
+    bool U8(const char*, uint8_t& Field) {
+        Out.U8(Field);
+        return true;
+    }
+    bool FloatTable(const char*, UGameAttributeTable*& Table) {
+        const int32_t N = Table ? Table->Table.Num() : 0;
+        Out.S32(N);
+        for (int32_t i = 0; i < N; ++i) Out.F32(Table->Table(i));
+        return true;
+    }
+    bool Abilities(const char*, TArrayNoInit<uint8_t>& List) {
+        Out.S32(List.Num());
+        // The ability is the entry's first byte; the other three stay zero.
+        for (int32_t i = 0; i < List.Num(); ++i) Out.U8(List(i)).Zeros(3);
+        return true;
+    }
+    bool Momentum(const char*, UGameMomentumData*& Data) {
+        // Momentum data carries buff parameter records, which the tools do not write yet.
+        (void)Data;
+        Out.S32(0);
+        return true;
+    }
+};
+
+// A key that is present with a value.
+bool Has(const YAML::Node& N) { return N.IsDefined() && !N.IsNull(); }
+
+// Reads the character data fields from YAML.
+struct FCharacterYamlReader {
+    const YAML::Node& Entry;
+    const YAML::Node& Defaults;
+    std::string* error;
+    std::set<std::string> Known;
+
+    YAML::Node Find(const char* Key) {
+        Known.insert(Key);
+        if (Entry.IsMap() && Entry[Key]) return Entry[Key];
+        if (Defaults.IsMap() && Defaults[Key]) return Defaults[Key];
+        return YAML::Node();
+    }
+    bool Fail(const char* Key, const char* What) {
+        *error = std::string("character field ") + Key + ": " + What;
+        return false;
+    }
+    bool Text(const char* Key, FName& Field) {
+        YAML::Node N = Find(Key);
+        const std::string Text = Has(N) ? N.as<std::string>() : std::string();
+        if (Text.size() >= CHARACTER_TEXT_BYTES) return Fail(Key, "longer than 63 characters");
+        Field = FName(Text.c_str());
+        return true;
+    }
+    bool Text(const char* Key, FString& Field) {
+        YAML::Node N = Find(Key);
+        const std::string Text = Has(N) ? N.as<std::string>() : std::string();
+        if (Text.size() >= CHARACTER_TEXT_BYTES) return Fail(Key, "longer than 63 characters");
+        if (!Text.empty()) Field = FString(Text.c_str());
+        return true;
+    }
+    bool F32(const char* Key, float& Field) {
+        YAML::Node N = Find(Key);
+        if (Has(N)) Field = N.as<float>();
+        return true;
+    }
+    bool I32(const char* Key, int32_t& Field) {
+        YAML::Node N = Find(Key);
+        if (Has(N)) Field = N.as<int32_t>();
+        return true;
+    }
+    bool U8(const char* Key, uint8_t& Field) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        const int Value = N.as<int>();
+        if (Value < 0 || Value > 255) return Fail(Key, "not a byte");
+        Field = uint8_t(Value);
+        return true;
+    }
+    bool FloatTable(const char* Key, UGameAttributeTable*& Table) {
+        YAML::Node N = Find(Key);
+        if (!Has(N) || N.size() == 0) return true;
+        Table = new UGameAttributeTable;
+        for (const YAML::Node& V : N) new (Table->Table) float(V.as<float>());
+        return true;
+    }
+    bool Abilities(const char* Key, TArrayNoInit<uint8_t>& List) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        for (const YAML::Node& V : N) {
+            const int Value = V.as<int>();
+            if (Value < 0 || Value > 255) return Fail(Key, "an ability is not a byte");
+            new (List) uint8_t(uint8_t(Value));
+        }
+        return true;
+    }
+    bool Momentum(const char* Key, UGameMomentumData*&) {
+        YAML::Node N = Find(Key);
+        if (Has(N) && N.as<int>() != 0) return Fail(Key, "momentum data cannot be written yet (use 0)");
+        return true;
+    }
+};
+
+bool CheckKeys(const YAML::Node& Entry, const std::set<std::string>& Known, const char* What,
+               std::string* error) {
+    if (!Entry.IsMap()) return true;
+    for (const auto& Pair : Entry) {
+        const std::string Key = Pair.first.as<std::string>();
+        if (!Known.count(Key)) {
+            *error = std::string("unknown ") + What + " field " + Key;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadYaml(const std::string& Path, YAML::Node* Root, std::string* error) {
+    try {
+        *Root = YAML::LoadFile(Path);
+    } catch (const YAML::Exception& e) {
+        *error = Path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CharacterDataBytes(UGameCharacterData& Data) {
+    FCharacterWriter W;
+    CharacterDataFields(W, Data);
+    return W.Out.Bytes();
+}
+
+std::vector<uint8_t> DamageSetterBytes(const UZQ_DamageSetter& Setter) {
+    BeWriter Out;
+    const unsigned char* Base = reinterpret_cast<const unsigned char*>(static_cast<const UZQ_DamageSetterFields*>(&Setter));
+    for (const FDamageSetterField& Field : DamageSetterFileFields) {
+        if (Field.Kind == EDamageSetterField::U8) {
+            Out.U8(Base[Field.Offset]);
+        } else if (Field.Kind == EDamageSetterField::I32) {
+            int32_t Value;
+            std::memcpy(&Value, Base + Field.Offset, 4);
+            Out.S32(Value);
+        } else {
+            float Value;
+            std::memcpy(&Value, Base + Field.Offset, 4);
+            Out.F32(Value);
+        }
+    }
+    return Out.Bytes();
+}
+
+std::vector<uint8_t> AimTemplateBytes(const std::vector<FAimTemplateRecord>& Records) {
+    std::vector<uint8_t> Out;
+    for (const FAimTemplateRecord& Record : Records) {
+        uint8_t Raw[AIM_TEMPLATE_RECORD_BYTES];
+        AimTemplateRecordWrite(Record, Raw);
+        Out.insert(Out.end(), Raw, Raw + AIM_TEMPLATE_RECORD_BYTES);
+    }
+    return Out;
+}
+
+bool CharacterDataFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UGameCharacterData& Data,
+                           std::string* error) {
+    try {
+        FCharacterYamlReader R{Entry, Defaults, error, {}};
+        if (!CharacterDataFields(R, Data)) return false;
+        return CheckKeys(Entry, R.Known, "character", error) && CheckKeys(Defaults, R.Known, "character", error);
+    } catch (const YAML::Exception& e) {
+        *error = std::string("character data: ") + e.what();
+        return false;
+    }
+}
+
+bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UZQ_DamageSetter& Setter,
+                          std::string* error) {
+    try {
+        std::set<std::string> Known;
+        unsigned char* Base = reinterpret_cast<unsigned char*>(static_cast<UZQ_DamageSetterFields*>(&Setter));
+        for (const FDamageSetterField& Field : DamageSetterFileFields) {
+            Known.insert(Field.Name);
+            YAML::Node N = Entry.IsMap() && Entry[Field.Name] ? Entry[Field.Name]
+                           : Defaults.IsMap()            ? Defaults[Field.Name]
+                                                         : YAML::Node();
+            if (!Has(N)) continue;
+            if (Field.Kind == EDamageSetterField::U8) {
+                const int Value = N.as<int>();
+                if (Value < 0 || Value > 255) {
+                    *error = std::string("damage setter field ") + Field.Name + ": not a byte";
+                    return false;
+                }
+                Base[Field.Offset] = uint8_t(Value);
+            } else if (Field.Kind == EDamageSetterField::I32) {
+                const int32_t Value = N.as<int32_t>();
+                std::memcpy(Base + Field.Offset, &Value, 4);
+            } else {
+                const float Value = N.as<float>();
+                std::memcpy(Base + Field.Offset, &Value, 4);
+            }
+        }
+        return CheckKeys(Entry, Known, "damage setter", error) && CheckKeys(Defaults, Known, "damage setter", error);
+    } catch (const YAML::Exception& e) {
+        *error = std::string("damage setter: ") + e.what();
+        return false;
+    }
+}
+
+bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::vector<uint8_t>>* files,
+                         std::string* error) {
+    YAML::Node Characters, Setters, Aims;
+    if (!ReadYaml(dataDir + "/tuning/characters.yaml", &Characters, error) ||
+        !ReadYaml(dataDir + "/tuning/damagesetters.yaml", &Setters, error) ||
+        !ReadYaml(dataDir + "/tuning/aimtemplates.yaml", &Aims, error))
+        return false;
+    try {
+        for (const auto& Pair : Characters["characters"]) {
+            const std::string Short = Pair.first.as<std::string>();
+            if (Short.size() != 2) {
+                *error = "character short name " + Short + " is not two characters";
+                return false;
+            }
+            UGameCharacterData Data;
+            if (!CharacterDataFromYaml(Pair.second, Characters["defaults"], Data, error)) {
+                *error = Short + ": " + *error;
+                return false;
+            }
+            char Name[96];
+            CharacterDataFileName(Name, sizeof(Name), Short.c_str());
+            (*files)[Name] = CharacterDataBytes(Data);
+            delete Data.aHealthTable;
+            delete Data.aStunTable;
+        }
+        for (const auto& Pair : Setters["styles"]) {
+            const uint32_t Style = Pair.first.as<uint32_t>();
+            if (Style != 0 && DamageSetterStyleTag(Style)[0] == 0) {
+                *error = "damage setter style " + std::to_string(Style) + " has no file";
+                return false;
+            }
+            UZQ_DamageSetter Setter;
+            if (!DamageSetterFromYaml(Pair.second, Setters["defaults"], Setter, error)) return false;
+            char Name[64];
+            DamageSetterFileName(Name, sizeof(Name), Style);
+            (*files)[Name] = DamageSetterBytes(Setter);
+        }
+        std::vector<FAimTemplateRecord> Records;
+        for (const YAML::Node& N : Aims["templates"]) {
+            FAimTemplateRecord R = {};
+            const std::string Texts[4] = {N["name"].as<std::string>(), N["bone"].as<std::string>(),
+                                          N["endEffector"].as<std::string>(), N["planeOfMotion"].as<std::string>()};
+            if (Texts[0].size() >= AIM_TEMPLATE_NAME_BYTES || Texts[1].size() >= AIM_TEMPLATE_BONE_BYTES ||
+                Texts[2].size() >= AIM_TEMPLATE_BONE_BYTES || Texts[3].size() >= AIM_TEMPLATE_BONE_BYTES) {
+                *error = "aim template " + Texts[0] + ": a name is too long";
+                return false;
+            }
+            std::strcpy(R.Name, Texts[0].c_str());
+            std::strcpy(R.BoneName, Texts[1].c_str());
+            std::strcpy(R.EndEffectorBoneName, Texts[2].c_str());
+            std::strcpy(R.PlaneOfMotionBoneName, Texts[3].c_str());
+            R.MinAngle = N["minAngle"].as<float>();
+            R.MaxAngle = N["maxAngle"].as<float>();
+            Records.push_back(R);
+        }
+        (*files)["ANS/AIM_TPL.BIN"] = AimTemplateBytes(Records);
+    } catch (const YAML::Exception& e) {
+        *error = std::string("tuning data: ") + e.what();
+        return false;
+    }
+    return true;
+}

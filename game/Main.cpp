@@ -61,10 +61,11 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
-    GamePawnStaticInit();
     // The names the animation scripts compare against, interned before any script loads.
     AnimScriptStaticInit();
     FName::bExternalMemory = false;
+    // The pawn's names are the first copied into the name pool, which so lives in the engine-wide heaps.
+    GamePawnStaticInit();
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);

@@ -200,6 +200,15 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
            DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
 }
 
+// "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
+// until the match sounds are made.
+std::vector<uint8_t> InGameSounds() {
+    const std::vector<int16_t> silence(1600, 0);
+    WadBuilder wad;
+    for (const char* bank : {"INGSFX", "CRWDSFX", "PSPCRLP"}) wad.Add(bank, "SFX", SfxWriteChunk({Sound("SILENCE", silence)}));
+    return wad.End().Bytes();
+}
+
 // Character data, damage setters and aim templates, from DATA-DIR/tuning.
 bool WriteTuning(const std::string& disc, const std::string& data, std::string* error) {
     std::map<std::string, std::vector<uint8_t>> files;
@@ -255,7 +264,7 @@ int main(int argc, char** argv) {
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], &error) ||
+        !WriteTuning(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

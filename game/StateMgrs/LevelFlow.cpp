@@ -1,16 +1,63 @@
-// The match flow's stand-in: prints the match set-up in one line and finishes.
+// The match flow.
 #include "game/StateMgrs/LevelFlow.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "engine/Draw.h"
+#include "engine/Fade.h"
+#include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_Main.h"
+#include "engine/NGC/Wii_Cont.h"
+#include "engine/NGC/Wii_HomeButton.h"
+#include "engine/Pad.h"
+#include "engine/QorMalloc.h"
+#include "engine/Sfx.h"
+#include "engine/Wad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/StoryModeManager.h"
+#include "game/GamePawn/GameAimTemplates.h"
+#include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
+#include "game/LevelMgr.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
 bool g_ApprovalBuildRunArena = false;
+int delay = 60;
+
+namespace {
+
+CMallocHeap** InGameHeapGroup = nullptr;
+float SfxSoundVolumeDefault = 0.0f;
+
+// The development shortcuts of the match: these pad-0 buttons held together give the match to pawn 0
+// or pawn 1.
+constexpr uint32_t SHORTCUT_PAWN0 = 0x00200000 | 0x00000100 | 0x00000200;
+constexpr uint32_t SHORTCUT_PAWN1 = 0x00200000 | 0x00040000 | 0x00080000;
+
+void GiveMatchTo(int PawnIndex) {
+    UGameMatchManager* Match = UGameMatchManager::Singleton();
+    g_LevelFlow.m_bGameOver = 1;
+    Match->MatchWinner = g_Pawns[PawnIndex];
+    Match->SetMatchWinningTeam(PawnIndex + 1);
+    g_StoryModeManager.m_bWinningTeam = PawnIndex + 1;
+}
+
+template <class T>
+void FreeBank(T*& Bank) {
+    if (Bank) SfxFree(Bank);
+    Bank = nullptr;
+}
+
+void FreeArchive(s_wad*& Wad) {
+    if (Wad) WadFree(Wad);
+    Wad = nullptr;
+}
+
+}  // namespace
 
 void LevelFlowPrintSetup() {
     UGameMatchManager* mm = UGameMatchManager::Singleton();
@@ -30,7 +77,213 @@ void LevelFlowPrintSetup() {
     DEBUG_PRINT("%s\n", line);
 }
 
-bool LevelFlow::run(State&, const int) {
-    LevelFlowPrintSetup();
-    return true;
+LevelFlow::LevelFlow() {
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+}
+
+void LevelFlow::SetGameOver(int Quit) {
+    m_bGameOver = 1;
+    m_bQuitOut = Quit;
+}
+
+void LevelFlow::SetRestart(int restart) {
+    m_bRestartLevel = restart;
+    m_bSkipIntros = 1;
+}
+
+void SetStickEnabledAllPawns(bool Enabled) {
+    for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers && i < 4; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        if (Pawn == nullptr) continue;
+        Pawn->bControllerEnabled = Enabled ? 1 : 0;
+        if (Pawn->bIsAIControlled) Pawn->bDead = Enabled ? 0 : 1;
+    }
+}
+
+void LevelFlow::Teardown() {
+    SfxSetSfxVolume(SfxSoundVolumeDefault);
+    m_bIsLevelActive = 0;
+    EventWait(1);
+    delete GameLevelMgr;
+    GameLevelMgr = nullptr;
+    AnimScriptShutdown();
+    FreeBank(mSfxIGSet);
+    FreeBank(mSfxLeaSet);
+    FreeBank(mSfxGroundSet);
+    FreeBank(mSfxCrowdSet);
+    FreeBank(mSfxCrowdLocSet);
+    FreeArchive(m_IngameSFXWad);
+    FreeArchive(m_GroundSFXWad);
+    FreeArchive(m_LeaSFXWad);
+    FreeArchive(m_CrowdTypeWad);
+    SfxStopAll();
+    AimBoneShutdown();
+    if (InGameHeapGroup) {
+        QorHeapGroupPop();
+        if (InGameHeapGroup[0] != MainHeapGroup[0]) delete InGameHeapGroup[0];
+        if (InGameHeapGroup[1] != MainHeapGroup[1]) delete InGameHeapGroup[1];
+        QorMallocFree(InGameHeapGroup);
+        InGameHeapGroup = nullptr;
+    }
+    ResetSingltons();
+    HeapPrintAvail("LevelFlow: Exit Level");
+    const char* Screen = "mm_main.swf";
+    if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker) std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
+    HomeButtonEnable(1);
+}
+
+bool LevelFlow::run(State& state, const int level) {
+    auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
+    const auto& Settings = g_GameSettings.m_Current;
+    switch (state.Get(level)) {
+        case eLevelFlow_Init:
+            m_Aborted = 0;
+            HomeButtonEnable(0);
+            HeapPrintAvail("LevelFlow: Start");
+            InGameHeapGroup = QorAllocNewHeapGroup(-10240, -1048576);
+            QorHeapGroupPush(InGameHeapGroup);
+            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+                if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
+                AimBoneStartup();
+                AnimScriptStartup();
+                GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
+                SfxStopAll();
+                SfxSoundVolumeDefault = SfxGetSfxVolume();
+                m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 0);
+                mSfxIGSet = SfxLoad("INGSFX", nullptr);
+                mSfxCrowdSet = SfxLoad("CRWDSFX", nullptr);
+                mSfxCrowdLocSet = SfxLoad("PSPCRLP", nullptr);
+            }
+            Next(eLevelFlow_SetupPlayers);
+            break;
+        case eLevelFlow_SetupPlayers:
+            LevelFlowPrintSetup();
+            if (GameLevelMgr) {
+                GameLevelMgr->LoadAnimFSM();
+                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
+                for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)
+                    GameLevelMgr->SetPlayer(i, g_GameSettings.GetSelectedCharacter(i),
+                                            (signed char)g_GameSettings.GetSelectedCharacterModel(i),
+                                            g_GameSettings.GetCharacterIsAI(i), g_GameSettings.GetCharacterTeamNumber(i));
+            }
+            m_bGameOver = m_bQuitOut = 0;
+            Next(eLevelFlow_StopScene);
+            break;
+        case eLevelFlow_StopScene:
+            SetGamePause(1);
+            Next(eLevelFlow_WaitFrame);
+            break;
+        case eLevelFlow_WaitFrame:
+            Next(eLevelFlow_StartLoad);
+            break;
+        case eLevelFlow_StartLoad:
+            Next(eLevelFlow_LoadData);
+            break;
+        case eLevelFlow_LoadData:
+            if (GameLevelMgr && GameLevelMgr->LoadData()) {
+                SetStickEnabledAllPawns(false);
+                SfxSetSfxVolume(1.0f);
+                HeapPrintAvail("LevelFlow: Systems Started Up");
+                Next(eLevelFlow_Loaded);
+            } else {
+                m_Aborted = 1;
+                Next(eLevelFlow_Teardown);
+            }
+            break;
+        case eLevelFlow_Loaded:
+            Next(eLevelFlow_StartScene);
+            break;
+        case eLevelFlow_StartScene:
+            SetGamePause(0);
+            m_bIsLevelActive = 1;
+            // Without the arena intro and entrances (not played yet) the match goes straight on.
+            m_bSkipIntros = 0;
+            Next(eLevelFlow_PrepareMatch);
+            break;
+        case eLevelFlow_PrepareMatch:
+            Next(eLevelFlow_IntroCamera);
+            break;
+        case eLevelFlow_IntroCamera:
+            delay = 120;
+            Next(eLevelFlow_PreMatch);
+            break;
+        case eLevelFlow_PreMatch:
+            if (m_bGameOver) {
+                SetGamePause(1);
+                Next(eLevelFlow_LeaveLevel);
+            } else if (delay != 0) {
+                --delay;
+                SetStickEnabledAllPawns(false);
+                GameLevelMgr->GameLoop();
+            } else {
+                HomeButtonEnable(1);
+                Next(eLevelFlow_StartMatch);
+            }
+            break;
+        case eLevelFlow_StartMatch:
+            GameLevelMgr->StartMatch();
+            SetStickEnabledAllPawns(true);
+            Next(eLevelFlow_Match);
+            break;
+        case eLevelFlow_Match:
+            if (!ContGetGCAvailable(0)) {
+                const uint32_t Held = Pad[0].bdown;
+                if ((Held & SHORTCUT_PAWN0) == SHORTCUT_PAWN0)
+                    GiveMatchTo(0);
+                else if ((Held & SHORTCUT_PAWN1) == SHORTCUT_PAWN1)
+                    GiveMatchTo(1);
+            }
+            if (m_bGameOver) {
+                if (m_bQuitOut) {
+                    SetGamePause(1);
+                    HomeButtonEnable(0);
+                    SfxSetSfxVolume(0.0f);
+                    Next(eLevelFlow_LeaveLevel);
+                } else {
+                    DrawResetFade();
+                    HomeButtonEnable(0);
+                    Next(eLevelFlow_MatchOver);
+                }
+            }
+            GameLevelMgr->GameLoop();
+            break;
+        case eLevelFlow_MatchOver:
+            GameLevelMgr->GameLoop();
+            Next(eLevelFlow_StatsInit);
+            break;
+        case eLevelFlow_StatsInit:
+            UGameMatchManager::Singleton()->bMatchOver = 1;
+            SetGamePause(1);
+            Next(eLevelFlow_Stats);
+            break;
+        case eLevelFlow_Stats:
+            // The post-match statistics screen comes with the presentation; leaving it at once.
+            SfxSetSfxVolume(0.0f);
+            Next(eLevelFlow_StatsExit);
+            break;
+        case eLevelFlow_StatsExit:
+            Next(eLevelFlow_LeaveLevel);
+            break;
+        case eLevelFlow_LeaveLevel:
+            if (g_StoryModeManager.m_StoryActive)
+                g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
+            m_bIsLevelActive = 0;
+            Next(eLevelFlow_LeaveWait);
+            break;
+        case eLevelFlow_LeaveWait:
+            Next(eLevelFlow_Teardown);
+            break;
+        case eLevelFlow_Teardown:
+            Teardown();
+            if (m_bRestartLevel) {
+                m_bRestartLevel = 0;
+                m_bSkipIntros = 1;
+                Next(eLevelFlow_Init);
+                return false;
+            }
+            return true;
+        default:
+            break;
+    }
+    return false;
 }

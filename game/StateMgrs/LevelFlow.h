@@ -1,21 +1,74 @@
-// The match flow. For now a stand-in: it prints the match the menus set up and finishes at once.
+// The match flow: one level from the first load to the last free. It makes the match's heap group and
+// level manager, loads the match-wide data and sounds, starts the scene, runs the match frame while the
+// match lasts and tears everything down in a fixed order.
 #pragma once
 
 #include "game/StateMgrs/State.h"
 
+struct s_wad;
+struct s_sfx_bank;
+
+enum eLevelFlowState {
+    eLevelFlow_Init = 0,
+    eLevelFlow_SetupPlayers = 1,
+    eLevelFlow_StopScene = 2,
+    eLevelFlow_WaitFrame = 3,
+    eLevelFlow_StartLoad = 4,
+    eLevelFlow_LoadData = 8,
+    eLevelFlow_Loaded = 9,
+    eLevelFlow_StartScene = 11,
+    eLevelFlow_PrepareMatch = 16,
+    eLevelFlow_IntroCamera = 17,
+    eLevelFlow_PreMatch = 18,
+    eLevelFlow_StartMatch = 19,
+    eLevelFlow_Match = 22,
+    eLevelFlow_MatchOver = 26,
+    eLevelFlow_StatsInit = 27,
+    eLevelFlow_Stats = 28,
+    eLevelFlow_StatsExit = 29,
+    eLevelFlow_LeaveLevel = 30,
+    eLevelFlow_LeaveWait = 32,
+    eLevelFlow_Teardown = 37,
+};
+
 class LevelFlow {
 public:
-    // One frame at `level`; true when the match is over.
-    bool run(State& state, const int level);
+    LevelFlow();
 
-    int m_bIsLevelActive = 0;  // non-zero while a match's arena is live
+    // One frame at `level`; true on the frame the level has been torn down and is not restarting.
+    bool run(State& state, const int level);
+    void SetGameOver(int Quit);
+    void SetRestart(int restart);
+
+    s_wad* m_IngameSFXWad;
+    s_wad* m_GroundSFXWad;
+    s_wad* m_LeaSFXWad;
+    s_wad* m_CrowdTypeWad;
+    s_sfx_bank* mSfxIGSet;
+    s_sfx_bank* mSfxGroundSet;
+    s_sfx_bank* mSfxLeaSet;
+    s_sfx_bank* mSfxCrowdSet;
+    s_sfx_bank* mSfxCrowdLocSet;
+    int m_bGameOver;
+    int m_bQuitOut;
+    int m_bIsLevelActive;  // non-zero while a match's arena is live
+    int m_bRestartLevel;
+    int m_Aborted;
+    int m_bSkipIntros;
+
+private:
+    void Teardown();
 };
 
 extern LevelFlow g_LevelFlow;
 // The capture runs the debug selector asks for: one wrestler, or the arena with four wrestlers.
 extern bool g_ApprovalBuildRun;
 extern bool g_ApprovalBuildRunArena;
+extern int delay;
 
-// The line the stand-in prints: the match type and mode, the players, the arena, the sixteen match rules
-// as 0/1 and each player slot as {wrestler, model, AI, team, controller}.
+// Enables or disables every match pawn's stick; computer-controlled pawns freeze while disabled.
+void SetStickEnabledAllPawns(bool Enabled);
+
+// One line with the match set-up: the match type and mode, the players, the arena, the sixteen match
+// rules as 0/1 and each player slot as {wrestler, model, AI, team, controller}.
 void LevelFlowPrintSetup();

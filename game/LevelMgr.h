@@ -1,0 +1,109 @@
+// The per-match level manager: which wrestlers play, the archives it loads by type, the AI and
+// animation machines, the arena and level data, the damage setters, the character data and pawns of
+// the players, and the teardown of all of it; the match frame it runs every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "game/GameSettings.h"
+#include "game/LevelMgrTables.h"
+
+class UGameCharacterData;
+class UZQ_AIFSM;
+class UZQ_DamageSetter;
+struct s_object;
+struct s_thread;
+struct s_wad;
+struct WAD_SET_STRUCT;
+
+enum e_level_mgr_wad_type : int32_t {
+    LEVEL_MGR_WAD_TYPE_NONE = 0,
+    LEVEL_MGR_WAD_TYPE_LEVEL = 1,
+    LEVEL_MGR_WAD_TYPE_SUB_LEVEL = 2,
+    LEVEL_MGR_WAD_TYPE_ARENA = 3,
+    LEVEL_MGR_WAD_TYPE_ANIM = 4,
+    LEVEL_MGR_WAD_TYPE_PLAYER = 5,
+    LEVEL_MGR_WAD_TYPE_TEXTURE = 6,
+    LEVEL_MGR_WAD_TYPE_SPRITE = 7,
+};
+
+constexpr int32_t LEVEL_MGR_WAD_SLOTS = 32;
+constexpr int32_t LEVEL_MGR_WAD_NAME = 32;
+
+struct s_level_mgr_wad {
+    char name[LEVEL_MGR_WAD_NAME];
+    e_level_mgr_wad_type type;
+    s_wad* wad;
+};
+
+struct s_level_mgr_config {
+    int32_t numObjects;
+    int32_t numPhysics;
+    int32_t numPhyiscsLite;
+};
+
+extern const s_level_mgr_config LevelMgrDefaultConfig;
+
+// What the level manager calls that belongs to the subsystems around it; a test may replace any entry
+// to watch the order of the calls. The defaults do what exists of those subsystems so far.
+struct FLevelMgrServices {
+    void (*Call)(const char* What);  // told the name of each outside step as it runs; may be null
+};
+extern FLevelMgrServices g_LevelMgrServices;
+
+class LevelMgr {
+public:
+    explicit LevelMgr(const s_level_mgr_config* config);
+    ~LevelMgr();
+    LevelMgr(const LevelMgr&) = delete;
+    LevelMgr& operator=(const LevelMgr&) = delete;
+
+    int SetPlayer(int playerNum, e_player_idx playerIdx, signed char modelSelected, int isAI, int TeamNum);
+    void LoadAnimFSM();
+    int LoadData();
+    const s_arena_info* GetArenaInfo() const;
+    s_wad* LoadWad(const char* wadName, e_level_mgr_wad_type wadType, int asyncWait, uint32_t flags);
+    void FreeWadsByType(e_level_mgr_wad_type wadType);
+    void FreeAllWads();
+    void LoadCharacterData(const char* shortName, int index);
+    void SetupMatchType() {}
+    void LoadPlayers();
+    void AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected, const s_player_info* playerInfo);
+    void StartupSystems();
+    void SetAIFSMMachine(UZQ_AIFSM* machine);
+
+    // The match frame.
+    void GameLoop();
+    void StartMatch();
+
+    e_player_idx m_PlayerIdx[4];
+    int32_t m_AIPlayer[4];
+    int32_t m_TeamNums[4];
+    signed char m_ModelSelected[4];
+    e_arena_idx m_ArenaIdx;
+    s_level_mgr_wad m_WadList[LEVEL_MGR_WAD_SLOTS];
+    s_object* m_PlayerObjectList[4];
+    s_thread* m_UpdateThread;
+    float m_LevelTime;
+    int32_t m_LevelIntro;
+    int32_t m_SpecialMoveMode;
+    UZQ_AIFSM* m_fsmAIMachine;
+    UGameCharacterData* CharacterDataAsset[4];
+    int32_t nCrowdStreamSize;
+    s_thread* m_CameraUpdateThreadPtr;
+    int32_t m_VictoryFade;
+    WAD_SET_STRUCT* animWads;
+    uint32_t FSMStyle, FSMType;
+    int32_t m_NumCageParts;
+    s_wad* m_SteelCageWad;
+    int32_t m_bMatchInProgress;
+};
+
+extern LevelMgr* GameLevelMgr;
+constexpr int32_t NUM_DAMAGE_SETTERS = 5;
+extern UZQ_DamageSetter* g_DamageSetters[NUM_DAMAGE_SETTERS];
+
+int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* playerType);
+uint32_t GetStyleFromType(uint32_t Type);
+void LoadDamageSetters();
+void ResetSingltons();

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // A remote in slot 0 answering the selector: "Standard"; wrestler 5, model A, controller "1", AI off;
 // wrestler 9, model B, controller "2", AI on; the first arena. Each answer moves the highlight down
-// `rows` times and presses A.
+// `rows` times and presses A. In the match, minus, 1 and Z held together give the match to pawn 0.
 std::string SelectorScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
@@ -33,6 +33,7 @@ std::string SelectorScript() {
         press("a");
         frame += 6;
     }
+    s << "600 remote 0 hold minus 1 z\n604 remote 0 hold\n";
     return s.str();
 }
 
@@ -89,6 +90,15 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTh
     EXPECT_EQ(LinesStartingWith(first.out, "LevelFlow: "),
               std::vector<std::string>{"LevelFlow: type 0, mode 0, 2 players, arena 3, rules 1000000111010001, "
                                        "slot 0 {5, 0, AI 0, team 1, ctrl 0}, slot 1 {9, 1, AI 1, team 2, ctrl -1}"});
+    // The match loads, runs until the shortcut ends it and tears down; the heap ends as it started.
+    const std::vector<std::string> heap = LinesStartingWith(first.out, "Heap L");
+    ASSERT_EQ(heap.size(), 4u) << first.out;
+    EXPECT_EQ(heap[0].rfind("Heap LevelFlow: Start: ", 0), 0u);
+    EXPECT_EQ(heap[1].rfind("Heap LevelFlow: Systems Started Up: ", 0), 0u);
+    EXPECT_EQ(heap[2].rfind("Heap LevelMgr: Game Data Freed: ", 0), 0u);
+    EXPECT_EQ(heap[3].rfind("Heap LevelFlow: Exit Level: ", 0), 0u);
+    EXPECT_EQ(heap[0].substr(heap[0].find(": ", 15)), heap[3].substr(heap[3].find(": ", 15)));
+    EXPECT_EQ(LinesStartingWith(first.out, "Flow LevelFlow ").back(), "Flow LevelFlow level 1: 32 -> 37");
 
     // The top list is up again on the last frame: its title bar and the window's grey on the centre column.
     uint32_t w = 0, h = 0;

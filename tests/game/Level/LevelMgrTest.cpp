@@ -1,0 +1,169 @@
+// The level manager: player slots, archive slots, the roster look-ups, the load's failure paths and the
+// pawns it builds; player creation flags and spawn points.
+#include "game/LevelMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/Player.h"
+#include "tests/game/FSM/FSMLoaderFixture.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+TEST(PlayerCreateFlags, PackTheFieldsFromTheTopBit) {
+    EXPECT_EQ(PlayerCreateFlagsPack({2, 1, 1, 2, 5}), 0x21C0A000u);
+    const FPlayerCreateFlags Cases[] = {{2, 1, 1, 2, 5}, {7, 3, 0, 4, 30}, {1, 0, 1, 3, -1}, {15, 2, 0, 1, 0}};
+    for (const FPlayerCreateFlags& c : Cases) {
+        const FPlayerCreateFlags Back = PlayerCreateFlagsUnpack(PlayerCreateFlagsPack(c));
+        EXPECT_EQ(Back.Arena_Idx, c.Arena_Idx);
+        EXPECT_EQ(Back.Player_Idx, c.Player_Idx);
+        EXPECT_EQ(Back.IsAI, c.IsAI);
+        EXPECT_EQ(Back.Team_Num, c.Team_Num) << "team " << c.Team_Num;
+        EXPECT_EQ(Back.Player_Id, c.Player_Id);
+    }
+}
+
+TEST(SpawnPoints, TheTablesNameTheirPoints) {
+    EXPECT_EQ(TwoPositions[1], &SpawnPoints[6]);
+    EXPECT_EQ(TripleThreatPositions[2], &SpawnPoints[4]);
+    EXPECT_EQ(FFPositions[3], &SpawnPoints[3]);
+    EXPECT_EQ(HCPositions[1], &SpawnPoints[8]);
+    EXPECT_EQ(TagTeamPositions[2], &SpawnPoints[11]);
+    for (const AGameSpawnPoint& P : SpawnPoints) {
+        EXPECT_EQ(P.Location.y, 100.0f);
+        EXPECT_EQ(P.Rotation.Pitch, 0.0f);
+    }
+    EXPECT_EQ(SpawnPoints[6].Location.x, -90.3343f);
+    EXPECT_EQ(SpawnPoints[13].Location.z, 410.0f);
+}
+
+class LevelMgrTest : public FSMLoaderTest {
+protected:
+    void SetUp() override {
+        FSMLoaderTest::SetUp();
+        UGameMatchManager::Singleton()->ResetMatchRules();
+        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+        g_GameSettings.m_Current.iNumPlayers = 2;
+    }
+};
+
+TEST_F(LevelMgrTest, SlotNumbersOutsideZeroToThreeAreRefused) {
+    LevelMgr Mgr(nullptr);
+    for (int Slot : {4, -1}) {
+        ReportCapture Report;
+        EXPECT_EQ(Mgr.SetPlayer(Slot, 3, 0, 0, 1), 0);
+        EXPECT_EQ(Report.Text(), "Invalid 'playerNum' (Max = 4\n), ");
+    }
+    EXPECT_EQ(Mgr.SetPlayer(2, 3, 1, 1, -1), 1);
+    EXPECT_EQ(Mgr.m_TeamNums[2], 2);
+    EXPECT_EQ(Mgr.m_ModelSelected[2], 1);
+}
+
+TEST_F(LevelMgrTest, AnArchiveNamedTwiceInAnyCaseTakesOneSlot) {
+    LevelMgr Mgr(nullptr);
+    Mgr.LoadWad("CHARS/MANA1.WAD", LEVEL_MGR_WAD_TYPE_PLAYER, 0, 4);
+    ReportCapture Report;
+    Mgr.LoadWad("chars/mana1.wad", LEVEL_MGR_WAD_TYPE_PLAYER, 0, 4);
+    EXPECT_EQ(Report.Text(), "");
+    EXPECT_EQ(Mgr.m_WadList[0].type, LEVEL_MGR_WAD_TYPE_PLAYER);
+    EXPECT_EQ(Mgr.m_WadList[1].type, LEVEL_MGR_WAD_TYPE_NONE);
+    Mgr.FreeWadsByType(LEVEL_MGR_WAD_TYPE_PLAYER);
+    EXPECT_EQ(Mgr.m_WadList[0].type, LEVEL_MGR_WAD_TYPE_NONE);
+}
+
+TEST_F(LevelMgrTest, AnArchiveNameLongerThanItsSlotIsRefused) {
+    LevelMgr Mgr(nullptr);
+    ReportCapture Report;
+    EXPECT_EQ(Mgr.LoadWad("CHARS/A_NAME_TOO_LONG_FOR_SLOT.WAD", LEVEL_MGR_WAD_TYPE_PLAYER, 1, 4), nullptr);
+    EXPECT_EQ(Report.Text(), "LoadWad: name too long: CHARS/A_NAME_TOO_LONG_FOR_SLOT.WAD\n");
+    EXPECT_EQ(Mgr.m_WadList[0].type, LEVEL_MGR_WAD_TYPE_NONE);
+}
+
+TEST_F(LevelMgrTest, ThirtyThirdArchiveIsFatal) {
+    EXPECT_DEATH(
+        {
+            LevelMgr Mgr(nullptr);
+            for (int i = 0; i < 33; ++i) {
+                const std::string Name = "W" + std::to_string(i) + ".WAD";
+                Mgr.LoadWad(Name.c_str(), LEVEL_MGR_WAD_TYPE_SPRITE, 0, 0);
+            }
+        },
+        "No WAD slots available!\n");
+}
+
+TEST_F(LevelMgrTest, RosterLookUps) {
+    uint32_t Style = 7, Type = 7;
+    ReportCapture Report;
+    EXPECT_EQ(GetPlayerTemplates(0, &Style, &Type), 0);
+    EXPECT_EQ(GetPlayerTemplates(31, &Style, &Type), 0);
+    EXPECT_EQ(Report.Text(), "GetPlayerTemplates: Invalid Player 0 Specified! (Check PlayerDataSet)\n"
+                             "GetPlayerTemplates: Invalid Player 31 Specified! (Check PlayerDataSet)\n");
+    EXPECT_EQ(Style, 7u);
+    EXPECT_EQ(GetPlayerTemplates(2, &Style, &Type), 1);
+    EXPECT_EQ(Style, LevelMgrPlayerTable[1].playerStyle);
+    EXPECT_EQ(Type, LevelMgrPlayerTable[1].playerType);
+    EXPECT_EQ(GetStyleFromType(Type), Style);
+    EXPECT_EQ(GetStyleFromType(0x40000000), 0u);
+}
+
+TEST_F(LevelMgrTest, WithoutAnArenaTheLoadFails) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    LevelMgr Mgr(nullptr);
+    ReportCapture Report;
+    EXPECT_EQ(Mgr.LoadData(), 0);
+    EXPECT_NE(Report.Text().find("LoadData: Arena Not Specified!\n"), std::string::npos);
+    ASSERT_NE(Mgr.m_fsmAIMachine, nullptr);
+}
+
+TEST_F(LevelMgrTest, WithoutTheAiMachineTheLoadFails) {
+    LevelMgr Mgr(nullptr);
+    Mgr.m_ArenaIdx = 3;
+    EXPECT_EQ(Mgr.LoadData(), 0);
+    EXPECT_EQ(Mgr.m_fsmAIMachine, nullptr);
+}
+
+TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    g_GameSettings.m_Current.iNumPlayers = 3;
+    {
+        LevelMgr Mgr(nullptr);
+        Mgr.m_ArenaIdx = 2;
+        Mgr.SetPlayer(0, 1, 0, 0, 1);
+        Mgr.SetPlayer(1, 2, 0, 1, 2);
+        Mgr.SetPlayer(2, 3, 1, 1, 4);
+        EXPECT_EQ(Mgr.LoadData(), 1);
+        ASSERT_NE(g_Pawns[2], nullptr);
+        EXPECT_EQ(g_Pawns[2]->Location.x, 250.0f);
+        EXPECT_EQ(g_Pawns[2]->Location.z, -250.0f);
+        EXPECT_EQ(g_Pawns[2]->Rotation.Yaw, 135.0f);
+        EXPECT_EQ(g_Pawns[2]->TeamNumber, 4);
+        EXPECT_EQ(g_Pawns[2]->bSpawnedAsAI, 1);
+        EXPECT_EQ(g_Pawns[0]->bIsAIControlled, 0);
+        EXPECT_EQ(g_Pawns[1]->PlayerNumber, 1);
+        EXPECT_EQ(g_Pawns[1]->CharacterDataAsset, Mgr.CharacterDataAsset[1]);
+        EXPECT_EQ(g_Pawns[1]->templateStyle, LevelMgrPlayerTable[1].playerStyle);
+        ASSERT_NE(g_DamageSetters[4], nullptr);
+        EXPECT_EQ(Mgr.m_LevelIntro, 1);
+    }
+    // Teardown destroys the pawns.
+    for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);
+}
+
+TEST_F(LevelMgrTest, AnUnknownWrestlerFailsTheLoad) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    LevelMgr Mgr(nullptr);
+    Mgr.m_ArenaIdx = 1;
+    Mgr.SetPlayer(0, 40, 0, 0, 1);
+    Mgr.SetPlayer(1, 2, 0, 0, 2);
+    ReportCapture Report;
+    EXPECT_EQ(Mgr.LoadData(), 0);
+    EXPECT_NE(Report.Text().find("LoadData: Invalid Player 0 Specified! (Check PlayerDataSet)\n"), std::string::npos);
+    EXPECT_EQ(g_Pawns[1], nullptr);
+}
+
+}  // namespace

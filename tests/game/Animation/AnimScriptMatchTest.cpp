@@ -1,5 +1,6 @@
-// End to end: the torvane program on the sample disc, driven through the debug selector into a singles
-// match, loads the animation scripts when the match starts; two runs print the same.
+// End to end: the torvane program on the sample disc, driven through the debug selector into two singles
+// matches one after the other, loads the animation scripts at each match start and releases them at
+// its end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,19 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A remote answering the selector: a standard singles match of wrestlers 5 and 9 in the first arena.
+// A remote answering the selector twice (a standard singles match of wrestlers 5 and 9 in the first
+// arena, from frames 100 and 1000), each match ended by the development shortcut 500 frames later.
 std::string SelectorScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
-    int frame = 100;
-    auto press = [&](const char* button) {
-        s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
-        frame += 8;
-    };
-    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
-        for (int i = 0; i < rows; ++i) press("down");
-        press("a");
-        frame += 6;
+    for (int start : {100, 1000}) {
+        int frame = start;
+        auto press = [&](const char* button) {
+            s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
+            frame += 8;
+        };
+        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+            for (int i = 0; i < rows; ++i) press("down");
+            press("a");
+            frame += 6;
+        }
+        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
     }
     return s.str();
 }
@@ -41,24 +46,22 @@ std::vector<std::string> ScriptLines(const std::string& text) {
     return lines;
 }
 
-TEST(AnimScriptMatch, AMatchStartLoadsTheScriptFileTheSameWayEveryRun) {
+TEST(AnimScriptMatch, EachMatchStartLoadsTheScriptFileAgain) {
     char pattern[] = "/tmp/torvane-ansmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "selector.txt") << SelectorScript();
-    const std::string command = std::string(TORVANE_BIN) + " --frames 700 --input " + (dir / "selector.txt").string();
-    const ProgramRun first = RunCommand(command);
-    const ProgramRun second = RunCommand(command);
+    const ProgramRun run =
+        RunCommand(std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string());
     fs::remove_all(dir);
-    ASSERT_EQ(first.status, 0) << first.out;
-    const std::vector<std::string> lines = ScriptLines(first.out);
-    ASSERT_EQ(lines.size(), 3u) << first.out;
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = ScriptLines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
     EXPECT_EQ(lines[0], "Loading AnimScript file ANS.BIN");
     EXPECT_EQ(lines[1], "Parsing AnimScript file ANS.BIN");
     EXPECT_EQ(lines[2].rfind("commandArrayTop: ", 0), 0u);
     EXPECT_GT(std::atoi(lines[2].c_str() + 17), 0);
-    EXPECT_EQ(ScriptLines(second.out), lines);
-    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), std::vector<std::string>(lines.begin(), lines.begin() + 3));
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 #include "GameTables.h"
 #include "game/GameSettings.h"
 
-// s_player_info and s_arena_info come from the generated tables.
-
+// The record types are the generated tables' (GameTables.h).
 constexpr int32_t NUM_ROSTER_PLAYERS = 30;
 constexpr int32_t NUM_ARENAS = 8;
 

@@ -16,6 +16,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/NGC/Wii_HomeButton.h"
 #include "game/AnimWadLoad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameEdit.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
@@ -60,6 +61,8 @@ int QorMain() {
         sorter.Sort(SpooledTemplates);
     }
     FileChangeDirectory("DATA");
+    // The names the animation scripts compare against, interned before any script loads.
+    AnimScriptStaticInit();
     FName::bExternalMemory = false;
     // The pawn's names are the first copied into the name pool, which so lives in the engine-wide heaps.
     GamePawnStaticInit();

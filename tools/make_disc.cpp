@@ -20,6 +20,7 @@
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AnimFsmYaml.h"
+#include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/TuningData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
@@ -204,6 +205,13 @@ bool WriteAnimFsm(const std::string& disc, const std::string& data, std::string*
     return true;
 }
 
+// The animation scripts, compiled from DATA-DIR/ans/scripts.
+bool WriteAnimScripts(const std::string& disc, const std::string& data, std::string* error) {
+    AnsFileData file;
+    return AnsCompileFolder(data + "/ans/scripts", &file, error) &&
+           DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
+}
+
 // "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
 // until the match sounds are made.
 std::vector<uint8_t> InGameSounds() {
@@ -283,6 +291,7 @@ int main(int argc, char** argv) {
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
+        !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());

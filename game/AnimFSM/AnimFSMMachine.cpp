@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/LevelMgr.h"
 #include "game/UnMiniCore/UnTemplate.h"
 

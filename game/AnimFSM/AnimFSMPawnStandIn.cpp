@@ -25,4 +25,3 @@ void AnimFSMSetStickEnabled(AGamePawn* Pawn, int bEnabled) {
     g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3].bStickEnabled = uint8_t(bEnabled != 0);
 }
 
-ZQ_AnimScript* FindAnimScript(FName) { return nullptr; }

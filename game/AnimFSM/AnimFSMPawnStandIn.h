@@ -1,6 +1,6 @@
 // Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
 // own them land: the AI controller's breakout states, the pawn's script hand-over (recorded per player
-// slot), its stick switch and per-state flag reset, and the script lookup, which finds nothing yet.
+// slot), its stick switch and per-state flag reset.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +34,3 @@ void AnimFSMSetAnimScript(AGamePawn* Pawn, FName Name, ZQ_AnimScript* Script, fl
 void AnimFSMOnChangeState(AGamePawn* Pawn);
 // AZQ_Pawn::SetStickEnabled.
 void AnimFSMSetStickEnabled(AGamePawn* Pawn, int bEnabled);
-// The script of that name, or null (none are loaded yet).
-ZQ_AnimScript* FindAnimScript(FName Name);

@@ -5,6 +5,7 @@
 #include "game/UnMiniCore/UnMath.h"
 
 struct s_hmodel;
+class AActor;
 
 class USkeletalMesh {
 public:
@@ -17,4 +18,5 @@ public:
     s_hmodel* HModel = nullptr;
     USkeletalMesh* SkeletalMesh = nullptr;
     float AnimationYaw = 0.0f;
+    AActor* Owner = nullptr;  // the actor that owns the mesh: the pawn
 };

@@ -17,6 +17,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
@@ -107,6 +108,7 @@ void LevelFlow::Teardown() {
     EventWait(1);
     delete GameLevelMgr;
     GameLevelMgr = nullptr;
+    AnimScriptShutdown();
     FreeBank(mSfxIGSet);
     FreeBank(mSfxLeaSet);
     FreeBank(mSfxGroundSet);
@@ -145,6 +147,7 @@ bool LevelFlow::run(State& state, const int level) {
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
                 if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
                 AimBoneStartup();
+                AnimScriptStartup();
                 GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
                 SfxStopAll();
                 SfxSoundVolumeDefault = SfxGetSfxVolume();

@@ -1,0 +1,33 @@
+// The game's script commands: the second factory and the commands of this unit written by hand so
+// far. The unit's other classes are generated with their parameters (AnimScriptCmdTables.h).
+#pragma once
+
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+
+class USkeletalMeshComponent;
+
+// A new command of one of the game factory's tags, null for any other tag. uset is not used.
+ZQ_AnimScriptCmd* ZQ_AnimScriptCmdCreateGame(UZQ_AnimScript* uset, int tag);
+
+class ZQ_AnimScriptCmd_SetAttackerVelocityXYScaled : public ZQ_AnimScriptCmd {
+public:
+    static constexpr int32_t Tag = 0x0BA09B1B;
+    int32_t GetTag() const override { return Tag; }
+    void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
+    void Run(UZQ_AnimNodeScriptPlayer* player) override;
+    float mScale = 0.0f, mMinFacingVelocity = 0.0f;
+};
+
+// Stand-in for the aim-bone controller of an animation state: it notes the aims queued on it.
+class USkelControlAimBone {
+public:
+    void QueueAiming(const FName& bone, USkeletalMeshComponent* self, USkeletalMeshComponent* target, int duration,
+                     int blendIn, int blendOut, FVector& offset);
+
+    int32_t QueuedCount = 0;
+    FName QueuedBone;
+    FVector QueuedOffset{0.0f, 0.0f, 0.0f};
+};
+
+// The world position of a named bone of a mesh (stand-in: the owner's location).
+FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName& bone);

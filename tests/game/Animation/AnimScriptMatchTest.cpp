@@ -1,0 +1,67 @@
+// End to end: the torvane program on the sample disc, driven through the debug selector into two singles
+// matches one after the other, loads the animation scripts at each match start and releases them at
+// its end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A remote answering the selector twice (a standard singles match of wrestlers 5 and 9 in the first
+// arena, from frames 100 and 1000), each match ended by the development shortcut 500 frames later.
+std::string SelectorScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    for (int start : {100, 1000}) {
+        int frame = start;
+        auto press = [&](const char* button) {
+            s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
+            frame += 8;
+        };
+        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+            for (int i = 0; i < rows; ++i) press("down");
+            press("a");
+            frame += 6;
+        }
+        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
+    }
+    return s.str();
+}
+
+std::vector<std::string> ScriptLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("AnimScript file") != std::string::npos || line.rfind("commandArrayTop: ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+TEST(AnimScriptMatch, EachMatchStartLoadsTheScriptFileAgain) {
+    char pattern[] = "/tmp/torvane-ansmatch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "selector.txt") << SelectorScript();
+    const ProgramRun run =
+        RunCommand(std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string());
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = ScriptLines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(lines[0], "Loading AnimScript file ANS.BIN");
+    EXPECT_EQ(lines[1], "Parsing AnimScript file ANS.BIN");
+    EXPECT_EQ(lines[2].rfind("commandArrayTop: ", 0), 0u);
+    EXPECT_GT(std::atoi(lines[2].c_str() + 17), 0);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), std::vector<std::string>(lines.begin(), lines.begin() + 3));
+}
+
+}  // namespace

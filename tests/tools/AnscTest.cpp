@@ -1,0 +1,206 @@
+// The animation-script compiler: exact bytes of records and entries, sharing, the refusals of bad
+// sources, the raw form, and what it writes loaded back by the game's loader.
+#include <gtest/gtest.h>
+
+#include "tests/game/Animation/AnimScriptFixture.h"
+#include "tests/game/UnMiniCore/AssertText.h"
+#include "tools/lib/AnimScriptCompiler.h"
+#include "tools/lib/AnimScriptVerify.h"
+
+namespace {
+
+bool Compile(const std::string& yaml, AnsFileData* file, std::string* error) {
+    return AnsCompileSources({{"test.yaml", yaml}}, file, error);
+}
+
+// One script "S" in the Movement set with the given command lines (YAML flow items, one a line).
+std::string OneScript(const std::string& commands) {
+    return "sets:\n  - set: Movement\n    scripts:\n      - script: S\n        anim: S\n        commands:\n" + commands;
+}
+
+std::vector<uint8_t> Hex(const char* text) {
+    std::vector<uint8_t> out;
+    for (const char* p = text; *p;) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoul(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
+
+std::vector<uint8_t> EntryBytes(const AnsEntry& e) {
+    AnsFileData file;
+    file.sets.resize(1);
+    file.sets[0].scripts.push_back(Script("", {e}));
+    const std::vector<uint8_t> bytes = AnsWriteFile(file);
+    // 8 header, 4 script count, 4 + 4 names, 4 entry count: the entry follows.
+    const size_t at = 24;
+    return std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + (e.isInline ? 24 : 8));
+}
+
+TEST(Ansc, SetXYVelocityRecordBytes) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - [0, SetXYVelocity, 3, 4, 0]\n"), &file, &error)) << error;
+    ASSERT_EQ(file.records.size(), 1u);
+    EXPECT_EQ(AnsWriteRecord(file.records[0]),
+              Hex("0B A0 C9 3C 00 00 00 03 46 00 00 00 40 40 00 00 46 00 00 00 40 80 00 00 49 00 00 00 00 00 00 00"));
+}
+
+TEST(Ansc, InlineConditionalBytes) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - if: [10, ExecuteIfRand, 50.0]\n"
+                                  "            then:\n"
+                                  "              - [10, End]\n"
+                                  "              - [11, End]\n"),
+                        &file, &error))
+        << error;
+    const AnsScript& s = file.sets[18].scripts[0];
+    ASSERT_EQ(s.entries.size(), 3u);
+    EXPECT_EQ(EntryBytes(s.entries[0]), Hex("FF FF FF FF 0A 65 BE 20 49 00 00 00 00 00 00 02 42 48 00 00 00 00 00 0A"));
+    // The two End lines share one record; the set is written in its slot, the slots below it empty.
+    EXPECT_EQ(file.records.size(), 1u);
+    EXPECT_EQ(s.entries[1].commandId, s.entries[2].commandId);
+    EXPECT_EQ(file.sets.size(), 19u);
+    EXPECT_TRUE(file.sets[0].scripts.empty());
+}
+
+TEST(Ansc, ChainsGetBlockLengthsAndConditionRecordsAreNeverShared) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - if: [0, IfHealthBelow, 0, 25]\n"
+                                  "            then: [[0, End], [0, End]]\n"
+                                  "          - elseif: [0, IfHealthBelow, 0, 25]\n"
+                                  "            then: [[0, End]]\n"
+                                  "          - else: 0\n"
+                                  "            then: [[1, End]]\n"),
+                        &file, &error))
+        << error;
+    const AnsScript& s = file.sets[18].scripts[0];
+    ASSERT_EQ(s.entries.size(), 7u);
+    const AnsRecord& first = file.records[size_t(s.entries[0].commandId)];
+    const AnsRecord& second = file.records[size_t(s.entries[3].commandId)];
+    EXPECT_NE(s.entries[0].commandId, s.entries[3].commandId);
+    EXPECT_EQ(first.fields[0].i, 2);   // block length
+    EXPECT_EQ(first.fields[1].i, 1);   // if
+    EXPECT_EQ(second.fields[0].i, 1);
+    EXPECT_EQ(second.fields[1].i, 2);  // else-if
+    EXPECT_EQ(first.fields[3].i, 25);
+    EXPECT_TRUE(s.entries[5].isInline);
+    EXPECT_EQ(s.entries[5].ifCommandCount, 1);
+    EXPECT_EQ(s.entries[5].tag, ZQ_AnimScriptCmd_Else::Tag);
+}
+
+TEST(Ansc, RawLinesWriteExactFields) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - [0, raw, 0x0BA0C93C, \"I:3\", \"F:4.0\", \"S:ab\", \"X:Q\"]\n"), &file, &error))
+        << error;
+    EXPECT_EQ(AnsWriteRecord(file.records[0]),
+              Hex("0B A0 C9 3C 00 00 00 04 49 00 00 00 00 00 00 03 46 00 00 00 40 80 00 00 53 00 00 00 02 61 62 00"
+                  "51 00 00 00 00 00 00 00"));
+}
+
+struct Refusal {
+    const char* Rule;
+    const char* commands;
+    const char* message;
+    int line = 7;
+};
+const std::string kLongStringLine = "          - [0, SendTrigger, " + std::string(128, 'x') + "]\n";
+
+class AnscRefuses : public testing::TestWithParam<Refusal> {};
+TEST_P(AnscRefuses, WithTheSourceLine) {
+    AnsFileData file;
+    std::string error;
+    EXPECT_FALSE(Compile(OneScript(GetParam().commands), &file, &error));
+    EXPECT_NE(error.find("test.yaml:" + std::to_string(GetParam().line) + ": "), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnscRefuses,
+    testing::Values(
+        Refusal{"unknown keyword", "          - [0, Fly, 1]\n", "unknown command"},
+        Refusal{"a keyword no factory builds", "          - [0, SetSpecialMoveCooldown, 1, 1.0, 1.0]\n", "builds no command"},
+        Refusal{"the separator", "          - [0, \"----------\"]\n", "builds no command"},
+        Refusal{"too few parameters", "          - [0, SetXYVelocity, 3, 4]\n", "takes 3 parameters"},
+        Refusal{"a fraction for an integer", "          - [0, SetXYVelocity, 3, 4, 0.5]\n", "whole number"},
+        Refusal{"a word for a float", "          - [0, SetXYVelocity, fast, 4, 0]\n", "kind F"},
+        Refusal{"decreasing frames", "          - [5, End]\n          - [4, End]\n", "must not decrease", 8},
+        Refusal{"a negative frame", "          - [-1, End]\n", "0 or more"},
+        Refusal{"a self-looping jump", "          - [10, GotoFrame, 9.5]\n", "loops for ever"},
+        Refusal{"an unknown movement type", "          - [0, DynamicPlayRate, 1.0, 1.0, 3]\n", "movement type"},
+        Refusal{"a flight of no frames", "          - [0, MovePawnToOffsetLocation, 1, 1, 0, \"\", 0]\n", "at least 1 frame"},
+        Refusal{"an aim template", "          - [0, AimBoneController, 1, 1, 1, head, 0, 0, 0, Look]\n", "aim templates"},
+        Refusal{"a long string", kLongStringLine.c_str(), "127"},
+        Refusal{"an else without an if", "          - else: 0\n            then: []\n", "must follow"},
+        Refusal{"a condition as a line", "          - [0, ExecuteIfRand, 5.0]\n", "is a conditional"}),
+    RuleName<Refusal>);
+
+TEST(Ansc, RefusesBadSetsAndNames) {
+    AnsFileData file;
+    std::string error;
+    EXPECT_FALSE(Compile("sets:\n  - set: Nowhere\n    scripts: []\n", &file, &error));
+    EXPECT_NE(error.find("unknown set label"), std::string::npos) << error;
+    EXPECT_FALSE(Compile("sets:\n  - set: Apron\n    scripts:\n      - script: " + std::string(251, 'n') + "\n        anim: A\n",
+                         &file, &error));
+    EXPECT_NE(error.find("250"), std::string::npos) << error;
+}
+
+class AnscLoad : public AnimScriptTest {};
+
+TEST_F(AnscLoad, TheSampleScriptsLoadAsWritten) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    Load(file);
+    EXPECT_TRUE(AnsCompareLoaded(file, &error)) << error;
+    FName walk("WalkFwd_01");
+    ASSERT_NE(FindAnimScript(walk), nullptr);
+    // A compiled chain runs as written: CoinFlip jumps to one of its two targets.
+    PawnRig rig;
+    FName coin("CoinFlip");
+    rig.player.mScript = FindAnimScript(coin);
+    float t = 0.0f, d = 1.0f / 60.0f;
+    EXPECT_EQ(rig.player.mScript->Run(&rig.player, t, d), 1);
+    FName slide("SlideRight"), leap("LeapUp");
+    EXPECT_TRUE(rig.player.mScript == FindAnimScript(slide) || rig.player.mScript == FindAnimScript(leap));
+}
+
+TEST_F(AnscLoad, ExtraParametersOfARawLineAreIgnored) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - [0, raw, 0x0BA0C93C, \"F:3\", \"F:4\", \"I:0\", \"I:99\", \"S:extra\"]\n"), &file,
+                        &error));
+    Load(file);
+    FName s("S");
+    auto* vel = static_cast<ZQ_AnimScriptCmd_SetXYVelocity*>(FindAnimScript(s)->mList(0));
+    EXPECT_EQ(vel->mXVelocity, 3.0f);
+    EXPECT_EQ(vel->TicksToInterpVelocity, 0);
+}
+
+TEST_F(AnscLoad, ASampleScriptMovesAPawnTwoUnitsAFrame) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    Load(file);
+    PawnRig rig;
+    FName slide("SlideRight");
+    FName none = AnimScriptNoneName();
+    rig.player.SetScript(none, 0, FindAnimScript(slide));
+    std::vector<float> xs;
+    for (int frame = 0; frame < 5; ++frame) {
+        float delta = 1.0f / 60.0f;
+        rig.player.Tick(delta);
+        // The stand-in's motion: the script velocity once per frame.
+        rig.pawn.Location.x += rig.pawn.ZQ_Velocity.x;
+        xs.push_back(rig.pawn.Location.x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{2.0f, 4.0f, 6.0f, 8.0f, 10.0f}));
+}
+
+}  // namespace

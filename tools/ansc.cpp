@@ -1,0 +1,37 @@
+// ansc: compiles the animation-script sources (*.yaml of a folder) into "ANS/ANS_BE.BIN" under an
+// output folder. With --verify it loads the written file with the game's loader and compares it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/UnMiniCore/UnFName.h"
+#include "tools/lib/AnimScriptCompiler.h"
+#include "tools/lib/AnimScriptVerify.h"
+#include "tools/lib/DiscWriter.h"
+
+int main(int argc, char** argv) {
+    bool verify = false;
+    std::string dirs[2];
+    int n = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--verify") == 0)
+            verify = true;
+        else if (n < 2)
+            dirs[n++] = argv[i];
+        else
+            n = 3;
+    }
+    if (n != 2) {
+        std::fprintf(stderr, "usage: ansc SOURCE-DIR OUT-DIR [--verify]\n");
+        return 2;
+    }
+    FName::bExternalMemory = 0;
+    AnsFileData file;
+    std::string error;
+    if (!AnsCompileFolder(dirs[0], &file, &error) || !DiscWriteFile(dirs[1], "ANS/ANS_BE.BIN", AnsWriteFile(file), &error) ||
+        (verify && !AnsVerifyLoad(dirs[1], file, &error))) {
+        std::fprintf(stderr, "ansc: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

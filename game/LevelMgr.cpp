@@ -33,7 +33,7 @@ void Step(const char* What) {
 }
 
 const s_player_info* FindPlayer(e_player_idx playerIdx) {
-    for (const s_player_info* Info = LevelMgrPlayerTable; Info->idx != 0; ++Info)
+    for (const s_player_info* Info = PlayerDataSet; Info->idx != 0; ++Info)
         if (Info->idx == playerIdx) return Info;
     return nullptr;
 }
@@ -87,7 +87,7 @@ int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* 
 }
 
 uint32_t GetStyleFromType(uint32_t Type) {
-    const s_player_info* Info = LevelMgrPlayerTable;
+    const s_player_info* Info = PlayerDataSet;
     for (; Info->idx != 0; ++Info)
         if (Info->playerType == Type) break;
     return Info->playerStyle;
@@ -107,7 +107,7 @@ void LevelMgr::LoadAnimFSM() {
 }
 
 const s_arena_info* LevelMgr::GetArenaInfo() const {
-    return m_ArenaIdx >= 0 && m_ArenaIdx < NUM_ARENAS ? &LevelMgrArenaTable[m_ArenaIdx] : nullptr;
+    return m_ArenaIdx >= 0 && m_ArenaIdx < ARENA_DATA_SET_COUNT ? &ArenaDataSet[m_ArenaIdx] : nullptr;
 }
 
 s_wad* LevelMgr::LoadWad(const char* wadName, e_level_mgr_wad_type wadType, int asyncWait, uint32_t flags) {

@@ -74,10 +74,10 @@ void LevelMgr::VictoryFadeOut() {
 void LevelMgr::VictoryFadeEnd() { m_VictoryFade = 3; }
 
 const char* GetArenaIntroMovieName(int arenaIdx) {
-    if (arenaIdx < 0 || arenaIdx >= NUM_ARENAS) return nullptr;
+    if (arenaIdx < 0 || arenaIdx >= ARENA_DATA_SET_COUNT) return nullptr;
     // An arena without a screen movie has no name to give.
-    if (LevelMgrArenaTable[arenaIdx].levelMovieName == nullptr) return nullptr;
-    std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", LevelMgrArenaTable[arenaIdx].levelMovieName);
+    if (ArenaDataSet[arenaIdx].levelMovieName == nullptr) return nullptr;
+    std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", ArenaDataSet[arenaIdx].levelMovieName);
     return g_MovieName;
 }
 

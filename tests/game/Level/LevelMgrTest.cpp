@@ -117,8 +117,8 @@ TEST_F(LevelMgrTest, RosterLookUps) {
                              "GetPlayerTemplates: Invalid Player 31 Specified! (Check PlayerDataSet)\n");
     EXPECT_EQ(Style, 7u);
     EXPECT_EQ(GetPlayerTemplates(2, &Style, &Type), 1);
-    EXPECT_EQ(Style, LevelMgrPlayerTable[1].playerStyle);
-    EXPECT_EQ(Type, LevelMgrPlayerTable[1].playerType);
+    EXPECT_EQ(Style, PlayerDataSet[1].playerStyle);
+    EXPECT_EQ(Type, PlayerDataSet[1].playerType);
     EXPECT_EQ(GetStyleFromType(Type), Style);
     EXPECT_EQ(GetStyleFromType(0x40000000), 0u);
 }
@@ -161,7 +161,7 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[0]->bIsAIControlled, 0);
         EXPECT_EQ(g_Pawns[1]->PlayerNumber, 1);
         EXPECT_EQ(g_Pawns[1]->CharacterDataAsset, Mgr.CharacterDataAsset[1]);
-        EXPECT_EQ(g_Pawns[1]->templateStyle, LevelMgrPlayerTable[1].playerStyle);
+        EXPECT_EQ(g_Pawns[1]->templateStyle, PlayerDataSet[1].playerStyle);
         ASSERT_NE(g_DamageSetters[4], nullptr);
         EXPECT_EQ(Mgr.m_LevelIntro, 1);
     }

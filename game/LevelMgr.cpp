@@ -1,23 +1,27 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
 
-#include "game/AnimFSM/AnimFSMLoad.h"
-#include "game/GameGame/GameCustomFlagManager.h"
-
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "engine/Draw.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
+#include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
+#include "game/InstanceSceneLight.h"
+#include "game/InstanceTextureProject.h"
+#include "game/Object.h"
+#include "game/Physics.h"
 #include "game/Player.h"
 #include "platform/os/os.h"
 
@@ -52,10 +56,13 @@ void GamePawnShutdown() {
 
 LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     if (config == nullptr) config = &LevelMgrDefaultConfig;
-    (void)config;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     Step("ObjectWarmReset");
+    ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
+    PhysicsWarmReset(uint32_t(config->numPhysics), uint32_t(config->numPhyiscsLite));
+    CInstanceTextureProject::WarmReset();
+    DrawResetLights();
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
     m_AnimFSMMachine = nullptr;
@@ -238,7 +245,11 @@ int LevelMgr::LoadData() {
 
 LevelMgr::~LevelMgr() {
     Step("ObjectShutdown");
+    ObjectShutdown();
+    CInstanceTextureProject::ShutDown();
+    CInstanceSceneLight::ShutDown();
     HeapPrintAvail("LevelMgr: Game Data Freed");
+    PhysicsShutdown();
     GamePawnShutdown();
     FreeAllWads();
     if (m_fsmAIMachine) DeleteZQ_FSM(m_fsmAIMachine);

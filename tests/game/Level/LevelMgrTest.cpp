@@ -6,6 +6,8 @@
 
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/Object.h"
+#include "game/Physics.h"
 #include "game/Player.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -74,6 +76,20 @@ TEST_F(LevelMgrTest, SlotNumbersOutsideZeroToThreeAreRefused) {
     EXPECT_EQ(Mgr.SetPlayer(2, 3, 1, 1, -1), 1);
     EXPECT_EQ(Mgr.m_TeamNums[2], 2);
     EXPECT_EQ(Mgr.m_ModelSelected[2], 1);
+}
+
+TEST_F(LevelMgrTest, TheObjectAndPhysicsPoolsLiveAsLongAsTheManager) {
+    {
+        LevelMgr Mgr(nullptr);
+        ASSERT_NE(ObjectRecords, nullptr);
+        ASSERT_NE(PhysicsRecords, nullptr);
+        ASSERT_NE(PhysicsLiteRecords, nullptr);
+        EXPECT_GE(ObjectRecords->capacity, uint32_t(LevelMgrDefaultConfig.numObjects));
+        EXPECT_EQ(PhysicsRecords->capacity, uint32_t(LevelMgrDefaultConfig.numPhysics));
+    }
+    EXPECT_EQ(ObjectRecords, nullptr);
+    EXPECT_EQ(PhysicsRecords, nullptr);
+    EXPECT_EQ(PhysicsLiteRecords, nullptr);
 }
 
 TEST_F(LevelMgrTest, AnArchiveNamedTwiceInAnyCaseTakesOneSlot) {

@@ -183,7 +183,8 @@ void LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char model
     (void)modelSelected;
     LoadCharacterData(playerInfo->shortName, playerIdx);
     FPlayerCreateFlags Flags = {m_ArenaIdx, playerIdx, isAI != 0, TeamNum, playerInfo->idx};
-    PlayerCreatePawn(PlayerCreateFlagsPack(Flags), CharacterDataAsset[playerIdx & 3], playerInfo->playerStyle);
+    PlayerCreatePawn(PlayerCreateFlagsPack(Flags), CharacterDataAsset[playerIdx & 3], playerInfo->playerStyle,
+                     playerInfo->playerType);
 }
 
 void LevelMgr::LoadPlayers() {

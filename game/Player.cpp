@@ -93,11 +93,13 @@ void PlaceOnSpawnPoint(AGamePawn* Pawn, const AGameSpawnPoint* Point) {
 
 }  // namespace
 
-AGamePawn* PlayerCreatePawn(uint32_t createFlags, UGameCharacterData* CharacterData, uint32_t templateStyle) {
+AGamePawn* PlayerCreatePawn(uint32_t createFlags, UGameCharacterData* CharacterData, uint32_t templateStyle,
+                            uint32_t templateCharType) {
     const FPlayerCreateFlags Flags = PlayerCreateFlagsUnpack(createFlags);
     const int32_t playerNum = Flags.Player_Idx;
     AGamePawn* Pawn = new AGamePawn();
     Pawn->templateStyle = templateStyle;
+    Pawn->templateCharType = templateCharType;
     Pawn->Init();
     Pawn->PlayerIdx = Flags.Player_Id;
     g_Pawns[playerNum & 3] = Pawn;

@@ -41,7 +41,8 @@ FPlayerCreateFlags PlayerCreateFlagsUnpack(uint32_t Bits);
 
 // Builds the pawn of a slot: construction, start values, slot and team, character data, AI control,
 // placement on its spawn point. Returns the pawn, also stored in g_Pawns.
-AGamePawn* PlayerCreatePawn(uint32_t createFlags, UGameCharacterData* CharacterData, uint32_t templateStyle);
+AGamePawn* PlayerCreatePawn(uint32_t createFlags, UGameCharacterData* CharacterData, uint32_t templateStyle,
+                            uint32_t templateCharType);
 
 // Puts the pawn of a slot back on its spawn point.
 void ResetPawnLocation(int32_t playerNum);

@@ -178,6 +178,7 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[1]->PlayerNumber, 1);
         EXPECT_EQ(g_Pawns[1]->CharacterDataAsset, Mgr.CharacterDataAsset[1]);
         EXPECT_EQ(g_Pawns[1]->templateStyle, PlayerDataSet[1].playerStyle);
+        EXPECT_EQ(g_Pawns[1]->templateCharType, PlayerDataSet[1].playerType);
         ASSERT_NE(g_DamageSetters[4], nullptr);
         EXPECT_EQ(Mgr.m_LevelIntro, 1);
     }

@@ -312,11 +312,11 @@ TEST_F(PhysicsParticlesSoundTest, EachBounceSoundsAtTheElementHalvingItsVolume) 
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TagSpec spec;
-        spec.type = SOUND_TAG_TYPE_SPATIAL_SFX;
-        spec.id = m_Sound;
-        spec.flags = c.flags;
-        s_SOUND_TAG* tag = LoadTag("BOUNCE" + std::to_string(n++), spec);
+        TagSpec desc;
+        desc.type = SOUND_TAG_TYPE_SPATIAL_SFX;
+        desc.id = m_Sound;
+        desc.flags = c.flags;
+        s_SOUND_TAG* tag = LoadTag("BOUNCE" + std::to_string(n++), desc);
         ASSERT_NE(tag, nullptr);
         SfxPitchOffset = 0.25f;
         s_physics_particles_group* g = PhysicsParticlesGroupAlloc(1, nullptr, m_Cache, 30.0f, tag);
@@ -346,10 +346,10 @@ TEST_F(PhysicsParticlesSoundTest, EachBounceSoundsAtTheElementHalvingItsVolume) 
 
 // A tag that gets no channel still lets the element bounce.
 TEST_F(PhysicsParticlesSoundTest, ABounceWithoutAChannelStillBounces) {
-    TagSpec spec;
-    spec.type = SOUND_TAG_TYPE_SPATIAL_SFX;
-    spec.id = 0x7FFF0000;  // no such sound
-    s_SOUND_TAG* tag = LoadTag("SILENT", spec);
+    TagSpec desc;
+    desc.type = SOUND_TAG_TYPE_SPATIAL_SFX;
+    desc.id = 0x7FFF0000;  // no such sound
+    s_SOUND_TAG* tag = LoadTag("SILENT", desc);
     ASSERT_NE(tag, nullptr);
     s_physics_particles_group* g = PhysicsParticlesGroupAlloc(1, nullptr, m_Cache, 30.0f, tag);
     const s_physics_particles_elem_start start = {{0, 0.5f, 0, 0}, {0, -3, 0, 0}, {0, G, 0, 0}, 0.1f, 1.0f, 0.8f};

@@ -14,7 +14,7 @@
 namespace {
 
 // A record with twenty health and stun values, written through the shared field list.
-struct FRecordSpec {
+struct FRecordDesc {
     int32_t HealthCount = 20;
     int32_t StunCount = 20;
     int32_t nHealth = 50;
@@ -31,7 +31,7 @@ protected:
         }
         DiscFolderTest::TearDown();
     }
-    std::vector<uint8_t> Bytes(const FRecordSpec& Spec) {
+    std::vector<uint8_t> Bytes(const FRecordDesc& Desc) {
         UGameCharacterData D;
         D.CharacterName = FName("Test Wrestler");
         D.IntroCinemaLevelName = FString("INTRO01");
@@ -48,12 +48,12 @@ protected:
             for (int32_t i = 0; i < Count; ++i) new (T->Table) float(Base + float(i) * 10.0f + 0.9f);
             return T;
         };
-        D.aHealthTable = Table(Spec.HealthCount, 500.0f);
-        D.aStunTable = Table(Spec.StunCount, 200.0f);
+        D.aHealthTable = Table(Desc.HealthCount, 500.0f);
+        D.aStunTable = Table(Desc.StunCount, 200.0f);
         new (D.MBAbilities) uint8_t(7);
         new (D.MBAbilities) uint8_t(200);
-        D.nHealth = Spec.nHealth;
-        D.nStun = Spec.nStun;
+        D.nHealth = Desc.nHealth;
+        D.nStun = Desc.nStun;
         D.nPower = 11;
         D.nAgility = 16;
         D.SpecialMoveIcon3 = 9;
@@ -96,7 +96,7 @@ TEST_F(CharacterDataTest, ReadsEveryFieldInFileOrder) {
 
 struct LevelCase {
     const char* Rule;
-    FRecordSpec Spec;
+    FRecordDesc Desc;
     int32_t Health;
     int32_t StunLimit;
     friend void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.Rule; }
@@ -106,7 +106,7 @@ class CharacterLevels : public CharacterDataTest, public testing::WithParamInter
 
 TEST_P(CharacterLevels, PickTheTableEntryAndTruncateIt) {
     const LevelCase& c = GetParam();
-    UGameCharacterData* D = Load(Bytes(c.Spec));
+    UGameCharacterData* D = Load(Bytes(c.Desc));
     AGamePawn Pawn;
     D->SetupPawnComponents(&Pawn);
     for (const FGameHealthPart* Part : {&Pawn.m_Body, &Pawn.m_Head, &Pawn.m_Arms, &Pawn.m_Legs}) {

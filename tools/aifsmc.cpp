@@ -13,6 +13,7 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 
 namespace {
@@ -55,19 +56,7 @@ bool Verify(const std::string& out, const std::string& dataDir, std::string* err
 int main(int argc, char** argv) {
     bool verify = false;
     std::string dirs[2];
-    int n = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--verify") == 0)
-            verify = true;
-        else if (n < 2)
-            dirs[n++] = argv[i];
-        else
-            n = 3;
-    }
-    if (n != 2) {
-        std::fprintf(stderr, "usage: aifsmc DATA-DIR OUT-DIR [--verify]\n");
-        return 2;
-    }
+    if (!CompilerArgsRead(argc, argv, "usage: aifsmc DATA-DIR OUT-DIR [--verify]\n", dirs, &verify)) return 2;
     // Names are copied into the name pool, as the game does, so texts read into buffers stay valid.
     FName::bExternalMemory = 0;
     std::vector<uint8_t> moves, asset;

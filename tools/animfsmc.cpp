@@ -20,6 +20,7 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/AnimFsmYaml.h"
+#include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 
 namespace {
@@ -71,17 +72,8 @@ bool Verify(const std::string& out, std::string* error) {
 
 int main(int argc, char** argv) {
     bool verify = false;
-    std::vector<std::string> dirs;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--verify") == 0)
-            verify = true;
-        else
-            dirs.push_back(argv[i]);
-    }
-    if (dirs.size() != 2) {
-        std::fprintf(stderr, "usage: animfsmc [--verify] DATA-DIR OUT-DIR\n");
-        return 2;
-    }
+    std::string dirs[2];
+    if (!CompilerArgsRead(argc, argv, "usage: animfsmc [--verify] DATA-DIR OUT-DIR\n", dirs, &verify)) return 2;
     std::string error;
     std::vector<AfDiscFile> files;
     bool ok = AfCompileFolder(dirs[0] + "/animfsm", &files, &error);

@@ -7,24 +7,13 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/AnimScriptVerify.h"
+#include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 
 int main(int argc, char** argv) {
     bool verify = false;
     std::string dirs[2];
-    int n = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--verify") == 0)
-            verify = true;
-        else if (n < 2)
-            dirs[n++] = argv[i];
-        else
-            n = 3;
-    }
-    if (n != 2) {
-        std::fprintf(stderr, "usage: ansc SOURCE-DIR OUT-DIR [--verify]\n");
-        return 2;
-    }
+    if (!CompilerArgsRead(argc, argv, "usage: ansc SOURCE-DIR OUT-DIR [--verify]\n", dirs, &verify)) return 2;
     FName::bExternalMemory = 0;
     AnsFileData file;
     std::string error;

@@ -13,6 +13,7 @@
 #include "engine/QorThread.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/dvd/dvd.h"
+#include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/TuningData.h"
 
@@ -78,19 +79,7 @@ bool Verify(const std::string& out, const std::map<std::string, std::vector<uint
 int main(int argc, char** argv) {
     bool verify = false;
     std::string dirs[2];
-    int n = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--verify") == 0)
-            verify = true;
-        else if (n < 2)
-            dirs[n++] = argv[i];
-        else
-            n = 3;
-    }
-    if (n != 2) {
-        std::fprintf(stderr, "usage: tuningc DATA-DIR OUT-DIR [--verify]\n");
-        return 2;
-    }
+    if (!CompilerArgsRead(argc, argv, "usage: tuningc DATA-DIR OUT-DIR [--verify]\n", dirs, &verify)) return 2;
     FName::bExternalMemory = 0;
     std::map<std::string, std::vector<uint8_t>> files;
     std::string error;

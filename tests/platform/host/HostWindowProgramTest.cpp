@@ -265,12 +265,20 @@ Window FindWindowNamed(::Display* dpy, Window w, const char* name) {
     return found;
 }
 
+// The program's window when it is on the screen, else 0. SDL may put a new window in place of the first
+// one when it sets up its renderer, so a window found once can be gone the next moment: callers find it
+// again whenever it stops answering.
+Window ShownWindow(::Display* dpy) {
+    if (Window w = FindWindowNamed(dpy, DefaultRootWindow(dpy), "Torvane")) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
+    }
+    return 0;
+}
+
 Window WaitForWindow(::Display* dpy, pid_t pid) {
     for (int i = 0; i < 2400; ++i) {  // up to a minute
-        if (Window w = FindWindowNamed(dpy, DefaultRootWindow(dpy), "Torvane")) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
-        }
+        if (Window w = ShownWindow(dpy)) return w;
         if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
@@ -364,7 +372,7 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     const pid_t pid = StartTorvane({"--window", "--window-scale", "1", "--frames", "240", "--input", script,
                                     "--screenshot-dir", shots.string()},
                                    Env(), out);
-    const Window w = WaitForWindow(m_Dpy, pid);
+    Window w = WaitForWindow(m_Dpy, pid);
     ASSERT_NE(w, 0u) << ReadFile(out);
     // Grab the window until the program ends; every distinct picture seen is kept.
     std::vector<std::string> grabs;
@@ -372,7 +380,9 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     while (waitpid(pid, nullptr, WNOHANG) == 0) {
         int gw = 0, gh = 0;
         std::string rgb = Grab(m_Dpy, w, &gw, &gh);
-        if (!rgb.empty() && (grabs.empty() || grabs.back() != rgb)) {
+        if (rgb.empty()) {
+            if (Window now = ShownWindow(m_Dpy)) w = now;
+        } else if (grabs.empty() || grabs.back() != rgb) {
             grabs.push_back(std::move(rgb));
             width = gw, height = gh;
         }
@@ -404,7 +414,7 @@ TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
     TempDir dir;
     const fs::path out = dir.Path() / "out.txt";
     const pid_t pid = StartTorvane({"--window", "--frames", "1200"}, Env(), out);
-    const Window w = WaitForWindow(m_Dpy, pid);
+    Window w = WaitForWindow(m_Dpy, pid);
     ASSERT_NE(w, 0u) << ReadFile(out);
     // Closed again every so often: a press before the game listens for the power button is not seen.
     int status = -1;
@@ -412,6 +422,7 @@ TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
     // machine) gets time.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < giveUp) {
+        if (Window now = ShownWindow(m_Dpy)) w = now;
         CloseWindow(m_Dpy, w);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         int s = 0;

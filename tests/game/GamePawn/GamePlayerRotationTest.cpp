@@ -70,6 +70,19 @@ TEST_F(RotationTest, TurnsAQuarterTurnInSevenEqualSteps) {
     EXPECT_EQ(Turn.bActive, 0);
 }
 
+TEST_F(RotationTest, LongerFramesEndTheTurnShortOfItsTarget) {
+    // At twice the normal frame time the tick count runs out after four calls of a seven-step turn.
+    Pawn.Location = FVector(-1.0f, 0.0f, 0.0f);
+    StartTurn(ERotTarget_WorldPoint, 18, 7.0f);
+    int Calls = 0;
+    while (Turn.bActive && Calls < 10) {
+        Turn.Tick(2.0f * kFrame);
+        ++Calls;
+    }
+    EXPECT_EQ(Calls, 4);
+    EXPECT_NEAR(Pawn.Rotation.Yaw, 4.0f * 90.0f / 7.0f, 0.1f);
+}
+
 struct ShortTurnCase {
     const char* Rule;
     float TargetYaw;

@@ -733,9 +733,9 @@ FastTriangleFn PickFastTriangle(bool persp) {
     return s_FastBlend ? PickSampler<FAST_MODULATE, true>(persp) : PickSampler<FAST_MODULATE, false>(persp);
 }
 
-// Rows are split into bands of this many; with several workers, band b belongs to worker b mod workers.
-// Each worker draws its bands' rows of every triangle of a primitive, triangles in submission order, so a
-// pixel sees the same triangles in the same order at any worker count.
+// Rows are split into bands of this many; the pool hands bands out one at a time. A band is drawn whole by
+// one thread, its rows of every triangle of a primitive in submission order, so a pixel sees the same
+// triangles in the same order at any worker count.
 constexpr int kBandRows = 16;
 // Below this many pixels in the boxes of a primitive's triangles, the graphics thread draws them alone.
 constexpr int64_t kPoolMinPixels = 4096;
@@ -769,19 +769,23 @@ void EmitTriangle(const Scan& sc, const Planes& planes) {
     s_QueuedPixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
 }
 
-void RasterShare(void*, int worker, int workers) {
+// Band `band` of the queued triangles: its rows of every triangle, in submission order.
+void RasterBand(void*, int band) {
+    const int b0 = band * kBandRows, b1 = b0 + kBandRows - 1;
     for (size_t i = 0; i < s_QueueCount; ++i) {
         const QueuedTriangle& t = s_Queue[i];
-        const int first = t.sc.y0 / kBandRows, last = t.sc.y1 / kBandRows;
-        for (int b = first + ((worker - first % workers) + workers) % workers; b <= last; b += workers)
-            RasterRows(t.sc, t.planes, std::max(t.sc.y0, b * kBandRows), std::min(t.sc.y1, b * kBandRows + kBandRows - 1));
+        if (t.sc.y1 < b0 || t.sc.y0 > b1) continue;
+        RasterRows(t.sc, t.planes, std::max(t.sc.y0, b0), std::min(t.sc.y1, b1));
     }
 }
 
 // Draws the queued triangles and empties the queue.
 void FlushQueue() {
-    if (s_QueuedPixels >= kPoolMinPixels) RunPool(RasterShare, nullptr);
-    else RasterShare(nullptr, 0, 1);
+    if (s_QueuedPixels >= kPoolMinPixels) {
+        RunPool(RasterBand, nullptr, (kEfbHeight + kBandRows - 1) / kBandRows);
+    } else {
+        for (size_t i = 0; i < s_QueueCount; ++i) RasterRows(s_Queue[i].sc, s_Queue[i].planes, s_Queue[i].sc.y0, s_Queue[i].sc.y1);
+    }
     s_QueueCount = 0;
     s_QueuedPixels = 0;
 }

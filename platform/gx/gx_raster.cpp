@@ -640,7 +640,8 @@ enum SamplerKind {
 };
 LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
-// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels).
+// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
+// and the same texels packed as bytes.
 std::vector<uint64_t> s_Decoded;
 // The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
 std::vector<uint32_t> s_Packed;
@@ -687,13 +688,17 @@ constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 #define GX_FAST_TRIANGLE FastTriangle
+#define GX_FAST_WIDE false
 #include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_WIDE
 #undef GX_FAST_TRIANGLE
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define GX_FAST_TRIANGLE FastTriangleAvx2
+#define GX_FAST_WIDE true
 #include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_WIDE
 #undef GX_FAST_TRIANGLE
 #pragma GCC pop_options
 

@@ -85,7 +85,8 @@ struct VoiceBlock {
 
 // PCM16 and PCM8: whole runs of samples from one block, checked once per run. The sample at the end
 // address is played; then a looping voice goes on at the loop address and any other voice ends there.
-uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
+// Built for AVX2 as well, taken where the host has it.
+__attribute__((target_clones("avx2", "default"))) uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
     const bool pcm16 = v->addr.format == AX_PB_FORMAT_PCM16;
     if (!pcm16 && v->addr.format != AX_PB_FORMAT_PCM8) {
         v->inputEnded = true;

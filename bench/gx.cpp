@@ -77,9 +77,11 @@ void BM_FillTexturedBlendedDepth(benchmark::State& s) { FillRate(s, true, true, 
 
 // The frame: clear, two full-screen layers of textured, depth-tested triangles (the second nearer),
 // then the display copy. The argument is the rasteriser's thread count (0: one per host core); the other
-// benchmarks use one thread.
-void BM_Frame640x448Overdraw2(benchmark::State& state) {
+// benchmarks use one thread. The pixel loops run in their AVX2 build where the host has AVX2;
+// BM_Frame640x448Overdraw2Portable keeps them in the portable build (its baseline).
+void Frame(benchmark::State& state, bool simd) {
     GXHostSetThreads(int(state.range(0)));
+    GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
     SetUpScene(true, false, true);
     std::vector<uint8_t> xfb(640 * 448 * 2);
     GXSetDispCopySrc(0, 0, 640, 448);
@@ -95,12 +97,17 @@ void BM_Frame640x448Overdraw2(benchmark::State& state) {
     state.counters["threads"] = double(std::max(1u, std::thread::hardware_concurrency()));
     if (state.range(0) != 0) state.counters["threads"] = double(state.range(0));
     GXHostSetThreads(1);
+    GXHostEnableSimd(GX_TRUE);
 }
+
+void BM_Frame640x448Overdraw2(benchmark::State& state) { Frame(state, true); }
+void BM_Frame640x448Overdraw2Portable(benchmark::State& state) { Frame(state, false); }
 
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedBlendedDepth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

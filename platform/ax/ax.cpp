@@ -85,7 +85,8 @@ struct VoiceBlock {
 
 // PCM16 and PCM8: whole runs of samples from one block, checked once per run. The sample at the end
 // address is played; then a looping voice goes on at the loop address and any other voice ends there.
-uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
+// Built for AVX2 as well, taken where the host has it.
+__attribute__((target_clones("avx2", "default"))) uint32_t DecodePcmRun(AXVPB* v, int32_t* out, uint32_t n) {
     const bool pcm16 = v->addr.format == AX_PB_FORMAT_PCM16;
     if (!pcm16 && v->addr.format != AX_PB_FORMAT_PCM8) {
         v->inputEnded = true;
@@ -336,7 +337,9 @@ void AddLevelled(const int32_t* __restrict s, int32_t level, int32_t* __restrict
 
 // Resamples the decoded input into the left and right sums and moves the voice on. Samples stay within
 // 16 bits through the interpolation, so a sample times a level fits 32 bits.
-void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL, int32_t* accR) {
+// Built for AVX2 as well, taken where the host has it (the same arithmetic, so the same sums).
+__attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL,
+                                                                     int32_t* accR) {
     AXVPB* v = f->v;
     int32_t* in = f->in;
     const uint32_t ratio = f->ratio, steps = f->steps;
@@ -351,14 +354,18 @@ void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL, int32_t* accR
         count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
         if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
     }
-    // Resampled, then levelled and summed in a loop of its own.
+    // Resampled, then levelled and summed in a loop of its own. The loops run over the whole frame so they
+    // vectorise: outputs after the end read the zeros after the last valid sample and are then cleared.
+    // The interpolation (d * frac) >> 16 is taken in 32 bits as (d fh + ((d fl) >> 8)) >> 8 with
+    // frac = 256 fh + fl: the low byte's share below 256 never reaches the result, so it is the same value.
     int32_t s[AX_IN_SAMPLES_PER_FRAME];
-    uint32_t pos = start;  // at most 4 * 96 input samples on: fits 32 bits
-    for (uint32_t i = 0; i < count; ++i, pos += ratio) {
-        const int32_t h0 = in[pos >> 16];
-        s[i] = h0 + int32_t((int64_t(in[(pos >> 16) + 1] - h0) * int32_t(pos & 0xFFFF)) >> 16);
+    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+        const uint32_t pos = start + ratio * i;  // at most 4 * 96 input samples on: fits 32 bits
+        const uint32_t k = (pos >> 16) < valid ? (pos >> 16) : valid;
+        const int32_t h0 = in[k], d = in[k + 1] - h0;
+        const int32_t fh = int32_t((pos >> 8) & 255), fl = int32_t(pos & 255);
+        s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
     }
-    // Outputs after the end add nothing; the loops run over the whole frame so they vectorise.
     for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
     const int32_t volL = v->mix.vL, volR = v->mix.vR;
     const int64_t env = v->ve.currentVolume;

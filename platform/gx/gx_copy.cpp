@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/gx/gx_internal.h"
+#include "platform/gx/gx_pool.h"
 
 namespace gx {
 namespace {
@@ -34,6 +35,49 @@ void ReadPixel(int x, int y, uint8_t out[4]) {
 // Loops over rows run in chunks of this many pixels (straight loops the compiler can widen).
 constexpr int kChunk = 16;
 
+// Copies and clears share their rows out in bands of this many; below kPoolMinPixels the graphics thread
+// does them alone (each row is independent of the others).
+constexpr int kBandRows = 16;
+constexpr int64_t kPoolMinPixels = 32768;
+
+// Runs `task` over the bands of `rows` rows: on the pool when the work is large enough, else on this thread.
+void RunRows(PoolTask task, void* context, int rows, int64_t pixels) {
+    const int bands = (rows + kBandRows - 1) / kBandRows;
+    if (pixels >= kPoolMinPixels) {
+        RunPool(task, context, bands);
+    } else {
+        for (int b = 0; b < bands; ++b) task(context, b);
+    }
+}
+
+// The rows [*first, *end) of band `band` of `rows` rows.
+void BandRows(int rows, int band, int* first, int* end) {
+    *first = band * kBandRows;
+    *end = std::min(rows, *first + kBandRows);
+}
+
+struct ClearJob {
+    const uint16_t* rect;
+    uint32_t keep, set, clearDepth;
+    bool depth;
+};
+
+void ClearBand(void* context, int band) {
+    const ClearJob& job = *static_cast<const ClearJob*>(context);
+    const uint16_t* rect = job.rect;
+    const uint32_t keep = job.keep, set = job.set;
+    int first, end;
+    BandRows(rect[3], band, &first, &end);
+    for (int y = rect[1] + first; y < rect[1] + end; ++y) {
+        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
+        int x = 0;
+        for (; x + kChunk <= rect[2]; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
+        if (job.depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], job.clearDepth);
+    }
+}
+
 void Clear(const uint16_t* rect) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
@@ -42,16 +86,8 @@ void Clear(const uint16_t* rect) {
     if (g->colorUpdate) keep = 0xFFu, set = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8);
     if (alpha) keep &= ~0xFFu, set |= c.a;
     if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
-    const bool depth = g->zUpdate;
-    const uint32_t clearDepth = g->clearDepth;
-    for (int y = rect[1]; y < rect[1] + rect[3]; ++y) {
-        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
-        int x = 0;
-        for (; x + kChunk <= rect[2]; x += kChunk)
-            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
-        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
-        if (depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], clearDepth);
-    }
+    ClearJob job{rect, keep, set, g->clearDepth, g->zUpdate};
+    RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
@@ -103,17 +139,26 @@ void GXSetCopyClear(GXColor color, uint32_t depth) {
     g->clearDepth = depth;
 }
 
-void GXCopyDisp(void* dest, GXBool clear) {
-    if (!dest) Fail("GXCopyDisp", "no destination\n");
-    uint8_t* out = static_cast<uint8_t*>(dest);
+namespace gx {
+namespace {
+
+struct DispCopyJob {
+    uint8_t* out;
+    size_t stride;
+    int width;
+    uint32_t lines;
+};
+
+// A band of the display copy's destination lines.
+void DispCopyBand(void* context, int band) {
+    const DispCopyJob& job = *static_cast<const DispCopyJob*>(context);
     const uint16_t* r = g->dispSrc;
-    const size_t stride = size_t((g->dispDstWidth + 15u) & ~15u) * 2;
-    const int width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
-    // Never more lines than the destination holds.
-    const uint32_t lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
-    for (uint32_t j = 0; j < lines; ++j) {
+    const int width = job.width;
+    int first, end;
+    BandRows(int(job.lines), band, &first, &end);
+    for (int j = first; j < end; ++j) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
-        uint8_t* row = out + j * stride;
+        uint8_t* row = job.out + size_t(j) * job.stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
         // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
         int16_t luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
@@ -139,6 +184,21 @@ void GXCopyDisp(void* dest, GXBool clear) {
             for (int k = 0; k < kChunk; ++k) pair(p + k);
         for (; p < pairs; ++p) pair(p);
     }
+}
+
+}  // namespace
+}  // namespace gx
+
+void GXCopyDisp(void* dest, GXBool clear) {
+    if (!dest) Fail("GXCopyDisp", "no destination\n");
+    const uint16_t* r = g->dispSrc;
+    DispCopyJob job;
+    job.out = static_cast<uint8_t*>(dest);
+    job.stride = size_t((g->dispDstWidth + 15u) & ~15u) * 2;
+    job.width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
+    // Never more lines than the destination holds.
+    job.lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
+    RunRows(DispCopyBand, &job, int(job.lines), int64_t(job.width) * job.lines);
     if (clear) Clear(r);
 }
 

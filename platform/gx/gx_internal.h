@@ -149,6 +149,8 @@ struct Vertex {
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
 // Fast paths on (the default) or off (every pixel through the reference pipeline).
 void SetFastPaths(bool enable);
+// The AVX2 build of the fast paths' loops on (the default, where the host has AVX2) or off (the portable build).
+void SetSimd(bool enable);
 
 // Texture sampling: the texel of map `map` at (s, t) in texture-coordinate units, level of detail `lod`.
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]);

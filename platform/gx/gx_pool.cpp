@@ -1,7 +1,9 @@
-// The rasteriser's worker pool. Workers sleep on a condition variable between jobs; a job is one task
-// with a generation number, and the caller waits until every worker has finished that generation. The
-// mutex hand-over orders the graphics thread's writes before a job against the workers' reads, and the
-// workers' writes before the caller's return.
+// The rasteriser's worker pool. Workers sleep on a condition variable between jobs. A job is published
+// under the mutex with a new generation; its bands are then handed out through one atomic word holding the
+// generation (high half) and the next band (low half), so a thread that wakes late for a job can never take a
+// band of a later one. Each finished band is counted with release order; the caller waits for the count with
+// acquire order, which orders the workers' writes before the caller's return. The caller takes bands too, so
+// a job finishes even when no worker gets to run.
 //
 // The pool takes nothing from operator new, which the game routes to its own heap: its state is static and
 // its threads are started with pthread_create.
@@ -9,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,39 +25,56 @@ constexpr int kMaxWorkers = 64;
 
 struct Pool {
     std::mutex mutex;
-    std::condition_variable start, done;
-    uint64_t generation = 0;
-    int pending = 0;
+    std::condition_variable start, finished;
+    uint32_t generation = 0;
     PoolTask task = nullptr;
     void* context = nullptr;
-    int workers = 0;  // shares of the current job
-    int threads = 0;  // started so far (shares 1 .. threads)
+    int bands = 0;
+    int active = 0;   // workers that take part in the current job (indices 1 .. active)
+    int threads = 0;  // workers started so far
+    alignas(64) std::atomic<uint64_t> next{0};  // generation << 32 | next band
+    alignas(64) std::atomic<int> done{0};       // bands finished in the current job
 };
 
 struct WorkerStart {
     Pool* pool;
     int index;
-    uint64_t seen;
+    uint32_t seen;
 };
 WorkerStart s_Starts[kMaxWorkers];
+
+// Takes and does bands of job `generation` until none is left.
+void DoBands(Pool& p, uint32_t generation, PoolTask task, void* context, int bands) {
+    for (;;) {
+        uint64_t cur = p.next.load(std::memory_order_acquire);
+        if (uint32_t(cur >> 32) != generation || int(uint32_t(cur)) >= bands) return;
+        if (!p.next.compare_exchange_weak(cur, cur + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            continue;
+        task(context, int(uint32_t(cur)));
+        if (p.done.fetch_add(1, std::memory_order_release) + 1 == bands) {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            p.finished.notify_one();
+        }
+    }
+}
 
 void* WorkerMain(void* arg) {
     const WorkerStart w = *static_cast<WorkerStart*>(arg);
     Pool& p = *w.pool;
-    uint64_t seen = w.seen;
+    uint32_t seen = w.seen;
     for (;;) {
         PoolTask t;
         void* c;
         int n;
+        bool takesPart;
         {
             std::unique_lock<std::mutex> lock(p.mutex);
             p.start.wait(lock, [&] { return p.generation != seen; });
             seen = p.generation;
-            t = p.task, c = p.context, n = p.workers;
+            t = p.task, c = p.context, n = p.bands;
+            takesPart = w.index <= p.active;
         }
-        if (w.index < n) t(c, w.index, n);
-        std::unique_lock<std::mutex> lock(p.mutex);
-        if (--p.pending == 0) p.done.notify_one();
+        if (takesPart) DoBands(p, seen, t, c, n);
     }
     return nullptr;
 }
@@ -84,9 +104,9 @@ void SetPoolWorkers(int workers) {
     s_Workers = workers <= 0 ? HostCores() : (workers > kMaxWorkers ? kMaxWorkers : workers);
 }
 
-void RunPool(PoolTask task, void* context) {
-    int n = PoolWorkers();
-    if (n > 1) {
+void RunPool(PoolTask task, void* context, int bands) {
+    const int n = PoolWorkers();
+    if (n > 1 && bands > 1) {
         if (!s_AtForkSet) {
             pthread_atfork(nullptr, nullptr, ForgetPoolInChild);
             s_AtForkSet = true;
@@ -102,23 +122,31 @@ void RunPool(PoolTask task, void* context) {
             pthread_detach(thread);
             ++p.threads;
         }
-        if (p.threads + 1 < n) n = p.threads + 1;  // the host gave fewer threads: the same pixels, fewer shares
     }
-    if (n <= 1) {
-        task(context, 0, 1);
+    if (n <= 1 || bands <= 1 || !s_Pool || s_Pool->threads == 0) {
+        for (int b = 0; b < bands; ++b) task(context, b);
         return;
     }
     Pool& p = *s_Pool;
+    uint32_t generation;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.task = task, p.context = context, p.workers = n;
-        p.pending = p.threads;
-        ++p.generation;
+        generation = ++p.generation;
+        p.task = task, p.context = context, p.bands = bands;
+        p.active = n - 1;
+        p.done.store(0, std::memory_order_relaxed);
+        p.next.store(uint64_t(generation) << 32, std::memory_order_release);
     }
     p.start.notify_all();
-    task(context, 0, n);
-    std::unique_lock<std::mutex> lock(p.mutex);
-    p.done.wait(lock, [&] { return p.pending == 0; });
+    DoBands(p, generation, task, context, bands);
+    // Bands still being done are on other threads: wait for them briefly, then sleep (giving the core to
+    // them if the host has more threads than cores).
+    for (int spins = 0; spins < 512 && p.done.load(std::memory_order_acquire) != bands; ++spins)
+        __builtin_ia32_pause();
+    if (p.done.load(std::memory_order_acquire) != bands) {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.finished.wait(lock, [&] { return p.done.load(std::memory_order_acquire) == bands; });
+    }
 }
 
 }  // namespace gx

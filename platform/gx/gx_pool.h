@@ -1,18 +1,21 @@
-// The graphics processor's own parallelism: a pool of workers that each rasterise their share of the
-// embedded frame buffer's rows. The caller (the graphics thread) takes share 0 itself and waits for the
-// others, so every call into the pool returns with all its work done and nothing left running.
+// The graphics processor's own parallelism: a pool of workers that share out a job's bands (groups of rows
+// of the embedded frame buffer, or of a copy's lines). A band is taken whole by one thread, so whatever a
+// band does in order stays in that order; bands touch disjoint rows. The caller (the graphics thread) takes
+// bands itself and returns once every band is done, so nothing is left running.
 #pragma once
 
 namespace gx {
 
-// Rasterises share `worker` of `workers` (0 <= worker < workers) with `context`.
-using PoolTask = void (*)(void* context, int worker, int workers);
+// Does band `band` of `context`'s job.
+using PoolTask = void (*)(void* context, int band);
 
-// Number of shares a call to RunPool splits its work into (1: the caller does everything).
+// Number of threads a job is shared among (1: the caller does everything).
 int PoolWorkers();
 // Sets that number (at least 1; 0 picks the host's cores). Workers start when first needed.
 void SetPoolWorkers(int workers);
-// Runs `task` for every share, on the pool, and returns once every share is done.
-void RunPool(PoolTask task, void* context);
+// Runs `task` for bands 0 .. bands - 1, shared among the pool and the caller, and returns once every band is
+// done. Bands are handed out one at a time to whichever thread is free, so a worker the host has not
+// scheduled yet holds nobody up.
+void RunPool(PoolTask task, void* context, int bands);
 
 }  // namespace gx

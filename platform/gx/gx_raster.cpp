@@ -368,6 +368,7 @@ bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
 bool s_FastBlend = false;
 bool s_AlphaPass[256];
+bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
 int s_PostWeight[16][4];
 int s_PostStages = 0;
@@ -639,8 +640,11 @@ enum SamplerKind {
 };
 LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
-// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels).
+// Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
+// and the same texels packed as bytes.
 std::vector<uint64_t> s_Decoded;
+// The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
+std::vector<uint32_t> s_Packed;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -679,256 +683,39 @@ inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
 inline unsigned DepthPassBits(uint8_t func) {
     return unsigned(Compare(func, 0, 1)) | (unsigned(Compare(func, 1, 1)) << 1) | (unsigned(Compare(func, 2, 1)) << 2);
 }
-inline bool DepthPasses(unsigned bits, uint32_t z, uint32_t stored) {
-    return (bits >> (unsigned(z >= stored) + unsigned(z > stored))) & 1u;
-}
 
 constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-// A whole triangle through a fast path: row spans from the exact edge values, then batches of pixels whose
-// float arithmetic (the same operations as Interpolate and the pipeline, in the same order) is done in
-// straight loops, and a per-pixel loop for depth, texels and the frame buffer. Every per-primitive
-// decision is taken before the loops. Notes on exactness:
-// - The edge values are integers below 2^53, so stepping them in double is exact.
-// - A colour channel that is the same at the three vertices of a triangle without perspective is the same
-//   at every pixel (the weights are finite and not negative, so adding their products with zero changes
-//   nothing); the same holds for depth, which is never divided by w.
-template <FastKind kKind, bool kBlend, SamplerKind kSampler, bool kPersp>
-void FastTriangle(const Scan& sc, const Planes& pl) {
-    constexpr bool kTexture = kKind == FAST_MODULATE && kSampler != SAMPLE_WHITE;
-    constexpr bool kRgba8 = kSampler == SAMPLE_RGBA8_NEAR || kSampler == SAMPLE_RGBA8_LINEAR;
-    constexpr bool kDecoded = kSampler == SAMPLE_DECODED_NEAR || kSampler == SAMPLE_DECODED_LINEAR;
-    constexpr bool kLinear = kSampler == SAMPLE_RGBA8_LINEAR || kSampler == SAMPLE_DECODED_LINEAR;
-    State& s = *g;
-    const CompiledStage& cs = s_Layout.stage[0];
-    const int ts = s_Layout.texBase + cs.coord * 3, tt = ts + 1;
-    const bool zEarly = s.zEnable && s.zBeforeTex, zLate = s.zEnable && !s.zBeforeTex, zUpdate = s.zUpdate;
-    const unsigned zPass = DepthPassBits(s.zFunc);
-    const bool depthFlat = pl.depth[1] == 0.0f && pl.depth[2] == 0.0f;
-    const uint32_t zFlat = DepthValue(pl.depth[0]);
-    bool flat[4];
-    int flatC[4];
-    for (int i = 0; i < 4; ++i) {
-        flat[i] = !kPersp && pl.d1[i] == 0.0f && pl.d2[i] == 0.0f;
-        flatC[i] = ClampI(int(pl.a0[i] + 0.5f), 0, 255);
-    }
-    const LevelSampler& ls = s_Sampler;
-    const float texW = float(ls.w), texH = float(ls.h);
-    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
-                            (ls.h & (ls.h - 1)) == 0;
-    const int maskW = ls.w - 1, maskH = ls.h - 1, tileRowBytes = ls.tilesX << 6;
-    // A texel column or row wrapped into the map: a mask when the map repeats at a power-of-two size.
-    auto wrapX = [&](int x) { return repeatPow2 ? x & maskW : WrapTexel(x, ls.w, ls.wrapS); };
-    auto wrapY = [&](int y) { return repeatPow2 ? y & maskH : WrapTexel(y, ls.h, ls.wrapT); };
-    // Fog over a triangle of one depth: one weight (0 leaves the colour as it is).
-    const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
-    const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
-    const int postStages = s_PostStages;
-    const double invArea = sc.invArea;
-    const int64_t bias1 = sc.bias[1], bias2 = sc.bias[2], sx1 = sc.stepX[1], sx2 = sc.stepX[2];
-    const double sx1d = double(sx1), sx2d = double(sx2);
-    uint32_t* const colorBuf = s.efbColor;
-    uint32_t* const depthBuf = s.efbDepth;
+#define GX_FAST_TRIANGLE FastTriangle
+#define GX_FAST_WIDE false
+#include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_WIDE
+#undef GX_FAST_TRIANGLE
 
-    float f1[kBatch], f2[kBatch], w[kBatch], u[kBatch], v[kBatch];
-    uint32_t zs[kBatch];
-    uint16_t col[4][kBatch], tex[4][kBatch], out[4][kBatch];
-    int iu[kBatch], iv[kBatch], fx[kBatch], fy[kBatch];
-    int i00[kBatch], i10[kBatch], i01[kBatch], i11[kBatch];
-    uint64_t even[kBatch] = {}, odd[kBatch] = {};
-    const int shiftW = std::countr_zero(unsigned(ls.w));
-    uint32_t word[kBatch];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < kBatch; ++j) col[i][j] = uint16_t(flatC[i]), tex[i][j] = 255;
-    // One batch of kB pixels starting at column k (edge values e1, e2 there); the first n are in the row.
-    auto batch = [&]<int kB>(int k, int64_t e1, int64_t e2, int n, size_t rowIndex) {
-        const double b1 = double(e1 - bias1), b2 = double(e2 - bias2);
-        for (int j = 0; j < kB; ++j) {
-            f1[j] = float((b1 + kSteps[j] * sx1d) * invArea);
-            f2[j] = float((b2 + kSteps[j] * sx2d) * invArea);
-        }
-        if (!depthFlat)
-            for (int j = 0; j < kB; ++j)
-                zs[j] = DepthValueSel(pl.depth[0] + f1[j] * pl.depth[1] + f2[j] * pl.depth[2]);
-        if (kPersp)
-            for (int j = 0; j < kB; ++j) {
-                const float iw = pl.invW[0] + f1[j] * pl.invW[1] + f2[j] * pl.invW[2];
-                w[j] = iw != 0.0f ? 1.0f / iw : 0.0f;
-            }
-        for (int i = 0; i < 4; ++i) {
-            if (flat[i]) continue;
-            const float a0 = pl.a0[i], d1 = pl.d1[i], d2 = pl.d2[i];
-            for (int j = 0; j < kB; ++j) {
-                float c = a0 + f1[j] * d1 + f2[j] * d2;
-                if (kPersp) c *= w[j];
-                const int ci = int(c + 0.5f);
-                col[i][j] = uint16_t(ci < 0 ? 0 : (ci > 255 ? 255 : ci));
-            }
-        }
-        if (kTexture) {
-            const float s0 = pl.a0[ts], s1 = pl.d1[ts], s2 = pl.d2[ts];
-            const float t0 = pl.a0[tt], t1 = pl.d1[tt], t2 = pl.d2[tt];
-            for (int j = 0; j < kB; ++j) {
-                float a = s0 + f1[j] * s1 + f2[j] * s2;
-                float b = t0 + f1[j] * t1 + f2[j] * t2;
-                if (kPersp) a *= w[j], b *= w[j];
-                u[j] = a, v[j] = b;
-            }
-            int odd = 0;
-            for (int j = 0; j < kB; ++j) odd |= int(!(std::fabs(u[j]) <= 65536.0f)) | int(!(std::fabs(v[j]) <= 65536.0f));
-            if (odd)
-                for (int j = 0; j < kB; ++j) CanonicalCoords(u[j], v[j]);
-            if (kRgba8 || kDecoded) {
-                for (int j = 0; j < kB; ++j) {
-                    float uu = u[j] * texW, vv = v[j] * texH;
-                    if (kLinear) uu -= 0.5f, vv -= 0.5f;
-                    int xi = int(uu), yi = int(vv);
-                    xi -= float(xi) > uu ? 1 : 0;
-                    yi -= float(yi) > vv ? 1 : 0;
-                    iu[j] = xi, iv[j] = yi;
-                    if (kLinear) fx[j] = int((uu - float(xi)) * 256.0f), fy[j] = int((vv - float(yi)) * 256.0f);
-                }
-            }
-        }
-        // Texels and the stage's result.
-        if (kRgba8) {
-            for (int j = 0; j < n; ++j) {
-                int x0 = iu[j], y0 = iv[j];
-                if (kLinear) {
-                    int x1 = wrapX(x0 + 1), y1 = wrapY(y0 + 1);
-                    x0 = wrapX(x0), y0 = wrapY(y0);
-                    const uint8_t* r0 = ls.image + Rgba8Row(y0, tileRowBytes);
-                    const uint8_t* r1 = ls.image + Rgba8Row(y1, tileRowBytes);
-                    const int c0 = Rgba8Col(x0), c1 = Rgba8Col(x1);
-                    uint64_t even, odd;
-                    BilinearLanes(Rgba8LanesArgb(r0 + c0), Rgba8LanesArgb(r0 + c1), Rgba8LanesArgb(r1 + c0),
-                                  Rgba8LanesArgb(r1 + c1), fx[j], fy[j], &even, &odd);
-                    tex[3][j] = uint16_t((even >> 16) & 255), tex[1][j] = uint16_t((even >> 48) & 255);
-                    tex[0][j] = uint16_t((odd >> 16) & 255), tex[2][j] = uint16_t((odd >> 48) & 255);
-                } else {
-                    x0 = wrapX(x0), y0 = wrapY(y0);
-                    const uint8_t* t = ls.image + Rgba8Row(y0, tileRowBytes) + Rgba8Col(x0);
-                    tex[0][j] = t[1], tex[1][j] = t[32], tex[2][j] = t[33], tex[3][j] = t[0];
-                }
-            }
-        } else if (kDecoded && kLinear && repeatPow2) {
-            // Texel indices and the channels in straight loops; only the reads and the filter are per pixel.
-            const uint64_t* texels = s_Decoded.data();
-            for (int j = 0; j < kB; ++j) {
-                const int xa = iu[j] & maskW, xb = (iu[j] + 1) & maskW;
-                const int ya = (iv[j] & maskH) << shiftW, yb = ((iv[j] + 1) & maskH) << shiftW;
-                i00[j] = ya + xa, i10[j] = ya + xb, i01[j] = yb + xa, i11[j] = yb + xb;
-            }
-            for (int j = 0; j < n; ++j)
-                BilinearLanes(texels[i00[j]], texels[i10[j]], texels[i01[j]], texels[i11[j]], fx[j], fy[j], &even[j],
-                              &odd[j]);
-            for (int j = 0; j < kB; ++j) {
-                tex[0][j] = uint16_t((even[j] >> 16) & 255), tex[2][j] = uint16_t((even[j] >> 48) & 255);
-                tex[1][j] = uint16_t((odd[j] >> 16) & 255), tex[3][j] = uint16_t((odd[j] >> 48) & 255);
-            }
-        } else if (kDecoded) {
-            const uint64_t* texels = s_Decoded.data();
-            const int texW = ls.w;
-            for (int j = 0; j < n; ++j) {
-                int x0 = iu[j], y0 = iv[j];
-                if (kLinear) {
-                    int x1 = wrapX(x0 + 1), y1 = wrapY(y0 + 1);
-                    x0 = wrapX(x0), y0 = wrapY(y0);
-                    const uint64_t* r0 = texels + y0 * texW;
-                    const uint64_t* r1 = texels + y1 * texW;
-                    uint64_t even, odd;
-                    BilinearLanes(r0[x0], r0[x1], r1[x0], r1[x1], fx[j], fy[j], &even, &odd);
-                    tex[0][j] = uint16_t((even >> 16) & 255), tex[2][j] = uint16_t((even >> 48) & 255);
-                    tex[1][j] = uint16_t((odd >> 16) & 255), tex[3][j] = uint16_t((odd >> 48) & 255);
-                } else {
-                    x0 = wrapX(x0), y0 = wrapY(y0);
-                    const uint64_t t = texels[y0 * texW + x0];
-                    tex[0][j] = uint16_t(t & 255), tex[1][j] = uint16_t((t >> 16) & 255);
-                    tex[2][j] = uint16_t((t >> 32) & 255), tex[3][j] = uint16_t((t >> 48) & 255);
-                }
-            }
-        } else if (kTexture) {
-            for (int j = 0; j < n; ++j) {
-                uint8_t texel[4];
-                FastSample<kSampler>(u[j], v[j], texel);
-                for (int i = 0; i < 4; ++i) tex[i][j] = texel[i];
-            }
-        }
-        if (kKind == FAST_MODULATE) {
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < kB; ++j) {
-                    const uint16_t cv = col[i][j], f = uint16_t(cv + (cv >> 7));
-                    out[i][j] = uint16_t(uint16_t(tex[i][j] * f + 128) >> 8);
-                }
-        } else {
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < kB; ++j) out[i][j] = col[i][j];
-        }
-        for (int st = 0; st < postStages; ++st)
-            for (int i = 0; i < 4; ++i) {
-                const int weight = s_PostWeight[st][i];
-                for (int j = 0; j < kB; ++j) out[i][j] = uint16_t((out[i][j] * weight + 128) >> 8);
-            }
-        if (fogF)
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < kB; ++j) {
-                    const int c = out[i][j];
-                    out[i][j] = uint16_t(c + (((fogC[i] - c) * fogF + 128) >> 8));
-                }
-        for (int j = 0; j < kB; ++j)
-            word[j] = (uint32_t(out[0][j]) << 24) | (uint32_t(out[1][j]) << 16) | (uint32_t(out[2][j]) << 8) | 255u;
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define GX_FAST_TRIANGLE FastTriangleAvx2
+#define GX_FAST_WIDE true
+#include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_WIDE
+#undef GX_FAST_TRIANGLE
+#pragma GCC pop_options
 
-        for (int j = 0; j < n; ++j) {
-            const size_t index = rowIndex + size_t(k + j);
-            const uint32_t z = depthFlat ? zFlat : zs[j];
-            if (zEarly) {
-                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
-                if (zUpdate) depthBuf[index] = z;
-            } else if (zLate) {
-                // Compared after texturing: a pixel that fails writes nothing, so it can be left at once.
-                if (!DepthPasses(zPass, z, depthBuf[index])) continue;
-            }
-            const int alpha = out[3][j];
-            if (!s_AlphaPass[alpha]) continue;
-            if (zLate && zUpdate) depthBuf[index] = z;
-            if (kBlend) {
-                const uint32_t d = colorBuf[index];
-                const int dst[3] = {int(d >> 24), int((d >> 16) & 255), int((d >> 8) & 255)};
-                int fs = alpha, fd = 255 - alpha;
-                fs += fs >> 7, fd += fd >> 7;
-                int c[3];
-                for (int i = 0; i < 3; ++i) {
-                    const int val = (out[i][j] * fs + dst[i] * fd + 128) >> 8;
-                    c[i] = val > 255 ? 255 : val;
-                }
-                colorBuf[index] = (uint32_t(c[0]) << 24) | (uint32_t(c[1]) << 16) | (uint32_t(c[2]) << 8) | 255u;
-            } else {
-                colorBuf[index] = word[j];
-            }
-        }
-    };
-    int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
-    for (int y = sc.y0; y <= sc.y1; ++y, row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2]) {
-        int k0, k1;
-        if (!RowSpan(sc, row, &k0, &k1)) continue;
-        int64_t e1 = row[1] + int64_t(k0) * sx1, e2 = row[2] + int64_t(k0) * sx2;
-        const size_t rowIndex = size_t(y) * kEfbWidth + size_t(sc.x0);
-        for (int k = k0; k <= k1;) {
-            const int rem = k1 - k + 1;
-            const int b = rem > 8 ? kBatch : (rem > 4 ? 8 : 4);
-            if (b == kBatch) batch.template operator()<kBatch>(k, e1, e2, std::min(kBatch, rem), rowIndex);
-            else if (b == 8) batch.template operator()<8>(k, e1, e2, rem, rowIndex);
-            else batch.template operator()<4>(k, e1, e2, rem, rowIndex);
-            k += b, e1 += b * sx1, e2 += b * sx2;
-        }
-    }
+// The AVX2 build of the triangle loop is taken when the host has AVX2 and the host program has not turned it
+// off; both give the same bytes.
+bool s_SimdEnabled = true;
+bool UseAvx2() {
+    static const bool s_HostHasAvx2 = __builtin_cpu_supports("avx2");
+    return s_SimdEnabled && s_HostHasAvx2;
 }
 
 using FastTriangleFn = void (*)(const Scan&, const Planes&);
 
 template <FastKind kKind, bool kBlend, SamplerKind kSampler>
 FastTriangleFn PickPersp(bool persp) {
+    if (UseAvx2())
+        return persp ? &FastTriangleAvx2<kKind, kBlend, kSampler, true> : &FastTriangleAvx2<kKind, kBlend, kSampler, false>;
     return persp ? &FastTriangle<kKind, kBlend, kSampler, true> : &FastTriangle<kKind, kBlend, kSampler, false>;
 }
 
@@ -951,9 +738,9 @@ FastTriangleFn PickFastTriangle(bool persp) {
     return s_FastBlend ? PickSampler<FAST_MODULATE, true>(persp) : PickSampler<FAST_MODULATE, false>(persp);
 }
 
-// Rows are split into bands of this many; with several workers, band b belongs to worker b mod workers.
-// Each worker draws its bands' rows of every triangle of a primitive, triangles in submission order, so a
-// pixel sees the same triangles in the same order at any worker count.
+// Rows are split into bands of this many; the pool hands bands out one at a time. A band is drawn whole by
+// one thread, its rows of every triangle of a primitive in submission order, so a pixel sees the same
+// triangles in the same order at any worker count.
 constexpr int kBandRows = 16;
 // Below this many pixels in the boxes of a primitive's triangles, the graphics thread draws them alone.
 constexpr int64_t kPoolMinPixels = 4096;
@@ -987,19 +774,23 @@ void EmitTriangle(const Scan& sc, const Planes& planes) {
     s_QueuedPixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
 }
 
-void RasterShare(void*, int worker, int workers) {
+// Band `band` of the queued triangles: its rows of every triangle, in submission order.
+void RasterBand(void*, int band) {
+    const int b0 = band * kBandRows, b1 = b0 + kBandRows - 1;
     for (size_t i = 0; i < s_QueueCount; ++i) {
         const QueuedTriangle& t = s_Queue[i];
-        const int first = t.sc.y0 / kBandRows, last = t.sc.y1 / kBandRows;
-        for (int b = first + ((worker - first % workers) + workers) % workers; b <= last; b += workers)
-            RasterRows(t.sc, t.planes, std::max(t.sc.y0, b * kBandRows), std::min(t.sc.y1, b * kBandRows + kBandRows - 1));
+        if (t.sc.y1 < b0 || t.sc.y0 > b1) continue;
+        RasterRows(t.sc, t.planes, std::max(t.sc.y0, b0), std::min(t.sc.y1, b1));
     }
 }
 
 // Draws the queued triangles and empties the queue.
 void FlushQueue() {
-    if (s_QueuedPixels >= kPoolMinPixels) RunPool(RasterShare, nullptr);
-    else RasterShare(nullptr, 0, 1);
+    if (s_QueuedPixels >= kPoolMinPixels) {
+        RunPool(RasterBand, nullptr, (kEfbHeight + kBandRows - 1) / kBandRows);
+    } else {
+        for (size_t i = 0; i < s_QueueCount; ++i) RasterRows(s_Queue[i].sc, s_Queue[i].planes, s_Queue[i].sc.y0, s_Queue[i].sc.y1);
+    }
     s_QueueCount = 0;
     s_QueuedPixels = 0;
 }
@@ -1254,6 +1045,7 @@ void PrepareLayout(int vertices) {
             default: s_AlphaPass[a] = a0 == a1; break;
         }
     }
+    s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
     s_Fast = FAST_NONE;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     if (!ConstantStages()) return;
@@ -1287,6 +1079,12 @@ void PrepareLayout(int vertices) {
                 if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
                     s_Decoded.resize(texels);
                     DecodeLevel0(s_Sampler, s_Decoded.data());
+                    s_Packed.resize(texels);
+                    for (uint32_t i = 0; i < texels; ++i) {
+                        const uint64_t t = s_Decoded[i];
+                        s_Packed[i] = uint32_t(t & 255) | (uint32_t((t >> 16) & 255) << 8) |
+                                      (uint32_t((t >> 32) & 255) << 16) | (uint32_t((t >> 48) & 255) << 24);
+                    }
                     s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
                 }
             }
@@ -1299,6 +1097,7 @@ void PrepareLayout(int vertices) {
 }  // namespace
 
 void SetFastPaths(bool enable) { s_FastEnabled = enable; }
+void SetSimd(bool enable) { s_SimdEnabled = enable; }
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;

@@ -172,6 +172,7 @@ void GXFlush() {
     if (g->drawDonePending) OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_GX));
 }
 void GXHostEnableFastPaths(GXBool enable) { SetFastPaths(enable != 0); }
+void GXHostEnableSimd(GXBool enable) { SetSimd(enable != 0); }
 void GXHostSetThreads(int threads) { SetPoolWorkers(threads); }
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;

@@ -64,10 +64,12 @@ public:
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     }
 
-    // Draws the same random triangles with the given path and returns colour and depth of a 96 x 96 window.
-    std::vector<uint32_t> Render(bool fast, uint32_t seed) {
+    // Draws the same random triangles with the given path (the fast loops in their AVX2 build where the host
+    // has it, or in the portable build) and returns colour and depth of a 96 x 96 window.
+    std::vector<uint32_t> Render(bool fast, bool simd, uint32_t seed) {
         const FastCase& c = GetParam();
         GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
+        GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
         Clear({30, 60, 90, 255}, 0xFFFFFF);
         if (c.perspective) {
             Mtx44 p;
@@ -133,14 +135,17 @@ public:
     std::vector<uint8_t> m_Texture, m_Palette, m_Map7;
 };
 
+// Both builds of the fast loops (portable and AVX2) against the general pipeline.
 TEST_P(GxFastPath, MatchesTheGeneralPipeline) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
-        const std::vector<uint32_t> fast = Render(true, seed);
-        const std::vector<uint32_t> general = Render(false, seed);
-        ASSERT_EQ(fast.size(), general.size());
-        for (size_t i = 0; i < fast.size(); ++i)
-            ASSERT_EQ(fast[i], general[i]) << "seed " << seed << ", pixel " << (i / 2) % 96 << ", " << (i / 2) / 96
-                                           << (i % 2 ? " depth" : " colour");
+        const std::vector<uint32_t> general = Render(false, true, seed);
+        for (const bool simd : {false, true}) {
+            const std::vector<uint32_t> fast = Render(true, simd, seed);
+            ASSERT_EQ(fast.size(), general.size());
+            for (size_t i = 0; i < fast.size(); ++i)
+                ASSERT_EQ(fast[i], general[i]) << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel "
+                                               << (i / 2) % 96 << ", " << (i / 2) / 96 << (i % 2 ? " depth" : " colour");
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The rasteriser's workers: every scene gives the same frame buffer (colour and depth through the peeks),
-// the same display copy, the same texture copies and the same draw-sync token at 1, 2 and 8 workers, on
-// the specialised pixel loops and on the general pipeline.
+// the same display copies, the same texture copies, the same clear and the same draw-sync token at 1, 2 and
+// 8 workers, on the specialised pixel loops and on the general pipeline.
 #include <random>
 #include <string>
 
@@ -12,6 +12,7 @@ struct Output {
     std::vector<uint32_t> peeks;  // colour then depth of every pixel
     std::vector<uint8_t> xfb;
     std::vector<uint8_t> copies;  // texture copies made while drawing
+    std::vector<uint32_t> cleared;  // colour and depth of every pixel after a display copy that clears
     uint16_t token = 0;
 };
 
@@ -48,6 +49,19 @@ public:
         GXSetDispCopySrc(0, 0, 640, 448);
         GXSetDispCopyDst(640, 448);
         GXCopyDisp(out.xfb.data(), GX_FALSE);
+        // A display copy of an odd width with lines repeated, then one that clears part of the frame: the
+        // copies and the clear share their lines out over the workers too.
+        std::vector<uint8_t> scaled(608 * 2 * 800, 0);
+        GXSetDispCopySrc(3, 5, 601, 400);
+        GXSetDispCopyDst(601, 800);
+        GXSetDispCopyYScale(2.0f);
+        GXCopyDisp(scaled.data(), GX_FALSE);
+        out.xfb.insert(out.xfb.end(), scaled.begin(), scaled.end());
+        GXSetCopyClear(GXColor{9, 8, 7, 6}, 0x123456);
+        GXSetDispCopyYScale(1.0f);
+        GXCopyDisp(scaled.data(), GX_TRUE);
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 640; ++x) out.cleared.push_back(Peek(x, y)), out.cleared.push_back(PeekZ(x, y));
         return out;
     }
 
@@ -93,6 +107,7 @@ TEST_P(GxThreads, EveryWorkerCountGivesTheSameBytes) {
                     << " at " << (i / 640) % 448 << ", " << i % 640;
             EXPECT_TRUE(one.xfb == many.xfb) << threads << " workers, " << path << ": display copy";
             EXPECT_TRUE(one.copies == many.copies) << threads << " workers, " << path << ": texture copies";
+            EXPECT_TRUE(one.cleared == many.cleared) << threads << " workers, " << path << ": cleared frame";
         }
     }
 }

@@ -34,13 +34,21 @@ public:
     virtual ~UAnimNode() {}
 
     // Binds the node to the mesh it animates; the parent is not used here.
-    virtual void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent);
-    virtual void TickAnim(float DeltaSeconds, float TotalWeight);
+    virtual void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent) {
+        (void)parent;
+        SkelComponent = meshComp;
+    }
+    virtual void TickAnim(float DeltaSeconds, float TotalWeight) {
+        (void)DeltaSeconds;
+        (void)TotalWeight;
+    }
     virtual void OnBecomeRelevant() {}
     virtual void OnCeaseRelevant() {}
     virtual void OnBecomeActive() {}
     virtual void OnCeaseActive() {}
-    virtual void AnimSetsUpdated();
+    virtual void AnimSetsUpdated() {
+        if (SkelComponent) NodeTickTag = SkelComponent->TickTag;
+    }
 
     // How many parents have ticked in the mesh's current frame.
     int CountNumParentsTicked() const;

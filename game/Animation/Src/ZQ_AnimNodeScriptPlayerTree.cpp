@@ -11,14 +11,6 @@ namespace {
 constexpr float ZERO_WEIGHT = 0.00001f;
 }
 
-void UAnimNode::InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase*) { SkelComponent = meshComp; }
-
-void UAnimNode::TickAnim(float, float) {}
-
-void UAnimNode::AnimSetsUpdated() {
-    if (SkelComponent) NodeTickTag = SkelComponent->TickTag;
-}
-
 int UAnimNode::CountNumParentsTicked() const {
     int Count = 0;
     for (int32_t i = 0; i < ParentNodes.Num(); ++i)

@@ -95,6 +95,25 @@ float USkelControlAimBone::NextBlendFactor() {
     return p;
 }
 
+float USkelControlAimBone::AimAngleDegrees(const s_Vector3& Base, const s_Vector3& End, const s_Vector3& Target,
+                                           s_Vector3* NormalOut) const {
+    const s_Vector3 BaseToEnd = Unit(Sub(End, Base));
+    const s_Vector3 BaseToTarget = Unit(Sub(Target, Base));
+    const s_Vector3 Up = {0.0f, 1.0f, 0.0f, 0.0f};
+    s_Vector3 Normal;
+    Vect3Cross(&Normal, &BaseToEnd, &Up);
+    Normal = Unit(Normal);
+    const float Along = Dot(BaseToTarget, Normal);
+    const s_Vector3 InPlane = Unit({BaseToTarget.x - Along * Normal.x, BaseToTarget.y - Along * Normal.y,
+                                    BaseToTarget.z - Along * Normal.z, 0.0f});
+    // The dot product itself, scaled to degrees: straight along the end effector asks for 57.3.
+    float Angle = Dot(InPlane, BaseToEnd) * DEGREES_PER_UNIT;
+    if (Angle < MinAngle) Angle = MinAngle;
+    if (Angle > MaxAngle) Angle = MaxAngle;
+    if (NormalOut) *NormalOut = Normal;
+    return Angle;
+}
+
 void USkelControlAimBone::CalculateNewBoneTransforms(int Bone, USkeletalMeshComponent* SkelComp) {
     if (EndEffectorBoneIndex == -1 || PlaneOfMotionBoneIndex == -1 || TargetBoneIndex == -1) return;
     // Without both skeletons, or without the turned bone, there is nothing to aim.
@@ -107,18 +126,8 @@ void USkelControlAimBone::CalculateNewBoneTransforms(int Bone, USkeletalMeshComp
     const s_Vector3 Offset = {BoneOffset.x, BoneOffset.y, BoneOffset.z, 0.0f};
     HModelGetBonePositionWithOffset(TargetMesh->HModel, uint32_t(TargetBoneIndex), &Offset, &Target);
 
-    const s_Vector3 BaseToEnd = Unit(Sub(End, Base));
-    const s_Vector3 BaseToTarget = Unit(Sub(Target, Base));
-    const s_Vector3 Up = {0.0f, 1.0f, 0.0f, 0.0f};
     s_Vector3 Normal;
-    Vect3Cross(&Normal, &BaseToEnd, &Up);
-    Normal = Unit(Normal);
-    const float Along = Dot(BaseToTarget, Normal);
-    const s_Vector3 InPlane = Unit({BaseToTarget.x - Along * Normal.x, BaseToTarget.y - Along * Normal.y,
-                                    BaseToTarget.z - Along * Normal.z, 0.0f});
-    float Angle = Dot(InPlane, BaseToEnd) * DEGREES_PER_UNIT;
-    if (Angle < MinAngle) Angle = MinAngle;
-    if (Angle > MaxAngle) Angle = MaxAngle;
+    float Angle = AimAngleDegrees(Base, End, Target, &Normal);
     Angle *= RADIANS_PER_DEGREE;
     Angle *= NextBlendFactor();
     if (Angle == 0.0f) return;

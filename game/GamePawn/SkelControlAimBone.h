@@ -27,6 +27,10 @@ public:
                      int durationInTicks, int blendInTicks, int blendOutInTicks, FVector& newBoneOffset);
     // One frame of aiming: turns the bone and rebuilds its sub-tree's matrices.
     void CalculateNewBoneTransforms(int Bone, USkeletalMeshComponent* SkelComp);
+    // The turn in degrees, clamped to the limits, that swings base-to-end toward base-to-target in
+    // the vertical plane through base-to-end; that plane's normal in *NormalOut.
+    float AimAngleDegrees(const s_Vector3& Base, const s_Vector3& End, const s_Vector3& Target,
+                          s_Vector3* NormalOut) const;
     // The blend factor of the current frame from the blend time line; advances the frame count.
     float NextBlendFactor();
 

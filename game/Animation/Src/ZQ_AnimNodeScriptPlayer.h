@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/UnMiniCore/BaseClass.h"
 #include "game/UnMiniCore/UnArray.h"
@@ -83,6 +84,8 @@ public:
     UZQ_AnimNodePlayAnimation() { AddClass(TClassBit<UZQ_AnimNodePlayAnimation>::Bit); }
     int32_t bPlaying = 1;
     s_hanim* HAnim = nullptr;  // the playing animation
+    s_hanim* ShortToTallAnimSeq = nullptr;  // its height variants (at most one is set)
+    s_hanim* TallToShortAnimSeq = nullptr;
     // The root motion of the last frame, summed over its sub-steps by the script player.
     FVector AccumulatedTranslation = FVector(0.0f, 0.0f, 0.0f);
     FQuat AccumulatedRotation = FQuat(0.0f, 0.0f, 0.0f, 1.0f);
@@ -176,6 +179,10 @@ public:
     // The commands deferred to a tick of the blend-in.
     int IsThisCommandAnInterpCommand(void* cmd) const;
     void AddInterpScriptCommand(void* cmd);
+    // After a new animation has replaced a playing one: turns the pawn by the yaw between the old and
+    // the new position locator and counter-rotates the hips' blend-from pose, so that the pose blended
+    // from keeps its facing; the hips' blend-from position takes their current x and y.
+    void FixPositionLocatorRotation();
 
     // One tick: runs the script's time line with the tick's delta, which is zeroed when the time line
     // holds the animation.
@@ -196,11 +203,17 @@ public:
     int32_t mGotoScriptCount = 0;
     TArray<FScriptSkipOffset> mSkipOffsets;
     float mLastTransitionDuration = 0.016666668f;
+    // The position locator's last exported matrix of the animation a new one replaced, and whether
+    // the locator fix is due for the new one.
+    s_Matrix4 mLastAnimExportMatrix = IDMatrix4;
+    int32_t m_FixPositionLocator = 0;
     TArray<void*> mInterpScriptCommands;
 
 private:
     // Runs the deferred commands whose tick of the blend-in has come.
     void RunInterpScriptCommands();
+    // One animation's walk of the locator fix; returns with *Hip the hip rotation channel met so far.
+    void FixPositionLocatorWalk(s_hanim* Anim, int AnchoredXY, struct s_hchannel** Hip);
 };
 
 // The offset this player holds for a command, -1 when it holds none.

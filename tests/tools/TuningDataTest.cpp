@@ -1,11 +1,14 @@
 // The tuning files of the sample disc: the sources under data/tuning compile, every file reads back
 // through the game's loader into the bytes written, the five setters differ, and bad sources fail.
+#include "game/GamePawn/GameAimTemplates.h"
 #include "tools/lib/TuningData.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -20,7 +23,18 @@ TEST_F(TuningDataTest, SampleSourcesRoundTripThroughTheGamesLoaders) {
     ASSERT_TRUE(TuningCompileFolder(TORVANE_DATA_DIR, &Files, &Error)) << Error;
     for (const auto& [Path, Bytes] : Files) Write(Path, Bytes);
     ASSERT_TRUE(Files.count("ANS/AIM_TPL.BIN"));
-    EXPECT_TRUE(Files["ANS/AIM_TPL.BIN"].empty());
+    // The sample's one aim template, read back through the game's loader.
+    ASSERT_EQ(Files["ANS/AIM_TPL.BIN"].size(), AIM_TEMPLATE_RECORD_BYTES);
+    AimBoneStartup();
+    ASSERT_EQ(AimTemplateCount, 1);
+    const UGameStrikeAimControllerTemplateInfo* Punch = GetTemplateInfo(FName("Punch"));
+    ASSERT_NE(Punch, nullptr);
+    EXPECT_STREQ(Punch->BoneName.GetName(), "spine2");
+    EXPECT_STREQ(Punch->EndEffectorBoneName.GetName(), "righthand");
+    EXPECT_STREQ(Punch->PlaneOfMotionBoneName.GetName(), "spine1");
+    EXPECT_EQ(Punch->MinAngle, -20.0f);
+    EXPECT_EQ(Punch->MaxAngle, 30.0f);
+    AimBoneShutdown();
     std::set<std::vector<uint8_t>> Setters;
     for (const char* Tag : {"ACR", "BRA", "GRA", "BGM", "BSA"})
         Setters.insert(Files.at(std::string("DAMSETS/DAM") + Tag + "BE.BIN"));
@@ -86,6 +100,36 @@ TEST(TuningSources, BadCharacterSourcesAreRefused) {
     EXPECT_FALSE(DamageSetterFromYaml(YAML::Load("{Strik: 1}"), YAML::Node(), S, &Error));
     EXPECT_EQ(Error, "unknown damage setter field Strik");
     EXPECT_FALSE(DamageSetterFromYaml(YAML::Load("{Strike_StylePoints: 300}"), YAML::Node(), S, &Error));
+}
+
+TEST(TuningSources, AimTemplatesNameBonesOfTheGamesTable) {
+    struct Case {
+        const char* Rule;
+        const char* Bones;  // bone, end effector, plane of motion
+        const char* Error;  // empty: accepted
+    };
+    const Case Cases[] = {
+        {"known bones, any case", "bone: Spine2, endEffector: RightHand, planeOfMotion: spine1", ""},
+        {"unknown end effector", "bone: spine2, endEffector: righthnd, planeOfMotion: spine1",
+         "aim template T: righthnd is not a bone of the game's bone table"},
+        {"the table's empty row", "bone: \"(NULL)\", endEffector: righthand, planeOfMotion: spine1",
+         "aim template T: (NULL) is not a bone of the game's bone table"},
+    };
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "torvane-aimtpl-test";
+    std::filesystem::create_directories(Dir / "tuning");
+    for (const char* File : {"characters.yaml", "damagesetters.yaml"})
+        std::filesystem::copy_file(std::filesystem::path(TORVANE_DATA_DIR) / "tuning" / File, Dir / "tuning" / File,
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Rule);
+        std::ofstream(Dir / "tuning" / "aimtemplates.yaml")
+            << "templates:\n  - {name: T, " << C.Bones << ", minAngle: 0, maxAngle: 10}\n";
+        std::map<std::string, std::vector<uint8_t>> Files;
+        std::string Error;
+        EXPECT_EQ(TuningCompileFolder(Dir.string(), &Files, &Error), C.Error[0] == 0);
+        EXPECT_EQ(Error, C.Error);
+    }
+    std::filesystem::remove_all(Dir);
 }
 
 }  // namespace

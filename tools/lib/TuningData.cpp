@@ -1,11 +1,13 @@
 // The tuning files of the sample disc: character data, damage setters and aim templates.
 #include "tools/lib/TuningData.h"
 
+#include <strings.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cstring>
 #include <set>
 
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "tools/lib/BeWriter.h"
 
 namespace {
@@ -235,6 +237,13 @@ bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, U
     }
 }
 
+// A bone name the game can look up: a row of its bone table that stands for a bone.
+static bool AimTemplateBoneKnown(const std::string& Name) {
+    for (int32_t Row = 0; Row < BONE_MAP_ROWS; ++Row)
+        if (strcasecmp(BoneID2GameNames[Row], Name.c_str()) == 0) return std::strcmp(Name.c_str(), "(NULL)") != 0;
+    return false;
+}
+
 bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::vector<uint8_t>>* files,
                          std::string* error) {
     YAML::Node Characters, Setters, Aims;
@@ -282,6 +291,11 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
                 *error = "aim template " + Texts[0] + ": a name is too long";
                 return false;
             }
+            for (int i = 1; i < 4; ++i)
+                if (!AimTemplateBoneKnown(Texts[i])) {
+                    *error = "aim template " + Texts[0] + ": " + Texts[i] + " is not a bone of the game's bone table";
+                    return false;
+                }
             std::strcpy(R.Name, Texts[0].c_str());
             std::strcpy(R.BoneName, Texts[1].c_str());
             std::strcpy(R.EndEffectorBoneName, Texts[2].c_str());

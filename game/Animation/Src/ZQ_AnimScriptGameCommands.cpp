@@ -32,13 +32,6 @@ void ZQ_AnimScriptCmd_SetAttackerVelocityXYScaled::Run(UZQ_AnimNodeScriptPlayer*
     attacker->ZQ_Velocity.z = z;
 }
 
-void USkelControlAimBone::QueueAiming(const FName& bone, USkeletalMeshComponent*, USkeletalMeshComponent*, int, int,
-                                      int, FVector& offset) {
-    ++QueuedCount;
-    QueuedBone = bone;
-    QueuedOffset = offset;
-}
-
 FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName&) {
     if (mesh && mesh->Owner) return mesh->Owner->Location;
     return FVector(0.0f, 0.0f, 0.0f);

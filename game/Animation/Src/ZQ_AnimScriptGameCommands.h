@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;
 
@@ -18,16 +19,6 @@ public:
     float mScale = 0.0f, mMinFacingVelocity = 0.0f;
 };
 
-// Stand-in for the aim-bone controller of an animation state: it notes the aims queued on it.
-class USkelControlAimBone {
-public:
-    void QueueAiming(const FName& bone, USkeletalMeshComponent* self, USkeletalMeshComponent* target, int duration,
-                     int blendIn, int blendOut, FVector& offset);
-
-    int32_t QueuedCount = 0;
-    FName QueuedBone;
-    FVector QueuedOffset{0.0f, 0.0f, 0.0f};
-};
 
 // The world position of a named bone of a mesh (stand-in: the owner's location).
 FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName& bone);

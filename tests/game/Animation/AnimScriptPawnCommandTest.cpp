@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/QorThread.h"
+
 #include "game/Main.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -78,11 +80,18 @@ TEST_F(PawnCommands, AimOffsetIsScaledAndSwappedAndTemplatesAreChecked) {
     rig.state.bHasAimData = 1;
     rig.state.AimBoneControls = controls;
     aim->Run(&rig.player);
-    EXPECT_EQ(control.QueuedCount, 0);  // no target yet
+    EXPECT_EQ(control.Interplant, 30000);  // no target yet: not queued
     AGamePawn target;
     rig.pawn.TargetPawn = &target;
     aim->Run(&rig.player);
-    EXPECT_EQ(control.QueuedCount, 1);
+    EXPECT_EQ(control.Interplant, 0);
+    EXPECT_EQ(control.PlayerMesh, rig.pawn.Mesh);
+    EXPECT_EQ(control.BoneOffset.z, 0.5f);
+    for (s_thread* t = ThreadFirst(); t; t = t->Next())
+        if (t->record == &control) {
+            ThreadKill(t);
+            break;
+        }
     // A template name is looked up after its first 15 characters.
     BeWriter named = Image();
     named.S32(0).S32(0).S32(0);

@@ -62,7 +62,7 @@ void LevelMgr::StartMatch() {
     m_bMatchInProgress = 1;
     CameraSpawnReset = 1;
     for (AGamePawn* Pawn : g_Pawns)
-        if (Pawn && Pawn->InputHandler) Pawn->InputHandler->bEnabled = 1;
+        if (Pawn && Pawn->InputHandler) Pawn->InputHandler->Disable(0);
 }
 
 void LevelMgr::VictoryFadeOut() {

@@ -192,7 +192,7 @@ void AGamePawn::Init() {
     BackgroundFloorCollisionMesh = nullptr;
     InsideVolumes.AssociatedPawn = this;
     InsideVolumes.Rotation = FRotator(0.0f, 0.0f, 0.0f);
-    if (InputHandler != nullptr) InputHandler->bEnabled = 1;
+    if (InputHandler != nullptr) InputHandler->Disable(0);
     InitCounterVolume();
     CurrentBuffs.Reset();
     for (int32_t& Bone : RopeLockedBone) Bone = -1;

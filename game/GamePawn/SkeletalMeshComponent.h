@@ -2,6 +2,8 @@
 // model description with its origins. Player creation fills it when it builds a wrestler.
 #pragma once
 
+#include <cstdint>
+
 #include "game/UnMiniCore/UnMath.h"
 
 struct s_hmodel;
@@ -19,4 +21,6 @@ public:
     USkeletalMesh* SkeletalMesh = nullptr;
     float AnimationYaw = 0.0f;
     AActor* Owner = nullptr;  // the actor that owns the mesh: the pawn
+    int32_t TickTag = 0;         // raised once per animation frame of the node tree
+    int32_t CachedAtomsTag = 0;  // raised once per pose request
 };

@@ -24,6 +24,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
+#include "game/ZQ_Input/PadBuffer.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -105,6 +106,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
 void LevelFlow::Teardown() {
     SfxSetSfxVolume(SfxSoundVolumeDefault);
     m_bIsLevelActive = 0;
+    ZQ_InputShutdown();
     EventWait(1);
     delete GameLevelMgr;
     GameLevelMgr = nullptr;
@@ -227,6 +229,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_StartMatch:
             GameLevelMgr->StartMatch();
             SetStickEnabledAllPawns(true);
+            ZQ_InputStartup();
             Next(eLevelFlow_Match);
             break;
         case eLevelFlow_Match:

@@ -12,11 +12,55 @@
 #include "game/UnMiniCore/UnMath.h"
 
 class AActor;
+struct s_hanim;
 class ZQ_AnimScript;
 
+class UAnimNodeBlendBase;
+class UAnimNodeSequence;
+
+// One bone transform.
+struct FBoneAtom {
+    FQuat Rotation;
+    FVector Translation;
+    FVector Scale;
+};
+
+// A node of a pawn's animation tree: its weight in the tree, the tag that makes it tick once a frame
+// however many parents it has, and a cache of its output for nodes that several parents read.
 class UAnimNode : public BaseClass {
 public:
     UAnimNode() { AddClass(TClassBit<UAnimNode>::Bit); }
+    // Nodes are destroyed through base pointers by the child records that own them.
+    virtual ~UAnimNode() {}
+
+    // Binds the node to the mesh it animates; the parent is not used here.
+    virtual void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent);
+    virtual void TickAnim(float DeltaSeconds, float TotalWeight);
+    virtual void OnBecomeRelevant() {}
+    virtual void OnCeaseRelevant() {}
+    virtual void OnBecomeActive() {}
+    virtual void OnCeaseActive() {}
+    virtual void AnimSetsUpdated();
+
+    // How many parents have ticked in the mesh's current frame.
+    int CountNumParentsTicked() const;
+    // Keeps a copy of the pose for the other parents (only with two or more parents).
+    void SaveCachedResults(const TArray<FBoneAtom>& Atoms, const FBoneAtom& RootMotionDelta, int bHasRootMotion);
+    // 1 with the cached pose when it belongs to the current pose request and has as many bones.
+    int GetCachedResults(TArray<FBoneAtom>& Atoms, FBoneAtom& RootMotionDelta, int& bHasRootMotion);
+
+    USkeletalMeshComponent* SkelComponent = nullptr;
+    TArray<UAnimNodeBlendBase*> ParentNodes;
+    float TotalWeightAccumulator = 0.0f;
+    int32_t NodeTickTag = 0;
+    int32_t NodePosX = 0, NodePosY = 0;
+    float NodeTotalWeight = 0.0f;
+    int32_t NodeCachedAtomsTag = 0;
+    TArray<FBoneAtom> CachedBoneAtoms;
+    FBoneAtom CachedRootMotionDelta = {FQuat(0.0f, 0.0f, 0.0f, 1.0f), FVector(0.0f, 0.0f, 0.0f),
+                                       FVector(1.0f, 1.0f, 1.0f)};
+    int32_t bCachedHasRootMotion = 0;
+    uint64_t ObjectFlags = 0;
 };
 
 class UAnimNodeSequence : public UAnimNode {
@@ -30,17 +74,73 @@ class UZQ_AnimNodePlayAnimation : public UAnimNodeSequence {
 public:
     UZQ_AnimNodePlayAnimation() { AddClass(TClassBit<UZQ_AnimNodePlayAnimation>::Bit); }
     int32_t bPlaying = 1;
+    s_hanim* HAnim = nullptr;  // the playing animation
+    // The root motion of the last frame, summed over its sub-steps by the script player.
+    FVector AccumulatedTranslation = FVector(0.0f, 0.0f, 0.0f);
+    FQuat AccumulatedRotation = FQuat(0.0f, 0.0f, 0.0f, 1.0f);
 };
 
+// One child of a blend node. The record owns its node.
 struct FAnimBlendChild {
-    UAnimNode* Anim;
+    FName Name;
+    UAnimNode* Anim = nullptr;
+    float Weight = 0.0f;
+    float TotalWeight = 0.0f;
+    int32_t bActive = 0;
+    int32_t bRelevant = 0;
+    int32_t bHasRootMotion = 0;
+    FBoneAtom RootMotion = {FQuat(0.0f, 0.0f, 0.0f, 1.0f), FVector(0.0f, 0.0f, 0.0f), FVector(1.0f, 1.0f, 1.0f)};
+    uint8_t bMirrorSkeleton = 0;
+    int32_t DrawY = 0;
 };
 
+// A node with weighted children: passes weights down, ticks each child once all its parents have
+// ticked, and tells children when they become or cease to be relevant and active.
 class UAnimNodeBlendBase : public UAnimNode {
 public:
     UAnimNodeBlendBase() { AddClass(TClassBit<UAnimNodeBlendBase>::Bit); }
-    USkeletalMeshComponent* SkelComponent = nullptr;
+    ~UAnimNodeBlendBase() override;
+    UAnimNodeBlendBase(const UAnimNodeBlendBase&) = delete;
+    UAnimNodeBlendBase& operator=(const UAnimNodeBlendBase&) = delete;
+
+    void TickAnim(float DeltaSeconds, float TotalWeight) override;
+    virtual void SetChildrenTotalWeightAccumulator(int Index, float NodeTotalWeight);
+    // Passes the end of a sequence up to every parent, so that it reaches the root.
+    virtual void OnChildAnimEnd(UAnimNodeSequence* seq);
+
     TArray<FAnimBlendChild> Children;
+};
+
+// A blend node whose children's weights move linearly toward their targets over a blend time.
+class UAnimNodeBlendList : public UAnimNodeBlendBase {
+public:
+    UAnimNodeBlendList() { AddClass(TClassBit<UAnimNodeBlendList>::Bit); }
+    void TickAnim(float DeltaSeconds, float TotalWeight) override;
+
+    TArray<float> TargetWeight;
+    float BlendTimeToGo = 0.0f;
+    int32_t ActiveChildIndex = 0;
+    uint8_t bPlayActiveChild = 0;
+};
+
+// A named variable of the animation machine component.
+struct FZQ_AnimFSMVariable {
+    FName VariableName;
+    float FloatStorage[4];
+    const char* StringStorage;
+    void* ObjectStorage;
+};
+
+// The named variables through which the play-animation node publishes its times.
+class UZQ_AnimationFSMComponent {
+public:
+    // The variable of that name; created zero-filled when missing and bCreate is set, else null.
+    FZQ_AnimFSMVariable* FindVariable(FName Name, int bCreate);
+    // Stores the value rounded to thousandths toward zero.
+    void SetVariableFloat(FName Name, float Value);
+
+    TArray<FZQ_AnimFSMVariable> Variables;
+    void* AnimFSMComponentNetData[2] = {nullptr, nullptr};
 };
 
 // The arming of else-if blocks is kept per player, so that two pawns passing one shared chain at
@@ -50,9 +150,24 @@ struct FScriptSkipOffset {
     int32_t Offset;
 };
 
-class UZQ_AnimNodeScriptPlayer : public UAnimNodeBlendBase {
+class UZQ_AnimNodeScriptPlayer : public UAnimNodeBlendList {
 public:
+    // One play-animation child, weight 0.
     UZQ_AnimNodeScriptPlayer();
+
+    void TickAnim(float DeltaSeconds, float TotalWeight) override;
+    void OnBecomeActive() override {}
+    // Selects the child that blends to full weight over BlendTime (at once for 0).
+    void SetActiveChild(int ChildIndex, float BlendTime);
+    float GetChildWeightTotal() const;
+    float GetTotalTreeTime() const { return 0.0f; }
+    // Removes a child record (and its node) with its target weight; beyond the count nothing.
+    void RemoveChildAnimPlayer(int index);
+    // The child's blend-in has ended: modes 1 and 3 become 2.
+    void FinishedBlendIn();
+    // The commands deferred to a tick of the blend-in.
+    int IsThisCommandAnInterpCommand(void* cmd) const;
+    void AddInterpScriptCommand(void* cmd);
 
     // One tick: runs the script's time line with the tick's delta, which is zeroed when the time line
     // holds the animation.
@@ -72,6 +187,12 @@ public:
     // Calls of SetScript with the jump flag set.
     int32_t mGotoScriptCount = 0;
     TArray<FScriptSkipOffset> mSkipOffsets;
+    float mLastTransitionDuration = 0.016666668f;
+    TArray<void*> mInterpScriptCommands;
+
+private:
+    // Runs the deferred commands whose tick of the blend-in has come.
+    void RunInterpScriptCommands();
 };
 
 // The offset this player holds for a command, -1 when it holds none.

@@ -137,11 +137,10 @@ inline BeWriter& Str(BeWriter& w, const std::string& s) {
 // A pawn whose mesh is animated by a script player over one play-animation node, with a current
 // animation state of its own ("Idle" at first) that the commands read.
 struct PawnRig {
-    PawnRig() {
+    PawnRig() : anim(*Cast<UZQ_AnimNodePlayAnimation>(player.Children(0).Anim)) {
         mesh.Owner = &pawn;
         pawn.Mesh = &mesh;
         player.SkelComponent = &mesh;
-        new (player.Children) FAnimBlendChild{&anim};
         pawn.StatTracker = &stats;
         pawn.RotationInfo = &rotation;
         state.InternalName = FName("Idle");
@@ -165,8 +164,8 @@ struct PawnRig {
 
     AGamePawn pawn;
     USkeletalMeshComponent mesh;
-    UZQ_AnimNodePlayAnimation anim;
     UZQ_AnimNodeScriptPlayer player;
+    UZQ_AnimNodePlayAnimation& anim;  // the player's own child
     UGamePawnStatTracker stats;
     UGamePlayerRotation rotation;
     FAnimScriptStateView state;

@@ -51,7 +51,7 @@ TEST_F(PawnInitTest, GivesTheStartOfMatchValues) {
     EXPECT_EQ(m_Pawn.TargetPawn, nullptr);
     EXPECT_EQ(m_Pawn.StunLimit, 0);
     EXPECT_EQ(m_Pawn.BVScaleCurrent, 1.0f);
-    EXPECT_EQ(m_Pawn.InputHandler->bEnabled, 1);
+    EXPECT_EQ(m_Pawn.InputHandler->IsDisabled(), 0);
     EXPECT_EQ(m_Pawn.PawnInitialized, 0);
     // The style's setter is made and loaded (its file is missing here: all zeros).
     ASSERT_NE(m_Pawn.DamageSetter, nullptr);

@@ -103,7 +103,7 @@ TEST(PawnConstruction, FreshPawnHasEmptyListsAndTheButtonTriggerDefaults) {
     EXPECT_EQ(P.ButtonTrigger.Buttons, nullptr);
     EXPECT_EQ(P.ButtonTrigger.ButtonsNum, 0);
     ASSERT_NE(P.InputHandler, nullptr);
-    EXPECT_EQ(P.InputHandler->bEnabled, 0);
+    EXPECT_NE(P.InputHandler->IsDisabled(), 0);
 }
 
 TEST(PawnConstruction, WeaponGivesBackTheInputHandlerItDoesNotUse) {

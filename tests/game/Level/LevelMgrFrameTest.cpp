@@ -91,12 +91,12 @@ TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {
     LevelMgr Mgr(nullptr);
     Mgr.m_LevelIntro = 1;
     AGamePawn* Pawn = g_Pawns[0];
-    Pawn->InputHandler->bEnabled = 0;
+    Pawn->InputHandler->Disable(1);
     Mgr.StartMatch();
     EXPECT_EQ(Mgr.m_LevelIntro, 0);
     EXPECT_EQ(Mgr.m_bMatchInProgress, 1);
     EXPECT_EQ(CameraSpawnReset, 1);
-    EXPECT_EQ(Pawn->InputHandler->bEnabled, 1);
+    EXPECT_EQ(Pawn->InputHandler->IsDisabled(), 0);
 }
 
 }  // namespace

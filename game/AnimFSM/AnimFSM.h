@@ -11,6 +11,7 @@
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "game/UnMiniCore/UnMath.h"
 
 class APawn;
 class AGamePawn;
@@ -182,6 +183,8 @@ public:
                                    unsigned numTransitions, AGamePawn* pPawn, AnimFSMState* MaskedOutState);
     int ProcessTriggerName(FName triggerName, float durationOverride, AGamePawn* pActor);
     void ChangeState(AnimFSMState* inState, float transitionDuration, int sync, ETransitionCurve curve);
+    // The root translation of the pawn's main animation, in world units; the rotation is not written.
+    void ExportAccumulatedMotion(FVector& translation, FQuat& rotation);
 
     // Ticks an intermediate state's lists once per pass, the transition into it having held.
     void TickIntermediate(float deltaSeconds, AnimFSMState* Target, bool WasSatisfied, AGamePawn* pPawn);

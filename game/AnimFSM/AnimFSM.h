@@ -11,6 +11,7 @@
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "game/UnMiniCore/UnMath.h"
 
 class APawn;
 class AGamePawn;
@@ -100,12 +101,16 @@ public:
     // The actual state of the target for the pawn.
     AnimFSMState* GetTargetState(AGamePawn* pawn) const;
 
+    // The fields a tick reads first, beside the record.
     AnimFSMState* TargetState;
+    TArrayNoInit<UZQ_AnimFSMTrigger*> Triggers;
+    // 0 once the end of the load has found no intermediate state among the target's variants, so a
+    // tick need not look the target up; 1 (the default) keeps the lookup.
+    uint8_t bTargetMayBeIntermediate;
     AnimFSMState* SourceState;
     FName Name;
     FName SourceStateName;
     FName TargetStateName;
-    TArrayNoInit<UZQ_AnimFSMTrigger*> Triggers;
 
     // The transition whose triggers are being ticked.
     static AnimFSMTransition* TransitionTicking;
@@ -121,6 +126,9 @@ public:
     AnimFSMMachine& operator=(const AnimFSMMachine&) = delete;
 
     AnimFSMMachineInstance* BuildInstance(AGamePawn* pawn);
+    // Sets bTargetMayBeIntermediate of every transition from the states as loaded; the load runs it
+    // last, once the variants, targets and state types are final.
+    void NoteIntermediateTargets();
     // The first non-ghost state of that name, or null.
     AnimFSMState* FindState(FName name);
 
@@ -175,7 +183,11 @@ public:
                                    unsigned numTransitions, AGamePawn* pPawn, AnimFSMState* MaskedOutState);
     int ProcessTriggerName(FName triggerName, float durationOverride, AGamePawn* pActor);
     void ChangeState(AnimFSMState* inState, float transitionDuration, int sync, ETransitionCurve curve);
+    // The root translation of the pawn's main animation, in world units; the rotation is not written.
+    void ExportAccumulatedMotion(FVector& translation, FQuat& rotation);
 
+    // Ticks an intermediate state's lists once per pass, the transition into it having held.
+    void TickIntermediate(float deltaSeconds, AnimFSMState* Target, bool WasSatisfied, AGamePawn* pPawn);
     // Marks a state's out-transitions dirty, and those of its inherited state's variant.
     void MarkStateDirty(AnimFSMState* State, bool WithInherited);
 
@@ -205,6 +217,9 @@ public:
     int32_t MomentumValue;
 
 private:
+    // TickTransitions' walk, expanded in place by the tick.
+    void TickList(float deltaSeconds, AnimFSMTransition** pArrayTrans, int numTrans, AGamePawn* pPawn,
+                  AnimFSMState* MaskedOutState);
     // Nesting depth of the event offering, which guards a cycle of intermediate states.
     int32_t m_EventDepth;
 };

@@ -236,6 +236,7 @@ void AnimFSMState::SwapContents(AnimFSMState& Other) {
 AnimFSMTransition::AnimFSMTransition() {
     std::memset(static_cast<AnimFSMTransitionData*>(this), 0, sizeof(AnimFSMTransitionData));
     TargetState = nullptr;
+    bTargetMayBeIntermediate = 1;
     SourceState = nullptr;
     Name = SourceStateName = TargetStateName = FName_NONE;
 }
@@ -267,6 +268,18 @@ AnimFSMMachineInstance* AnimFSMMachine::BuildInstance(AGamePawn* pawn) {
     Instance->Pawn = pawn;
     Instance->SetupBasicData(this);
     return Instance;
+}
+
+void AnimFSMMachine::NoteIntermediateTargets() {
+    for (uint32_t t = 0; Transitions && t < NumTransitions; ++t) {
+        AnimFSMTransition& T = Transitions[t];
+        bool May = T.TargetState == nullptr;
+        for (AnimFSMState* State = T.TargetState; State && !May; State = State->linkedState)
+            May = State->GetStateType() == EStateType_INTERMEDIATE;
+        for (int32_t p = 0; T.TargetState && p < 4 && !May; ++p)
+            May = T.TargetState->ActualStates[p] && T.TargetState->ActualStates[p]->GetStateType() == EStateType_INTERMEDIATE;
+        T.bTargetMayBeIntermediate = May ? 1 : 0;
+    }
 }
 
 AnimFSMState* AnimFSMMachine::FindState(FName name) {
@@ -356,6 +369,56 @@ void AnimFSMMachineInstance::MarkStateDirty(AnimFSMState* State, bool WithInheri
         for (uint32_t i = 0; i < Inherited->NumOutTransitions; ++i) DirtyTransitions.Add(Inherited->transitionsOut[i]);
 }
 
+namespace {
+
+// The listing of one TickTransitions call's list, on its way in and out.
+void ListTickedTransitions(AnimFSMTransition** pArrayTrans, int numTrans) {
+    ++s_ListLevel;
+    DEBUG_PRINT("===============Norm Transitions=============\n");
+    int32_t Total = 0;
+    for (int i = 0; i < numTrans; ++i) {
+        if (!pArrayTrans[i]) continue;
+        DEBUG_PRINT("%d Trig - %s\n", pArrayTrans[i]->NumTriggers, Text(pArrayTrans[i]->Name));
+        Total += pArrayTrans[i]->NumTriggers;
+    }
+    DEBUG_PRINT("%d Total Triggers Level %d\n", Total, s_ListLevel);
+}
+
+// Ticks every trigger of the transition's list in order; whether the transition holds.
+[[gnu::noinline]] bool TickTriggers(const AnimFSMTransition* T, float deltaSeconds, AGamePawn* pPawn) {
+    const uint8_t P = pPawn->PlayerNumber;
+    const int32_t Count = TriggerCount(T);
+    UZQ_AnimFSMTrigger* const* Triggers = TriggerList(T);
+    bool Satisfied = T->NumTriggers > 0;
+    for (int32_t k = 0; k < Count; ++k) {
+        UZQ_AnimFSMTrigger* Trigger = Triggers[k];
+        if (!Trigger) {
+            Satisfied = false;
+            continue;
+        }
+        const int Held = Trigger->bTickReadsFlag ? Trigger->bSatisfied[P] : Trigger->Tick(deltaSeconds, pPawn);
+        if (!Held) Satisfied = false;
+    }
+    return Satisfied;
+}
+
+void ListRejected(const AnimFSMTransition* T, const AnimFSMTransition* Selected) {
+    DEBUG_PRINT("Transition %s lower priority than\n%s (%d > %d)\n", Text(T->Name), Text(Selected->Name),
+                int32_t(T->Priority), int32_t(Selected->Priority));
+}
+
+void EndTickedTransitionsListing() {
+    DEBUG_PRINT("Level %d Time: %2.6f Total %2.6f\n", s_ListLevel, 0.0, 0.0);
+    if (--s_ListLevel == 0) {
+        DEBUG_PRINT("============================================\n");
+        DEBUG_PRINT("                 End\n");
+        DEBUG_PRINT("============================================\n");
+        if (!g_ListTransitionsMoreThanOnce) g_ListTransitions = 0;
+    }
+}
+
+}  // namespace
+
 void AnimFSMMachineInstance::Tick(float DeltaSeconds) {
     ++FSMPassCount;
     if (TimeRemaining > 0.0f) {
@@ -371,90 +434,94 @@ void AnimFSMMachineInstance::Tick(float DeltaSeconds) {
         }
     }
     if (TransitionTimeRemaining > -3.0f) TransitionTimeRemaining -= DeltaSeconds;
-    TickTransitions(DeltaSeconds, static_cast<AnimFSMTransition**>(FreeTransitions.Data), FreeTransitions.ArrayNum, Pawn,
-                    nullptr);
+    TickList(DeltaSeconds, static_cast<AnimFSMTransition**>(FreeTransitions.Data), FreeTransitions.ArrayNum, Pawn,
+             nullptr);
     if (CurrentState) {
         if (g_ListAllTransitions) {
             g_ListTransitions = 1;
             g_ListAllTransitions = 0;
         }
-        TickTransitions(DeltaSeconds, CurrentState->transitionsOut, CurrentState->NumOutTransitions, Pawn, nullptr);
+        TickList(DeltaSeconds, CurrentState->transitionsOut, CurrentState->NumOutTransitions, Pawn, nullptr);
         if (AnimFSMState* Inherited = InheritedActual(CurrentState, Pawn))
             TickTransitions(DeltaSeconds, Inherited->transitionsOut, Inherited->NumOutTransitions, Pawn, CurrentState);
-        CurrentState->Tick(DeltaSeconds);
+        // States have no subclasses: the state's own Tick, called directly.
+        CurrentState->AnimFSMState::Tick(DeltaSeconds);
     }
     ProcessTransitions();
     Pawn->QueuedPuppetSlave = nullptr;
 }
 
-void AnimFSMMachineInstance::TickTransitions(float deltaSeconds, AnimFSMTransition** pArrayTrans, int numTrans,
+
+// The walk of one list; the tick runs it in place for the current state's lists.
+inline void AnimFSMMachineInstance::TickList(float deltaSeconds, AnimFSMTransition** pArrayTrans, int numTrans,
                                              AGamePawn* pPawn, AnimFSMState* MaskedOutState) {
     const uint8_t P = pPawn->PlayerNumber;
-    const bool List = g_ListTransitions && int(P) == g_DebugPawn;
-    if (List) {
-        ++s_ListLevel;
-        DEBUG_PRINT("===============Norm Transitions=============\n");
-        int32_t Total = 0;
-        for (int i = 0; i < numTrans; ++i) {
-            if (!pArrayTrans[i]) continue;
-            DEBUG_PRINT("%d Trig - %s\n", pArrayTrans[i]->NumTriggers, Text(pArrayTrans[i]->Name));
-            Total += pArrayTrans[i]->NumTriggers;
-        }
-        DEBUG_PRINT("%d Total Triggers Level %d\n", Total, s_ListLevel);
-    }
+    const bool Listing = g_ListTransitions && int(P) == g_DebugPawn;
+    if (Listing) ListTickedTransitions(pArrayTrans, numTrans);
     for (int i = 0; i < numTrans; ++i) {
         AnimFSMTransition* T = pArrayTrans[i];
         if (!T || T->Disable) continue;
-        AnimFSMState* Target = TargetFor(T, pPawn);
-        const bool Intermediate = Target->GetStateType() == EStateType_INTERMEDIATE;
-        if (selectedTransition && !(int32_t(T->Priority) > int32_t(selectedTransition->Priority)) && !Intermediate) {
-            if (g_ListRejectedTransitions)
-                DEBUG_PRINT("Transition %s lower priority than\n%s (%d > %d)\n", Text(T->Name),
-                            Text(selectedTransition->Name), int32_t(T->Priority), int32_t(selectedTransition->Priority));
+        // The target is looked up only where it can matter: a possible intermediate, or a masked list.
+        AnimFSMState* Target = nullptr;
+        bool Intermediate = false;
+        if (T->bTargetMayBeIntermediate || MaskedOutState) {
+            Target = TargetFor(T, pPawn);
+            Intermediate = Target->GetStateType() == EStateType_INTERMEDIATE;
+        }
+        const AnimFSMTransition* Selected = selectedTransition;
+        if (Selected && !(int32_t(T->Priority) > int32_t(Selected->Priority)) && !Intermediate) {
+            if (g_ListRejectedTransitions) ListRejected(T, Selected);
             continue;
         }
-        if (Target == MaskedOutState) continue;
+        if (MaskedOutState && Target == MaskedOutState) continue;
         // Whether it held before this tick matters only to a transition into an intermediate state.
         const bool WasSatisfied = Intermediate && AllSatisfied(T, P);
         AnimFSMTransition::TransitionTicking = T;
+        // Kinds without a condition of their own report their latched flags: those are read in place.
+        // Should any trigger have a condition, every trigger is ticked in order.
         const int32_t Count = TriggerCount(T);
-        UZQ_AnimFSMTrigger* const* List = TriggerList(T);
+        UZQ_AnimFSMTrigger* const* Triggers = TriggerList(T);
         bool Satisfied = T->NumTriggers > 0;
+        bool FlagsOnly = true;
         for (int32_t k = 0; k < Count; ++k) {
-            UZQ_AnimFSMTrigger* Trigger = List[k];
-            if (!Trigger) {
+            const UZQ_AnimFSMTrigger* Trigger = Triggers[k];
+            if (!Trigger)
                 Satisfied = false;
-                continue;
-            }
-            if (!Trigger->Tick(deltaSeconds, pPawn)) Satisfied = false;
+            else if (!Trigger->bTickReadsFlag)
+                FlagsOnly = false;
+            else if (!Trigger->bSatisfied[P])
+                Satisfied = false;
         }
+        if (!FlagsOnly) Satisfied = TickTriggers(T, deltaSeconds, pPawn);
         if (!Satisfied) continue;
-        if (Intermediate) {
-            if (!WasSatisfied) MarkStateDirty(Target, true);
-            if (Target->TickedFrame[P] != FSMPassCount) {
-                Target->TickedFrame[P] = FSMPassCount;
-                TickTransitions(deltaSeconds, Target->transitionsOut, Target->NumOutTransitions, pPawn, nullptr);
-                if (AnimFSMState* Inherited = InheritedActual(Target, pPawn))
-                    TickTransitions(deltaSeconds, Inherited->transitionsOut, Inherited->NumOutTransitions, pPawn, Target);
-            }
-        } else {
+        if (Intermediate)
+            TickIntermediate(deltaSeconds, Target, WasSatisfied, pPawn);
+        else
             selectedTransition = T;
-        }
     }
-    if (List) {
-        DEBUG_PRINT("Level %d Time: %2.6f Total %2.6f\n", s_ListLevel, 0.0, 0.0);
-        if (--s_ListLevel == 0) {
-            DEBUG_PRINT("============================================\n");
-            DEBUG_PRINT("                 End\n");
-            DEBUG_PRINT("============================================\n");
-            if (!g_ListTransitionsMoreThanOnce) g_ListTransitions = 0;
-        }
-    }
+    if (Listing) EndTickedTransitionsListing();
+}
+
+void AnimFSMMachineInstance::TickIntermediate(float deltaSeconds, AnimFSMState* Target, bool WasSatisfied,
+                                              AGamePawn* pPawn) {
+    const uint8_t P = pPawn->PlayerNumber;
+    if (!WasSatisfied) MarkStateDirty(Target, true);
+    if (Target->TickedFrame[P] == FSMPassCount) return;
+    Target->TickedFrame[P] = FSMPassCount;
+    TickTransitions(deltaSeconds, Target->transitionsOut, Target->NumOutTransitions, pPawn, nullptr);
+    if (AnimFSMState* Inherited = InheritedActual(Target, pPawn))
+        TickTransitions(deltaSeconds, Inherited->transitionsOut, Inherited->NumOutTransitions, pPawn, Target);
+}
+
+void AnimFSMMachineInstance::TickTransitions(float deltaSeconds, AnimFSMTransition** pArrayTrans, int numTrans,
+                                             AGamePawn* pPawn, AnimFSMState* MaskedOutState) {
+    TickList(deltaSeconds, pArrayTrans, numTrans, pPawn, MaskedOutState);
 }
 
 int AnimFSMMachineInstance::ProcessTransitions() {
     const uint8_t P = Pawn->PlayerNumber;
-    DataAsset->THEPuppetTrigger->ClearSatisfy(P);
+    // The loader makes the puppet trigger a plain trigger: its flag is cleared directly.
+    DataAsset->THEPuppetTrigger->UZQ_AnimFSMTrigger::ClearSatisfy(P);
     if (!selectedTransition) return 0;
     AnimFSMState* Target = selectedTransition->GetTargetState(Pawn);
     QOR_ASSERT(Target->GetStateType() != EStateType_INTERMEDIATE,

@@ -2,6 +2,7 @@
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 
 FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
+FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
 
 int AGameAIController::InBreakOutState(FName StateName) {
     for (const FName& Name : BreakOutStates)
@@ -25,3 +26,15 @@ void AnimFSMSetStickEnabled(AGamePawn* Pawn, int bEnabled) {
     g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3].bStickEnabled = uint8_t(bEnabled != 0);
 }
 
+
+void AnimFSMShowReversalIcon(uint8_t Player) { ++g_AnimFSMMatchRecord[Player & 3].ReversalIcons; }
+
+void AnimFSMLogReversal(AGamePawn* Attacker, AGamePawn*) { ++g_AnimFSMMatchRecord[Attacker->PlayerNumber & 3].Reversals; }
+
+float AnimFSMBodyHealthPercentage(const AGamePawn* Pawn) {
+    return Pawn->m_Body.total > 0 ? float(Pawn->m_Body.Current) * 100.0f / float(Pawn->m_Body.total) : 0.0f;
+}
+
+void AnimFSMSetBodyHealth(AGamePawn* Pawn, int32_t Health) { Pawn->m_Body.Current = Health; }
+
+void AnimFSMAddBodyHealth(AGamePawn* Pawn, int32_t Health) { Pawn->m_Body.Current += Health; }

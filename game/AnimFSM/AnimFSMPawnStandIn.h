@@ -1,12 +1,14 @@
 // Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
-// own them land: the AI controller's breakout states, the pawn's script hand-over (recorded per player
-// slot), its stick switch and per-state flag reset.
+// own them land: the AI controller's breakout states and the presses its triggers read, the pawn's
+// script hand-over (recorded per player slot), its stick switch and per-state flag reset, its body
+// health, energy and special-move readiness, the HUD reversal icon and the combat log of reversals.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GamePawn/GamePawn.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "game/UnMiniCore/UnMath.h"
 
 class ZQ_AnimScript;
 
@@ -16,7 +18,31 @@ public:
     virtual ~AGameAIController() {}
     virtual int InBreakOutState(FName StateName);
     FName BreakOutStates[4] = {FName_NONE, FName_NONE, FName_NONE, FName_NONE};
+    // The presses the controller makes for the stick triggers, and the direction it wanted last frame.
+    uint8_t bPressTowardAwayButtons = 0;
+    uint8_t bPressCharacterLeftRightButtons = 0;
+    uint8_t bHoldingBlockButton = 0;
+    FVector GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
 };
+
+// Per player slot: what the HUD, the combat log, the energy meter and the stat tracker would hold.
+struct FAnimFSMMatchRecord {
+    int32_t ReversalIcons = 0;    // times the reversal icon was shown
+    int32_t Reversals = 0;        // reversals logged with this player as the attacker
+    float EnergyLevel = 0.0f;     // the energy meter
+    int32_t PlayerLevel = 0;      // the stat tracker's player level, 0 to 2
+    float SpecialMoveCooldownPct[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+extern FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
+
+// InGameHUD::ShowReversalIcon.
+void AnimFSMShowReversalIcon(uint8_t Player);
+// CombatHistogram::OnCombatEvent with ECombatEvent_Reversal.
+void AnimFSMLogReversal(AGamePawn* Attacker, AGamePawn* Victim);
+// The pawn's body health: its percentage of the total, and setting and adding to it.
+float AnimFSMBodyHealthPercentage(const AGamePawn* Pawn);
+void AnimFSMSetBodyHealth(AGamePawn* Pawn, int32_t Health);
+void AnimFSMAddBodyHealth(AGamePawn* Pawn, int32_t Health);
 
 // What a pawn's script player was last handed, per player slot.
 struct FAnimFSMScriptRecord {

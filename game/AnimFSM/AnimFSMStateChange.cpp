@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/HModel.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
 
@@ -54,6 +57,11 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
         Pawn->blendPopCorrectionTimer = 0.1f;
         Pawn->blendPopCorrection = true;
         WalkSpeed = g_GameSettings.bAdHoc ? 1.35f : 1.0f;
+        // The walk update drives the model from now on, starting with this frame.
+        if (s_hmodel* Model = Pawn->Mesh ? Pawn->Mesh->HModel : nullptr) {
+            AnimationWalkUpdateCallback(Model, Pawn);
+            HModelSetUpdateCallback(Model, AnimationWalkUpdateCallback, Pawn, 0);
+        }
     } else {
         if (g_ListAnimFSMStateChanges) DEBUG_PRINT("%s\n", Text(newState->InternalName));
         if (newState->NumAnimTrees != 0) {

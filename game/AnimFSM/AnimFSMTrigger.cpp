@@ -13,7 +13,7 @@ uint8_t AnimFSMPlayerSlot(const APawn* pPawn) { return static_cast<const AGamePa
 
 UZQ_AnimFSMTrigger::UZQ_AnimFSMTrigger()
     : bSatisfied{0, 0, 0, 0}, nTriggerType(0), qorTriggerType(0), bFacialTrigger(0), bPuppetOnHit(0),
-      InternalName(FName_NONE) {}
+      bTickReadsFlag(1), InternalName(FName_NONE) {}
 
 UZQ_AnimFSMTrigger::~UZQ_AnimFSMTrigger() { CleanUp(); }
 

@@ -34,6 +34,9 @@ public:
     uint8_t qorTriggerType;
     uint8_t bFacialTrigger;
     uint8_t bPuppetOnHit;
+    // Whether this kind's Tick only reports the latched flag (1 unless the kind gives Tick a condition of
+    // its own, whose constructor clears it); the machine then reads the flag in place of the call.
+    uint8_t bTickReadsFlag;
     FName InternalName;
 };
 

@@ -9,8 +9,12 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 UZQ_AnimFSMButtonTriggerBase::UZQ_AnimFSMButtonTriggerBase() {
+    bTickReadsFlag = 0;
+    Button = 0;
     ButtonsNum = 0;
     Buttons = nullptr;
+    for (uint8_t& Hit : bButtonHit) Hit = 0;
+    fTime = 0.0f;
 }
 
 UZQ_AnimFSMButtonTriggerBase::~UZQ_AnimFSMButtonTriggerBase() {
@@ -146,6 +150,7 @@ UGameAnimFSMMomentumTrigger::~UGameAnimFSMMomentumTrigger() {
 }
 
 UGameAnimFSMMoveForwardTrigger::UGameAnimFSMMoveForwardTrigger() {
+    bTickReadsFlag = 0;
     MoveForwardType = 0;
 }
 
@@ -165,9 +170,13 @@ UGameAnimFSMPlayerHeightTrigger::~UGameAnimFSMPlayerHeightTrigger() {
 }
 
 UGameAnimFSMReversalButtonTrigger::UGameAnimFSMReversalButtonTrigger() {
-    ReversalEndFrame = 0;
-    ReversalWindowDurationTicks = 0;
+    Button = 58;
+    ReversalEndFrame = -1;
+    ReversalWindowDurationTicks = 60;
     for (int32_t i = 0; i < 4; ++i) ButtonDelayCount[i] = 0;
+    StartTime = fEndTime = fLinkTime = 0.0f;
+    m_nTimesReversalPressed = m_nTimesOppPressedReversal = 0;
+    m_fWindowReductionPercent = 0.5f;
     ReversalInstantLink = 0;
     ReversalWindowDuration = 1.0f;
     fTime = 0.0f;
@@ -182,6 +191,7 @@ UGameAnimFSMReversalButtonTrigger::~UGameAnimFSMReversalButtonTrigger() {
 }
 
 UGameAnimFSMSpecialInputsTrigger::UGameAnimFSMSpecialInputsTrigger() {
+    bTickReadsFlag = 0;
     InputTypesNum = 0;
     InputTypes = nullptr;
 }
@@ -191,6 +201,7 @@ UGameAnimFSMSpecialInputsTrigger::~UGameAnimFSMSpecialInputsTrigger() {
 }
 
 UGameAnimFSMSpecialMoveTrigger::UGameAnimFSMSpecialMoveTrigger() {
+    bTickReadsFlag = 0;
     SpecialMove = 0;
     IgnoreCooldown = 0;
 }

@@ -8,6 +8,7 @@
 #include "game/AnimFSM/AnimFSMTrigger.h"
 
 class APawn;
+class AGamePawn;
 
 struct FtValidEndStatus { uint8_t MatchEndStatus, EPawnType, WinTypeRelationships; };
 struct FtValidWinType { uint8_t WinType, bIsNotValidWinType, WinTypeRelationships; };
@@ -21,15 +22,37 @@ class UZQ_AnimFSMButtonTriggerBase : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMButtonTriggerBase();
     ~UZQ_AnimFSMButtonTriggerBase() override;
+    // Samples the script player's time; never holds.
+    int Tick(float dt, APawn* pPawn) override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
+    void SpecificTriggerInit() override;
+    // The signal (EPlayerButtonType) listened for; an event carries the one pressed.
+    uint8_t Button;
     uint8_t ButtonsNum;
     uint8_t* Buttons;
+    // Per player, a press accepted and waiting to be latched.
+    uint8_t bButtonHit[4];
+    // The script player's time as last sampled, seconds.
+    float fTime;
 };
+
+// Frames a human press waits before it counts as a hit.
+constexpr uint8_t MAX_DELAY_COUNT = 3;
 
 // Type code 55.
 class UZQ_AnimFSMButtonTrigger : public UZQ_AnimFSMButtonTriggerBase {
 public:
     UZQ_AnimFSMButtonTrigger();
     ~UZQ_AnimFSMButtonTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    // Matches a button event (channel 1) against Button or the Buttons list.
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
+    // A press of a listened-for button: accepted inside the window, counted as spam outside it.
+    virtual void HandleButtonFound(AGamePawn* pPawn);
+    // Whether the pawn's current animation is inside the press window (the time is not used).
+    virtual int IsWithinTimeRange(float time, AGamePawn* pPawn);
     int32_t LinkFrame;
     int32_t StartTick;
     int32_t EndTick;
@@ -38,7 +61,6 @@ public:
     int32_t NumSpamButtonPresses;
     float TickWindowFromInterpStart;
     uint8_t ButtonDelayCount[4];
-    uint8_t Button;
     uint8_t bUseButtonList;
     uint8_t bButtonListCheckAll;
     uint8_t AllowSpamming;
@@ -157,6 +179,7 @@ class UGameAnimFSMMoveForwardTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMMoveForwardTrigger();
     ~UGameAnimFSMMoveForwardTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t MoveForwardType;
 };
 
@@ -178,6 +201,15 @@ class UGameAnimFSMReversalButtonTrigger : public UZQ_AnimFSMButtonTrigger {
 public:
     UGameAnimFSMReversalButtonTrigger();
     ~UGameAnimFSMReversalButtonTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
+    void HandleButtonFound(AGamePawn* pPawn) override;
+    int IsWithinTimeRange(float time, AGamePawn* pPawn) override;
+    // The widening of the window by mod seconds, half each side, the part past the link time moved
+    // to the front.
+    void CalculateWindowModification(float& before, float& after, float mod);
+    int IsTimeInReversalWindow(float time, float mod);
     int32_t ReversalEndFrame;
     int32_t ReversalWindowDurationTicks;
     uint8_t ButtonDelayCount[4];
@@ -186,6 +218,9 @@ public:
     float fTime;
     uint8_t StartTimeInitialized;
     uint8_t bSetCurrentTimeStamp;
+    float StartTime, fEndTime, fLinkTime;
+    int32_t m_nTimesReversalPressed, m_nTimesOppPressedReversal;
+    float m_fWindowReductionPercent;
 };
 
 // Type code 46.
@@ -193,6 +228,8 @@ class UGameAnimFSMSpecialInputsTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMSpecialInputsTrigger();
     ~UGameAnimFSMSpecialInputsTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
     uint8_t InputTypesNum;
     uint8_t* InputTypes;
 };
@@ -202,6 +239,7 @@ class UGameAnimFSMSpecialMoveTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMSpecialMoveTrigger();
     ~UGameAnimFSMSpecialMoveTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t SpecialMove;
     uint8_t IgnoreCooldown;
 };
@@ -325,6 +363,7 @@ class UZQ_AnimFSMDirectionTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMDirectionTrigger();
     ~UZQ_AnimFSMDirectionTrigger() override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     uint8_t Direction;
 };
 

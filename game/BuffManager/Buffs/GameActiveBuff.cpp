@@ -27,7 +27,7 @@ GameActiveBuff::GameActiveBuff(AGamePawn* _pPawn)
 
 GameActiveBuff::~GameActiveBuff() { m_KillOnStateNames.Empty(); }
 
-int GameActiveBuff::Init(UGameBuffParametersBase& params) {
+int GameActiveBuff::InitFromParams(UGameBuffParametersBase& params) {
     m_fLifeTime = float(params.Lifetime) / 60.0f;
     m_fElapsedTime = 0.0f;
     m_fCooldownLeft = 0.0f;
@@ -44,26 +44,19 @@ int GameActiveBuff::Init(UGameBuffParametersBase& params) {
     return 1;
 }
 
-void GameActiveBuff::OnAdd() { m_bIsInReset = 0; }
-
-void GameActiveBuff::OnRemove() {
+void GameActiveBuff::HandBack() {
     GameActiveBuffManager* Manager = GameActiveBuffManager::GetInstance();
     QOR_ASSERT(Manager != nullptr, "GameActiveBuffManager::GetInstance()", kFile, __LINE__);
     Manager->ReleaseBuff(this);
 }
 
-void GameActiveBuff::OnReset() {
-    m_bIsInReset = 1;
-    OnRemove();
-}
-
-void GameActiveBuff::Tick(float fDeltaTime) {
+void GameActiveBuff::TickLifetime(float fDeltaTime) {
     m_fElapsedTime += fDeltaTime;
     if (m_bTimeBased && m_fElapsedTime > m_fLifeTime) Deactivate(1);
     if (m_KillOnStateNames.Num() > 0) KillOnStateChange();
 }
 
-void GameActiveBuff::KillOnStateChange() {
+void GameActiveBuff::KillOnListedState() {
     // A pawn without a machine or a current state is in no listed state.
     if (m_pPawn == nullptr || m_pPawn->AnimFSM == nullptr || m_pPawn->AnimFSM->CurrentState == nullptr) return;
     const FName Current = m_pPawn->AnimFSM->CurrentState->InternalName;
@@ -71,7 +64,7 @@ void GameActiveBuff::KillOnStateChange() {
         if (m_KillOnStateNames(i) == Current) Deactivate(1);
 }
 
-void GameActiveBuff::RecieveEvent(unsigned char Event, void*) {
+void GameActiveBuff::CountHit(unsigned char Event, void*) {
     if (m_bKillOnHit == 0 || Event != BuffEvent_TOOK_HIT) return;
     m_fDamageTaken += float(m_pPawn->ReactInfo.DamageBody);
     if (m_fDamageTaken >= m_fKillOnHitDamage) Deactivate(1);

@@ -23,16 +23,29 @@ public:
     GameActiveBuff(const GameActiveBuff&) = delete;
     GameActiveBuff& operator=(const GameActiveBuff&) = delete;
 
-    virtual int Init(UGameBuffParametersBase& params);
+    // Every virtual stays inline (the work is in the non-virtual functions below), so callers built
+    // with or without run-time type information link.
+    virtual int Init(UGameBuffParametersBase& params) { return InitFromParams(params); }
     virtual BuffTypes GetBuffType() { return BT_INVALID; }
-    virtual void OnAdd();
-    virtual void OnRemove();
-    virtual void OnReset();
-    virtual void Tick(float fDeltaTime);
-    virtual void RecieveEvent(unsigned char Event, void* Data);
+    virtual void OnAdd() { m_bIsInReset = 0; }
+    virtual void OnRemove() { HandBack(); }
+    virtual void OnReset() {
+        m_bIsInReset = 1;
+        OnRemove();
+    }
+    virtual void Tick(float fDeltaTime) { TickLifetime(fDeltaTime); }
+    virtual void RecieveEvent(unsigned char Event, void* Data) { CountHit(Event, Data); }
     virtual void ProcessBuffTriggerName(FName) {}
     virtual void ScaleBuff(float) {}
-    virtual void KillOnStateChange();
+    virtual void KillOnStateChange() { KillOnListedState(); }
+
+    // The base behaviours: Init's fill from the record, OnRemove's hand-back to the holder, Tick's
+    // lifetime and state tests, RecieveEvent's count of hit damage and the kill-on-state test.
+    int InitFromParams(UGameBuffParametersBase& params);
+    void HandBack();
+    void TickLifetime(float fDeltaTime);
+    void CountHit(unsigned char Event, void* Data);
+    void KillOnListedState();
 
     void StatusDependentUpdate(float fDeltaTime);
     BuffStatus GetStatus() const { return m_eStatus; }

@@ -4,21 +4,21 @@
 
 #include "game/BuffManager/Buffs/GameActiveBuff.h"
 
-void GameBuffHolderBase::RecieveBuffEvent(EBuffEventType Event, void* Data) {
+void GameBuffHolderBase::PassEvent(EBuffEventType Event, void* Data) {
     for (int32_t i = 0; i < m_aoBuffList.Num(); ++i) {
         GameBuffSlot& Slot = m_aoBuffList(i);
         if (Slot.m_bInUse && Slot.m_pBuff) Slot.m_pBuff->RecieveEvent(static_cast<unsigned char>(Event), Data);
     }
 }
 
-void GameBuffHolderBase::ProcessBuffTriggerName(FName Name) {
+void GameBuffHolderBase::PassTriggerName(FName Name) {
     for (int32_t i = 0; i < m_aoBuffList.Num(); ++i) {
         GameBuffSlot& Slot = m_aoBuffList(i);
         if (Slot.m_bInUse && Slot.m_pBuff) Slot.m_pBuff->ProcessBuffTriggerName(Name);
     }
 }
 
-void GameBuffHolderBase::UpdateHolder(float fDeltaTime) {
+void GameBuffHolderBase::UpdateSlots(float fDeltaTime) {
     for (int32_t i = 0; i < m_aoBuffList.Num(); ++i) {
         if (!m_aoBuffList(i).m_bInUse || m_aoBuffList(i).m_pBuff == nullptr) continue;
         GameActiveBuff* Buff = m_aoBuffList(i).m_pBuff;
@@ -29,7 +29,7 @@ void GameBuffHolderBase::UpdateHolder(float fDeltaTime) {
     }
 }
 
-void GameBuffHolderBase::ResetHolder() {
+void GameBuffHolderBase::ResetSlots() {
     for (int32_t i = 0; i < m_aoBuffList.Num(); ++i) {
         if (m_aoBuffList(i).m_pBuff) m_aoBuffList(i).m_pBuff->ForceInactive();
         m_aoBuffList(i).m_bInUse = 0;

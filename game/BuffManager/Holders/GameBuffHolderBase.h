@@ -32,11 +32,18 @@ public:
     virtual BuffStatus GetBuffStatusFromParams(UGameBuffParametersBase* pParams) = 0;
     virtual GameActiveBuff* ReserveBuff() = 0;
     virtual int ReleaseBuff(GameActiveBuff* pBuffIn) = 0;
-    virtual void RecieveBuffEvent(EBuffEventType Event, void* Data);
-    virtual void ProcessBuffTriggerName(FName Name);
-    virtual void UpdateHolder(float fDeltaTime);
-    virtual void ResetHolder();
+    // Every virtual stays inline (the work is in the non-virtual functions below), so callers built
+    // with or without run-time type information link.
+    virtual void RecieveBuffEvent(EBuffEventType Event, void* Data) { PassEvent(Event, Data); }
+    virtual void ProcessBuffTriggerName(FName Name) { PassTriggerName(Name); }
+    virtual void UpdateHolder(float fDeltaTime) { UpdateSlots(fDeltaTime); }
+    virtual void ResetHolder() { ResetSlots(); }
     virtual BuffTypes GetBuffType() { return BT_INVALID; }
+
+    void PassEvent(EBuffEventType Event, void* Data);
+    void PassTriggerName(FName Name);
+    void UpdateSlots(float fDeltaTime);
+    void ResetSlots();
 
     void SetOwner(AGamePawn* pOwner);
     int GetNumActiveInstances();

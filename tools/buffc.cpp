@@ -27,19 +27,7 @@ bool Verify(const std::string& out, const std::vector<uint8_t>& bytes, std::stri
     }
     FileColdReset();
     FileWarmReset(0);
-    if (LoadBuffParamInstances() != 1) {
-        *error = std::string(kBuffParamFileName) + " does not load";
-        return false;
-    }
-    std::vector<BuffFileEntry> entries;
-    for (int32_t i = 0; i < gBuffParams.Pairs.Num(); ++i) {
-        const char* name = gBuffParams.Pairs(i).Key.GetName();
-        entries.push_back({name ? name : "", gBuffParams.Pairs(i).Value});
-    }
-    const bool same = BuffFileBytes(entries) == bytes;
-    UnloadBuffParamInstances();
-    if (!same) *error = std::string(kBuffParamFileName) + " loads unlike what was written";
-    return same;
+    return BuffVerifyLoad(bytes, error);
 }
 
 }  // namespace

@@ -368,3 +368,19 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
     BuffFreeEntries(Entries);
     return Ok;
 }
+
+bool BuffVerifyLoad(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (LoadBuffParamInstances() != 1) {
+        *error = std::string(kBuffParamFileName) + " does not load";
+        return false;
+    }
+    std::vector<BuffFileEntry> Entries;
+    for (int32_t i = 0; i < gBuffParams.Pairs.Num(); ++i) {
+        const char* Name = gBuffParams.Pairs(i).Key.GetName();
+        Entries.push_back({Name ? Name : "", gBuffParams.Pairs(i).Value});
+    }
+    const bool Same = BuffFileBytes(Entries) == bytes;
+    UnloadBuffParamInstances();
+    if (!Same) *error = std::string(kBuffParamFileName) + " loads unlike what was written";
+    return Same;
+}

@@ -44,5 +44,9 @@ bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vect
 // records against the sample machine's states (data/animfsm) and lays out the file.
 bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, std::string* error);
 
+// --verify: loads "BUFFS/BPRMS_BE.BIN" from the file layer's disc with the game's loader, writes the
+// loaded records again and compares with `bytes`; the registry is emptied afterwards.
+bool BuffVerifyLoad(const std::vector<uint8_t>& bytes, std::string* error);
+
 // Frees the records of a list of entries.
 void BuffFreeEntries(std::vector<BuffFileEntry>& Entries);

@@ -65,28 +65,31 @@ UGameBuffParametersBase* GameBuffImpactReady::s_pDefaultParams = nullptr;
 UGameBuffStunNativeParams* GameBuffStunNative::s_pDefaultParams = nullptr;
 float UGamePinRopeBreakInterface::s_fAllowableDistanceFromRopes = 0.0f;
 
+namespace {
+
+// A kind's default record: time-based, ending at once, no cooldown, no kill on hit or state.
+void SetDefaultRecord(UGameBuffParametersBase* Params, BuffTypes Kind, const char* Owner) {
+    QOR_ASSERT(Params != nullptr, "s_pDefaultParams", Owner, __LINE__);
+    Params->BuffType = Kind;
+    Params->TimeBased = 1;
+    Params->ShouldKillOnHit = 0;
+    Params->ShouldKillOnState = 0;
+    Params->Lifetime = 0;
+    Params->TicksToCooldown = 0;
+}
+
+}  // namespace
+
 void GameBuffImpactReady::InitializeImpactReady() {
     if (s_pDefaultParams != nullptr) return;
     s_pDefaultParams = new UGameBuffParametersBase();
-    QOR_ASSERT(s_pDefaultParams != nullptr, "s_pDefaultParams", "GameBuffImpactReady", __LINE__);
-    s_pDefaultParams->BuffType = BT_IMPACT_READY;
-    s_pDefaultParams->TimeBased = 1;
-    s_pDefaultParams->ShouldKillOnHit = 0;
-    s_pDefaultParams->ShouldKillOnState = 0;
-    s_pDefaultParams->Lifetime = 0;
-    s_pDefaultParams->TicksToCooldown = 0;
+    SetDefaultRecord(s_pDefaultParams, BT_IMPACT_READY, "GameBuffImpactReady");
 }
 
 void GameBuffStunNative::InitializeStunNative() {
     if (s_pDefaultParams != nullptr) return;
     s_pDefaultParams = new UGameBuffStunNativeParams();
-    QOR_ASSERT(s_pDefaultParams != nullptr, "s_pDefaultParams", "GameBuffStunNative", __LINE__);
-    s_pDefaultParams->BuffType = BT_STUN_NATIVE;
-    s_pDefaultParams->TimeBased = 1;
-    s_pDefaultParams->ShouldKillOnHit = 0;
-    s_pDefaultParams->ShouldKillOnState = 0;
-    s_pDefaultParams->Lifetime = 0;
-    s_pDefaultParams->TicksToCooldown = 0;
+    SetDefaultRecord(s_pDefaultParams, BT_STUN_NATIVE, "GameBuffStunNative");
     s_pDefaultParams->HealthiestStunTime = 9.0f;
     s_pDefaultParams->HealthyStunTime = 10.0f;
     s_pDefaultParams->SlightlyInjuredStunTime = 11.0f;

@@ -18,6 +18,20 @@ inline std::vector<std::string>& ProbeLog() {
     return Log;
 }
 
+// A slot list whose count and storage every probe notes as it is destroyed (null: none).
+struct FSlotsSeen {
+    int32_t Num;
+    const void* Data;
+};
+inline const FArray*& WatchedSlots() {
+    static const FArray* List = nullptr;
+    return List;
+}
+inline std::vector<FSlotsSeen>& SlotsSeen() {
+    static std::vector<FSlotsSeen> Seen;
+    return Seen;
+}
+
 // The number the next probe gets; every test starts from 0.
 inline int& ProbeCount() {
     static int N = 0;
@@ -31,7 +45,10 @@ template <BuffTypes K>
 class ProbeBase : public GameActiveBuff {
 public:
     explicit ProbeBase(AGamePawn* Pawn) : GameActiveBuff(Pawn), Number(ProbeCount()++) {}
-    ~ProbeBase() { ProbeLog().push_back("destroy " + std::to_string(Number)); }
+    ~ProbeBase() {
+        ProbeLog().push_back("destroy " + std::to_string(Number));
+        if (WatchedSlots()) SlotsSeen().push_back({WatchedSlots()->ArrayNum, WatchedSlots()->Data});
+    }
 
     int Init(UGameBuffParametersBase& Params) override {
         GameActiveBuff::Init(Params);

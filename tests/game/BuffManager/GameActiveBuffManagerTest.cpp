@@ -426,10 +426,20 @@ TEST_F(BuffManagerTest, DestroyingHoldersFreesTheirBuffsWithoutCallbacksFirstSlo
     for (int i = 0; i < 10; ++i) Multi->AttachBuff(Record.get());
     ProbeLog().clear();
     delete Single;
+    const void* Storage = Multi->m_aoBuffList.Data;
+    WatchedSlots() = &Multi->m_aoBuffList;
     delete Multi;
+    WatchedSlots() = nullptr;
     Log Expected{"destroy 0"};
     for (int i = 1; i <= 10; ++i) Expected.push_back("destroy " + std::to_string(i));
     EXPECT_EQ(ProbeLog(), Expected);
+    // Each buff goes after its slot: the list keeps its storage while slots remain and lets it go with
+    // the last one.
+    ASSERT_EQ(SlotsSeen().size(), 10u);
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(SlotsSeen()[size_t(i)].Num, 9 - i) << i;
+        EXPECT_EQ(SlotsSeen()[size_t(i)].Data, i < 9 ? Storage : nullptr) << i;
+    }
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ TEST_F(MultiHolderTest, AnEmptyPoolRefusesReservationsAndIsFatalForStarts) {
 
 TEST_F(BuffManagerTest, AFreshManagerHasFourPlayerNodesThenTenWeaponNodes) {
     delete GameActiveBuffManager::m_pInstance;
+    delete GameBuffImpactReady::s_pDefaultParams;
+    delete GameBuffStunNative::s_pDefaultParams;
     GameActiveBuffManager::ResetStatics();
     GameActiveBuffManager* Fresh = GameActiveBuffManager::GetInstance();
     m_Manager = Fresh;

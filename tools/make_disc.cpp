@@ -22,6 +22,7 @@
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/TuningData.h"
+#include "tools/lib/BuffParamFile.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/PhmVerify.h"
@@ -230,6 +231,12 @@ bool WriteTuning(const std::string& disc, const std::string& data, std::string* 
     return true;
 }
 
+// The buff parameter records, from DATA-DIR/buffs.
+bool WriteBuffParams(const std::string& disc, const std::string& data, std::string* error) {
+    std::vector<uint8_t> bytes;
+    return BuffCompileFolder(data, &bytes, error) && DiscWriteFile(disc, "DATA/BUFFS/BPRMS_BE.BIN", bytes, error);
+}
+
 }  // namespace
 
 // --verify: every archive on the disc read back as the game reads it.
@@ -292,7 +299,7 @@ int main(int argc, char** argv) {
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
+        !WriteTuning(disc, argv[2], &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);

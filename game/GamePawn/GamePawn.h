@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/BuffManager/BuffTypes.h"
 #include "game/GamePawn/PawnLinksStandIn.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/UnMiniCore/BaseClass.h"
@@ -479,7 +480,10 @@ class AGamePawn : public AZQ_Pawn, public AGamePawnFields {
 public:
     AGamePawn();
     // Every virtual stays inline, so callers built with or without run-time type information link.
-    ~AGamePawn() override { delete InputHandler; }
+    ~AGamePawn() override {
+        ReleaseBuffNode();
+        delete InputHandler;
+    }
     AGamePawn(const AGamePawn&) = delete;
     AGamePawn& operator=(const AGamePawn&) = delete;
 
@@ -546,6 +550,12 @@ public:
         OverrideReactionState = GetCurrentReactionSet();
         OverrideReactionStateTimer = uNumFrames;
     }
+
+    // The pooled buffs (game/BuffManager/GamePawnBuffs.cpp): every buff event for the wrestler enters
+    // here and reaches every holder of its buff node; Init binds a node, destruction gives it up.
+    void RecieveBuffEvent(EBuffEventType Event, void* Data);
+    void BindBuffNode();
+    void ReleaseBuffNode();
 
     AZQ_TriggerVolume InsideVolumes;
     UZQ_InputHandler* InputHandler;

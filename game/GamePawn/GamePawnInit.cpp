@@ -211,4 +211,5 @@ void AGamePawn::Init() {
     RefillWarnings(aWarnings);
     BVScaleCurrent = 1.0f;
     BVScaleOverride = 0.0f;
+    BindBuffNode();
 }

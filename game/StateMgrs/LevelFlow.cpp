@@ -18,6 +18,8 @@
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
@@ -111,6 +113,7 @@ void LevelFlow::Teardown() {
     delete GameLevelMgr;
     GameLevelMgr = nullptr;
     AnimScriptShutdown();
+    UnloadBuffParamInstances();
     FreeBank(mSfxIGSet);
     FreeBank(mSfxLeaSet);
     FreeBank(mSfxGroundSet);
@@ -130,6 +133,7 @@ void LevelFlow::Teardown() {
         InGameHeapGroup = nullptr;
     }
     ResetSingltons();
+    GameActiveBuffManager::ResetStatics();
     HeapPrintAvail("LevelFlow: Exit Level");
     const char* Screen = "mm_main.swf";
     if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker) std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
@@ -150,6 +154,7 @@ bool LevelFlow::run(State& state, const int level) {
                 if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
                 AimBoneStartup();
                 AnimScriptStartup();
+                LoadBuffParamInstances();
                 GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
                 SfxStopAll();
                 SfxSoundVolumeDefault = SfxGetSfxVolume();

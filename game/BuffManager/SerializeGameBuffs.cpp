@@ -1,0 +1,232 @@
+// The buff parameter file: the registry, the loader, the type dispatch and the record readers.
+#include "game/BuffManager/SerializeGameBuffs.h"
+
+#include <cstring>
+
+#include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_File.h"
+#include "platform/os/ByteOrder.h"
+
+const char* const kBuffParamFileName = "BUFFS/BPRMS_BE.BIN";
+TMap<FName, UGameBuffParametersBase*> gBuffParams;
+
+namespace {
+
+const char* const kFile = "SerializeGameBuffs";
+const char* const kEofMessage = "LoadBuffInstances failed - unexpected EOF!\n";
+
+// Reads a record's fields from an open file and counts the bytes read. A field whose bytes are not all
+// left in the file stops the program with the loader's end-of-file message.
+struct FBuffFileReader {
+    int32_t File;
+    int32_t n = 0;
+
+    void Read(void* Out, uint32_t Width) {
+        const bool Whole = FileGetRemaining(File) >= Width;
+        QOR_ASSERT_MSG(Whole, "FileGetRemaining(file) >= width", kFile, __LINE__, "%s", kEofMessage);
+        const uint32_t Got = FileReadBytes(File, Out, Width);
+        QOR_ASSERT_MSG(Got == Width, "bytesRead == width", kFile, __LINE__, "%s", kEofMessage);
+        n += int32_t(Got);
+    }
+    bool I32(const char*, int32_t& Field) {
+        uint8_t Raw[4];
+        Read(Raw, 4);
+        Field = BeReadS32(Raw);
+        return true;
+    }
+    bool F32(const char*, float& Field) {
+        uint8_t Raw[4];
+        Read(Raw, 4);
+        Field = BeReadF32(Raw);
+        return true;
+    }
+    bool U8(const char*, uint8_t& Field) {
+        Read(&Field, 1);
+        return true;
+    }
+    // A text field, bounded to its width when it holds no NUL.
+    FName Text() {
+        char Buffer[BPRM_TEXTLEN + 1];
+        Read(Buffer, BPRM_TEXTLEN);
+        Buffer[BPRM_TEXTLEN] = 0;
+        return FName(Buffer);
+    }
+    bool Name(const char*, FName& Field) {
+        Field = Text();
+        return true;
+    }
+    // A count byte and the padding after it.
+    int32_t Count() {
+        uint8_t Value = 0;
+        Read(&Value, 1);
+        uint8_t Pad[4];
+        Read(Pad, uint32_t(4 - n % 4));
+        return Value;
+    }
+    bool Names(const char*, TArrayNoInit<FName>& List) {
+        const int32_t N = Count();
+        const int32_t First = List.AddZeroed(N, sizeof(FName));
+        for (int32_t i = 0; i < N; ++i) List(First + i) = Text();
+        return true;
+    }
+    bool Bytes(const char*, TArrayNoInit<uint8_t>& List) {
+        const int32_t N = Count();
+        const int32_t First = List.AddZeroed(N, sizeof(uint8_t));
+        for (int32_t i = 0; i < N; ++i) Read(&List(First + i), 1);
+        return true;
+    }
+    // The nested plain record: counted from its own first byte, then added to this record's count.
+    bool Nested(const char*, UGameBuffParametersBase*& Field) {
+        int32_t File2 = File;
+        n += CreateFromFile_GameBuffParametersBase(File2, Field);
+        return true;
+    }
+};
+
+template <class T>
+int ReadRecord(int32_t& file, T*& object) {
+    object = new T();
+    FBuffFileReader Reader{file};
+    BuffRecordFields(Reader, *object);
+    return Reader.n;
+}
+
+}  // namespace
+
+UGameBuffTagPartnerParams::~UGameBuffTagPartnerParams() { DeleteBuffParams(pBuffParamsToApply); }
+UGameBuffBuildUpBuffParams::~UGameBuffBuildUpBuffParams() { DeleteBuffParams(pBuffParamsToApply); }
+
+void DeleteBuffParams(UGameBuffParametersBase* Params) {
+    if (Params == nullptr) return;
+    const bool Deleted = BuffRecordClassOf(Params->BuffType, false, [&](auto* Tag) {
+        delete static_cast<decltype(Tag)>(Params);
+        return true;
+    });
+    // Nested records and records of codes without a class of their own are plain base records.
+    if (!Deleted) delete Params;
+}
+
+int CreateFromFile_GameBuffParametersBase(int32_t& file, UGameBuffParametersBase*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffOutgoingDamageParams(int32_t& file, UGameBuffOutgoingDamageParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffIncomingDamageParams(int32_t& file, UGameBuffIncomingDamageParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffInstantStunParams(int32_t& file, UGameBuffInstantStunParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffDamageOverTimeParams(int32_t& file, UGameBuffDamageOverTimeParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffImpactParams(int32_t& file, UGameBuffImpactParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffIrishWhipTimerParams(int32_t& file, UGameBuffIrishWhipTimerParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMomentumDamageParams(int32_t& file, UGameBuffMomentumDamageParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMomentumReversalParams(int32_t& file, UGameBuffMomentumReversalParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMomentumWalkSpeedParams(int32_t& file, UGameBuffMomentumWalkSpeedParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffReactionCounterParams(int32_t& file, UGameBuffReactionCounterParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffTagTeamInRingParams(int32_t& file, UGameBuffTagTeamInRingParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffTauntParams(int32_t& file, UGameBuffTauntParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffWeaponParams(int32_t& file, UGameBuffWeaponParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffWeaponBreakParams(int32_t& file, UGameBuffWeaponBreakParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffCageShakeParams(int32_t& file, UGameBuffCageShakeParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffStunNativeParams(int32_t& file, UGameBuffStunNativeParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffSendTriggerParams(int32_t& file, UGameBuffSendTriggerParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMomentumChangeParams(int32_t& file, UGameBuffMomentumChangeParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffTagPartnerParams(int32_t& file, UGameBuffTagPartnerParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffBuildUpBuffParams(int32_t& file, UGameBuffBuildUpBuffParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffModifyAttributesParams(int32_t& file, UGameBuffModifyAttributesParams*& object) {
+    return ReadRecord(file, object);
+}
+
+int ReadBuffParams(int32_t file, UGameBuffParametersBase*& outBuff) {
+    FBuffFileReader Reader{file};
+    int32_t Code = 0;
+    Reader.I32("BuffType", Code);
+    const uint32_t Type = uint32_t(Code);
+    QOR_ASSERT_MSG(Type <= 30, "FALSE", kFile, __LINE__, "Buff import error - invalid type!\n");
+    if (Type == BT_INVALID) {
+        DEBUG_PRINT("Buff import warning - buff type skipped");
+        return 4;
+    }
+    // The mini-game records have no reader yet: their length is unknown, so the file cannot be read on.
+    UGameBuffParametersBase* Record = nullptr;
+    const int Size = BuffRecordClassOf(int32_t(Type), -1, [&](auto* Tag) {
+        using T = std::remove_pointer_t<decltype(Tag)>;
+        T* Typed = nullptr;
+        const int n = ReadRecord(file, Typed);
+        Record = Typed;
+        return n;
+    });
+    QOR_ASSERT_MSG(Size >= 0, "FALSE", kFile, __LINE__, "Buff import error - invalid type!\n");
+    Record->BuffType = int32_t(Type);
+    outBuff = Record;
+    return 4 + Size;
+}
+
+int LoadBuffParamInstances() {
+    int32_t File = FileOpen(kBuffParamFileName, "rb");
+    if (File <= 0) return 0;
+    gBuffParams.AllocHash();
+    while (FileGetRemaining(File) > 0) {
+        UGameBuffParametersBase* Record = nullptr;
+        QOR_ASSERT_MSG(FileGetRemaining(File) > uint32_t(BPRM_NAMELEN), "FileGetRemaining(file) > BPRM_NAMELEN",
+                       kFile, __LINE__, "%s", kEofMessage);
+        FBuffFileReader Reader{File};
+        const FName Name = Reader.Text();
+        int32_t n = Reader.n + ReadBuffParams(File, Record);
+        if (Record != nullptr) gBuffParams.Add(Name, Record);
+        uint8_t Padding[32];
+        FBuffFileReader Pad{File};
+        Pad.Read(Padding, uint32_t(32 - n % 32));
+    }
+    FileClose(File);
+    return 1;
+}
+
+void UnloadBuffParamInstances() {
+    for (TMap<FName, UGameBuffParametersBase*>::TIterator It(gBuffParams); It; ++It) {
+        DeleteBuffParams(It.Value());
+        It.Value() = nullptr;
+    }
+    gBuffParams.Empty();
+}
+
+UGameBuffParametersBase* FindBuffParam(FName& name) {
+    UGameBuffParametersBase** Found = gBuffParams.Find(name);
+    return Found ? *Found : nullptr;
+}

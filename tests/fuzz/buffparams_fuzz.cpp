@@ -1,0 +1,89 @@
+// libFuzzer target: buff parameter files fed to LoadBuffParamInstances; what loads is looked up and
+// unloaded again. Given an empty corpus folder, it first fills it with the file the buff compiler writes
+// for the sample data and a file holding a record of every class the loader reads.
+//
+// A damaged file is meant to end in one of the loader's fatal assertions (an entry or a record cut
+// short, an invalid type code). Those stop the program through the platform's panic call, so this
+// target catches the panic report ("PANIC in ...") in the report hook and jumps back to the fuzz loop:
+// for this input the panic is a normal end. The record being read when the panic came is left behind
+// (so leak detection is off for this target); the records registered before it are unloaded with the
+// next input, and the file is closed. A crash, an out-of-bounds read or a sanitizer report is still a
+// finding.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/NGC/NGC_File.h"
+#include "game/BuffManager/SerializeGameBuffs.h"
+#include "platform/os/os.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tools/lib/BuffParamFile.h"
+
+namespace {
+
+std::jmp_buf g_Panicked;
+bool g_InLoad = false;
+
+void Report(const char* text, void*) {
+    if (std::getenv("BUFFPARAMS_FUZZ_VERBOSE")) std::fputs(text, stderr);
+    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+}
+
+// A record of every class the loader reads, each with a name list and the lists of its own.
+std::vector<uint8_t> EveryClass() {
+    std::vector<BuffFileEntry> entries;
+    for (int32_t type = 1; type < BT_MAX; ++type) {
+        UGameBuffParametersBase* record = BuffRecordClassOf(type, static_cast<UGameBuffParametersBase*>(nullptr),
+                                                            [](auto* tag) -> UGameBuffParametersBase* {
+                                                                return new std::remove_pointer_t<decltype(tag)>();
+                                                            });
+        if (record == nullptr) continue;
+        record->BuffType = type;
+        record->Lifetime = 60 * type;
+        new (record->KillOn_StateNames) FName("Idle");
+        entries.push_back({"REC" + std::to_string(type), record});
+    }
+    entries.push_back({"SKIPPED", nullptr});
+    std::vector<uint8_t> bytes = BuffFileBytes(entries);
+    BuffFreeEntries(entries);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzEngineStart();
+    FName::bExternalMemory = 0;
+    std::vector<uint8_t> sample;
+    std::string error;
+    if (!BuffCompileFolder(TORVANE_SOURCE_ROOT "/data", &sample, &error)) std::abort();
+    FuzzInitialize(argc, argv, {sample, EveryClass()});
+    // A panic of the loader ends the input: it is caught in the report hook, not aborted on.
+    OSHostSetReportHook(Report, nullptr);
+    OSHostSetPanicAborts(FALSE);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    FuzzWriteDiscFile(kBuffParamFileName, data, size);
+    UnloadBuffParamInstances();
+    g_InLoad = true;
+    if (setjmp(g_Panicked) == 0) {
+        LoadBuffParamInstances();
+        g_InLoad = false;
+        for (int32_t i = 0; i < gBuffParams.Num(); ++i) {
+            FName name = gBuffParams.Pairs(i).Key;
+            if (FindBuffParam(name) == nullptr) std::abort();
+        }
+    } else {
+        g_InLoad = false;
+        for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
+            if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
+    }
+    UnloadBuffParamInstances();
+    return 0;
+}

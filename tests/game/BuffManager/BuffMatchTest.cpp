@@ -1,0 +1,99 @@
+// End to end: the torvane program on the sample disc, driven through the debug selector into two singles
+// matches one after the other. Each match loads the buff parameter file without a complaint and builds
+// one buff manager (its nodes are made between the two heap reports), from nothing each time; two runs
+// print the same lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GamePawn/GamePawn.h"
+#include "tests/game/GameGame/DiscFolderFixture.h"
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A remote answering the selector twice (a standard singles match of wrestlers 5 and 9 in the first
+// arena, from frames 100 and 1000), each match ended by the development shortcut 500 frames later.
+std::string SelectorScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    for (int start : {100, 1000}) {
+        int frame = start;
+        auto press = [&](const char* button) {
+            s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
+            frame += 8;
+        };
+        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+            for (int i = 0; i < rows; ++i) press("down");
+            press("a");
+            frame += 6;
+        }
+        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
+    }
+    return s.str();
+}
+
+std::vector<std::string> Matching(const std::string& text, const char* what) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(what) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
+    char pattern[] = "/tmp/torvane-buffmatch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "selector.txt") << SelectorScript();
+    const std::string command = std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string();
+    const ProgramRun first = RunCommand(command);
+    const ProgramRun second = RunCommand(command);
+    fs::remove_all(dir);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.out.find("Buff import"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("BPRMS_BE.BIN"), std::string::npos) << first.out;  // no open failure
+    EXPECT_EQ(first.out.find("Buffs were already created"), std::string::npos);
+    const std::vector<std::string> managers = Matching(first.out, "Adding Player Buffs");
+    ASSERT_EQ(managers.size(), 8u) << first.out;  // BEGIN and END, main and extra heap, per match
+    // The second match builds from the same heap as the first: nothing of the first match is left.
+    EXPECT_EQ(std::vector<std::string>(managers.begin(), managers.begin() + 4),
+              std::vector<std::string>(managers.begin() + 4, managers.end()));
+    EXPECT_EQ(Matching(first.out, "LevelFlow: type").size(), 2u) << first.out;
+    EXPECT_EQ(second.out, first.out);
+}
+
+// The wrestler's start of a match binds a node of the manager to it; its end gives the node up.
+class PawnBuffBindingTest : public DiscFolderTest {
+protected:
+    void TearDown() override {
+        for (AGamePawn* Pawn : {&m_First, &m_Second}) delete Pawn->DamageSetter;
+        delete GameActiveBuffManager::m_pInstance;
+        delete GameBuffImpactReady::s_pDefaultParams;
+        delete GameBuffStunNative::s_pDefaultParams;
+        GameActiveBuffManager::ResetStatics();
+        DiscFolderTest::TearDown();
+    }
+    AGamePawn m_First, m_Second;
+};
+
+TEST_F(PawnBuffBindingTest, InitBindsEachWrestlerToItsOwnNode) {
+    m_First.Init();
+    m_Second.Init();
+    GameActiveBuffManager* Manager = GameActiveBuffManager::m_pInstance;
+    ASSERT_NE(Manager, nullptr);
+    ASSERT_EQ(Manager->m_PawnBuffs.Num(), 14);
+    EXPECT_EQ(Manager->m_PawnBuffs(0).m_pPawn, &m_First);
+    EXPECT_EQ(Manager->m_PawnBuffs(1).m_pPawn, &m_Second);
+    EXPECT_EQ(Manager->GetBuffHolderByType(&m_Second, BT_TAUNT)->m_pOwner, &m_Second);
+}
+
+}  // namespace

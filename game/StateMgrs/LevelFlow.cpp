@@ -15,6 +15,7 @@
 #include "engine/NGC/Wii_HomeButton.h"
 #include "engine/Pad.h"
 #include "engine/QorMalloc.h"
+#include "engine/QorScene.h"
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
@@ -24,6 +25,8 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
+#include "game/Object.h"
+#include "game/Player.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -173,7 +176,9 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_StopScene);
             break;
         case eLevelFlow_StopScene:
+            QorScene.SetEnable(0);
             SetGamePause(1);
+            ObjectRenderEnable(0);
             Next(eLevelFlow_WaitFrame);
             break;
         case eLevelFlow_WaitFrame:
@@ -197,7 +202,10 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_StartScene);
             break;
         case eLevelFlow_StartScene:
+            QorScene.SetEnable(1);
             SetGamePause(0);
+            ObjectRenderEnable(1);
+            g_ObjDraw = 1;
             m_bIsLevelActive = 1;
             // Without the arena intro and entrances (not played yet) the match goes straight on.
             m_bSkipIntros = 0;

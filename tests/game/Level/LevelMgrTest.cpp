@@ -9,7 +9,9 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "tests/engine/draw/DrawFixture.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
+#include "tests/game/WrestlerModelFixture.h"
 #include "tests/support/ReportCapture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,6 +58,13 @@ protected:
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
         g_GameSettings.m_Current.iNumPlayers = 2;
+    }
+    // The wrestlers' models, as their archives would register them, in the engine the game brings up.
+    static void RegisterWrestlers(std::initializer_list<const char*> Names) {
+        FileExit();  // its task belongs to the task list the resets replace
+        QorlibColdReset(kVideoMode640x480, nullptr);
+        QorlibWarmReset(kVideoMode640x480, nullptr);
+        for (const char* Name : Names) ASSERT_NE(LoadPhm(Name, WrestlerBar(true)), nullptr) << Name;
     }
     // LoadData, noting the move-list map the AI loader made so the fixture frees it.
     int Load(LevelMgr& Mgr) {
@@ -160,9 +169,11 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
     Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
     Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
     g_GameSettings.m_Current.iNumPlayers = 3;
+    RegisterWrestlers({"MANAA", "MANBA", "MANAB"});
     LEAVES_MATCH_HEAP_BLOCKS;
     {
         LevelMgr Mgr(nullptr);
+        GameLevelMgr = &Mgr;  // player creation reads the slots' character data from the current manager
         Mgr.m_ArenaIdx = 2;
         Mgr.SetPlayer(0, 1, 0, 0, 1);
         Mgr.SetPlayer(1, 2, 0, 1, 2);
@@ -181,6 +192,7 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[1]->templateCharType, PlayerDataSet[1].playerType);
         ASSERT_NE(g_DamageSetters[4], nullptr);
         EXPECT_EQ(Mgr.m_LevelIntro, 1);
+        GameLevelMgr = nullptr;
     }
     // Teardown destroys the pawns.
     for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);

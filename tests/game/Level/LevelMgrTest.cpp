@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "engine/HModel.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
@@ -183,6 +188,12 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[2]->Location.x, 250.0f);
         EXPECT_EQ(g_Pawns[2]->Location.z, -250.0f);
         EXPECT_EQ(g_Pawns[2]->Rotation.Yaw, 135.0f);
+        // Its scene object stands there in metres.
+        ASSERT_NE(g_Pawns[2]->PawnMatrix, nullptr);
+        EXPECT_EQ(g_Pawns[2]->PawnMatrix, &Mgr.m_PlayerObjectList[2]->matrix);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[3], 2.5f);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[7], 1.0f);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[11], -2.5f);
         EXPECT_EQ(g_Pawns[2]->TeamNumber, 4);
         EXPECT_EQ(g_Pawns[2]->bSpawnedAsAI, 1);
         EXPECT_EQ(g_Pawns[0]->bIsAIControlled, 0);
@@ -209,6 +220,89 @@ TEST_F(LevelMgrTest, AnUnknownWrestlerFailsTheLoad) {
     EXPECT_EQ(Load(Mgr), 0);
     EXPECT_NE(Report.Text().find("LoadData: Invalid Player 0 Specified! (Check PlayerDataSet)\n"), std::string::npos);
     EXPECT_EQ(g_Pawns[1], nullptr);
+}
+
+std::vector<std::string> s_Steps;
+void RecordStep(const char* What) { s_Steps.emplace_back(What); }
+
+TEST_F(LevelMgrTest, LoadAndTeardownRunTheOutsideStepsInOrder) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    RegisterWrestlers({"MANAA", "MANBA"});
+    const struct {
+        const char* what;
+        bool crowd;
+        EMatchTypes type;
+        std::vector<std::string> load, teardown;
+        bool crowdArchive;
+    } cases[] = {
+        {"crowd on", true, EMatchType_Standard,
+         {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
+          "CrowdSystemStartup", "CameraFlashStartup", "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+         {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
+          "CameraFlashShutdown", "CQorScene::Shutdown"},
+         true},
+        // Without the crowd neither it nor the camera flashes start, but both are still shut down.
+        {"crowd off", false, EMatchType_Standard,
+         {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
+          "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+         {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
+          "CameraFlashShutdown", "CQorScene::Shutdown"},
+         false},
+        // A steel-cage match has no weapons.
+        {"steel cage", false, EMatchType_SteelCage,
+         {"CQorScene::Startup", "RopeSystemStartup", "GamePawnMenuStartup", "AGameCommentarySystem::PreBeginPlay"},
+         {"ObjectShutdown", "RopeSystemShutdown", "CrowdSystemShutdown", "CameraFlashShutdown", "CQorScene::Shutdown"},
+         false},
+    };
+    LEAVES_MATCH_HEAP_BLOCKS;
+    for (const auto& c : cases) {
+        UGameMatchManager::Singleton()->SetMatchType(c.type);
+        g_GameSettings.m_Current.bCrowdOn = c.crowd;
+        s_Steps.clear();
+        {
+            LevelMgr Mgr(nullptr);
+            GameLevelMgr = &Mgr;
+            Mgr.m_ArenaIdx = 1;
+            Mgr.SetPlayer(0, 1, 0, 0, 1);
+            Mgr.SetPlayer(1, 2, 0, 1, 2);
+            g_LevelMgrServices.Call = RecordStep;
+            s_Steps.clear();
+            EXPECT_EQ(Load(Mgr), 1) << c.what;
+            EXPECT_EQ(s_Steps, c.load) << c.what;
+            bool crowdArchive = false;
+            for (const s_level_mgr_wad& Slot : Mgr.m_WadList) crowdArchive |= Slot.type == LEVEL_MGR_WAD_TYPE_SPRITE;
+            EXPECT_EQ(crowdArchive, c.crowdArchive) << c.what;
+            s_Steps.clear();
+            GameLevelMgr = nullptr;
+        }
+        g_LevelMgrServices.Call = nullptr;
+        EXPECT_EQ(s_Steps, c.teardown) << c.what;
+    }
+}
+
+TEST_F(LevelMgrTest, AWrestlerInTheSameCostumeTwiceLoadsOneArchive) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    RegisterWrestlers({"MANAA"});
+    LEAVES_MATCH_HEAP_BLOCKS;
+    LevelMgr Mgr(nullptr);
+    GameLevelMgr = &Mgr;
+    Mgr.m_ArenaIdx = 1;
+    Mgr.SetPlayer(0, 1, 0, 0, 1);
+    Mgr.SetPlayer(1, 1, 0, 1, 2);
+    ReportCapture Report;
+    EXPECT_EQ(Load(Mgr), 1);
+    const std::string Text = Report.Text();
+    size_t Loads = 0;
+    for (size_t at = Text.find("Wad Load (ASYNC): CHARS/MANA1.WAD"); at != std::string::npos;
+         at = Text.find("Wad Load (ASYNC): CHARS/MANA1.WAD", at + 1))
+        ++Loads;
+    EXPECT_EQ(Loads, 1u);
+    ASSERT_NE(g_Pawns[0], nullptr);
+    ASSERT_NE(g_Pawns[1], nullptr);
+    EXPECT_EQ(g_Pawns[0]->Mesh->HModel->model, g_Pawns[1]->Mesh->HModel->model);
+    GameLevelMgr = nullptr;
 }
 
 }  // namespace

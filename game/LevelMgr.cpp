@@ -299,6 +299,17 @@ void LevelMgr::LoadSceneObjects(int32_t iNumObjects) {
     }
 }
 
+void LevelMgr::LowerCage() {
+    if (UGameMatchManager::Singleton()->MatchType != EMatchType_SteelCage) return;
+    for (int32_t i = 0; i < m_NumCageParts && i < LEVEL_MGR_MAX_CAGE_PARTS; ++i) {
+        s_object* Wall = m_CageParts[i];
+        if (Wall == nullptr) continue;
+        Wall->position = gsCageRestPos[i];
+        ObjectUpdateMatrix(Wall, &Wall->position, &Wall->coordSys, &Wall->scale);
+        ObjectUpdateCenter(Wall, &Wall->data[Wall->currentData]);
+    }
+}
+
 int LevelMgr::LoadData() {
     if (m_fsmAIMachine == nullptr) SetAIFSMMachine(CreateZQ_FSM("AIFSM/MWFSM.BIN"));
     if (m_fsmAIMachine == nullptr) return 0;

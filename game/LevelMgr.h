@@ -88,6 +88,8 @@ public:
     void StartMatch();
     void VictoryFadeOut();
     void VictoryFadeEnd();
+    // Steel cage: puts every cage wall down on its resting position.
+    void LowerCage();
 
     e_player_idx m_PlayerIdx[4];
     int32_t m_AIPlayer[4];

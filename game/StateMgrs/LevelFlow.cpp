@@ -212,6 +212,7 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_PrepareMatch);
             break;
         case eLevelFlow_PrepareMatch:
+            if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
             GameLevelMgr->StartCamThread();
             Next(eLevelFlow_IntroCamera);
             break;

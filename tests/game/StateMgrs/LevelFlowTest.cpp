@@ -132,6 +132,35 @@ TEST_F(LevelFlowTest, ARestartBeginsTheLevelAgainWithoutIntros) {
     EXPECT_EQ(m_Finished, 1);
 }
 
+TEST_F(LevelFlowTest, ASteelCageMatchHoldsTheCageAndLowersItsFourWalls) {
+    SetUpMatch();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_SteelCage);
+    float raised = 0.0f;
+    int walls = 0;
+    std::vector<float> lowered;
+    bool cageHeld = false;
+    Run(400, [&](int state) {
+        if (state == eLevelFlow_StartScene && GameLevelMgr) {
+            walls = GameLevelMgr->m_NumCageParts;
+            if (walls > 0) raised = GameLevelMgr->m_CageParts[0]->matrix.element[7];
+        }
+        if (state == eLevelFlow_Match && GameLevelMgr && lowered.empty()) {
+            cageHeld = GameLevelMgr->m_SteelCageWad != nullptr;
+            for (int i = 0; i < GameLevelMgr->m_NumCageParts; ++i) {
+                EXPECT_FLOAT_EQ(GameLevelMgr->m_CageParts[i]->matrix.element[7], gsCageRestPos[i].y);
+                lowered.push_back(GameLevelMgr->m_CageParts[i]->matrix.element[7]);
+            }
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_EQ(walls, 4);
+    EXPECT_FLOAT_EQ(raised, 4.183f);
+    ASSERT_EQ(lowered.size(), 4u);
+    EXPECT_LT(lowered[0], raised);
+    EXPECT_TRUE(cageHeld);
+    EXPECT_EQ(m_Finished, 1);
+}
+
 TEST_F(LevelFlowTest, AFailedLoadTearsTheLevelDownAtOnce) {
     SetUpMatch(DiscWithout({"DATA/AIFSM/MWFSM.BIN"}));
     const std::vector<int> states = Run(100, [](int) {});

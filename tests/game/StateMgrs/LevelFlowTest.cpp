@@ -121,7 +121,9 @@ TEST_F(LevelFlowTest, ARestartBeginsTheLevelAgainWithoutIntros) {
             m_Flow.SetRestart(1);
             m_Flow.SetGameOver(1);
         }
-        if (state == eLevelFlow_Init && restarted) EXPECT_EQ(m_Flow.m_bSkipIntros, 1);
+        if (state == eLevelFlow_Init && restarted) {
+            EXPECT_EQ(m_Flow.m_bSkipIntros, 1);
+        }
         if (state == eLevelFlow_Match && restarted) m_Flow.SetGameOver(1);
     });
     // The first level ends in 37 and the second begins at 0 on the next frame; only the second finishes.

@@ -54,7 +54,7 @@ void GamePawnShutdown() {
     for (AGamePawn*& Pawn : g_Pawns) {
         if (Pawn == nullptr) continue;
         GetGamePhysicsWorldSingleton().UnregisterGamePawn(Pawn);
-        PlayerFreePawnMesh(Pawn);
+        PlayerFreePawnParts(Pawn);
         delete Pawn;
         Pawn = nullptr;
     }

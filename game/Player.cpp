@@ -18,6 +18,8 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
+#include "game/LevelMgrTables.h"
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/GameGame/GameCharacterData.h"
@@ -272,7 +274,12 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
     ObjectDataLoad(object, DataName, 0, DATA_TYPE_HMODEL, 0);
     ResetSecondPassOverWriteSpecular();
     s_hmodel* Model = ObjectHModel(object);
-    if (Model) FixCenterOffsetOnce(Model->model);
+    if (Model) {
+        FixCenterOffsetOnce(Model->model);
+        // The table covers the wrestler skeleton's bones; a larger skeleton is not mirrored.
+        if (Model->hmatrix && Model->hmatrix->numBones <= SKEL_MIRROR_TABLE_COUNT)
+            Model->hmatrix->skelMirrorTable = SkelMirrorTable;
+    }
 
     object->cacheRadius = object->radius + 0.5f;
     object->drawHandler = PlayerDrawFunc;
@@ -316,6 +323,7 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
     const s_Vector3 Hundredth = {0.01f, 0.01f, 0.01f, 0.0f};
     HModelUpdateMatrixAndScale(Model, Pawn->PawnMatrix, &Hundredth);
     Model->lastTime = LastTime;
+    Pawn->RotationInfo = new UGamePlayerRotation();
 
     const s_Vector3 InstanceScale =
         Instance ? s_Vector3{Instance->scale.x, Instance->scale.y, Instance->scale.z, 0.0f} : s_Vector3{1, 1, 1, 0};
@@ -410,8 +418,11 @@ void PlayerEffectsDrawFunc(s_object* object, const s_Matrix4*, int32_t) {
     DrawEnableLight(0);
 }
 
-void PlayerFreePawnMesh(AGamePawn* Pawn) {
-    if (Pawn == nullptr || Pawn->Mesh == nullptr) return;
+void PlayerFreePawnParts(AGamePawn* Pawn) {
+    if (Pawn == nullptr) return;
+    delete Pawn->RotationInfo;
+    Pawn->RotationInfo = nullptr;
+    if (Pawn->Mesh == nullptr) return;
     delete Pawn->Mesh->SkeletalMesh;
     delete Pawn->Mesh;
     Pawn->Mesh = nullptr;

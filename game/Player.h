@@ -87,5 +87,5 @@ void PlayerEffectsDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t Mi
 float PlayerLightAttenuation(const s_Vector3& centre);
 uint32_t PlayerAttenuatedGrey(float f);
 
-// Frees the skeletal mesh player creation gave the pawn.
-void PlayerFreePawnMesh(AGamePawn* Pawn);
+// Frees what player creation gave the pawn besides itself: its skeletal mesh and rotation tracker.
+void PlayerFreePawnParts(AGamePawn* Pawn);

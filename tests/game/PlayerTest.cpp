@@ -7,7 +7,9 @@
 
 #include <cmath>
 
+#include "engine/HMatrix.h"
 #include "engine/HModel.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "engine/Model.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
@@ -32,7 +34,7 @@ protected:
     void TearDown() override {
         ObjectShutdown();
         for (AGamePawn*& Pawn : g_Pawns) {
-            PlayerFreePawnMesh(Pawn);
+            PlayerFreePawnParts(Pawn);
             delete Pawn;
             Pawn = nullptr;
         }
@@ -83,6 +85,9 @@ TEST_F(PlayerTest, CreationBuildsALinkedPawnOnItsSpawnPoint) {
     ASSERT_NE(Pawn->Mesh, nullptr);
     EXPECT_EQ(Pawn->Mesh->HModel, Object->data[0].ptr);
     EXPECT_EQ(Pawn->Mesh->Owner, Pawn);
+    EXPECT_EQ(Pawn->Mesh->HModel->hmatrix->skelMirrorTable, SkelMirrorTable);
+    ASSERT_NE(Pawn->RotationInfo, nullptr);
+    EXPECT_EQ(Pawn->RotationInfo->bActive, 0);
     // Spawn point 6 of a singles match, in metres; the pawn's location adds the model's origin.
     EXPECT_FLOAT_EQ(Object->matrix.element[3], -0.903343f);
     EXPECT_FLOAT_EQ(Object->matrix.element[7], 1.0f);

@@ -43,6 +43,7 @@ protected:
     }
     // A player object of slot `slot` wearing the model `model`, as the level manager adds one.
     s_object* AddPlayer(int32_t slot, const char* model) {
+        LEAVES_MATCH_HEAP_BLOCKS;
         auto* Instance = static_cast<s_INSTANCE_OBJECT*>(CInstanceList::AllocDynamic(uint32_t(sizeof(s_INSTANCE_OBJECT)), 0));
         Instance->name = "Player";
         Instance->type = INSTANCE_TYPE_INSTANCE_OBJECT;

@@ -10,6 +10,8 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "engine/HModel.h"
+#include "engine/QorMalloc.h"
+#include "engine/QorThread.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Object.h"
 #include "game/Physics.h"
@@ -19,13 +21,6 @@
 #include "tests/game/WrestlerModelFixture.h"
 #include "tests/support/ReportCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// A pawn's damage setter is left to the match's heap group, as in the game.
-#define LEAVES_MATCH_HEAP_BLOCKS __lsan::ScopedDisabler MatchHeapBlocks
-#else
-#define LEAVES_MATCH_HEAP_BLOCKS
-#endif
 
 namespace {
 
@@ -67,6 +62,8 @@ protected:
     // The wrestlers' models, as their archives would register them, in the engine the game brings up.
     static void RegisterWrestlers(std::initializer_list<const char*> Names) {
         FileExit();  // its task belongs to the task list the resets replace
+        QorMallocFree(SystemThreads);
+        SystemThreads = nullptr;
         QorlibColdReset(kVideoMode640x480, nullptr);
         QorlibWarmReset(kVideoMode640x480, nullptr);
         for (const char* Name : Names) ASSERT_NE(LoadPhm(Name, WrestlerBar(true)), nullptr) << Name;

@@ -1,16 +1,8 @@
-// A stand-in wrestler model for the tests of player creation: a skinned bar the size of a wrestler; and
-// the scope in which a pawn's blocks are left to the match's heap group, as the game leaves them.
+// A stand-in wrestler model for the tests of player creation: a skinned bar the size of a wrestler.
 #pragma once
 
 #include "tests/engine/model/ModelFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// A pawn's damage setter is left to the match's heap group, as in the game.
-#define LEAVES_MATCH_HEAP_BLOCKS __lsan::ScopedDisabler MatchHeapBlocks
-#else
-#define LEAVES_MATCH_HEAP_BLOCKS
-#endif
+#include "tests/game/MatchHeapBlocks.h"
 
 // A wrestler-sized bar in centimetres: the skinned bar 100 times larger (2 m tall at the object's
 // scale of 0.01), with one collision sphere on bone 0 when `spheres` is set.

@@ -16,6 +16,7 @@
 #include "game/Object.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/vi/vi.h"
+#include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 
 namespace {
@@ -54,6 +55,7 @@ protected:
     // before it runs. Returns the states in the order they were first entered.
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
         std::vector<int> states;
         for (int i = 0; i < frames; ++i) {
             const int now = m_State.Get(1);

@@ -1,12 +1,17 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
+#include "game/LevelMgrSingletons.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "engine/Draw.h"
+#include "engine/GameData.h"
 #include "engine/Heap.h"
+#include "engine/InstanceList.h"
+#include "engine/PolyCollide.h"
+#include "engine/QorScene.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
@@ -23,12 +28,14 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/StateMgrs/LevelFlow.h"
 #include "platform/os/os.h"
 
 const s_level_mgr_config LevelMgrDefaultConfig = {10, 16, 16};
 FLevelMgrServices g_LevelMgrServices = {nullptr};
 LevelMgr* GameLevelMgr = nullptr;
 UZQ_DamageSetter* g_DamageSetters[NUM_DAMAGE_SETTERS] = {};
+s_Vector3 gsCageRestPos[LEVEL_MGR_MAX_CAGE_PARTS] = {};
 
 namespace {
 
@@ -47,6 +54,7 @@ void GamePawnShutdown() {
     for (AGamePawn*& Pawn : g_Pawns) {
         if (Pawn == nullptr) continue;
         GetGamePhysicsWorldSingleton().UnregisterGamePawn(Pawn);
+        PlayerFreePawnParts(Pawn);
         delete Pawn;
         Pawn = nullptr;
     }
@@ -57,6 +65,7 @@ void GamePawnShutdown() {
 LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     if (config == nullptr) config = &LevelMgrDefaultConfig;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    PlayerObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -178,13 +187,26 @@ void LevelMgr::SetAIFSMMachine(UZQ_AIFSM* machine) {
     }
 }
 
-void LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected,
-                         const s_player_info* playerInfo) {
-    (void)modelSelected;
+s_object* LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected,
+                             const s_player_info* playerInfo) {
     LoadCharacterData(playerInfo->shortName, playerIdx);
-    FPlayerCreateFlags Flags = {m_ArenaIdx, playerIdx, isAI != 0, TeamNum, playerInfo->idx};
-    PlayerCreatePawn(PlayerCreateFlagsPack(Flags), CharacterDataAsset[playerIdx & 3], playerInfo->playerStyle,
-                     playerInfo->playerType);
+    auto* Instance = static_cast<s_INSTANCE_OBJECT*>(CInstanceList::AllocDynamic(uint32_t(sizeof(s_INSTANCE_OBJECT)), 0));
+    if (Instance) {
+        Instance->name = "Player";
+        Instance->type = INSTANCE_TYPE_INSTANCE_OBJECT;
+        const UGameCharacterData* Data = CharacterDataAsset[playerIdx & 3];
+        const float Scale = Data ? Data->Scale : 1.0f;
+        Instance->scale = {Scale, Scale, Scale, 0.0f};
+        std::snprintf(Instance->dataName, sizeof Instance->dataName, "%s%c", playerInfo->modelName,
+                      char('A' + modelSelected));
+        Instance->groupId = 0;
+        Instance->instObjFlags |= INSTANCE_OBJECT_USE_PLAYER_AMBIENT;
+    }
+    const FPlayerCreateFlags Flags = {m_ArenaIdx, playerIdx, isAI != 0, TeamNum, playerInfo->idx};
+    // The flags travel as the Created event's value itself, not as an address.
+    void* Extra = reinterpret_cast<void*>(uintptr_t(PlayerCreateFlagsPack(Flags)));
+    m_PlayerObjectList[playerIdx & 3] = ObjectAdd(&IDMatrix4, BASE_OBJECT_PLAYER, Instance, nullptr, Extra);
+    return m_PlayerObjectList[playerIdx & 3];
 }
 
 void LevelMgr::LoadPlayers() {
@@ -211,33 +233,115 @@ void LevelMgr::LoadPlayers() {
 
 void LevelMgr::LoadSpooledAnims() { animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 255, animWads); }
 
+namespace {
+
+// The match cameras are not built yet: until they are, the match is seen from one place beside the
+// ring, above the first wrestler's side, looking at the ring's centre.
+void SetMatchViewStandIn() {
+    if (DrawContext.viewport == nullptr) return;
+    const s_Vector3 Eye = {2.5f, 3.2f, 7.5f, 0.0f}, Target = {0.0f, 1.0f, 0.0f, 0.0f};
+    s_Matrix4 Camera;
+    Matrix4LookAt(&Camera, &Eye, &Target);
+    DrawSetCamera(&Camera, &Eye, &Target);
+}
+
+}  // namespace
+
 void LevelMgr::StartupSystems() {
+    Step("GamePawnMenuStartup");
+    SetMatchViewStandIn();
     m_LevelTime = 0.0f;
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
     m_SpecialMoveMode = 0;
     StartCamThread();
+    if (g_GameSettings.m_Current.bCrowdOn) {
+        Step("CrowdSystemStartup");
+        Step("CameraFlashStartup");
+    }
+}
+
+namespace {
+
+// An object instance of a match-specific group is used only in its kind of match.
+bool InstanceInThisMatch(const char* dataName, EMatchTypes MatchType) {
+    if (std::strstr(dataName, "CAGEMODELGROUP")) return MatchType == EMatchType_SteelCage;
+    if (std::strstr(dataName, "TRASHMODELGROUP")) return MatchType == EMatchType_Brakmor;
+    if (std::strstr(dataName, "TABLEMODELGROUP")) return MatchType == EMatchType_TablesMatch;
+    return true;
+}
+
+}  // namespace
+
+void LevelMgr::LoadSceneObjects(int32_t iNumObjects) {
+    const EMatchTypes MatchType = EMatchTypes(UGameMatchManager::Singleton()->MatchType);
+    for (int32_t i = 0; i < iNumObjects && m_GameData; ++i) {
+        s_INSTANCE* Instance = m_GameData->GetInstance(uint32_t(i));
+        if (Instance == nullptr || Instance->type != INSTANCE_TYPE_INSTANCE_OBJECT) continue;
+        auto* Placed = static_cast<s_INSTANCE_OBJECT*>(Instance);
+        char DataName[sizeof Placed->dataName + 1] = {};
+        std::memcpy(DataName, Placed->dataName, sizeof Placed->dataName);
+        if (!InstanceInThisMatch(DataName, MatchType)) continue;
+        const bool CageWall = std::strstr(DataName, "CAGEMODELGROUP") != nullptr;
+        if (CageWall && m_NumCageParts >= LEVEL_MGR_MAX_CAGE_PARTS) {
+            // The cage has four walls; the level data may not add more.
+            DEBUG_PRINT("LoadSceneObjects: cage wall %d ignored, the cage has %d\n", i, LEVEL_MGR_MAX_CAGE_PARTS);
+            continue;
+        }
+        s_Matrix4 Matrix = IDMatrix4;
+        QuatToMatrix4(&Matrix, &Instance->quat);
+        Matrix.element[3] = Instance->pos.x;
+        Matrix.element[7] = CageWall ? 4.183f : Instance->pos.y;
+        Matrix.element[11] = Instance->pos.z;
+        if (CageWall) gsCageRestPos[m_NumCageParts] = {Instance->pos.x, Instance->pos.y, Instance->pos.z, 0.0f};
+        s_object* Object = ObjectAdd(&Matrix, Placed->baseObjectId, Instance, m_GameData, nullptr);
+        if (CageWall) m_CageParts[m_NumCageParts++] = Object;
+    }
+}
+
+void LevelMgr::LowerCage() {
+    if (UGameMatchManager::Singleton()->MatchType != EMatchType_SteelCage) return;
+    for (int32_t i = 0; i < m_NumCageParts && i < LEVEL_MGR_MAX_CAGE_PARTS; ++i) {
+        s_object* Wall = m_CageParts[i];
+        if (Wall == nullptr) continue;
+        Wall->position = gsCageRestPos[i];
+        ObjectUpdateMatrix(Wall, &Wall->position, &Wall->coordSys, &Wall->scale);
+        ObjectUpdateCenter(Wall, &Wall->data[Wall->currentData]);
+    }
 }
 
 int LevelMgr::LoadData() {
     if (m_fsmAIMachine == nullptr) SetAIFSMMachine(CreateZQ_FSM("AIFSM/MWFSM.BIN"));
     if (m_fsmAIMachine == nullptr) return 0;
-    if (m_ArenaIdx == 0) {
-        DEBUG_PRINT("LoadData: Arena Not Specified!\n");
-        return 0;
-    }
-    const s_arena_info* Arena = GetArenaInfo();
+    const s_arena_info* Arena = m_ArenaIdx != 0 ? GetArenaInfo() : nullptr;
     if (Arena == nullptr || Arena->wadName == nullptr) {
         DEBUG_PRINT("LoadData: Arena Not Specified!\n");
         return 0;
     }
+    const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
     LoadWad(Arena->wadName, LEVEL_MGR_WAD_TYPE_ARENA, 1, 4);
     Step("CQorScene::Startup");
+    QorScene.Startup(Arena->modelName, nullptr);
+    CollisionWorldModel = QorScene.m_Model;
+    if (Arena->crowdWadName && g_GameSettings.m_Current.bCrowdOn)
+        LoadWad(Arena->crowdWadName, LEVEL_MGR_WAD_TYPE_SPRITE, 1, 4);
+    if (SteelCage) m_SteelCageWad = WadLoad("STLCAGE", 0);
+    char Name[200];
+    std::snprintf(Name, sizeof Name, "GD%s", Arena->modelName);
+    m_GameData = GameDataLoad(Name, nullptr, 0);
     LoadDamageSetters();
     LoadPlayers();
+    CInstanceList::WarmReset();
+    CInstanceSceneLight::WarmReset();
+    CInstanceList::Enable(1);
     nCrowdStreamSize = Arena->crowdsize;
+    LoadSceneObjects(m_GameData ? m_GameData->GetNumInstances() : 0);
+    if (!SteelCage) Step("AGameWeapon::WeaponSystemStartup");
+    Step("RopeSystemStartup");
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_ARENA);
     StartupSystems();
+    if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) Step("AGameCommentarySystem::PreBeginPlay");
+    if (!SteelCage) Step("AGameWeapon::SpawnWeapons");
     // Every slot that should hold a wrestler must have its pawn, or the match cannot run.
     for (int32_t Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < 4; ++Slot)
         if (m_PlayerIdx[Slot] != 0 && g_Pawns[Slot] == nullptr) return 0;
@@ -245,19 +349,29 @@ int LevelMgr::LoadData() {
 }
 
 LevelMgr::~LevelMgr() {
+    const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
     Step("ObjectShutdown");
     ObjectShutdown();
     CInstanceTextureProject::ShutDown();
     CInstanceSceneLight::ShutDown();
+    CInstanceList::ShutDown();
+    if (m_GameData) GameDataFree(m_GameData);
+    m_GameData = nullptr;
     HeapPrintAvail("LevelMgr: Game Data Freed");
+    if (!SteelCage) Step("AGameWeapon::WeaponSystemShutdown");
+    Step("RopeSystemShutdown");
+    Step("CrowdSystemShutdown");
+    Step("CameraFlashShutdown");
     PhysicsShutdown();
     GamePawnShutdown();
+    Step("CQorScene::Shutdown");
+    if (QorScene.m_Model && CollisionWorldModel == QorScene.m_Model) CollisionWorldModel = nullptr;
+    QorScene.Shutdown();
     FreeAllWads();
     if (m_fsmAIMachine) DeleteZQ_FSM(m_fsmAIMachine);
     m_fsmAIMachine = nullptr;
     if (m_AnimFSMMachine) DeleteAnimFSM(m_AnimFSMMachine);
     m_AnimFSMMachine = nullptr;
-    GameCustomFlagManager::Release();
     for (UGameCharacterData*& Data : CharacterDataAsset) {
         delete Data;
         Data = nullptr;
@@ -268,6 +382,18 @@ LevelMgr::~LevelMgr() {
     KillCamThread();
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
+    PlayerObjectShutdown();
+    GameCustomFlagManager::Release();
 }
 
-void ResetSingltons() {}
+GameReasonPool* GameReasonPool::m_pInstance = nullptr;
+GameSendTriggerPool* GameSendTriggerPool::m_pInstance = nullptr;
+PSDS* PSDS::pInstance = nullptr;
+
+void ResetSingltons() {
+    // The buff manager also forgets its two default records, which went with the match's heaps.
+    GameActiveBuffManager::ResetStatics();
+    GameReasonPool::m_pInstance = nullptr;
+    GameSendTriggerPool::m_pInstance = nullptr;
+    PSDS::pInstance = nullptr;
+}

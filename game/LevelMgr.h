@@ -7,8 +7,10 @@
 
 #include "game/GameSettings.h"
 #include "game/LevelMgrTables.h"
+#include "engine/MathUtil.h"
 #include "game/UnMiniCore/UnMath.h"
 
+class CGameData;
 class UGameCharacterData;
 class UZQ_AIFSM;
 class UZQ_DamageSetter;
@@ -29,6 +31,7 @@ enum e_level_mgr_wad_type : int32_t {
 };
 
 constexpr int32_t LEVEL_MGR_WAD_SLOTS = 32;
+constexpr int32_t LEVEL_MGR_MAX_CAGE_PARTS = 4;
 constexpr int32_t LEVEL_MGR_WAD_NAME = 32;
 
 struct s_level_mgr_wad {
@@ -72,7 +75,8 @@ public:
     void SetupMatchType() {}
     void LoadSpooledAnims();
     void LoadPlayers();
-    void AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected, const s_player_info* playerInfo);
+    s_object* AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected, const s_player_info* playerInfo);
+    void LoadSceneObjects(int32_t iNumObjects);
     void StartupSystems();
     void SetAIFSMMachine(UZQ_AIFSM* machine);
 
@@ -84,6 +88,8 @@ public:
     void StartMatch();
     void VictoryFadeOut();
     void VictoryFadeEnd();
+    // Steel cage: puts every cage wall down on its resting position.
+    void LowerCage();
 
     e_player_idx m_PlayerIdx[4];
     int32_t m_AIPlayer[4];
@@ -96,6 +102,7 @@ public:
     float m_LevelTime;
     int32_t m_LevelIntro;
     int32_t m_SpecialMoveMode;
+    CGameData* m_GameData;
     UZQ_AIFSM* m_fsmAIMachine;
     AnimFSMMachine* m_AnimFSMMachine;
     UGameCharacterData* CharacterDataAsset[4];
@@ -104,6 +111,7 @@ public:
     int32_t m_VictoryFade;
     WAD_SET_STRUCT* animWads;
     uint32_t FSMStyle, FSMType;
+    s_object* m_CageParts[LEVEL_MGR_MAX_CAGE_PARTS];
     int32_t m_NumCageParts;
     s_wad* m_SteelCageWad;
     int32_t m_bMatchInProgress;
@@ -112,6 +120,8 @@ public:
 extern LevelMgr* GameLevelMgr;
 constexpr int32_t NUM_DAMAGE_SETTERS = 5;
 extern UZQ_DamageSetter* g_DamageSetters[NUM_DAMAGE_SETTERS];
+// The resting positions of the steel-cage walls, from their placed instances.
+extern s_Vector3 gsCageRestPos[LEVEL_MGR_MAX_CAGE_PARTS];
 
 // What the frame ticks of the AI and the HUD, once they exist; null entries are skipped.
 struct FLevelMgrFrameHooks {

@@ -8,6 +8,11 @@
 
 class AGamePawn;
 class UGameCharacterData;
+struct s_INSTANCE;
+struct s_Matrix4;
+struct s_Vector3;
+struct s_object;
+struct s_thread;
 
 struct AGameSpawnPoint {
     FVector Location;
@@ -49,3 +54,38 @@ void ResetPawnLocation(int32_t playerNum);
 
 void SetSecondPassOverWriteSpecular();
 void ResetSecondPassOverWriteSpecular();
+
+// ---- The wrestler's scene object ----
+
+// The player object's local record.
+struct s_PLAYER_LOCALS {
+    long playerNum;
+    AGamePawn* pawn;
+    long oldTagStatus;  // the pawn's tag status at the last model update; -999 at creation
+    int attenuateLighting;
+};
+
+extern s_PLAYER_LOCALS* PlayerLocals;  // the last created or drawn player's locals
+extern s_object* PlayerObject;
+// The object-drawing switch: off, players draw nothing.
+extern int g_ObjDraw;
+
+// Hands the player base object its event and behaviour functions; the level manager calls it when it
+// starts, PlayerObjectShutdown when it ends.
+void PlayerObjectStartup();
+void PlayerObjectShutdown();
+
+int32_t PlayerEvent(s_object* object, s_INSTANCE* otherInstance, int32_t event, int32_t subtype, void* extra);
+// Builds the wrestler of a new player object: its model, physics, shadow and pawn. Returns 1.
+long PlayerCreate(s_object* object, uint32_t createFlags);
+void PlayerBehavior(s_thread* thread, void* object);
+int32_t PlayerDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t MirrorFlag);
+void PlayerEffectsDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t MirrorFlag);
+
+// The distance dimming of a wrestler's lights: f = 50 / |centre|^2 (a centre at the origin counts as
+// 1), clamped to 0..1, and the flat grey it gives, (unsigned)(255 f).
+float PlayerLightAttenuation(const s_Vector3& centre);
+uint32_t PlayerAttenuatedGrey(float f);
+
+// Frees what player creation gave the pawn besides itself: its skeletal mesh and rotation tracker.
+void PlayerFreePawnParts(AGamePawn* Pawn);

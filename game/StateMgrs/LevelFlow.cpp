@@ -15,6 +15,7 @@
 #include "engine/NGC/Wii_HomeButton.h"
 #include "engine/Pad.h"
 #include "engine/QorMalloc.h"
+#include "engine/QorScene.h"
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
@@ -26,6 +27,8 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
+#include "game/Object.h"
+#include "game/Player.h"
 #include "game/ZQ_Input/PadBuffer.h"
 
 LevelFlow g_LevelFlow;
@@ -133,7 +136,6 @@ void LevelFlow::Teardown() {
         InGameHeapGroup = nullptr;
     }
     ResetSingltons();
-    GameActiveBuffManager::ResetStatics();
     HeapPrintAvail("LevelFlow: Exit Level");
     const char* Screen = "mm_main.swf";
     if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker) std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
@@ -180,7 +182,9 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_StopScene);
             break;
         case eLevelFlow_StopScene:
+            QorScene.SetEnable(0);
             SetGamePause(1);
+            ObjectRenderEnable(0);
             Next(eLevelFlow_WaitFrame);
             break;
         case eLevelFlow_WaitFrame:
@@ -204,13 +208,17 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_StartScene);
             break;
         case eLevelFlow_StartScene:
+            QorScene.SetEnable(1);
             SetGamePause(0);
+            ObjectRenderEnable(1);
+            g_ObjDraw = 1;
             m_bIsLevelActive = 1;
             // Without the arena intro and entrances (not played yet) the match goes straight on.
             m_bSkipIntros = 0;
             Next(eLevelFlow_PrepareMatch);
             break;
         case eLevelFlow_PrepareMatch:
+            if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
             GameLevelMgr->StartCamThread();
             Next(eLevelFlow_IntroCamera);
             break;

@@ -4,21 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "engine/HModel.h"
+#include "engine/QorMalloc.h"
+#include "engine/QorThread.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "tests/engine/draw/DrawFixture.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
+#include "tests/game/WrestlerModelFixture.h"
 #include "tests/support/ReportCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// A pawn's damage setter is left to the match's heap group, as in the game.
-#define LEAVES_MATCH_HEAP_BLOCKS __lsan::ScopedDisabler MatchHeapBlocks
-#else
-#define LEAVES_MATCH_HEAP_BLOCKS
-#endif
 
 namespace {
 
@@ -56,6 +58,15 @@ protected:
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
         g_GameSettings.m_Current.iNumPlayers = 2;
+    }
+    // The wrestlers' models, as their archives would register them, in the engine the game brings up.
+    static void RegisterWrestlers(std::initializer_list<const char*> Names) {
+        FileExit();  // its task belongs to the task list the resets replace
+        QorMallocFree(SystemThreads);
+        SystemThreads = nullptr;
+        QorlibColdReset(kVideoMode640x480, nullptr);
+        QorlibWarmReset(kVideoMode640x480, nullptr);
+        for (const char* Name : Names) ASSERT_NE(LoadPhm(Name, WrestlerBar(true)), nullptr) << Name;
     }
     // LoadData, noting the move-list map the AI loader made so the fixture frees it.
     int Load(LevelMgr& Mgr) {
@@ -160,9 +171,11 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
     Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
     Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
     g_GameSettings.m_Current.iNumPlayers = 3;
+    RegisterWrestlers({"MANAA", "MANBA", "MANAB"});
     LEAVES_MATCH_HEAP_BLOCKS;
     {
         LevelMgr Mgr(nullptr);
+        GameLevelMgr = &Mgr;  // player creation reads the slots' character data from the current manager
         Mgr.m_ArenaIdx = 2;
         Mgr.SetPlayer(0, 1, 0, 0, 1);
         Mgr.SetPlayer(1, 2, 0, 1, 2);
@@ -172,6 +185,12 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[2]->Location.x, 250.0f);
         EXPECT_EQ(g_Pawns[2]->Location.z, -250.0f);
         EXPECT_EQ(g_Pawns[2]->Rotation.Yaw, 135.0f);
+        // Its scene object stands there in metres.
+        ASSERT_NE(g_Pawns[2]->PawnMatrix, nullptr);
+        EXPECT_EQ(g_Pawns[2]->PawnMatrix, &Mgr.m_PlayerObjectList[2]->matrix);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[3], 2.5f);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[7], 1.0f);
+        EXPECT_FLOAT_EQ(g_Pawns[2]->PawnMatrix->element[11], -2.5f);
         EXPECT_EQ(g_Pawns[2]->TeamNumber, 4);
         EXPECT_EQ(g_Pawns[2]->bSpawnedAsAI, 1);
         EXPECT_EQ(g_Pawns[0]->bIsAIControlled, 0);
@@ -181,6 +200,7 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
         EXPECT_EQ(g_Pawns[1]->templateCharType, PlayerDataSet[1].playerType);
         ASSERT_NE(g_DamageSetters[4], nullptr);
         EXPECT_EQ(Mgr.m_LevelIntro, 1);
+        GameLevelMgr = nullptr;
     }
     // Teardown destroys the pawns.
     for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);
@@ -197,6 +217,89 @@ TEST_F(LevelMgrTest, AnUnknownWrestlerFailsTheLoad) {
     EXPECT_EQ(Load(Mgr), 0);
     EXPECT_NE(Report.Text().find("LoadData: Invalid Player 0 Specified! (Check PlayerDataSet)\n"), std::string::npos);
     EXPECT_EQ(g_Pawns[1], nullptr);
+}
+
+std::vector<std::string> s_Steps;
+void RecordStep(const char* What) { s_Steps.emplace_back(What); }
+
+TEST_F(LevelMgrTest, LoadAndTeardownRunTheOutsideStepsInOrder) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    RegisterWrestlers({"MANAA", "MANBA"});
+    const struct {
+        const char* what;
+        bool crowd;
+        EMatchTypes type;
+        std::vector<std::string> load, teardown;
+        bool crowdArchive;
+    } cases[] = {
+        {"crowd on", true, EMatchType_Standard,
+         {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
+          "CrowdSystemStartup", "CameraFlashStartup", "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+         {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
+          "CameraFlashShutdown", "CQorScene::Shutdown"},
+         true},
+        // Without the crowd neither it nor the camera flashes start, but both are still shut down.
+        {"crowd off", false, EMatchType_Standard,
+         {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
+          "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+         {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
+          "CameraFlashShutdown", "CQorScene::Shutdown"},
+         false},
+        // A steel-cage match has no weapons.
+        {"steel cage", false, EMatchType_SteelCage,
+         {"CQorScene::Startup", "RopeSystemStartup", "GamePawnMenuStartup", "AGameCommentarySystem::PreBeginPlay"},
+         {"ObjectShutdown", "RopeSystemShutdown", "CrowdSystemShutdown", "CameraFlashShutdown", "CQorScene::Shutdown"},
+         false},
+    };
+    LEAVES_MATCH_HEAP_BLOCKS;
+    for (const auto& c : cases) {
+        UGameMatchManager::Singleton()->SetMatchType(c.type);
+        g_GameSettings.m_Current.bCrowdOn = c.crowd;
+        s_Steps.clear();
+        {
+            LevelMgr Mgr(nullptr);
+            GameLevelMgr = &Mgr;
+            Mgr.m_ArenaIdx = 1;
+            Mgr.SetPlayer(0, 1, 0, 0, 1);
+            Mgr.SetPlayer(1, 2, 0, 1, 2);
+            g_LevelMgrServices.Call = RecordStep;
+            s_Steps.clear();
+            EXPECT_EQ(Load(Mgr), 1) << c.what;
+            EXPECT_EQ(s_Steps, c.load) << c.what;
+            bool crowdArchive = false;
+            for (const s_level_mgr_wad& Slot : Mgr.m_WadList) crowdArchive |= Slot.type == LEVEL_MGR_WAD_TYPE_SPRITE;
+            EXPECT_EQ(crowdArchive, c.crowdArchive) << c.what;
+            s_Steps.clear();
+            GameLevelMgr = nullptr;
+        }
+        g_LevelMgrServices.Call = nullptr;
+        EXPECT_EQ(s_Steps, c.teardown) << c.what;
+    }
+}
+
+TEST_F(LevelMgrTest, AWrestlerInTheSameCostumeTwiceLoadsOneArchive) {
+    Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
+    Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    RegisterWrestlers({"MANAA"});
+    LEAVES_MATCH_HEAP_BLOCKS;
+    LevelMgr Mgr(nullptr);
+    GameLevelMgr = &Mgr;
+    Mgr.m_ArenaIdx = 1;
+    Mgr.SetPlayer(0, 1, 0, 0, 1);
+    Mgr.SetPlayer(1, 1, 0, 1, 2);
+    ReportCapture Report;
+    EXPECT_EQ(Load(Mgr), 1);
+    const std::string Text = Report.Text();
+    size_t Loads = 0;
+    for (size_t at = Text.find("Wad Load (ASYNC): CHARS/MANA1.WAD"); at != std::string::npos;
+         at = Text.find("Wad Load (ASYNC): CHARS/MANA1.WAD", at + 1))
+        ++Loads;
+    EXPECT_EQ(Loads, 1u);
+    ASSERT_NE(g_Pawns[0], nullptr);
+    ASSERT_NE(g_Pawns[1], nullptr);
+    EXPECT_EQ(g_Pawns[0]->Mesh->HModel->model, g_Pawns[1]->Mesh->HModel->model);
+    GameLevelMgr = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// The per-match singletons whose pointers the level's end forgets (their memory goes with the match's
+// heap group). Until a subsystem brings its class, its pointer lives in the small declaration here;
+// the subsystem's own header replaces that declaration when it lands.
+#pragma once
+
+#include "game/BuffManager/GameActiveBuffManager.h"
+
+class GameReasonPool {
+public:
+    static GameReasonPool* m_pInstance;
+};
+
+class GameSendTriggerPool {
+public:
+    static GameSendTriggerPool* m_pInstance;
+};
+
+class PSDS {
+public:
+    static PSDS* pInstance;
+};

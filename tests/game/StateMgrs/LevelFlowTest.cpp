@@ -1,0 +1,205 @@
+// The match flow on the sample disc, frame by frame: the states a singles match passes and its one
+// finishing frame, the match ended in the countdown, a restart, a load that fails, and the match frame
+// showing the arena with both wrestlers in their costumes.
+#include "game/StateMgrs/LevelFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/NGC/NGC_Main.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/LevelMgr.h"
+#include "game/AnimWadLoad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/Object.h"
+#include "game/UnMiniCore/UnFName.h"
+#include "platform/vi/vi.h"
+#include "tests/game/MatchHeapBlocks.h"
+#include "tests/game/StateMgrs/FlowFixture.h"
+
+namespace {
+
+class LevelFlowTest : public FlowTest {
+protected:
+    // A singles match in the first arena: wrestler 5 in costume A against wrestler 9 in costume B.
+    void SetUpMatch(const std::string& disc = TORVANE_DEFAULT_DISC) {
+        // The engine and the game's names brought up as the program brings them up.
+        ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+        s_qorlib_config config;
+        QorlibDefaultConfig(&config);
+        config.maxchannel = 1024;
+        QorlibWarmReset(VIDEO_MODE_640x480, &config);
+        {
+            SortSpooledTemplates sorter;
+            sorter.Sort(SpooledTemplates);
+        }
+        FileChangeDirectory("DATA");
+        AnimScriptStaticInit();
+        FName::bExternalMemory = 0;
+        GamePawnStaticInit();
+        g_GameSettings.SetDefault();
+        UGameMatchManager::Singleton()->ResetMatchRules();
+        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+        auto& s = g_GameSettings.m_Current;
+        s.iNumPlayers = 2;
+        s.selectedArena = 1;
+        s.selectedCharacter[0] = 5;
+        s.selectedCharacter[1] = 9;
+        s.selectedCharacterModel[0] = 0;
+        s.selectedCharacterModel[1] = 1;
+    }
+    // Runs frames until the flow reports its end or `frames` have passed; `each` sees every frame's state
+    // before it runs. Returns the states in the order they were first entered.
+    template <class Each>
+    std::vector<int> Run(int frames, Each each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
+        std::vector<int> states;
+        for (int i = 0; i < frames; ++i) {
+            const int now = m_State.Get(1);
+            if (states.empty() || states.back() != now) states.push_back(now);
+            each(now);
+            const bool done = m_Flow.run(m_State, 1);
+            EventWait(1);
+            if (done) {
+                ++m_Finished;
+                break;
+            }
+        }
+        return states;
+    }
+
+    LevelFlow m_Flow;
+    State m_State;
+    int m_Finished = 0;
+};
+
+// Pixel pairs of a shown picture (YUYV: Y0 Cb Y1 Cr) whose colour leans clearly to red or to blue.
+struct CostumeCount {
+    int red = 0, blue = 0;
+};
+
+void CountCostumes(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* count = static_cast<CostumeCount*>(user);
+    *count = {};
+    if (black || xfb == nullptr) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    for (size_t i = 0; i + 3 < size_t(width) * height * 2; i += 4) {
+        const int cb = p[i + 1] - 128, cr = p[i + 3] - 128;
+        count->red += cr > 24 && cb < 0;
+        count->blue += cb > 24 && cr < 0;
+    }
+}
+
+TEST_F(LevelFlowTest, ASinglesMatchPassesItsStatesAndFinishesOnce) {
+    SetUpMatch();
+    const std::vector<int> states = Run(400, [&](int state) {
+        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+    });
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 8, 9, 11, 16, 17, 18, 19, 22, 26, 27, 28, 29, 30, 32, 37}));
+    EXPECT_EQ(m_Finished, 1);
+    EXPECT_EQ(GameLevelMgr, nullptr);
+    EXPECT_EQ(m_Flow.m_IngameSFXWad, nullptr);
+    for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);
+}
+
+TEST_F(LevelFlowTest, AMatchEndedInTheCountdownLeavesFromThere) {
+    SetUpMatch();
+    const std::vector<int> states = Run(400, [&](int state) {
+        if (state == eLevelFlow_PreMatch) m_Flow.SetGameOver(1);
+    });
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 8, 9, 11, 16, 17, 18, 30, 32, 37}));
+    EXPECT_EQ(m_Finished, 1);
+}
+
+TEST_F(LevelFlowTest, ARestartBeginsTheLevelAgainWithoutIntros) {
+    SetUpMatch();
+    bool restarted = false;
+    const std::vector<int> states = Run(400, [&](int state) {
+        if (state == eLevelFlow_Match && !restarted) {
+            restarted = true;
+            m_Flow.SetRestart(1);
+            m_Flow.SetGameOver(1);
+        }
+        if (state == eLevelFlow_Init && restarted) {
+            EXPECT_EQ(m_Flow.m_bSkipIntros, 1);
+        }
+        if (state == eLevelFlow_Match && restarted) m_Flow.SetGameOver(1);
+    });
+    // The first level ends in 37 and the second begins at 0 on the next frame; only the second finishes.
+    const std::vector<int> once = {0, 1, 2, 3, 4, 8, 9, 11, 16, 17, 18, 19, 22, 30, 32, 37};
+    std::vector<int> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(states, twice);
+    EXPECT_EQ(m_Finished, 1);
+}
+
+TEST_F(LevelFlowTest, ASteelCageMatchHoldsTheCageAndLowersItsFourWalls) {
+    SetUpMatch();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_SteelCage);
+    float raised = 0.0f;
+    int walls = 0;
+    std::vector<float> lowered;
+    bool cageHeld = false;
+    Run(400, [&](int state) {
+        if (state == eLevelFlow_StartScene && GameLevelMgr) {
+            walls = GameLevelMgr->m_NumCageParts;
+            if (walls > 0) raised = GameLevelMgr->m_CageParts[0]->matrix.element[7];
+        }
+        if (state == eLevelFlow_Match && GameLevelMgr && lowered.empty()) {
+            cageHeld = GameLevelMgr->m_SteelCageWad != nullptr;
+            for (int i = 0; i < GameLevelMgr->m_NumCageParts; ++i) {
+                EXPECT_FLOAT_EQ(GameLevelMgr->m_CageParts[i]->matrix.element[7], gsCageRestPos[i].y);
+                lowered.push_back(GameLevelMgr->m_CageParts[i]->matrix.element[7]);
+            }
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_EQ(walls, 4);
+    EXPECT_FLOAT_EQ(raised, 4.183f);
+    ASSERT_EQ(lowered.size(), 4u);
+    EXPECT_LT(lowered[0], raised);
+    EXPECT_TRUE(cageHeld);
+    EXPECT_EQ(m_Finished, 1);
+}
+
+TEST_F(LevelFlowTest, AFailedLoadTearsTheLevelDownAtOnce) {
+    SetUpMatch(DiscWithout({"DATA/AIFSM/MWFSM.BIN"}));
+    const std::vector<int> states = Run(100, [](int) {});
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 8, 37}));
+    EXPECT_EQ(m_Finished, 1);
+    EXPECT_EQ(m_Flow.m_Aborted, 1);
+    EXPECT_EQ(GameLevelMgr, nullptr);
+    EXPECT_EQ(m_Flow.m_IngameSFXWad, nullptr);
+    EXPECT_EQ(m_Flow.mSfxIGSet, nullptr);
+}
+
+TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
+    SetUpMatch();
+    CostumeCount shown, hidden;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        if (matchFrames == 2) {
+            VIHostSetDisplay(CountCostumes, &shown);
+        } else if (matchFrames == 4) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(0);  // the next frames without the scene objects
+        } else if (matchFrames == 6) {
+            VIHostSetDisplay(CountCostumes, &hidden);
+        } else if (matchFrames == 8) {
+            VIHostSetDisplay(nullptr, nullptr);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    // Costume A is red, costume B blue; nothing else in the arena is either.
+    EXPECT_GT(shown.red, 50);
+    EXPECT_GT(shown.blue, 50);
+    EXPECT_EQ(hidden.red, 0);
+    EXPECT_EQ(hidden.blue, 0);
+}
+
+}  // namespace

@@ -134,7 +134,6 @@ AGamePawn* BuildPawn(s_object* Object, s_hmodel* Model, uint32_t createFlags, UG
     const FPlayerCreateFlags Flags = PlayerCreateFlagsUnpack(createFlags);
     const int32_t playerNum = Flags.Player_Idx;
     AGamePawn* Pawn = new AGamePawn();
-    Pawn->InputHandler->PadIndex = g_GameSettings.m_Current.controllerMap[playerNum & 3];
     Pawn->templateStyle = templateStyle;
     Pawn->templateCharType = templateCharType;
     if (Model) {
@@ -160,7 +159,9 @@ AGamePawn* BuildPawn(s_object* Object, s_hmodel* Model, uint32_t createFlags, UG
         Pawn->bIsAIControlled = 1;
         Pawn->bSpawnedAsAI = 1;
     }
-    Pawn->InputHandler->bEnabled = 1;
+    Pawn->InputHandler->SetController(g_GameSettings.m_Current.controllerMap[playerNum & 3]);
+    Pawn->TagStatus = 0;
+    Pawn->InputHandler->Disable(0);
     if (Object) Pawn->PawnMatrix = &Object->matrix;
     PlaceOnSpawnPoint(Pawn, PlayerSpawnPoint(playerNum));
     return Pawn;
@@ -170,7 +171,8 @@ AGamePawn* BuildPawn(s_object* Object, s_hmodel* Model, uint32_t createFlags, UG
 // until the match starts.
 void FinishPawn(AGamePawn* Pawn) {
     if (g_GameSettings.m_Current.selectedArena == 7) return;
-    Pawn->InputHandler->bEnabled = 0;
+    Pawn->InputHandler->SetController(g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3]);
+    Pawn->InputHandler->Disable(1);
     if (GameLevelMgr && GameLevelMgr->m_AnimFSMMachine) {
         Pawn->AnimFSM = GameLevelMgr->m_AnimFSMMachine->BuildInstance(Pawn);
         Pawn->mIdleState = GameLevelMgr->m_AnimFSMMachine->FindState(FName("Idle"));

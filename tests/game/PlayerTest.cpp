@@ -107,7 +107,7 @@ TEST_F(PlayerTest, CreationBuildsALinkedPawnOnItsSpawnPoint) {
     ASSERT_NE(Object->physics, nullptr);
     EXPECT_EQ(Object->physics->collidableMask, 0x100u);
     // Input stays off until the match starts.
-    EXPECT_EQ(Pawn->InputHandler->bEnabled, 0);
+    EXPECT_EQ(Pawn->InputHandler->IsDisabled(), 1);
 
     ObjectRemove(Object);
     EXPECT_EQ(Pawn->QorObject, nullptr);

@@ -17,6 +17,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/InstanceSceneLight.h"
 #include "game/InstanceTextureProject.h"
@@ -40,16 +41,6 @@ const s_player_info* FindPlayer(e_player_idx playerIdx) {
     for (const s_player_info* Info = PlayerDataSet; Info->idx != 0; ++Info)
         if (Info->idx == playerIdx) return Info;
     return nullptr;
-}
-
-// The pawns' own ends: each match pawn leaves the broad phase and is destroyed.
-void GamePawnShutdown() {
-    for (AGamePawn*& Pawn : g_Pawns) {
-        if (Pawn == nullptr) continue;
-        GetGamePhysicsWorldSingleton().UnregisterGamePawn(Pawn);
-        delete Pawn;
-        Pawn = nullptr;
-    }
 }
 
 }  // namespace
@@ -183,8 +174,11 @@ void LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char model
     (void)modelSelected;
     LoadCharacterData(playerInfo->shortName, playerIdx);
     FPlayerCreateFlags Flags = {m_ArenaIdx, playerIdx, isAI != 0, TeamNum, playerInfo->idx};
-    PlayerCreatePawn(PlayerCreateFlagsPack(Flags), CharacterDataAsset[playerIdx & 3], playerInfo->playerStyle,
-                     playerInfo->playerType);
+    AGamePawn* Pawn = PlayerCreatePawn(PlayerCreateFlagsPack(Flags), CharacterDataAsset[playerIdx & 3],
+                                       playerInfo->playerStyle, playerInfo->playerType);
+    // Every match pawn owns an AI controller; a computer-controlled one is handed to it at once.
+    Pawn->InitAI();
+    if (Pawn->bIsAIControlled) Pawn->SwitchToAIControl();
 }
 
 void LevelMgr::LoadPlayers() {

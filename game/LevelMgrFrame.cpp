@@ -6,7 +6,6 @@
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
-#include "game/AnimFSM/AnimFSMUpdate.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -28,8 +27,6 @@ void LevelMgr::GameLoop() {
     if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) return;
     if (!GamePaused() && g_Pawns[0] != nullptr) {
         if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
-        // The pawns' animation state machines, until the pawn update task ticks them.
-        AnimFSMUpdatePawns(RealDeltaTime);
         if (m_VictoryFade > 0 && !DrawFading()) {
             if (--m_VictoryFade == 0) DrawResetFade();
         }

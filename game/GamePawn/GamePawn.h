@@ -455,6 +455,9 @@ struct AGameBreakableFields {
 class AActor : public BaseClass, public AActorFields {
 public:
     AActor() : AActorFields() { AddClass(TClassBit<AActor>::Bit); }
+
+    // Gravity in units per tick per tick.
+    float GetGravityZ() const { return -0.41f; }
 };
 
 class APawn : public AActor, public APawnFields {
@@ -472,13 +475,23 @@ public:
 class AZQ_Pawn : public APawn, public AZQ_PawnFields {
 public:
     AZQ_Pawn() : AZQ_PawnFields() { AddClass(TClassBit<AZQ_Pawn>::Bit); }
+
+    // The stick flag: whether the pad (or the AI) may steer the pawn.
+    int IsStickEnabled() const { return bControllerEnabled; }
+    void SetStickEnabledSuper(int bEnable) { bControllerEnabled = uint8_t(bEnable & 0xFF); }
 };
+
+class UAnimNodeSequence;
+class UGamePlayerBuff;
 
 class AGamePawn : public AZQ_Pawn, public AGamePawnFields {
 public:
     AGamePawn();
     // Every virtual stays inline, so callers built with or without run-time type information link.
-    ~AGamePawn() override { delete InputHandler; }
+    ~AGamePawn() override {
+        ReleaseController();
+        delete InputHandler;
+    }
     AGamePawn(const AGamePawn&) = delete;
     AGamePawn& operator=(const AGamePawn&) = delete;
 
@@ -530,6 +543,48 @@ public:
         OverrideReactionStateTimer = uNumFrames;
     }
 
+    // The frame step: model placement, human or AI control, lock-on, the pawn's own timers and buffs.
+    void TickSpecial(float DeltaSeconds);
+    // The weapon fade countdown: 1 on the call after the one that used up the time.
+    int TickFade(float DeltaSeconds);
+    // Handlers the animation system calls.
+    void OnChangeState();
+    void OnAnimInitNative();
+    void NativeOnAnimBegin(UAnimNodeSequence* sequence);
+    void NativeOnAnimEnd(UAnimNodeSequence* sequence);
+    // Stick switch; switching off also stops the control velocity and running.
+    void SetStickEnabled(int bEnable);
+    // Control: the AI controller every match pawn owns, and the hand-over between pad and AI.
+    void InitAI();
+    void SwitchToAIControl();
+    void SwitchToPlayerControl();
+    void SwapControlWithPawn(AGamePawn* pPawnToSwap);
+    // 1 while the pawn is coupled in a paired move.
+    int IsPuppetLinked() const { return OwningPuppetMaster != nullptr || PuppetSlavesList.Num() > 0; }
+
+    // The physics step and its parts.
+    void performPhysics(float DeltaSeconds);
+    FVector GetExtractedVelocity(float DeltaTime);
+    void SetGravity(int bEnable) { bGravity = uint8_t(bEnable & 0xFF); }
+    void KeepAboveGround() {}
+    int IsAboveGround();
+    int IsLyingOnGround() const;
+    void UpdatePhysics_Movement_Rotation(float deltaTime, FVector VelocityVec);
+    int Move(FVector Delta);
+    int SetRotation(FRotator NewRotation);
+
+    // Stick and AI movement.
+    void GameMovePlayer(float DeltaTime, FVector controllerDirection, int, int);
+    FVector GetResultantVectorForDirection(FVector playerDirection, FVector inputDirection);
+
+    // Movement bound to a spline on the apron or the cage.
+    FVector HandleRestrictedSplineMovement(float DeltaSeconds, FVector CurrentVelocity);
+    FVector HandleCageSplineMovement(float DeltaSeconds, FVector CurrentVelocity);
+    void GetRingAdjustedPosition(FVector& vResult) const;
+
+    // Destroys the AI controller, if any.
+    void ReleaseController();
+
     AZQ_TriggerVolume InsideVolumes;
     UZQ_InputHandler* InputHandler;
     UZQ_AnimFSMButtonTrigger ButtonTrigger;
@@ -550,6 +605,82 @@ public:
     virtual void SetSwitchedLOD(int Lod) { (void)Lod; }
     virtual int GetSwitchedLOD() { return 0; }
 };
+
+// The input signals that become button triggers.
+enum EPlayerButtonType : uint8_t {
+    EButton_PUNCH = 0,
+    EButton_KICK = 1,
+    EButton_GRAB = 2,
+    EButton_ACTION = 3,
+    EButton_SHIFT_PUNCH = 4,
+    EButton_SHIFT_KICK = 5,
+    EButton_SHIFT_GRAB = 6,
+    EButton_SHIFT_ACTION = 7,
+    EButton_TOWARD_PUNCH = 8,
+    EButton_TOWARD_KICK = 9,
+    EButton_TOWARD_GRAB = 10,
+    EButton_TOWARD_ACTION = 11,
+    EButton_AWAY_PUNCH = 12,
+    EButton_AWAY_KICK = 13,
+    EButton_AWAY_GRAB = 14,
+    EButton_AWAY_ACTION = 15,
+    EButton_COUNTER = 58,
+    EButton_SHIFT_COUNTER = 59,
+    EButton_RUN = 60,
+    EButton_L3R3 = 61,
+    EButton_CHARACTER_LEFT_ACTION = 62,
+    EButton_CHARACTER_RIGHT_ACTION = 63,
+    EButton_TOWARD = 64,
+    EButton_AWAY = 65,
+    EButton_TOWARD_COUNTER = 66,
+    EButton_AWAY_COUNTER = 67,
+    EButton_HOLD_BLOCK = 68,
+    EButton_RELEASE_BLOCK = 69,
+    EButton_CHARGE_GRAB = 70,
+    EButton_REVERSAL = 71,
+    EButton_L3 = 88,
+    EButton_R3 = 89,
+    EButton_LEFTTRIGGER = 90,
+    EButton_SHIFT_AWAY_KICK = 21,
+    EButton_CHARACTER_UP_ACTION = 93,
+    EButton_CHARACTER_DOWN_ACTION = 94,
+    EButton_DPAD_UP = 108,
+    EButton_DPAD_DOWN = 109,
+    EButton_DPAD_LEFT = 110,
+    EButton_DPAD_RIGHT = 111,
+    EButton_PLAYER_RELATIVE_LEFT = 112,
+    EButton_PLAYER_RELATIVE_RIGHT = 113,
+    EButton_DB_PUNCH_GRAB = 115,
+    EButton_DB_ACTION_KICK = 116,
+    EButton_RightAnalog_Left = 100,
+    EButton_RightAnalog_Right = 101,
+    EButton_RightAnalog_Up = 102,
+    EButton_RightAnalog_Down = 103,
+    EButton_HOLD_STRIKE = 118,
+    EButton_RELEASE_STRIKE = 119,
+    EButton_HOLD_STRONG_STRIKE = 120,
+    EButton_RELEASE_STRONG_STRIKE = 121,
+    EButton_HOLD_GRAB = 122,
+    EButton_RELEASE_GRAB = 123,
+    EButton_HOLD_STRONG_GRAB = 124,
+    EButton_RELEASE_STRONG_GRAB = 125,
+    EButton_DB_LB_RB = 126,
+};
+// The signals handed to the animation machine as button triggers each frame, in this order.
+constexpr int32_t NUM_USED_INPUT_SIGNALS = 57;
+extern const EPlayerButtonType UsedInputSignalNames[NUM_USED_INPUT_SIGNALS];
+
+// The reaction states that mean lying on the ground.
+constexpr uint8_t EReact_FACE_UP_ON_GROUND = 10;
+constexpr uint8_t EReact_FACE_DOWN_ON_GROUND = 11;
+constexpr uint8_t EReact_FACEDOWNONGROUND_AFTERHIT = 29;
+constexpr uint8_t EReact_ON_GROUND_AFTER_WEAPON_HIT = 32;
+
+// The share of a push that a pawn of the row's class takes from a pawn of the column's class; both
+// indexed by the class (1 to 4) less one.
+extern const float CharCollisionLookup[4][4];
+// The push that Pawn1 takes away from Pawn2 along the unit normal N (pointing away from Pawn2).
+FVector DoCharCollision(AGamePawn* Pawn1, AGamePawn* Pawn2, FVector N, float penetrationDepth);
 
 // The match's wrestlers by player slot 0 to 3; null where a slot has no pawn.
 extern AGamePawn* g_Pawns[4];

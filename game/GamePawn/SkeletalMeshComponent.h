@@ -2,6 +2,8 @@
 // model description with its origins. Player creation fills it when it builds a wrestler.
 #pragma once
 
+#include <cstdint>
+
 #include "game/UnMiniCore/UnMath.h"
 
 struct s_hmodel;
@@ -11,6 +13,7 @@ class USkeletalMesh {
 public:
     FVector Origin = FVector(0.0f, 0.0f, 0.0f);     // offset of the model from the pawn's location
     FVector RotOrigin = FVector(0.0f, 0.0f, 0.0f);  // rotation offset of the model
+    FVector Vect3Origin = FVector(0.0f, 0.0f, 0.0f);  // Origin in engine units
 };
 
 class USkeletalMeshComponent {
@@ -19,4 +22,8 @@ public:
     USkeletalMesh* SkeletalMesh = nullptr;
     float AnimationYaw = 0.0f;
     AActor* Owner = nullptr;  // the actor that owns the mesh: the pawn
+    int32_t TickTag = 0;  // frames the animation has been ticked
+    // The model's placement, from the pawn's frame tick.
+    FMatrix LocalToWorld = FMatrix::Identity;
+    FMatrix WorldToLocal = FMatrix::Identity;
 };

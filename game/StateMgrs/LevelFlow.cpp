@@ -22,6 +22,7 @@
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 
@@ -205,6 +206,7 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_PrepareMatch:
             GameLevelMgr->StartCamThread();
+            GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
             break;
         case eLevelFlow_IntroCamera:

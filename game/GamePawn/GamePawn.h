@@ -20,6 +20,7 @@
 #include "game/UnMiniCore/UnMath.h"
 
 class AGameAIController;
+class AGameWeapon;
 class AGamePawn;
 class AGameWorldPoint;
 class AnimFSMMachineInstance;
@@ -519,6 +520,22 @@ public:
     void SetBroadPhase(float width, float length);
     // The counter volume's defaults.
     void InitCounterVolume();
+
+    // Ring volumes and world points.
+    // The pawn's volume record, its Rotation refreshed from the nearest volume of the type.
+    AZQ_TriggerVolume* FindInsideTriggerVolume(unsigned char volumeToFind);
+    // The desired rotation faces against triggerVolumeDirection, turned by mOffset degrees.
+    void RotatePawnToTriggerVolumeDirection(float mOffset);
+    // One frame of the slide onto ClosestGameWorldPoint.
+    void InterpPawnToGameWorldPoint(float DeltaSeconds);
+    // The desired rotation becomes ClosestGameWorldPoint's facing, turned by RotationOffset.
+    void AlignPawnToGameWorldPointFacing(int, float RotationOffset);
+    // Movement, turning, opponents and weapons the facing controller and the slide call on.
+    int Move(FVector Delta);
+    int SetRotation(FRotator NewRotation);
+    APawn* GetOpponentFromTargetEnum(int targetType);
+    AGameWeapon* GetClosestWeapon();
+    AGameWeapon* GetClosestWeaponOfType(int weaponType);
 
     // The character data of the pawn; the defaults when it has none.
     uint8_t CTA_GetClassType() const;

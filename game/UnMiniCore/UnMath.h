@@ -83,7 +83,9 @@ class FRotator {
 public:
     float Pitch, Yaw, Roll;
 
-    FRotator() {}
+    // Leaves the angles unset; value-initialised ({}) they are zero. Defaulted, so constant tables can
+    // hold rotators.
+    constexpr FRotator() = default;
     FRotator(float InPitch, float InYaw, float InRoll);
     explicit FRotator(const FQuat& Q);
 

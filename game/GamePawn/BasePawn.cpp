@@ -9,7 +9,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/PolyCollide.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/Animation/Src/AnimScriptPawnLinks.h"
+#include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
@@ -350,9 +350,9 @@ void AGamePawn::GameMovePlayer(float DeltaTime, FVector controllerDirection, int
         }
         IsRunning = 1;
         GameCharControlVelocity = Scaled(RunDir, S);
-        if (StatTracker != nullptr && AnimFSM != nullptr && AnimFSM->DamageSet != nullptr)
-            StatTracker->RemoveEnergy(PawnStatTrackerMaxEnergy(this) * AnimFSM->DamageSet->EnergyCostRun * ticks /
-                                     10.0f);
+        if (AnimFSM != nullptr && AnimFSM->DamageSet != nullptr)
+            PawnStatTrackerRemoveEnergy(this, PawnStatTrackerMaxEnergy(this) * AnimFSM->DamageSet->EnergyCostRun *
+                                                  ticks / 10.0f);
     } else if (L < STICK_VALUE_DETERMINING_MOVEMENT) {
         if (IsRunning) {
             RunDir = Rotation.Vector();

@@ -6,14 +6,14 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
-#include "game/Animation/Src/AnimScriptPawnLinks.h"
+#include "game/GamePawn/GamePawnMovementTracker.h"
+#include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
-#include "engine/NGC/Wii_Cont.h"
 
 AGamePawn* g_Pawns[4] = {};
 
@@ -270,7 +270,7 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
     const int32_t NumPlayers = g_GameSettings.m_Current.iNumPlayers;
     if (NumPlayers > 2 && Pawn->m_TargetingCounter >= 0.5f) {
         const int32_t Pad = g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3];
-        if (ContGetType(Pad) == 1) {
+        if (PawnControllerType(Pad) == 1) {
             if (PawnInputSignal(Pawn, kTargetXSlot) != 0) QueueNextTarget(Pawn, NumPlayers);
         } else {
             FVector v(-float(PawnInputSignal(Pawn, kTargetXSlot)) / 128.0f, 0.0f,
@@ -326,11 +326,12 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     if (BlockingVolumeReset > 0 && --BlockingVolumeReset == 0)
         PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
     PawnProcessAttackCollisionEvents(this);
-    // World-point approaches and paired moves are driven here once they exist.
+    if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
+    // Paired moves are driven here once they exist.
     TickPlayerBuffs(this, DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
     PawnStatTrackerTick(this, DeltaSeconds);
-    PawnMovementTrackerAddMovement(this, GameCharControlVelocity);
+    if (MovementTracker != nullptr) MovementTracker->AddMovement(GameCharControlVelocity);
     // The warning cool-down runs with the reaction-state entry.
     TagTeamCoolDownTimer -= DeltaSeconds;
     if (TagTeamCoolDownTimer <= 0.0f) TagTeamCoolDownTimer = 0.0f;

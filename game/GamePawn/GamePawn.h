@@ -587,8 +587,6 @@ public:
     int IsAboveGround();
     int IsLyingOnGround() const;
     void UpdatePhysics_Movement_Rotation(float deltaTime, FVector VelocityVec);
-    int Move(FVector Delta);
-    int SetRotation(FRotator NewRotation);
 
     // Stick and AI movement.
     void GameMovePlayer(float DeltaTime, FVector controllerDirection, int, int);

@@ -138,7 +138,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
         const int32_t i = (firstPawn + k) % 4;
         if (!SlotUpdates(i)) continue;
         AGamePawn* Pawn = g_Pawns[i];
-        PawnTriggerVolumesTick(Pawn);
+        Pawn->InsideVolumes.Tick();
         Pawn->TickSpecial(GameDeltaTime);
         if (i == firstPawn) GameActiveBuffManagerTick(GameDeltaTime);
         if (Pawn->AnimFSM != nullptr) Pawn->AnimFSM->Tick(GameDeltaTime);

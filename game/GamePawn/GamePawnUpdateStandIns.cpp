@@ -1,8 +1,10 @@
 // The least the pawn's frame needs of the layers that are not here yet.
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 
+#include "engine/NGC/Wii_Cont.h"
 #include "engine/Pad.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GamePawn/GamePawn.h"
 
 AGameWeapon* g_GameWeapons[4] = {};
@@ -32,6 +34,11 @@ FVector PawnInputGetDesiredMovement(const AGamePawn* Pawn, int32_t SlotX, int32_
     return FVector(float(PawnInputSignal(Pawn, SlotX)) / 128.0f, 0.0f, float(PawnInputSignal(Pawn, SlotY)) / 128.0f);
 }
 
+int32_t g_PawnControllerTypeStandIn = -1;
+int32_t PawnControllerType(int32_t Pad) {
+    return g_PawnControllerTypeStandIn >= 0 ? g_PawnControllerTypeStandIn : ContGetType(Pad);
+}
+
 AGameAIController* GameAIControllerCreate(AGamePawn*) { return new AGameAIController(); }
 void GameAIControllerTick(AGameAIController*, float) {}
 void GameAIControllerReset(AGameAIController*) {}
@@ -44,8 +51,6 @@ void ScriptPlayerTickAnim(UZQ_AnimNodeScriptPlayer*, float, float) {}
 void PawnUpdateSkelPose(AGamePawn*, float) {}
 FVector PawnExportAccumulatedMotion(AGamePawn*) { return FVector(0.0f, 0.0f, 0.0f); }
 
-void PawnTriggerVolumesTick(AGamePawn*) {}
-void PawnMovementTrackerAddMovement(AGamePawn*, const FVector&) {}
 
 void PawnProcessAttackCollisionEvents(AGamePawn*) {}
 void PawnCheckCollision(AGamePawn*, AGamePawn*) {}
@@ -57,6 +62,12 @@ void GameActiveBuffManagerTick(float DeltaSeconds) {
 }
 void PawnStatTrackerTick(AGamePawn*, float) {}
 float PawnStatTrackerMaxEnergy(AGamePawn*) { return 100.0f; }
+void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {
+    if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RemoveEnergy(Amount);
+}
+
+// The stick as the facing controller reads it: the first pad's main stick in world axes.
+FVector GetPawnStickMovement(AGamePawn* Pawn) { return PawnInputGetDesiredMovement(Pawn, 4, 5); }
 void PawnFindBestLockonTarget(AGamePawn*) {}
 void PawnSetTargetDir(AGamePawn*) {}
 void PawnChangeTarget(AGamePawn*, const FVector&) {}

@@ -36,6 +36,10 @@ extern FPawnInputSignals g_PawnInputSignals[4];
 // The pad becomes this frame's signals: slots 4 and 5 from the first pad's main stick (-128 .. 128).
 void PawnInputTick(AGamePawn* Pawn);
 int32_t PawnInputSignal(const AGamePawn* Pawn, int32_t Signal);
+// The kind of controller on a pad (1 a remote with a nunchuk); the pad layer answers unless a kind is
+// set here (0 or more).
+int32_t PawnControllerType(int32_t Pad);
+extern int32_t g_PawnControllerTypeStandIn;
 // The stick of slots x and y as a movement in world axes: x along +X, y along +Z, length 1 at full
 // deflection.
 FVector PawnInputGetDesiredMovement(const AGamePawn* Pawn, int32_t SlotX, int32_t SlotY);
@@ -55,10 +59,6 @@ void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 // The root motion of this frame, in units; zero until the animation exports it.
 FVector PawnExportAccumulatedMotion(AGamePawn* Pawn);
 
-// The pawn's ring volumes and its movement history.
-void PawnTriggerVolumesTick(AGamePawn* Pawn);
-void PawnMovementTrackerAddMovement(AGamePawn* Pawn, const FVector& Velocity);
-
 // Combat, buffs, statistics, lock-on and the match checks.
 void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);
 void PawnCheckCollision(AGamePawn* a, AGamePawn* b);
@@ -69,6 +69,7 @@ void GameActiveBuffManagerTick(float DeltaSeconds);
 extern void (*g_GameActiveBuffManagerTickWatcher)(float DeltaSeconds);
 void PawnStatTrackerTick(AGamePawn* Pawn, float DeltaSeconds);
 float PawnStatTrackerMaxEnergy(AGamePawn* Pawn);
+void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount);
 void PawnFindBestLockonTarget(AGamePawn* Pawn);
 void PawnSetTargetDir(AGamePawn* Pawn);
 void PawnChangeTarget(AGamePawn* Pawn, const FVector& Direction);

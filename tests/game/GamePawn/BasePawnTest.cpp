@@ -24,9 +24,9 @@ struct GroundObject {
         Cache.polygons = &Poly;
         const float y = GroundY * 0.01f, e = 50.0f;
         Poly.coord[0] = s_Vector3{-e, y, -e, 0.0f};
-        Poly.coord[1] = s_Vector3{e, y, -e, 0.0f};
+        Poly.coord[1] = s_Vector3{-e, y, e, 0.0f};
         Poly.coord[2] = s_Vector3{e, y, e, 0.0f};
-        Poly.coord[3] = s_Vector3{-e, y, e, 0.0f};
+        Poly.coord[3] = s_Vector3{e, y, -e, 0.0f};
         Poly.normal = s_Vector3{0.0f, 1.0f, 0.0f, 0.0f};
         Poly.flags = COLLISION_Quad | COLLISION_Axis_Y;
         Poly.vertCount = 4;

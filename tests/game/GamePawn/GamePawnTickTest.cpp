@@ -12,8 +12,6 @@
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
-extern uint32_t WPadType[];
-
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -92,8 +90,7 @@ protected:
         m_Saved = g_GameSettings.m_Current;
         g_GameSettings.m_Current.iNumPlayers = 4;
         g_GameSettings.m_Current.controllerMap[0] = 0;
-        m_SavedType = WPadType[0];
-        WPadType[0] = 1;
+        g_PawnControllerTypeStandIn = 1;
         const int Teams[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
             GiveMovementDefaults(m_Pawns[i]);
@@ -105,12 +102,11 @@ protected:
     void TearDown() override {
         for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
         g_GameSettings.m_Current = m_Saved;
-        WPadType[0] = m_SavedType;
+        g_PawnControllerTypeStandIn = -1;
         g_PawnInputSignals[0] = {};
     }
     AGamePawn m_Pawns[4];
     decltype(g_GameSettings.m_Current) m_Saved;
-    uint32_t m_SavedType = 0;
 };
 
 TEST_F(TargetChange, TheButtonWalksToTheNextOpponentAtMostEveryHalfSecond) {

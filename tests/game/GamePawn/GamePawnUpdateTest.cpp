@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/NGC/NGC_Main.h"
+#include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
@@ -139,6 +140,7 @@ TEST_F(PawnUpdateTest, APawnWithoutItsControllerIsFatal) {
 
 TEST_F(PawnUpdateTest, StartUpRegistersTheMatchPawnsAndShutDownLeavesNoTaskAndNoPawn) {
     g_GameSettings.m_Current.iNumPlayers = 3;
+    ThreadWarmReset(16);
     GamePawnStartup();
     EXPECT_NE(GamePawnUpdateThreadPtr, nullptr);
     EXPECT_EQ(GetGamePhysicsWorldSingleton().numPawns, 3);

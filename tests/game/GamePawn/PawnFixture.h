@@ -23,6 +23,7 @@ inline void GiveMovementDefaults(AGamePawn& Pawn) {
     Pawn.broadPhaseRadius = 37.5f;
     Pawn.broadPhaseWidthScale = 1.0f;
     for (int32_t& Bone : Pawn.RopeLockedBone) Bone = -1;
+    Pawn.InsideVolumes.AssociatedPawn = &Pawn;
 }
 
 class PawnTest : public testing::Test {

@@ -67,7 +67,7 @@ FVector Offset(const AGamePawn* Pawn, const SplineFrame& F, const FVector& P) {
 
 // The stick's horizontal unit direction.
 FVector StickDirection(const AGamePawn* Pawn) {
-    return Unit(Flat(Pawn->GameCharControlVelocity.Rotation().Vector(true)));
+    return Unit(Flat(Pawn->GameCharControlVelocity));
 }
 
 void PlayApronScript(AGamePawn* Pawn) {

@@ -97,6 +97,8 @@ void FEngineLoop::SetTimeScalePawn(AGamePawn* pawn) {
 
 void GamePawnStartup() {
     GamePawn_ManagerLocals.mDummy = nullptr;
+    // A match started again without its teardown keeps one task, not two.
+    if (GamePawnUpdateThreadPtr != nullptr) ThreadKill(GamePawnUpdateThreadPtr);
     GamePawnUpdateThreadPtr = ThreadInsertPriorityDebug("GamePawnUpdateThread", nullptr, &GamePawn_ManagerLocals,
                                                         GamePawnUpdateThread, nullptr, kUpdatePriority);
     GamePhysicsWorld& World = GetGamePhysicsWorldSingleton();

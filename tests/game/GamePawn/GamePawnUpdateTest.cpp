@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "engine/Draw.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/Pad.h"
 #include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
@@ -129,6 +131,50 @@ TEST_F(PawnUpdateTest, TheAnimationTicksOnceAFrameAndTwiceWhileJumpingToAnotherS
     EXPECT_EQ(g_Pawns[0]->TicksInCurrentAnim, 2.0f);
     g_Pawns[0]->Mesh = nullptr;
     g_Pawns[0]->ScriptPlayer = nullptr;
+}
+
+// A human pawn 0 and an AI pawn 1 standing apart; the first pad's stick pushed along +X for 60 frames.
+std::vector<FVector> WalkSixtyFramesThenStand() {
+    const float SavedDelta = RealDeltaTime;
+    RealDeltaTime = 1.0f / 60.0f;
+    g_Pawns[1]->bIsAIControlled = 1;
+    for (AGamePawn* Pawn : g_Pawns) Pawn->bControllerEnabled = 1;
+    std::vector<FVector> Track;
+    for (int Frame = 0; Frame < 600; ++Frame) {
+        Pad[0].analog[5] = Frame < 60 ? 128 : 0;
+        GamePawnUpdateThread(nullptr, nullptr);
+        Track.push_back(g_Pawns[0]->Location);
+        Track.push_back(g_Pawns[1]->Location);
+    }
+    Pad[0].analog[5] = 0;
+    RealDeltaTime = SavedDelta;
+    return Track;
+}
+
+TEST_F(PawnUpdateTest, AHumanPawnWalksAtWalkingSpeedAlongTheStickAndNobodyLeavesTheirHeight) {
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    const std::vector<FVector> Track = WalkSixtyFramesThenStand();
+    EXPECT_NEAR(Track[2 * 59].x, 252.0f, 0.1f);
+    EXPECT_NEAR(Track[2 * 599].x, 252.0f, 0.1f);
+    EXPECT_EQ(Track[2 * 599 + 1].x, 300.0f);
+    for (const FVector& At : Track) EXPECT_NEAR(At.y, 100.0f, 0.5f);
+}
+
+TEST_F(PawnUpdateTest, TwoRunsOfTheSameFramesMoveThePawnsTheSame) {
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    const std::vector<FVector> First = WalkSixtyFramesThenStand();
+    for (int i = 0; i < 2; ++i) {
+        g_Pawns[i]->Location = FVector(300.0f * float(i), 100.0f, 0.0f);
+        g_Pawns[i]->Rotation = g_Pawns[i]->ZQ_DesiredRotation = FRotator(0.0f, 0.0f, 0.0f);
+        g_Pawns[i]->GameCharControlVelocity = FVector(0.0f, 0.0f, 0.0f);
+        g_Pawns[i]->TicksBeforeUsingDeadZone = 0.0f;
+    }
+    const std::vector<FVector> Second = WalkSixtyFramesThenStand();
+    ASSERT_EQ(First.size(), Second.size());
+    for (size_t i = 0; i < First.size(); ++i) {
+        EXPECT_EQ(First[i].x, Second[i].x) << i;
+        EXPECT_EQ(First[i].z, Second[i].z) << i;
+    }
 }
 
 TEST_F(PawnUpdateTest, APawnWithoutItsControllerIsFatal) {

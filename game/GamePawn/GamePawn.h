@@ -489,10 +489,8 @@ class AGamePawn : public AZQ_Pawn, public AGamePawnFields {
 public:
     AGamePawn();
     // Every virtual stays inline, so callers built with or without run-time type information link.
-    ~AGamePawn() override {
-        ReleaseController();
-        delete InputHandler;
-    }
+    // The AI controller goes with the pawn's other parts at the match's end (GamePawnShutdown).
+    ~AGamePawn() override { delete InputHandler; }
     AGamePawn(const AGamePawn&) = delete;
     AGamePawn& operator=(const AGamePawn&) = delete;
 

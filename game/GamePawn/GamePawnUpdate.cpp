@@ -111,6 +111,7 @@ void GamePawnShutdown() {
     for (int32_t i = 0; i < 4; ++i) {
         if (g_Pawns[i] != nullptr) {
             GetGamePhysicsWorldSingleton().UnregisterGamePawn(g_Pawns[i]);
+            g_Pawns[i]->ReleaseController();
             delete g_Pawns[i];
             g_Pawns[i] = nullptr;
         }

@@ -29,11 +29,17 @@ inline void GiveMovementDefaults(AGamePawn& Pawn) {
 class PawnTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The world empties the contact list when it is first made: make it before filling the list.
+        GetGamePhysicsWorldSingleton();
         GamePhysicsWorld::bpcData.Reset();
         GiveMovementDefaults(m_Pawn);
         GiveMovementDefaults(m_Other);
     }
-    void TearDown() override { GamePhysicsWorld::bpcData.Reset(); }
+    void TearDown() override {
+        GamePhysicsWorld::bpcData.Reset();
+        m_Pawn.ReleaseController();
+        m_Other.ReleaseController();
+    }
 
     AGamePawn m_Pawn;
     AGamePawn m_Other;

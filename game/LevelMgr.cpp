@@ -22,6 +22,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/InstanceSceneLight.h"
 #include "game/InstanceTextureProject.h"
@@ -47,17 +48,6 @@ const s_player_info* FindPlayer(e_player_idx playerIdx) {
     for (const s_player_info* Info = PlayerDataSet; Info->idx != 0; ++Info)
         if (Info->idx == playerIdx) return Info;
     return nullptr;
-}
-
-// The pawns' own ends: each match pawn leaves the broad phase and is destroyed.
-void GamePawnShutdown() {
-    for (AGamePawn*& Pawn : g_Pawns) {
-        if (Pawn == nullptr) continue;
-        GetGamePhysicsWorldSingleton().UnregisterGamePawn(Pawn);
-        PlayerFreePawnParts(Pawn);
-        delete Pawn;
-        Pawn = nullptr;
-    }
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
-#include "game/AnimFSM/AnimFSMUpdate.h"
-#include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -29,9 +27,6 @@ void LevelMgr::GameLoop() {
     if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) return;
     if (!GamePaused() && g_Pawns[0] != nullptr) {
         if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
-        // The pooled buffs and the pawns' animation state machines, until the pawn update task ticks them.
-        GameActiveBuffManager::GetInstance()->Tick(RealDeltaTime);
-        AnimFSMUpdatePawns(RealDeltaTime);
         if (m_VictoryFade > 0 && !DrawFading()) {
             if (--m_VictoryFade == 0) DrawResetFade();
         }

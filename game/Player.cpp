@@ -154,9 +154,11 @@ AGamePawn* BuildPawn(s_object* Object, s_hmodel* Model, uint32_t createFlags, UG
     Pawn->TeamNumber = Flags.Team_Num;
     Pawn->HealthMultiplier = Pawn->ImpactMultiplier = Pawn->StunMultiplier = Pawn->DamageMultiplier = 1.0f;
     if (CharacterData) CharacterData->SetupPawnComponents(Pawn);
+    // Every match pawn owns an AI controller; a computer-controlled one is handed to it at once.
+    Pawn->InitAI();
     Pawn->bIsAIControlled = 0;
     if (Flags.IsAI) {
-        Pawn->bIsAIControlled = 1;
+        Pawn->SwitchToAIControl();
         Pawn->bSpawnedAsAI = 1;
     }
     Pawn->InputHandler->SetController(g_GameSettings.m_Current.controllerMap[playerNum & 3]);

@@ -1,5 +1,5 @@
-// The per-frame tick of the pawns' machines, in player-slot order; the walk update that blends the
-// eight directional walks of a pawn in a walk state; the root motion the pawn's movement takes.
+// The walk update that blends the eight directional walks of a pawn in a walk state; the root motion
+// the pawn's movement takes.
 #include "game/AnimFSM/AnimFSMUpdate.h"
 
 #include <cstdlib>
@@ -15,11 +15,6 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
-
-void AnimFSMUpdatePawns(float DeltaSeconds) {
-    for (AGamePawn* Pawn : g_Pawns)
-        if (Pawn && Pawn->AnimFSM) Pawn->AnimFSM->Tick(DeltaSeconds);
-}
 
 // ---- the walk ----
 

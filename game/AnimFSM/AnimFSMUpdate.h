@@ -3,9 +3,6 @@
 
 #include <cstdint>
 
-// Ticks the machine instance of every pawn of the match once.
-void AnimFSMUpdatePawns(float DeltaSeconds);
-
 struct s_hmodel;
 class AGamePawn;
 

@@ -1,6 +1,20 @@
 // The wrestler pawn: construction, the pawn-wide names and the match's player slots.
 #include "game/GamePawn/GamePawn.h"
 
+#include "engine/Draw.h"
+#include "engine/HModel.h"
+#include "engine/NGC/NGC_Debug.h"
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/GamePawn/GamePawnMovementTracker.h"
+#include "game/GamePawn/GamePlayerRotation.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GamePawnUpdateStandIns.h"
+#include "game/GamePawn/GameWeapon.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
+#include "game/GameSettings.h"
+#include "game/LevelMgr.h"
+
 AGamePawn* g_Pawns[4] = {};
 
 FName FNAME_Reference, FNAME_Hips, FName_ALL;
@@ -86,4 +100,281 @@ void GamePawnStaticInit() {
 AGamePawn::AGamePawn() : AGamePawnFields(), InputHandler(nullptr) {
     AddClass(TClassBit<AGamePawn>::Bit);
     InputHandler = new UZQ_InputHandler();
+}
+
+namespace {
+
+constexpr int32_t kStickXSlot = 4, kStickYSlot = 5, kTargetXSlot = 6, kTargetYSlot = 7;
+constexpr int32_t kDebugStepSlot = 74;
+constexpr uint32_t kBoneReference = 0, kBoneHips = 1;
+constexpr int32_t kFirstBuffKind = 333, kLastBuffKind = 347;
+
+// The yaw of a bone's model-space matrix; 0 without the bone.
+float BoneYaw(USkeletalMeshComponent* Mesh, uint32_t Bone) {
+    if (Mesh == nullptr || Mesh->HModel == nullptr) return 0.0f;
+    const s_Matrix4* M = HModelGetBoneMatrix(Mesh->HModel, Bone);
+    if (M == nullptr) return 0.0f;
+    FMatrix Matrix;
+    static_cast<s_Matrix4&>(Matrix) = *M;
+    return Matrix.Rotator().Yaw;
+}
+
+FRotator AddRotators(const FRotator& a, const FRotator& b) {
+    FRotator R;
+    R.Pitch = FRotator::AddAngles(a.Pitch, b.Pitch);
+    R.Yaw = FRotator::AddAngles(a.Yaw, b.Yaw);
+    R.Roll = FRotator::AddAngles(a.Roll, b.Roll);
+    return R;
+}
+
+// The model placement: the mesh's matrices from the pawn's rotation and location.
+void PlaceModel(AGamePawn* Pawn) {
+    USkeletalMeshComponent* Mesh = Pawn->Mesh;
+    const float Yaw = FRotator::AddAngles(BoneYaw(Mesh, kBoneReference), -BoneYaw(Mesh, kBoneHips));
+    if (Mesh == nullptr) return;
+    Mesh->AnimationYaw = Yaw;
+    FRotator RotOrigin(0.0f, 0.0f, 0.0f);
+    FVector Origin(0.0f, 0.0f, 0.0f);
+    if (Mesh->SkeletalMesh != nullptr) {
+        RotOrigin = FRotator(Mesh->SkeletalMesh->RotOrigin.x, Mesh->SkeletalMesh->RotOrigin.y,
+                             Mesh->SkeletalMesh->RotOrigin.z);
+        Origin = Mesh->SkeletalMesh->Origin;
+    }
+    FRotator R = AddRotators(Pawn->Rotation, RotOrigin);
+    R = AddRotators(R, FRotator(0.0f, Yaw, 0.0f));
+    R = AddRotators(R, FRotator(-90.0f, 0.0f, 0.0f));
+    FMatrix World = FRotationMatrix(R);
+    World.element[12] = Pawn->Location.x - Origin.x;
+    World.element[13] = Pawn->Location.y - Origin.y;
+    World.element[14] = Pawn->Location.z - Origin.z;
+    Mesh->LocalToWorld = World;
+    Matrix4AffineInverse(&Mesh->WorldToLocal, &Mesh->LocalToWorld);
+}
+
+// The signals become button triggers, in table order, each against the state the one before left.
+void FireButtonTriggers(AGamePawn* Pawn) {
+    UZQ_AnimFSMButtonTrigger& T = Pawn->ButtonTrigger;
+    // Field by field: the trigger is a live object with a virtual table and a button list of its own.
+    for (uint8_t& Flag : T.bSatisfied) Flag = 0;
+    T.qorTriggerType = T.bFacialTrigger = T.bPuppetOnHit = 0;
+    T.InternalName = FName_NONE;
+    T.LinkFrame = T.StartTick = T.EndTick = T.StartSpamTick = T.EndSpamTick = T.NumSpamButtonPresses = 0;
+    T.TickWindowFromInterpStart = 0.0f;
+    for (uint8_t& Count : T.ButtonDelayCount) Count = 0;
+    T.Button = T.bUseButtonList = T.bButtonListCheckAll = T.AllowSpamming = T.bIsReversal = 0;
+    T.iButtonSpammed = 0;
+    T.bReversalDisplayed = T.bIsReversalClass = 0;
+    T.nTriggerType = 1;
+    for (const int32_t Signal : UsedInputSignalNames) {
+        T.Button = uint8_t(Signal);
+        if (PawnInputSignal(Pawn, Signal) != 0 && Pawn->AnimFSM != nullptr)
+            Pawn->AnimFSM->ProcessTrigger(&T, -1.0f, Pawn);
+    }
+}
+
+// The target change by the remote's button: the first pawn after the best target's slot that is
+// neither this pawn nor that target and is on another team. Without a best target the walk starts
+// after this pawn's own slot; empty slots are passed over.
+void QueueNextTarget(AGamePawn* Pawn, int32_t NumPlayers) {
+    AGamePawn* Best = Pawn->BestTarget.TargetPawn;
+    int32_t Slot = (Best != nullptr ? Best->PlayerNumber : Pawn->PlayerNumber) + 1;
+    for (int32_t Step = 0; Step < NumPlayers; ++Step, ++Slot) {
+        if (Slot >= NumPlayers) Slot = 0;
+        AGamePawn* Candidate = Slot < 4 ? g_Pawns[Slot] : nullptr;
+        if (Candidate == nullptr || Candidate == Pawn || Candidate == Best) continue;
+        if (Candidate->TeamNumber == Pawn->TeamNumber) continue;
+        Pawn->QueuedTargetPawn = Candidate;
+        break;
+    }
+    Pawn->m_TargetingCounter = 0.0f;
+}
+
+void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
+    // The facing reference for pad-relative signals is handed over once the input handler takes it.
+    PawnInputTick(Pawn);
+    FireButtonTriggers(Pawn);
+    int isRunning = 0, debugStep = 0;
+    const FVector DesiredSpeedVec = PawnInputGetDesiredMovement(Pawn, kStickXSlot, kStickYSlot);
+    if (PawnInputSignal(Pawn, EButton_RUN) != 0)
+        isRunning = 1;
+    else if (Pawn->bAllowRun && Pawn->AnimFSM != nullptr && RunStopTrigger != nullptr)
+        Pawn->AnimFSM->ProcessTrigger(RunStopTrigger, -1.0f, Pawn);
+    if (PawnInputSignal(Pawn, kDebugStepSlot) != 0) debugStep = 1;
+
+    if (Pawn->QueuedTargetPawn != nullptr) {
+        // The HUD names the new target once the HUD exists.
+        Pawn->BestTarget.TargetPawn = Pawn->QueuedTargetPawn;
+        Pawn->QueuedTargetPawn = nullptr;
+    }
+    if (Pawn->m_TargetingCounter < 0.5f) Pawn->m_TargetingCounter += DeltaSeconds;
+    const int32_t NumPlayers = g_GameSettings.m_Current.iNumPlayers;
+    if (NumPlayers > 2 && Pawn->m_TargetingCounter >= 0.5f) {
+        const int32_t Pad = g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3];
+        if (PawnControllerType(Pad) == 1) {
+            if (PawnInputSignal(Pawn, kTargetXSlot) != 0) QueueNextTarget(Pawn, NumPlayers);
+        } else {
+            FVector v(-float(PawnInputSignal(Pawn, kTargetXSlot)) / 128.0f, 0.0f,
+                      -float(PawnInputSignal(Pawn, kTargetYSlot)) / 128.0f);
+            const float m = v.Size();
+            v.Normalize(KINDA_SMALL_NUMBER);
+            // The camera's view is not turned yet: the stick works in world axes.
+            FVector w(v.x, 0.0f, v.z);
+            w.Normalize(KINDA_SMALL_NUMBER);
+            if (m > 0.5f) {
+                PawnChangeTarget(Pawn, m * w);
+                Pawn->m_TargetingCounter = 0.0f;
+            }
+        }
+    }
+    PawnSetTargetDir(Pawn);
+    Pawn->GameMovePlayer(RealDeltaTime, DesiredSpeedVec, isRunning, debugStep);
+}
+
+// The pawn's own buffs: removed ones leave the list, the rest tick; each buff present at the start is
+// visited once.
+void TickPlayerBuffs(AGamePawn* Pawn, float DeltaSeconds) {
+    TArrayNoInit<UGamePlayerBuff*>& Buffs = Pawn->CurrentBuffs;
+    const int32_t Count = Buffs.Num();
+    UGamePlayerBuff* Visit[64];
+    int32_t NumVisit = 0;
+    for (int32_t i = 0; i < Count && NumVisit < 64; ++i) Visit[NumVisit++] = Buffs(i);
+    for (int32_t v = 0; v < NumVisit; ++v) {
+        UGamePlayerBuff* Buff = Visit[v];
+        QOR_ASSERT_MSG(Buff->BuffType >= kFirstBuffKind && Buff->BuffType <= kLastBuffKind, "false", "GamePawn",
+                       __LINE__, "Unknown Buff");
+        if (Buff->bDeleteMe) {
+            PawnBuffOnRemove(Pawn, Buff);
+            for (int32_t i = Buffs.Num() - 1; i >= 0; --i)
+                if (Buffs(i) == Buff) Buffs.Remove(i);
+            delete Buff;
+        } else {
+            PawnTickBuff(Pawn, Buff, DeltaSeconds);
+        }
+    }
+}
+
+}  // namespace
+
+void AGamePawn::TickSpecial(float DeltaSeconds) {
+    if (bPauseAnimation || bHidePawnFromGameplay) return;
+    PlaceModel(this);
+    if (bIsAIControlled && Controller != nullptr)
+        GameAIControllerTick(Controller, DeltaSeconds);
+    else
+        HumanControl(this, DeltaSeconds);
+    if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) PawnFindBestLockonTarget(this);
+    if (BlockingVolumeReset > 0 && --BlockingVolumeReset == 0)
+        PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
+    PawnProcessAttackCollisionEvents(this);
+    if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
+    // Paired moves are driven here once they exist.
+    TickPlayerBuffs(this, DeltaSeconds);
+    if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
+    PawnStatTrackerTick(this, DeltaSeconds);
+    if (MovementTracker != nullptr) MovementTracker->AddMovement(GameCharControlVelocity);
+    // The warning cool-down runs with the reaction-state entry.
+    TagTeamCoolDownTimer -= DeltaSeconds;
+    if (TagTeamCoolDownTimer <= 0.0f) TagTeamCoolDownTimer = 0.0f;
+    if (!bDead) PawnMatchChecks(this);
+    // The danger-zone timer: its settings stay 0, so with a timeout of 0 it never fires.
+    if (!bDead) {
+        // A body without a total counts as 0 percent.
+        const int32_t Percentage =
+            m_Body.total > 0 ? MathTableIndex(100.0f * float(m_Body.Current) / float(m_Body.total)) : 0;
+        if (float(Percentage) <= g_GameSettings.fDangerZoneLimit) {
+            fDangerZoneCounter += DeltaSeconds;
+            if (fDangerZoneCounter >= g_GameSettings.fDangerZoneTimeout && g_GameSettings.fDangerZoneTimeout > 0.0f) {
+                fDangerZoneCounter = 0.0f;
+                m_Body.Current = MathTableIndex(float(m_Body.total) * g_GameSettings.fCriticalHealthLimit / 100.0f);
+            }
+        }
+    }
+    // A weapon marked for release is let go here once pawns hold weapons.
+    if (OverrideReactionStateTimer != 0) --OverrideReactionStateTimer;
+}
+
+int AGamePawn::TickFade(float DeltaSeconds) {
+    if (FadeLength <= 0.0f) return 0;
+    if (FadeTimeRemaining > 0.0f) {
+        FadeTimeRemaining -= DeltaSeconds;
+        return 0;
+    }
+    FadeTimeRemaining = FadeLength = 0.0f;
+    return 1;
+}
+
+void AGamePawn::OnChangeState() {
+    for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags.Num(); ++i) StateCustomFlags.m_aiCustomFlags(i) = 0;
+}
+
+void AGamePawn::OnAnimInitNative() {
+    bCanBeHit = 1;
+    bInterpToGameWorldPoint = bUntyingX = bAllowPuppetToPuppet = 0;
+    PotentialPuppetList.Reset();
+}
+
+void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
+    RopeCapsuleRadius = RopeCapsuleTopScaler = RopeCapsuleBottomScaler = 0.0f;
+    for (int32_t& Bone : RopeLockedBone) Bone = -1;
+    bDisplayReversalMessageFromStrike = 0;
+    BodyZoneResetDelayCount = 2;
+}
+
+void AGamePawn::NativeOnAnimEnd(UAnimNodeSequence*) {
+    if (bIsAIControlled && Controller != nullptr) GameAIControllerOnAnimEndNotify(Controller);
+    bOverrideOutOfRing = 0;
+    AttachingToTurnbuckleWorldPoint = 0;
+}
+
+void AGamePawn::SetStickEnabled(int bEnable) {
+    SetStickEnabledSuper(bEnable);
+    if (bEnable == 0) {
+        GameCharControlVelocity = FVector(0.0f, 0.0f, 0.0f);
+        IsRunning = 0;
+    }
+}
+
+void AGamePawn::ReleaseController() {
+    delete Controller;
+    Controller = nullptr;
+}
+
+void AGamePawn::InitAI() {
+    AIFSMAsset = GameLevelMgr != nullptr ? GameLevelMgr->m_fsmAIMachine : nullptr;
+    ReleaseController();
+    Controller = GameAIControllerCreate(this);
+}
+
+void AGamePawn::SwitchToAIControl() {
+    bIsAIControlled = 1;
+    GameAIControllerReset(Controller);
+    if (InputHandler != nullptr) InputHandler->Disable(1);
+    DEBUG_PRINT("Switched to AI Control\n");
+}
+
+void AGamePawn::SwitchToPlayerControl() {
+    bIsAIControlled = 0;
+    if (InputHandler != nullptr) InputHandler->Disable(0);
+    DEBUG_PRINT("Switched to User Control\n");
+}
+
+void AGamePawn::SwapControlWithPawn(AGamePawn* pPawnToSwap) {
+    const int32_t FirstPadID = InputHandler != nullptr ? InputHandler->padID : -1;
+    const int32_t SecondPadID = pPawnToSwap->InputHandler != nullptr ? pPawnToSwap->InputHandler->padID : -1;
+    TargetPawn = nullptr;
+    pPawnToSwap->TargetPawn = nullptr;
+    const bool FirstPawnAI = bIsAIControlled && Controller != nullptr;
+    const bool SecondPawnAI = pPawnToSwap->bIsAIControlled && pPawnToSwap->Controller != nullptr;
+    if (FirstPawnAI && SecondPawnAI) return;
+    if (FirstPawnAI) {
+        SwitchToPlayerControl();
+        pPawnToSwap->SwitchToAIControl();
+    } else if (SecondPawnAI) {
+        pPawnToSwap->SwitchToPlayerControl();
+        SwitchToAIControl();
+    }
+    if (InputHandler != nullptr) InputHandler->SetController(SecondPadID);
+    if (pPawnToSwap->InputHandler != nullptr) pPawnToSwap->InputHandler->SetController(FirstPadID);
+    g_GameSettings.SetControllerMapping(PlayerNumber, SecondPadID);
+    g_GameSettings.SetControllerMapping(pPawnToSwap->PlayerNumber, FirstPadID);
 }

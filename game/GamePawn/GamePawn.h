@@ -457,6 +457,9 @@ struct AGameBreakableFields {
 class AActor : public BaseClass, public AActorFields {
 public:
     AActor() : AActorFields() { AddClass(TClassBit<AActor>::Bit); }
+
+    // Gravity in units per tick per tick.
+    float GetGravityZ() const { return -0.41f; }
 };
 
 class APawn : public AActor, public APawnFields {
@@ -474,12 +477,20 @@ public:
 class AZQ_Pawn : public APawn, public AZQ_PawnFields {
 public:
     AZQ_Pawn() : AZQ_PawnFields() { AddClass(TClassBit<AZQ_Pawn>::Bit); }
+
+    // The stick flag: whether the pad (or the AI) may steer the pawn.
+    int IsStickEnabled() const { return bControllerEnabled; }
+    void SetStickEnabledSuper(int bEnable) { bControllerEnabled = uint8_t(bEnable & 0xFF); }
 };
+
+class UAnimNodeSequence;
+class UGamePlayerBuff;
 
 class AGamePawn : public AZQ_Pawn, public AGamePawnFields {
 public:
     AGamePawn();
     // Every virtual stays inline, so callers built with or without run-time type information link.
+    // The AI controller goes with the pawn's other parts at the match's end (GamePawnShutdown).
     ~AGamePawn() override {
         ReleaseBuffNode();
         delete InputHandler;
@@ -557,6 +568,46 @@ public:
     void BindBuffNode();
     void ReleaseBuffNode();
 
+    // The frame step: model placement, human or AI control, lock-on, the pawn's own timers and buffs.
+    void TickSpecial(float DeltaSeconds);
+    // The weapon fade countdown: 1 on the call after the one that used up the time.
+    int TickFade(float DeltaSeconds);
+    // Handlers the animation system calls.
+    void OnChangeState();
+    void OnAnimInitNative();
+    void NativeOnAnimBegin(UAnimNodeSequence* sequence);
+    void NativeOnAnimEnd(UAnimNodeSequence* sequence);
+    // Stick switch; switching off also stops the control velocity and running.
+    void SetStickEnabled(int bEnable);
+    // Control: the AI controller every match pawn owns, and the hand-over between pad and AI.
+    void InitAI();
+    void SwitchToAIControl();
+    void SwitchToPlayerControl();
+    void SwapControlWithPawn(AGamePawn* pPawnToSwap);
+    // 1 while the pawn is coupled in a paired move.
+    int IsPuppetLinked() const { return OwningPuppetMaster != nullptr || PuppetSlavesList.Num() > 0; }
+
+    // The physics step and its parts.
+    void performPhysics(float DeltaSeconds);
+    FVector GetExtractedVelocity(float DeltaTime);
+    void SetGravity(int bEnable) { bGravity = uint8_t(bEnable & 0xFF); }
+    void KeepAboveGround() {}
+    int IsAboveGround();
+    int IsLyingOnGround() const;
+    void UpdatePhysics_Movement_Rotation(float deltaTime, FVector VelocityVec);
+
+    // Stick and AI movement.
+    void GameMovePlayer(float DeltaTime, FVector controllerDirection, int, int);
+    FVector GetResultantVectorForDirection(FVector playerDirection, FVector inputDirection);
+
+    // Movement bound to a spline on the apron or the cage.
+    FVector HandleRestrictedSplineMovement(float DeltaSeconds, FVector CurrentVelocity);
+    FVector HandleCageSplineMovement(float DeltaSeconds, FVector CurrentVelocity);
+    void GetRingAdjustedPosition(FVector& vResult) const;
+
+    // Destroys the AI controller, if any.
+    void ReleaseController();
+
     AZQ_TriggerVolume InsideVolumes;
     UZQ_InputHandler* InputHandler;
     UZQ_AnimFSMButtonTrigger ButtonTrigger;
@@ -577,6 +628,18 @@ public:
     virtual void SetSwitchedLOD(int Lod) { (void)Lod; }
     virtual int GetSwitchedLOD() { return 0; }
 };
+
+// The reaction states that mean lying on the ground.
+constexpr uint8_t EReact_FACE_UP_ON_GROUND = 10;
+constexpr uint8_t EReact_FACE_DOWN_ON_GROUND = 11;
+constexpr uint8_t EReact_FACEDOWNONGROUND_AFTERHIT = 29;
+constexpr uint8_t EReact_ON_GROUND_AFTER_WEAPON_HIT = 32;
+
+// The share of a push that a pawn of the row's class takes from a pawn of the column's class; both
+// indexed by the class (1 to 4) less one.
+extern const float CharCollisionLookup[4][4];
+// The push that Pawn1 takes away from Pawn2 along the unit normal N (pointing away from Pawn2).
+FVector DoCharCollision(AGamePawn* Pawn1, AGamePawn* Pawn2, FVector N, float penetrationDepth);
 
 // The match's wrestlers by player slot 0 to 3; null where a slot has no pawn.
 extern AGamePawn* g_Pawns[4];

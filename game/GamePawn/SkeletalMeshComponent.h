@@ -13,6 +13,7 @@ class USkeletalMesh {
 public:
     FVector Origin = FVector(0.0f, 0.0f, 0.0f);     // offset of the model from the pawn's location
     FVector RotOrigin = FVector(0.0f, 0.0f, 0.0f);  // rotation offset of the model
+    FVector Vect3Origin = FVector(0.0f, 0.0f, 0.0f);  // Origin in engine units
 };
 
 class USkeletalMeshComponent {
@@ -23,4 +24,7 @@ public:
     AActor* Owner = nullptr;  // the actor that owns the mesh: the pawn
     int32_t TickTag = 0;         // raised once per animation frame of the node tree
     int32_t CachedAtomsTag = 0;  // raised once per pose request
+    // The model's placement, from the pawn's frame tick.
+    FMatrix LocalToWorld = FMatrix::Identity;
+    FMatrix WorldToLocal = FMatrix::Identity;
 };

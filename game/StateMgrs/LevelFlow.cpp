@@ -25,6 +25,7 @@
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "game/Object.h"
@@ -220,6 +221,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
             GameLevelMgr->StartCamThread();
+            GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
             break;
         case eLevelFlow_IntroCamera:

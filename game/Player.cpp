@@ -25,6 +25,7 @@
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 
@@ -327,7 +328,9 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
     const s_Vector3 Hundredth = {0.01f, 0.01f, 0.01f, 0.0f};
     HModelUpdateMatrixAndScale(Model, Pawn->PawnMatrix, &Hundredth);
     Model->lastTime = LastTime;
-    Pawn->RotationInfo = new UGamePlayerRotation();
+    // The facing controller starts idle: one tick a turn, at most 180 degrees a tick, nothing to face.
+    Pawn->RotationInfo = new UGamePlayerRotation(Pawn);
+    Pawn->RotationInfo->TickCount = 1.0f;
 
     const s_Vector3 InstanceScale =
         Instance ? s_Vector3{Instance->scale.x, Instance->scale.y, Instance->scale.z, 0.0f} : s_Vector3{1, 1, 1, 0};

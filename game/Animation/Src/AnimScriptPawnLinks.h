@@ -1,5 +1,5 @@
 // What the script commands use of the pawn beyond its fields, until the owners of these pieces land:
-// the stat tracker's energy, the turning controller, the stick switch, the target selectors, gravity,
+// the stat tracker's energy, the stick switch, the target selectors, gravity,
 // and the current animation state as the commands read it. Each is a stand-in with the behaviour the
 // commands rely on.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePlayerRotation.h"
 #include "game/UnMiniCore/UnFName.h"
 
 // The pawn's statistics: here only its energy level.
@@ -18,16 +19,6 @@ public:
         if (Energy < 0.0f) Energy = 0.0f;
     }
     float Energy = 100.0f;
-};
-
-// The turning controller: its target is worked out on its first tick.
-class UGamePlayerRotation {
-public:
-    void Tick(float) { ++CurrentTick; }
-
-    int32_t bActive = 0;
-    int32_t CurrentTick = 0;
-    float TargetAngle = 0.0f;
 };
 
 class USkelControlAimBone;

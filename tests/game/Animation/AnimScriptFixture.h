@@ -167,7 +167,7 @@ struct PawnRig {
     UZQ_AnimNodeScriptPlayer player;
     UZQ_AnimNodePlayAnimation& anim;  // the player's own child
     UGamePawnStatTracker stats;
-    UGamePlayerRotation rotation;
+    UGamePlayerRotation rotation{&pawn};
     FAnimScriptStateView state;
     bool hasState = true;
 };

@@ -10,24 +10,9 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace {
-
-// Slot 0: wrestler 5, human; slot 1: wrestler 9, AI; the first arena; minus, 1 and Z end the match.
-std::string SinglesScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    int frame = 100;
-    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
-        for (int i = 0; i <= rows; ++i) {
-            s << frame << " remote 0 hold " << (i < rows ? "down" : "a") << "\n" << frame + 2 << " remote 0 hold\n";
-            frame += 8;
-        }
-        frame += 6;
-    }
-    s << "600 remote 0 hold minus 1 z\n604 remote 0 hold\n";
-    return s.str();
-}
 
 std::vector<std::string> MachineLines(const std::string& out) {
     std::vector<std::string> lines;
@@ -43,7 +28,7 @@ TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysAndRunsTheSameEvery
     const std::string script = std::string(dir) + "/singles.txt";
     FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs(SinglesScript().c_str(), f);
+    std::fputs(SelectorMatchScript().c_str(), f);
     std::fclose(f);
     const std::string command = std::string(TORVANE_BIN) + " --frames 900 --input " + script;
     const ProgramRun first = RunCommand(command);

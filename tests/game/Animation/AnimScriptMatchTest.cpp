@@ -11,31 +11,11 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A remote answering the selector twice (a standard singles match of wrestlers 5 and 9 in the first
-// arena, from frames 100 and 1000), each match ended by the development shortcut 500 frames later.
-std::string SelectorScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    for (int start : {100, 1000}) {
-        int frame = start;
-        auto press = [&](const char* button) {
-            s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
-            frame += 8;
-        };
-        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
-            for (int i = 0; i < rows; ++i) press("down");
-            press("a");
-            frame += 6;
-        }
-        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
-    }
-    return s.str();
-}
 
 std::vector<std::string> ScriptLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -50,7 +30,7 @@ TEST(AnimScriptMatch, EachMatchStartLoadsTheScriptFileAgain) {
     char pattern[] = "/tmp/torvane-ansmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
-    std::ofstream(dir / "selector.txt") << SelectorScript();
+    std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000});
     const ProgramRun run =
         RunCommand(std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string());
     fs::remove_all(dir);

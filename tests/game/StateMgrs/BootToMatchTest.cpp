@@ -12,30 +12,11 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A remote in slot 0 answering the selector: "Standard"; wrestler 5, model A, controller "1", AI off;
-// wrestler 9, model B, controller "2", AI on; the first arena. Each answer moves the highlight down
-// `rows` times and presses A. In the match, minus, 1 and Z held together give the match to pawn 0.
-std::string SelectorScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    int frame = 100;
-    auto press = [&](const char* button) {
-        s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
-        frame += 8;
-    };
-    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
-        for (int i = 0; i < rows; ++i) press("down");
-        press("a");
-        frame += 6;
-    }
-    s << "600 remote 0 hold minus 1 z\n604 remote 0 hold\n";
-    return s.str();
-}
 
 struct TorvaneRun : ProgramRun {
     fs::path shots;
@@ -47,7 +28,7 @@ protected:
         char pattern[] = "/tmp/torvane-boot-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Dir = pattern;
-        std::ofstream(m_Dir / "selector.txt") << SelectorScript();
+        std::ofstream(m_Dir / "selector.txt") << SelectorMatchScript();
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

@@ -1,0 +1,29 @@
+// Input scripts that drive the torvane program through the debug selector into matches.
+#pragma once
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+// A remote in slot 0 answering the selector once per start frame: "Standard"; wrestler 5, model A,
+// controller "1", AI off; wrestler 9, model B, controller "2", AI on; the first arena. Each answer moves
+// the highlight down `rows` times and presses A. 500 frames after each start, minus, 1 and Z held
+// together (the development shortcut) give the match to pawn 0.
+inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}) {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    for (const int start : starts) {
+        int frame = start;
+        auto press = [&](const char* button) {
+            s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
+            frame += 8;
+        };
+        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+            for (int i = 0; i < rows; ++i) press("down");
+            press("a");
+            frame += 6;
+        }
+        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
+    }
+    return s.str();
+}

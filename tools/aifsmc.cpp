@@ -5,16 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/NGC/NGC_Clock.h"
-#include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
-#include "platform/dvd/dvd.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/VerifyDisc.h"
 
 namespace {
 
@@ -22,15 +18,7 @@ namespace {
 bool Verify(const std::string& out, const std::string& dataDir, std::string* error) {
     AiAsset model;
     if (!AiReadAssetYaml(dataDir + "/mwfsm.yaml", &model, error)) return false;
-    HardwareColdReset();
-    ClockColdReset();
-    ThreadWarmReset(8);
-    if (!DVDHostSetRoot(out.c_str())) {
-        *error = "cannot read " + out;
-        return false;
-    }
-    FileColdReset();
-    FileWarmReset(0);
+    if (!VerifyDiscOpen(out, error)) return false;
     UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
     if (!asset) {
         *error = "AIFSM/MWFSM.BIN does not load";

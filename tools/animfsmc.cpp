@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "engine/Draw.h"
-#include "engine/NGC/NGC_Clock.h"
-#include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "GameTables.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/UnMiniCore/UnFName.h"
-#include "platform/dvd/dvd.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/VerifyDisc.h"
 
 namespace {
 
@@ -35,17 +31,9 @@ uint32_t SlotsUsed(unsigned long style, unsigned long chars, uint8_t matchType) 
 }
 
 bool Verify(const std::string& out, std::string* error) {
-    HardwareColdReset();
-    ClockColdReset();
-    ThreadWarmReset(8);
     // Names read from the files are copied into the name pool.
     FName::bExternalMemory = 0;
-    if (!DVDHostSetRoot(out.c_str())) {
-        *error = "cannot read " + out;
-        return false;
-    }
-    FileColdReset();
-    FileWarmReset(0);
+    if (!VerifyDiscOpen(out, error)) return false;
     const uint32_t base = SlotsUsed(0, 0, EMatchType_Standard);
     uint32_t worst = SlotsUsed(0x10 | 0x20 | 0x40 | 0x80, 0, EMatchType_Standard);
     uint32_t matchExtra = 0;

@@ -5,28 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/NGC/NGC_Clock.h"
-#include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
-#include "platform/dvd/dvd.h"
 #include "tools/lib/BuffParamFile.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/VerifyDisc.h"
 
 namespace {
 
 bool Verify(const std::string& out, const std::vector<uint8_t>& bytes, std::string* error) {
-    HardwareColdReset();
-    ClockColdReset();
-    ThreadWarmReset(8);
-    if (!DVDHostSetRoot(out.c_str())) {
-        *error = "cannot read " + out;
-        return false;
-    }
-    FileColdReset();
-    FileWarmReset(0);
+    if (!VerifyDiscOpen(out, error)) return false;
     return BuffVerifyLoad(bytes, error);
 }
 

@@ -7,29 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/NGC/NGC_Clock.h"
-#include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/UnMiniCore/UnFName.h"
-#include "platform/dvd/dvd.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/TuningData.h"
+#include "tools/lib/VerifyDisc.h"
 
 namespace {
 
 // Loads each file through the game's loader, writes the loaded record again and compares.
 bool Verify(const std::string& out, const std::map<std::string, std::vector<uint8_t>>& files, std::string* error) {
-    HardwareColdReset();
-    ClockColdReset();
-    ThreadWarmReset(8);
-    if (!DVDHostSetRoot(out.c_str())) {
-        *error = "cannot read " + out;
-        return false;
-    }
-    FileColdReset();
-    FileWarmReset(0);
+    if (!VerifyDiscOpen(out, error)) return false;
     for (const auto& [path, bytes] : files) {
         std::vector<uint8_t> again;
         if (path.rfind("TMPLATES/DATA", 0) == 0) {

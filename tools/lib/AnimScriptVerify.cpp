@@ -1,13 +1,9 @@
 // The script compiler's check: the written file read back by the game's loader.
 #include "tools/lib/AnimScriptVerify.h"
 
-#include "engine/NGC/NGC_Clock.h"
-#include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
-#include "engine/QorThread.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
-#include "platform/dvd/dvd.h"
+#include "tools/lib/VerifyDisc.h"
 
 bool AnsCompareLoaded(const AnsFileData& file, std::string* error) {
     if (UZQ_AnimScriptsCount != int32_t(file.sets.size())) {
@@ -51,15 +47,7 @@ bool AnsCompareLoaded(const AnsFileData& file, std::string* error) {
 }
 
 bool AnsVerifyLoad(const std::string& disc, const AnsFileData& file, std::string* error) {
-    HardwareColdReset();
-    ClockColdReset();
-    ThreadWarmReset(8);
-    if (!DVDHostSetRoot(disc.c_str())) {
-        *error = "cannot read " + disc;
-        return false;
-    }
-    FileColdReset();
-    FileWarmReset(0);
+    if (!VerifyDiscOpen(disc, error)) return false;
     AnimScriptStaticInit();
     AnimScriptStartup();
     const bool ok = AnsCompareLoaded(file, error);

@@ -21,10 +21,9 @@ protected:
         EngineKernelTest::SetUp();
         GamePawnStaticInit();  // the apron state names
         m_Pawn.PlayerNumber = 0;
-        m_Input = new UZQ_InputHandler;
+        m_Input = m_Pawn.InputHandler;
         m_Input->Disabled = 0;
         m_Input->padID = 0;
-        m_Pawn.InputHandler = m_Input;
         m_Instance.Pawn = &m_Pawn;
         m_Pawn.AnimFSM = &m_Instance;
         m_Instance.CurrentState = &m_State;
@@ -40,7 +39,7 @@ protected:
         m_Input->SignalArray[5] = y;
     }
     AGamePawn m_Pawn;
-    UZQ_InputHandler* m_Input = nullptr;  // the pawn deletes it
+    UZQ_InputHandler* m_Input = nullptr;  // the pawn's own
     AnimFSMMachineInstance m_Instance;
     AnimFSMState m_State;
 };

@@ -23,6 +23,10 @@ protected:
     void SetUp() override {
         EngineKernelTest::SetUp();
         AnimScriptStaticInit();
+        ResetRig();
+    }
+    // The animation, the pawn's facing and the script player as each case starts them.
+    void ResetRig() {
         std::memset(static_cast<void*>(&Anim), 0, sizeof Anim);
         std::memset(static_cast<void*>(Channels), 0, sizeof Channels);
         // Hips rotation, hips position (ANIM_POS), hips position (ANIM_FPOS), locator rotation.
@@ -79,7 +83,7 @@ TEST_F(PositionLocatorFixTest, TheLocatorsTurnTurnsThePawnAndTheHipsBack) {
     float FirstTurn = 0.0f, FirstHipTurn = 0.0f;
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
-        SetUp();
+        ResetRig();
         LocatorTurn(C.Locator);
         Channels[0].currentData = AboutX(C.HipNow);
         Player.FixPositionLocatorRotation();
@@ -100,7 +104,6 @@ TEST_F(PositionLocatorFixTest, TheLocatorsTurnTurnsThePawnAndTheHipsBack) {
             EXPECT_LT(Turn * FirstTurn, 0.0f);
             EXPECT_LT(HipTurn * FirstHipTurn, 0.0f);
         }
-        TearDown();
     }
 }
 
@@ -117,7 +120,7 @@ TEST_F(PositionLocatorFixTest, HipsTakeTheirCurrentPlaneExceptAnAnchoredOnlyPosi
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
-        SetUp();
+        ResetRig();
         ZQ_AnimScriptCmd_AnchorZ AnchorZ;
         ZQ_AnimScriptCmd_AnchorXY AnchorXY;
         if (C.AnchorZFirst) {
@@ -136,7 +139,6 @@ TEST_F(PositionLocatorFixTest, HipsTakeTheirCurrentPlaneExceptAnAnchoredOnlyPosi
         EXPECT_EQ(Channels[2].blend.trans.z, 0.0f);
         Script.mList.Empty();
         Script.mListTime.Empty();
-        TearDown();
     }
 }
 

@@ -88,6 +88,7 @@ TEST_F(PawnUpdateTest, SlotsFromThePlayerCountOnAreSkippedAndASkippedStartTicksN
     EXPECT_EQ(g_Pawns[2]->OldLocation.y, 0.0f);  // never passed
 
     // An empty start slot: no buff tick this frame.
+    g_Pawns[0]->ReleaseController();
     delete g_Pawns[0];
     g_Pawns[0] = nullptr;
     g_TickedAtBuffTick.clear();

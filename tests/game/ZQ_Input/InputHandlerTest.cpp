@@ -96,28 +96,27 @@ struct PairCase {
     int Expected[4];         // "DB_PUNCH_GRAB" over four ticks
 };
 
-TEST_F(InputHandlerTest, TwoButtonSignalLastsTwoTicksOnlyForAPairPressedTogether) {
-    const PairCase Cases[] = {
-        {"together", PAD_BUTTON_A | PAD_BUTTON_B, PAD_BUTTON_A | PAD_BUTTON_B, {1, 1, 0, 0}},
-        {"a tick apart", PAD_BUTTON_A, PAD_BUTTON_A | PAD_BUTTON_B, {0, 0, 0, 0}},
-    };
-    for (const PairCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        SetUp();
-        ControllerHostPad* P = GCPad(0);
-        Start();
-        P->buttons = C.First;
+class InputHandlerPairTest : public InputHandlerTest, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(InputHandlerPairTest, TwoButtonSignalLastsTwoTicksOnlyForAPairPressedTogether) {
+    const PairCase& C = GetParam();
+    SCOPED_TRACE(C.Name);
+    ControllerHostPad* P = GCPad(0);
+    Start();
+    P->buttons = C.First;
+    Step();
+    EXPECT_EQ(Sig(EButton_DB_PUNCH_GRAB), C.Expected[0]);
+    EXPECT_EQ(Sig(EButton_DB_ACTION_KICK), 0);
+    P->buttons = C.Second;
+    for (int T = 1; T < 4; ++T) {
         Step();
-        EXPECT_EQ(Sig(EButton_DB_PUNCH_GRAB), C.Expected[0]);
-        EXPECT_EQ(Sig(EButton_DB_ACTION_KICK), 0);
-        P->buttons = C.Second;
-        for (int T = 1; T < 4; ++T) {
-            Step();
-            EXPECT_EQ(Sig(EButton_DB_PUNCH_GRAB), C.Expected[T]) << "tick " << T;
-        }
-        TearDown();
+        EXPECT_EQ(Sig(EButton_DB_PUNCH_GRAB), C.Expected[T]) << "tick " << T;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, InputHandlerPairTest,
+                         testing::Values(PairCase{"together", PAD_BUTTON_A | PAD_BUTTON_B, PAD_BUTTON_A | PAD_BUTTON_B, {1, 1, 0, 0}},
+                                         PairCase{"a tick apart", PAD_BUTTON_A, PAD_BUTTON_A | PAD_BUTTON_B, {0, 0, 0, 0}}));
 
 TEST_F(InputHandlerTest, GameCubePadButtonsAndSticks) {
     ControllerHostPad* P = GCPad(0);
@@ -141,33 +140,32 @@ TEST_F(InputHandlerTest, GameCubePadButtonsAndSticks) {
     EXPECT_NE(Sig(EButton_RELEASE_STRIKE), 0);
 }
 
-TEST_F(InputHandlerTest, NunchukModesChooseTheMeaningOfA) {
-    struct ModeCase {
-        const char* Name;
-        uint32_t Held;
-        int Punch, Kick, Reversal;
-    };
-    const ModeCase Cases[] = {
-        {"normal", 0, 1, 0, 0},
-        {"Z held: shift", WPAD_BUTTON_Z, 0, 1, 0},
-        {"C held: counter", WPAD_BUTTON_C, 0, 0, 1},
-        {"both held: counter wins", WPAD_BUTTON_C | WPAD_BUTTON_Z, 0, 0, 1},
-    };
-    for (const ModeCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        SetUp();
-        ControllerHostRemote* R = Remote(0, WPAD_DEV_NUNCHUK);
-        Start();
-        R->buttons = C.Held;
-        Step();
-        R->buttons = C.Held | WPAD_BUTTON_A;
-        Step();
-        EXPECT_EQ(Sig(EButton_PUNCH) != 0, C.Punch != 0);
-        EXPECT_EQ(Sig(EButton_KICK) != 0, C.Kick != 0);
-        EXPECT_EQ(Sig(EButton_REVERSAL) != 0, C.Reversal != 0);
-        TearDown();
-    }
+struct ModeCase {
+    const char* Name;
+    uint32_t Held;
+    int Punch, Kick, Reversal;
+};
+
+class InputHandlerModeTest : public InputHandlerTest, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(InputHandlerModeTest, NunchukModesChooseTheMeaningOfA) {
+    const ModeCase& C = GetParam();
+    SCOPED_TRACE(C.Name);
+    ControllerHostRemote* R = Remote(0, WPAD_DEV_NUNCHUK);
+    Start();
+    R->buttons = C.Held;
+    Step();
+    R->buttons = C.Held | WPAD_BUTTON_A;
+    Step();
+    EXPECT_EQ(Sig(EButton_PUNCH) != 0, C.Punch != 0);
+    EXPECT_EQ(Sig(EButton_KICK) != 0, C.Kick != 0);
+    EXPECT_EQ(Sig(EButton_REVERSAL) != 0, C.Reversal != 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, InputHandlerModeTest,
+                         testing::Values(ModeCase{"normal", 0, 1, 0, 0}, ModeCase{"Z held: shift", WPAD_BUTTON_Z, 0, 1, 0},
+                                         ModeCase{"C held: counter", WPAD_BUTTON_C, 0, 0, 1},
+                                         ModeCase{"both held: counter wins", WPAD_BUTTON_C | WPAD_BUTTON_Z, 0, 0, 1}));
 
 TEST_F(InputHandlerTest, ShakingTheRemoteIsTheLeftTrigger) {
     ControllerHostRemote* R = Remote(0, WPAD_DEV_NUNCHUK);
@@ -187,30 +185,27 @@ struct StickCase {
     int Toward, Away, Left, Right;
 };
 
-TEST_F(InputHandlerTest, DirectionTestsAgainstTheFacing) {
-    // Facing +Y (the constructor's reference vector). Channel 4 is left positive.
-    const StickCase Cases[] = {
-        {"up", 0, 127, 1, 0, 0, 0},
-        {"down", 0, -127, 0, 1, 0, 0},
-        {"left", -127, 0, 0, 0, 1, 0},
-        {"right", 127, 0, 0, 0, 0, 1},
-        {"inside the dead zone", 0, 0, 0, 0, 0, 0},
-    };
-    for (const StickCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        SetUp();
-        ControllerHostPad* P = GCPad(0);
-        Start();
-        P->stickX = C.X;
-        P->stickY = C.Y;
-        Step();
-        EXPECT_EQ(Sig(EButton_TOWARD), C.Toward);
-        EXPECT_EQ(Sig(EButton_AWAY), C.Away);
-        EXPECT_EQ(Sig(EButton_CHARACTER_LEFT), C.Left);
-        EXPECT_EQ(Sig(EButton_CHARACTER_RIGHT), C.Right);
-        TearDown();
-    }
+class InputHandlerStickTest : public InputHandlerTest, public testing::WithParamInterface<StickCase> {};
+
+// Facing +Y (the constructor's reference vector). Channel 4 is left positive.
+TEST_P(InputHandlerStickTest, DirectionTestsAgainstTheFacing) {
+    const StickCase& C = GetParam();
+    SCOPED_TRACE(C.Name);
+    ControllerHostPad* P = GCPad(0);
+    Start();
+    P->stickX = C.X;
+    P->stickY = C.Y;
+    Step();
+    EXPECT_EQ(Sig(EButton_TOWARD), C.Toward);
+    EXPECT_EQ(Sig(EButton_AWAY), C.Away);
+    EXPECT_EQ(Sig(EButton_CHARACTER_LEFT), C.Left);
+    EXPECT_EQ(Sig(EButton_CHARACTER_RIGHT), C.Right);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sticks, InputHandlerStickTest,
+                         testing::Values(StickCase{"up", 0, 127, 1, 0, 0, 0}, StickCase{"down", 0, -127, 0, 1, 0, 0},
+                                         StickCase{"left", -127, 0, 0, 0, 1, 0}, StickCase{"right", 127, 0, 0, 0, 0, 1},
+                                         StickCase{"inside the dead zone", 0, 0, 0, 0, 0, 0}));
 
 TEST_F(InputHandlerTest, DeadZoneEdgeOnTheRawChannels) {
     Start();

@@ -7,6 +7,7 @@
 
 #include "game/Main.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
+#include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
 namespace {
@@ -148,6 +149,19 @@ TEST_F(PawnCommands, SetXYVelocityIsInWorldAxesAndCancelsALeap) {
     EXPECT_EQ(rig.pawn.ZQ_Velocity.x, 1.0f);
     EXPECT_EQ(rig.pawn.InterpVelocityDeltaVec.z, 2.0f);
     EXPECT_EQ(rig.pawn.TicksToInterpVelocityXY, 3.0f);
+}
+
+// The velocity a command sets is what the pawn's physics step moves it by, frame after frame.
+TEST_F(PawnCommands, SetXYVelocityMovesThePawnThroughThePhysicsStep) {
+    GiveMovementDefaults(rig.pawn);
+    rig.pawn.bGravity = 0;
+    const float StartX = rig.pawn.Location.x, StartZ = rig.pawn.Location.z;
+    MakeCmd<ZQ_AnimScriptCmd_SetXYVelocity>(Image().F32(2.0f).F32(0.0f).S32(0).Bytes())->Run(&rig.player);
+    for (int Frame = 1; Frame <= 3; ++Frame) {
+        rig.pawn.performPhysics(1.0f / 60.0f);
+        EXPECT_NEAR(rig.pawn.Location.x - StartX, 2.0f * float(Frame), 1e-4f) << "frame " << Frame;
+        EXPECT_NEAR(rig.pawn.Location.z, StartZ, 1e-4f);
+    }
 }
 
 TEST_F(PawnCommands, SetZVelocityRampsAgainstGravity) {

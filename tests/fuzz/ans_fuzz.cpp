@@ -46,10 +46,8 @@ void PlayAll() {
             USkeletalMeshComponent mesh;
             mesh.Owner = &pawn;
             pawn.Mesh = &mesh;
-            UZQ_AnimNodePlayAnimation anim;
-            UZQ_AnimNodeScriptPlayer player;
+            UZQ_AnimNodeScriptPlayer player;  // plays through its own play-animation child
             player.SkelComponent = &mesh;
-            new (player.Children) FAnimBlendChild{&anim};
             FName name = set->mList(s)->mName;
             player.SetScript(name, 0, set->mList(s));
             for (int tick = 0; tick < 60 && player.mScript; ++tick) {

@@ -10,6 +10,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
@@ -124,6 +125,15 @@ void GamePawnShutdown() {
         ThreadKill(GamePawnUpdateThreadPtr);
         GamePawnUpdateThreadPtr = nullptr;
     }
+}
+
+void (*g_GameActiveBuffManagerTickWatcher)(float) = nullptr;
+
+// The match's pooled buffs, once a frame right after the leading pawn's frame tick. The manager exists
+// once a wrestler has bound its buff node; before that there is nothing to tick.
+void GameActiveBuffManagerTick(float DeltaSeconds) {
+    if (g_GameActiveBuffManagerTickWatcher) g_GameActiveBuffManagerTickWatcher(DeltaSeconds);
+    if (GameActiveBuffManager::m_pInstance != nullptr) GameActiveBuffManager::m_pInstance->Tick(DeltaSeconds);
 }
 
 void GamePawnUpdateThread(s_thread*, void*) {

@@ -47,6 +47,9 @@ extern s_thread* GamePawnUpdateThreadPtr;
 void GamePawnStartup();
 // Destroys the pawns and removes the task.
 void GamePawnShutdown();
+// The buff manager's frame tick, and a watcher told of each one (for checking the frame's order).
+void GameActiveBuffManagerTick(float DeltaSeconds);
+extern void (*g_GameActiveBuffManagerTickWatcher)(float DeltaSeconds);
 void GamePawnUpdateThread(s_thread* thread, void* record);
 
 // The capsule handed to the cloth and rope code, in engine units.

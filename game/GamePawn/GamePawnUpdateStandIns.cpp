@@ -56,10 +56,6 @@ void PawnProcessAttackCollisionEvents(AGamePawn*) {}
 void PawnCheckCollision(AGamePawn*, AGamePawn*) {}
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
-void (*g_GameActiveBuffManagerTickWatcher)(float) = nullptr;
-void GameActiveBuffManagerTick(float DeltaSeconds) {
-    if (g_GameActiveBuffManagerTickWatcher) g_GameActiveBuffManagerTickWatcher(DeltaSeconds);
-}
 void PawnStatTrackerTick(AGamePawn*, float) {}
 float PawnStatTrackerMaxEnergy(AGamePawn*) { return 100.0f; }
 void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {

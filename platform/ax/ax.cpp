@@ -2,7 +2,10 @@
 // callback and the audio address space.
 #include "platform/ax/ax.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
+#include <new>
 
 #include "platform/ai/ai.h"
 #include "platform/os/ByteOrder.h"
@@ -110,9 +113,17 @@ __attribute__((target_clones("avx2", "default"))) uint32_t DecodePcmRun(AXVPB* v
         if (inBlock < count) count = inBlock;
         const uint8_t* p = block.host + (first - block.start);
         int32_t* o = out + i;
-        if (pcm16)
-            for (uint32_t k = 0; k < count; ++k) o[k] = BeReadS16(p + k * 2);
-        else
+        if (pcm16) {
+            // Eight samples at a time: bytes swapped, then sign-extended to 32 bits.
+            uint32_t k = 0;
+            for (; k + 8 <= count; k += 8) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * 2));
+                x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k + 4), _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16));
+            }
+            for (; k < count; ++k) o[k] = BeReadS16(p + k * 2);
+        } else
             for (uint32_t k = 0; k < count; ++k) o[k] = int32_t(int8_t(p[k])) * 256;
         i += count;
         const uint32_t last = a + count - 1;
@@ -202,20 +213,26 @@ struct AdpcmCursor {
         }
     }
     void Decode(const uint8_t* p, uint32_t todo) {
+        // The history is worked in locals: the output is int32_t too, so stores through it would
+        // otherwise send the history through memory on every step.
         int32_t* o = out + i;
+        int32_t h1 = yn1, h2 = yn2;
+        const int64_t k1 = c1, k2 = c2;
         if (todo == 14) {
             int32_t term[14];
             FrameTerms(p, term);
-            for (int k = 0; k < 14; ++k) o[k] = AdpcmStep(term[k], c1, c2, yn1, yn2);
-            return;
+            for (int k = 0; k < 14; ++k) o[k] = AdpcmStep(term[k], k1, k2, h1, h2);
+        } else {
+            for (uint32_t k = 0; k < todo; ++k) {
+                const uint32_t nibbleAddress = a + k;
+                const uint8_t byte = p[((nibbleAddress) >> 1) - (a >> 1)];
+                int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
+                nibble -= (nibble & 8) << 1;
+                o[k] = AdpcmStep(nibble * scale2048 + 1024, k1, k2, h1, h2);
+            }
         }
-        for (uint32_t k = 0; k < todo; ++k) {
-            const uint32_t nibbleAddress = a + k;
-            const uint8_t byte = p[((nibbleAddress) >> 1) - (a >> 1)];
-            int32_t nibble = (nibbleAddress & 1) ? (byte & 15) : (byte >> 4);
-            nibble -= (nibble & 8) << 1;
-            o[k] = AdpcmStep(nibble * scale2048 + 1024, c1, c2, yn1, yn2);
-        }
+        yn1 = h1;
+        yn2 = h2;
     }
     // Moves on past a decoded piece: at the end address a looping voice goes to its loop address and
     // any other voice stops there.
@@ -260,40 +277,147 @@ uint32_t DecodeRun(AXVPB* v, int32_t* out, uint32_t n) {
     return c.Finish();
 }
 
-// Two ADPCM voices' runs side by side; the counts decoded go to gotA and gotB.
-void DecodeAdpcmPair(AXVPB* va, int32_t* outA, uint32_t nA, uint32_t* gotA, AXVPB* vb, int32_t* outB, uint32_t nB,
-                     uint32_t* gotB) {
-    AdpcmCursor a(va, outA, nA), b(vb, outB, nB);
-    const uint8_t *pa = nullptr, *pb = nullptr;
-    uint32_t ta = a.Next(&pa), tb = b.Next(&pb);
-    // Pieces that are not whole frames are decoded alone, while the other voice's whole frame waits.
-    while (ta || tb) {
-        if (ta == 14 && tb == 14) {
-            int32_t termA[14], termB[14];
-            a.FrameTerms(pa, termA);
-            b.FrameTerms(pb, termB);
-            int32_t* oa = a.out + a.i;
-            int32_t* ob = b.out + b.i;
-            for (int k = 0; k < 14; ++k) {
-                oa[k] = AdpcmStep(termA[k], a.c1, a.c2, a.yn1, a.yn2);
-                ob[k] = AdpcmStep(termB[k], b.c1, b.c2, b.yn1, b.yn2);
+// Up to eight ADPCM voices' runs side by side. Whole frames whose sums provably fit 32 bits are decoded
+// together in 16-bit lanes: one multiply-add gives c1 * yn1 + c2 * yn2 for four voices, and the
+// saturating pack to 16 bits is the decoder's clamp, so the values are those of the 64-bit step. Any
+// other piece (a partial frame, or a frame whose predictor could overflow 32 bits) is decoded alone.
+constexpr int kAdpcmLanes = 8;
+
+struct AdpcmRun {
+    AdpcmCursor* c;
+    const uint8_t* p = nullptr;
+    uint32_t todo = 0;
+};
+
+// Whether every step of a frame fits 32 bits: |c1 yn1 + c2 yn2| <= (|c1| + |c2|) 32768, and a nibble term
+// lies within 8 * scale * 2048 + 1024.
+bool FrameFits32(const AdpcmCursor& c) {
+    const int64_t c1 = c.c1 < 0 ? -c.c1 : c.c1, c2 = c.c2 < 0 ? -c.c2 : c.c2;
+    return (c1 + c2) * 32768 + 8 * int64_t(c.scale2048) + 1024 < (int64_t(1) << 31);
+}
+
+// Transposes a 4x4 block of int32: rows r0..r3 become columns.
+inline void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+    r0 = _mm_unpacklo_epi64(t0, t1);
+    r1 = _mm_unpackhi_epi64(t0, t1);
+    r2 = _mm_unpacklo_epi64(t2, t3);
+    r3 = _mm_unpackhi_epi64(t2, t3);
+}
+
+// A whole frame's 16 nibbles, header byte first, as the terms (nibble << scale) * 2048 + 1024; the
+// frame's 14 sample terms are entries 2..15.
+inline void FrameTermsWide(const uint8_t* frame, int32_t shift, __m128i* terms) {
+    const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(frame)), _mm_setzero_si128());
+    const __m128i hi = _mm_srai_epi16(_mm_slli_epi16(x, 8), 12);
+    const __m128i lo = _mm_srai_epi16(_mm_slli_epi16(x, 12), 12);
+    const __m128i n0 = _mm_unpacklo_epi16(hi, lo), n1 = _mm_unpackhi_epi16(hi, lo);
+    const __m128i count = _mm_cvtsi32_si128(shift), bias = _mm_set1_epi32(1024);
+    terms[0] = _mm_add_epi32(_mm_sll_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(n0, n0), 16), count), bias);
+    terms[1] = _mm_add_epi32(_mm_sll_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(n0, n0), 16), count), bias);
+    terms[2] = _mm_add_epi32(_mm_sll_epi32(_mm_srai_epi32(_mm_unpacklo_epi16(n1, n1), 16), count), bias);
+    terms[3] = _mm_add_epi32(_mm_sll_epi32(_mm_srai_epi32(_mm_unpackhi_epi16(n1, n1), 16), count), bias);
+}
+
+// One whole frame of `lanes` voices (at most eight) in two groups of four 16-bit lanes. Terms and
+// outputs change between a voice's order and the lanes' order by 4x4 transposes.
+void DecodeFramesTogether(AdpcmRun* const* runs, int lanes) {
+    __m128i term[16][2];  // term[k + 2][group]: lane order
+    __m128i byLane[kAdpcmLanes][4];
+    alignas(16) int32_t coef[kAdpcmLanes] = {};
+    alignas(16) int16_t y1[kAdpcmLanes] = {}, y2[kAdpcmLanes] = {};
+    for (int l = 0; l < kAdpcmLanes; ++l) {
+        if (l >= lanes) {
+            byLane[l][0] = byLane[l][1] = byLane[l][2] = byLane[l][3] = _mm_setzero_si128();
+            continue;
+        }
+        const AdpcmCursor& c = *runs[l]->c;
+        // Blocks start 256-aligned, so the header byte before a whole frame lies in the same block.
+        FrameTermsWide(runs[l]->p - 1, int32_t(c.ps & 15) + 11, byLane[l]);
+        coef[l] = int32_t(uint32_t(uint16_t(c.c1)) | uint32_t(uint16_t(c.c2)) << 16);
+        y1[l] = int16_t(c.yn1);
+        y2[l] = int16_t(c.yn2);
+    }
+    for (int g = 0; g < 2; ++g)
+        for (int j = 0; j < 4; ++j) {
+            __m128i r0 = byLane[g * 4][j], r1 = byLane[g * 4 + 1][j], r2 = byLane[g * 4 + 2][j], r3 = byLane[g * 4 + 3][j];
+            Transpose4(r0, r1, r2, r3);
+            term[j * 4][g] = r0;
+            term[j * 4 + 1][g] = r1;
+            term[j * 4 + 2][g] = r2;
+            term[j * 4 + 3][g] = r3;
+        }
+    const __m128i coefA = _mm_load_si128(reinterpret_cast<const __m128i*>(coef));
+    const __m128i coefB = _mm_load_si128(reinterpret_cast<const __m128i*>(coef + 4));
+    const __m128i ys1 = _mm_load_si128(reinterpret_cast<const __m128i*>(y1));
+    const __m128i ys2 = _mm_load_si128(reinterpret_cast<const __m128i*>(y2));
+    // Each group keeps yn1 and yn2 as four int16 in the low half of a register.
+    __m128i a1 = ys1, a2 = ys2;
+    __m128i b1 = _mm_srli_si128(ys1, 8), b2 = _mm_srli_si128(ys2, 8);
+    __m128i out[16][2];
+    out[14][0] = out[14][1] = out[15][0] = out[15][1] = _mm_setzero_si128();
+    for (int k = 0; k < 14; ++k) {
+        const __m128i sa = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a1, a2), coefA), term[k + 2][0]);
+        const __m128i sb = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(b1, b2), coefB), term[k + 2][1]);
+        const __m128i na = _mm_packs_epi32(_mm_srai_epi32(sa, 11), _mm_setzero_si128());
+        const __m128i nb = _mm_packs_epi32(_mm_srai_epi32(sb, 11), _mm_setzero_si128());
+        a2 = a1;
+        a1 = na;
+        b2 = b1;
+        b1 = nb;
+        out[k][0] = _mm_srai_epi32(_mm_unpacklo_epi16(na, na), 16);
+        out[k][1] = _mm_srai_epi32(_mm_unpacklo_epi16(nb, nb), 16);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(y1), _mm_unpacklo_epi64(a1, b1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(y2), _mm_unpacklo_epi64(a2, b2));
+    for (int g = 0; g * 4 < lanes; ++g)
+        for (int j = 0; j < 4; ++j) {
+            __m128i r0 = out[j * 4][g], r1 = out[j * 4 + 1][g], r2 = out[j * 4 + 2][g], r3 = out[j * 4 + 3][g];
+            Transpose4(r0, r1, r2, r3);
+            const __m128i rows[4] = {r0, r1, r2, r3};
+            for (int c = 0; c < 4 && g * 4 + c < lanes; ++c) {
+                AdpcmCursor& cur = *runs[g * 4 + c]->c;
+                __m128i* o = reinterpret_cast<__m128i*>(cur.out + cur.i + j * 4);
+                if (j < 3)
+                    _mm_storeu_si128(o, rows[c]);
+                else
+                    _mm_storel_epi64(o, rows[c]);
             }
-            a.Advance(14);
-            b.Advance(14);
-            ta = a.Next(&pa);
-            tb = b.Next(&pb);
-        } else if (ta != 0 && (ta != 14 || tb == 0)) {
-            a.Decode(pa, ta);
-            a.Advance(ta);
-            ta = a.Next(&pa);
-        } else {
-            b.Decode(pb, tb);
-            b.Advance(tb);
-            tb = b.Next(&pb);
+        }
+    for (int l = 0; l < lanes; ++l) {
+        runs[l]->c->yn1 = y1[l];
+        runs[l]->c->yn2 = y2[l];
+    }
+}
+
+// The runs of `count` ADPCM voices (at most eight); each cursor's count decoded is in its `i`.
+void DecodeAdpcmGroup(AdpcmCursor* cursors, int count) {
+    AdpcmRun runs[kAdpcmLanes];
+    for (int n = 0; n < count; ++n) {
+        runs[n].c = &cursors[n];
+        runs[n].todo = cursors[n].Next(&runs[n].p);
+    }
+    for (;;) {
+        AdpcmRun* together[kAdpcmLanes];
+        int lanes = 0;
+        for (int n = 0; n < count; ++n) {
+            AdpcmRun& r = runs[n];
+            // Pieces that cannot join the lanes are decoded alone until a whole frame comes up.
+            while (r.todo != 0 && (r.todo != 14 || !FrameFits32(*r.c))) {
+                r.c->Decode(r.p, r.todo);
+                r.c->Advance(r.todo);
+                r.todo = r.c->Next(&r.p);
+            }
+            if (r.todo != 0) together[lanes++] = &r;
+        }
+        if (lanes == 0) break;
+        DecodeFramesTogether(together, lanes);
+        for (int l = 0; l < lanes; ++l) {
+            together[l]->c->Advance(14);
+            together[l]->todo = together[l]->c->Next(&together[l]->p);
         }
     }
-    *gotA = a.Finish();
-    *gotB = b.Finish();
 }
 
 // A voice's share of one frame: its input samples (the two it starts between, then those it moves
@@ -389,34 +513,37 @@ __attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame*
     v->frac = uint32_t((uint64_t(start) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
 }
 
-bool IsPairableAdpcm(const VoiceFrame& f) {
+bool IsGroupableAdpcm(const VoiceFrame& f) {
     return NeedsInput(f) && !f.v->inputEnded && f.v->addr.format == AX_PB_FORMAT_ADPCM;
 }
 
-// Mixes every running voice into the sums, ADPCM voices two at a time.
+// Decodes the gathered ADPCM voices together and mixes them.
+void FlushAdpcmGroup(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
+    alignas(AdpcmCursor) unsigned char storage[kAdpcmLanes][sizeof(AdpcmCursor)];
+    AdpcmCursor* cursors = reinterpret_cast<AdpcmCursor*>(storage);
+    for (int n = 0; n < count; ++n) new (&cursors[n]) AdpcmCursor(frames[n].v, frames[n].in + 2, frames[n].steps);
+    DecodeAdpcmGroup(cursors, count);
+    for (int n = 0; n < count; ++n) EndVoiceFrame(&frames[n], cursors[n].Finish(), accL, accR);
+}
+
+// Mixes every running voice into the sums, ADPCM voices up to eight at a time.
 void MixVoices(int32_t* accL, int32_t* accR) {
-    VoiceFrame frames[2];
-    int pending = 0;  // a pairable ADPCM voice waiting for a partner in frames[0]
+    VoiceFrame frames[kAdpcmLanes];
+    int pending = 0;  // groupable ADPCM voices gathered in frames[0..pending)
     for (AXVPB& v : s_Voices) {
         if (v.priority == 0 || v.state != AX_PB_STATE_RUN) continue;
         VoiceFrame& f = frames[pending];
         if (!BeginVoiceFrame(&v, &f)) continue;
-        if (!IsPairableAdpcm(f)) {
+        if (!IsGroupableAdpcm(f)) {
             EndVoiceFrame(&f, NeedsInput(f) ? DecodeRun(f.v, f.in + 2, f.steps) : 0, accL, accR);
             continue;
         }
-        if (pending == 0) {
-            pending = 1;
-            continue;
+        if (++pending == kAdpcmLanes) {
+            FlushAdpcmGroup(frames, pending, accL, accR);
+            pending = 0;
         }
-        uint32_t gotA = 0, gotB = 0;
-        DecodeAdpcmPair(frames[0].v, frames[0].in + 2, frames[0].steps, &gotA, frames[1].v, frames[1].in + 2,
-                        frames[1].steps, &gotB);
-        EndVoiceFrame(&frames[0], gotA, accL, accR);
-        EndVoiceFrame(&frames[1], gotB, accL, accR);
-        pending = 0;
     }
-    if (pending) EndVoiceFrame(&frames[0], DecodeRun(frames[0].v, frames[0].in + 2, frames[0].steps), accL, accR);
+    if (pending) FlushAdpcmGroup(frames, pending, accL, accR);
 }
 
 // ---- The first mixer, one sample and one byte at a time: the reference the mixer above is checked

@@ -1,6 +1,7 @@
 // The mixer against the first, sample-at-a-time mixer it replaced: the same frames and the same voice
 // state, frame by frame, for mixes of DSP-ADPCM, PCM16 and PCM8 voices that loop, end, run out of audio
-// memory, clamp, and play at every kind of pitch and level.
+// memory, clamp, and play at every kind of pitch and level; and mixes of ADPCM voices alone, which the
+// mixer decodes several at a time.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,7 +53,7 @@ protected:
             at += (size + 255) & ~255u;
 
             VoiceSetup s = {};
-            const uint32_t kind = Next() % 3;
+            const uint32_t kind = m_AdpcmOnly ? 0 : Next() % 3;
             s.addr.format = kind == 0 ? AX_PB_FORMAT_ADPCM : kind == 1 ? AX_PB_FORMAT_PCM16 : AX_PB_FORMAT_PCM8;
             const uint32_t unitsPerByte = kind == 0 ? 2 : 1;
             const uint32_t units = kind == 1 ? size / 2 : size * unitsPerByte;
@@ -108,14 +109,16 @@ protected:
 
     uint8_t* m_Memory = nullptr;
     uint32_t m_Seed = 1;
+    bool m_AdpcmOnly = false;  // every voice DSP-ADPCM: the decoder's widest groups
     std::vector<const uint8_t*> m_Blocks;
     std::vector<VoiceSetup> m_Setups;
 };
 
 TEST_P(AxMixerReferenceTest, MixesTheSameFramesAndVoiceStatesAsTheReferenceMixer) {
     const int voices = GetParam();
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
+    for (uint32_t seed = 1; seed <= 9; ++seed) {
         m_Seed = seed * 7919u + uint32_t(voices);
+        m_AdpcmOnly = seed > 6;
         for (const uint8_t* b : m_Blocks) AXAudioUnmap(b);
         m_Blocks.clear();
         m_Setups.clear();

@@ -355,10 +355,10 @@ bool s_NeedLod = false;
 // unswapped texel and a coordinate not divided by q); then any number of stages that multiply the previous
 // colour and alpha by a constant (a map that is not loaded reads as white, a register no stage writes, a
 // konstant, one, half, zero, an absent rasterised colour) -- the engine's sprite, font and UI states, whose
-// second stage is the stencil layer with no stencil map loaded; no fog, or fog whose depth is the same over
-// the triangle (2D drawing: the weight is taken once per triangle, a triangle whose depth varies takes the
-// reference pipeline); a colour frame buffer without alpha, colour writes on, and no blending or
-// source-alpha blending; any depth and alpha compare. They compute exactly
+// second stage is the stencil layer with no stencil map loaded; any fog (over a triangle of one depth, as in
+// 2D drawing, its weight is taken once per triangle; otherwise per pixel); a colour frame buffer without
+// alpha, colour writes on, and no blending, source-alpha blending or additive blending (factors one and
+// one, as the glow passes draw); any depth and alpha compare. They compute exactly
 // what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
 // once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
 // level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
@@ -367,6 +367,7 @@ enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
 bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
 bool s_FastBlend = false;
+bool s_FastAdd = false;  // the blend adds source and frame buffer (factors one and one)
 bool s_AlphaPass[256];
 bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
@@ -842,7 +843,7 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     Scan sc = whole;
     for (int i = 0; i < 3; ++i) sc.rowStart[i] += int64_t(y0 - whole.y0) * sc.stepY[i];
     sc.y0 = y0, sc.y1 = y1;
-    if (s_Fast != FAST_NONE && (!s_FastFog || (planes.dn[1] == 0.0f && planes.dn[2] == 0.0f))) {
+    if (s_Fast != FAST_NONE) {
         PickFastTriangle(planes.perspective)(sc, planes);
         return;
     }
@@ -1053,7 +1054,8 @@ void PrepareLayout(int vertices) {
     const bool noBlend = g->blendType == GX_BM_NONE;
     const bool alphaBlend =
         g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;
-    if (!noBlend && !alphaBlend) return;
+    const bool addBlend = g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_ONE && g->blendDst == GX_BL_ONE;
+    if (!noBlend && !alphaBlend && !addBlend) return;
     const TevStage& t = g->tev[0];
     const CompiledStage& cs = s_Layout.stage[0];
     const uint8_t identity[4] = {0, 1, 2, 3};
@@ -1091,7 +1093,8 @@ void PrepareLayout(int vertices) {
         }
         s_Fast = FAST_MODULATE;
     }
-    s_FastBlend = alphaBlend;
+    s_FastBlend = alphaBlend || addBlend;
+    s_FastAdd = addBlend;
 }
 
 }  // namespace

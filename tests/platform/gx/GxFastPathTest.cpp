@@ -1,7 +1,8 @@
 // The specialised pixel loops give exactly what the general pipeline gives, on random scenes: every texture
 // format, both filters, every wrap mode, maps small enough to be decoded for a primitive and maps read in
 // place, depth on and off, blending, alpha compare, scissoring, flat colours and depths, the sprite and
-// text states (stages after the first that multiply by a constant, fog over triangles of one depth), and
+// text states (stages after the first that multiply by a constant), fog over triangles of one depth and
+// of varying depth, and
 // the maps and states the fast paths must leave to the general pipeline.
 #include <cmath>
 #include <random>
@@ -16,6 +17,7 @@ namespace {
 struct FastCase {
     std::string name;
     bool textured = false, blended = false, perspective = false, depthAfterTexture = false, alphaTest = false;
+    bool additive = false;  // blended with factors one and one
     GXTexFmt format = GX_TF_RGBA8;
     uint16_t width = 16, height = 16;  // 16 x 16 is decoded for a one-triangle primitive, 64 x 32 is not
     GXTexWrapMode wrapS = GX_REPEAT, wrapT = GX_MIRROR;
@@ -80,6 +82,7 @@ public:
         if (c.scissor) GXSetScissor(9, 14, 61, 50);
         if (c.textured) LoadTexture(c);
         if (c.blended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
         if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
         if (!c.after.empty()) {
@@ -210,6 +213,13 @@ std::vector<FastCase> Cases() {
     add(Textured("RepeatPowerOfTwoNear"),
         [](FastCase& c) { c.width = 16, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
 
+    // Additive blending (the glow passes), saturating where the sums pass 255.
+    add(flat, [](FastCase& c) { c.name = "FlatAdditive", c.additive = c.alphaTest = true; });
+    add(Textured("TexturedAdditiveFogVaryingDepth"), [](FastCase& c) {
+        c.additive = true, c.fog = GX_FOG_ORTHO_LIN, c.fogStart = 0.3f, c.fogEnd = 0.7f, c.fogFar = 1.0f;
+    });
+    add(Textured("PerspectiveAdditive"), [](FastCase& c) { c.additive = c.perspective = c.depthAfterTexture = true; });
+
     // Pixel-pipeline variations.
     add(Textured("DepthOff"), [](FastCase& c) { c.depthOff = true; });
     add(Textured("DepthOffBlended"), [](FastCase& c) { c.depthOff = c.blended = true; });
@@ -255,12 +265,29 @@ std::vector<FastCase> Cases() {
         c.blended = true;
     });
     add(Textured("ConstantStagesZero"), [&](FastCase& c) { c.after = {{GX_CC_ZERO, GX_CA_ZERO}}; });
-    // What stays with the general pipeline: a stencil map that is loaded, fog over a triangle whose depth
-    // varies, a second stage that reads the rasterised colour.
-    add(Textured("StencilMapLoaded"), [&](FastCase& c) { c.after = stencil, c.loadMap7 = c.blended = true; });
+    // Fog over triangles whose depth varies: a weight per pixel, in every kind of fog, on untextured
+    // (the arena's lit geometry), textured, perspective and blended triangles.
     add(Textured("FogVaryingDepth"), [&](FastCase& c) {
         c.after = stencil, c.fog = GX_FOG_ORTHO_LIN, c.fogStart = 0.3f, c.fogEnd = 0.7f, c.fogFar = 1.0f;
     });
+    add(flat, [&](FastCase& c) {
+        c.name = "UntexturedFogVaryingDepth", c.fog = GX_FOG_PERSP_LIN;
+        c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(Textured("PerspectiveFogExp"), [&](FastCase& c) {
+        c.perspective = c.blended = true, c.fog = GX_FOG_PERSP_EXP;
+        c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(Textured("FogRevExp2AlphaTested"), [&](FastCase& c) {
+        c.alphaTest = c.depthAfterTexture = true, c.fog = GX_FOG_ORTHO_REVEXP2;
+        c.fogStart = 0.2f, c.fogEnd = 0.8f, c.fogFar = 1.0f;
+    });
+    add(Textured("FogRevExpStep"), [&](FastCase& c) {
+        c.blended = true, c.fog = GX_FOG_PERSP_REVEXP, c.fogStart = c.fogEnd = 1.0f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    // What stays with the general pipeline: a stencil map that is loaded, a second stage that reads the
+    // rasterised colour.
+    add(Textured("StencilMapLoaded"), [&](FastCase& c) { c.after = stencil, c.loadMap7 = c.blended = true; });
     add(Textured("SecondStageReadsColour"),
         [&](FastCase& c) { c.after = {{GX_CC_RASC, GX_CA_RASA}}, c.afterChannel = GX_COLOR0A0; });
 

@@ -19,10 +19,6 @@ void GameAIControllerTick(AGameAIController*, float) {}
 void GameAIControllerReset(AGameAIController*) {}
 void GameAIControllerOnAnimEndNotify(AGameAIController*) {}
 
-int ScriptPlayerOnBreakOutClearOverrides(UZQ_AnimNodeScriptPlayer*) { return 0; }
-void ScriptPlayerClearInterpOverrides(UZQ_AnimNodeScriptPlayer*) {}
-void ScriptPlayerApplyPendingSetAnims(UZQ_AnimNodeScriptPlayer*) {}
-void ScriptPlayerTickAnim(UZQ_AnimNodeScriptPlayer*, float, float) {}
 void PawnUpdateSkelPose(AGamePawn*, float) {}
 
 

@@ -1,6 +1,6 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind, the AI controller's hooks, the script
-// player's frame, the skeleton pose, the hit exchange, the stat tracker, lock-on and
+// in one place: the pad's controller kind, the AI controller's hooks, the
+// skeleton pose, the hit exchange, the stat tracker, lock-on and
 // the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
@@ -11,7 +11,6 @@
 
 class AGamePawn;
 class AGameAIController;
-class UZQ_AnimNodeScriptPlayer;
 class AGameWeapon;
 
 // The four weapon slots; empty until the weapon system places weapons.
@@ -36,11 +35,7 @@ void GameAIControllerTick(AGameAIController* Controller, float DeltaSeconds);
 void GameAIControllerReset(AGameAIController* Controller);
 void GameAIControllerOnAnimEndNotify(AGameAIController* Controller);
 
-// The script player's frame.
-int ScriptPlayerOnBreakOutClearOverrides(UZQ_AnimNodeScriptPlayer* Player);
-void ScriptPlayerClearInterpOverrides(UZQ_AnimNodeScriptPlayer* Player);
-void ScriptPlayerApplyPendingSetAnims(UZQ_AnimNodeScriptPlayer* Player);
-void ScriptPlayerTickAnim(UZQ_AnimNodeScriptPlayer* Player, float DeltaSeconds, float TotalWeight);
+// The skeleton pose.
 void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 
 // Combat, buffs, statistics, lock-on and the match checks.

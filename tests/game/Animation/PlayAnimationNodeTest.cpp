@@ -92,7 +92,9 @@ TEST(PlayAnimationNode, RestartReadsTheStartAndTheDesiredLengthFromTheMachinesVa
         EXPECT_EQ(Node.VariableRateModification, c.RateModification) << c.Name;
         EXPECT_EQ(Node.Rate, 1.0f) << c.Name;
         EXPECT_EQ(Node.bPlaying, 1) << c.Name;
-        if (c.HasComponent) EXPECT_EQ(Component.FindVariable(Output, 0)->FloatStorage[0], c.Public) << c.Name;
+        if (c.HasComponent) {
+            EXPECT_EQ(Component.FindVariable(Output, 0)->FloatStorage[0], c.Public) << c.Name;
+        }
     }
 }
 

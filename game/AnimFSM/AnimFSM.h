@@ -88,6 +88,11 @@ public:
     uint8_t bIsCAPState;
     // The aim template names of the state's aim-bone controls (bHasAimData of them).
     FName* AimTemplateNames;
+    // Per player slot, the state's aim-bone controls made from those templates (bHasAimData a slot),
+    // built the first time the slot's pawn asks for them; each pawn aims with controls of its own.
+    class USkelControlAimBone** AimBoneControls;
+    USkelControlAimBone** AimBoneControlsFor(uint8_t Slot);
+    void FreeAimBoneControls();
     // Whether ScriptName and ScriptId are this state's own (a variant may share those of its base).
     uint8_t bOwnsScripts;
 };

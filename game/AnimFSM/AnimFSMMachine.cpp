@@ -119,6 +119,7 @@ AnimFSMState::AnimFSMState() {
     pOverrideAnimTree = nullptr;
     bIsCAPState = 0;
     AimTemplateNames = nullptr;
+    AimBoneControls = nullptr;
     bOwnsScripts = 0;
 }
 
@@ -154,6 +155,7 @@ AnimFSMState::~AnimFSMState() {
         delete[] ScriptName;
         delete[] ScriptId;
     }
+    FreeAimBoneControls();
     delete[] AimTemplateNames;
     for (int32_t i = 0; i < SlaveTriggers.Num(); ++i) delete SlaveTriggers(i);
     for (int32_t i = 0; i < SecondarySlaveTriggers.Num(); ++i) delete SecondarySlaveTriggers(i);
@@ -228,6 +230,7 @@ void AnimFSMState::SwapContents(AnimFSMState& Other) {
     std::swap(pOverrideAnimTree, Other.pOverrideAnimTree);
     std::swap(bIsCAPState, Other.bIsCAPState);
     std::swap(AimTemplateNames, Other.AimTemplateNames);
+    std::swap(AimBoneControls, Other.AimBoneControls);
     std::swap(bOwnsScripts, Other.bOwnsScripts);
 }
 

@@ -163,6 +163,9 @@ TEST_F(AnscLoad, TheSampleScriptsLoadAsWritten) {
     ASSERT_NE(FindAnimScript(walk), nullptr);
     // A compiled chain runs as written: CoinFlip jumps to one of its two targets.
     PawnRig rig;
+    // Without a play-animation child the jump starts no animation: only the time line moves over.
+    rig.pawn.CurrentAnimSeq = nullptr;
+    rig.player.RemoveChildAnimPlayer(0);
     FName coin("CoinFlip");
     rig.player.mScript = FindAnimScript(coin);
     float t = 0.0f, d = 1.0f / 60.0f;

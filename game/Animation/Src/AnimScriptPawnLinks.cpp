@@ -1,13 +1,25 @@
 // The pawn links the script commands use until their owners land.
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 
+#include "game/AnimFSM/AnimFSM.h"
+
 namespace {
 
-FAnimScriptStateView* NoState(AGamePawn*) { return nullptr; }
+// The pawn's current machine state with the state's aim controls of the pawn's slot.
+FAnimScriptStateView* MachineState(AGamePawn* pawn) {
+    static FAnimScriptStateView Views[4];
+    AnimFSMState* State = pawn->AnimFSM ? pawn->AnimFSM->CurrentState : nullptr;
+    if (!State) return nullptr;
+    FAnimScriptStateView& View = Views[pawn->PlayerNumber & 3];
+    View.InternalName = State->InternalName;
+    View.bHasAimData = State->bHasAimData;
+    View.AimBoneControls = State->AimBoneControlsFor(uint8_t(pawn->PlayerNumber));
+    return &View;
+}
 
 }  // namespace
 
-FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn) = NoState;
+FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn) = MachineState;
 
 void AnimScriptSetStickEnabled(AGamePawn* pawn, int bEnable) {
     pawn->bControllerEnabled = uint8_t(bEnable);

@@ -29,8 +29,7 @@ struct FAnimScriptStateView {
     USkelControlAimBone** AimBoneControls = nullptr;
 };
 // The current state of a pawn's animation state machine; null when it has no machine or no state.
-// Until the machine's state is readable here (a pawn without a machine has none), this hook answers;
-// by default no pawn has a state.
+// By default the pawn's machine answers; tests may answer for it.
 extern FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn);
 
 // The stick switch: the flag takes the low 8 bits; switching it off also stops the stick's velocity

@@ -2,11 +2,15 @@
 // point, the face-down exchange, the zone rotation and the frame's angle limits.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMBodyZone.h"
+#include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "tests/game/AnimFSM/SpatialTriggerFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -98,6 +102,45 @@ TEST(BodyZoneFrameDeathTest, AnglesBeyondAFullTurnAreFatal) {
                  EscapeRegex("FRotator Error: InYaw out of range: -361.000000\n"));
     EXPECT_DEATH(BodyZoneFrame(0.0f, 0.0f, 720.0f, FVector(0.0f, 0.0f, 0.0f)),
                  EscapeRegex("FRotator Error: InRoll out of range: 720.000000\n"));
+}
+
+}  // namespace
+
+namespace {
+
+class BodyZoneDisplayTest : public EngineKernelTest {
+protected:
+    void TearDown() override { g_ShowBZD = 0; }
+    // Whether the display task is in the main task list and not killed.
+    static bool DisplayRuns() {
+        for (s_thread* t = ThreadFirst(); t != nullptr; t = t->Next())
+            if (std::strncmp(t->name, "BZDRenderThread", THREAD_NAME_LENGTH) == 0 && !(t->flags & THREAD_FLAG_KILLED))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(BodyZoneDisplayTest, TheSwitchStartsTheDisplayTaskOnceAndATickWithTheSwitchOffStopsIt) {
+    AGamePawn Pawn, Target;
+    Pawn.TargetPawn = &Target;
+    Pawn.BZD_RegistrationPoint_1 = FVector(100.0f, 0.0f, 0.0f);
+    Target.Location = FVector(0.0f, 50.0f, 0.0f);
+    UZQ_AnimFSMTrigger Named;
+    EXPECT_FALSE(DisplayRuns());
+    g_ShowBZD = 1;
+    Named.Tick(0.0f, &Pawn);
+    Named.Tick(0.0f, &Pawn);
+    EXPECT_TRUE(DisplayRuns());
+    int Tasks = 0;
+    for (s_thread* t = ThreadFirst(); t != nullptr; t = t->Next())
+        Tasks += std::strncmp(t->name, "BZDRenderThread", THREAD_NAME_LENGTH) == 0;
+    EXPECT_EQ(Tasks, 1);
+    // The stored points are in engine units at the target's height.
+    EXPECT_FLOAT_EQ(A1.x, 1.0f);
+    EXPECT_FLOAT_EQ(A1.y, 0.5f);
+    g_ShowBZD = 0;
+    Named.Tick(0.0f, &Pawn);
+    EXPECT_FALSE(DisplayRuns());
 }
 
 }  // namespace

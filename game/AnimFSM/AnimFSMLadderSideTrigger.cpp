@@ -7,6 +7,7 @@
 #include "game/AnimFSM/AnimFSMSpatial.h"
 #include "game/AnimFSM/AnimFSMSpatialStandIns.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
+#include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -38,11 +39,7 @@ int32_t OpponentSide(APawn* pPawn) {
 }  // namespace
 
 float SignedAngleBetweenNormalizedVectorsDegrees(const FVector& L, const FVector& Rv) {
-    QOR_ASSERT(!L.Equals(FVector::YAxis(), KINDA_SMALL_NUMBER), "!InLeft.Equals(FVector::YAxis())", "ZQ_CoreMath",
-               __LINE__);
-    const float Theta = UZQ_CoreMath::AngleBetweenNormalizedVectors(L, Rv);
-    const float s = FVector(0.0f, 1.0f, 0.0f).CrossProduct(L).DotProduct(Rv);
-    float Degrees = (s > 0.0f ? -Theta : Theta) * kTriggerRadiansToDegrees;
+    float Degrees = SignedAngleBetweenNormalizedVectors(L, Rv) * kTriggerRadiansToDegrees;
     if (Degrees < 0.0f) Degrees += 360.0f;
     return Degrees;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 
@@ -30,12 +31,10 @@ float GroundDistance(const AGamePawn* A, const AGamePawn* B) {
 // A unit direction as the rotator round trip makes it.
 FVector RotatorUnit(const FVector& V) { return V.Rotation().Vector(); }
 
-// Degrees between two unit directions; fatal for a first direction along the Y axis or a direction
-// that is not of unit length.
+// Degrees between two unit directions, as a size; fatal for a first direction along the Y axis or a
+// direction that is not of unit length.
 float AbsAngleBetween(const FVector& L, const FVector& R) {
-    QOR_ASSERT(!L.Equals(FVector::YAxis(), KINDA_SMALL_NUMBER), "!InLeft.Equals(FVector::YAxis())", "ZQ_CoreMath",
-               __LINE__);
-    return std::fabs(UZQ_CoreMath::AngleBetweenNormalizedVectors(L, R) * kSideRadiansToDegrees);
+    return std::fabs(SignedAngleBetweenNormalizedVectors(L, R) * kSideRadiansToDegrees);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
@@ -32,15 +33,7 @@ FVector Flat(FVector v) {
 
 // Degrees from L to R about the vertical axis; both of unit length and L not vertical.
 float SignedAngleDegrees(const FVector& L, const FVector& R) {
-    QOR_ASSERT(!L.Equals(FVector::YAxis(), KINDA_SMALL_NUMBER), "!InLeft.Equals(FVector::YAxis())", "ZQ_CoreMath",
-               __LINE__);
-    QOR_ASSERT(appFabs(1.0f - L.Size()) < KINDA_SMALL_NUMBER, "appFabs(1.0f - InLeft.Size()) < KINDA_SMALL_NUMBER",
-               "ZQ_CoreMath", __LINE__);
-    QOR_ASSERT(appFabs(1.0f - R.Size()) < KINDA_SMALL_NUMBER, "appFabs(1.0f - InRight.Size()) < KINDA_SMALL_NUMBER",
-               "ZQ_CoreMath", __LINE__);
-    const float a = UZQ_CoreMath::AngleBetweenNormalizedVectors(L, R);
-    const float Signed = FVector(0.0f, 1.0f, 0.0f).CrossProduct(L).DotProduct(R) > 0.0f ? -a : a;
-    return Signed * 57.29578f;
+    return SignedAngleBetweenNormalizedVectors(L, R) * 57.29578f;
 }
 
 FVector Project(const UZQ_AnimationSpline* Spline, const FVector& P) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/NGC/NGC_Debug.h"
+
 namespace {
 
 constexpr float SMALL_NUMBER = 1e-8f;
@@ -72,4 +74,11 @@ int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayO
     if (!RaySegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
     RayParameter = u;
     return 1;
+}
+
+float SignedAngleBetweenNormalizedVectors(const FVector& InLeft, const FVector& InRight) {
+    QOR_ASSERT(!InLeft.Equals(FVector::YAxis(), KINDA_SMALL_NUMBER), "!InLeft.Equals(FVector::YAxis())",
+               "ZQ_CoreMathClass", __LINE__);
+    const float Angle = UZQ_CoreMath::AngleBetweenNormalizedVectors(InLeft, InRight);
+    return FVector(0.0f, 1.0f, 0.0f).CrossProduct(InLeft).DotProduct(InRight) > 0.0f ? -Angle : Angle;
 }

@@ -18,3 +18,7 @@ int ComputeRayLineSegmentIntersection2D(FVector& ResultPt, const FVector& RayOri
                                         const FVector& LinePt1, const FVector& LinePt2);
 int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayOrigin, const FVector& RayDir,
                                         const FVector& LinePt1, const FVector& LinePt2);
+
+// Radians from InLeft to InRight about the vertical axis, negative when InRight lies on the side of
+// (0, 1, 0) x InLeft; both of unit length (fatal otherwise) and InLeft not the Y axis (fatal).
+float SignedAngleBetweenNormalizedVectors(const FVector& InLeft, const FVector& InRight);

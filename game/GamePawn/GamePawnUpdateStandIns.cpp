@@ -32,7 +32,4 @@ void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {
     if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RemoveEnergy(Amount);
 }
 
-void PawnFindBestLockonTarget(AGamePawn*) {}
-void PawnSetTargetDir(AGamePawn*) {}
-void PawnChangeTarget(AGamePawn*, const FVector&) {}
 void PawnMatchChecks(AGamePawn*) {}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -111,5 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ZeroLengthSegment", FVector(0, 0, 0), FVector(1, 0, 0), FVector(3, 0, 0), FVector(3, 0, 0), 0, 0.0f},
         RayCase{"HeightIgnored", FVector(0, 50, 0), FVector(1, -9, 0), FVector(2, -40, -1), FVector(2, 80, 1), 1, 2.0f}),
     [](const testing::TestParamInfo<RayCase>& Info) { return Info.param.Rule; });
+
+TEST(SignedAngleBetweenNormalizedVectors, TheSignFollowsTheSideAboutTheVerticalAndTheYAxisIsRefused) {
+    const float HalfPi = std::numbers::pi_v<float> / 2.0f;
+    EXPECT_NEAR(SignedAngleBetweenNormalizedVectors(FVector::kXAxis, FVector::kZAxis), HalfPi, 1e-5f);
+    EXPECT_NEAR(SignedAngleBetweenNormalizedVectors(FVector::kXAxis, FVector(0, 0, -1)), -HalfPi, 1e-5f);
+    EXPECT_DEATH(SignedAngleBetweenNormalizedVectors(FVector::kYAxis, FVector::kXAxis),
+                 "Assertion Failure: \"!InLeft\\.Equals\\(FVector::YAxis\\(\\)\\)\"\n"
+                 "  File: ZQ_CoreMathClass\n");
+}
 
 }  // namespace

@@ -59,8 +59,8 @@ int UGameAnimFSMMoveForwardTrigger::Tick(float, APawn* pPawn) {
             break;
         case 4: Holds = Released && Pawn->TicksBeforeUsingDeadZone >= 2.0f * 60.0f * DeltaTime; break;
         case 5: Holds = Released; break;
-        case 6: Holds = g_AnimFSMMatchRecord[P].EnergyLevel > 0.0f; break;
-        case 7: Holds = g_AnimFSMMatchRecord[P].EnergyLevel <= 0.0f; break;
+        case 6: Holds = Pawn->StatTracker != nullptr && Pawn->StatTracker->GetEnergyLevel() > 0.0f; break;
+        case 7: Holds = Pawn->StatTracker == nullptr || Pawn->StatTracker->GetEnergyLevel() <= 0.0f; break;
         default: break;
     }
     bSatisfied[P] = Holds ? 1 : 0;

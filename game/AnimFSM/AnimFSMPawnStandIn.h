@@ -1,7 +1,7 @@
 // Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
 // own them land: the AI controller's breakout states and the presses its triggers read, the pawn's
 // script hand-over (recorded per player slot), its stick switch and per-state flag reset, its body
-// health, energy and special-move readiness, the HUD reversal icon and the combat log of reversals.
+// health, the HUD reversal icon and the combat log of reversals.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +25,10 @@ public:
     FVector GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
 };
 
-// Per player slot: what the HUD, the combat log, the energy meter and the stat tracker would hold.
+// Per player slot: what the HUD and the combat log would hold.
 struct FAnimFSMMatchRecord {
-    int32_t ReversalIcons = 0;    // times the reversal icon was shown
-    int32_t Reversals = 0;        // reversals logged with this player as the attacker
-    float EnergyLevel = 0.0f;     // the energy meter
-    int32_t PlayerLevel = 0;      // the stat tracker's player level, 0 to 2
-    float SpecialMoveCooldownPct[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t ReversalIcons = 0;  // times the reversal icon was shown
+    int32_t Reversals = 0;      // reversals logged with this player as the attacker
 };
 extern FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
 

@@ -9,6 +9,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -139,10 +140,20 @@ void AnimFSMState::Enter(APawn* pPawn) {
     Pawn->ropeCollisionCylinderUpperBody =
         InternalName == FName("ClimbThroughRopesToApron") || InternalName == FName("ClimbIntoRing");
 
+    // The attempt costs of the state.
+    const UZQ_DamageSetter* Costs = Pawn->AnimFSM != nullptr ? Pawn->AnimFSM->DamageSet : nullptr;
+    if (UGamePawnStatTracker* Stats = Pawn->StatTracker; Stats != nullptr && Costs != nullptr) {
+        if (bApplyEnergyCostAttempt != 0 && Costs->EnergyCostAttempt > 0)
+            Stats->RemoveEnergy(float(Costs->EnergyCostAttempt));
+        if (bApplyFinisherCostAttempt != 0 && Costs->FinisherCostAttempt > 0)
+            Stats->RemoveFinisher(float(Costs->FinisherCostAttempt));
+    }
+
     switch (StateType) {
         case 2:
             AnimFSMSetStickEnabled(Pawn, 0);
             Pawn->AttackCategory = AttackCategory;
+            if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RegisterAttackAttempt(InternalName);
             break;
         case 3: AnimFSMSetStickEnabled(Pawn, 0); break;
         case 5: {

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint8_t kFinisherVictimStateType = 6;
-constexpr uint8_t ECombatType_FINISHER = 5;
 
 float Percentage(int32_t Part, int32_t Total) { return Total > 0 ? 100.0f * float(Part) / float(Total) : 0.0f; }
 

@@ -26,10 +26,5 @@ void PawnProcessAttackCollisionEvents(AGamePawn*) {}
 void PawnCheckCollision(AGamePawn*, AGamePawn*) {}
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
-void PawnStatTrackerTick(AGamePawn*, float) {}
-float PawnStatTrackerMaxEnergy(AGamePawn*) { return 100.0f; }
-void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {
-    if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RemoveEnergy(Amount);
-}
 
 void PawnMatchChecks(AGamePawn*) {}

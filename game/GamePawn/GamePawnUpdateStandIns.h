@@ -1,7 +1,7 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
 // in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose, the hit
-// exchange, the stat tracker and the match manager's per-pawn checks. Each does nothing, or the least
-// its caller needs, until the
+// exchange and the match manager's per-pawn checks. Each does nothing, or the least its caller needs,
+// until the
 // layer that owns it replaces it.
 #pragma once
 
@@ -43,7 +43,4 @@ void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);
 void PawnCheckCollision(AGamePawn* a, AGamePawn* b);
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
 void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
-void PawnStatTrackerTick(AGamePawn* Pawn, float DeltaSeconds);
-float PawnStatTrackerMaxEnergy(AGamePawn* Pawn);
-void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount);
 void PawnMatchChecks(AGamePawn* Pawn);

@@ -1,6 +1,7 @@
 // State change, entry and exit: script hand-over, walk states, the pawn's posture and the breakout re-tick.
 #include <gtest/gtest.h>
 
+#include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
@@ -32,6 +33,26 @@ TEST_F(AnimFSMTest, TheStartingStateIsEnteredWithItsScriptAndNoBlend) {
     EXPECT_EQ(Script(pawn).TransitionDuration, 0.0f);
     EXPECT_EQ(g_FSMStateName[2], FName("A"));
     EXPECT_EQ(g_ScriptName[2], FName("A_01"));
+}
+
+TEST_F(AnimFSMTest, EnteringAnAttackStateSpendsItsCostsAndRecordsTheAttempt) {
+    Load(Into("{name: T, StateType: 2, AttackCategory: 3, bApplyEnergyCostAttempt: 1, bApplyFinisherCostAttempt: 1}"));
+    AGamePawn* pawn = Pawn(1);
+    pawn->StatTracker = new UGamePawnStatTracker(pawn);
+    pawn->StatTracker->Init();
+    pawn->StatTracker->AddEnergy(100.0f);
+    pawn->StatTracker->AddFinisher(50.0f);
+    UZQ_DamageSetter Costs;
+    Costs.EnergyCostAttempt = 30;
+    Costs.FinisherCostAttempt = 20;
+    pawn->AnimFSM->DamageSet = &Costs;
+    Go(pawn);
+    pawn->AnimFSM->DamageSet = nullptr;
+    EXPECT_EQ(StateOf(pawn), "T");
+    EXPECT_EQ(pawn->AttackCategory, 3);
+    EXPECT_EQ(pawn->StatTracker->GetEnergyLevel(), 70.0f);
+    EXPECT_EQ(pawn->StatTracker->GetFinisherLevel(), 30.0f);
+    EXPECT_TRUE(pawn->StatTracker->LastAttackAttempts(0).Attack == FName("T"));
 }
 
 struct WalkCase {

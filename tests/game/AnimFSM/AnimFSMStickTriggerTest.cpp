@@ -132,14 +132,19 @@ TEST_F(StickTriggerTest, WithoutAHandlerTheControllersPressesAreTakenAndTheLastE
 TEST_F(StickTriggerTest, ASpecialMoveIsReadyAtAFullCooldownOrByLevel) {
     UGameAnimFSMSpecialMoveTrigger Trigger;
     Trigger.SpecialMove = 2;
-    g_AnimFSMMatchRecord[0].SpecialMoveCooldownPct[1] = 0.99f;
+    EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 0);  // no tracker
+    m_Pawn.StatTracker = new UGamePawnStatTracker(&m_Pawn);
+    m_Pawn.StatTracker->Init();
+    m_Pawn.StatTracker->m_ExperiencePoints = 500;  // level 1 opens slot 1
+    m_Pawn.StatTracker->SetSpecialMoveCooldown(1, 10.0f, 0.0f);
+    m_Pawn.StatTracker->Tick(9.5f);
     EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 0);
-    g_AnimFSMMatchRecord[0].SpecialMoveCooldownPct[1] = 1.0f;
+    m_Pawn.StatTracker->Tick(1.0f);
     EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 1);
     Trigger.IgnoreCooldown = 1;
-    g_AnimFSMMatchRecord[0].PlayerLevel = 0;
+    m_Pawn.StatTracker->m_ExperiencePoints = 0;
     EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 0);
-    g_AnimFSMMatchRecord[0].PlayerLevel = 1;
+    m_Pawn.StatTracker->m_ExperiencePoints = 500;
     EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 1);
 }
 

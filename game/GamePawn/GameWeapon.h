@@ -12,4 +12,9 @@ public:
     virtual void Render() {}
     virtual void QORGameWeaponConstruct() {}
     virtual void QORGameWeaponDestruct() {}
+
+    // The weapon's box in its own frame, engine units, and its rigid placement (the hit test's view).
+    s_Vector3 minBounds = {0.0f, 0.0f, 0.0f, 0.0f};
+    s_Vector3 maxBounds = {0.0f, 0.0f, 0.0f, 0.0f};
+    s_Matrix4 WorldMatrix = IDMatrix4;
 };

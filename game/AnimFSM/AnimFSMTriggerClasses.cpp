@@ -53,6 +53,8 @@ UZQ_AnimFSMDeathTrigger::~UZQ_AnimFSMDeathTrigger() {
 }
 
 UGameAnimFSMDamageThresholdTrigger::UGameAnimFSMDamageThresholdTrigger() {
+    bTickReadsFlag = 0;
+    bShouldCheck = 1;
     AttackTriggersCountedNum = 0;
     AttackTriggersCounted = nullptr;
     AmountOfDamage = 0;
@@ -210,6 +212,7 @@ UGameAnimFSMSpecialMoveTrigger::~UGameAnimFSMSpecialMoveTrigger() {
 }
 
 UGameAnimFSMUninterruptedHitsTrigger::UGameAnimFSMUninterruptedHitsTrigger() {
+    bTickReadsFlag = 0;
     NumOfUninterruptedAttacks = 0;
     Time = 0;
     CombatType = 0;
@@ -244,6 +247,7 @@ UGameJoystickObjectRelativeTrigger::~UGameJoystickObjectRelativeTrigger() {
 }
 
 UZQ_AnimFSMAttackSuccessTrigger::UZQ_AnimFSMAttackSuccessTrigger() {
+    bTickReadsFlag = 0;
     bCheckBlockSuccess = 0;
     AttackTarget = nullptr;
 }
@@ -252,6 +256,7 @@ UZQ_AnimFSMAttackSuccessTrigger::~UZQ_AnimFSMAttackSuccessTrigger() {
 }
 
 UZQ_AnimFSMAttackTypeTrigger::UZQ_AnimFSMAttackTypeTrigger() {
+    bTickReadsFlag = 0;
     AttackTriggersNum = 0;
     AttackTriggers = nullptr;
     AttackTriggersNotListNum = 0;
@@ -297,6 +302,7 @@ UZQ_AnimFSMCAPGroupCategoryTrigger::~UZQ_AnimFSMCAPGroupCategoryTrigger() {
 }
 
 UZQ_AnimFSMCombatTypeTrigger::UZQ_AnimFSMCombatTypeTrigger() {
+    bTickReadsFlag = 0;
     CombatType = 0;
     TargetType = 0;
 }
@@ -422,6 +428,7 @@ UZQ_AnimFSMOpponentAngleTrigger::~UZQ_AnimFSMOpponentAngleTrigger() {
 }
 
 UZQ_AnimFSMOpponentReactStateTrigger::UZQ_AnimFSMOpponentReactStateTrigger() {
+    bTickReadsFlag = 0;
     ReactionState = 0;
 }
 
@@ -462,6 +469,7 @@ UZQ_AnimFSMPlayerOrientationTrigger::~UZQ_AnimFSMPlayerOrientationTrigger() {
 }
 
 UZQ_AnimFSMPlayerReactStateTrigger::UZQ_AnimFSMPlayerReactStateTrigger() {
+    bTickReadsFlag = 0;
     TargetType = 0;
     ReactionState = 0;
     bReactionStateIsActive = 0;
@@ -492,6 +500,7 @@ UZQ_AnimFSMRandomTrigger::~UZQ_AnimFSMRandomTrigger() {
 }
 
 UZQ_AnimFSMReactionSetTrigger::UZQ_AnimFSMReactionSetTrigger() {
+    bTickReadsFlag = 0;
     ReactionState = 0;
     ReactionStatesNum = 0;
     ReactionStates = nullptr;
@@ -502,6 +511,7 @@ UZQ_AnimFSMReactionSetTrigger::~UZQ_AnimFSMReactionSetTrigger() {
 }
 
 UZQ_AnimFSMStunTrigger::UZQ_AnimFSMStunTrigger() {
+    bTickReadsFlag = 0;
     Stunned = 0;
     CheckTarget = 0;
 }

@@ -501,7 +501,8 @@ public:
 
     // Hooks that the hit exchange, the counters and the mini-games fill in; the pawn's own versions
     // do nothing until then.
-    virtual float GetTaggedInAttackModifier();
+    // The tag-team modifier of momentum gains: none until the momentum data gives one.
+    virtual float GetTaggedInAttackModifier() { return 0.0f; }
     virtual float GetSuccessRate_Counters() { return 0.0f; }
     virtual float GetSuccessRate_Reversals() { return 0.0f; }
     virtual void ReversalKeyPress() {}

@@ -6,6 +6,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 
@@ -53,7 +54,6 @@ s_GamePawn_Collision_Group PawnCollisionTable[PAWN_COLLISION_GROUPS] = {
 #undef ROW
 };
 int32_t PawnCheckCollisionInitialized = 0;
-int32_t g_ShowSphereCollision = 0;
 
 void PawnCollisionInit() {
     if (PawnCheckCollisionInitialized) return;
@@ -102,7 +102,7 @@ void PawnCheckCollision(AGamePawn* pawn1, AGamePawn* pawn2) {
     if (AttackSet == nullptr || DefendSet == nullptr) return;
     AttackSet->mask = Attacker->ActiveCollisionVolumeMask;
     DefendSet->mask = Defender->bIsCounterVolumeEnabled ? DEFENDER_MASK_WITH_COUNTER : DEFENDER_MASK;
-    if (g_ShowSphereCollision) {
+    if (g_ShowSphereCollision[0]) {
         CollisionDebugDraw(AttackSet, 0);
         CollisionDebugDrawGroupId(DefendSet, COUNTER_VOLUME_GROUP);
     }

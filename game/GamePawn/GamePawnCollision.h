@@ -36,8 +36,6 @@ constexpr uint32_t PawnGroupIdIndex(uint32_t groupId) {
 extern s_GamePawn_Collision_Group PawnCollisionTable[PAWN_COLLISION_GROUPS];
 // Whether the table's names are made; the indices are fixed when the program is built.
 extern int32_t PawnCheckCollisionInitialized;
-// Debug switch: draw the attacker's spheres and the defender's counter volume in each pair test.
-extern int32_t g_ShowSphereCollision;
 
 // Makes the table's names (once; later calls do nothing).
 void PawnCollisionInit();

@@ -66,3 +66,8 @@ void PawnEnableTimeBasedCounter(AGamePawn*, int32_t StartTick, int32_t Duration)
     (void)StartTick;
     DEBUG_PRINT("Time based counter window: %d frames\n", Duration);
 }
+
+// The stat tracker's crediting, until the tracker's own code lands.
+#include "game/GamePawn/GamePawnStatTracker.h"
+void UGamePawnStatTracker::RecieveHit(const FGameAttackInfo&) {}
+void UGamePawnStatTracker::SuccessfulAttack(FGameAttackInfo&) {}

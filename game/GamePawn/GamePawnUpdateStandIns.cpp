@@ -51,9 +51,6 @@ void ScriptPlayerTickAnim(UZQ_AnimNodeScriptPlayer*, float, float) {}
 void PawnUpdateSkelPose(AGamePawn*, float) {}
 FVector PawnExportAccumulatedMotion(AGamePawn*) { return FVector(0.0f, 0.0f, 0.0f); }
 
-
-void PawnProcessAttackCollisionEvents(AGamePawn*) {}
-void PawnCheckCollision(AGamePawn*, AGamePawn*) {}
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
 void PawnStatTrackerTick(AGamePawn*, float) {}

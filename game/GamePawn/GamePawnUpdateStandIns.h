@@ -59,9 +59,7 @@ void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 // The root motion of this frame, in units; zero until the animation exports it.
 FVector PawnExportAccumulatedMotion(AGamePawn* Pawn);
 
-// Combat, buffs, statistics, lock-on and the match checks.
-void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);
-void PawnCheckCollision(AGamePawn* a, AGamePawn* b);
+// Buffs, statistics, lock-on and the match checks.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
 void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
 void PawnStatTrackerTick(AGamePawn* Pawn, float DeltaSeconds);

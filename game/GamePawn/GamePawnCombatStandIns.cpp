@@ -67,7 +67,3 @@ void PawnEnableTimeBasedCounter(AGamePawn*, int32_t StartTick, int32_t Duration)
     DEBUG_PRINT("Time based counter window: %d frames\n", Duration);
 }
 
-// The stat tracker's crediting, until the tracker's own code lands.
-#include "game/GamePawn/GamePawnStatTracker.h"
-void UGamePawnStatTracker::RecieveHit(const FGameAttackInfo&) {}
-void UGamePawnStatTracker::SuccessfulAttack(FGameAttackInfo&) {}

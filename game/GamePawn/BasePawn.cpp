@@ -350,9 +350,8 @@ void AGamePawn::GameMovePlayer(float DeltaTime, FVector controllerDirection, int
         }
         IsRunning = 1;
         GameCharControlVelocity = Scaled(RunDir, S);
-        if (AnimFSM != nullptr && AnimFSM->DamageSet != nullptr)
-            PawnStatTrackerRemoveEnergy(this, PawnStatTrackerMaxEnergy(this) * AnimFSM->DamageSet->EnergyCostRun *
-                                                  ticks / 10.0f);
+        if (AnimFSM != nullptr && AnimFSM->DamageSet != nullptr && StatTracker != nullptr)
+            StatTracker->RemoveEnergy(StatTracker->MaxEnergyLevel * AnimFSM->DamageSet->EnergyCostRun * ticks / 10.0f);
     } else if (L < STICK_VALUE_DETERMINING_MOVEMENT) {
         if (IsRunning) {
             RunDir = Rotation.Vector();

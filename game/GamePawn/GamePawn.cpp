@@ -270,7 +270,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     // Paired moves are driven here once they exist.
     TickPlayerBuffs(this, DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
-    PawnStatTrackerTick(this, DeltaSeconds);
+    if (StatTracker != nullptr) StatTracker->Tick(DeltaSeconds);
     if (MovementTracker != nullptr) MovementTracker->AddMovement(GameCharControlVelocity);
     if (bWarningCooldown) UpdateWarningCooldownTimer(DeltaSeconds);
     TagTeamCoolDownTimer -= DeltaSeconds;

@@ -12,6 +12,7 @@
 
 #include "engine/MathUtil.h"
 #include "game/BuffManager/BuffTypes.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GamePawn/PawnLinksStandIn.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/UnMiniCore/BaseClass.h"
@@ -494,6 +495,8 @@ public:
     // The AI controller goes with the pawn's other parts at the match's end (GamePawnShutdown).
     ~AGamePawn() override {
         ReleaseBuffNode();
+        delete StatTracker;
+        StatTracker = nullptr;
         delete InputHandler;
     }
     AGamePawn(const AGamePawn&) = delete;

@@ -193,6 +193,9 @@ void AGamePawn::Init() {
     InsideVolumes.AssociatedPawn = this;
     InsideVolumes.Rotation = FRotator(0.0f, 0.0f, 0.0f);
     if (InputHandler != nullptr) InputHandler->Disable(0);
+    delete StatTracker;
+    StatTracker = new UGamePawnStatTracker(this);
+    StatTracker->Init();
     InitCounterVolume();
     CurrentBuffs.Reset();
     for (int32_t& Bone : RopeLockedBone) Bone = -1;

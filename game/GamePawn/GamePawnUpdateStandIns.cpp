@@ -53,11 +53,6 @@ FVector PawnExportAccumulatedMotion(AGamePawn*) { return FVector(0.0f, 0.0f, 0.0
 
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
-void PawnStatTrackerTick(AGamePawn*, float) {}
-float PawnStatTrackerMaxEnergy(AGamePawn*) { return 100.0f; }
-void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {
-    if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RemoveEnergy(Amount);
-}
 
 // The stick as the facing controller reads it: the first pad's main stick in world axes.
 FVector GetPawnStickMovement(AGamePawn* Pawn) { return PawnInputGetDesiredMovement(Pawn, 4, 5); }

@@ -1,6 +1,6 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
 // in one place: the pad signals (sticks of the first pad only), the AI controller's hooks, the script
-// player's frame, the skeleton pose, the hit exchange, the stat tracker, lock-on and
+// player's frame, the skeleton pose, the hit exchange, lock-on and
 // the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
@@ -62,9 +62,6 @@ FVector PawnExportAccumulatedMotion(AGamePawn* Pawn);
 // Buffs, statistics, lock-on and the match checks.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
 void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
-void PawnStatTrackerTick(AGamePawn* Pawn, float DeltaSeconds);
-float PawnStatTrackerMaxEnergy(AGamePawn* Pawn);
-void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount);
 void PawnFindBestLockonTarget(AGamePawn* Pawn);
 void PawnSetTargetDir(AGamePawn* Pawn);
 void PawnChangeTarget(AGamePawn* Pawn, const FVector& Direction);

@@ -54,6 +54,7 @@ void PlayAll() {
                 float delta = 1.0f / 60.0f;
                 player.Tick(delta);
             }
+            pawn.StatTracker = nullptr;  // the tracker is this loop's own
         }
     }
 }

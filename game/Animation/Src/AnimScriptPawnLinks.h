@@ -1,25 +1,15 @@
 // What the script commands use of the pawn beyond its fields, until the owners of these pieces land:
-// the stat tracker's energy, the stick switch, the target selectors, gravity,
-// and the current animation state as the commands read it. Each is a stand-in with the behaviour the
+// the stick switch, the target selectors, gravity and the current animation state as the commands
+// read it. Each is a stand-in with the behaviour the
 // commands rely on.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/UnMiniCore/UnFName.h"
-
-// The pawn's statistics: here only its energy level.
-class UGamePawnStatTracker {
-public:
-    // Takes pct from the energy level, never below 0; a negative value adds with no upper limit.
-    void RemoveEnergy(float pct) {
-        Energy -= pct;
-        if (Energy < 0.0f) Energy = 0.0f;
-    }
-    float Energy = 100.0f;
-};
 
 class USkelControlAimBone;
 // The current animation state as the commands read it: its name and its aim controllers.

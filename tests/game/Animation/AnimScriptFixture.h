@@ -141,6 +141,7 @@ struct PawnRig {
         mesh.Owner = &pawn;
         pawn.Mesh = &mesh;
         player.SkelComponent = &mesh;
+        stats.m_EnergyLevel = 100.0f;
         pawn.StatTracker = &stats;
         pawn.RotationInfo = &rotation;
         state.InternalName = FName("Idle");
@@ -148,7 +149,10 @@ struct PawnRig {
         Rigs().push_back(this);
         AnimScriptStateOf = &StateOf;
     }
-    ~PawnRig() { Rigs().erase(std::find(Rigs().begin(), Rigs().end(), this)); }
+    ~PawnRig() {
+        pawn.StatTracker = nullptr;  // the rig owns its tracker
+        Rigs().erase(std::find(Rigs().begin(), Rigs().end(), this));
+    }
     PawnRig(const PawnRig&) = delete;
     PawnRig& operator=(const PawnRig&) = delete;
 

@@ -18,12 +18,12 @@ protected:
 };
 
 TEST_F(PawnCommands, EnergyCostAndHittableAndStick) {
-    rig.stats.Energy = 20.0f;
+    rig.stats.m_EnergyLevel = 20.0f;
     MakeCmd<ZQ_AnimScriptCmd_EnergyCostModifier>(Image().S32(30).Bytes())->Run(&rig.player);
-    EXPECT_EQ(rig.stats.Energy, 0.0f);
-    rig.stats.Energy = 20.0f;
+    EXPECT_EQ(rig.stats.m_EnergyLevel, 0.0f);
+    rig.stats.m_EnergyLevel = 20.0f;
     MakeCmd<ZQ_AnimScriptCmd_EnergyCostModifier>(Image().S32(-30).Bytes())->Run(&rig.player);
-    EXPECT_EQ(rig.stats.Energy, 50.0f);
+    EXPECT_EQ(rig.stats.m_EnergyLevel, 50.0f);
     for (int32_t value : {0, 256}) {
         rig.pawn.bCanBeHit = 1;
         MakeCmd<ZQ_AnimScriptCmd_PlayerHittable>(Image().S32(value).Bytes())->Run(&rig.player);

@@ -32,7 +32,7 @@ protected:
         lastTime = time;
         return r;
     }
-    float Runs() const { return 100.0f - rig.stats.Energy; }
+    float Runs() const { return 100.0f - rig.stats.m_EnergyLevel; }
 
     PawnRig rig;
     float lastTime = 0.0f;

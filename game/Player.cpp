@@ -2,6 +2,7 @@
 #include "game/Player.h"
 
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/LevelMgr.h"
 
 #include <cmath>
@@ -176,6 +177,9 @@ void FinishPawn(AGamePawn* Pawn) {
     if (g_GameSettings.m_Current.selectedArena == 7) return;
     Pawn->InputHandler->SetController(g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3]);
     Pawn->InputHandler->Disable(1);
+    // The machine's first state hands its script to the script player.
+    Pawn->ScriptPlayer = new UZQ_AnimNodeScriptPlayer();
+    Pawn->ScriptPlayer->SkelComponent = Pawn->Mesh;
     if (GameLevelMgr && GameLevelMgr->m_AnimFSMMachine) {
         Pawn->AnimFSM = GameLevelMgr->m_AnimFSMMachine->BuildInstance(Pawn);
         Pawn->mIdleState = GameLevelMgr->m_AnimFSMMachine->FindState(FName("Idle"));
@@ -429,6 +433,8 @@ void PlayerFreePawnParts(AGamePawn* Pawn) {
     if (Pawn == nullptr) return;
     delete Pawn->RotationInfo;
     Pawn->RotationInfo = nullptr;
+    delete Pawn->ScriptPlayer;
+    Pawn->ScriptPlayer = nullptr;
     if (Pawn->Mesh == nullptr) return;
     delete Pawn->Mesh->SkeletalMesh;
     delete Pawn->Mesh;

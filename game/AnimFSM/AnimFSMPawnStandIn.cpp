@@ -1,6 +1,9 @@
 // Stand-ins for the controller, the script hand-over and the script lookup (see the header).
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/GamePawn/GamePawn.h"
+
 FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
 FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
 
@@ -16,6 +19,12 @@ void AnimFSMSetAnimScript(AGamePawn* Pawn, FName Name, ZQ_AnimScript* Script, fl
     Record.Script = Script;
     Record.TransitionDuration = TransitionDuration;
     ++Record.Calls;
+    UZQ_AnimNodeScriptPlayer* Player = Pawn->ScriptPlayer;
+    if (Player == nullptr) return;
+    Player->ScriptName = Name;
+    Player->mScript = Script;
+    Player->InitAnim(Pawn->Mesh, nullptr);
+    Player->mLastTransitionDuration = TransitionDuration;
 }
 
 void AnimFSMOnChangeState(AGamePawn* Pawn) {

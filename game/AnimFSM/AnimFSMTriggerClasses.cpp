@@ -234,6 +234,7 @@ UGameAnimFSMValidWinTypeTrigger::~UGameAnimFSMValidWinTypeTrigger() {
 }
 
 UGameJoystickObjectRelativeTrigger::UGameJoystickObjectRelativeTrigger() {
+    bTickReadsFlag = 0;
     MaxDistanceToTarget = 0;
     MaxAngleToTarget = 0;
     TicksToLookAhead = 0;

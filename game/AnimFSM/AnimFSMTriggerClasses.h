@@ -285,6 +285,8 @@ class UGameJoystickObjectRelativeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameJoystickObjectRelativeTrigger();
     ~UGameJoystickObjectRelativeTrigger() override;
+    // Holds while the stick points at a target of TargetType within reach.
+    int Tick(float dt, APawn* pPawn) override;
     float MaxDistanceToTarget;
     float MaxAngleToTarget;
     float TicksToLookAhead;

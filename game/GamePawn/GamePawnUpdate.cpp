@@ -169,17 +169,17 @@ void GamePawnUpdateThread(s_thread*, void*) {
                        "Need AIController");
         UZQ_AnimNodeScriptPlayer* Player = Pawn->ScriptPlayer;
         // A machine that has never changed state has no previous state to ask about.
-        if (Player != nullptr && ScriptPlayerOnBreakOutClearOverrides(Player) && Pawn->AnimFSM != nullptr &&
+        if (Player != nullptr && Player->mOnBreakOutClearOverrides && Pawn->AnimFSM != nullptr &&
             Pawn->AnimFSM->PreviousState != nullptr &&
             Pawn->Controller->InBreakOutState(Pawn->AnimFSM->PreviousState->InternalName))
-            ScriptPlayerClearInterpOverrides(Player);
+            Player->mScriptInterpOverrides.Empty();
         if (Player != nullptr) {
-            ScriptPlayerApplyPendingSetAnims(Player);
+            Player->ApplyPendingSetAnims();
             if (Pawn->Mesh != nullptr) Pawn->Mesh->TickTag += 1;
-            ScriptPlayerTickAnim(Player, GameDeltaTime, 1.0f);
+            Player->TickAnim(GameDeltaTime, 1.0f);
             if (Player->mInterpMode == 3) {
                 if (Pawn->Mesh != nullptr) Pawn->Mesh->TickTag += 1;
-                ScriptPlayerTickAnim(Player, GameDeltaTime, 1.0f);
+                Player->TickAnim(GameDeltaTime, 1.0f);
             }
         }
         Pawn->TicksInCurrentAnim += 1.0f;

@@ -6,6 +6,8 @@
 #include "engine/HAnim.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -28,6 +30,39 @@ UZQ_AnimNodeScriptPlayer::UZQ_AnimNodeScriptPlayer() {
     Child->Anim = new UZQ_AnimNodePlayAnimation();
     // The blend list needs one target weight per child.
     new (TargetWeight) float(0.0f);
+    mMachine = new UZQ_AnimMachine();
+}
+
+UZQ_AnimNodeScriptPlayer::~UZQ_AnimNodeScriptPlayer() { delete mMachine; }
+
+FAnimScriptSetView& UZQ_AnimMachine::GetAnimScriptSetList() { return AnimScriptSets; }
+
+void UZQ_AnimNodeScriptPlayer::InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase*) {
+    SkelComponent = meshComp;
+    for (int32_t i = 0; i < Children.Num(); ++i) {
+        UAnimNode* Child = Children(i).Anim;
+        if (Child == nullptr || Child->ParentNodes.Num() != 0) continue;
+        Child->InitAnim(meshComp, this);
+        new (Child->ParentNodes) UAnimNodeBlendBase*(this);
+    }
+    if (TargetWeight.Num() != Children.Num()) {
+        TargetWeight.Empty();
+        for (int32_t i = 0; i < Children.Num(); ++i) new (TargetWeight) float(0.0f);
+        if (TargetWeight.Num() > 0) TargetWeight(0) = 1.0f;
+    }
+    if (GetChildWeightTotal() <= ZERO_TIME) SetActiveChild(ActiveChildIndex, 0.0f);
+    mPreviousPlayerOverrides.mInterpQFrame = mInterpQFrame;
+    mPreviousPlayerOverrides.mInterpQDuration = mInterpQDuration;
+    mPreviousPlayerOverrides.mInterpQTransitionCurveTypeID = mInterpQTransitionCurveTypeID;
+    mPreviousPlayerOverrides.mScriptInterpOverrides.Empty();
+    for (int32_t i = 0; i < mScriptInterpOverrides.Num(); ++i)
+        new (mPreviousPlayerOverrides.mScriptInterpOverrides) FScriptInterpOverrideInfo(mScriptInterpOverrides(i));
+    mInterpQFrame = -1;
+    mInterpQDuration = -1;
+    mScriptInterpOverrides.Empty();
+    SetScript(ScriptName, 0, mScript);
+    if (meshComp && meshComp->Owner)
+        if (AGamePawn* Pawn = Cast<AGamePawn>(meshComp->Owner)) Pawn->OnAnimInitNative();
 }
 
 void UZQ_AnimNodeScriptPlayer::SetActiveChild(int ChildIndex, float BlendTime) {
@@ -40,7 +75,9 @@ void UZQ_AnimNodeScriptPlayer::SetActiveChild(int ChildIndex, float BlendTime) {
     }
     BlendTimeToGo = BlendTime;
     ActiveChildIndex = ChildIndex;
-    // Playing the active sequence from here belongs to the sequence node, which has no play call yet.
+    if (bPlayActiveChild)
+        if (UAnimNodeSequence* Seq = Cast<UAnimNodeSequence>(Children(ChildIndex).Anim))
+            Seq->PlayAnim(Seq->bLooping, Seq->Rate, 0.0f);
 }
 
 float UZQ_AnimNodeScriptPlayer::GetChildWeightTotal() const {
@@ -140,28 +177,212 @@ void UZQ_AnimNodeScriptPlayer::TickAnim(float DeltaSeconds, float TotalWeight) {
         }
 }
 
-void UZQ_AnimNodeScriptPlayer::Tick(float& deltaSeconds) {
+void UZQ_AnimNodeScriptPlayer::Tick(float& deltaSeconds, UZQ_AnimNodePlayAnimation*) {
     if (!mScript) return;
-    if (mInterpMode == 3 || mInterpMode == 4) deltaSeconds = 0.0f;
+    if (mInterpMode == 3) deltaSeconds = 0.0f;
     mCurrentTime += deltaSeconds;
     float time = mCurrentTime;
     if (mScript->Run(this, time, deltaSeconds)) deltaSeconds = 0.0f;
 }
 
+namespace {
+
+UZQ_AnimNodePlayAnimation* PlayChild(UZQ_AnimNodeScriptPlayer* Player) {
+    return Player->Children.Num() > 0 ? Cast<UZQ_AnimNodePlayAnimation>(Player->Children(0).Anim) : nullptr;
+}
+
+// The animations a play node drives on the model: the main one and its size variant.
+template <typename F>
+void ForEachAnim(UZQ_AnimNodePlayAnimation* Child, F Do) {
+    for (s_hanim* Anim : {Child->HAnim, Child->ShortToTallAnimSeq, Child->TallToShortAnimSeq})
+        if (Anim) Do(Anim);
+}
+
+// The script's blend-in: its Interpolate command's start and length, one frame from 0 without one.
+// Returns whether the command is a queued one (InterpolateQ).
+bool ScriptBlendIn(UZQ_AnimNodeScriptPlayer* Player, float& Start, float& Duration) {
+    Start = 0.0f;
+    Duration = TICK_SECONDS;
+    int Index = 0, IsQueued = 0;
+    ZQ_AnimScriptCmd_Interpolate* Interp = Player->mScript->GetInterpolateCmd(Index, IsQueued);
+    if (!Interp) return false;
+    Start = Interp->mFrame / 60.0f;
+    Duration = Interp->mDuration / 60.0f;
+    Player->mInterpQTransitionCurveTypeID = uint8_t(Interp->mTransitionCurveTypeID);
+    return IsQueued != 0;
+}
+
+void SpendIgnoreNextXYAnchor(UZQ_AnimNodeScriptPlayer* Player) {
+    if (!Player->SkelComponent) return;
+    if (AZQ_Pawn* Pawn = Cast<AZQ_Pawn>(Player->SkelComponent->Owner))
+        if (Pawn->IgnoreNextXYAnchor > 0) --Pawn->IgnoreNextXYAnchor;
+}
+
+// The first queued override for this script, or null.
+const FScriptInterpOverrideInfo* OverrideFor(const TArray<FScriptInterpOverrideInfo>& List, const FName& Name) {
+    for (int32_t i = 0; i < List.Num(); ++i)
+        if (List(i).ScriptName == Name) return &List(i);
+    return nullptr;
+}
+
+}  // namespace
+
+void UZQ_AnimNodeScriptPlayer::TransitionState(float& duration) {
+    if (mScript) {
+        float Start = 0.0f;
+        const bool Queued = ScriptBlendIn(this, Start, duration);
+        mInterpMode = 1;
+        SpendIgnoreNextXYAnchor(this);
+        if (UZQ_AnimNodePlayAnimation* Child = PlayChild(this)) {
+            if (Queued) {
+                UZQ_AnimNodeScriptPlayerOverrides& Saved = mPreviousPlayerOverrides;
+                if (Saved.mInterpQFrame >= 0) Start = float(Saved.mInterpQFrame) / 60.0f;
+                if (Saved.mInterpQDuration >= 0) duration = float(Saved.mInterpQDuration) / 60.0f;
+                if (Saved.mScriptInterpOverrides.Num() > 0) {
+                    if (const FScriptInterpOverrideInfo* O = OverrideFor(Saved.mScriptInterpOverrides, mScript->mName)) {
+                        Start = float(O->mInterpQFrame) / 60.0f;
+                        duration = float(O->mInterpQDuration) / 60.0f;
+                    }
+                    Saved.mScriptInterpOverrides.Empty();
+                }
+            }
+            Child->CurveType = mInterpQTransitionCurveTypeID;
+            Child->SetAnimationTime(Start);
+            mCurrentTime = Start;
+            if (Child->AnimSeq) {
+                Child->StartingTime = 0.0f;
+                Child->EndingTime = Child->AnimSeq->SequenceLength;
+            }
+            const float Blend = duration;
+            ForEachAnim(Child, [&](s_hanim* Anim) {
+                Anim->blendTime = Blend;
+                Anim->time = Start;
+            });
+        }
+    }
+    mInterpQFrame = -1;
+    mInterpQDuration = -1;
+}
+
+void UZQ_AnimNodeScriptPlayer::StartGotoScript() {
+    if (mScript) {
+        float Start = 0.0f, Duration = 0.0f;
+        const bool Queued = ScriptBlendIn(this, Start, Duration);
+        mInterpMode = 3;
+        SpendIgnoreNextXYAnchor(this);
+        if (UZQ_AnimNodePlayAnimation* Child = PlayChild(this)) {
+            if (Queued) {
+                if (mInterpQFrame >= 0) Start = float(mInterpQFrame) / 60.0f;
+                if (mInterpQDuration >= 0) Duration = float(mInterpQDuration) / 60.0f;
+                if (const FScriptInterpOverrideInfo* O = OverrideFor(mScriptInterpOverrides, mScript->mName)) {
+                    Start = float(O->mInterpQFrame) / 60.0f;
+                    Duration = float(O->mInterpQDuration) / 60.0f;
+                    mInterpQTransitionCurveTypeID = O->mInterpQTransitionCurveTypeID;
+                }
+            }
+            if (Child->HAnim) {
+                Child->HAnim->blendTime = Duration;
+                Child->HAnim->time = Start;
+                Child->SetAnimationTime(Start);
+            }
+            for (s_hanim* Anim : {Child->ShortToTallAnimSeq, Child->TallToShortAnimSeq})
+                if (Anim) {
+                    Anim->blendTime = Duration;
+                    Anim->time = Start;
+                }
+        }
+        mScriptInterpOverrides.Empty();
+        mCurrentTime = Start;
+    }
+    mInterpQFrame = -1;
+    mInterpQDuration = -1;
+}
+
+void UZQ_AnimNodeScriptPlayer::ApplyPendingSetAnims() {
+    if (!mPendingSetAnim) return;
+    if (UZQ_AnimNodePlayAnimation* Child = PlayChild(this)) {
+        Child->SetPendingAnim();
+        if (Child->AnimSeq) {
+            Child->InitAnim(SkelComponent, this);
+            Child->StartingTime = 0.0f;
+            Child->EndingTime = Child->AnimSeq->SequenceLength;
+        }
+        Child->Restart();
+        mPendingSetAnim = 0;
+    }
+    TransitionState(mLastTransitionDuration);
+    if (mScript) FixPositionLocatorRotation();
+}
+
 void UZQ_AnimNodeScriptPlayer::SetFrame(float frame) {
     mCurrentTime = frame / 60.0f;
     if (mScript) mCmdIndex = mScript->FindCmdIndexAtFrame(frame);
-    if (Children.Num() > 0)
-        if (UAnimNodeSequence* seq = Cast<UAnimNodeSequence>(Children(0).Anim)) seq->CurrentTime = mCurrentTime;
+    UZQ_AnimNodePlayAnimation* Child = PlayChild(this);
+    if (!Child) return;
+    const float Time = frame / 60.0f;
+    Child->SetAnimationTime(Time);
+    ForEachAnim(Child, [&](s_hanim* Anim) {
+        Anim->blendTime = 0.0f;
+        Anim->blendTimer = 0.0f;
+        Anim->time = Time;
+        if (Time <= 0.0f)
+            for (s_hchannel* Channel = Anim->channels; Channel; Channel = Channel->next)
+                if (Channel->type == ANIM_EVENT) {
+                    Channel->dataIndex = 0;
+                    break;
+                }
+    });
 }
 
-void UZQ_AnimNodeScriptPlayer::SetScript(FName& ScriptName, int gotoScript, ZQ_AnimScript* newScript) {
-    if (!newScript) newScript = FindAnimScript(ScriptName);
+void UZQ_AnimNodeScriptPlayer::SetScript(FName& Name, int gotoScript, ZQ_AnimScript* newScript) {
     mScript = newScript;
     mCurrentTime = 0.0f;
     mCmdIndex = 0;
     mInterpMode = 0;
     if (gotoScript) ++mGotoScriptCount;
+    if (mMachine && !mScript && !(Name == FName_Disable)) {
+        FAnimScriptSetView& Sets = UZQ_AnimMachine::GetAnimScriptSetList();
+        for (int32_t i = 0; i < Sets.Num() && !mScript; ++i) {
+            UZQ_AnimScript* Holder = Sets(i);
+            if (Holder && Holder->GetSet()) mScript = Holder->GetSet()->Find(Name);
+        }
+    }
+    mScriptNameCurrent = Name;
+    UZQ_AnimNodePlayAnimation* Child = PlayChild(this);
+    if (mScript && mScript->mAnimName.Index >= 0 && mScript->mAnimName.Index < FNAME_MAX && Child) {
+        Child->SetAnim(mScript);
+        if (gotoScript) {
+            Child->SetPendingAnim();
+            if (!Child->AnimSeq) {
+                mScript = nullptr;
+                return;
+            }
+            Child->InitAnim(SkelComponent, this);
+            Child->StartingTime = 0.0f;
+            Child->EndingTime = Child->AnimSeq->SequenceLength;
+            Child->Restart();
+            StartGotoScript();
+            FixPositionLocatorRotation();
+        } else {
+            mPendingSetAnim = 1;
+        }
+    }
+    if (mScript || Name == FName_Disable) return;
+    const FName* IdleStances[] = {&FName_IdleStance_01_Acrobat, &FName_IdleStance_01_Brawler,
+                                  &FName_IdleStance_01_Grappler, &FName_IdleStance_01_Striker, &FName_IdleStance_01};
+    for (const FName* Idle : IdleStances)
+        if (Name == *Idle) {
+            AGamePawn* Pawn = SkelComponent ? Cast<AGamePawn>(SkelComponent->Owner) : nullptr;
+            if (Pawn && Pawn->AnimFSM) {
+                UZQ_AnimFSMTrigger Trigger;
+                Trigger.InternalName = FName_AnimationFinishedTrigger;
+                Pawn->AnimFSM->ProcessTrigger(&Trigger, -1.0f, Pawn);
+                Trigger.CleanUp();
+            }
+            return;
+        }
+    QOR_ASSERT_MSG(false, "mScript != NULL", "ZQ_AnimNodeScriptPlayer", __LINE__, "Unable to find AnimScript %s\n",
+                   Name.GetName());
 }
 
 int32_t ScriptPlayerGetSkipOffset(const UZQ_AnimNodeScriptPlayer* player, const void* cmd) {

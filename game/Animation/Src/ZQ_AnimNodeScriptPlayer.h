@@ -13,8 +13,11 @@
 #include "game/UnMiniCore/UnMath.h"
 
 class AActor;
+class AGamePawn;
 struct s_hanim;
+struct s_hmodel;
 class ZQ_AnimScript;
+struct FAnimScriptSetView;
 
 class UAnimNodeBlendBase;
 class UAnimNodeSequence;
@@ -72,24 +75,164 @@ public:
     uint64_t ObjectFlags = 0;
 };
 
+class UAnimNodeSequence;
+
+// An object told when the play position passes its notify event.
+class UAnimNotify {
+public:
+    virtual ~UAnimNotify() {}
+    virtual void Notify(UAnimNodeSequence* NodeSeq) { (void)NodeSeq; }
+};
+
+struct FAnimNotifyEvent {
+    float Time = 0.0f;  // seconds into the sequence
+    UAnimNotify* Notify = nullptr;
+};
+
+// The description of the sequence a node plays: its length and rate from the engine animation, and its
+// notify events in time order. Bone poses come from the engine model, not from here.
+class UAnimSequence {
+public:
+    void GetBoneAtom(FBoneAtom&, int, float, int, int) const {}
+    float SequenceLength = 0.0f;
+    FName SequenceName = FName_NONE;
+    float RateScale = 1.0f;
+    TArray<FAnimNotifyEvent> Notifies;
+    void* AnimDataSource = nullptr;
+    void* AnimData = nullptr;
+};
+
+// The leaf that plays one animation: starts the engine animation the script names, keeps the play
+// clock, passes the end up the tree and, in paired moves, blends in a variant for the two sizes.
 class UAnimNodeSequence : public UAnimNode {
 public:
     UAnimNodeSequence() { AddClass(TClassBit<UAnimNodeSequence>::Bit); }
+
+    void TickAnim(float dt, float totalWeight) override;
+    void AnimSetsUpdated() override;
+    // Not supported: fatal.
+    virtual void SetAnim(FName Name);
+    // Takes the script's animation name and table row.
+    virtual void SetAnim(ZQ_AnimScript* script);
+    // Starts the engine animation of AnimSeqIndex; a missing one ends the pawn's state.
+    virtual void SetPendingAnim();
+    virtual void PlayAnim(int bLoop, float rate, float startTime);
+    virtual void StopAnim() { bPlaying = 0; }
+    virtual void SetPosition(float newTime, int bFireNotifies);
+    virtual float GetNormalizedPosition();
+    virtual float GetGlobalPlayRate();
+    virtual float GetAnimPlaybackLength();
+    virtual float GetTimeLeft();
+    virtual float GetRawAnimPlaybackLength();
+    virtual void GetBoneAtoms(TArray<FBoneAtom>& Atoms, const TArray<uint8_t>& DesiredBones, FBoneAtom& RootMotionDelta,
+                              int& bHasRootMotion);
+    virtual float GetWeightedAverageAnimLength() { return GetRawAnimPlaybackLength(); }
+    virtual void OnAnimEnd(float playedTime, float excessTime);
+
+    // The weights of the plain animation and its two size variants for this pawn and its partner.
+    void SetBlendRatios(AGamePawn* pawn);
+    void AdvanceBy(float moveDelta, float dt, int bFireNotifies);
+    // Sends the notify events from the play position over deltaTime, in time order.
+    void IssueNotifies(float deltaTime);
+    void GetAnimationPose(UAnimSequence* Seq, int LinkupIndex, TArray<FBoneAtom>& Atoms, FBoneAtom& RootMotionDelta,
+                          int& bHasRootMotion);
+
+    FName AnimSeqName = FName_NONE;
+    int16_t AnimSeqIndex = -1;
     float Rate = 1.0f;
+    int32_t bPlaying = 0, bLooping = 0, bNoNotifies = 0;
+    int32_t bCauseActorAnimEnd = 0, bCauseActorAnimPlay = 0, bZeroRootRotation = 0, bForceAlwaysSlave = 0,
+            bShowTimeLineSlider = 0;
+    int32_t bIsIssuingNotifies = 0;
     float CurrentTime = 0.0f;
+    float NotifyWeightThreshold = 0.0f;
+    UAnimSequence* AnimSeq = nullptr;
+    UAnimSequence AnimSeqInstance;
+    s_hanim* HAnim = nullptr;  // the playing engine animation
+    int32_t AnimLinkupIndex = -1;
+    FName SynchGroupName = FName_NONE;
+    float SynchPosOffset = 0.0f;
+    uint8_t RootBoneOption[3] = {0, 0, 0};
+    uint8_t RootRotationOption[3] = {0, 0, 0};
+    float PreviousTime = 0.0f;
+    float AttackerIntepolant = 0.0f, VictimIntepolant = 0.0f;
+    s_hanim* ShortToTallAnimSeq = nullptr;  // the size variant in the model's second layer (at most one set)
+    s_hanim* TallToShortAnimSeq = nullptr;
+    float myScale = 1.0f;
+    float alpha0 = 0.0f, alpha1 = 1.0f, alpha2 = 0.0f;
+    static float AttackerMinHigh, AttackerMaxHigh, VictimMinHigh, VictimMaxHigh;
 };
 
+// b when a > b, -b when a < -b, else a.
+float AbsClamp(float a, float b);
+
+class UZQ_AnimNodeScriptPlayer;
+class UZQ_AnimationFSMComponent;
+
+// A sub-range of internal time played at its own scale.
+struct FZQ_AnimationTimeSubscale {
+    float TimeScale = 1.0f;
+    float StartTime = 0.0f;
+    float EndTime = 0.0f;
+};
+
+// The script player's one child: maps the script's public time onto the sequence, hands the scaled step
+// to the script clock, runs the blend-in timer, reports the animation's end, and extracts the position
+// locator's root motion.
 class UZQ_AnimNodePlayAnimation : public UAnimNodeSequence {
 public:
-    UZQ_AnimNodePlayAnimation() { AddClass(TClassBit<UZQ_AnimNodePlayAnimation>::Bit); }
-    int32_t bPlaying = 1;
-    s_hanim* HAnim = nullptr;  // the playing animation
-    s_hanim* ShortToTallAnimSeq = nullptr;  // its height variants (at most one is set)
-    s_hanim* TallToShortAnimSeq = nullptr;
+    UZQ_AnimNodePlayAnimation() {
+        AddClass(TClassBit<UZQ_AnimNodePlayAnimation>::Bit);
+        Rate = 1.0f;
+    }
+    void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent) override;
+    void TickAnim(float DeltaSeconds, float TotalWeight) override;
+
+    float GetAnimationTime() const { return PublicCurrentTime; }
+    float GetAnimationRate() const { return Rate; }
+    void SetAnimationRate(float inRate) { Rate = inRate; }
+    void SetAnimationTime(float inTime);
+    float ConvertPublicTimeToInternalTime(float inputTime);
+    float GetAnimationLength();
+    // Rewinds for a new script: start time, rate 1, the desired-length rate, playing.
+    void Restart();
+
+    void* OwningMachine = nullptr;
+    uint8_t CurveType = 0;
+    float StartingTime = 0.0f;
+    float EndingTime = 0.0f;
+    float TimeScale = 1.0f;
     // The root motion of the last frame, summed over its sub-steps by the script player.
     FVector AccumulatedTranslation = FVector(0.0f, 0.0f, 0.0f);
-    FQuat AccumulatedRotation = FQuat(0.0f, 0.0f, 0.0f, 1.0f);
+    FQuat AccumulatedRotation = FQuat(0.0f, 0.0f, 0.0f, 0.0f);
+    uint8_t RestartAnimationOnActivation = 0;
+    uint8_t AnimationFinishedTriggerSent = 0;
+    uint8_t ReverseAnimation = 0;
+    uint8_t UsePositionLocator = 1;
+    uint8_t IsTweeningOut = 0;
+    uint8_t AdjustPositionOnTweenIn = 0;
+    uint8_t AdjustFacingOnTweenIn = 0;
+    float PublicCurrentTime = 0.0f;
+    float ScrubPosition = 0.0f;
+    float VariableRateModification = 0.0f;
+    float PercentAffectedByTimeDilation = 1.0f;
+    float SpeedRateModification = 1.0f;
+    TArray<FZQ_AnimationTimeSubscale> TimeSubscales;
+    UZQ_AnimationFSMComponent* AnimFSM = nullptr;
+    FName AnimationTimeOutputVariableName = FName_NONE;
+    FName StartingSkipTimeVariableName = FName_NONE;
+    FName AnimationLengthVariableName = FName_NONE;
+    FName RateVariableName = FName_NONE;
+    int32_t PositionLocatorTrackIndex = 0;
+
+private:
+    void ClearRootMotion();
+    // The locator's motion over the step for one animation of the node.
+    void ExtractRootMotion(s_hanim* Anim, float Step, bool Variant);
 };
+
+// Replaces pos, a position of the position locator, by its left-right mirrored position.
+void MirrorPositionLocator(s_Vector3* pos, s_hmodel* hmodel);
 
 // One child of a blend node. The record owns its node.
 struct FAnimBlendChild {
@@ -161,11 +304,37 @@ struct FScriptSkipOffset {
     int32_t Offset;
 };
 
+// One queued blend override for one script.
+struct FScriptInterpOverrideInfo {
+    FName ScriptName;
+    int32_t mInterpQFrame;
+    int32_t mInterpQDuration;
+    uint8_t mInterpQTransitionCurveTypeID;
+};
+
+// A saved queue of blend overrides.
+struct UZQ_AnimNodeScriptPlayerOverrides {
+    int32_t mInterpQFrame = -1;
+    int32_t mInterpQDuration = -1;
+    uint8_t mInterpQTransitionCurveTypeID = 0;
+    TArray<FScriptInterpOverrideInfo> mScriptInterpOverrides;
+};
+
+// The directory of the loaded script sets.
+class UZQ_AnimMachine {
+public:
+    static FAnimScriptSetView& GetAnimScriptSetList();
+};
+
 class UZQ_AnimNodeScriptPlayer : public UAnimNodeBlendList {
 public:
     // One play-animation child, weight 0.
     UZQ_AnimNodeScriptPlayer();
+    ~UZQ_AnimNodeScriptPlayer() override;
 
+    // Binds the tree to the mesh, saves the queued blend overrides and sets ScriptName (mScript) as the
+    // pending script.
+    void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent) override;
     void TickAnim(float DeltaSeconds, float TotalWeight) override;
     void OnBecomeActive() override {}
     // Selects the child that blends to full weight over BlendTime (at once for 0).
@@ -186,22 +355,36 @@ public:
 
     // One tick: runs the script's time line with the tick's delta, which is zeroed when the time line
     // holds the animation.
-    void Tick(float& deltaSeconds);
+    void Tick(float& deltaSeconds, UZQ_AnimNodePlayAnimation* caller = nullptr);
     // Jumps to a frame: the time, the command index and the played child follow at once.
     void SetFrame(float frame);
     // Plays newScript from its start; a null script is looked up by name.
     void SetScript(FName& ScriptName, int gotoScript, ZQ_AnimScript* newScript);
+    // Starts a pending script's animation and its blend-in.
+    void ApplyPendingSetAnims();
+    // Sets up the blend-in of a new script; duration receives its length in seconds.
+    void TransitionState(float& duration);
+    // The blend-in of a script entered by a jump.
+    void StartGotoScript();
+
+    FName ScriptName = FName_NONE;
+    FName mScriptNameCurrent = FName_NONE;
+    UZQ_AnimMachine* mMachine = nullptr;
 
     ZQ_AnimScript* mScript = nullptr;
     float mCurrentTime = 0.0f;
     int32_t mCmdIndex = 0;
     int32_t mInterpMode = 0;
-    int32_t mInterpQFrame = -1;
-    int32_t mInterpQDuration = -1;
+    int32_t mInterpQFrame = 0;
+    int32_t mInterpQDuration = 0;
     uint8_t mInterpQTransitionCurveTypeID = 0;
     // Calls of SetScript with the jump flag set.
     int32_t mGotoScriptCount = 0;
     TArray<FScriptSkipOffset> mSkipOffsets;
+    TArray<FScriptInterpOverrideInfo> mScriptInterpOverrides;
+    int32_t mOnBreakOutClearOverrides = 0;
+    UZQ_AnimNodeScriptPlayerOverrides mPreviousPlayerOverrides;
+    int32_t mPendingSetAnim = 0;
     float mLastTransitionDuration = 0.016666668f;
     // The position locator's last exported matrix of the animation a new one replaced, and whether
     // the locator fix is due for the new one.

@@ -143,6 +143,9 @@ TEST_F(TimeLine, GotoScriptSwitchesThePlayer) {
     Play(OneSet({Rec(ZQ_AnimScriptCmd_GotoScript::Tag, {FS("T")}), Counter()},
                 {Script("S", {Ref(4, 0)}), Script("T", {Ref(0, 1)})}),
          "S");
+    // Without a play-animation child the jump starts no animation: only the time line moves over.
+    rig.pawn.CurrentAnimSeq = nullptr;
+    rig.player.RemoveChildAnimPlayer(0);
     EXPECT_EQ(RunAt(5.0f / 60.0f), 1);
     FName t("T");
     EXPECT_EQ(rig.player.mScript, FindAnimScript(t));

@@ -102,13 +102,12 @@ void AnimScriptVolumeCommandsStaticInit() {
 void AnimScriptVolumeCommandsShutdown() { EnableHitVolumelist.Empty(); }
 
 int32_t AttackTriggerRowOfString(const char* Text) {
-    AnimScriptVolumeCommandsStaticInit();
     if (strcasecmp(Text, "None") == 0) return -1;
     const char* Dot = std::strchr(Text, '.');
     if (Dot == nullptr) return -1;
-    const FName Name(Dot + 1);
+    // Names compare as the name table does: ignoring case.
     for (int32_t i = 0; i < MAX_ATTACKTRIGGER_NAMES; ++i)
-        if (AttackTriggerNames[i].AttackName == Name) return i;
+        if (strcasecmp(AttackTriggerNameTexts[i], Dot + 1) == 0) return i;
     return -1;
 }
 

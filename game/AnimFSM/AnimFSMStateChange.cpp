@@ -92,6 +92,8 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     Pawn->UsePositionLocator = 1;
     pOverrideAnimTree = nullptr;
+    Pawn->bIsCounterVolumeEnabled = 0;
+    Pawn->mUseHitVolumesForCounterVolumes = 0;
     // A running scale-offset interpolation turns back over 8 steps; a total of 0 counts as finished.
     if (Pawn->ScaleOffsetInterpCurrent > 0) {
         if (Pawn->ScaleOffsetInterpCurrent == Pawn->ScaleOffsetInterpTotal || Pawn->ScaleOffsetInterpTotal <= 0)
@@ -104,6 +106,11 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     }
     switch (StateType) {
         case 2:
+            AnimFSMSetStickEnabled(Pawn, 1);
+            Pawn->SetHitVolumes(false);
+            Pawn->StateDurationLastOppHit = nullptr;
+            Pawn->bHitPlayerBlocking = 0;
+            break;
         case 3: AnimFSMSetStickEnabled(Pawn, 1); break;
         case 5:
         case 6:
@@ -139,6 +146,14 @@ void AnimFSMState::Enter(APawn* pPawn) {
     }
     Pawn->ropeCollisionCylinderUpperBody =
         InternalName == FName("ClimbThroughRopesToApron") || InternalName == FName("ClimbIntoRing");
+    // The attack triggers the last hit left on the pawn go with the state it was in.
+    TArray<UZQ_AnimFSMTrigger*>& Received = Pawn->ReactInfo.AttackTypeTriggerList;
+    for (int32_t i = 0; i < Received.Num(); ++i) {
+        if (Received(i) == nullptr) continue;
+        Received(i)->CleanUp();
+        delete Received(i);
+    }
+    Received.Reset();
 
     // The attempt costs of the state.
     const UZQ_DamageSetter* Costs = Pawn->AnimFSM != nullptr ? Pawn->AnimFSM->DamageSet : nullptr;
@@ -155,7 +170,12 @@ void AnimFSMState::Enter(APawn* pPawn) {
             Pawn->AttackCategory = AttackCategory;
             if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RegisterAttackAttempt(InternalName);
             break;
-        case 3: AnimFSMSetStickEnabled(Pawn, 0); break;
+        case 3:
+            AnimFSMSetStickEnabled(Pawn, 0);
+            Pawn->EnterReactionState();
+            Pawn->SetHitVolumes(false);
+            if (AGamePawn* Attacker = Pawn->ReactInfo.Attacker) Attacker->LastOppHit = Attacker->StateDurationLastOppHit = Pawn;
+            break;
         case 5: {
             AnimFSMSetStickEnabled(Pawn, 0);
             UZQ_AnimFSMTrigger* Overwrite =

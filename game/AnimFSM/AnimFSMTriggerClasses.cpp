@@ -53,6 +53,8 @@ UZQ_AnimFSMDeathTrigger::~UZQ_AnimFSMDeathTrigger() {
 }
 
 UGameAnimFSMDamageThresholdTrigger::UGameAnimFSMDamageThresholdTrigger() {
+    bTickReadsFlag = 0;
+    bShouldCheck = 1;
     AttackTriggersCountedNum = 0;
     AttackTriggersCounted = nullptr;
     AmountOfDamage = 0;
@@ -212,6 +214,7 @@ UGameAnimFSMSpecialMoveTrigger::~UGameAnimFSMSpecialMoveTrigger() {
 }
 
 UGameAnimFSMUninterruptedHitsTrigger::UGameAnimFSMUninterruptedHitsTrigger() {
+    bTickReadsFlag = 0;
     NumOfUninterruptedAttacks = 0;
     Time = 0;
     CombatType = 0;
@@ -247,6 +250,7 @@ UGameJoystickObjectRelativeTrigger::~UGameJoystickObjectRelativeTrigger() {
 }
 
 UZQ_AnimFSMAttackSuccessTrigger::UZQ_AnimFSMAttackSuccessTrigger() {
+    bTickReadsFlag = 0;
     bCheckBlockSuccess = 0;
     AttackTarget = nullptr;
 }
@@ -255,6 +259,7 @@ UZQ_AnimFSMAttackSuccessTrigger::~UZQ_AnimFSMAttackSuccessTrigger() {
 }
 
 UZQ_AnimFSMAttackTypeTrigger::UZQ_AnimFSMAttackTypeTrigger() {
+    bTickReadsFlag = 0;
     AttackTriggersNum = 0;
     AttackTriggers = nullptr;
     AttackTriggersNotListNum = 0;
@@ -301,6 +306,7 @@ UZQ_AnimFSMCAPGroupCategoryTrigger::~UZQ_AnimFSMCAPGroupCategoryTrigger() {
 }
 
 UZQ_AnimFSMCombatTypeTrigger::UZQ_AnimFSMCombatTypeTrigger() {
+    bTickReadsFlag = 0;
     CombatType = 0;
     TargetType = 0;
 }
@@ -430,6 +436,7 @@ UZQ_AnimFSMOpponentAngleTrigger::~UZQ_AnimFSMOpponentAngleTrigger() {
 }
 
 UZQ_AnimFSMOpponentReactStateTrigger::UZQ_AnimFSMOpponentReactStateTrigger() {
+    bTickReadsFlag = 0;
     ReactionState = 0;
 }
 
@@ -473,6 +480,7 @@ UZQ_AnimFSMPlayerOrientationTrigger::~UZQ_AnimFSMPlayerOrientationTrigger() {
 }
 
 UZQ_AnimFSMPlayerReactStateTrigger::UZQ_AnimFSMPlayerReactStateTrigger() {
+    bTickReadsFlag = 0;
     TargetType = 0;
     ReactionState = 0;
     bReactionStateIsActive = 0;
@@ -503,6 +511,7 @@ UZQ_AnimFSMRandomTrigger::~UZQ_AnimFSMRandomTrigger() {
 }
 
 UZQ_AnimFSMReactionSetTrigger::UZQ_AnimFSMReactionSetTrigger() {
+    bTickReadsFlag = 0;
     ReactionState = 0;
     ReactionStatesNum = 0;
     ReactionStates = nullptr;
@@ -513,6 +522,7 @@ UZQ_AnimFSMReactionSetTrigger::~UZQ_AnimFSMReactionSetTrigger() {
 }
 
 UZQ_AnimFSMStunTrigger::UZQ_AnimFSMStunTrigger() {
+    bTickReadsFlag = 0;
     Stunned = 0;
     CheckTarget = 0;
 }

@@ -9,6 +9,7 @@
 
 class APawn;
 class AGamePawn;
+struct FUsefullAttackInfo;
 
 struct FtValidEndStatus { uint8_t MatchEndStatus, EPawnType, WinTypeRelationships; };
 struct FtValidWinType { uint8_t WinType, bIsNotValidWinType, WinTypeRelationships; };
@@ -84,6 +85,14 @@ class UGameAnimFSMDamageThresholdTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMDamageThresholdTrigger();
     ~UGameAnimFSMDamageThresholdTrigger() override;
+    // Recounts when the damage list changed or a clear asked for it, else reports the last count.
+    int Tick(float dt, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
+    bool CheckCombatType(const FUsefullAttackInfo& Info) const;
+    bool CheckAttackCategories(const FUsefullAttackInfo& Info) const;
+    bool CheckAttackTriggers(const FUsefullAttackInfo& Info) const;
+    // A recount is due at the next Tick; set at construction, so the first Tick counts.
+    uint8_t bShouldCheck;
     uint8_t AttackTriggersCountedNum;
     UZQ_AnimFSMTrigger** AttackTriggersCounted;
     int32_t AmountOfDamage;
@@ -254,6 +263,11 @@ class UGameAnimFSMUninterruptedHitsTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMUninterruptedHitsTrigger();
     ~UGameAnimFSMUninterruptedHitsTrigger() override;
+    // Counts the pawn's string of uninterrupted hits of CombatType within Time.
+    int Tick(float dt, APawn* pPawn) override;
+    void TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) override {}
+    // Erases what the last Tick marked from the pawn's record.
+    void ClearSatisfy(uint8_t pawnID) override;
     int32_t NumOfUninterruptedAttacks;
     float Time;
     uint8_t CombatType;
@@ -292,6 +306,8 @@ class UZQ_AnimFSMAttackSuccessTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMAttackSuccessTrigger();
     ~UZQ_AnimFSMAttackSuccessTrigger() override;
+    // Whether the pawn's attack hit someone in this state (or, checking blocks, was not blocked).
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bCheckBlockSuccess;
     APawn* AttackTarget;
 };
@@ -301,6 +317,9 @@ class UZQ_AnimFSMAttackTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMAttackTypeTrigger();
     ~UZQ_AnimFSMAttackTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    // Whether the last hit the pawn received carried (or, for a "not" entry, lacked) a listed trigger.
+    bool CheckAttackTriggerList(APawn* pPawn) const;
     uint8_t AttackTriggersNum;
     UZQ_AnimFSMTrigger** AttackTriggers;
     uint8_t AttackTriggersNotListNum;
@@ -312,6 +331,8 @@ class UZQ_AnimFSMBodypartHitTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMBodypartHitTrigger();
     ~UZQ_AnimFSMBodypartHitTrigger() override;
+    // Matches a body-part event (channel 6) against Bodypart or the Bodyparts list.
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     uint8_t BodypartsNum;
     FName Bodypart;
     FName* Bodyparts;
@@ -346,6 +367,10 @@ class UZQ_AnimFSMCombatTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMCombatTypeTrigger();
     ~UZQ_AnimFSMCombatTypeTrigger() override;
+    // Whether a selected pawn's current state has CombatType.
+    int Tick(float dt, APawn* pPawn) override;
+    // A combat-type event (channel 7) sets or clears the flag.
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     uint8_t CombatType;
     uint8_t TargetType;
 };
@@ -363,6 +388,8 @@ class UZQ_AnimFSMCounterTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMCounterTypeTrigger();
     ~UZQ_AnimFSMCounterTypeTrigger() override;
+    // Any event on channel 18 satisfies it.
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     int32_t AttackType;
 };
 
@@ -487,6 +514,8 @@ class UZQ_AnimFSMOpponentReactStateTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMOpponentReactStateTrigger();
     ~UZQ_AnimFSMOpponentReactStateTrigger() override;
+    // Whether the pawn's target is in ReactionState.
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t ReactionState;
 };
 
@@ -534,6 +563,12 @@ class UZQ_AnimFSMPlayerReactStateTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMPlayerReactStateTrigger();
     ~UZQ_AnimFSMPlayerReactStateTrigger() override;
+    // Runs the test over the selected pawns and reports a pass once.
+    int Tick(float dt, APawn* pPawn) override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
+    bool CheckReactionStates(APawn* pPawn) const;
+    // Tests the pawns TargetType selects among the first Slots slots; passing pawns join the puppet list.
+    void TestSelected(AGamePawn* Self, int32_t Slots);
     uint8_t TargetType;
     uint8_t ReactionState;
     uint8_t bReactionStateIsActive;
@@ -564,6 +599,11 @@ class UZQ_AnimFSMReactionSetTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMReactionSetTrigger();
     ~UZQ_AnimFSMReactionSetTrigger() override;
+    // The pawn's reaction state against ReactionState or the list, every tick.
+    int Tick(float dt, APawn* pPawn) override;
+    // A reaction-set event (channel 3) against ReactionState or the list.
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
+    bool Matches(uint8_t State) const;
     uint8_t ReactionState;
     uint8_t ReactionStatesNum;
     uint8_t* ReactionStates;
@@ -574,6 +614,8 @@ class UZQ_AnimFSMStunTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMStunTrigger();
     ~UZQ_AnimFSMStunTrigger() override;
+    // Whether the pawn (or its target) has bStunned equal to Stunned.
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t Stunned;
     uint8_t CheckTarget;
 };

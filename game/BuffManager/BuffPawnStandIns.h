@@ -1,16 +1,9 @@
-// Stand-ins for the services of other areas that the pooled buffs call: the stat tracker's meters and
-// match clock, the HUD icons and the match manager's tag-team warning. Each keeps to the least the
+// Stand-ins for the services of other areas that the pooled buffs call: the HUD icons and the match
+// manager's tag-team warning. Each keeps to the least the
 // buffs need until its own area provides it.
 #pragma once
 
 class AGamePawn;
-
-// Adds to the wrestler's energy meter.
-void BuffStatAddEnergy(AGamePawn* Pawn, float Amount);
-// Adds to the wrestler's finisher meter (no meter yet: nothing).
-void BuffStatAddFinisher(AGamePawn* Pawn, float Amount);
-// Seconds of match time as the wrestler's stat tracker counts them (no clock yet: 0).
-float BuffStatMatchTime(AGamePawn* Pawn);
 
 class GameIconManager {
 public:

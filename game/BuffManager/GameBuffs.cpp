@@ -12,6 +12,13 @@
 
 namespace {
 
+// Seconds of match time as the wrestler's stat tracker counts them; 0 without a tracker.
+float MatchTimeOf(const AGamePawn* pPawn) { return pPawn->StatTracker ? pPawn->StatTracker->MatchTime : 0.0f; }
+
+}  // namespace
+
+namespace {
+
 int TagTeamRuleOn() {
     UGameMatchManager* Match = UGameMatchManager::Singleton();
     return Match->IsMatchRuleOn(EMatchRule_2v2) || Match->IsMatchRuleOn(EMatchRule_2v2Tornado);
@@ -75,7 +82,7 @@ void UGameMomentumData::UpdateMomentum(AGamePawn* pPawn) {
 
     int32_t Target = 0;
     float Rate = 0.0f;
-    const float Now = BuffStatMatchTime(pPawn);
+    const float Now = MatchTimeOf(pPawn);
     const float Max = pPawn->MaximumMomentum;
     if (Now - pPawn->LastTimeSuccessfulAttack > MomentumReturnDelay) {
         Target = BuffTruncate(Max * 0.5f);
@@ -102,7 +109,7 @@ void UGameMomentumData::UpdateMomentum(AGamePawn* pPawn) {
 // gives the full reduction at once.
 float UGameMomentumData::GetTaggedInAttackModifier(AGamePawn* pPawn) {
     if (!TagTeamRuleOn() || pPawn->TagStatus != 0) return 0.0f;
-    float Tagged = BuffStatMatchTime(pPawn) - pPawn->LastTimeTaggedIn;
+    float Tagged = MatchTimeOf(pPawn) - pPawn->LastTimeTaggedIn;
     if (!(Tagged > TaggedInReductionStartTime)) return 0.0f;
     if (Tagged > TaggedInReductionMaxTime) Tagged = TaggedInReductionMaxTime;
     const float Span = TaggedInReductionMaxTime - TaggedInReductionStartTime;

@@ -278,22 +278,20 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) FindBestLockonTarget();
     if (BlockingVolumeReset > 0 && --BlockingVolumeReset == 0)
         PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
-    PawnProcessAttackCollisionEvents(this);
+    ProcessAttackCollisionEvents();
     if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
     // Paired moves are driven here once they exist.
     TickPlayerBuffs(this, DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
     if (StatTracker != nullptr) StatTracker->Tick(DeltaSeconds);
     if (MovementTracker != nullptr) MovementTracker->AddMovement(GameCharControlVelocity);
-    // The warning cool-down runs with the reaction-state entry.
+    if (bWarningCooldown) UpdateWarningCooldownTimer(DeltaSeconds);
     TagTeamCoolDownTimer -= DeltaSeconds;
     if (TagTeamCoolDownTimer <= 0.0f) TagTeamCoolDownTimer = 0.0f;
     if (!bDead) PawnMatchChecks(this);
     // The danger-zone timer: its settings stay 0, so with a timeout of 0 it never fires.
     if (!bDead) {
-        // A body without a total counts as 0 percent.
-        const int32_t Percentage =
-            m_Body.total > 0 ? MathTableIndex(100.0f * float(m_Body.Current) / float(m_Body.total)) : 0;
+        const int32_t Percentage = GetHealthPercentage(0);
         if (float(Percentage) <= g_GameSettings.fDangerZoneLimit) {
             fDangerZoneCounter += DeltaSeconds;
             if (fDangerZoneCounter >= g_GameSettings.fDangerZoneTimeout && g_GameSettings.fDangerZoneTimeout > 0.0f) {

@@ -47,6 +47,7 @@ class UZQ_AnimNodeScriptPlayer;
 class UZQ_AnimationSpline;
 class UZQ_DamageSetter;
 struct s_hanim;
+struct s_collision_info;
 struct s_hmodel;
 struct s_object;
 
@@ -648,23 +649,56 @@ public:
     int AmIFinisherVictim();
     void CheckResetBodyZones();
     void PlaySubmissionWinSounds() {}
-    void ClearDefenderAttackList();
 
-    // Health, momentum and tag-team services the pooled buffs call on the wrestler.
-    int GetHealth(unsigned char Bodypart);
-    int GetHealthTotal(unsigned char Bodypart);
-    int AddHealth(unsigned char Bodypart, int Value);
-    uint8_t GetBodyPartDamageStatus(FGameHealthPart part);
-    void SuccessfulHit(FGameAttackInfo& rAttack);
-    int GetCurrentMomentum() const { return int(Momentum); }
-    void SetCurrentMomentum(int value);
-    int AddMomentum(int value);
-    int RemoveMomentum(int value);
     // The reduction of a long-tagged-in wrestler's attacks from its momentum data; 0.0 without data.
     float TaggedInAttackModifier();
     // Runs the character's momentum data once (its state, range buffs and drift), then starts the
     // momentum state at 0 again; nothing without momentum data.
     void InitMomentumData();
+
+    // Hit volumes, health, stun, momentum, reactions and the hit exchange.
+    // The hit-volume groups: a named group on (with its sphere scales), off, or every group at once;
+    // "Chair_Bone" and "hips" switch weapon mode, where the held weapon's box is the hit volume.
+    void EnableHitVolume(FName hitVolumeName, float width, float length);
+    void DisableHitVolume(FName hitVolumeName);
+    void SetHitVolumes(bool bEnabled);
+    // Weapon mode's contact test of the held weapon's box against a defender's spheres; 1 on contact.
+    int CollisionCheckWeapon(s_collision_info* CollisionInfo);
+    // The face-up or face-down bone of the target's body zone nearest to this pawn.
+    FName GetClosestZoneBoneName(int bFaceUp);
+    void OnEnableHitVolumeNotify() const {}
+    void SetCounterCollisionVolume(int) {}
+    // Health per body part (0 body, 1 head, 2 arms, 3 legs); the getters give -1 past part 3.
+    int GetHealth(unsigned char Bodypart);
+    int GetHealthTotal(unsigned char Bodypart);
+    int GetHealthPercentage(unsigned char Bodypart);
+    FGameHealthPart* GetBodyPart(unsigned char ePart);
+    void ValidateHealth(FGameHealthPart* pPart);
+    int SetHealth(unsigned char Bodypart, int Value);
+    int RemoveHealth(unsigned char Bodypart, int Value);
+    int AddHealth(unsigned char Bodypart, int Value);
+    uint8_t GetBodyPartDamageStatus(FGameHealthPart part);
+    void StunPlayer(int nStunAmount);
+    int AttemptToKillMe(unsigned char lossType);
+    void IncrementBruise(int) {}
+    // Momentum, between 0 and MaximumMomentum; reaching the maximum starts the impact.
+    int GetCurrentMomentum();
+    void SetCurrentMomentum(int value);
+    int AddMomentum(int value);
+    int RemoveMomentum(int value);
+    int isMomentumFull();
+    void CheckAndInitiateImpactBuff();
+    // Applies the attack in ReactInfo when the pawn's machine enters a reaction state.
+    void EnterReactionState();
+    void UpdateWarningCooldownTimer(float fDeltaSeconds);
+    // The hit exchange: the attacker's contacts of this frame, one contact, and the victim's side.
+    void ProcessAttackCollisionEvents();
+    void PerformHit(FGameCollisionEvent& Event);
+    int BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack);
+    // Damage, stun and the combat record of a landed attack.
+    void SuccessfulHit(FGameAttackInfo& rAttack);
+    // Forgets the current attack's contacts.
+    void ClearDefenderAttackList();
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

@@ -70,8 +70,3 @@ void AGamePawn::CheckResetBodyZones() {
     BodyZoneRotation = 0;
 }
 
-void AGamePawn::ClearDefenderAttackList() {
-    m_aCollisionEvents.Reset();
-    DefenderAttackList.Reset();
-    // The combat record forgets this pawn's pending pairs once the combat record exists.
-}

@@ -4,6 +4,7 @@
 
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 
@@ -56,7 +57,7 @@ void AGamePawn::InitCounterVolume() {
     CounterVolumeSize = FVector(0.125f, 0.25f, 0.75f);
     CounterVolumeRotationOffset = 0.0f;
     CounterVolumeLocationOffset = FVector(50.0f, 0.0f, 25.0f);
-    // The counter volume itself is placed by the hit volumes once they exist.
+    PawnCollisionUpdateCounterVolume(this);
 }
 
 void AGamePawn::Init() {
@@ -192,6 +193,7 @@ void AGamePawn::Init() {
     BackgroundFloorCollisionMesh = nullptr;
     InsideVolumes.AssociatedPawn = this;
     InsideVolumes.Rotation = FRotator(0.0f, 0.0f, 0.0f);
+    PawnScaleCollisionVolumes(PawnCollisionInfo(this), 0.01f);
     if (InputHandler != nullptr) InputHandler->Disable(0);
     delete StatTracker;
     StatTracker = new UGamePawnStatTracker(this);
@@ -206,6 +208,17 @@ void AGamePawn::Init() {
     std::memset(static_cast<void*>(&SubmissionWinSounds), 0, sizeof(SubmissionWinSounds));
     DamageSetter = new UZQ_DamageSetter();
     DamageSetter->LoadData(templateStyle);
+    // The persistent triggers the hit exchange refills on every hit.
+    delete ReactionSetTrigger;
+    delete DirectionTrigger;
+    delete BodypartHitTrigger;
+    ReactionSetTrigger = new UZQ_AnimFSMReactionSetTrigger();
+    ReactionSetTrigger->nTriggerType = 3;
+    DirectionTrigger = new UZQ_AnimFSMDirectionTrigger();
+    DirectionTrigger->nTriggerType = 5;
+    DirectionTrigger->Direction = 1;
+    BodypartHitTrigger = new UZQ_AnimFSMBodypartHitTrigger();
+    BodypartHitTrigger->nTriggerType = 6;
     RefillWarnings(aWarnings);
     for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags.Num(); ++i) StateCustomFlags.m_aiCustomFlags(i) = 0;
     for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags_NoReset.Num(); ++i)

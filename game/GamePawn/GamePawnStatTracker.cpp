@@ -234,15 +234,15 @@ void UGamePawnStatTracker::SuccessfulAttack(FGameAttackInfo& rAttack) {
         }
     }
 
-    StatTrackerPawnAddMomentum(pPawn, TruncToInt(Impact));
-    if (Victim != nullptr) StatTrackerPawnRemoveMomentum(Victim, TruncToInt(ImpactVictim));
+    pPawn->AddMomentum(TruncToInt(Impact));
+    if (Victim != nullptr) Victim->RemoveMomentum(TruncToInt(ImpactVictim));
 
     if (rAttack.CombatType == ECombatType_FINISHER) {
         float fPercent = kDefaultPostFinisherPercent;
         if (pPawn->CharacterDataAsset != nullptr && pPawn->CTA_GetMomentumData() != nullptr) {
             fPercent = pPawn->CTA_GetMomentumData()->PostFinisherPercent;
         }
-        StatTrackerPawnSetCurrentMomentum(pPawn, TruncToInt(pPawn->MaximumMomentum * fPercent / 100.0f));
+        pPawn->SetCurrentMomentum(TruncToInt(pPawn->MaximumMomentum * fPercent / 100.0f));
     }
 
     // The landed-attack history: oldest first, at most NumMovesToTrack entries.

@@ -5,28 +5,6 @@
 
 FStatTrackerStandInCalls g_StatTrackerStandInCalls;
 
-namespace {
-
-void ClampMomentum(AGamePawn* Pawn) {
-    if (Pawn->Momentum > Pawn->MaximumMomentum) Pawn->Momentum = Pawn->MaximumMomentum;
-    if (Pawn->Momentum < 0.0f) Pawn->Momentum = 0.0f;
-}
-
-}  // namespace
-
-void StatTrackerPawnAddMomentum(AGamePawn* Pawn, int amount) {
-    Pawn->Momentum += float(int(float(amount) * Pawn->ImpactMultiplier));
-    ClampMomentum(Pawn);
-}
-void StatTrackerPawnRemoveMomentum(AGamePawn* Pawn, int amount) {
-    Pawn->Momentum -= float(amount);
-    ClampMomentum(Pawn);
-}
-void StatTrackerPawnSetCurrentMomentum(AGamePawn* Pawn, int value) {
-    Pawn->Momentum = float(value);
-    ClampMomentum(Pawn);
-}
-
 void StatTrackerAIHitHandler(AGamePawn* Attacker, AGamePawn* Victim, float Damage) {
     ++g_StatTrackerStandInCalls.HitHandlerCalls;
     g_StatTrackerStandInCalls.HitHandlerAttacker = Attacker;

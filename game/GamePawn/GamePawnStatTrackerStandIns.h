@@ -1,5 +1,5 @@
 // What the stat tracker calls in layers that are not here yet, each recording its calls so tests can
-// see them: the pawn's momentum changes, the AI's hit handler, the help system's finisher timer and
+// see them: the AI's hit handler, the help system's finisher timer and
 // the AI difficulty of a pawn's slot.
 #pragma once
 
@@ -17,11 +17,6 @@ struct FStatTrackerStandInCalls {
 };
 extern FStatTrackerStandInCalls g_StatTrackerStandInCalls;
 
-// The pawn's momentum: Momentum += amount x ImpactMultiplier, -= amount, = value; each clamped to
-// 0 .. MaximumMomentum.
-void StatTrackerPawnAddMomentum(AGamePawn* Pawn, int amount);
-void StatTrackerPawnRemoveMomentum(AGamePawn* Pawn, int amount);
-void StatTrackerPawnSetCurrentMomentum(AGamePawn* Pawn, int value);
 // The AI subsystem's hit handler.
 void StatTrackerAIHitHandler(AGamePawn* Attacker, AGamePawn* Victim, float Damage);
 // The help system's finisher timer of a player slot: enabled and set to 0.

@@ -13,6 +13,7 @@
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"

@@ -21,9 +21,6 @@ void GameAIControllerOnAnimEndNotify(AGameAIController*) {}
 
 void PawnUpdateSkelPose(AGamePawn*, float) {}
 
-
-void PawnProcessAttackCollisionEvents(AGamePawn*) {}
-void PawnCheckCollision(AGamePawn*, AGamePawn*) {}
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
 

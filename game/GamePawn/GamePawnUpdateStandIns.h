@@ -1,7 +1,6 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose, the hit
-// exchange and the match manager's per-pawn checks. Each does nothing, or the least its caller needs,
-// until the
+// in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose, buffs and
+// the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
 
@@ -38,9 +37,7 @@ void GameAIControllerOnAnimEndNotify(AGameAIController* Controller);
 // The skeleton pose.
 void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 
-// Combat, buffs, statistics and the match checks.
-void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);
-void PawnCheckCollision(AGamePawn* a, AGamePawn* b);
+// Buffs and the match checks.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
 void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
 void PawnMatchChecks(AGamePawn* Pawn);

@@ -15,4 +15,8 @@ public:
 
     // Set when the weapon is to leave its holder's hands on the next weapon update.
     uint8_t bMarkForRelease = 0;
+    // The weapon's box in its own frame, engine units, and its rigid placement (the hit test's view).
+    s_Vector3 minBounds = {0.0f, 0.0f, 0.0f, 0.0f};
+    s_Vector3 maxBounds = {0.0f, 0.0f, 0.0f, 0.0f};
+    s_Matrix4 WorldMatrix = IDMatrix4;
 };

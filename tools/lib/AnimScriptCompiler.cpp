@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr int32_t kGotoFrameTag = 0x0A4B8520;
 constexpr int32_t kDynamicPlayRateTag = 0x09EC4725;
 constexpr int32_t kMovePawnTag = 0x0B259223;
 constexpr int32_t kAimBoneTag = 0x09A7E6EF;
+constexpr int32_t kEnableHitVolumeTag = 0x09FE6500;
 
 struct Compiler {
     std::string file;
@@ -115,6 +118,9 @@ struct Compiler {
         if (tag == kDynamicPlayRateTag && (f[2].i < 0 || f[2].i > 2))
             return Fail(at, "DynamicPlayRate movement type is 0 (walk), 1 (run) or 2 (injured)");
         if (tag == kMovePawnTag && f[4].i < 1) return Fail(at, "MovePawnToOffsetLocation needs at least 1 frame to reach");
+        if (tag == kEnableHitVolumeTag && strcasecmp(f[3].s.c_str(), "None") != 0 &&
+            AttackTriggerRowOfString(f[3].s.c_str()) < 0)
+            return Fail(at, "attack trigger \"" + f[3].s + "\" names no row of the attack-trigger table");
         if (tag == kAimBoneTag) {
             const std::string& name = f[7].s;
             const std::string rest = name.size() > 15 ? name.substr(15) : name;

@@ -2,6 +2,7 @@
 // line. The file is parsed through a bounds-checked big-endian cursor; every failure is fatal with
 // its message, and a file that ends early stops the load without reading past the buffer.
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 
 #include <cstring>
 #include <new>
@@ -146,6 +147,7 @@ void AnimScriptStaticInit() {
         BoneID2GameMap[row].name = FName(BoneID2GameNames[row]);
     }
     AnimScriptCommandsStaticInit();
+    AnimScriptVolumeCommandsStaticInit();
     ZQ_AnimNodeScriptPlayerStaticInit();
 }
 
@@ -406,6 +408,7 @@ void AnimScriptShutdown() {
     commandArrayTop = 0;
     AnimScriptFreePool();
     ScriptRef = nullptr;
+    AnimScriptVolumeCommandsShutdown();
 }
 
 // ---- Time line

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

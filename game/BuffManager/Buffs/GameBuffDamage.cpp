@@ -202,6 +202,8 @@ int GameBuffModifyAttributes::InitAttributes(UGameBuffParametersBase& params) {
 
 void GameBuffModifyAttributes::AddAttributes() {
     m_pPawn->AddHealth(0, BuffTruncate(std::floor(0.5f + m_HealthChange)));
-    BuffStatAddEnergy(m_pPawn, m_EnergyChange);
-    BuffStatAddFinisher(m_pPawn, m_FinisherChange);
+    if (UGamePawnStatTracker* Stats = m_pPawn->StatTracker) {
+        Stats->AddEnergy(m_EnergyChange);
+        Stats->AddFinisher(m_FinisherChange);
+    }
 }

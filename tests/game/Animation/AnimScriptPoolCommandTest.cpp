@@ -133,7 +133,7 @@ TEST_F(AnimScriptTest, EveryTagOfBothFactoriesBuildsItsClass) {
         if (def.mCond == 2) image.S32(0);
         for (const char* k = def.mArgs; *k; ++k) {
             if (*k == 'S')
-                Str(image, "");
+                Str(image, def.mTag == 0x09FE6500 ? "None" : "");  // an attack trigger must name a row or none
             else if (*k == 'I')
                 image.S32(def.mTag == 0x09EC4725 ? 0 : 1);
             else

@@ -1,0 +1,6 @@
+// The counter-type trigger: any counter event satisfies it.
+#include "game/AnimFSM/AnimFSMTriggerClasses.h"
+
+void UZQ_AnimFSMCounterTypeTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
+    if (pTrig != nullptr && pTrig->nTriggerType == 18) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
+}

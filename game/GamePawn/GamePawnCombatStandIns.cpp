@@ -1,0 +1,69 @@
+// Recording stand-ins for the layers the hit code calls that do not exist yet.
+#include "game/GamePawn/GamePawnCombatStandIns.h"
+
+#include "engine/NGC/NGC_Debug.h"
+#include "game/GamePawn/GamePawn.h"
+
+FCombatStandInRecord g_CombatStandIns[4];
+FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
+int32_t g_CombatHistogramCount = 0;
+int32_t g_UISounds[16];
+int32_t g_UISoundCount = 0;
+
+namespace {
+FCombatStandInRecord& Of(int32_t PlayerNumber) { return g_CombatStandIns[PlayerNumber & 3]; }
+FCombatStandInRecord& Of(const AGamePawn* Pawn) { return Of(Pawn->PlayerNumber); }
+}  // namespace
+
+void CombatStandInsReset() {
+    for (FCombatStandInRecord& Record : g_CombatStandIns) Record = FCombatStandInRecord();
+    g_CombatHistogramCount = 0;
+    g_UISoundCount = 0;
+}
+
+void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
+    ++Of(Pawn).BuffsAdded;
+    Of(Pawn).LastBuffName = InitializedFromName;
+}
+void PlayUISound(int32_t Sound) { g_UISounds[g_UISoundCount++ & 15] = Sound; }
+void HUDUpdatePawnHealth(int32_t PlayerNumber) { ++Of(PlayerNumber).HealthUpdates; }
+void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage) {
+    ++Of(PlayerNumber).HitsShown;
+    Of(PlayerNumber).LastHitDamage = Damage;
+}
+void HUDHideReversalIcon(int32_t PlayerNumber) { ++Of(PlayerNumber).ReversalIconsHidden; }
+void HUDDisplayStylePoints(int32_t PlayerNumber, int32_t Amount) { Of(PlayerNumber).StylePointsShown += Amount; }
+void HUDSetPinBreakUpHelp(int32_t PlayerNumber) { Of(PlayerNumber).PinBreakUpHelp = 1; }
+void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
+                                  int32_t Register) {
+    if (g_CombatHistogramCount < COMBAT_HISTOGRAM_RECORDED)
+        g_CombatHistogram[g_CombatHistogramCount++] = {Attacker, Victim, Kind, Damage, Register};
+}
+void CombatHistogramUnregister(AGamePawn*) {}
+void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker) { ++Of(Attacker).CommentaryHits; }
+int MatchManagerAttemptKill(AGamePawn* Victim, uint8_t WinType) {
+    ++Of(Victim).KillsAsked;
+    Of(Victim).LastKillType = WinType;
+    return 0;
+}
+void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
+void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
+int PawnGetActorRelativeDirection(AGamePawn* Victim, AGamePawn*) { return Of(Victim).RelativeDirection; }
+int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }
+void PawnReleaseWeapon(AGamePawn* Pawn) { ++Of(Pawn).WeaponsReleased; }
+void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
+    if (Pawn->GameWeapon != nullptr) ++Of(Pawn).WeaponsReleased;
+}
+void PSDSOnFailedAttack(int32_t PlayerNumber, int32_t Points) {
+    ++Of(PlayerNumber).FailedAttacks;
+    Of(PlayerNumber).LastFailedAttackPoints = Points;
+}
+void SendAnimScriptEvent(AGamePawn* Pawn, FName Event) {
+    ++Of(Pawn).GameEvents;
+    Of(Pawn).LastGameEvent = Event;
+}
+void PawnEnableTimeBasedCounter(AGamePawn*, int32_t StartTick, int32_t Duration) {
+    (void)StartTick;
+    DEBUG_PRINT("Time based counter window: %d frames\n", Duration);
+}
+

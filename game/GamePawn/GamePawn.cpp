@@ -267,7 +267,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
         PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
     PawnProcessAttackCollisionEvents(this);
     if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
-    // Paired moves are driven here once they exist.
+    if (bIsPuppetMaster) TickPuppetMaster(DeltaSeconds);
     TickPlayerBuffs(this, DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
     PawnStatTrackerTick(this, DeltaSeconds);
@@ -315,7 +315,7 @@ void AGamePawn::OnAnimInitNative() {
 
 void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
     RopeCapsuleRadius = RopeCapsuleTopScaler = RopeCapsuleBottomScaler = 0.0f;
-    for (int32_t& Bone : RopeLockedBone) Bone = -1;
+    ResetLockedBones();
     bDisplayReversalMessageFromStrike = 0;
     BodyZoneResetDelayCount = 2;
 }

@@ -195,7 +195,7 @@ void AGamePawn::Init() {
     if (InputHandler != nullptr) InputHandler->Disable(0);
     InitCounterVolume();
     CurrentBuffs.Reset();
-    for (int32_t& Bone : RopeLockedBone) Bone = -1;
+    ResetLockedBones();
     std::memset(static_cast<void*>(&LastTarget), 0, sizeof(LastTarget));
     std::memset(static_cast<void*>(&CurrentTarget), 0, sizeof(CurrentTarget));
     std::memset(static_cast<void*>(&BestTarget), 0, sizeof(BestTarget));

@@ -396,7 +396,8 @@ void ListTickedTransitions(AnimFSMTransition** pArrayTrans, int numTrans) {
             Satisfied = false;
             continue;
         }
-        const int Held = Trigger->bTickReadsFlag ? Trigger->bSatisfied[P] : Trigger->Tick(deltaSeconds, pPawn);
+        // The default Tick also drives the body-zone display while its switch is on.
+        const int Held = Trigger->bTickReadsFlag && !g_ShowBZD ? Trigger->bSatisfied[P] : Trigger->Tick(deltaSeconds, pPawn);
         if (!Held) Satisfied = false;
     }
     return Satisfied;

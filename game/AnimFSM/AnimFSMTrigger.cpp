@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "engine/Draw.h"
+#include "engine/QorThread.h"
+#include "game/AnimFSM/AnimFSMBodyZone.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
 
@@ -17,7 +20,35 @@ UZQ_AnimFSMTrigger::UZQ_AnimFSMTrigger()
 
 UZQ_AnimFSMTrigger::~UZQ_AnimFSMTrigger() { CleanUp(); }
 
-int UZQ_AnimFSMTrigger::Tick(float, APawn* pPawn) { return bSatisfied[AnimFSMPlayerSlot(pPawn)]; }
+namespace {
+
+// The body-zone display: the frame pass whose points are stored and the display task, shared by all
+// triggers.
+uint32_t BZDLastPass = ~0u;
+s_thread* BZDRenderThreadPtr = nullptr;
+
+void StopBodyZoneDisplay() {
+    if (BZDRenderThreadPtr == nullptr) return;
+    ThreadKill(BZDRenderThreadPtr);
+    BZDRenderThreadPtr = nullptr;
+}
+
+}  // namespace
+
+int UZQ_AnimFSMTrigger::Tick(float, APawn* pPawn) {
+    if (g_ShowBZD) {
+        if (PassCount != BZDLastPass) {
+            StoreDebugBZD(true, pPawn);
+            StoreDebugBZD(false, pPawn);
+            BZDLastPass = PassCount;
+        }
+        if (BZDRenderThreadPtr == nullptr)
+            BZDRenderThreadPtr = ThreadInsertPriorityDebug("BZDRenderThread", nullptr, nullptr, BZDRenderThread, nullptr, 4000);
+    } else {
+        StopBodyZoneDisplay();
+    }
+    return bSatisfied[AnimFSMPlayerSlot(pPawn)];
+}
 
 void UZQ_AnimFSMTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
     if (pTrig->InternalName == InternalName) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
@@ -35,8 +66,7 @@ void UZQ_AnimFSMTrigger::Init(const char* StringName, uint8_t qorTrigType, uint8
     SpecificTriggerInit();
 }
 
-// The body-zone display is not part of this build; there is no task to stop.
-void UZQ_AnimFSMTrigger::CleanUp() {}
+void UZQ_AnimFSMTrigger::CleanUp() { StopBodyZoneDisplay(); }
 
 const FAnimFSMTriggerLayout* AnimFSMTriggerLayoutForCode(int32_t Code) {
     for (int32_t i = 0; i < GAnimFSMTriggerLayoutCount; ++i)

@@ -77,6 +77,7 @@ UGameAnimFSMDamageThresholdTrigger::~UGameAnimFSMDamageThresholdTrigger() {
 }
 
 UGameAnimFSMDistanceAngleTrigger::UGameAnimFSMDistanceAngleTrigger() {
+    bTickReadsFlag = 0;
     MinAngleToTarget = 0;
     MaxAngleToTarget = 0;
     MinDistanceToTarget = 0;
@@ -87,7 +88,7 @@ UGameAnimFSMDistanceAngleTrigger::UGameAnimFSMDistanceAngleTrigger() {
     TimeTicks = 0;
     TargetType = 0;
     PlayerTargetType = 0;
-    PointTargetType = 0;
+    PointTargetType = 9;
     SplineTargetType = 0;
     bOnTurnbuckle = 0;
     bCheckIfAnythingIsNotInArea = 0;
@@ -158,6 +159,7 @@ UGameAnimFSMMoveForwardTrigger::~UGameAnimFSMMoveForwardTrigger() {
 }
 
 UGameAnimFSMPlayerHeightTrigger::UGameAnimFSMPlayerHeightTrigger() {
+    bTickReadsFlag = 0;
     GreaterThanHeight = 0;
     LessThanHeight = 0;
     CheckLessThanHeight = 0;
@@ -276,7 +278,8 @@ UZQ_AnimFSMBodypartHitTrigger::~UZQ_AnimFSMBodypartHitTrigger() {
 }
 
 UZQ_AnimFSMBodyZoneDetectionTrigger::UZQ_AnimFSMBodyZoneDetectionTrigger() {
-    ClosestRegistrationPoint = 0;
+    bTickReadsFlag = 0;
+    ClosestRegistrationPoint = 1;
     ShowDebugZones = 0;
     bUseTarget = 0;
     MaxRegistrationPoints = 5;
@@ -326,6 +329,7 @@ UZQ_AnimFSMDirectionTrigger::~UZQ_AnimFSMDirectionTrigger() {
 }
 
 UZQ_AnimFSMDistanceAngleTrigger::UZQ_AnimFSMDistanceAngleTrigger() {
+    bTickReadsFlag = 0;
     MinEnemyAngle = 0;
     MaxEnemyAngle = 0;
     EnemyDistance = 0;
@@ -339,6 +343,7 @@ UZQ_AnimFSMDistanceAngleTrigger::~UZQ_AnimFSMDistanceAngleTrigger() {
 }
 
 UZQ_AnimFSMFaceInOutTrigger::UZQ_AnimFSMFaceInOutTrigger() {
+    bTickReadsFlag = 0;
     eFacing = 0;
     bUsePlayerTarget = 0;
 }
@@ -397,12 +402,13 @@ UZQ_AnimFSMMetronomeTrigger::~UZQ_AnimFSMMetronomeTrigger() {
 }
 
 UZQ_AnimFSMNearObjectTrigger::UZQ_AnimFSMNearObjectTrigger() {
-    DistanceToTrigger = 0;
+    bTickReadsFlag = 0;
+    DistanceToTrigger = -1;
     RotationAngleOffset = 0;
     AngleToTrigger = 0;
     WorldEvent = 0;
-    bIsNearObject = 0;
-    PlayerTargetType = 0;
+    bIsNearObject = 1;
+    PlayerTargetType = 7;
     WorldEventsNum = 0;
     WorldEvents = nullptr;
 }
@@ -412,6 +418,7 @@ UZQ_AnimFSMNearObjectTrigger::~UZQ_AnimFSMNearObjectTrigger() {
 }
 
 UZQ_AnimFSMOpponentAngleTrigger::UZQ_AnimFSMOpponentAngleTrigger() {
+    bTickReadsFlag = 0;
     MinEnemyAngle = 0;
     MaxEnemyAngle = 0;
     EnemyDistance = 0;
@@ -429,6 +436,7 @@ UZQ_AnimFSMOpponentReactStateTrigger::~UZQ_AnimFSMOpponentReactStateTrigger() {
 }
 
 UZQ_AnimFSMOutOfRingTrigger::UZQ_AnimFSMOutOfRingTrigger() {
+    bTickReadsFlag = 0;
     eRingState = 0;
     bUsePlayerTarget = 0;
     bAmISameAsTarget = 0;
@@ -445,6 +453,7 @@ UZQ_AnimFSMPassthroughTrigger::~UZQ_AnimFSMPassthroughTrigger() {
 }
 
 UZQ_AnimFSMPlayerHeightTrigger::UZQ_AnimFSMPlayerHeightTrigger() {
+    bTickReadsFlag = 0;
     GreaterThanDistance = 0;
 }
 
@@ -452,6 +461,7 @@ UZQ_AnimFSMPlayerHeightTrigger::~UZQ_AnimFSMPlayerHeightTrigger() {
 }
 
 UZQ_AnimFSMPlayerOrientationTrigger::UZQ_AnimFSMPlayerOrientationTrigger() {
+    bTickReadsFlag = 0;
     OrientationEqualsTolerance = 0;
     Orientation = 0;
     Facing = 0;
@@ -520,6 +530,7 @@ UZQ_AnimFSMTimerTrigger::~UZQ_AnimFSMTimerTrigger() {
 }
 
 UZQ_AnimFSMTurnbuckleTrigger::UZQ_AnimFSMTurnbuckleTrigger() {
+    bTickReadsFlag = 0;
     Distance = 200;
 }
 
@@ -542,6 +553,7 @@ UZQ_AnimFSMUnlockableTrigger::~UZQ_AnimFSMUnlockableTrigger() {
 }
 
 UZQ_AnimFSMWeaponDistanceAngleTrigger::UZQ_AnimFSMWeaponDistanceAngleTrigger() {
+    bTickReadsFlag = 0;
     MinAngle = 0;
     MaxAngle = 0;
     Distance = 0;
@@ -561,6 +573,7 @@ UZQ_AnimFSMWeaponHeldTrigger::~UZQ_AnimFSMWeaponHeldTrigger() {
 }
 
 UZQ_AnimFSMWeaponInformationTrigger::UZQ_AnimFSMWeaponInformationTrigger() {
+    bTickReadsFlag = 0;
     WeaponType = 0;
     WeaponInfo = 0;
 }
@@ -638,6 +651,7 @@ UGameAnimFSMClassTypeTrigger::~UGameAnimFSMClassTypeTrigger() {
 }
 
 UGameAnimFSMLadderSideTrigger::UGameAnimFSMLadderSideTrigger() {
+    bTickReadsFlag = 0;
     m_bSideA = 0;
 }
 

@@ -104,6 +104,7 @@ class UGameAnimFSMDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMDistanceAngleTrigger();
     ~UGameAnimFSMDistanceAngleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t MinAngleToTarget;
     int32_t MaxAngleToTarget;
     float MinDistanceToTarget;
@@ -123,6 +124,9 @@ public:
     uint8_t bUsePitchForAngleCheck;
     uint8_t bCheckForTurnbuckle;
     int32_t TickCounter;
+    // The spline list and index that held in the last tick; the list is -1 when none did.
+    int32_t TargetSplineType = -1;
+    int32_t TargetSplineIndex = 0;
 };
 
 // Type code 38.
@@ -188,6 +192,7 @@ class UGameAnimFSMPlayerHeightTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMPlayerHeightTrigger();
     ~UGameAnimFSMPlayerHeightTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     float GreaterThanHeight;
     float LessThanHeight;
     uint8_t CheckLessThanHeight;
@@ -315,6 +320,7 @@ class UZQ_AnimFSMBodyZoneDetectionTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMBodyZoneDetectionTrigger();
     ~UZQ_AnimFSMBodyZoneDetectionTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t ClosestRegistrationPoint;
     uint8_t ShowDebugZones;
     uint8_t bUseTarget;
@@ -372,6 +378,7 @@ class UZQ_AnimFSMDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMDistanceAngleTrigger();
     ~UZQ_AnimFSMDistanceAngleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t MinEnemyAngle;
     int32_t MaxEnemyAngle;
     float EnemyDistance;
@@ -386,6 +393,7 @@ class UZQ_AnimFSMFaceInOutTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMFaceInOutTrigger();
     ~UZQ_AnimFSMFaceInOutTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t eFacing;
     uint8_t bUsePlayerTarget;
 };
@@ -449,6 +457,7 @@ class UZQ_AnimFSMNearObjectTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMNearObjectTrigger();
     ~UZQ_AnimFSMNearObjectTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t DistanceToTrigger;
     int32_t RotationAngleOffset;
     int32_t AngleToTrigger;
@@ -464,6 +473,7 @@ class UZQ_AnimFSMOpponentAngleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMOpponentAngleTrigger();
     ~UZQ_AnimFSMOpponentAngleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t MinEnemyAngle;
     int32_t MaxEnemyAngle;
     float EnemyDistance;
@@ -483,6 +493,7 @@ class UZQ_AnimFSMOutOfRingTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMOutOfRingTrigger();
     ~UZQ_AnimFSMOutOfRingTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t eRingState;
     uint8_t bUsePlayerTarget;
     uint8_t bAmISameAsTarget;
@@ -500,6 +511,7 @@ class UZQ_AnimFSMPlayerHeightTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMPlayerHeightTrigger();
     ~UZQ_AnimFSMPlayerHeightTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     float GreaterThanDistance;
 };
 
@@ -508,6 +520,7 @@ class UZQ_AnimFSMPlayerOrientationTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMPlayerOrientationTrigger();
     ~UZQ_AnimFSMPlayerOrientationTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     float OrientationEqualsTolerance;
     uint8_t Orientation;
     uint8_t Facing;
@@ -583,6 +596,7 @@ class UZQ_AnimFSMTurnbuckleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMTurnbuckleTrigger();
     ~UZQ_AnimFSMTurnbuckleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t Distance;
 };
 
@@ -607,6 +621,7 @@ class UZQ_AnimFSMWeaponDistanceAngleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMWeaponDistanceAngleTrigger();
     ~UZQ_AnimFSMWeaponDistanceAngleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t MinAngle;
     int32_t MaxAngle;
     float Distance;
@@ -628,6 +643,7 @@ class UZQ_AnimFSMWeaponInformationTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMWeaponInformationTrigger();
     ~UZQ_AnimFSMWeaponInformationTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t WeaponType;
     uint8_t WeaponInfo;
 };
@@ -709,7 +725,20 @@ class UGameAnimFSMLadderSideTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMLadderSideTrigger();
     ~UGameAnimFSMLadderSideTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t m_bSideA;
+};
+
+// The ladder side of the current target; no machine file builds these two.
+class UGameAnimFSMLadderSideTrigger_OpponentSideA : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMLadderSideTrigger_OpponentSideA() { bTickReadsFlag = 0; }
+    int Tick(float dt, APawn* pPawn) override;
+};
+class UGameAnimFSMLadderSideTrigger_OpponentSideB : public UZQ_AnimFSMTrigger {
+public:
+    UGameAnimFSMLadderSideTrigger_OpponentSideB() { bTickReadsFlag = 0; }
+    int Tick(float dt, APawn* pPawn) override;
 };
 
 // Type code 102.

@@ -221,12 +221,12 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
             FVector w(v.x, 0.0f, v.z);
             w.Normalize(KINDA_SMALL_NUMBER);
             if (m > 0.5f) {
-                PawnChangeTarget(Pawn, m * w);
+                Pawn->ChangeTarget(m * w);
                 Pawn->m_TargetingCounter = 0.0f;
             }
         }
     }
-    PawnSetTargetDir(Pawn);
+    Pawn->SetTargetDir();
     Pawn->GameMovePlayer(RealDeltaTime, DesiredSpeedVec, isRunning, debugStep);
 }
 
@@ -262,7 +262,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
         GameAIControllerTick(Controller, DeltaSeconds);
     else
         HumanControl(this, DeltaSeconds);
-    if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) PawnFindBestLockonTarget(this);
+    if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) FindBestLockonTarget();
     if (BlockingVolumeReset > 0 && --BlockingVolumeReset == 0)
         PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
     PawnProcessAttackCollisionEvents(this);
@@ -289,6 +289,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
             }
         }
     }
+    CheckResetBodyZones();
     // A weapon marked for release is let go here once pawns hold weapons.
     if (OverrideReactionStateTimer != 0) --OverrideReactionStateTimer;
 }

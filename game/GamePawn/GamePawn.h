@@ -501,10 +501,10 @@ public:
     // Hooks that the hit exchange, the counters and the mini-games fill in; the pawn's own versions
     // do nothing until then.
     virtual float GetTaggedInAttackModifier() { return 1.0f; }
-    virtual float GetSuccessRate_Counters() { return 0.0f; }
-    virtual float GetSuccessRate_Reversals() { return 0.0f; }
-    virtual void ReversalKeyPress() {}
-    virtual void ClearReversalSpamFlag() {}
+    virtual float GetSuccessRate_Counters() { return SuccessRateCounters(); }
+    virtual float GetSuccessRate_Reversals() { return SuccessRateReversals(); }
+    virtual void ReversalKeyPress() { RecordReversalKeyPress(); }
+    virtual void ClearReversalSpamFlag() { ClearReversalSpam(); }
     virtual void EnableCounterVolume() {}
     virtual void DisableCounterVolume() {}
     virtual void BuffBouncingBarMinigameStartedLean(const GameBuffBouncingBallInterface*) {}
@@ -628,6 +628,39 @@ public:
     void ResetLockedBones();
     void LockBoneToRope(int bone, float offsetZ);
     void UnlockBoneFromRope(int bone);
+
+    // Lock-on, opponent selection, ring and tag status, counters and finisher checks
+    // (GameLockOn.cpp, GamePawnRing.cpp, GamePawnCounters.cpp).
+    void FindBestLockonTarget();
+    void AddTarget(AGamePawn* pTargetPawn);
+    bool WithinMaxDistance();
+    bool IsFirstTest();
+    bool WithinMinDistance();
+    void SetTargetDir();
+    void CopyTarget(FGameTarget* To, FGameTarget* From);
+    void TargetClosestPawn();
+    void ChangeTarget(FVector controllerDirection);
+    void DisplayTargetInfo() {}
+    int GetActorRelativeDirection(AActor* pActor);
+    int IsPawnOutOfRing();
+    int IsPawnInTaggedOutArea();
+    AGamePawn* GetTagTeamTeammate();
+    int BreakupInvalidPin();
+    void SetTagTeamBuffTimerDone();
+    void SetCharID(int player, int cap) {
+        playerIdx = player;
+        capIdx = cap;
+    }
+    int GetCharID() const { return playerIdx == -1 ? capIdx : -1; }
+    float SuccessRateCounters() const;
+    float SuccessRateReversals() const;
+    void RecordReversalKeyPress();
+    void ClearReversalSpam();
+    void EnableTimeBasedCounter(int StartTick, int CounterDuration);
+    int AmIFinisherVictim();
+    void CheckResetBodyZones();
+    void PlaySubmissionWinSounds() {}
+    void ClearDefenderAttackList();
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

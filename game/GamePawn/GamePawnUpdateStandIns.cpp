@@ -64,7 +64,4 @@ void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount) {
 
 // The stick as the facing controller reads it: the first pad's main stick in world axes.
 FVector GetPawnStickMovement(AGamePawn* Pawn) { return PawnInputGetDesiredMovement(Pawn, 4, 5); }
-void PawnFindBestLockonTarget(AGamePawn*) {}
-void PawnSetTargetDir(AGamePawn*) {}
-void PawnChangeTarget(AGamePawn*, const FVector&) {}
 void PawnMatchChecks(AGamePawn*) {}

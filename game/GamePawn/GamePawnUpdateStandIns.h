@@ -1,7 +1,7 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
 // in one place: the pad signals (sticks of the first pad only), the AI controller's hooks, the script
-// player's frame, the skeleton pose, the hit exchange, the stat tracker, lock-on and
-// the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
+// player's frame, the skeleton pose, the hit exchange, the stat tracker and the match
+// manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
 
@@ -59,7 +59,7 @@ void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 // The root motion of this frame, in units; zero until the animation exports it.
 FVector PawnExportAccumulatedMotion(AGamePawn* Pawn);
 
-// Combat, buffs, statistics, lock-on and the match checks.
+// Combat, buffs, statistics and the match checks.
 void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);
 void PawnCheckCollision(AGamePawn* a, AGamePawn* b);
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
@@ -67,7 +67,4 @@ void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
 void PawnStatTrackerTick(AGamePawn* Pawn, float DeltaSeconds);
 float PawnStatTrackerMaxEnergy(AGamePawn* Pawn);
 void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount);
-void PawnFindBestLockonTarget(AGamePawn* Pawn);
-void PawnSetTargetDir(AGamePawn* Pawn);
-void PawnChangeTarget(AGamePawn* Pawn, const FVector& Direction);
 void PawnMatchChecks(AGamePawn* Pawn);

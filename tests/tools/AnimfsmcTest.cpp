@@ -74,7 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a name too long for its field",
                     "machine: {StartingState: A}\nstates: [{name: A, scripts: "
                     "[ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ]}]\n",
-                    false, "too long"}),
+                    false, "too long"},
+        RefusalCase{"a body-zone point above five",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\n"
+                    "transitions: [{from: A, to: A, triggers: [{code: 54, ClosestRegistrationPoint: 6}]}]\n",
+                    false, "ClosestRegistrationPoint 6 is outside 1 to 5"},
+        RefusalCase{"a body-zone point of zero",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\n"
+                    "transitions: [{from: A, to: A, triggers: [{code: 54, ClosestRegistrationPoint: 0}]}]\n",
+                    false, "ClosestRegistrationPoint 0 is outside 1 to 5"},
+        RefusalCase{"a world point type beyond the table",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\n"
+                    "transitions: [{from: A, to: A, triggers: [{code: 37, TargetType: 1, PointTargetType: 36}]}]\n",
+                    false, "PointTargetType 36 is outside 0 to 35"}),
     RuleName<RefusalCase>);
+
+TEST(Animfsmc, BodyZonePointsAndWorldPointTypesInsideTheirRangesAreTaken) {
+    for (const char* Trigger : {"{code: 54, ClosestRegistrationPoint: 1}", "{code: 54, ClosestRegistrationPoint: 5}",
+                                "{code: 37, PointTargetType: 0}", "{code: 37, PointTargetType: 35}"}) {
+        AfMachine m;
+        std::string error;
+        const std::string Yaml = std::string("machine: {StartingState: A}\nstates: [{name: A}]\n"
+                                             "transitions: [{from: A, to: A, triggers: [") +
+                                 Trigger + "]}]\n";
+        EXPECT_TRUE(AfParseMachineYaml(Yaml, false, &m, &error)) << Trigger << ": " << error;
+    }
+}
 
 }  // namespace

@@ -42,6 +42,25 @@ std::vector<std::string> Strings(const YAML::Node& list) {
 
 AfTrigger ReadTrigger(const YAML::Node& node);
 
+// Values the game can only read within a range: the body-zone point number (1 to 5) and the world
+// point type of the distance and angle trigger (0 to 35).
+void CheckRanges(const YAML::Node& node, const FAnimFSMTriggerLayout& row, const AfTrigger& t) {
+    struct Range {
+        int32_t code;
+        const char* field;
+        double low, high;
+    };
+    static const Range kRanges[] = {{54, "ClosestRegistrationPoint", 1, 5}, {37, "PointTargetType", 0, 35}};
+    for (const Range& r : kRanges) {
+        if (t.code != r.code) continue;
+        const int32_t f = AnimFSMTriggerFieldIndex(row, r.field);
+        const double v = f < 0 ? 0.0 : t.fields[size_t(f)].number;
+        if (v < r.low || v > r.high)
+            Refuse(Where(node) + ": " + r.field + " " + std::to_string(int64_t(v)) + " is outside " +
+                   std::to_string(int(r.low)) + " to " + std::to_string(int(r.high)));
+    }
+}
+
 std::vector<AfTrigger> Triggers(const YAML::Node& list) {
     std::vector<AfTrigger> out;
     if (!list) return out;
@@ -88,6 +107,7 @@ AfTrigger ReadTrigger(const YAML::Node& node) {
             case ATF_Text32List: v.texts = Strings(item.second); break;
         }
     }
+    CheckRanges(node, *row, t);
     return t;
 }
 

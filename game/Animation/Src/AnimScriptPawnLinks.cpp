@@ -16,13 +16,3 @@ void AnimScriptSetStickEnabled(AGamePawn* pawn, int bEnable) {
         pawn->IsRunning = 0;
     }
 }
-
-AGamePawn* AnimScriptOpponentFromTargetEnum(AGamePawn* pawn, int selector) {
-    switch (selector) {
-        case 1:
-        case 4: return pawn->TargetPawn;
-        case 5: return pawn->ReactInfo.Attacker;
-        case 10: return pawn;
-        default: return nullptr;
-    }
-}

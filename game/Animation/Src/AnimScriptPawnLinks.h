@@ -1,5 +1,5 @@
 // What the script commands use of the pawn beyond its fields, until the owners of these pieces land:
-// the stat tracker's energy, the stick switch, the target selectors, gravity,
+// the stat tracker's energy, the stick switch, gravity,
 // and the current animation state as the commands read it. Each is a stand-in with the behaviour the
 // commands rely on.
 #pragma once
@@ -19,6 +19,10 @@ public:
         if (Energy < 0.0f) Energy = 0.0f;
     }
     float Energy = 100.0f;
+    // The counts the counter and reversal success rates read.
+    int32_t m_nCounters = 0, m_nReversals = 0;
+    int32_t m_nRegularHitsTaken = 0, m_nStrongHitsTaken = 0, m_nAerialMovesTaken = 0;
+    int32_t m_nPowerMovesTaken = 0, m_nSubmissionsTaken = 0;
 };
 
 class USkelControlAimBone;
@@ -36,8 +40,5 @@ extern FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn);
 // The stick switch: the flag takes the low 8 bits; switching it off also stops the stick's velocity
 // and running.
 void AnimScriptSetStickEnabled(AGamePawn* pawn, int bEnable);
-// The pawn a target selector names from the acting pawn: 1 and 4 the target, 5 the attacker of its
-// reaction, 10 itself; the other selectors name none until the match's selectors land.
-AGamePawn* AnimScriptOpponentFromTargetEnum(AGamePawn* pawn, int selector);
 // Gravity in world units per frame per frame.
 inline float AnimScriptGravityZ() { return -0.41f; }

@@ -203,3 +203,24 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelFlowTest, FromTheFirstMatchFramesEachWrestlerTargetsTheOther) {
+    SetUpMatch();
+    int matchFrames = 0;
+    bool lockedOn = false;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        if (++matchFrames == 3) {
+            ASSERT_NE(g_Pawns[0], nullptr);
+            ASSERT_NE(g_Pawns[1], nullptr);
+            lockedOn = g_Pawns[0]->TargetPawn == g_Pawns[1] && g_Pawns[1]->TargetPawn == g_Pawns[0];
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GE(matchFrames, 3);
+    EXPECT_TRUE(lockedOn);
+}
+
+}  // namespace

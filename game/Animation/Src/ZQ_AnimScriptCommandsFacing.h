@@ -16,6 +16,25 @@ constexpr float DISTANCE_TO_IGNORE_TARGET_FOR_ROTATION = 1200.0f;
 // table has none of the type.
 AGameWorldPoint* AnimScriptNearestWorldPointOfType(const FVector& Location, int32_t Type);
 
+// A leap: a launch that brings ReferenceLocation onto TargetLocation (moved by the offsets) in
+// mTicksToReach ticks, with the facing, clamps and ramp of the request. LeapAt_Game2 adds the target's
+// fall, one more half tick of gravity, the facing toward the aim point and the homing record. A flight
+// of no ticks writes nothing; steps that need the leaper's target pawn are skipped without one.
+struct FLeapRequest {
+    AGamePawn* pawn = nullptr;
+    int32_t UseCurrentReferenceForRotation = 0;
+    FVector TargetLocation{0.0f, 0.0f, 0.0f}, TargetPosition{0.0f, 0.0f, 0.0f}, ReferenceLocation{0.0f, 0.0f, 0.0f};
+    float mTicksToReach = 1.0f, mMinXY = 0.0f, mMaxXY = 30.0f, mMinZ = 0.0f, mMaxZ = 30.0f;
+    float mOffsetZ = 0.0f, mBoneDistanceOffsetRelativeToAttacker = 0.0f, mAngleCap = 0.0f, mRotationOffset = 0.0f;
+    int32_t mAlignRotationToTarget = 0;
+    float mAlignRotationOffset = 0.0f, mNumberOfFramesToLookAtTargetVelocity = 0.0f, mVelocityAngleCap = 0.0f;
+    int32_t OnlySetYawIfAngleCap = 0;
+    float mVelocityAngleCapOffset = 0.0f;
+    int32_t TicksForLeapAtAcceleration = 0;
+};
+void LeapAt(const FLeapRequest& Request);
+void LeapAt_Game2(const FLeapRequest& Request);
+
 // Facing.
 class ZQ_AnimScriptCmd_AlignToVolumeFacing : public ZQ_AnimScriptCmd {
 public:

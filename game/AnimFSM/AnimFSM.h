@@ -48,6 +48,8 @@ public:
     virtual AnimFSMState* GetActualState(AGamePawn* pawn);
     virtual AnimFSMState* LoadGetActualState(AGamePawn* pawn);
     virtual void Enter(APawn* pPawn);
+    // Entry of a paired-move state: finds, drives and links the slave.
+    void EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Overwrite);
     virtual void Exit(APawn* pPawn, AnimFSMState* NewState);
     virtual uint8_t IsCAPState() { return bIsCAPState; }
     virtual FName GetCAPSlotName() { return FName_NONE; }

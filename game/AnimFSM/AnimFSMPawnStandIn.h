@@ -23,6 +23,8 @@ public:
     uint8_t bPressCharacterLeftRightButtons = 0;
     uint8_t bHoldingBlockButton = 0;
     FVector GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
+    // Seconds during which the controller keeps its target (a paired move holds it).
+    float TargetOverrideTimer = 0.0f;
 };
 
 // Per player slot: what the HUD and the combat log would hold.

@@ -9,7 +9,10 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GamePawn/GamePhysicsWorld.h"
+#include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -123,6 +126,71 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     }
 }
 
+// A paired-move state: the pawn takes its slave (a queued one, else its target), drives the slave's
+// machine into the slave state and, when neither already leads a move, links the two.
+void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Overwrite) {
+    const int SlaveType = int(SlaveTargetType);
+    if (!Pawn->GetOpponentFromTargetEnum(SlaveType)) return;
+    if (bApplyEnergyCostSuccess != 0 && Pawn->StatTracker && Pawn->AnimFSM && Pawn->AnimFSM->DamageSet)
+        Pawn->StatTracker->RemoveEnergy(float(Pawn->AnimFSM->DamageSet->EnergyCostSuccess));
+    AGamePawn* Slave = nullptr;
+    if (SlaveType != 3) {
+        if (Pawn->QueuedPuppetSlave) {
+            Slave = Pawn->QueuedPuppetSlave;
+            Pawn->QueuedPuppetSlave = nullptr;
+        } else {
+            Slave = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(1));
+        }
+    }
+    if (!Slave) Slave = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(SlaveType));
+    if (!Slave) return;
+    AGamePawn* OldPartner = Cast<AGamePawn>(Slave->GetOpponentFromTargetEnum(1));
+    if (!(Pawn->TeamNumber != 0 && Pawn->TeamNumber == Slave->TeamNumber && !Slave->bTargetable)) {
+        Pawn->BestTarget.TargetPawn = Pawn->TargetPawn = Slave;
+        Slave->BestTarget.TargetPawn = Slave->TargetPawn = Pawn;
+        Slave->ReactInfo.Attacker = Pawn;
+    }
+    Pawn->bMasterInterpToSlave = 0;
+    Pawn->MasterInterpFrames = 0.0f;
+    Slave->SlaveInterpFrames = 0.0f;
+    Slave->bSlaveInterpZ = 1;
+    AnimFSMMachineInstance* SlaveMachine = Slave->AnimFSM;
+    const AnimFSMState* SlaveState = SlaveMachine ? SlaveMachine->CurrentState : nullptr;
+    if (OldPartner && OldPartner != Pawn && SlaveState && (SlaveState->StateType == 5 || SlaveState->StateType == 6) &&
+        !Slave->bForcedPuppetUnlink) {
+        if (OldPartner->AnimFSM) OldPartner->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, OldPartner);
+        OldPartner->ReactInfo.Attacker = nullptr;
+        Slave->UnlinkFromPuppetMaster();
+        Slave->UnlinkAllPuppetSlaves();
+        Slave->RecieveBuffEvent(BuffEvent_PUPPET_BREAKUP, nullptr);
+        OldPartner->RecieveBuffEvent(BuffEvent_PUPPET_BREAKUP, nullptr);
+    }
+    if (SlaveMachine) {
+        if (Overwrite) {
+            SlaveMachine->ProcessTriggerName(FName("PuppetReactTrigger"), -1.0f, Slave);
+            SlaveMachine->ProcessTrigger(Overwrite, -1.0f, Slave);
+            SlaveMachine->Tick(0.0f);
+        } else if (PuppetSlaveTransition) {
+            SlaveMachine->selectedTransition = PuppetSlaveTransition;
+            SlaveMachine->ProcessTransitions();
+        } else {
+            SlaveMachine->ProcessTriggerName(FName("PuppetReactTrigger"), -1.0f, Slave);
+            SlaveMachine->ProcessTriggerName(SlaveTriggerName[0], -1.0f, Slave);
+            SlaveMachine->Tick(0.0f);
+        }
+        if (SlaveMachine->CurrentState) SlaveMachine->CurrentState->MasterPawn = Pawn;
+    }
+    if (!Pawn->bIsPuppetMaster && !Slave->bIsPuppetMaster) {
+        Pawn->bIsPuppetMaster = 1;
+        Pawn->PuppetSlavesList(Pawn->PuppetSlavesList.Add(1, sizeof(AGamePawn*))) = Slave;
+        Slave->OwningPuppetMaster = Pawn;
+        Slave->LastLinkedPuppetPawnCombatType = CombatType;
+        Pawn->bLastLinkedPuppetUsesEnergy = uint8_t(bApplyEnergyCostSuccess & 0xFF);
+    }
+    Pawn->LastOppHit = Slave;
+    GetGamePhysicsWorldSingleton().SetCollision(Pawn, Slave, false);
+}
+
 void AnimFSMState::Enter(APawn* pPawn) {
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     const uint8_t P = Pawn->PlayerNumber;
@@ -184,10 +252,13 @@ void AnimFSMState::Enter(APawn* pPawn) {
                 DEBUG_PRINT("No SlaveTriggerName for the index %d in the state %s\n", 0, Text(InternalName));
                 return;
             }
-            // Finding and driving the slave needs the pawn's targets, which this build does not have yet.
+            EnterAsPuppetMaster(Pawn, Overwrite);
             break;
         }
-        case 6: AnimFSMSetStickEnabled(Pawn, 0); break;
+        case 6:
+            AnimFSMSetStickEnabled(Pawn, 0);
+            MasterPawn = Pawn->ReactInfo.Attacker;
+            break;
         case 10: Pawn->bIsBlocking = 1; break;
         case 13: {
             nActiveSlaveTriggerID = 0;

@@ -280,7 +280,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
         PhysicsGroupsActive.Group_1 = PhysicsGroupsActive.Group_2 = PhysicsGroupsActive.Group_9 = 1;
     ProcessAttackCollisionEvents();
     if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
-    // Paired moves are driven here once they exist.
+    if (bIsPuppetMaster) TickPuppetMaster(DeltaSeconds);
     TickPlayerBuffs(this, DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
     if (StatTracker != nullptr) StatTracker->Tick(DeltaSeconds);
@@ -327,7 +327,7 @@ void AGamePawn::OnAnimInitNative() {
 
 void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
     RopeCapsuleRadius = RopeCapsuleTopScaler = RopeCapsuleBottomScaler = 0.0f;
-    for (int32_t& Bone : RopeLockedBone) Bone = -1;
+    ResetLockedBones();
     bDisplayReversalMessageFromStrike = 0;
     BodyZoneResetDelayCount = 2;
 }

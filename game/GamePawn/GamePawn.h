@@ -618,6 +618,21 @@ public:
     FGamePawnCustomFlags StateCustomFlags;
     TArrayNoInit<UGamePlayerBuff*> CurrentBuffs;
 
+    // Paired moves and rope locks
+    // One frame of the coupling: the master's slide onto its first slave, then each slave placed so
+    // that its position locator lies on its reference's.
+    void TickPuppetMaster(float DeltaSeconds);
+    void UnlinkAllPuppetSlaves();
+    void UnlinkFromPuppetMaster();
+    // The world point of the position locator with the pawn turned as Facing.
+    FVector GetPuppetAnchor(const FRotator& Facing) const;
+    void SetRopeLockBone(int Bone, FVector Facing);
+    void SetRopeUnlockBone(int Bone);
+    int GetRopeLockBone(int Id, int& RefBone, FVector& RefFacing) const;
+    void ResetLockedBones();
+    void LockBoneToRope(int bone, float offsetZ);
+    void UnlockBoneFromRope(int bone);
+
     // Lock-on, opponent selection, ring and tag status, counters and finisher checks
     // (GameLockOn.cpp, GamePawnRing.cpp, GamePawnCounters.cpp).
     void FindBestLockonTarget();

@@ -200,7 +200,7 @@ void AGamePawn::Init() {
     StatTracker->Init();
     InitCounterVolume();
     CurrentBuffs.Reset();
-    for (int32_t& Bone : RopeLockedBone) Bone = -1;
+    ResetLockedBones();
     std::memset(static_cast<void*>(&LastTarget), 0, sizeof(LastTarget));
     std::memset(static_cast<void*>(&CurrentTarget), 0, sizeof(CurrentTarget));
     std::memset(static_cast<void*>(&BestTarget), 0, sizeof(BestTarget));

@@ -161,4 +161,10 @@ class UZQ_CoreMath {
 public:
     // Radians between two unit vectors.
     static float AngleBetweenNormalizedVectors(const FVector& InLeft, const FVector& InRight);
+    // Radians from L to R about the vertical axis: negative when ((0, 1, 0) x L) . R > 0. Both must be
+    // unit vectors and L not the vertical axis.
+    static float SignedAngleBetweenNormalizedVectors(const FVector& L, const FVector& R);
 };
+
+// V turned about the vertical axis by A degrees with the cosine table; a positive A lowers the yaw.
+FVector RotateAroundVertical(const FVector& V, float A);

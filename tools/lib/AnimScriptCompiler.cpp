@@ -24,6 +24,26 @@ constexpr int32_t kDynamicPlayRateTag = 0x09EC4725;
 constexpr int32_t kMovePawnTag = 0x0B259223;
 constexpr int32_t kAimBoneTag = 0x09A7E6EF;
 constexpr int32_t kEnableHitVolumeTag = 0x09FE6500;
+constexpr int32_t kAnchorZTag = 0x0BA097EA;
+constexpr int32_t kAnchorXYTag = 0x0BA09899;
+constexpr int32_t kInterpToWorldPointTag = 0x0C1DE860;
+constexpr int32_t kLeapAtSplineTag = 0x0ABA3CAE;
+// The leap commands and the field that holds their tick count.
+constexpr struct {
+    int32_t tag;
+    size_t ticksField;
+} kLeapTicks[] = {{0x0BA0AB98, 2}, {0x0ABA3862, 2}, {0x0ABA3346, 4}, {0x0C1DEB98, 2},
+                  {0x0C4F8B98, 2}, {0x0BA0AE6A, 1}, {kLeapAtSplineTag, 2}};
+
+bool IsNoneName(const std::string& s) { return s.empty() || s == "None" || s == "NONE" || s == "none"; }
+
+bool IsMappedBone(const std::string& s) {
+    // The map's empty rows carry "(NULL)", which names no bone.
+    if (s == "(NULL)") return false;
+    for (const char* name : BoneID2GameNames)
+        if (strcasecmp(name, s.c_str()) == 0) return true;
+    return false;
+}
 
 struct Compiler {
     std::string file;
@@ -121,6 +141,14 @@ struct Compiler {
         if (tag == kEnableHitVolumeTag && strcasecmp(f[3].s.c_str(), "None") != 0 &&
             AttackTriggerRowOfString(f[3].s.c_str()) < 0)
             return Fail(at, "attack trigger \"" + f[3].s + "\" names no row of the attack-trigger table");
+        if ((tag == kAnchorXYTag || tag == kAnchorZTag) && !IsMappedBone(f[0].s) &&
+            !(tag == kAnchorZTag && IsNoneName(f[0].s)))
+            return Fail(at, "an anchor bone must be one of the bone map's names");
+        if (tag == kInterpToWorldPointTag && f[0].f < 1.0f) return Fail(at, "a glide needs at least 1 frame");
+        for (const auto& leap : kLeapTicks)
+            if (tag == leap.tag && f[leap.ticksField].f < 1.0f) return Fail(at, "a leap needs at least 1 frame to reach");
+        if (tag == kLeapAtSplineTag && (f[1].i < 0 || f[1].i > 5))
+            return Fail(at, "LeapAtSpline section is 0 to 5");
         if (tag == kAimBoneTag) {
             const std::string& name = f[7].s;
             const std::string rest = name.size() > 15 ? name.substr(15) : name;

@@ -420,3 +420,5 @@ public:
 // The horizontal velocity ramp: cancels a leap's acceleration, then sets the velocity at once (T 0)
 // or its first step of T.
 void AnimScriptApplyVelocityRamp(AGamePawn* pawn, float vx, float vz, int32_t T);
+
+#include "game/Animation/Src/ZQ_AnimScriptCommandsFacing.h"

@@ -9,6 +9,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -111,6 +112,10 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
             AnimFSMSetStickEnabled(Pawn, 1);
             break;
         case 10: Pawn->bIsBlocking = 0; break;
+        case 14:
+            if (Pawn == UGameMatchManager::Singleton()->MatchWinner)
+                UGameMatchManager::Singleton()->StartMatchEndSequence(EVSS_FinishMatchEndOut, Pawn->PlayerNumber);
+            break;
         default: break;
     }
 }
@@ -158,6 +163,13 @@ void AnimFSMState::Enter(APawn* pPawn) {
         }
         case 6: AnimFSMSetStickEnabled(Pawn, 0); break;
         case 10: Pawn->bIsBlocking = 1; break;
+        case 14: {
+            UGameMatchManager* M = UGameMatchManager::Singleton();
+            if (Pawn != M->MatchWinner) break;
+            M->SetIsWinStatusCheckingEnabled(uint8_t(Pawn->PlayerNumber), 0);
+            M->StartMatchEndSequence(EVSS_FinishMatchEndIn, Pawn->PlayerNumber);
+            break;
+        }
         case 13: {
             nActiveSlaveTriggerID = 0;
             for (int32_t i = 0; i < PossibleAnimScriptNames.Num() && uint32_t(i) < PossibleAnimScriptNamesNum; ++i) {

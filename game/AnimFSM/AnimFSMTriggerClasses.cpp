@@ -45,6 +45,7 @@ UZQ_AnimFSMButtonTrigger::~UZQ_AnimFSMButtonTrigger() {
 }
 
 UZQ_AnimFSMDeathTrigger::UZQ_AnimFSMDeathTrigger() {
+    bTickReadsFlag = 0;
     bIsDead = 0;
     DeathType = 0;
 }
@@ -102,6 +103,7 @@ UGameAnimFSMDistanceAngleTrigger::~UGameAnimFSMDistanceAngleTrigger() {
 }
 
 UGameAnimFSMHealthMomentumTrigger::UGameAnimFSMHealthMomentumTrigger() {
+    bTickReadsFlag = 0;
     HealthPercent = 0;
     CheckTarget = 0;
     Bodypart = 0;
@@ -111,6 +113,7 @@ UGameAnimFSMHealthMomentumTrigger::~UGameAnimFSMHealthMomentumTrigger() {
 }
 
 UGameAnimFSMImpactReadyTrigger::UGameAnimFSMImpactReadyTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -118,6 +121,7 @@ UGameAnimFSMImpactReadyTrigger::~UGameAnimFSMImpactReadyTrigger() {
 }
 
 UGameAnimFSMMatchEndStatusTrigger::UGameAnimFSMMatchEndStatusTrigger() {
+    bTickReadsFlag = 0;
     ListOfMatchEndStatusNum = 0;
     ListOfMatchEndStatus = nullptr;
 }
@@ -127,6 +131,7 @@ UGameAnimFSMMatchEndStatusTrigger::~UGameAnimFSMMatchEndStatusTrigger() {
 }
 
 UGameAnimFSMMatchTrigger::UGameAnimFSMMatchTrigger() {
+    bTickReadsFlag = 0;
     bNotTheseTypes = 0;
     bNotTheseRules = 0;
     RulesRelationship = 0;
@@ -142,6 +147,7 @@ UGameAnimFSMMatchTrigger::~UGameAnimFSMMatchTrigger() {
 }
 
 UGameAnimFSMMomentumTrigger::UGameAnimFSMMomentumTrigger() {
+    bTickReadsFlag = 0;
     MomentumState = 0;
     EvaluationType = 0;
 }
@@ -222,6 +228,7 @@ UGameAnimFSMUninterruptedHitsTrigger::~UGameAnimFSMUninterruptedHitsTrigger() {
 }
 
 UGameAnimFSMValidWinTypeTrigger::UGameAnimFSMValidWinTypeTrigger() {
+    bTickReadsFlag = 0;
     WinTypesNum = 0;
     WinTypes = nullptr;
 }
@@ -289,6 +296,7 @@ UZQ_AnimFSMBodyZoneDetectionTrigger::~UZQ_AnimFSMBodyZoneDetectionTrigger() {
 }
 
 UZQ_AnimFSMCAPGroupCategoryTrigger::UZQ_AnimFSMCAPGroupCategoryTrigger() {
+    bTickReadsFlag = 0;
     Unused0 = 0;
     Unused1 = 0;
 }
@@ -347,6 +355,7 @@ UZQ_AnimFSMFaceInOutTrigger::~UZQ_AnimFSMFaceInOutTrigger() {
 }
 
 UZQ_AnimFSMHealthTypeTrigger::UZQ_AnimFSMHealthTypeTrigger() {
+    bTickReadsFlag = 0;
     HealthPercent = 0;
     CheckTarget = 0;
     Bodypart = 0;
@@ -356,6 +365,7 @@ UZQ_AnimFSMHealthTypeTrigger::~UZQ_AnimFSMHealthTypeTrigger() {
 }
 
 UZQ_AnimFSMImpactActiveTrigger::UZQ_AnimFSMImpactActiveTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -363,6 +373,7 @@ UZQ_AnimFSMImpactActiveTrigger::~UZQ_AnimFSMImpactActiveTrigger() {
 }
 
 UZQ_AnimFSMIsValidTrigger::UZQ_AnimFSMIsValidTrigger() {
+    bTickReadsFlag = 0;
     bIsTaggedIn = 0;
     bUseTagTeamBuffCoolDown = 0;
 }
@@ -371,6 +382,7 @@ UZQ_AnimFSMIsValidTrigger::~UZQ_AnimFSMIsValidTrigger() {
 }
 
 UZQ_AnimFSMMatchActiveTrigger::UZQ_AnimFSMMatchActiveTrigger() {
+    bTickReadsFlag = 0;
     bMatchIsActive = 0;
 }
 
@@ -378,6 +390,7 @@ UZQ_AnimFSMMatchActiveTrigger::~UZQ_AnimFSMMatchActiveTrigger() {
 }
 
 UZQ_AnimFSMMatchRuleTrigger::UZQ_AnimFSMMatchRuleTrigger() {
+    bTickReadsFlag = 0;
     MatchRule = 0;
     bMatchRuleIsActive = 0;
     bUseMatchRuleList = 0;
@@ -390,6 +403,7 @@ UZQ_AnimFSMMatchRuleTrigger::~UZQ_AnimFSMMatchRuleTrigger() {
 }
 
 UZQ_AnimFSMMetronomeTrigger::UZQ_AnimFSMMetronomeTrigger() {
+    bTickReadsFlag = 0;
     CurrentMiniGameStage = 0;
 }
 
@@ -438,6 +452,7 @@ UZQ_AnimFSMOutOfRingTrigger::~UZQ_AnimFSMOutOfRingTrigger() {
 }
 
 UZQ_AnimFSMPassthroughTrigger::UZQ_AnimFSMPassthroughTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -478,6 +493,7 @@ UZQ_AnimFSMPlayerReactStateTrigger::~UZQ_AnimFSMPlayerReactStateTrigger() {
 }
 
 UZQ_AnimFSMQueuedTargetTrigger::UZQ_AnimFSMQueuedTargetTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -485,6 +501,7 @@ UZQ_AnimFSMQueuedTargetTrigger::~UZQ_AnimFSMQueuedTargetTrigger() {
 }
 
 UZQ_AnimFSMRandomTrigger::UZQ_AnimFSMRandomTrigger() {
+    bTickReadsFlag = 0;
     Percent = 0;
 }
 
@@ -510,6 +527,7 @@ UZQ_AnimFSMStunTrigger::~UZQ_AnimFSMStunTrigger() {
 }
 
 UZQ_AnimFSMTimerTrigger::UZQ_AnimFSMTimerTrigger() {
+    bTickReadsFlag = 0;
     TriggerTime = 0;
     MaxTime = 0;
     for (int32_t i = 0; i < 4; ++i) AccumulatedTime[i] = 0.0f;
@@ -534,6 +552,7 @@ UZQ_AnimFSMCrosswireTrigger::~UZQ_AnimFSMCrosswireTrigger() {
 }
 
 UZQ_AnimFSMUnlockableTrigger::UZQ_AnimFSMUnlockableTrigger() {
+    bTickReadsFlag = 0;
     Unused0 = 0;
     Unused1 = 0;
 }
@@ -554,6 +573,7 @@ UZQ_AnimFSMWeaponDistanceAngleTrigger::~UZQ_AnimFSMWeaponDistanceAngleTrigger() 
 }
 
 UZQ_AnimFSMWeaponHeldTrigger::UZQ_AnimFSMWeaponHeldTrigger() {
+    bTickReadsFlag = 0;
     WeaponType = 0;
 }
 
@@ -576,6 +596,7 @@ UZQ_AnimFSMWorldContextSensitiveTrigger::~UZQ_AnimFSMWorldContextSensitiveTrigge
 }
 
 UGameAnimFSMActiveBuffTypeTrigger::UGameAnimFSMActiveBuffTypeTrigger() {
+    bTickReadsFlag = 0;
     bCheckTarget = 0;
     ORCount = 0;
     ListOfBuffParamsOR = nullptr;
@@ -589,6 +610,7 @@ UGameAnimFSMActiveBuffTypeTrigger::~UGameAnimFSMActiveBuffTypeTrigger() {
 }
 
 UGameAnimFSMDeathTypeTrigger::UGameAnimFSMDeathTypeTrigger() {
+    bTickReadsFlag = 0;
     ListOfDeathTypesNum = 0;
     ListOfDeathTypes = nullptr;
 }
@@ -598,6 +620,7 @@ UGameAnimFSMDeathTypeTrigger::~UGameAnimFSMDeathTypeTrigger() {
 }
 
 UZQ_AnimFSMCAPSlotTrigger::UZQ_AnimFSMCAPSlotTrigger() {
+    bTickReadsFlag = 0;
     m_iValue = 0;
     m_eComparison = 0;
 }
@@ -606,6 +629,7 @@ UZQ_AnimFSMCAPSlotTrigger::~UZQ_AnimFSMCAPSlotTrigger() {
 }
 
 UZQ_AnimFSMIsCAPTrigger::UZQ_AnimFSMIsCAPTrigger() {
+    bTickReadsFlag = 0;
     bIsCAP = 0;
 }
 
@@ -613,6 +637,7 @@ UZQ_AnimFSMIsCAPTrigger::~UZQ_AnimFSMIsCAPTrigger() {
 }
 
 UGameAnimFSMEnergyTrigger::UGameAnimFSMEnergyTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -620,6 +645,7 @@ UGameAnimFSMEnergyTrigger::~UGameAnimFSMEnergyTrigger() {
 }
 
 UGameAnimFSMTableCounterTrigger::UGameAnimFSMTableCounterTrigger() {
+    bTickReadsFlag = 0;
     TablesToDestroy = 0;
 }
 
@@ -627,6 +653,7 @@ UGameAnimFSMTableCounterTrigger::~UGameAnimFSMTableCounterTrigger() {
 }
 
 UGameAnimFSMClassTypeTrigger::UGameAnimFSMClassTypeTrigger() {
+    bTickReadsFlag = 0;
     YourClassType = 0;
     TargetType = 0;
     TheirClassTypeNum = 0;
@@ -645,6 +672,7 @@ UGameAnimFSMLadderSideTrigger::~UGameAnimFSMLadderSideTrigger() {
 }
 
 UGameAnimFSMCustomFlagTrigger::UGameAnimFSMCustomFlagTrigger() {
+    bTickReadsFlag = 0;
     Is_Flag_Set = 0;
     Target_Type = 0;
     Flag_To_Check = FName_NONE;
@@ -654,6 +682,7 @@ UGameAnimFSMCustomFlagTrigger::~UGameAnimFSMCustomFlagTrigger() {
 }
 
 UGameAnimFSMAINamedTrigger::UGameAnimFSMAINamedTrigger() {
+    bTickReadsFlag = 0;
     AITriggerName = FName_NONE;
 }
 

@@ -275,7 +275,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     // The warning cool-down runs with the reaction-state entry.
     TagTeamCoolDownTimer -= DeltaSeconds;
     if (TagTeamCoolDownTimer <= 0.0f) TagTeamCoolDownTimer = 0.0f;
-    if (!bDead) PawnMatchChecks(this);
+    PawnMatchChecks(this, DeltaSeconds);
     // The danger-zone timer: its settings stay 0, so with a timeout of 0 it never fires.
     if (!bDead) {
         // A body without a total counts as 0 percent.

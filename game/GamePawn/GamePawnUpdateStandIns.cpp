@@ -67,4 +67,3 @@ FVector GetPawnStickMovement(AGamePawn* Pawn) { return PawnInputGetDesiredMoveme
 void PawnFindBestLockonTarget(AGamePawn*) {}
 void PawnSetTargetDir(AGamePawn*) {}
 void PawnChangeTarget(AGamePawn*, const FVector&) {}
-void PawnMatchChecks(AGamePawn*) {}

@@ -70,4 +70,3 @@ void PawnStatTrackerRemoveEnergy(AGamePawn* Pawn, float Amount);
 void PawnFindBestLockonTarget(AGamePawn* Pawn);
 void PawnSetTargetDir(AGamePawn* Pawn);
 void PawnChangeTarget(AGamePawn* Pawn, const FVector& Direction);
-void PawnMatchChecks(AGamePawn* Pawn);

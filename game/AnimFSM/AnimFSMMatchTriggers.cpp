@@ -5,6 +5,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -157,7 +158,7 @@ int UGameAnimFSMDeathTypeTrigger::Tick(float, APawn* pPawn) {
     for (int32_t i = 0; i < ListOfDeathTypesNum; ++i) {
         const FtDeathTypes& Entry = ListOfDeathTypes[i];
         if (Entry.DeathTypeRelationships == 0) ++Ands;
-        AGamePawn* Other = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(Entry.PawnTargetType));
+        AGamePawn* Other = MatchOpponentFromTargetEnum(Pawn, Entry.PawnTargetType);
         if (!Other || Other->DeathType != Entry.DeathType) continue;
         if (Entry.DeathTypeRelationships == 1) bSatisfied[P] = 1;
         if (Entry.DeathTypeRelationships == 0) ++AndsPassed;

@@ -356,7 +356,7 @@ int32_t MatchPlayerCount() {
     return n < 0 ? 0 : n > MAX_NUM_PLAYERS ? MAX_NUM_PLAYERS : n;
 }
 
-AGamePawn* Opponent(AGamePawn* Pawn, int Selector) { return Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(Selector)); }
+AGamePawn* Opponent(AGamePawn* Pawn, int Selector) { return MatchOpponentFromTargetEnum(Pawn, Selector); }
 
 void SetPawnCustomFlag(AGamePawn* Pawn, FName Flag) {
     GameCustomFlagManager::Singleton()->SetFlag(Pawn->StateCustomFlags, Flag, 1);

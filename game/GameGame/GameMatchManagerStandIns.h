@@ -114,3 +114,6 @@ void MatchPawnTargetClosestPawn(AGamePawn* pawn);
 bool MatchPawnImpactReady(AGamePawn* pawn);
 int MatchWeaponType(const AGamePawn* holder);
 bool MatchAINamedTriggerActive(const FName& name, int playerNumber);
+// The target selectors the match rules use, until the pawn's own selectors name opponents: 1 and 4
+// the target, 3 a team-mate (none on team 0), 5 the attacker of the current reaction, 10 the pawn.
+AGamePawn* MatchOpponentFromTargetEnum(AGamePawn* pawn, int selector);

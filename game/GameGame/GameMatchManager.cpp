@@ -658,14 +658,13 @@ void UGameMatchManager::KillOtherPawnsBuffs(AGamePawn* pPawn) {
     for (int32_t i = 0; i < n; ++i) {
         AGamePawn* Pawn = g_Pawns[i];
         if (!Pawn || Pawn == pPawn) continue;
-        // The dropped buffs are no one's any more: they are deleted here.
+        // The buffs are marked and stay listed, so the wrestler's own buff tick removes and deletes each
+        // of them (dropping them from the list here would leave them to no one); a buff that is ticking
+        // while this runs is not freed under it.
         for (int32_t b = 0; b < Pawn->CurrentBuffs.Num(); ++b) {
             UGamePlayerBuff* Buff = Pawn->CurrentBuffs(b);
-            if (!Buff) continue;
-            Buff->bDeleteMe = 1;
-            delete Buff;
+            if (Buff) Buff->bDeleteMe = 1;
         }
-        Pawn->CurrentBuffs.ArrayNum = 0;
     }
 }
 

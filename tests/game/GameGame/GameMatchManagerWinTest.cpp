@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
@@ -191,6 +193,24 @@ TEST_F(MatchWinTest, TheScriptEndOfADisqualifiedWrestlerLeavesTheWinnerUnset) {
     EXPECT_EQ(M->MatchWinner, nullptr);
 }
 
+TEST_F(MatchWinTest, TheScriptEndMarksTheOthersBuffsForTheirOwnRemoval) {
+    Match(EMatchType_Standard, 2);
+    UGamePlayerBuff WinnerBuff, LoserBuff;
+    new (Pawn(0).CurrentBuffs) UGamePlayerBuff*(&WinnerBuff);
+    new (Pawn(1).CurrentBuffs) UGamePlayerBuff*(&LoserBuff);
+    Pawn(1).bDead = 1;
+    Pawn(1).DeathType = EMatchWinTypes_Submission;
+    Pawn(1).pAttemptedKiller = &Pawn(0);
+    EXPECT_EQ(M->AttemptMatchEnd(), 1);
+    EXPECT_EQ(M->MatchWinner, &Pawn(0));
+    EXPECT_EQ(M->WinType, EMatchWinTypes_Submission);
+    EXPECT_EQ(g_LevelFlow.m_bGameOver, 1);
+    EXPECT_EQ(WinnerBuff.bDeleteMe, 0);
+    EXPECT_EQ(LoserBuff.bDeleteMe, 1);
+    Pawn(0).CurrentBuffs.Empty();
+    Pawn(1).CurrentBuffs.Empty();
+}
+
 TEST_F(MatchWinTest, AScriptBeatenWrestlerWithoutAKillerIsReportedAndSkipped) {
     Match(EMatchType_Standard, 2);
     Pawn(1).bDead = 1;
@@ -340,6 +360,31 @@ TEST_F(MatchWinTest, ANewStageDropsTheEventsTheOldOneHadLeft) {
     M->TickUpdate(1.0f / 60.0f);
     EXPECT_EQ(M->CurrentSequenceStage, EVSS_NONE);
     EXPECT_EQ(Report.Text(), Unknown("TB_Win_02_Cinema_Play"));
+}
+
+TEST_F(MatchWinTest, TheWinnersVictoryStateStartsTheLastTwoStagesAndTheLastEndsTheMatch) {
+    Match(EMatchType_Standard, 2);
+    Hit(0, 1);
+    ASSERT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Knockout), 1);
+    for (int f = 0; f < 40 && M->CurrentSequenceStage != EVSS_NONE; ++f) M->TickUpdate(1.0f / 60.0f);
+    ASSERT_EQ(M->CurrentSequenceStage, EVSS_NONE);
+
+    AnimFSMState Victory;
+    Victory.StateType = 14;
+    Victory.Enter(&Pawn(1));
+    EXPECT_EQ(M->CurrentSequenceStage, EVSS_NONE) << "the loser starts nothing";
+    Victory.Enter(&Pawn(0));
+    EXPECT_EQ(M->GetIsWinStatusCheckingEnabled(0), 0);
+    EXPECT_EQ(M->CurrentSequenceStage, EVSS_FinishMatchEndIn);
+    ReportCapture Report;
+    M->TickUpdate(1.0f / 60.0f);
+    Victory.Exit(&Pawn(0), nullptr);
+    EXPECT_EQ(M->CurrentSequenceStage, EVSS_FinishMatchEndOut);
+    EXPECT_EQ(g_LevelFlow.m_bGameOver, 0);
+    M->TickUpdate(1.0f / 60.0f);
+    EXPECT_EQ(Report.Text(), Unknown("TB_Win_02_Cinema_Play"));
+    EXPECT_EQ(g_LevelFlow.m_bGameOver, 1);
+    EXPECT_EQ(M->CurrentSequenceStage, EVSS_NONE);
 }
 
 TEST_F(MatchWinTest, EachStackHoldsThirteenEntriesKeyedByTheNameTable) {

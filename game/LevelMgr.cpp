@@ -1,5 +1,7 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
+
+#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/LevelMgrSingletons.h"
 
 #include <cstdio>
@@ -65,6 +67,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
     m_AnimFSMMachine = nullptr;
+    m_SpecialCam = GameSpecialCameraStandIn();
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }

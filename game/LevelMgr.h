@@ -56,6 +56,7 @@ struct FLevelMgrServices {
 extern FLevelMgrServices g_LevelMgrServices;
 
 class AnimFSMMachine;
+class GameSpecialCamera;
 
 class LevelMgr {
 public:
@@ -115,6 +116,8 @@ public:
     int32_t m_NumCageParts;
     s_wad* m_SteelCageWad;
     int32_t m_bMatchInProgress;
+    // The match's special-move camera.
+    GameSpecialCamera* m_SpecialCam;
 };
 
 extern LevelMgr* GameLevelMgr;

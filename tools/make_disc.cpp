@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -59,6 +60,40 @@ std::vector<uint8_t> SoundBank() {
     return WadBuilder().Add("UISOUNDS", "SFX", chunk, SOUND_BANK_ID).End().Bytes();
 }
 
+// The English strings of data/strings_en.txt, one a line.
+bool ReadEnglishStrings(const std::string& data, std::vector<std::string>* strings, std::string* error) {
+    std::ifstream in(data + "/strings_en.txt");
+    if (!in) {
+        *error = "cannot read " + data + "/strings_en.txt";
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) strings->push_back(line);
+    return true;
+}
+
+// The data id of the English strings in "DATA/IGCOMMON.WAD", which stays loaded through a match, and
+// the match's two warning symbols with the texts they name there.
+constexpr int32_t MATCH_STRING_TABLE_ID = 41;
+struct MatchSymbol {
+    int32_t symbol;
+    const char* text;
+};
+constexpr MatchSymbol MATCH_SYMBOLS[] = {{53208, "DISQUALIFIED!"}, {53210, "WARNING!"}};
+
+// The symbol table's values with the match's warning symbols added.
+bool AddMatchSymbols(const std::vector<std::string>& strings, std::vector<int32_t>* values, std::string* error) {
+    for (const MatchSymbol& m : MATCH_SYMBOLS) {
+        const auto it = std::find(strings.begin(), strings.end(), m.text);
+        if (it == strings.end()) {
+            *error = std::string("strings_en.txt has no line \"") + m.text + "\"";
+            return false;
+        }
+        if (values->size() <= size_t(m.symbol)) values->resize(size_t(m.symbol) + 1, -1);
+        (*values)[size_t(m.symbol)] = MATCH_STRING_TABLE_ID << 16 | int32_t(it - strings.begin());
+    }
+    return true;
+}
+
 // "DATA/UISFX.WAD": the interface sounds, the bank "UISFX" of one short tone per interface sound, each
 // at its own pitch.
 std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
@@ -74,8 +109,11 @@ std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
 // "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus: the English string table of
 // the Duelcast event texts, under the data id the game's Duelcast table names them with, and the content's
 // in-game chunks (blob-shadow texture, projector font).
-std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vector<WadChunk>& content) {
+std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vector<WadChunk>& content,
+                                  const std::vector<std::string>& strings) {
     WadBuilder wad;
+    wad.Add("MATCHENGLISH", "TXT", TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, strings),
+            MATCH_STRING_TABLE_ID);
     wad.Add(manifest.duelcastTableName, "TXT",
             TxtBytes(LANGUAGE_American | LANGUAGE_English, int32_t(manifest.duelcastTableId),
                      ManifestDuelcastStrings(manifest)),
@@ -167,13 +205,8 @@ bool WriteSample(const std::string& disc, const std::string& data, std::string* 
         s.uv = {{{u0, v0}, {u0 + 0.5f, v0}, {u0 + 0.5f, v0 + 0.5f}, {u0, v0 + 0.5f}}};
         spr.sprites.push_back(s);
     }
-    std::ifstream in(data + "/strings_en.txt");
-    if (!in) {
-        *error = "cannot read " + data + "/strings_en.txt";
-        return false;
-    }
     std::vector<std::string> strings;
-    for (std::string line; std::getline(in, line);) strings.push_back(line);
+    if (!ReadEnglishStrings(data, &strings, error)) return false;
     return DiscWriteFile(disc, "DATA/SAMPLE.WAD",
                          WadBytes({{"TESTTEX", "TIM", TimBytes(tim)},
                                    {"TESTSPR", "SPR", SprBytes(spr)},
@@ -287,13 +320,19 @@ int main(int argc, char** argv) {
 
     // The symbol translation table, read at every engine reset: from the disc's root at power-on and
     // from "DATA" after that, so both hold the same table.
-    const std::vector<uint8_t> symbols = SymTableBytes(ManifestSymbolValues(manifest));
+    std::vector<std::string> english;
+    std::vector<int32_t> symbolValues = ManifestSymbolValues(manifest);
+    if (!ReadEnglishStrings(argv[2], &english, &error) || !AddMatchSymbols(english, &symbolValues, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> symbols = SymTableBytes(symbolValues);
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
         !ContentWriteFiles(disc, content, &error) ||
         !DiscWriteFile(disc, "DATA/SymTable.bin", symbols, &error) ||
         !DiscWriteFile(disc, "DATA/UISFX.WAD", UISoundBank(manifest), &error) ||
-        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame), &error) ||
+        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame, english), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||

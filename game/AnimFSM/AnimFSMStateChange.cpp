@@ -13,6 +13,7 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
+#include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -122,6 +123,10 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
             AnimFSMSetStickEnabled(Pawn, 1);
             break;
         case 10: Pawn->bIsBlocking = 0; break;
+        case 14:
+            if (Pawn == UGameMatchManager::Singleton()->MatchWinner)
+                UGameMatchManager::Singleton()->StartMatchEndSequence(EVSS_FinishMatchEndOut, Pawn->PlayerNumber);
+            break;
         default: break;
     }
 }
@@ -260,6 +265,13 @@ void AnimFSMState::Enter(APawn* pPawn) {
             MasterPawn = Pawn->ReactInfo.Attacker;
             break;
         case 10: Pawn->bIsBlocking = 1; break;
+        case 14: {
+            UGameMatchManager* M = UGameMatchManager::Singleton();
+            if (Pawn != M->MatchWinner) break;
+            M->SetIsWinStatusCheckingEnabled(uint8_t(Pawn->PlayerNumber), 0);
+            M->StartMatchEndSequence(EVSS_FinishMatchEndIn, Pawn->PlayerNumber);
+            break;
+        }
         case 13: {
             nActiveSlaveTriggerID = 0;
             for (int32_t i = 0; i < PossibleAnimScriptNames.Num() && uint32_t(i) < PossibleAnimScriptNamesNum; ++i) {

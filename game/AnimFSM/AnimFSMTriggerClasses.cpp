@@ -45,6 +45,7 @@ UZQ_AnimFSMButtonTrigger::~UZQ_AnimFSMButtonTrigger() {
 }
 
 UZQ_AnimFSMDeathTrigger::UZQ_AnimFSMDeathTrigger() {
+    bTickReadsFlag = 0;
     bIsDead = 0;
     DeathType = 0;
 }
@@ -105,6 +106,7 @@ UGameAnimFSMDistanceAngleTrigger::~UGameAnimFSMDistanceAngleTrigger() {
 }
 
 UGameAnimFSMHealthMomentumTrigger::UGameAnimFSMHealthMomentumTrigger() {
+    bTickReadsFlag = 0;
     HealthPercent = 0;
     CheckTarget = 0;
     Bodypart = 0;
@@ -114,6 +116,7 @@ UGameAnimFSMHealthMomentumTrigger::~UGameAnimFSMHealthMomentumTrigger() {
 }
 
 UGameAnimFSMImpactReadyTrigger::UGameAnimFSMImpactReadyTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -121,6 +124,7 @@ UGameAnimFSMImpactReadyTrigger::~UGameAnimFSMImpactReadyTrigger() {
 }
 
 UGameAnimFSMMatchEndStatusTrigger::UGameAnimFSMMatchEndStatusTrigger() {
+    bTickReadsFlag = 0;
     ListOfMatchEndStatusNum = 0;
     ListOfMatchEndStatus = nullptr;
 }
@@ -130,6 +134,7 @@ UGameAnimFSMMatchEndStatusTrigger::~UGameAnimFSMMatchEndStatusTrigger() {
 }
 
 UGameAnimFSMMatchTrigger::UGameAnimFSMMatchTrigger() {
+    bTickReadsFlag = 0;
     bNotTheseTypes = 0;
     bNotTheseRules = 0;
     RulesRelationship = 0;
@@ -145,6 +150,7 @@ UGameAnimFSMMatchTrigger::~UGameAnimFSMMatchTrigger() {
 }
 
 UGameAnimFSMMomentumTrigger::UGameAnimFSMMomentumTrigger() {
+    bTickReadsFlag = 0;
     MomentumState = 0;
     EvaluationType = 0;
 }
@@ -227,6 +233,7 @@ UGameAnimFSMUninterruptedHitsTrigger::~UGameAnimFSMUninterruptedHitsTrigger() {
 }
 
 UGameAnimFSMValidWinTypeTrigger::UGameAnimFSMValidWinTypeTrigger() {
+    bTickReadsFlag = 0;
     WinTypesNum = 0;
     WinTypes = nullptr;
 }
@@ -298,6 +305,7 @@ UZQ_AnimFSMBodyZoneDetectionTrigger::~UZQ_AnimFSMBodyZoneDetectionTrigger() {
 }
 
 UZQ_AnimFSMCAPGroupCategoryTrigger::UZQ_AnimFSMCAPGroupCategoryTrigger() {
+    bTickReadsFlag = 0;
     Unused0 = 0;
     Unused1 = 0;
 }
@@ -359,6 +367,7 @@ UZQ_AnimFSMFaceInOutTrigger::~UZQ_AnimFSMFaceInOutTrigger() {
 }
 
 UZQ_AnimFSMHealthTypeTrigger::UZQ_AnimFSMHealthTypeTrigger() {
+    bTickReadsFlag = 0;
     HealthPercent = 0;
     CheckTarget = 0;
     Bodypart = 0;
@@ -368,6 +377,7 @@ UZQ_AnimFSMHealthTypeTrigger::~UZQ_AnimFSMHealthTypeTrigger() {
 }
 
 UZQ_AnimFSMImpactActiveTrigger::UZQ_AnimFSMImpactActiveTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -375,6 +385,7 @@ UZQ_AnimFSMImpactActiveTrigger::~UZQ_AnimFSMImpactActiveTrigger() {
 }
 
 UZQ_AnimFSMIsValidTrigger::UZQ_AnimFSMIsValidTrigger() {
+    bTickReadsFlag = 0;
     bIsTaggedIn = 0;
     bUseTagTeamBuffCoolDown = 0;
 }
@@ -383,6 +394,7 @@ UZQ_AnimFSMIsValidTrigger::~UZQ_AnimFSMIsValidTrigger() {
 }
 
 UZQ_AnimFSMMatchActiveTrigger::UZQ_AnimFSMMatchActiveTrigger() {
+    bTickReadsFlag = 0;
     bMatchIsActive = 0;
 }
 
@@ -390,6 +402,7 @@ UZQ_AnimFSMMatchActiveTrigger::~UZQ_AnimFSMMatchActiveTrigger() {
 }
 
 UZQ_AnimFSMMatchRuleTrigger::UZQ_AnimFSMMatchRuleTrigger() {
+    bTickReadsFlag = 0;
     MatchRule = 0;
     bMatchRuleIsActive = 0;
     bUseMatchRuleList = 0;
@@ -402,6 +415,7 @@ UZQ_AnimFSMMatchRuleTrigger::~UZQ_AnimFSMMatchRuleTrigger() {
 }
 
 UZQ_AnimFSMMetronomeTrigger::UZQ_AnimFSMMetronomeTrigger() {
+    bTickReadsFlag = 0;
     CurrentMiniGameStage = 0;
 }
 
@@ -454,6 +468,7 @@ UZQ_AnimFSMOutOfRingTrigger::~UZQ_AnimFSMOutOfRingTrigger() {
 }
 
 UZQ_AnimFSMPassthroughTrigger::UZQ_AnimFSMPassthroughTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -497,6 +512,7 @@ UZQ_AnimFSMPlayerReactStateTrigger::~UZQ_AnimFSMPlayerReactStateTrigger() {
 }
 
 UZQ_AnimFSMQueuedTargetTrigger::UZQ_AnimFSMQueuedTargetTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -504,6 +520,7 @@ UZQ_AnimFSMQueuedTargetTrigger::~UZQ_AnimFSMQueuedTargetTrigger() {
 }
 
 UZQ_AnimFSMRandomTrigger::UZQ_AnimFSMRandomTrigger() {
+    bTickReadsFlag = 0;
     Percent = 0;
 }
 
@@ -531,6 +548,7 @@ UZQ_AnimFSMStunTrigger::~UZQ_AnimFSMStunTrigger() {
 }
 
 UZQ_AnimFSMTimerTrigger::UZQ_AnimFSMTimerTrigger() {
+    bTickReadsFlag = 0;
     TriggerTime = 0;
     MaxTime = 0;
     for (int32_t i = 0; i < 4; ++i) AccumulatedTime[i] = 0.0f;
@@ -556,6 +574,7 @@ UZQ_AnimFSMCrosswireTrigger::~UZQ_AnimFSMCrosswireTrigger() {
 }
 
 UZQ_AnimFSMUnlockableTrigger::UZQ_AnimFSMUnlockableTrigger() {
+    bTickReadsFlag = 0;
     Unused0 = 0;
     Unused1 = 0;
 }
@@ -577,6 +596,7 @@ UZQ_AnimFSMWeaponDistanceAngleTrigger::~UZQ_AnimFSMWeaponDistanceAngleTrigger() 
 }
 
 UZQ_AnimFSMWeaponHeldTrigger::UZQ_AnimFSMWeaponHeldTrigger() {
+    bTickReadsFlag = 0;
     WeaponType = 0;
 }
 
@@ -600,6 +620,7 @@ UZQ_AnimFSMWorldContextSensitiveTrigger::~UZQ_AnimFSMWorldContextSensitiveTrigge
 }
 
 UGameAnimFSMActiveBuffTypeTrigger::UGameAnimFSMActiveBuffTypeTrigger() {
+    bTickReadsFlag = 0;
     bCheckTarget = 0;
     ORCount = 0;
     ListOfBuffParamsOR = nullptr;
@@ -613,6 +634,7 @@ UGameAnimFSMActiveBuffTypeTrigger::~UGameAnimFSMActiveBuffTypeTrigger() {
 }
 
 UGameAnimFSMDeathTypeTrigger::UGameAnimFSMDeathTypeTrigger() {
+    bTickReadsFlag = 0;
     ListOfDeathTypesNum = 0;
     ListOfDeathTypes = nullptr;
 }
@@ -622,6 +644,7 @@ UGameAnimFSMDeathTypeTrigger::~UGameAnimFSMDeathTypeTrigger() {
 }
 
 UZQ_AnimFSMCAPSlotTrigger::UZQ_AnimFSMCAPSlotTrigger() {
+    bTickReadsFlag = 0;
     m_iValue = 0;
     m_eComparison = 0;
 }
@@ -630,6 +653,7 @@ UZQ_AnimFSMCAPSlotTrigger::~UZQ_AnimFSMCAPSlotTrigger() {
 }
 
 UZQ_AnimFSMIsCAPTrigger::UZQ_AnimFSMIsCAPTrigger() {
+    bTickReadsFlag = 0;
     bIsCAP = 0;
 }
 
@@ -637,6 +661,7 @@ UZQ_AnimFSMIsCAPTrigger::~UZQ_AnimFSMIsCAPTrigger() {
 }
 
 UGameAnimFSMEnergyTrigger::UGameAnimFSMEnergyTrigger() {
+    bTickReadsFlag = 0;
 
 }
 
@@ -644,6 +669,7 @@ UGameAnimFSMEnergyTrigger::~UGameAnimFSMEnergyTrigger() {
 }
 
 UGameAnimFSMTableCounterTrigger::UGameAnimFSMTableCounterTrigger() {
+    bTickReadsFlag = 0;
     TablesToDestroy = 0;
 }
 
@@ -651,6 +677,7 @@ UGameAnimFSMTableCounterTrigger::~UGameAnimFSMTableCounterTrigger() {
 }
 
 UGameAnimFSMClassTypeTrigger::UGameAnimFSMClassTypeTrigger() {
+    bTickReadsFlag = 0;
     YourClassType = 0;
     TargetType = 0;
     TheirClassTypeNum = 0;
@@ -670,6 +697,7 @@ UGameAnimFSMLadderSideTrigger::~UGameAnimFSMLadderSideTrigger() {
 }
 
 UGameAnimFSMCustomFlagTrigger::UGameAnimFSMCustomFlagTrigger() {
+    bTickReadsFlag = 0;
     Is_Flag_Set = 0;
     Target_Type = 0;
     Flag_To_Check = FName_NONE;
@@ -679,6 +707,7 @@ UGameAnimFSMCustomFlagTrigger::~UGameAnimFSMCustomFlagTrigger() {
 }
 
 UGameAnimFSMAINamedTrigger::UGameAnimFSMAINamedTrigger() {
+    bTickReadsFlag = 0;
     AITriggerName = FName_NONE;
 }
 

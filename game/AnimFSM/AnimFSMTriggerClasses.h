@@ -76,6 +76,7 @@ class UZQ_AnimFSMDeathTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMDeathTrigger();
     ~UZQ_AnimFSMDeathTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bIsDead;
     uint8_t DeathType;
 };
@@ -143,6 +144,7 @@ class UGameAnimFSMHealthMomentumTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMHealthMomentumTrigger();
     ~UGameAnimFSMHealthMomentumTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t HealthPercent;
     uint8_t CheckTarget;
     uint8_t Bodypart;
@@ -153,6 +155,7 @@ class UGameAnimFSMImpactReadyTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMImpactReadyTrigger();
     ~UGameAnimFSMImpactReadyTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
 };
 
 // Type code 40.
@@ -160,6 +163,7 @@ class UGameAnimFSMMatchEndStatusTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMMatchEndStatusTrigger();
     ~UGameAnimFSMMatchEndStatusTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t ListOfMatchEndStatusNum;
     FtValidEndStatus* ListOfMatchEndStatus;
 };
@@ -169,6 +173,7 @@ class UGameAnimFSMMatchTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMMatchTrigger();
     ~UGameAnimFSMMatchTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bNotTheseTypes;
     uint8_t bNotTheseRules;
     uint8_t RulesRelationship;
@@ -183,6 +188,7 @@ class UGameAnimFSMMomentumTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMMomentumTrigger();
     ~UGameAnimFSMMomentumTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t MomentumState;
     uint8_t EvaluationType;
 };
@@ -281,6 +287,7 @@ class UGameAnimFSMValidWinTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMValidWinTypeTrigger();
     ~UGameAnimFSMValidWinTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t WinTypesNum;
     FtValidWinType* WinTypes;
 };
@@ -358,6 +365,7 @@ class UZQ_AnimFSMCAPGroupCategoryTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMCAPGroupCategoryTrigger();
     ~UZQ_AnimFSMCAPGroupCategoryTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t Unused0;
     uint8_t Unused1;
 };
@@ -380,6 +388,7 @@ class UZQ_AnimFSMContextSensitiveTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMContextSensitiveTrigger();
     ~UZQ_AnimFSMContextSensitiveTrigger() override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     uint8_t Unused0;
 };
 
@@ -432,6 +441,7 @@ class UZQ_AnimFSMHealthTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMHealthTypeTrigger();
     ~UZQ_AnimFSMHealthTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t HealthPercent;
     uint8_t CheckTarget;
     uint8_t Bodypart;
@@ -442,6 +452,7 @@ class UZQ_AnimFSMImpactActiveTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMImpactActiveTrigger();
     ~UZQ_AnimFSMImpactActiveTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
 };
 
 // Type code 67.
@@ -449,6 +460,7 @@ class UZQ_AnimFSMIsValidTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMIsValidTrigger();
     ~UZQ_AnimFSMIsValidTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bIsTaggedIn;
     uint8_t bUseTagTeamBuffCoolDown;
 };
@@ -458,6 +470,7 @@ class UZQ_AnimFSMMatchActiveTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMMatchActiveTrigger();
     ~UZQ_AnimFSMMatchActiveTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bMatchIsActive;
 };
 
@@ -466,6 +479,8 @@ class UZQ_AnimFSMMatchRuleTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMMatchRuleTrigger();
     ~UZQ_AnimFSMMatchRuleTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    bool CheckMatchRules();
     uint8_t MatchRule;
     uint8_t bMatchRuleIsActive;
     uint8_t bUseMatchRuleList;
@@ -478,6 +493,7 @@ class UZQ_AnimFSMMetronomeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMMetronomeTrigger();
     ~UZQ_AnimFSMMetronomeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t CurrentMiniGameStage;
 };
 
@@ -535,6 +551,8 @@ class UZQ_AnimFSMPassthroughTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMPassthroughTrigger();
     ~UZQ_AnimFSMPassthroughTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
 };
 
 // Type code 76.
@@ -584,6 +602,9 @@ class UZQ_AnimFSMQueuedTargetTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMQueuedTargetTrigger();
     ~UZQ_AnimFSMQueuedTargetTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    // Not in the record: a queued target is looked for.
+    uint8_t bIsTargetQueued = 1;
 };
 
 // Type code 80.
@@ -591,6 +612,10 @@ class UZQ_AnimFSMRandomTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMRandomTrigger();
     ~UZQ_AnimFSMRandomTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
+    void ClearSatisfy(uint8_t pawnID) override;
+    // Whether this activation has drawn.
+    uint8_t bTicked = 0;
     int32_t Percent;
 };
 
@@ -625,6 +650,7 @@ class UZQ_AnimFSMTimerTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMTimerTrigger();
     ~UZQ_AnimFSMTimerTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     // Starts a player slot's timing afresh; the factory runs it for the four slots once read.
     virtual void Reset(uint8_t pawnID);
     virtual void PostLoad(uint8_t pawnID);
@@ -649,6 +675,7 @@ class UZQ_AnimFSMCrosswireTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMCrosswireTrigger();
     ~UZQ_AnimFSMCrosswireTrigger() override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
 };
 
 // Type code 86.
@@ -656,6 +683,7 @@ class UZQ_AnimFSMUnlockableTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMUnlockableTrigger();
     ~UZQ_AnimFSMUnlockableTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t Unused0;
     uint8_t Unused1;
 };
@@ -679,6 +707,7 @@ class UZQ_AnimFSMWeaponHeldTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMWeaponHeldTrigger();
     ~UZQ_AnimFSMWeaponHeldTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t WeaponType;
 };
 
@@ -697,6 +726,7 @@ class UZQ_AnimFSMWorldContextSensitiveTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMWorldContextSensitiveTrigger();
     ~UZQ_AnimFSMWorldContextSensitiveTrigger() override;
+    void TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) override;
     uint8_t Unused0;
 };
 
@@ -705,6 +735,7 @@ class UGameAnimFSMActiveBuffTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMActiveBuffTypeTrigger();
     ~UGameAnimFSMActiveBuffTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bCheckTarget;
     uint8_t ORCount;
     FtActiveBuffType* ListOfBuffParamsOR;
@@ -717,6 +748,7 @@ class UGameAnimFSMDeathTypeTrigger : public UZQ_AnimFSMDeathTrigger {
 public:
     UGameAnimFSMDeathTypeTrigger();
     ~UGameAnimFSMDeathTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t ListOfDeathTypesNum;
     FtDeathTypes* ListOfDeathTypes;
 };
@@ -726,6 +758,7 @@ class UZQ_AnimFSMCAPSlotTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMCAPSlotTrigger();
     ~UZQ_AnimFSMCAPSlotTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t m_iValue;
     uint8_t m_eComparison;
 };
@@ -735,6 +768,7 @@ class UZQ_AnimFSMIsCAPTrigger : public UZQ_AnimFSMTrigger {
 public:
     UZQ_AnimFSMIsCAPTrigger();
     ~UZQ_AnimFSMIsCAPTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t bIsCAP;
 };
 
@@ -743,6 +777,7 @@ class UGameAnimFSMEnergyTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMEnergyTrigger();
     ~UGameAnimFSMEnergyTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
 };
 
 // Type code 97.
@@ -750,6 +785,7 @@ class UGameAnimFSMTableCounterTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMTableCounterTrigger();
     ~UGameAnimFSMTableCounterTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     int32_t TablesToDestroy;
 };
 
@@ -758,6 +794,7 @@ class UGameAnimFSMClassTypeTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMClassTypeTrigger();
     ~UGameAnimFSMClassTypeTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t YourClassType;
     uint8_t TargetType;
     uint8_t TheirClassTypeNum;
@@ -790,6 +827,7 @@ class UGameAnimFSMCustomFlagTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMCustomFlagTrigger();
     ~UGameAnimFSMCustomFlagTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     uint8_t Is_Flag_Set;
     uint8_t Target_Type;
     FName Flag_To_Check;
@@ -800,6 +838,7 @@ class UGameAnimFSMAINamedTrigger : public UZQ_AnimFSMTrigger {
 public:
     UGameAnimFSMAINamedTrigger();
     ~UGameAnimFSMAINamedTrigger() override;
+    int Tick(float dt, APawn* pPawn) override;
     FName AITriggerName;
 };
 

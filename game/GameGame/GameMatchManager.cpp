@@ -3,7 +3,19 @@
 #include "game/GameGame/GameMatchManager.h"
 
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/QorRand.h"
+#include "engine/StringTable.h"
+#include "engine/SymbolTrans.h"
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
+#include "game/GamePawn/GamePawnUpdateStandIns.h"
+#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GameSettings.h"
+#include "game/Main.h"
+#include "game/StateMgrs/LevelFlow.h"
 
 namespace {
 
@@ -73,12 +85,6 @@ constexpr int32_t RuleTableEntries() {
     return Count;
 }
 static_assert(RuleTableEntries() == 118, "the rule table lists 118 rules");
-
-// The animation-script event sender; events reach the wrestlers' script players once those exist.
-void SendAnimScriptEvent(FName& EventName, AGamePawn* Instigator) {
-    (void)EventName;
-    (void)Instigator;
-}
 
 // No victory stage and no playback position.
 void ClearVictoryPlayback(UGameMatchManager& M) {
@@ -236,7 +242,7 @@ int UGameMatchManager::TickMatch(float fDeltaTime) {
             EndMatch(m_DelayedMatchWinner, EMatchWinTypes(m_nDelayedWinType));
             m_fDelayMatchEndTimer = 0.0f;
             m_bEliminationDelayMatchEnd = 0;
-            SendAnimScriptEvent(FName_MatchEnd, m_DelayedMatchWinner);
+            ZQ_UtilitySendZQ_AnimScriptEvent(FName_MatchEnd, m_DelayedMatchWinner);
         }
     }
     return 1;
@@ -342,32 +348,565 @@ void UGameMatchManager::ResetMatchRules() {
     }
 }
 
-// Deciding a match comes with the win conditions; until then nothing is recorded here.
+namespace {
+
+// The match's wrestler count, never more than the four slots.
+int32_t MatchPlayerCount() {
+    const int32_t n = g_GameSettings.m_Current.iNumPlayers;
+    return n < 0 ? 0 : n > MAX_NUM_PLAYERS ? MAX_NUM_PLAYERS : n;
+}
+
+AGamePawn* Opponent(AGamePawn* Pawn, int Selector) { return MatchOpponentFromTargetEnum(Pawn, Selector); }
+
+void SetPawnCustomFlag(AGamePawn* Pawn, FName Flag) {
+    GameCustomFlagManager::Singleton()->SetFlag(Pawn->StateCustomFlags, Flag, 1);
+}
+
+void SendPinSucceeded(AGamePawn* Loser) {
+    for (int32_t i = 0; i < MatchPlayerCount(); ++i)
+        if (g_Pawns[i] && g_Pawns[i] != Loser) g_Pawns[i]->RecieveBuffEvent(BuffEvent_PIN_SUCCEEDED, nullptr);
+}
+
+bool IsComputerControlled(const AGamePawn* Pawn) { return Pawn->bIsAIControlled && Pawn->Controller != nullptr; }
+
+// The ten counts' lists: whether the pawn is on it, and taking every entry that holds it off.
+constexpr uint8_t EReact_IDLE_ON_APRON = 7;
+
+bool Listed(TArrayNoInit<AGamePawn*>& List, AGamePawn* Pawn) {
+    for (int32_t i = 0; i < List.Num(); ++i)
+        if (List(i) == Pawn) return true;
+    return false;
+}
+
+void RemoveAll(TArrayNoInit<AGamePawn*>& List, AGamePawn* Pawn) {
+    for (int32_t i = List.Num() - 1; i >= 0; --i)
+        if (List(i) == Pawn) List.Remove(i, 1);
+}
+
+bool OnApron(AGamePawn* Pawn) {
+    return Pawn->AnimFSM && Pawn->AnimFSM->CurrentState &&
+           Pawn->AnimFSM->CurrentState->ReactionState == EReact_IDLE_ON_APRON;
+}
+
+// A tagged-out partner inside the ring, the cooldown aside.
+bool TaggedOutInRing(AGamePawn* Pawn) {
+    return Pawn->TagStatus == 1 && !OnApron(Pawn) && !MatchPawnIsOutOfRing(Pawn);
+}
+
+// One of the two warning messages on the pawn's HUD; a symbol the table does not hold is reported
+// once and shows nothing.
+void ShowWarningMessage(AGamePawn* Pawn, uint32_t Symbol, uint32_t Colour) {
+    const int32_t Id = SymbolTransLookup(Symbol);
+    if (Id == -1) {
+        static bool bReported[2];
+        bool& Reported = bReported[Symbol == MATCH_SYMBOL_WARNING];
+        if (!Reported) DEBUG_PRINT("UGameMatchManager: symbol %d missing\n", int(Symbol));
+        Reported = true;
+        return;
+    }
+    HUD.DisplayStandardMessage(Pawn->PlayerNumber, StringTableGetString(uint32_t(Id)), Colour);
+}
+
+// The victory table: the events of the two win-type groups in each stage.
+struct FVictoryEventDef {
+    const char* Text;
+    int32_t nFrameDelay;
+};
+struct FVictoryStageDef {
+    FVictoryEventDef GroupA[4];
+    int32_t CountA;
+    FVictoryEventDef GroupB[4];
+    int32_t CountB;
+};
+const FVictoryStageDef VictoryStages[3] = {
+    {{{"Trigger_End_Of_Match_Music", 38}, {"Pin_Cinema_LeftSkip", 192}, {"Trigger_Vicotry_Fade_Out", 0},
+      {"TB_Win_02_Cinema_LeftPlay", 78}},
+     4,
+     {{"Trigger_End_Of_Match_Music", 38}},
+     1},
+    {{{"TB_Win_02_Cinema_Play", 0}}, 1, {{"TB_Win_02_Cinema_Play", 0}}, 1},
+    {{{"TB_Win_02_CinemaSkip", 0}, {"MatchEnd", 0}}, 2, {{"MatchEnd", 0}}, 1},
+};
+// Group B: the cage wins, elimination and knockout.
+bool VictoryGroupB(int32_t WinType) {
+    return WinType == EMatchWinTypes_SteelCage || WinType == EMatchWinTypes_SteelCageTop ||
+           WinType == EMatchWinTypes_SteelCageDoor || WinType == EMatchWinTypes_Elimination ||
+           WinType == EMatchWinTypes_Knockout;
+}
+
+}  // namespace
+
+int UGameMatchManager::AttemptKill(AGamePawn* pPawn, EMatchWinTypes InDeathType) {
+    if (MatchWinner) return 0;
+    ZQ_UtilitySendZQ_AnimScriptEvent(SFX_UI_MatchEnd, nullptr);
+    if (!pPawn) return 0;
+
+    AGamePawn* Winner = nullptr;
+    bool bLoses = false;
+    switch (uint32_t(InDeathType)) {
+        case EMatchWinTypes_Pin:
+            DEBUG_PRINT("_+_+_+_ UGameMatchManager::AttemptKillPin\n");
+            if (!IsMatchRuleOn(EMatchRule_Pins)) return 0;
+            if (!IsMatchRuleOn(EMatchRule_FallsCountAnywhere) && MatchPawnIsOutOfRing(pPawn)) return 0;
+            Winner = Opponent(pPawn, 5);
+            ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypePin, Winner);
+            SendPinSucceeded(pPawn);
+            bLoses = true;
+            break;
+        case EMatchWinTypes_Submission: {
+            DEBUG_PRINT("_+_+_+_ UGameMatchManager::AttemptKillSubmission");
+            if (!IsMatchRuleOn(EMatchRule_Submissions)) return 0;
+            bool bAnyPart = false;
+            for (int Part = 0; Part < 4; ++Part) {
+                if (MatchPawnBodyPartDamageStatus(pPawn, Part) != 4) continue;
+                bAnyPart = true;
+                Winner = Opponent(pPawn, 5);
+                ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypeSubmission, Winner);
+                SendPinSucceeded(pPawn);
+            }
+            if (!bAnyPart) return 0;
+            bLoses = true;
+            break;
+        }
+        case EMatchWinTypes_LadderPrize:
+        case EMatchWinTypes_SteelCage:
+            pPawn->DeathType = uint8_t(InDeathType);
+            ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypeLadderPrize, pPawn);
+            Winner = pPawn;
+            break;
+        case EMatchWinTypes_Tables: {
+            AGamePawn* Attacker = Opponent(pPawn, 5);
+            if (Attacker) {
+                if (Attacker->nTableVictimsCount < nTablesToWin) return 0;
+                ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypeTables, Attacker);
+            }
+            bLoses = true;
+            break;
+        }
+        case EMatchWinTypes_Disqualification:
+            DEBUG_PRINT("_+_+_+_ UGameMatchManager::AttemptKillDisqualification");
+            if (!IsMatchRuleOn(EMatchRule_Disqualification)) return 0;
+            pPawn->bDisqualified = 1;
+            bLoses = true;
+            break;
+        case EMatchWinTypes_CountOut:
+            DEBUG_PRINT("_+_+_+_ UGameMatchManager::AttemptKillCountOut");
+            if (!IsMatchRuleOn(EMatchRule_CountOut)) return 0;
+            pPawn->bDisqualified = 1;
+            ZQ_UtilitySendZQ_AnimScriptEvent(Play_CountOut, pPawn);
+            bLoses = true;
+            break;
+        case EMatchWinTypes_Knockout:
+            Winner = Opponent(pPawn, 5);
+            ZQ_UtilitySendZQ_AnimScriptEvent(Play_Knockout, Winner);
+            if (!IsMatchRuleOn(EMatchRule_Elimination)) HUD.SetPlayerKOed(pPawn->PlayerNumber);
+            bLoses = true;
+            break;
+        default:
+            return 0;
+    }
+
+    if (bLoses) {
+        pPawn->bDead = 1;
+        pPawn->DeathType = uint8_t(InDeathType);
+        if (pPawn->DeathType == EMatchWinTypes_Knockout)
+            SetPawnCustomFlag(pPawn, FName_KnockOut_NoReset);
+        else if (pPawn->DeathType == EMatchWinTypes_Disqualification)
+            SetPawnCustomFlag(pPawn, FName_DQ_NoReset);
+        if (IsMatchRuleOn(EMatchRule_Elimination)) {
+            Winner = nullptr;
+            HUD.SetPlayerEliminated(pPawn->PlayerNumber);
+            if (!KillElimination(pPawn)) {
+                for (int32_t i = 0; i < MatchPlayerCount(); ++i) {
+                    AGamePawn* Other = g_Pawns[i];
+                    if (Other && Other->TargetPawn == pPawn && !Other->bDead && !Other->IsPuppetLinked())
+                        MatchPawnTargetClosestPawn(Other);
+                }
+                return 0;
+            }
+        }
+    }
+
+    if (!Winner) Winner = FindMatchWinner(pPawn);
+    if (!Winner) return 0;
+    if (bLoses) pPawn->pAttemptedKiller = Winner;
+    if (!m_bEliminationDelayMatchEnd) {
+        EndMatch(Winner, EMatchWinTypes(pPawn->DeathType));
+    } else {
+        m_DelayedMatchWinner = Winner;
+        m_nDelayedWinType = pPawn->DeathType;
+        m_fDelayMatchEndTimer = 0.0f;
+    }
+    return 1;
+}
+
+AGamePawn* UGameMatchManager::FindMatchWinner(AGamePawn* pLoser) {
+    AGamePawn* Winner = Opponent(pLoser, pLoser->bDisqualified ? 1 : 5);
+    if (!Winner) DEBUG_PRINT("UGameMatchManager::FindMatchWinner(): Winner not found!");
+    return Winner;
+}
+
+int UGameMatchManager::KillElimination(AGamePawn* pPawn) {
+    pPawn->DeathType = EMatchWinTypes_Elimination;
+    pPawn->bTargetable = 0;
+    int32_t Alive = 0, AliveAI = 0;
+    for (int32_t i = 0; i < MatchPlayerCount(); ++i) {
+        AGamePawn* P = g_Pawns[i];
+        if (!P || P->bDead) continue;
+        ++Alive;
+        if (IsComputerControlled(P)) ++AliveAI;
+    }
+    if (Alive == 1) return 1;
+    if (IsMatchRuleOn(EMatchRule_1v1v1) || IsMatchRuleOn(EMatchRule_1v1v1v1)) {
+        if (Alive != AliveAI) return 0;
+        m_bEliminationDelayMatchEnd = 1;
+        return 1;
+    }
+    if (IsMatchRuleOn(EMatchRule_1v2) || IsMatchRuleOn(EMatchRule_2v2Tornado)) {
+        bool bMates = false;
+        for (int32_t i = 0; i < MatchPlayerCount(); ++i) {
+            AGamePawn* Mate = g_Pawns[i];
+            if (!Mate || Mate == pPawn || Mate->bDead || Mate->TeamNumber != pPawn->TeamNumber) continue;
+            bMates = true;
+            if (IsComputerControlled(Mate)) {
+                Mate->SwapControlWithPawn(pPawn);
+                return 0;
+            }
+        }
+        return bMates ? 0 : 1;
+    }
+    return 0;
+}
+
 void UGameMatchManager::EndMatch(AGamePawn* pWinner, EMatchWinTypes inWinType) {
-    (void)pWinner;
-    (void)inWinType;
+    WinType = uint8_t(inWinType);
+    MatchWinner = pWinner;
+    SetMatchWinningTeam(pWinner->TeamNumber);
+    if (!m_bEliminationDelayMatchEnd) StartMatchEndSequence(EVSS_StartMatchEnd, pWinner->PlayerNumber);
+
+    // The winners for the announcer's call, in slot order; the array lives for the call only.
+    AGamePawn* Winners[MAX_NUM_PLAYERS] = {};
+    int32_t n = 0;
+    for (int32_t i = 0; i < MatchPlayerCount(); ++i)
+        if (g_Pawns[i] && g_Pawns[i]->TeamNumber == WinningTeam) Winners[n++] = g_Pawns[i];
+    PlayAnnouncerStream(6, Winners);
+
+    if (GMessageManager && GMessageManager->m_bEnabled) GMessageManager->HideAll();
+    if (!m_bEliminationDelayMatchEnd) {
+        PauseMenu.m_PauseEnabled = 0;
+        g_Marquee.Init();
+        g_Marquee.ShowWinnerLogo(1);
+        g_Marquee.SetPlayerName_PrimaryText(MatchWinner->PlayerIdx);
+        g_Marquee.SetWinType_SecondayText(WinType);
+        g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000;
+        g_Marquee.m_TextElement[1].m_Color = 0xFFCC0000;
+        g_Marquee.Start(3.0f, 2.5f);
+    }
 }
 
-// The winner marks of the wrestlers come with the pawn; the team is recorded here.
-void UGameMatchManager::SetMatchWinningTeam(int team) { WinningTeam = team; }
+void UGameMatchManager::SetMatchWinningTeam(int team) {
+    WinningTeam = team;
+    for (int32_t i = 0; i < MatchPlayerCount(); ++i)
+        if (g_Pawns[i]) g_Pawns[i]->bWinner = g_Pawns[i]->TeamNumber == WinningTeam ? 1 : 0;
+}
 
-// The count-out count comes with its wrestler checks; until then the list stays empty.
+int UGameMatchManager::AttemptMatchEnd() {
+    for (int32_t i = 0; i < MAX_NUM_PLAYERS; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        if (!Pawn || i >= g_GameSettings.m_Current.iNumPlayers) continue;
+        if (!Pawn->bDisqualified && !Pawn->bDead) continue;
+        // A wrestler a script marked beaten has no killer of record: the winner search stands in.
+        AGamePawn* Killer = Pawn->pAttemptedKiller ? Pawn->pAttemptedKiller : FindMatchWinner(Pawn);
+        if (!Killer) {
+            DEBUG_PRINT("UGameMatchManager::AttemptMatchEnd(): no killer\n");
+            continue;
+        }
+        if (Pawn->bDisqualified) {
+            ProcessDQAttemptMatchEnd(Killer);
+            return 1;
+        }
+        bool bDecided = MatchMode == EMatchMode_Singles || MatchMode == EMatchMode_TagTeam ||
+                        !IsMatchRuleOn(EMatchRule_1v1v1);
+        if (!bDecided) {
+            bDecided = true;
+            for (int32_t k = 0; k < MatchPlayerCount(); ++k) {
+                AGamePawn* Other = g_Pawns[k];
+                if (Other && Other != Killer && Other->TeamNumber != Killer->TeamNumber && !Other->bDead) bDecided = false;
+            }
+        }
+        if (!bDecided) continue;
+        WinType = Pawn->DeathType;
+        MatchWinner = Killer;
+        SetMatchWinningTeam(Killer->TeamNumber);
+        bMatchOver = 1;
+        KillOtherPawnsBuffs(Killer);
+        g_LevelFlow.SetGameOver(0);
+        return 1;
+    }
+    return 0;
+}
+
+void UGameMatchManager::ProcessDQAttemptMatchEnd(AGamePawn* pMatchWinner) {
+    WinType = EMatchWinTypes_Disqualification;
+    SetMatchWinningTeam(pMatchWinner->TeamNumber);
+    bMatchOver = 1;
+    KillOtherPawnsBuffs(pMatchWinner);
+}
+
+void UGameMatchManager::KillOtherPawnsBuffs(AGamePawn* pPawn) {
+    const int32_t n = MatchPlayerCount();
+    for (int32_t i = 0; i < n; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        if (!Pawn || Pawn == pPawn) continue;
+        // The buffs are marked and stay listed, so the wrestler's own buff tick removes and deletes each
+        // of them (dropping them from the list here would leave them to no one); a buff that is ticking
+        // while this runs is not freed under it.
+        for (int32_t b = 0; b < Pawn->CurrentBuffs.Num(); ++b) {
+            UGamePlayerBuff* Buff = Pawn->CurrentBuffs(b);
+            if (Buff) Buff->bDeleteMe = 1;
+        }
+    }
+}
+
+int UGameMatchManager::GetIsValidWinType(int inWinType) {
+    switch (inWinType) {
+        case EMatchWinTypes_Pin: return IsMatchRuleOn(EMatchRule_Pins) ? 1 : 0;
+        case EMatchWinTypes_Submission: return IsMatchRuleOn(EMatchRule_Submissions) ? 1 : 0;
+        case EMatchWinTypes_LadderPrize: return MatchType == EMatchType_Ovrak;
+        case EMatchWinTypes_Tables: return MatchType == EMatchType_TablesMatch;
+        case EMatchWinTypes_SteelCage:
+        case EMatchWinTypes_SteelCageTop:
+        case EMatchWinTypes_SteelCageDoor: return MatchType == EMatchType_SteelCage;
+        case EMatchWinTypes_Disqualification: return IsMatchRuleOn(EMatchRule_Disqualification) ? 1 : 0;
+        case EMatchWinTypes_CountOut: return IsMatchRuleOn(EMatchRule_CountOut) ? 1 : 0;
+        case EMatchWinTypes_Elimination: return IsMatchRuleOn(EMatchRule_Elimination) ? 1 : 0;
+        case EMatchWinTypes_Knockout: return IsMatchRuleOn(EMatchRule_KnockOut) ? 1 : 0;
+        default: return 0;
+    }
+}
+
+int UGameMatchManager::GetIsWinStatusCheckingEnabled(int nPlayerID) {
+    QOR_ASSERT(nPlayerID < 4, "nPlayerID < 4", FILE_NAME, __LINE__);
+    QOR_ASSERT(nPlayerID >= 0, "nPlayerID >= 0", FILE_NAME, __LINE__);
+    return m_IsWinStatusCheckingEnabled(nPlayerID);
+}
+
+void UGameMatchManager::SetIsWinStatusCheckingEnabled(unsigned char PlayerID, int bInEnable) {
+    QOR_ASSERT(PlayerID < MAX_NUM_PLAYERS, "PlayerID < MAX_NUM_PLAYERS", FILE_NAME, __LINE__);
+    m_IsWinStatusCheckingEnabled(PlayerID) = uint8_t(bInEnable);
+}
+
+bool UGameMatchManager::CheckOutOfRingStatus(AGamePawn* pPawn) {
+    if (!IsMatchRuleOn(EMatchRule_CountOut)) return false;
+    if (!pPawn || pPawn->TagStatus != 0) return false;
+    const bool bListed = Listed(OutOfRingPawns, pPawn);
+    if (bListed != (pPawn->bOutOfRing != 0)) return !pPawn->bDisqualified;
+    return false;
+}
+
+bool UGameMatchManager::UpdateTenCount(AGamePawn* pPawn) {
+    if (!pPawn || pPawn->bWarningCooldown) return false;
+    if (!Listed(OutOfRingPawns, pPawn)) {
+        if (OutOfRingPawns.Num() > 0) OutOfRingPawns(OutOfRingPawns.Num() - 1)->bCountOutOwner = 0;
+        new (OutOfRingPawns) AGamePawn*(pPawn);
+        nTenCountStatus = 0;
+        fTenCountUpdate = 0.0f;
+        pPawn->bCountOutOwner = 1;
+        return true;
+    }
+    RemoveAll(OutOfRingPawns, pPawn);
+    pPawn->bCountOutOwner = 0;
+    if (OutOfRingPawns.Num() > 0) OutOfRingPawns(OutOfRingPawns.Num() - 1)->bCountOutOwner = 1;
+    return true;
+}
+
 int UGameMatchManager::TickTenCount(float fDeltaTime) {
-    (void)fDeltaTime;
+    if (!IsMatchRuleOn(EMatchRule_CountOut)) return 0;
+    fTenCountUpdate += fDeltaTime;
+    if (fTenCountUpdate >= fTenCountIncrement) {
+        ++nTenCountStatus;
+        fTenCountUpdate = 0.0f;
+    }
+    if (nTenCountStatus >= nTenCountNumToCountToo) {
+        nTenCountStatus = 0;
+        while (OutOfRingPawns.Num() > 0) {
+            AGamePawn* Pawn = OutOfRingPawns(OutOfRingPawns.Num() - 1);
+            RemoveAll(OutOfRingPawns, Pawn);
+            AttemptKill(Pawn, EMatchWinTypes_CountOut);
+        }
+    }
     return 1;
 }
 
-// The illegal-man count comes with its wrestler checks; until then the list stays empty.
+bool UGameMatchManager::CheckIllegalManInRingStatus(AGamePawn* pPawn) {
+    if (MatchType != EMatchType_TagTeam || !IsMatchRuleOn(EMatchRule_2v2)) return false;
+    if (pPawn->TagStatus != 1) return false;
+    if (TaggedOutInRing(pPawn) && !pPawn->bWarningCooldown) {
+        if (pPawn->bDisqualified) return false;
+        if (Listed(TagTeamIllegalManPawns, pPawn)) return true;
+        if (TagTeamIllegalManPawns.Num() > 0)
+            TagTeamIllegalManPawns(TagTeamIllegalManPawns.Num() - 1)->bCountOutOwnerTagTeamIllegalMan = 0;
+        new (TagTeamIllegalManPawns) AGamePawn*(pPawn);
+        nTagTeamIllegalManTenCountStatus = 0;
+        fTagTeamIllegalManTenCountUpdate = 0.0f;
+        pPawn->bCountOutOwnerTagTeamIllegalMan = 1;
+        return true;
+    }
+    if (Listed(TagTeamIllegalManPawns, pPawn)) {
+        RemoveAll(TagTeamIllegalManPawns, pPawn);
+        pPawn->bCountOutOwnerTagTeamIllegalMan = 0;
+        if (TagTeamIllegalManPawns.Num() > 0)
+            TagTeamIllegalManPawns(TagTeamIllegalManPawns.Num() - 1)->bCountOutOwnerTagTeamIllegalMan = 1;
+    }
+    return false;
+}
+
 int UGameMatchManager::TickTagTeamIllegalManTenCount(float fDeltaTime) {
-    (void)fDeltaTime;
+    if (MatchType != EMatchType_TagTeam && !IsMatchRuleOn(EMatchRule_2v2)) return 0;
+    fTagTeamIllegalManTenCountUpdate += fDeltaTime;
+    if (fTagTeamIllegalManTenCountUpdate >= fTagTeamIllegalManTenCountIncrement) {
+        ++nTagTeamIllegalManTenCountStatus;
+        fTagTeamIllegalManTenCountUpdate = 0.0f;
+        // A warned partner in the ring holds the count at 0; empty slots and machines are skipped.
+        for (int32_t i = 0; i < MatchPlayerCount(); ++i) {
+            AGamePawn* Pawn = g_Pawns[i];
+            if (!Pawn || !Pawn->AnimFSM || !Pawn->AnimFSM->CurrentState) continue;
+            if (TaggedOutInRing(Pawn) && Pawn->bWarningCooldown) nTagTeamIllegalManTenCountStatus = 0;
+        }
+    }
+    if (nTagTeamIllegalManTenCountStatus == nTagTetamIllegalManCountNumToCountToo) {
+        nTagTeamIllegalManTenCountStatus = 0;
+        if (TagTeamIllegalManPawns.Num() > 0) {
+            AGamePawn* Pawn = TagTeamIllegalManPawns(TagTeamIllegalManPawns.Num() - 1);
+            RemoveAll(TagTeamIllegalManPawns, Pawn);
+            if (TagTeamIllegalManPawns.Num() > 0)
+                TagTeamIllegalManPawns(TagTeamIllegalManPawns.Num() - 1)->bCountOutOwnerTagTeamIllegalMan = 1;
+            UpdatePawnTagTeamInRingWarning(Pawn);
+        }
+    }
     return 1;
 }
 
-// Victory playback comes with the victory table; the stacks are empty until then.
-void UGameMatchManager::UpdateEndMatchSequence(TArray<FtVictoryEventSequenceArray>& InStack, float fDeltaTime) {
-    (void)InStack;
-    (void)fDeltaTime;
+void UGameMatchManager::UpdatePawnWeaponWarning(AGamePawn* pPawn) {
+    if (!pPawn || pPawn->bWarningCooldown) return;
+    CheckForDisqualification(pPawn, EWarningType_Weapon);
 }
 
-// The victory table is not built yet: the three stacks stay empty.
-void UGameMatchManager::SetupMatchSeqs() {}
+void UGameMatchManager::CheckForDisqualification(AGamePawn* pPawn, EWarningType eType) {
+    if (!IsMatchRuleOn(EMatchRule_Disqualification) || !pPawn) return;
+    QOR_ASSERT(pPawn->aWarnings.Num() == EWarningType_MAX, "pPawn->aWarnings.Num() == EWarningType_MAX", FILE_NAME,
+               __LINE__);
+    int32_t Total = 0;
+    for (int32_t i = 0; i < EWarningType_MAX; ++i) Total += pPawn->aWarnings(i);
+    const bool bDisqualify = Total >= nWarningThreshold && int32_t(GameRand.Rand() % 101) >= nWarningFrequency;
+    if (!bDisqualify) {
+        ++pPawn->aWarnings(eType);
+        ShowWarningMessage(pPawn, MATCH_SYMBOL_WARNING, MATCH_COLOUR_WARNING);
+        pPawn->bWarningCooldown = 1;
+        return;
+    }
+    AttemptKill(pPawn, EMatchWinTypes_Disqualification);
+    ShowWarningMessage(pPawn, MATCH_SYMBOL_DISQUALIFIED, MATCH_COLOUR_DISQUALIFIED);
+}
+
+void UGameMatchManager::IssueRopeBreakWarning(AGamePawn* pPawn) {
+    if (IsMatchRuleOn(EMatchRule_RopeBreak) && pPawn) ShowWarningMessage(pPawn, MATCH_SYMBOL_WARNING, MATCH_COLOUR_WARNING);
+}
+
+void UGameMatchManager::UpdatePawnIllegalManStrikeWarning(AGamePawn*) {}
+void UGameMatchManager::UpdatePawnTagTeamInRingWarning(AGamePawn*) {}
+
+void UGameMatchManager::StartMatchEndSequence(EVictorySequenceStage SequenceStage, int) {
+    if (!MatchWinner) return;
+    CurrentSequenceStage = uint8_t(SequenceStage);
+    nCurrentStackIndex = -1;
+    switch (CurrentSequenceStage) {
+        case EVSS_StartMatchEnd: FindAndSetPositionStack(StartMatchEndStack); break;
+        case EVSS_FinishMatchEndIn: FindAndSetPositionStack(FinishMatchEndInStack); break;
+        case EVSS_FinishMatchEndOut: FindAndSetPositionStack(FinishMatchEndOutStack); break;
+        default: break;
+    }
+}
+
+int UGameMatchManager::FindAndSetPositionStack(TArray<FtVictoryEventSequenceArray>& InStack) {
+    const char* Key = GetWinTypeName(WinType);
+    for (int32_t i = 0; i < InStack.Num(); ++i) {
+        nCurrentStackIndex = i;
+        FtVictoryEventSequence& Sequence = InStack(i).Sequences(0);
+        if (Key && Sequence.MatchWinType == Key) {
+            nCurrentSequencesIndex = 0;
+            nCurrentSequenceIndex = 0;
+            CurrentAnimScriptEvent = *Sequence.Sequence(0).AnimScriptEvent;
+            fFrameCount = float(Sequence.Sequence(0).nFrameDelay);
+            return 1;
+        }
+    }
+    nCurrentStackIndex = -1;
+    fFrameCount = 0.0f;
+    return 0;
+}
+
+void UGameMatchManager::UpdateEndMatchSequence(TArray<FtVictoryEventSequenceArray>& InStack, float fDeltaTime) {
+    const float Rate = GetAnimPlayRate();
+    fFrameCount = fFrameCount - (60.0f * fDeltaTime) * Rate;
+    while (fFrameCount <= 0.0f && nCurrentStackIndex != -1) {
+        ZQ_UtilitySendZQ_AnimScriptEvent(CurrentAnimScriptEvent, MatchWinner);
+        ++nCurrentSequenceIndex;
+        TArray<FtVictoryEvent>& S = InStack(nCurrentStackIndex).Sequences(nCurrentSequencesIndex).Sequence;
+        if (nCurrentSequenceIndex >= S.Num()) {
+            ClearVictoryPlayback(*this);
+            break;
+        }
+        CurrentAnimScriptEvent = *S(nCurrentSequenceIndex).AnimScriptEvent;
+        fFrameCount = float(S(nCurrentSequenceIndex).nFrameDelay);
+    }
+}
+
+float UGameMatchManager::GetAnimPlayRate() {
+    if (!MatchWinner || !MatchWinner->ScriptPlayer) return 1.0f;
+    UZQ_AnimNodeScriptPlayer* Player = MatchWinner->ScriptPlayer;
+    if (Player->Children.Num() == 0 || !Player->Children(0).Anim) return 1.0f;
+    return static_cast<UAnimNodeSequence*>(Player->Children(0).Anim)->Rate;
+}
+
+void UGameMatchManager::SetupMatchSeqs() {
+    TArrayNoInit<FtVictoryEventSequenceArray>* Stacks[3] = {&StartMatchEndStack, &FinishMatchEndInStack,
+                                                            &FinishMatchEndOutStack};
+    for (int32_t s = 0; s < 3; ++s) {
+        TArrayNoInit<FtVictoryEventSequenceArray>& Stack = *Stacks[s];
+        Stack.AddZeroed(EMatchWinTypes_Knockout, sizeof(FtVictoryEventSequenceArray));
+        for (int32_t i = 0; i < EMatchWinTypes_Knockout; ++i) {
+            const int32_t Type = i + 1;
+            FtVictoryEventSequenceArray& Entry = Stack(i);
+            Entry.Sequences.AddZeroed(1, sizeof(FtVictoryEventSequence));
+            FtVictoryEventSequence& Sequence = Entry.Sequences(0);
+            Sequence.MatchWinType = EMatchWinTypes_Names[Type];
+            const bool B = VictoryGroupB(Type);
+            const FVictoryEventDef* Events = B ? VictoryStages[s].GroupB : VictoryStages[s].GroupA;
+            const int32_t Count = B ? VictoryStages[s].CountB : VictoryStages[s].CountA;
+            Sequence.Sequence.AddZeroed(Count, sizeof(FtVictoryEvent));
+            for (int32_t k = 0; k < Count; ++k) {
+                FtVictoryEvent& Event = Sequence.Sequence(k);
+                Event.AnimScriptEvent = new FName(Events[k].Text);
+                Event.nFrameDelay = Events[k].nFrameDelay;
+            }
+        }
+    }
+}
+
+void UpdateWarningCooldownTimer(AGamePawn* Pawn, float DeltaSeconds) {
+    if (!Pawn->bWarningCooldown) return;
+    Pawn->fWarningCooldownDelta += DeltaSeconds;
+    if (Pawn->fWarningCooldownDelta > Pawn->fWarningCooldownTime) {
+        Pawn->fWarningCooldownDelta = 0.0f;
+        Pawn->bWarningCooldown = 0;
+    }
+}
+
+void PawnMatchChecks(AGamePawn* Pawn, float DeltaSeconds) {
+    UpdateWarningCooldownTimer(Pawn, DeltaSeconds);
+    if (Pawn->bDead) return;
+    UGameMatchManager* M = UGameMatchManager::Singleton();
+    if (M->CheckOutOfRingStatus(Pawn)) M->UpdateTenCount(Pawn);
+    M->CheckIllegalManInRingStatus(Pawn);
+}

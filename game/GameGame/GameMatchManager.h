@@ -165,15 +165,38 @@ public:
     void SetupMatchRules();
 
     // Win conditions and match end.
+    int AttemptKill(AGamePawn* pPawn, EMatchWinTypes InDeathType);
+    AGamePawn* FindMatchWinner(AGamePawn* pLoser);
+    int KillElimination(AGamePawn* pPawn);
     void EndMatch(AGamePawn* pWinner, EMatchWinTypes inWinType);
     void SetMatchWinningTeam(int team);
+    int AttemptMatchEnd();
+    void ProcessDQAttemptMatchEnd(AGamePawn* pMatchWinner);
+    void KillOtherPawnsBuffs(AGamePawn* pPawn);
+    int GetIsValidWinType(int inWinType);
+    int GetIsWinStatusCheckingEnabled(int nPlayerID);
+    void SetIsWinStatusCheckingEnabled(unsigned char PlayerID, int bInEnable);
 
-    // The ten counts.
+    // The count-out ten count.
+    bool CheckOutOfRingStatus(AGamePawn* pPawn);
+    bool UpdateTenCount(AGamePawn* pPawn);
     int TickTenCount(float fDeltaTime);
+    // The tag-team illegal-man count.
+    bool CheckIllegalManInRingStatus(AGamePawn* pPawn);
     int TickTagTeamIllegalManTenCount(float fDeltaTime);
 
+    // Warnings and disqualification.
+    void UpdatePawnWeaponWarning(AGamePawn* pPawn);
+    void CheckForDisqualification(AGamePawn* pPawn, EWarningType eType);
+    void IssueRopeBreakWarning(AGamePawn* pPawn);
+    void UpdatePawnIllegalManStrikeWarning(AGamePawn* pPawn);
+    void UpdatePawnTagTeamInRingWarning(AGamePawn* pPawn);
+
     // Victory sequences.
+    void StartMatchEndSequence(EVictorySequenceStage SequenceStage, int PlayerNumber);
+    int FindAndSetPositionStack(TArray<FtVictoryEventSequenceArray>& InStack);
     void UpdateEndMatchSequence(TArray<FtVictoryEventSequenceArray>& InStack, float fDeltaTime);
+    float GetAnimPlayRate();
     void SetupMatchSeqs();
 
     // The match types' enumerator texts, indexed by value (0 to EMatchType_MAX); null outside.
@@ -240,3 +263,15 @@ public:
     float m_fDelayMatchEndTimer = 0.0f;
     float m_fTimeToDelayMatchEnd = 0.0f;
 };
+
+// The symbol entries of the two warning messages and their colours (red in the top byte).
+constexpr uint32_t MATCH_SYMBOL_DISQUALIFIED = 53208;
+constexpr uint32_t MATCH_SYMBOL_WARNING = 53210;
+constexpr uint32_t MATCH_COLOUR_WARNING = 0xFFFF00FF;
+constexpr uint32_t MATCH_COLOUR_DISQUALIFIED = 0xFF0000FF;
+
+// The match's part of a wrestler's frame: the warning cooldown timer, then, for a living wrestler, the
+// count-out test and update and the illegal-man test.
+void PawnMatchChecks(AGamePawn* Pawn, float DeltaSeconds);
+// The wrestler's warning cooldown: ends in the first update whose time passes fWarningCooldownTime.
+void UpdateWarningCooldownTimer(AGamePawn* Pawn, float DeltaSeconds);

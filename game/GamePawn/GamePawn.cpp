@@ -288,7 +288,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     if (bWarningCooldown) UpdateWarningCooldownTimer(DeltaSeconds);
     TagTeamCoolDownTimer -= DeltaSeconds;
     if (TagTeamCoolDownTimer <= 0.0f) TagTeamCoolDownTimer = 0.0f;
-    if (!bDead) PawnMatchChecks(this);
+    PawnMatchChecks(this, DeltaSeconds);
     // The danger-zone timer: its settings stay 0, so with a timeout of 0 it never fires.
     if (!bDead) {
         const int32_t Percentage = GetHealthPercentage(0);

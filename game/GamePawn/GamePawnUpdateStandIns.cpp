@@ -24,4 +24,3 @@ void PawnUpdateSkelPose(AGamePawn*, float) {}
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
 
-void PawnMatchChecks(AGamePawn*) {}

@@ -1,6 +1,6 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose, buffs and
-// the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
+// in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose and buffs.
+// Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
 
@@ -37,7 +37,6 @@ void GameAIControllerOnAnimEndNotify(AGameAIController* Controller);
 // The skeleton pose.
 void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 
-// Buffs and the match checks.
+// Buffs.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
 void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);
-void PawnMatchChecks(AGamePawn* Pawn);

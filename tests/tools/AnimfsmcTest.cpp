@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a code that builds nothing",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, triggers: [{code: 100}]}]\n",
                     false, "code 100"},
+        RefusalCase{"the created-player slot kind, which has no test",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, triggers: [{code: 94}]}]\n",
+                    false, "kind 94"},
         RefusalCase{"an unknown trigger field",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{class: UZQ_AnimFSMTrigger, Colour: 3}]}]\n",

@@ -81,6 +81,8 @@ AfTrigger ReadTrigger(const YAML::Node& node) {
     if (code == ANIMFSM_TRIGGER_EMPTY) return AfMakeTrigger(code, "");
     const FAnimFSMTriggerLayout* row = AnimFSMTriggerLayoutForCode(code);
     if (!row) Refuse(Where(node) + ": no trigger kind has code " + std::to_string(code));
+    // The created-player slot kind has no test: machines may not use it.
+    if (code == 94) Refuse(Where(node) + ": trigger kind 94 (created-player slot) has no test and cannot be used");
     AfTrigger t = AfMakeTrigger(code, node["name"] ? node["name"].as<std::string>() : "");
     for (const auto& item : node) {
         const std::string key = item.first.as<std::string>();

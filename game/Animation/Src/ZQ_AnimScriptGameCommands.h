@@ -23,3 +23,4 @@ public:
 
 // The world position of a named bone of a mesh (stand-in: the owner's location).
 FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName& bone);
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/GameGame/GameCageShake.h"
+#include "game/GamePawn/GamePawn.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
@@ -99,9 +100,9 @@ TEST(MatchManager, TheFirstSingletonCallBuildsTheStartingState) {
     EXPECT_EQ(M->CageTopHealth, 5);
     EXPECT_EQ(M->nTablesToUnlockBriefcase, 3);
     EXPECT_EQ(M->RealOwnerCharacterName.Index, 0);
-    EXPECT_EQ(M->StartMatchEndStack.Num(), 0);
-    EXPECT_EQ(M->FinishMatchEndInStack.Num(), 0);
-    EXPECT_EQ(M->FinishMatchEndOutStack.Num(), 0);
+    EXPECT_EQ(M->StartMatchEndStack.Num(), 13);
+    EXPECT_EQ(M->FinishMatchEndInStack.Num(), 13);
+    EXPECT_EQ(M->FinishMatchEndOutStack.Num(), 13);
 
     // Working values for what no operation sets.
     EXPECT_EQ(M->m_fTimeToDelayMatchEnd, 3.0f);
@@ -309,6 +310,8 @@ TEST(MatchManager, TheDelayedEndFiresOnTheFirstFrameStrictlyPastTheDelay) {
     M->m_fTimeToDelayMatchEnd = 0.5f;
     M->m_bEliminationDelayMatchEnd = 1;
     M->m_nDelayedWinType = EMatchWinTypes_Elimination;
+    AGamePawn Winner;
+    M->m_DelayedMatchWinner = &Winner;
     M->TickUpdate(0.25f);
     M->TickUpdate(0.25f);
     EXPECT_EQ(M->m_bEliminationDelayMatchEnd, 1) << "a time equal to the delay does not fire";
@@ -322,6 +325,8 @@ TEST(MatchManager, TheDelayedEndFiresOnTheFirstFrameStrictlyPastTheDelay) {
 TEST(MatchManager, TheDefaultDelayIsThreeSecondsOfFrames) {
     auto M = ManagerOfType(EMatchType_Standard);
     M->m_bEliminationDelayMatchEnd = 1;
+    AGamePawn Winner;
+    M->m_DelayedMatchWinner = &Winner;
     const float Step = 1.0f / 60.0f;
     int Expected = 0;
     for (float Sum = 0.0f; !(Sum > 3.0f); Sum += Step) ++Expected;

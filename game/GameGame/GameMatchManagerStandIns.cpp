@@ -1,0 +1,97 @@
+// Stand-ins for the services the match manager and the scene events call; see the header.
+#include "game/GameGame/GameMatchManagerStandIns.h"
+
+#include <cstring>
+
+#include "game/GamePawn/GamePawn.h"
+#include "game/GameSettings.h"
+
+InGameHUD HUD;
+Marquee g_Marquee;
+PauseMenuClass PauseMenu;
+IngameMessageManager* GMessageManager = nullptr;
+FAnnouncerStandIn g_AnnouncerStandIn;
+CameraFlashSystem* CameraFlashSys = nullptr;
+
+namespace {
+bool PlayerShown(long player) { return player >= 0 && player < g_GameSettings.m_Current.iNumPlayers && player < 4; }
+}  // namespace
+
+void InGameHUD::DisplayStandardMessage(long player, const char* text, unsigned long colour) {
+    if (!PlayerShown(player) || !text || std::strlen(text) > 50) return;
+    ++MessageCount;
+    MessagePlayer = int32_t(player);
+    std::strncpy(MessageText, text, sizeof MessageText - 1);
+    MessageColour = uint32_t(colour);
+}
+
+void InGameHUD::SetPlayerKOed(long playerNumber) {
+    if (PlayerShown(playerNumber)) KOed[playerNumber] = 1;
+}
+
+void InGameHUD::SetPlayerEliminated(long playerNumber) {
+    if (PlayerShown(playerNumber)) Eliminated[playerNumber] = 1;
+}
+
+void InGameHUD::AddLetterbox(float, AGamePawn*) { LetterboxOn = 1; }
+void InGameHUD::RemoveLetterbox(float, AGamePawn*) { LetterboxOn = 0; }
+
+void Marquee::Init() { ++InitCount; }
+void Marquee::Deinit() {
+    ++DeinitCount;
+    bPlaying = 0;
+}
+void Marquee::ShowWinnerLogo(int show) { WinnerLogo = show; }
+void Marquee::SetPlayerName_PrimaryText(int playerIdx) { PlayerIdx = playerIdx; }
+void Marquee::SetWinType_SecondayText(int winType) { WinType = winType; }
+void Marquee::Start(float startDelay, float idleTime) {
+    m_StartDelayTime = startDelay;
+    m_MaxIdleAnimTime = idleTime;
+    bPlaying = 1;
+}
+
+void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
+    ++g_AnnouncerStandIn.Calls;
+    g_AnnouncerStandIn.Stream = stream;
+    for (int i = 0; i < 4; ++i) g_AnnouncerStandIn.Pawns[i] = i < g_GameSettings.m_Current.iNumPlayers ? pawns[i] : nullptr;
+}
+
+void PlayVictoryMusic(AGamePawn*) {}
+void PlayTimescaleSound(bool) {}
+
+int GameSpecialCamera::GetSpecialCameraID(const FName&) { return -1; }
+
+bool GameSpecialCamera::IsSpecialCameraSkip(const FName& name) {
+    return name == FName("Pin_Cinema_LeftSkip") || name == FName("TB_Win_02_CinemaSkip");
+}
+
+GameSpecialCamera* GameSpecialCameraStandIn() {
+    static GameSpecialCamera Camera;
+    return &Camera;
+}
+
+void LevelMgrBeginSpecialMove(AGamePawn*, const FName&) {}
+void LevelMgrEndSpecialMoveCheck(AGamePawn*) {}
+
+bool MatchPawnIsOutOfRing(AGamePawn* pawn) { return pawn->bOutOfRing != 0; }
+int MatchPawnBodyPartDamageStatus(AGamePawn*, int) { return 0; }
+void MatchPawnTargetClosestPawn(AGamePawn*) {}
+
+bool MatchPawnImpactReady(AGamePawn*) { return false; }
+int MatchWeaponType(const AGamePawn*) { return 0; }
+bool MatchAINamedTriggerActive(const FName&, int) { return false; }
+
+AGamePawn* MatchOpponentFromTargetEnum(AGamePawn* pawn, int selector) {
+    switch (selector) {
+        case 1:
+        case 4: return pawn->TargetPawn;
+        case 3:
+            if (pawn->TeamNumber == 0) return nullptr;
+            for (AGamePawn* Other : g_Pawns)
+                if (Other && Other != pawn && Other->TeamNumber == pawn->TeamNumber) return Other;
+            return nullptr;
+        case 5: return pawn->ReactInfo.Attacker;
+        case 10: return pawn;
+        default: return nullptr;
+    }
+}

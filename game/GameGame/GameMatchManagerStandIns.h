@@ -1,0 +1,119 @@
+// Stand-ins for the presentation, audio and special-move services the match manager and the scene
+// events call: the match HUD, the result banner, the pause menu, the help messages, the announcer,
+// the victory music, the crowd camera flashes, the slow-motion sounds, the special-move camera and the
+// level manager's special-move calls, and the pawn's ring and body-part queries. Each keeps what it
+// was last told, so tests can read it; none of them draws or plays anything.
+#pragma once
+
+#include <cstdint>
+
+#include "game/UnMiniCore/UnFName.h"
+
+class AGamePawn;
+
+class InGameHUD {
+public:
+    // Shown for a player 0 to the match's player count - 1 and a text of at most 50 characters.
+    void DisplayStandardMessage(long player, const char* text, unsigned long colour);
+    void SetPlayerKOed(long playerNumber);
+    void SetPlayerEliminated(long playerNumber);
+    void AddLetterbox(float time, AGamePawn* pawn);
+    void RemoveLetterbox(float time, AGamePawn* pawn);
+
+    int32_t MessageCount = 0;
+    int32_t MessagePlayer = -1;
+    char MessageText[64] = {};
+    uint32_t MessageColour = 0;
+    int32_t KOed[4] = {};
+    int32_t Eliminated[4] = {};
+    int32_t LetterboxOn = 0;
+};
+extern InGameHUD HUD;
+
+struct Marquee_TextElement {
+    uint32_t m_Color = 0;
+};
+
+class Marquee {
+public:
+    void Init();
+    void Deinit();
+    void ShowWinnerLogo(int show);
+    void SetPlayerName_PrimaryText(int playerIdx);
+    void SetWinType_SecondayText(int winType);
+    void Start(float startDelay, float idleTime);
+
+    Marquee_TextElement m_TextElement[2];
+    float m_StartDelayTime = 0.0f;
+    float m_MaxIdleAnimTime = 0.0f;
+    int32_t bPlaying = 0;
+    int32_t InitCount = 0;
+    int32_t DeinitCount = 0;
+    int32_t WinnerLogo = 0;
+    int32_t PlayerIdx = 0;
+    int32_t WinType = 0;
+};
+extern Marquee g_Marquee;
+
+class PauseMenuClass {
+public:
+    int32_t m_PauseEnabled = 1;
+};
+extern PauseMenuClass PauseMenu;
+
+class IngameMessageManager {
+public:
+    void HideAll() { ++HideAllCount; }
+    int32_t m_bEnabled = 0;
+    int32_t HideAllCount = 0;
+};
+extern IngameMessageManager* GMessageManager;
+
+// The announcer: what the last call of stream 6 was given.
+struct FAnnouncerStandIn {
+    int32_t Calls = 0;
+    int32_t Stream = -1;
+    AGamePawn* Pawns[4] = {};
+};
+extern FAnnouncerStandIn g_AnnouncerStandIn;
+void PlayAnnouncerStream(int stream, AGamePawn** pawns);
+
+void PlayVictoryMusic(AGamePawn* pawn);
+
+class CameraFlashSystem {
+public:
+    void SetLowFlashes(bool on) { bIsLowOn = on; }
+    bool bIsLowOn = false;
+    bool bIsHighOn = false;
+};
+// Null: the match has no crowd flashes.
+extern CameraFlashSystem* CameraFlashSys;
+
+// The slow-motion sounds "SFX_TimeScale_In" (in) and "SFX_TimeScale_Out".
+void PlayTimescaleSound(bool in);
+
+// The special-move camera of a match: no name is a camera; two names are skippable cameras.
+class GameSpecialCamera {
+public:
+    int GetSpecialCameraID(const FName& name);
+    bool IsSpecialCameraSkip(const FName& name);
+};
+// The one camera every match gets.
+GameSpecialCamera* GameSpecialCameraStandIn();
+void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
+void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);
+
+// The pawn's ring query (its out-of-ring flag) and body-part damage status (0: unhurt).
+bool MatchPawnIsOutOfRing(AGamePawn* pawn);
+int MatchPawnBodyPartDamageStatus(AGamePawn* pawn, int part);
+// Retargeting after an elimination.
+void MatchPawnTargetClosestPawn(AGamePawn* pawn);
+
+// What the match and meter triggers read of the pawn beyond its fields: the finisher meter's
+// readiness (never ready), the type of a held weapon (0) and the AI's named triggers (none active).
+bool MatchPawnImpactReady(AGamePawn* pawn);
+int MatchWeaponType(const AGamePawn* holder);
+bool MatchAINamedTriggerActive(const FName& name, int playerNumber);
+// The target selectors the match rules use, until the pawn's own selectors name opponents: 1 and 4
+// the target, 3 a team-mate (none on team 0), 5 the attacker of the current reaction, 10 the pawn.
+AGamePawn* MatchOpponentFromTargetEnum(AGamePawn* pawn, int selector);

@@ -208,6 +208,8 @@ public:
     s_Matrix4 mLastAnimExportMatrix = IDMatrix4;
     int32_t m_FixPositionLocator = 0;
     TArray<void*> mInterpScriptCommands;
+    // Set by a script: whether a break-out clears the blend overrides.
+    int32_t mOnBreakOutClearOverrides = 0;
 
 private:
     // Runs the deferred commands whose tick of the blend-in has come.

@@ -12,6 +12,7 @@
 #include "engine/QorMalloc.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
 #include "game/UnMiniCore/UnTemplate.h"
 #include "platform/os/ByteOrder.h"
 
@@ -146,6 +147,7 @@ void AnimScriptStaticInit() {
         BoneID2GameMap[row].name = FName(BoneID2GameNames[row]);
     }
     AnimScriptCommandsStaticInit();
+    AnimScriptEventNamesStaticInit();
     ZQ_AnimNodeScriptPlayerStaticInit();
 }
 

@@ -129,7 +129,12 @@ FVector AGamePawn::GetExtractedVelocity(float DeltaTime) {
     if (UsePositionLocator) {
         ExtractedVelocity = Velocity;
         if (AnimFSM != nullptr && Mesh != nullptr && Mesh->HModel != nullptr && PawnHAnim != nullptr)
-            ExtractedVelocity = Scaled(PawnExportAccumulatedMotion(this), 1.0f / DeltaTime);
+        {
+            FVector Motion(0.0f, 0.0f, 0.0f);
+            FQuat Turn(0.0f, 0.0f, 0.0f, 1.0f);
+            AnimFSM->ExportAccumulatedMotion(Motion, Turn);
+            ExtractedVelocity = Scaled(Motion, 1.0f / DeltaTime);
+        }
     } else {
         ExtractedVelocity = FVector(0.0f, 0.0f, 0.0f);
     }

@@ -167,7 +167,7 @@ void FireButtonTriggers(AGamePawn* Pawn) {
     T.nTriggerType = 1;
     for (const int32_t Signal : UsedInputSignalNames) {
         T.Button = uint8_t(Signal);
-        if (PawnInputSignal(Pawn, Signal) != 0 && Pawn->AnimFSM != nullptr)
+        if (Pawn->InputHandler->Signal(Signal) != 0 && Pawn->AnimFSM != nullptr)
             Pawn->AnimFSM->ProcessTrigger(&T, -1.0f, Pawn);
     }
 }
@@ -189,17 +189,31 @@ void QueueNextTarget(AGamePawn* Pawn, int32_t NumPlayers) {
     Pawn->m_TargetingCounter = 0.0f;
 }
 
+}  // namespace
+
+// The stick as the pawn moves by it: the camera-relative world movement of the main stick.
+FVector GetPawnStickMovement(AGamePawn* Pawn) {
+    const UZQ_InputHandler* Input = Pawn->InputHandler;
+    return Input->GetDesiredMovement(float(Input->Signal(kStickXSlot)), float(Input->Signal(kStickYSlot)));
+}
+
+namespace {
+
 void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
-    // The facing reference for pad-relative signals is handed over once the input handler takes it.
-    PawnInputTick(Pawn);
+    UZQ_InputHandler* Input = Pawn->InputHandler;
+    // The facing is the reference of the toward/away signals.
+    const FVector Facing = Pawn->Rotation.Vector();
+    Input->SetVectorX(Facing.x);
+    Input->SetVectorY(Facing.z);
+    Input->Tick();
     FireButtonTriggers(Pawn);
     int isRunning = 0, debugStep = 0;
-    const FVector DesiredSpeedVec = PawnInputGetDesiredMovement(Pawn, kStickXSlot, kStickYSlot);
-    if (PawnInputSignal(Pawn, EButton_RUN) != 0)
+    const FVector DesiredSpeedVec = GetPawnStickMovement(Pawn);
+    if (Input->Signal(EButton_RUN) != 0)
         isRunning = 1;
     else if (Pawn->bAllowRun && Pawn->AnimFSM != nullptr && RunStopTrigger != nullptr)
         Pawn->AnimFSM->ProcessTrigger(RunStopTrigger, -1.0f, Pawn);
-    if (PawnInputSignal(Pawn, kDebugStepSlot) != 0) debugStep = 1;
+    if (Input->Signal(kDebugStepSlot) != 0) debugStep = 1;
 
     if (Pawn->QueuedTargetPawn != nullptr) {
         // The HUD names the new target once the HUD exists.
@@ -211,10 +225,9 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
     if (NumPlayers > 2 && Pawn->m_TargetingCounter >= 0.5f) {
         const int32_t Pad = g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3];
         if (PawnControllerType(Pad) == 1) {
-            if (PawnInputSignal(Pawn, kTargetXSlot) != 0) QueueNextTarget(Pawn, NumPlayers);
+            if (Input->Signal(kTargetXSlot) != 0) QueueNextTarget(Pawn, NumPlayers);
         } else {
-            FVector v(-float(PawnInputSignal(Pawn, kTargetXSlot)) / 128.0f, 0.0f,
-                      -float(PawnInputSignal(Pawn, kTargetYSlot)) / 128.0f);
+            FVector v(-float(Input->Signal(kTargetXSlot)) / 128.0f, 0.0f, -float(Input->Signal(kTargetYSlot)) / 128.0f);
             const float m = v.Size();
             v.Normalize(KINDA_SMALL_NUMBER);
             // The camera's view is not turned yet: the stick works in world axes.

@@ -1,5 +1,5 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad signals (sticks of the first pad only), the AI controller's hooks, the script
+// in one place: the pad's controller kind, the AI controller's hooks, the script
 // player's frame, the skeleton pose, the hit exchange, the stat tracker, lock-on and
 // the match manager's per-pawn checks. Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
@@ -25,24 +25,10 @@ public:
     uint8_t bDeleteMe = 0;
 };
 
-// The input signals of one pawn's pad. Buttons stay 0 until the input handler maps them; tests set
-// them. Slots 4 to 7 hold the sticks.
-struct FPawnInputSignals {
-    int32_t Signals[128];
-};
-// Per player slot.
-extern FPawnInputSignals g_PawnInputSignals[4];
-
-// The pad becomes this frame's signals: slots 4 and 5 from the first pad's main stick (-128 .. 128).
-void PawnInputTick(AGamePawn* Pawn);
-int32_t PawnInputSignal(const AGamePawn* Pawn, int32_t Signal);
 // The kind of controller on a pad (1 a remote with a nunchuk); the pad layer answers unless a kind is
 // set here (0 or more).
 int32_t PawnControllerType(int32_t Pad);
 extern int32_t g_PawnControllerTypeStandIn;
-// The stick of slots x and y as a movement in world axes: x along +X, y along +Z, length 1 at full
-// deflection.
-FVector PawnInputGetDesiredMovement(const AGamePawn* Pawn, int32_t SlotX, int32_t SlotY);
 
 // The AI controller.
 AGameAIController* GameAIControllerCreate(AGamePawn* Pawn);
@@ -56,8 +42,6 @@ void ScriptPlayerClearInterpOverrides(UZQ_AnimNodeScriptPlayer* Player);
 void ScriptPlayerApplyPendingSetAnims(UZQ_AnimNodeScriptPlayer* Player);
 void ScriptPlayerTickAnim(UZQ_AnimNodeScriptPlayer* Player, float DeltaSeconds, float TotalWeight);
 void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
-// The root motion of this frame, in units; zero until the animation exports it.
-FVector PawnExportAccumulatedMotion(AGamePawn* Pawn);
 
 // Combat, buffs, statistics, lock-on and the match checks.
 void PawnProcessAttackCollisionEvents(AGamePawn* Pawn);

@@ -10,6 +10,7 @@
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/ScriptedInput.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -97,15 +98,16 @@ protected:
             m_Pawns[i].PlayerNumber = i;
             m_Pawns[i].TeamNumber = Teams[i];
             g_Pawns[i] = &m_Pawns[i];
+            m_Input[i] = ScriptedSignals(m_Pawns[i]);
         }
     }
     void TearDown() override {
         for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
         g_GameSettings.m_Current = m_Saved;
         g_PawnControllerTypeStandIn = -1;
-        g_PawnInputSignals[0] = {};
     }
     AGamePawn m_Pawns[4];
+    int32_t* m_Input[4] = {};
     decltype(g_GameSettings.m_Current) m_Saved;
 };
 
@@ -115,7 +117,7 @@ TEST_F(TargetChange, TheButtonWalksToTheNextOpponentAtMostEveryHalfSecond) {
     Me.m_TargetingCounter = 0.5f;
     std::vector<int> Targets, Frames;
     for (int Frame = 0; Frame < 70; ++Frame) {
-        g_PawnInputSignals[0].Signals[6] = 1;
+        m_Input[0][6] = 1;
         Me.TickSpecial(kFrame);
         const int Now = Me.BestTarget.TargetPawn->PlayerNumber;
         if (Targets.empty() ? Now != 2 : Now != Targets.back()) {
@@ -133,17 +135,16 @@ TEST_F(TargetChange, WithoutABestTargetTheWalkStartsAfterItsOwnSlotAndPassesEmpt
     m_Pawns[1].m_TargetingCounter = 0.5f;
     m_Pawns[1].PlayerNumber = 1;
     g_GameSettings.m_Current.controllerMap[1] = 0;
-    g_PawnInputSignals[1].Signals[6] = 1;
+    m_Input[1][6] = 1;
     m_Pawns[1].TickSpecial(kFrame);
     EXPECT_EQ(m_Pawns[1].QueuedTargetPawn, &m_Pawns[3]);
-    g_PawnInputSignals[1] = {};
 }
 
 TEST_F(TargetChange, InATwoPlayerMatchTheTargetNeverChangesByInput) {
     g_GameSettings.m_Current.iNumPlayers = 2;
     m_Pawns[0].BestTarget.TargetPawn = &m_Pawns[1];
     m_Pawns[0].m_TargetingCounter = 0.5f;
-    g_PawnInputSignals[0].Signals[6] = 1;
+    m_Input[0][6] = 1;
     for (int i = 0; i < 3; ++i) m_Pawns[0].TickSpecial(kFrame);
     EXPECT_EQ(m_Pawns[0].QueuedTargetPawn, nullptr);
     EXPECT_EQ(m_Pawns[0].BestTarget.TargetPawn, &m_Pawns[1]);

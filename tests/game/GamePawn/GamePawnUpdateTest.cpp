@@ -19,6 +19,7 @@
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/ScriptedInput.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ std::vector<FVector> WalkSixtyFramesThenStand() {
     g_Pawns[1]->bIsAIControlled = 1;
     for (AGamePawn* Pawn : g_Pawns) Pawn->bControllerEnabled = 1;
     std::vector<FVector> Track;
+    int32_t* Signals = ScriptedSignals(*g_Pawns[0]);
     for (int Frame = 0; Frame < 600; ++Frame) {
-        Pad[0].analog[5] = Frame < 60 ? 128 : 0;
+        Signals[4] = Frame < 60 ? 128 : 0;
         GamePawnUpdateThread(nullptr, nullptr);
         Track.push_back(g_Pawns[0]->Location);
         Track.push_back(g_Pawns[1]->Location);
     }
-    Pad[0].analog[5] = 0;
     RealDeltaTime = SavedDelta;
     return Track;
 }
@@ -155,8 +156,12 @@ std::vector<FVector> WalkSixtyFramesThenStand() {
 TEST_F(PawnUpdateTest, AHumanPawnWalksAtWalkingSpeedAlongTheStickAndNobodyLeavesTheirHeight) {
     g_GameSettings.m_Current.iNumPlayers = 2;
     const std::vector<FVector> Track = WalkSixtyFramesThenStand();
-    EXPECT_NEAR(Track[2 * 59].x, 252.0f, 0.1f);
-    EXPECT_NEAR(Track[2 * 599].x, 252.0f, 0.1f);
+    // The stick's world direction as the handler gives it.
+    FVector Along = g_Pawns[0]->InputHandler->GetDesiredMovement(128.0f, 0.0f);
+    Along.Normalize(KINDA_SMALL_NUMBER);
+    auto Walked = [&](const FVector& At) { return At.x * Along.x + At.z * Along.z; };
+    EXPECT_NEAR(Walked(Track[2 * 59]), 252.0f, 0.1f);
+    EXPECT_NEAR(Walked(Track[2 * 599]), 252.0f, 0.1f);
     EXPECT_EQ(Track[2 * 599 + 1].x, 300.0f);
     for (const FVector& At : Track) EXPECT_NEAR(At.y, 100.0f, 0.5f);
 }

@@ -146,6 +146,44 @@ TEST_F(GameBuffCommands, ToTagPartnerNeedsAPartnerAndPrintsOnlyForAMissingRecord
     EXPECT_EQ(capture.Text(), "Improper buff parameters given to ZQ_AnimScriptCmd_ApplyGameBuffToTagPartner command");
 }
 
+// A stun mini-game probe that logs the events it is sent.
+class EventProbe final : public ProbeBase<BT_STUN_GAME> {
+public:
+    using ProbeBase::ProbeBase;
+    void RecieveEvent(unsigned char Event, void* Data) override {
+        ProbeLog().push_back("event " + std::to_string(Event) + " " + std::to_string(Number));
+        ProbeBase::RecieveEvent(Event, Data);
+    }
+};
+using EventProbeHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<EventProbe>, BT_STUN_GAME>;
+
+TEST_F(GameBuffCommands, ResetMiniGameSendsTheResetToThePawnAndItsTarget) {
+    Install<EventProbeHolder>(1);
+    auto* target = Install<EventProbeHolder>(1, &m_Other);
+    static_cast<EventProbe*>(target->m_aoBuffList(0).m_pBuff)->Number = 1;  // the target's probe
+    Record("STUN_GAME", BT_STUN_GAME);
+    FName name("STUN_GAME");
+    m_Manager->StartBuffFromParams(FindBuffParam(name), &m_Pawn);
+    m_Manager->StartBuffFromParams(FindBuffParam(name), &m_Other);
+    ProbeLog().clear();
+    const struct {
+        int32_t toPawn, toTarget;
+        bool hasTarget;
+        std::vector<std::string> log;
+    } cases[] = {
+        {1, 0, true, {"event 1 0"}},
+        {1, 1, true, {"event 1 0", "event 1 1"}},
+        {0, 1, false, {}},
+    };
+    for (const auto& c : cases) {
+        ProbeLog().clear();
+        m_Pawn.TargetPawn = c.hasTarget ? &m_Other : nullptr;
+        MakeCmd<ZQ_AnimScriptCmd_ResetMiniGame>(Image().S32(c.toPawn).S32(c.toTarget).Bytes())->Run(&player);
+        EXPECT_EQ(ProbeLog(), c.log) << c.toPawn << " " << c.toTarget;
+    }
+    m_Pawn.TargetPawn = nullptr;
+}
+
 // ---- Damage, stun and impact
 
 class DamageCommands : public GameBuffCommands {

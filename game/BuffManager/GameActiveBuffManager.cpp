@@ -123,6 +123,7 @@ void GameActiveBuffManager::InitializeActiveBuffManager() {
     UGamePinRopeBreakInterface::InitializeRopeBreak();
     GameBuffImpactReady::InitializeImpactReady();
     GameBuffStunNative::InitializeStunNative();
+    GameBuffWeapon::TriggerName_FlyAway = FName("ChairReactFlyAway");
 }
 
 void GameActiveBuffManager::AddNewPlayerBuff(AGamePawn* _pPawn) {

@@ -228,17 +228,67 @@ class GameBuffModifyAttributesHolder : public MultiHolder<GameBuffModifyAttribut
 class GameBuffGrabMiniGameHolder : public SingleHolder<GameBuffGrabMiniGame, BT_GRAB_GAME> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 // clang-format on
 
-// The taunt and momentum-change holders count the time since their last start (from 10000 s, as if
-// the last start lay that long ago); their own start rules come with their kinds.
-class GameBuffTauntHolder : public SingleHolder<GameBuffTaunt, BT_TAUNT> {
+// ---------------------------------------------------------------------------------------------------
+// One pooled buff whose strength falls when it starts again soon after its last start: each start
+// hands the buff a multiplier from 1 - (maximum percent / 100), at once after the previous start, up
+// to 1 once the record's seconds to diminish have passed. The percentage is not limited.
+template <class BuffClass, BuffTypes Kind>
+class GameBuffHolder_Diminishing : public GameBuffHolder_SingleInstance<BuffClass> {
 public:
-    using GameBuffKindHolder::GameBuffKindHolder;
+    using Base = GameBuffHolder_SingleInstance<BuffClass>;
+    explicit GameBuffHolder_Diminishing(AGamePawn* pOwner) : Base(pOwner) {}
+
+    // The multiplier and the timer are set before the enabled test, so a refused start still counts.
+    int AttachBuff(UGameBuffParametersBase* pParams) override {
+        QOR_ASSERT(pParams != nullptr, "pParams", kFile, __LINE__);
+        QOR_ASSERT(pParams->BuffType == int32_t(GetBuffType()), "pParams->BuffType == GetBuffType()", kFile, __LINE__);
+        auto* pSpecificParams = static_cast<UGameBuffDiminishingParams*>(pParams);
+        QOR_ASSERT(pSpecificParams != nullptr, "pSpecificParams", kFile, __LINE__);
+        float Percent = 0.0f;
+        if (pSpecificParams->fSecondsToDiminish > 0.0f) {
+            float Fraction = (pSpecificParams->fSecondsToDiminish - m_fTimeSinceLastActivation) /
+                             pSpecificParams->fSecondsToDiminish;
+            if (Fraction < 0.0f) Fraction = 0.0f;
+            if (Fraction > 1.0f) Fraction = 1.0f;
+            Percent = Fraction * pSpecificParams->fMaxPercent_DiminishingReturn;
+        }
+        OnlyBuff()->SetDiminish((100.0f - Percent) / 100.0f);
+        m_fTimeSinceLastActivation = 0.0f;
+        return Base::AttachBuff(pParams);
+    }
+    // A reserved buff runs at full strength; the reservation counts as a start.
+    GameActiveBuff* ReserveBuff() override {
+        OnlyBuff()->SetDiminish(1.0f);
+        m_fTimeSinceLastActivation = 0.0f;
+        return Base::ReserveBuff();
+    }
+    void UpdateHolder(float fDeltaTime) override {
+        m_fTimeSinceLastActivation += fDeltaTime;
+        GameBuffHolderBase::UpdateHolder(fDeltaTime);
+    }
+    void ResetHolder() override {
+        m_fTimeSinceLastActivation = 0.0f;
+        GameBuffHolderBase::ResetHolder();
+    }
+    BuffTypes GetBuffType() override { return Kind; }
+
     float m_fTimeSinceLastActivation = 10000.0f;
+
+private:
+    static constexpr const char* kFile = "GameBuffHolder_Diminishing";
+    BuffClass* OnlyBuff() {
+        QOR_ASSERT(this->m_aoBuffList.Num() == 1, "GameBuffHolder_SingleInstance<BuffClass>::m_aoBuffList.Num() == 1",
+                   kFile, __LINE__);
+        auto* pBuff = static_cast<BuffClass*>(this->m_aoBuffList(0).m_pBuff);
+        QOR_ASSERT(pBuff != nullptr, "pBuff", kFile, __LINE__);
+        return pBuff;
+    }
 };
-class GameBuffMomentumChangeHolder : public SingleHolder<GameBuffMomentumChange, BT_MOMENTUM_CHANGE> {
+
+class GameBuffMomentumChangeHolder : public GameBuffHolder_Diminishing<GameBuffMomentumChange, BT_MOMENTUM_CHANGE> {
 public:
-    using GameBuffKindHolder::GameBuffKindHolder;
-    float m_fTimeSinceLastActivation = 10000.0f;
+    using GameBuffHolder_Diminishing::GameBuffHolder_Diminishing;
+    BuffTypes GetBuffType() override { return BT_MOMENTUM_CHANGE; }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -290,3 +340,6 @@ public:
     static const unsigned int kaiBuffPoolSizes[BT_MAX];
     static constexpr unsigned int kuWeaponBuffPoolSize = 10;
 };
+
+// The taunt holder builds on the single-instance template above.
+#include "game/BuffManager/Holders/GameBuffTauntHolder.h"

@@ -7,6 +7,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
+#include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GamePawn/GamePawn.h"
 #include "platform/os/ByteOrder.h"
 
@@ -97,20 +98,34 @@ struct FCharacterFileReader {
         }
         return true;
     }
-    // One buff parameter record. The buff parameter kinds are not read yet: the record's type is
-    // taken and the entry stays empty.
+    // One embedded buff parameter record: its type code and the record, read by the buff parameter
+    // file's reader (type code 0 gives no record).
     bool BuffRecord(UGameBuffParametersBase*& Record) {
-        int32_t Type;
-        if (!Word(Type)) return false;
         Record = nullptr;
-        DEBUG_PRINT("Buff import warning - buff type skipped");
+        if (Left < 4) {
+            Left = 0;
+            return false;
+        }
+        const uint32_t Used = uint32_t(ReadBuffParams(Handle, Record));
+        if (Used > Left) {
+            DeleteBuffParams(Record);
+            Record = nullptr;
+            Left = 0;
+            return false;
+        }
+        Left -= Used;
         return true;
     }
+    // A range's own record of one kind; a record of another kind is dropped.
     template <class T>
-    bool SingleBuff(T*& Field) {
+    bool SingleBuff(T*& Field, BuffTypes Kind) {
         UGameBuffParametersBase* Record = nullptr;
         if (!BuffRecord(Record)) return false;
         Field = nullptr;
+        if (Record != nullptr && Record->BuffType == Kind)
+            Field = static_cast<T*>(Record);
+        else
+            DeleteBuffParams(Record);
         return true;
     }
     bool BuffList(TArrayNoInit<UGameBuffParametersBase*>& List) {
@@ -132,8 +147,9 @@ struct FCharacterFileReader {
         for (int32_t r = 0; r < MOMENTUM_RANGE_COUNT; ++r) {
             UGameMomentumRange* Range = new UGameMomentumRange;
             Data->MomentumRanges[r] = Range;
-            if (!Word(Range->fMinMomentumValue) || !SingleBuff(Range->DamageBuff) || !SingleBuff(Range->ReversalBuff) ||
-                !SingleBuff(Range->WalkSpeedBuff) || !BuffList(Range->BuffList) ||
+            if (!Word(Range->fMinMomentumValue) || !SingleBuff(Range->DamageBuff, BT_MOMENTUM_DAMAGE) ||
+                !SingleBuff(Range->ReversalBuff, BT_MOMENTUM_REVERSAL) ||
+                !SingleBuff(Range->WalkSpeedBuff, BT_MOMENTUM_WALK_SPEED) || !BuffList(Range->BuffList) ||
                 !BuffList(Range->EnteringFromAboveBuffList) || !BuffList(Range->EnteringFromBelowBuffList))
                 return false;
         }
@@ -192,6 +208,8 @@ void UGameCharacterData::SetupPawnComponents(AZQ_Pawn* P) {
     Pawn->broadPhaseRadius = broadPhaseRadius;
     Pawn->GroundLengthScale = GroundLengthScale;
     Pawn->GroundWidthScale = GroundWidthScale;
+    // Player creation attaches the character data after the pawn's Init: its momentum data runs here.
+    Pawn->InitMomentumData();
 }
 
 uint8_t AGamePawn::CTA_GetClassType() const { return CharacterDataAsset ? CharacterDataAsset->ClassType : 255; }

@@ -38,8 +38,20 @@ public:
 constexpr int32_t MOMENTUM_RANGE_COUNT = 5;
 constexpr int32_t MOMENTUM_DATA_FLOAT_COUNT = 11;
 
+class AGamePawn;
+enum EMomentumState : uint8_t;
+
+// The operations are the momentum rules of game/BuffManager/GameBuffs.cpp.
 class UGameMomentumData {
 public:
+    void Initialize(AGamePawn* pPawn);
+    void UpdateMomentum(AGamePawn* pPawn);
+    float GetTaggedInAttackModifier(AGamePawn* pPawn);
+    EMomentumState FindCurrentState(int iMomentum);
+    void ChangeMomenumState(AGamePawn* pPawn, EMomentumState eNewState);
+    static void ApplyBuffList(AGamePawn* pPawn, TArrayNoInit<UGameBuffParametersBase*>* pBuffList);
+    static void RemoveBuffList(AGamePawn* pPawn, TArrayNoInit<UGameBuffParametersBase*>* pBuffList);
+
     UGameMomentumRange* MomentumRanges[MOMENTUM_RANGE_COUNT] = {};
     float MomentumReturnRate = 0.0f, MomentumReturnDelay = 0.0f, TaggedOutDrainDelay = 0.0f,
           TaggedOutDrainRate = 0.0f, TaggedOutDrainTargetPct = 0.0f, TaggedOutReplenishRate = 0.0f,

@@ -500,7 +500,7 @@ public:
 
     // Hooks that the hit exchange, the counters and the mini-games fill in; the pawn's own versions
     // do nothing until then.
-    virtual float GetTaggedInAttackModifier() { return 1.0f; }
+    virtual float GetTaggedInAttackModifier() { return TaggedInAttackModifier(); }
     virtual float GetSuccessRate_Counters() { return 0.0f; }
     virtual float GetSuccessRate_Reversals() { return 0.0f; }
     virtual void ReversalKeyPress() {}
@@ -613,6 +613,25 @@ public:
     UZQ_AnimFSMButtonTrigger ButtonTrigger;
     FGamePawnCustomFlags StateCustomFlags;
     TArrayNoInit<UGamePlayerBuff*> CurrentBuffs;
+
+    // Health, momentum and tag-team services the pooled buffs call on the wrestler.
+    int GetHealth(unsigned char Bodypart);
+    int GetHealthTotal(unsigned char Bodypart);
+    int AddHealth(unsigned char Bodypart, int Value);
+    uint8_t GetBodyPartDamageStatus(FGameHealthPart part);
+    void SuccessfulHit(FGameAttackInfo& rAttack);
+    int GetCurrentMomentum() const { return int(Momentum); }
+    void SetCurrentMomentum(int value);
+    int AddMomentum(int value);
+    int RemoveMomentum(int value);
+    int IsPawnInTaggedOutArea();
+    AGamePawn* GetTagTeamTeammate();
+    void SetTagTeamBuffTimerDone();
+    // The reduction of a long-tagged-in wrestler's attacks from its momentum data; 0.0 without data.
+    float TaggedInAttackModifier();
+    // Runs the character's momentum data once (its state, range buffs and drift), then starts the
+    // momentum state at 0 again; nothing without momentum data.
+    void InitMomentumData();
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

@@ -212,4 +212,5 @@ void AGamePawn::Init() {
     BVScaleCurrent = 1.0f;
     BVScaleOverride = 0.0f;
     BindBuffNode();
+    InitMomentumData();
 }

@@ -12,4 +12,7 @@ public:
     virtual void Render() {}
     virtual void QORGameWeaponConstruct() {}
     virtual void QORGameWeaponDestruct() {}
+
+    // Set when the weapon is to leave its holder's hands on the next weapon update.
+    uint8_t bMarkForRelease = 0;
 };

@@ -3,6 +3,9 @@
 #include "game/GamePawn/GameAimTemplates.h"
 #include "tools/lib/TuningData.h"
 
+#include "game/BuffManager/GameBuffs.h"
+#include "game/BuffManager/Parameters.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <gtest/gtest.h>
@@ -58,6 +61,19 @@ TEST_F(TuningDataTest, SampleSourcesRoundTripThroughTheGamesLoaders) {
         ASSERT_NE(D->aHealthTable, nullptr);
         EXPECT_EQ(D->aHealthTable->Table.Num(), 20);
         EXPECT_EQ(D->aStunTable->Table.Num(), 20);
+        if (Short == "MA") {
+            // The sample wrestler with momentum data: five ranges and their records, read back by kind.
+            ASSERT_NE(D->MomentumData, nullptr);
+            const UGameMomentumRange* Highest = D->MomentumData->MomentumRanges[4];
+            ASSERT_NE(Highest, nullptr);
+            EXPECT_EQ(Highest->fMinMomentumValue, 80.0f);
+            ASSERT_NE(Highest->DamageBuff, nullptr);
+            EXPECT_EQ(Highest->DamageBuff->Damage, 1.0f);
+            ASSERT_EQ(Highest->BuffList.Num(), 2);
+            EXPECT_EQ(Highest->BuffList(1)->BuffType, BT_MOMENTUM_WALK_SPEED);
+            EXPECT_EQ(D->MomentumData->PostFinisherPercent, 50.0f);
+        }
+        DeleteMomentumData(D->MomentumData);
         delete D->aHealthTable;
         delete D->aStunTable;
         delete D;
@@ -87,13 +103,17 @@ TEST(TuningSources, BadCharacterSourcesAreRefused) {
         {"LongName", "{name: \"0123456789012345678901234567890123456789012345678901234567890123\"}",
          "character field name: longer than 63 characters"},
         {"AbilityNotAByte", "{abilities: [256]}", "character field abilities: an ability is not a byte"},
-        {"MomentumData", "{momentum: 1}", "character field momentum: momentum data cannot be written yet (use 0)"},
+        {"MomentumData", "{momentum: 1}", "character field momentum: neither 0 nor a map"},
+        {"MomentumRanges", "{momentum: {ranges: [{}]}}", "character field momentum: ranges must list five ranges"},
+        {"MomentumRangeRecord", "{momentum: {ranges: [{DamageBuff: {type: BT_MOMENTUM_REVERSAL}}, {}, {}, {}, {}]}}",
+         "character field DamageBuff: a record of another kind"},
     };
     for (const BadSource& c : Cases) {
         UGameCharacterData D;
         std::string Error;
         EXPECT_FALSE(CharacterDataFromYaml(YAML::Load(c.Yaml), YAML::Node(), D, &Error)) << c.Rule;
         EXPECT_EQ(Error, c.Error) << c.Rule;
+        DeleteMomentumData(D.MomentumData);
     }
     UZQ_DamageSetter S;
     std::string Error;

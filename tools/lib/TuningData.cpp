@@ -8,6 +8,8 @@
 #include <set>
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/BuffManager/GameBuffs.h"
+#include "tools/lib/BuffParamFile.h"
 #include "tools/lib/BeWriter.h"
 
 namespace {
@@ -48,10 +50,34 @@ struct FCharacterWriter {
         for (int32_t i = 0; i < List.Num(); ++i) Out.U8(List(i)).Zeros(3);
         return true;
     }
+    // An embedded buff record (type code and record); type code 0 for none.
+    void Buff(UGameBuffParametersBase* Record) {
+        if (Record == nullptr) {
+            Out.S32(0);
+            return;
+        }
+        const std::vector<uint8_t> Bytes = BuffRecordBytes(*Record);
+        Out.Raw(Bytes.data(), Bytes.size());
+    }
+    void Buffs(TArrayNoInit<UGameBuffParametersBase*>& List) {
+        Out.S32(List.Num());
+        for (int32_t i = 0; i < List.Num(); ++i) Buff(List(i));
+    }
+    // The flag, then the eleven values and the five ranges.
     bool Momentum(const char*, UGameMomentumData*& Data) {
-        // Momentum data carries buff parameter records, which the tools do not write yet.
-        (void)Data;
-        Out.S32(0);
+        Out.S32(Data ? 1 : 0);
+        if (Data == nullptr) return true;
+        for (int32_t i = 0; i < MOMENTUM_DATA_FLOAT_COUNT; ++i) Out.F32(*MomentumDataFloat(*Data, i));
+        for (UGameMomentumRange* Range : Data->MomentumRanges) {
+            Out.F32(Range ? Range->fMinMomentumValue : 0.0f);
+            Buff(Range ? Range->DamageBuff : nullptr);
+            Buff(Range ? Range->ReversalBuff : nullptr);
+            Buff(Range ? Range->WalkSpeedBuff : nullptr);
+            TArrayNoInit<UGameBuffParametersBase*> None;
+            Buffs(Range ? Range->BuffList : None);
+            Buffs(Range ? Range->EnteringFromAboveBuffList : None);
+            Buffs(Range ? Range->EnteringFromBelowBuffList : None);
+        }
         return true;
     }
 };
@@ -125,9 +151,62 @@ struct FCharacterYamlReader {
         }
         return true;
     }
-    bool Momentum(const char* Key, UGameMomentumData*&) {
+    // One embedded record: a map of type and members, as in the buff parameter sources.
+    bool Buff(const char* Key, const YAML::Node& N, UGameBuffParametersBase*& Record, int32_t Kind) {
+        std::string Why;
+        if (!BuffRecordFromYaml(N, &Record, &Why)) return Fail(Key, Why.c_str());
+        if (Kind != BT_INVALID && Record->BuffType != Kind) return Fail(Key, "a record of another kind");
+        return true;
+    }
+    template <class T>
+    bool SingleBuff(const char* Key, const YAML::Node& Range, T*& Field, int32_t Kind) {
+        if (!Has(Range[Key])) return true;
+        UGameBuffParametersBase* Record = nullptr;
+        const bool Ok = Buff(Key, Range[Key], Record, Kind);
+        if (!Ok) DeleteBuffParams(Record);
+        Field = Ok ? static_cast<T*>(Record) : nullptr;
+        return Ok;
+    }
+    bool Buffs(const char* Key, const YAML::Node& Range, TArrayNoInit<UGameBuffParametersBase*>& List) {
+        if (!Has(Range[Key])) return true;
+        for (const YAML::Node& N : Range[Key]) {
+            UGameBuffParametersBase* Record = nullptr;
+            if (!Buff(Key, N, Record, BT_INVALID)) {
+                DeleteBuffParams(Record);
+                return false;
+            }
+            new (List) UGameBuffParametersBase*(Record);
+        }
+        return true;
+    }
+    // 0 (no momentum data) or a map of the eleven values by name and five ranges.
+    bool Momentum(const char* Key, UGameMomentumData*& Data) {
+        static const char* const Names[MOMENTUM_DATA_FLOAT_COUNT] = {
+            "MomentumReturnRate",          "MomentumReturnDelay",        "TaggedOutDrainDelay",
+            "TaggedOutDrainRate",          "TaggedOutDrainTargetPct",    "TaggedOutReplenishRate",
+            "TaggedOutReplenishTargetPct", "TaggedInReductionStartTime", "TaggedInReductionMaxTime",
+            "TaggedInReductionMaxPct",     "PostFinisherPercent"};
         YAML::Node N = Find(Key);
-        if (Has(N) && N.as<int>() != 0) return Fail(Key, "momentum data cannot be written yet (use 0)");
+        if (!Has(N) || (N.IsScalar() && N.as<int>() == 0)) return true;
+        if (!N.IsMap()) return Fail(Key, "neither 0 nor a map");
+        if (!N["ranges"].IsSequence() || N["ranges"].size() != size_t(MOMENTUM_RANGE_COUNT))
+            return Fail(Key, "ranges must list five ranges");
+        Data = new UGameMomentumData;
+        for (int32_t i = 0; i < MOMENTUM_DATA_FLOAT_COUNT; ++i)
+            if (Has(N[Names[i]])) *MomentumDataFloat(*Data, i) = N[Names[i]].as<float>();
+        for (int32_t r = 0; r < MOMENTUM_RANGE_COUNT; ++r) {
+            const YAML::Node Range = N["ranges"][r];
+            UGameMomentumRange* Out = new UGameMomentumRange;
+            Data->MomentumRanges[r] = Out;
+            if (Has(Range["fMinMomentumValue"])) Out->fMinMomentumValue = Range["fMinMomentumValue"].as<float>();
+            if (!SingleBuff("DamageBuff", Range, Out->DamageBuff, BT_MOMENTUM_DAMAGE) ||
+                !SingleBuff("ReversalBuff", Range, Out->ReversalBuff, BT_MOMENTUM_REVERSAL) ||
+                !SingleBuff("WalkSpeedBuff", Range, Out->WalkSpeedBuff, BT_MOMENTUM_WALK_SPEED) ||
+                !Buffs("BuffList", Range, Out->BuffList) ||
+                !Buffs("EnteringFromAboveBuffList", Range, Out->EnteringFromAboveBuffList) ||
+                !Buffs("EnteringFromBelowBuffList", Range, Out->EnteringFromBelowBuffList))
+                return false;
+        }
         return true;
     }
 };
@@ -268,6 +347,7 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
             (*files)[Name] = CharacterDataBytes(Data);
             delete Data.aHealthTable;
             delete Data.aStunTable;
+            DeleteMomentumData(Data.MomentumData);
         }
         for (const auto& Pair : Setters["styles"]) {
             const uint32_t Style = Pair.first.as<uint32_t>();

@@ -1,11 +1,18 @@
-// The thirty pooled buff kinds. Until their own behaviour is built each kind is the buff base with its
-// kind's value; the impact-ready and native-stun kinds also keep the default record that the manager
-// prepares for them.
+// The thirty pooled buff kinds. The damage, momentum, stun, impact, tag-team, weapon and taunt kinds
+// have their own behaviour (declared here, built in the files named after their families); the
+// mini-game, counter and trigger kinds are still the buff base with their kind's value.
+//
+// As in the base, every virtual stays inline and hands its work to a non-virtual function, so callers
+// built with or without run-time type information link.
 #pragma once
 
+#include "engine/MathUtil.h"
 #include "game/BuffManager/Buffs/GameActiveBuff.h"
+#include "game/BuffManager/Parameters.h"
 
-class UGameBuffStunNativeParams;
+// A float amount as a whole number, truncated toward zero; beyond the int32 range it saturates and a
+// value that is not a number gives 0.
+inline int32_t BuffTruncate(float Value) { return MathTableIndex(Value); }
 
 template <BuffTypes Kind>
 class GameBuffKind : public GameActiveBuff {
@@ -14,47 +21,441 @@ public:
     BuffTypes GetBuffType() override { return Kind; }
 };
 
-class GameBuffOutgoingDamage final : public GameBuffKind<BT_OUTGOING_DAMAGE> { using GameBuffKind::GameBuffKind; };
-class GameBuffIncomingDamage final : public GameBuffKind<BT_INCOMING_DAMAGE> { using GameBuffKind::GameBuffKind; };
-class GameBuffInstantStun final : public GameBuffKind<BT_INSTANT_STUN> { using GameBuffKind::GameBuffKind; };
-class GameBuffDamageOverTime final : public GameBuffKind<BT_DOT> { using GameBuffKind::GameBuffKind; };
-class GameBuffImpact final : public GameBuffKind<BT_IMPACT> { using GameBuffKind::GameBuffKind; };
+// ---------------------------------------------------------------------------------------------------
+// Damage modifiers.
+
+// Multiplies the wrestler's outgoing damage, stun and momentum factors; a factor of 0.0 leaves its
+// field alone.
+class GameBuffOutgoingDamage final : public GameBuffKind<BT_OUTGOING_DAMAGE> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitOutgoing(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        ApplyFactors();
+    }
+    void OnRemove() override {
+        RemoveFactors();
+        GameActiveBuff::OnRemove();
+    }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveOutgoing(Event, Data); }
+    void ScaleBuff(float fScale) override { ScaleFactors(fScale); }
+
+    int InitOutgoing(UGameBuffParametersBase& params);
+    void ApplyFactors();
+    void RemoveFactors();
+    void ReceiveOutgoing(unsigned char Event, void* Data);
+    void ScaleFactors(float fScale);
+
+    float m_fDamage = 1.0f;
+    float m_fStun = 1.0f;
+    float m_fMomentum = 1.0f;
+    int32_t m_bShowIcon = 0;
+    int32_t m_Icon = 0;
+};
+
+// Multiplies the wrestler's incoming damage and stun factors; a factor of 0.0 leaves its field alone.
+class GameBuffIncomingDamage final : public GameBuffKind<BT_INCOMING_DAMAGE> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitIncoming(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        ApplyFactors();
+    }
+    void OnRemove() override {
+        RemoveFactors();
+        GameActiveBuff::OnRemove();
+    }
+    void ScaleBuff(float fScale) override { ScaleFactors(fScale); }
+
+    int InitIncoming(UGameBuffParametersBase& params);
+    void ApplyFactors();
+    void RemoveFactors();
+    void ScaleFactors(float fScale);
+
+    float m_fDamage = 1.0f;
+    float m_fStun = 1.0f;
+};
+
+// Hurts (or with negative amounts heals) the wrestler once per interval. Its add and remove steps do
+// nothing: an ended buff keeps its slot until its cooldown runs out or the pool runs short.
+class GameBuffDamageOverTime final : public GameBuffKind<BT_DOT> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitDamageOverTime(params); }
+    void OnAdd() override {}
+    void OnRemove() override {}
+    void Tick(float fDeltaTime) override { TickDamage(fDeltaTime); }
+
+    int InitDamageOverTime(UGameBuffParametersBase& params);
+    void TickDamage(float fDeltaTime);
+
+    float m_fTimeBetweenDamaging = 0.0f;
+    float m_fElapsedTimeSinceLastDamage = 0.0f;
+    float m_fHeadDamage = 0.0f, m_fBodyDamage = 0.0f, m_fArmsDamage = 0.0f, m_fLegsDamage = 0.0f;
+    float m_fStunDamage = 0.0f;
+    int32_t m_bUsePercent = 0;
+};
+
+// Builds a percentage over time (inside the listed ring volumes when it must) and, on its trigger
+// name, starts another buff scaled by it.
+class GameBuffBuildupBuff final : public GameBuffKind<BT_BUILD_UP> {
+public:
+    using GameBuffKind::GameBuffKind;
+    ~GameBuffBuildupBuff() { m_aVolumesToConsider.Empty(); }
+    int Init(UGameBuffParametersBase& params) override { return InitBuildup(params); }
+    void Tick(float fDeltaTime) override { TickBuildup(fDeltaTime); }
+    void ProcessBuffTriggerName(FName triggerName) override { ApplyOnTrigger(triggerName); }
+
+    int InitBuildup(UGameBuffParametersBase& params);
+    void TickBuildup(float fDeltaTime);
+    void ApplyOnTrigger(FName triggerName);
+
+    UGameBuffParametersBase* m_pBuffParamsToApply = nullptr;
+    TArrayNoInit<uint8_t> m_aVolumesToConsider;
+    float m_fCurrentPercentage = 0.0f;
+    float m_fPercentChange_PerSecond = 0.0f;
+    float m_fPercentChange_Limit = 0.0f;
+    bool m_bApplyOnlyOnce = false;
+    bool m_bMustBeInVolume = false;
+    bool m_bZeroUponLeavingVolume = false;
+    FName m_oApplyBuff_TriggerName;
+};
+
+// Adds health, energy and finisher meter once when it starts; nothing is taken back.
+class GameBuffModifyAttributes final : public GameBuffKind<BT_MOD_ATTR> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitAttributes(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        AddAttributes();
+    }
+
+    int InitAttributes(UGameBuffParametersBase& params);
+    void AddAttributes();
+
+    float m_HealthChange = 0.0f, m_EnergyChange = 0.0f, m_FinisherChange = 0.0f;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Momentum.
+
+// A buff whose strength its holder sets before every start (1.0 is full strength).
+class GameDiminishingBuff : public GameActiveBuff {
+public:
+    explicit GameDiminishingBuff(AGamePawn* _pPawn) : GameActiveBuff(_pPawn) {}
+    virtual void SetDiminish(float fValue) { m_fCurrentDiminish = fValue; }
+
+    float m_fCurrentDiminish = 1.0f;
+};
+
+// Moves momentum at a rate per second towards a limit it never reaches.
+class GameBuffMomentumChange final : public GameDiminishingBuff {
+public:
+    using GameDiminishingBuff::GameDiminishingBuff;
+    int Init(UGameBuffParametersBase& params) override { return InitChange(params); }
+    BuffTypes GetBuffType() override { return BT_MOMENTUM_CHANGE; }
+    void Tick(float fDeltaTime) override { TickChange(fDeltaTime); }
+
+    int InitChange(UGameBuffParametersBase& params);
+    void TickChange(float fDeltaTime);
+
+    float m_fMomentumChange_PerSecond = 0.0f;
+    int32_t m_iMomentumChange_Limit = 0;
+    float m_fAccumulatedChange = 0.0f;
+};
+
+// Multiplies the momentum damage and momentum stun factors.
+class GameBuffMomentumDamage final : public GameBuffKind<BT_MOMENTUM_DAMAGE> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitMomentumDamage(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        ApplyFactors();
+    }
+    void OnRemove() override {
+        RemoveFactors();
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitMomentumDamage(UGameBuffParametersBase& params);
+    void ApplyFactors();
+    void RemoveFactors();
+
+    float m_fDamage = 1.0f;
+    float m_fStun = 1.0f;
+};
+
+// Widens the reversal and counter windows and raises the health a reversal gives back.
+class GameBuffMomentumReversal final : public GameBuffKind<BT_MOMENTUM_REVERSAL> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitReversal(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        ApplyReversal(1);
+    }
+    void OnRemove() override {
+        ApplyReversal(-1);
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitReversal(UGameBuffParametersBase& params);
+    // Adds (Sign 1) or takes off (Sign -1) the window modifier and the health gain.
+    void ApplyReversal(int Sign);
+
+    int32_t m_iHealthGain = 0;
+    float m_fReversalWindowModifier = 0.0f;
+};
+
+// Multiplies the walking speed; a factor of 0.0 leaves it alone.
+class GameBuffMomentumWalkSpeed final : public GameBuffKind<BT_MOMENTUM_WALK_SPEED> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitWalkSpeed(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
+    }
+    void OnRemove() override {
+        DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitWalkSpeed(UGameBuffParametersBase& params);
+    // The walk-speed factor of the walk-speed, impact and weapon kinds; 0.0 changes nothing.
+    static void MultiplyWalkSpeed(AGamePawn* Pawn, float Factor);
+    static void DivideWalkSpeed(AGamePawn* Pawn, float Factor);
+
+    float m_fWalkSpeedMultiplier = 1.0f;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Stuns.
+
+// A stun time shortened by the wrestler's momentum state (0 to 4; other states keep it).
+float ReduceStunTimeByMomentum(float Time, int MomentumState);
+
+// Stuns the wrestler for a time in ticks picked by the body's damage band.
+class GameBuffInstantStun final : public GameBuffKind<BT_INSTANT_STUN> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitInstantStun(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        StunPawn();
+    }
+    void OnRemove() override {
+        UnstunPawn();
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitInstantStun(UGameBuffParametersBase& params);
+    void StunPawn();
+    void UnstunPawn();
+
+    int32_t m_iHealthiestStunTime = 0, m_iHealthyStunTime = 0, m_iSlightlyInjuredStunTime = 0,
+            m_iSeverelyInjuredStunTime = 0, m_iCriticallyInjuredStunTime = 0;
+};
+
+// Stuns the wrestler for a time in seconds picked by the body's damage band; a won stun mini-game
+// ends it.
+class GameBuffStunNative final : public GameBuffKind<BT_STUN_NATIVE> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitNativeStun(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        StunPawn();
+    }
+    void OnRemove() override { RemoveNativeStun(); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveNativeStun(Event, Data); }
+
+    int InitNativeStun(UGameBuffParametersBase& params);
+    void StunPawn();
+    void RemoveNativeStun();
+    void ReceiveNativeStun(unsigned char Event, void* Data);
+
+    // Builds the kind's default record (stun times 9 to 13 s) once; later calls leave it as it is.
+    static void InitializeStunNative();
+    static UGameBuffStunNativeParams* s_pDefaultParams;
+
+    int32_t m_bIsInOnRemove = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Impact.
+
+// The full-meter state: momentum pinned at the maximum and a changed walking speed; its end leaves
+// the meter at half.
+class GameBuffImpact final : public GameBuffKind<BT_IMPACT> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitImpact(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        StartImpact();
+    }
+    void OnRemove() override {
+        EndImpact();
+        GameActiveBuff::OnRemove();
+    }
+    void Tick(float fDeltaTime) override { TickImpact(fDeltaTime); }
+
+    int InitImpact(UGameBuffParametersBase& params);
+    void StartImpact();
+    void EndImpact();
+    void TickImpact(float fDeltaTime);
+
+    float m_fWalkSpeedMultiplier = 1.0f;
+};
+
+// Lasts while the wrestler is flagged ready for impact and ends once the hits it takes reach the
+// wrestler's impact damage threshold.
 class GameBuffImpactReady final : public GameBuffKind<BT_IMPACT_READY> {
 public:
     using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitImpactReady(params); }
+    void OnRemove() override {
+        GameActiveBuff::OnRemove();
+        ClearReady();
+    }
+    void Tick(float fDeltaTime) override { TickImpactReady(fDeltaTime); }
+
+    int InitImpactReady(UGameBuffParametersBase& params);
+    void ClearReady();
+    void TickImpactReady(float fDeltaTime);
+
     // Builds the kind's default record once; later calls leave it as it is.
     static void InitializeImpactReady();
     static UGameBuffParametersBase* s_pDefaultParams;
 };
+
+// ---------------------------------------------------------------------------------------------------
+// Tag team.
+
+// While it runs on a wrestler, another buff runs on the wrestler's tag partner.
+class GameBuffTagPartner final : public GameBuffKind<BT_TAG_PARTNER> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitTagPartner(params); }
+    void OnRemove() override {
+        KillPartnerBuff();
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitTagPartner(UGameBuffParametersBase& params);
+    void KillPartnerBuff();
+
+    UGameBuffParametersBase* m_pBuffParamsToApply = nullptr;
+    int32_t m_bBuffApplied = 0;
+    int32_t m_bMustBeTaggedIn = 0, m_bMustBeTaggedOut = 0, m_bMustBeInCorner = 0, m_bPartnerMustBeInCorner = 0;
+};
+
+// The time a tagged-in wrestler may stay in the ring; its end hands a human wrestler to the computer
+// and sets the tag cooldown.
+class GameBuffTagTeamInRing final : public GameBuffKind<BT_TAG_TEAM> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitInRing(params); }
+    // The base add step is not run.
+    void OnAdd() override { WarnInRing(); }
+    void OnRemove() override {
+        EndInRing();
+        GameActiveBuff::OnRemove();
+    }
+
+    int InitInRing(UGameBuffParametersBase& params);
+    void WarnInRing();
+    void EndInRing();
+
+    float m_fCoolDownTime = 0.0f;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Weapons.
+
+// Runs on a wrestler carrying a weapon: a walk-speed factor, and a hit makes it drop the weapon.
+class GameBuffWeapon final : public GameBuffKind<BT_WEAPON> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitWeapon(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        GameBuffMomentumWalkSpeed::MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
+    }
+    void OnRemove() override {
+        GameBuffMomentumWalkSpeed::DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
+        GameActiveBuff::OnRemove();
+    }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveWeapon(Event, Data); }
+
+    int InitWeapon(UGameBuffParametersBase& params);
+    void ReceiveWeapon(unsigned char Event, void* Data);
+
+    // "ChairReactFlyAway", made with the manager's other shared names.
+    static FName TriggerName_FlyAway;
+
+    float m_fWalkSpeedMultiplier = 1.0f;
+};
+
+// The damage a weapon takes per hit and the triggers it sends as it breaks; what it does with a hit
+// is not decided, so it only ends by the base rules.
+class GameBuffWeaponBreak final : public GameBuffKind<BT_WEAPON_BREAK> {
+public:
+    using GameBuffKind::GameBuffKind;
+    ~GameBuffWeaponBreak() { m_Triggers.Empty(); }
+    int Init(UGameBuffParametersBase& params) override { return InitWeaponBreak(params); }
+
+    int InitWeaponBreak(UGameBuffParametersBase& params);
+
+    float m_fDamage = 0.0f;
+    TArrayNoInit<FTriggerAtHealth> m_Triggers;
+    bool m_ResetHealthOnDone = false;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Taunt.
+
+// Regenerates health while the taunt plays; a taunt that runs to its end grants a timed attack bonus
+// and momentum and takes momentum from the target.
+class GameBuffTaunt final : public GameBuffKind<BT_TAUNT> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitTaunt(params); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveTaunt(Event, Data); }
+
+    int InitTaunt(UGameBuffParametersBase& params);
+    void ReceiveTaunt(unsigned char Event, void* Data);
+    // Limits one body part's regeneration by its cap (percent of the part's total; 0 or less: none)
+    // and counts it into the part's total healed.
+    void HealthCap(float& fToHeal, float& fTotalHealed, float fPercentCap, int iBodyPart);
+
+    float m_fDamage = 0.0f, m_fStun = 0.0f, m_fMomentum = 0.0f;
+    int32_t m_iAttackerGain = 0;
+    int32_t m_iVictimLoss = 0;
+    float m_fTotalHealedHead = 0.0f, m_fTotalHealedBody = 0.0f, m_fTotalHealedArms = 0.0f, m_fTotalHealedLegs = 0.0f;
+    float m_fHeadPercentCap = 0.0f, m_fBodyPercentCap = 0.0f, m_fArmsPercentCap = 0.0f, m_fLegsPercentCap = 0.0f;
+    float m_fAttackBonusDuation = 0.0f;
+    int32_t m_bShouldDiminish = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The kinds still without their own behaviour.
 class GameBuffIrishWhipTimer final : public GameBuffKind<BT_IRISH> { using GameBuffKind::GameBuffKind; };
-class GameBuffMomentumDamage final : public GameBuffKind<BT_MOMENTUM_DAMAGE> { using GameBuffKind::GameBuffKind; };
-class GameBuffMomentumReversal final : public GameBuffKind<BT_MOMENTUM_REVERSAL> { using GameBuffKind::GameBuffKind; };
-class GameBuffMomentumWalkSpeed final : public GameBuffKind<BT_MOMENTUM_WALK_SPEED> { using GameBuffKind::GameBuffKind; };
 class GameBuffPinMiniGame final : public GameBuffKind<BT_PIN_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffReactionCounter final : public GameBuffKind<BT_REACTION_COUNTER> { using GameBuffKind::GameBuffKind; };
 class GameBuffStunMiniGame final : public GameBuffKind<BT_STUN_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffSubmissionMiniGame final : public GameBuffKind<BT_SUBMISSION_GAME> { using GameBuffKind::GameBuffKind; };
-class GameBuffTagTeamInRing final : public GameBuffKind<BT_TAG_TEAM> { using GameBuffKind::GameBuffKind; };
-class GameBuffTaunt final : public GameBuffKind<BT_TAUNT> { using GameBuffKind::GameBuffKind; };
 class GameBuffCrosswireMiniGame final : public GameBuffKind<BT_CROSSWIRE> { using GameBuffKind::GameBuffKind; };
-class GameBuffWeapon final : public GameBuffKind<BT_WEAPON> { using GameBuffKind::GameBuffKind; };
-class GameBuffWeaponBreak final : public GameBuffKind<BT_WEAPON_BREAK> { using GameBuffKind::GameBuffKind; };
 class GameBuffCageShake final : public GameBuffKind<BT_CAGE_SHAKE> { using GameBuffKind::GameBuffKind; };
-class GameBuffStunNative final : public GameBuffKind<BT_STUN_NATIVE> {
-public:
-    using GameBuffKind::GameBuffKind;
-    // Builds the kind's default record (stun times 9 to 13 s) once; later calls leave it as it is.
-    static void InitializeStunNative();
-    static UGameBuffStunNativeParams* s_pDefaultParams;
-};
 class GameBuffSendTrigger final : public GameBuffKind<BT_SEND_TRIGGER> { using GameBuffKind::GameBuffKind; };
 class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> { using GameBuffKind::GameBuffKind; };
-class GameBuffMomentumChange final : public GameBuffKind<BT_MOMENTUM_CHANGE> { using GameBuffKind::GameBuffKind; };
-class GameBuffTagPartner final : public GameBuffKind<BT_TAG_PARTNER> { using GameBuffKind::GameBuffKind; };
-class GameBuffBuildupBuff final : public GameBuffKind<BT_BUILD_UP> { using GameBuffKind::GameBuffKind; };
 class GameBuffButtonMashMiniGame final : public GameBuffKind<BT_BUTTONMASH_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffCockyPin final : public GameBuffKind<BT_PIN_COCKY> { using GameBuffKind::GameBuffKind; };
-class GameBuffModifyAttributes final : public GameBuffKind<BT_MOD_ATTR> { using GameBuffKind::GameBuffKind; };
 class GameBuffGrabMiniGame final : public GameBuffKind<BT_GRAB_GAME> { using GameBuffKind::GameBuffKind; };
 
 // The rope-break rule's allowed distance from the ropes.

@@ -87,15 +87,25 @@ using ProbeSingleHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<Probe
 template <BuffTypes K>
 using ProbeMultiHolder = GameBuffKindHolder<GameBuffHolder_MultiInstance<ProbeBuff<K>>, K>;
 
-// A record of a kind, owned by the test.
-inline std::unique_ptr<UGameBuffParametersBase> MakeRecord(BuffTypes Kind, int32_t Lifetime = 600,
-                                                           bool TimeBased = true, int32_t TicksToCooldown = 0) {
-    auto R = std::make_unique<UGameBuffParametersBase>();
+// A record of a kind, of the kind's record class (a plain record for kinds without one), owned by the
+// test and freed as its own class.
+struct FBuffRecordDeleter {
+    void operator()(UGameBuffParametersBase* Record) const { DeleteBuffParams(Record); }
+};
+using BuffRecordPtr = std::unique_ptr<UGameBuffParametersBase, FBuffRecordDeleter>;
+
+inline BuffRecordPtr MakeRecord(BuffTypes Kind, int32_t Lifetime = 600, bool TimeBased = true,
+                                int32_t TicksToCooldown = 0) {
+    UGameBuffParametersBase* R = BuffRecordClassOf(int32_t(Kind), static_cast<UGameBuffParametersBase*>(nullptr),
+                                                   [](auto* Tag) -> UGameBuffParametersBase* {
+                                                       return new std::remove_pointer_t<decltype(Tag)>();
+                                                   });
+    if (R == nullptr) R = new UGameBuffParametersBase();
     R->BuffType = Kind;
     R->Lifetime = Lifetime;
     R->TimeBased = TimeBased ? 1 : 0;
     R->TicksToCooldown = TicksToCooldown;
-    return R;
+    return BuffRecordPtr(R);
 }
 
 class BuffManagerTest : public EngineKernelTest {

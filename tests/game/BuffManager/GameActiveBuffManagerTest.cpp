@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(MultiHolderTest, StartsTakeTheLowestFreeSlotAndAFullPoolEvictsTheBuffNearestItsEnd) {
-    std::vector<std::unique_ptr<UGameBuffParametersBase>> Records;
+    std::vector<BuffRecordPtr> Records;
     for (int i = 0; i < 11; ++i) Records.push_back(MakeRecord(BT_OUTGOING_DAMAGE, 600 + 60 * i));
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(m_Holder->AttachBuff(Records[size_t(i)].get()), 1);

@@ -1,0 +1,22 @@
+// The momentum data's states: the index of the momentum range that holds a wrestler's momentum. The
+// momentum data itself (UGameMomentumData) is read with the character data; its rules are in
+// GameBuffs.cpp.
+#pragma once
+
+#include <cstdint>
+
+enum EMomentumState : uint8_t {
+    EMom_Lowest = 0,
+    EMom_Low = 1,
+    EMom_Mid = 2,
+    EMom_High = 3,
+    EMom_Highest = 4,
+    EMom_NumStates = 5,
+    EMom_MAX = 6,
+};
+
+class UGameMomentumData;
+
+// Frees momentum data with its ranges and the records they hold; null does nothing. A match leaves its
+// character data to its heaps; the data tools and tests free what they build.
+void DeleteMomentumData(UGameMomentumData* Data);

@@ -3,34 +3,11 @@
 
 #include "engine/MathUtil.h"
 
-void AnimScriptSuccessfulHit(AGamePawn* victim, FGameAttackInfo& info) {
-    victim->m_Head.Current -= info.DamageHead;
-    victim->m_Body.Current -= info.DamageBody;
-    victim->m_Arms.Current -= info.DamageArms;
-    victim->m_Legs.Current -= info.DamageLegs;
-    victim->CurrentStunDamage += info.StunDamage;
-}
-
 void AnimScriptStunPlayer(AGamePawn* pawn, int32_t amount) { pawn->CurrentStunDamage += amount; }
 
-namespace {
-
-void AddMomentumAmount(AGamePawn* pawn, int32_t amount) {
-    float m = pawn->Momentum + float(amount);
-    if (m > pawn->MaximumMomentum) m = pawn->MaximumMomentum;
-    if (m < 0.0f) m = 0.0f;
-    pawn->Momentum = m;
-}
-
-}  // namespace
-
-void AnimScriptAddMomentum(AGamePawn* pawn, int32_t amount) {
-    AddMomentumAmount(pawn, MathTableIndex(float(amount) * pawn->ImpactMultiplier));
-}
-
 void AnimScriptSuccessfulAttack(AGamePawn* attacker, FGameAttackInfo& info) {
-    AddMomentumAmount(attacker, info.MomentumAmountAttacker);
-    if (info.RealVictim) AddMomentumAmount(info.RealVictim, info.MomentumAmountVictim);
+    attacker->SetCurrentMomentum(attacker->GetCurrentMomentum() + info.MomentumAmountAttacker);
+    if (AGamePawn* victim = info.RealVictim) victim->SetCurrentMomentum(victim->GetCurrentMomentum() + info.MomentumAmountVictim);
 }
 
 int AnimScriptHealthPercentage(AGamePawn* pawn, uint8_t part) {
@@ -41,9 +18,6 @@ int AnimScriptHealthPercentage(AGamePawn* pawn, uint8_t part) {
 }
 
 int AnimScriptIsPawnOutOfRing(AGamePawn* pawn) { return pawn->bOutOfRing; }
-
-AGamePawn* AnimScriptTagTeamTeammate(AGamePawn*) { return nullptr; }
-int AnimScriptIsPawnInTaggedOutArea(AGamePawn*) { return 0; }
 
 void AnimScriptRegisterSuccessfulHit(AGamePawn*) {}
 void AnimScriptDisplayStylePoints(int32_t, int32_t) {}

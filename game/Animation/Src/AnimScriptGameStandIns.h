@@ -7,12 +7,8 @@
 
 #include "game/GamePawn/GamePawn.h"
 
-// The hit path: health per body part falls by the record's damage and stun adds up.
-void AnimScriptSuccessfulHit(AGamePawn* victim, FGameAttackInfo& info);
 // Stun adds to the pawn's stun total.
 void AnimScriptStunPlayer(AGamePawn* pawn, int32_t amount);
-// Momentum grows by amount x ImpactMultiplier (truncated), held between 0 and MaximumMomentum.
-void AnimScriptAddMomentum(AGamePawn* pawn, int32_t amount);
 // The attacker's statistics take a landed attack: the record's two momentum amounts go to the
 // attacker and to the real victim.
 void AnimScriptSuccessfulAttack(AGamePawn* attacker, FGameAttackInfo& info);
@@ -20,9 +16,6 @@ void AnimScriptSuccessfulAttack(AGamePawn* attacker, FGameAttackInfo& info);
 int AnimScriptHealthPercentage(AGamePawn* pawn, uint8_t part);
 // The ring status: the override while it is set, else the pawn's last known status.
 int AnimScriptIsPawnOutOfRing(AGamePawn* pawn);
-// The tag-team partner (none outside a tag-team match, and no match is one yet) and the corner test.
-AGamePawn* AnimScriptTagTeamTeammate(AGamePawn* pawn);
-int AnimScriptIsPawnInTaggedOutArea(AGamePawn* pawn);
 // Commentary on a landed hit, the style points shown on the HUD, a sound group played at a pawn and
 // the shock ring at a bone: nothing is shown or played yet.
 void AnimScriptRegisterSuccessfulHit(AGamePawn* attacker);

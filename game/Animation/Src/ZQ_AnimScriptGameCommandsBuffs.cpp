@@ -53,7 +53,8 @@ constexpr FTypedBuffInfo kTypedBuffs[] = {
 const FTypedBuffInfo& TypedBuffInfo(int32_t tag) {
     for (const FTypedBuffInfo& info : kTypedBuffs)
         if (info.Tag == tag) return info;
-    QorAssertFail("0", "ZQ_AnimScriptGameCommands", __LINE__, "Unknown Script Command\n");
+    QorAssertFail("info", "ZQ_AnimScriptGameCommands", __LINE__, "No typed buff command has the tag %08X\n",
+                  unsigned(tag));
 }
 
 // The owner of the script player's skeletal component as a wrestler pawn; null when a link is missing
@@ -107,12 +108,12 @@ void ZQ_AnimScriptCmd_ApplyGameBuffToTagPartner::Run(UZQ_AnimNodeScriptPlayer* p
     }
     AGamePawn* pawn = OwnerPawn(player);
     if (!pawn) return;
-    AGamePawn* partner = AnimScriptTagTeamTeammate(pawn);
+    AGamePawn* partner = pawn->GetTagTeamTeammate();
     if (!partner) return;
     if (bMustBeTaggedOut && pawn->TagStatus != 1) return;
     if (bMustBeTaggedIn && pawn->TagStatus != 0) return;
-    if (bMustBeInCorner && !AnimScriptIsPawnInTaggedOutArea(pawn)) return;
-    if (bPartnerMustBeInCorner && !AnimScriptIsPawnInTaggedOutArea(partner)) return;
+    if (bMustBeInCorner && !pawn->IsPawnInTaggedOutArea()) return;
+    if (bPartnerMustBeInCorner && !partner->IsPawnInTaggedOutArea()) return;
     if (!GameActiveBuffManager::GetInstance()->StartBuffFromParams(params, partner))
         DEBUG_PRINT("ApplyGameBuffToTagPartner using a buff type that does not exist in the buff manager for partner");
 }
@@ -226,7 +227,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
         }
         if (victim->bIsWeaponCollision) info.bWeaponSlam = 1;
     }
-    AnimScriptSuccessfulHit(victim, info);
+    victim->SuccessfulHit(info);
 }
 
 void ZQ_AnimScriptCmd_ApplyStun::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
@@ -247,5 +248,5 @@ void ZQ_AnimScriptCmd_ApplyImpact::Serialize(FArchive& Ar, UZQ_AnimScript* uSet)
 
 void ZQ_AnimScriptCmd_ApplyImpact::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = OwnerPawn(player);
-    if (pawn) AnimScriptAddMomentum(pawn, mImpactAmount);
+    if (pawn) pawn->AddMomentum(mImpactAmount);
 }

@@ -121,7 +121,9 @@ class EventCommands : public ConditionCommands {};
 TEST_F(EventCommands, ConsoleEventsIgnoreCaseAndAnyOtherTextIsFatal) {
     for (const char* text : {"CE PAWNINRING", "ce FinishedPawnInRing", "ce pawnoutofring", "Ce FinishedPawnOutOfRing"}) {
         BeWriter w = Image();
-        MakeCmd<ZQ_AnimScriptCmd_SendConsoleEvent>(Str(w, text).Bytes())->Run(&rig.player);
+        auto* accepted = MakeCmd<ZQ_AnimScriptCmd_SendConsoleEvent>(Str(w, text).Bytes());
+        accepted->Run(&rig.player);
+        accepted->ReleaseOwned();
     }
     BeWriter bad = Image();
     auto* cmd = MakeCmd<ZQ_AnimScriptCmd_SendConsoleEvent>(Str(bad, "ce PawnInRing ").Bytes());

@@ -2,6 +2,7 @@
 // pawns bound to the buff manager.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "game/AnimFSM/AnimFSM.h"
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override {
         gBuffParams.Empty();
+        for (auto& free : m_Records) free();
         AnimScriptShutdown();
         BuffManagerTest::TearDown();
     }
@@ -38,7 +40,7 @@ protected:
         r->Lifetime = 600;
         r->TimeBased = 1;
         r->TicksToCooldown = cooldown;
-        m_Records.emplace_back(r);
+        m_Records.push_back([r] { delete r; });  // freed as the class made
         gBuffParams.Add(FName(name), r);
         return r;
     }
@@ -50,7 +52,7 @@ protected:
 
     USkeletalMeshComponent mesh;
     UZQ_AnimNodeScriptPlayer player;
-    std::vector<std::unique_ptr<UGameBuffParametersBase>> m_Records;
+    std::vector<std::function<void()>> m_Records;
 };
 
 TEST_F(GameBuffCommands, ResetZeroLeavesAnActiveBuffAloneAndRestartsACoolingOne) {
@@ -73,7 +75,7 @@ TEST_F(GameBuffCommands, ResetZeroLeavesAnActiveBuffAloneAndRestartsACoolingOne)
 
 TEST_F(GameBuffCommands, TheRecordsKindStartsWhateverTheCommandNames) {
     Install<ProbeSingleHolder<BT_TAUNT>>(1);
-    Record("TAUNT_STD", BT_TAUNT);
+    Record<UGameBuffTauntParams>("TAUNT_STD", BT_TAUNT);
     ReportCapture capture;
     Typed<ZQ_AnimScriptCmd_ApplyGameBuffImpact>("TAUNT_STD", 1)->Run(&player);
     EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"add 0"}));
@@ -85,7 +87,7 @@ TEST_F(GameBuffCommands, TheRecordsKindStartsWhateverTheCommandNames) {
 }
 
 TEST_F(GameBuffCommands, MessagesNameTheCommandAndTheKindAndTwoMembersAreSilent) {
-    Record("TAUNT_STD", BT_TAUNT);
+    Record<UGameBuffTauntParams>("TAUNT_STD", BT_TAUNT);
     m_Manager->EnableBuffType(BT_TAUNT, 0, &m_Pawn);
     const struct {
         ZQ_AnimScriptCmd* cmd;
@@ -130,7 +132,7 @@ TEST_F(GameBuffCommands, OutgoingDamageWritesTheRecordsIconEvenWhenItStartsNothi
 
 TEST_F(GameBuffCommands, ToTagPartnerNeedsAPartnerAndPrintsOnlyForAMissingRecord) {
     Install<ProbeSingleHolder<BT_TAUNT>>(1);
-    Record("TAUNT_STD", BT_TAUNT);
+    Record<UGameBuffTauntParams>("TAUNT_STD", BT_TAUNT);
     for (int32_t out : {0, 1}) {
         ReportCapture capture;
         BeWriter w = Image();

@@ -2,6 +2,7 @@
 #include "tools/lib/AnimScriptCompiler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -45,8 +46,20 @@ bool IsMappedBone(const std::string& s) {
     return false;
 }
 
+// A typed buff start: its first parameter names a buff parameter record.
+bool NamesBuffRecord(const AnimScriptCmdDef& def) {
+    return std::strncmp(def.mKeyword, "ApplyGameBuff", 13) == 0 && def.mArgs[0] == 'S';
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 struct Compiler {
     std::string file;
+    const std::vector<std::string>* buffRecords = nullptr;
     std::string* error;
     AnsFileData* out;
     std::map<std::vector<uint8_t>, int32_t> shared;  // record bytes -> record number
@@ -198,6 +211,10 @@ struct Compiler {
             r.fields.push_back(f);
         }
         if (!CheckValues(n, r.tag, e.frame, r.fields)) return false;
+        if (buffRecords && NamesBuffRecord(*def) &&
+            std::none_of(buffRecords->begin(), buffRecords->end(),
+                         [&](const std::string& name) { return EqualIgnoringCase(name, r.fields[0].s); }))
+            return Fail(n[2], "\"" + r.fields[0].s + "\" names no buff parameter record");
         e.commandId = Share(r);
         entries->push_back(e);
         return true;
@@ -297,7 +314,7 @@ int32_t SlotOf(const std::string& label) {
 }  // namespace
 
 bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& sources, AnsFileData* out,
-                       std::string* error) {
+                       std::string* error, const std::vector<std::string>* buffRecords) {
     *out = AnsFileData();
     // Scripts by slot, in source order within a slot; records are numbered in that order.
     std::vector<std::vector<std::pair<size_t, YAML::Node>>> slots(ANIMSCRIPT_SLOT_COUNT - 1);
@@ -333,6 +350,7 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
     Compiler c;
     c.error = error;
     c.out = out;
+    c.buffRecords = buffRecords;
     for (int32_t slot = 0; slot < used; ++slot) {
         for (auto& [source, node] : slots[size_t(slot)]) {
             c.file = sources[source].first;
@@ -351,22 +369,52 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
     return true;
 }
 
-bool AnsCompileFolder(const std::string& folder, AnsFileData* out, std::string* error) {
+namespace {
+
+// The texts of every *.yaml file of a folder, in name order.
+bool ReadYamlFolder(const std::filesystem::path& folder, std::vector<std::pair<std::string, std::string>>* sources,
+                    std::string* error) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".yaml") files.push_back(entry.path());
     if (ec) {
-        *error = "cannot read " + folder;
+        *error = "cannot read " + folder.string();
         return false;
     }
     std::sort(files.begin(), files.end());
-    std::vector<std::pair<std::string, std::string>> sources;
     for (const auto& path : files) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        sources.push_back({path.string(), text.str()});
+        sources->push_back({path.string(), text.str()});
     }
-    return AnsCompileSources(sources, out, error);
+    return true;
+}
+
+}  // namespace
+
+bool AnsReadBuffRecordNames(const std::string& buffsFolder, std::vector<std::string>* names, std::string* error) {
+    std::vector<std::pair<std::string, std::string>> sources;
+    if (!ReadYamlFolder(buffsFolder, &sources, error)) return false;
+    for (const auto& [path, text] : sources) {
+        try {
+            for (const YAML::Node& record : YAML::Load(text)["records"])
+                if (record["name"]) names->push_back(record["name"].as<std::string>());
+        } catch (const YAML::Exception& e) {
+            *error = path + ": " + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnsCompileFolder(const std::string& folder, AnsFileData* out, std::string* error) {
+    std::vector<std::pair<std::string, std::string>> sources;
+    if (!ReadYamlFolder(folder, &sources, error)) return false;
+    const std::filesystem::path buffs = std::filesystem::path(folder) / ".." / ".." / "buffs";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(buffs, ec)) return AnsCompileSources(sources, out, error);
+    std::vector<std::string> names;
+    return AnsReadBuffRecordNames(buffs.string(), &names, error) && AnsCompileSources(sources, out, error, &names);
 }

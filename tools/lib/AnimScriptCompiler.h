@@ -30,8 +30,11 @@
 #include "tools/lib/AnimScriptWriter.h"
 
 // Compiles source texts (name for messages, YAML text) into the file model; false with *error on the
-// first fault.
+// first fault. With buffRecords, a typed buff start must name one of those records (ignoring case).
 bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& sources, AnsFileData* out,
-                       std::string* error);
-// Compiles every *.yaml file of a folder (in name order).
+                       std::string* error, const std::vector<std::string>* buffRecords = nullptr);
+// The names of the buff parameter records of a folder's *.yaml sources (data/buffs).
+bool AnsReadBuffRecordNames(const std::string& buffsFolder, std::vector<std::string>* names, std::string* error);
+// Compiles every *.yaml file of a folder (in name order). When the folder is a data tree's ans/scripts
+// and that tree has a buffs folder, typed buff starts are checked against its records.
 bool AnsCompileFolder(const std::string& folder, AnsFileData* out, std::string* error);

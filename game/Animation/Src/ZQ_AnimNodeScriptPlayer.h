@@ -382,6 +382,7 @@ public:
     int32_t mGotoScriptCount = 0;
     TArray<FScriptSkipOffset> mSkipOffsets;
     TArray<FScriptInterpOverrideInfo> mScriptInterpOverrides;
+    // Set by a script: whether a break-out clears the blend overrides.
     int32_t mOnBreakOutClearOverrides = 0;
     UZQ_AnimNodeScriptPlayerOverrides mPreviousPlayerOverrides;
     int32_t mPendingSetAnim = 0;

@@ -13,6 +13,7 @@
 #include "engine/QorMalloc.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
 #include "game/UnMiniCore/UnTemplate.h"
 #include "platform/os/ByteOrder.h"
 
@@ -148,6 +149,7 @@ void AnimScriptStaticInit() {
     }
     AnimScriptCommandsStaticInit();
     AnimScriptVolumeCommandsStaticInit();
+    AnimScriptEventNamesStaticInit();
     ZQ_AnimNodeScriptPlayerStaticInit();
 }
 

@@ -4,6 +4,9 @@
 
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffs.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsState.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

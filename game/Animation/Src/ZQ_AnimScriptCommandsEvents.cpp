@@ -53,7 +53,7 @@ void ZQ_AnimScriptCmd_IfHealthBelow::Serialize(FArchive& Ar, UZQ_AnimScript* uSe
 
 int ZQ_AnimScriptCmd_IfHealthBelow::RunConditional(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = AnimScriptFindPawn(player);
-    return pawn && AnimScriptHealthPercentage(pawn, uint8_t(mHealthPart)) < mPercent;
+    return pawn && pawn->GetHealthPercentage(uint8_t(mHealthPart)) < mPercent;
 }
 
 void ZQ_AnimScriptCmd_IfNumActivePawns::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
@@ -112,7 +112,7 @@ void ZQ_AnimScriptCmd_IfTargetOutside::Serialize(FArchive& Ar, UZQ_AnimScript* u
 int ZQ_AnimScriptCmd_IfTargetOutside::RunConditional(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = AnimScriptFindPawn(player);
     AGamePawn* target = pawn ? Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(mTargetType)) : nullptr;
-    return target && AnimScriptIsPawnOutOfRing(target);
+    return target && target->IsPawnOutOfRing();
 }
 
 void ZQ_AnimScriptCmd_IfTargetReactState::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

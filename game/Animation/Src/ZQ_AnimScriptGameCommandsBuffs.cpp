@@ -213,7 +213,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
         }
         attacker->RecieveBuffEvent(BuffEvent_HIT_SUCCEEDED, victim);
         info.RealVictim = victim;
-        if (attacker->StatTracker) AnimScriptSuccessfulAttack(attacker, info);
+        if (attacker->StatTracker) attacker->StatTracker->SuccessfulAttack(info);
         AnimScriptRegisterSuccessfulHit(attacker);
         if (info.StylePointAmount != 0) AnimScriptDisplayStylePoints(attacker->PlayerNumber, info.StylePointAmount);
         info.StylePointAmount = 0;
@@ -238,7 +238,7 @@ void ZQ_AnimScriptCmd_ApplyStun::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
 void ZQ_AnimScriptCmd_ApplyStun::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = OwnerPawn(player);
     if (!pawn || !pawn->TargetPawn) return;
-    AnimScriptStunPlayer(pawn->TargetPawn, MathTableIndex(float(mStunAmount) * pawn->StunMultiplier));
+    pawn->TargetPawn->StunPlayer(MathTableIndex(float(mStunAmount) * pawn->StunMultiplier));
 }
 
 void ZQ_AnimScriptCmd_ApplyImpact::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

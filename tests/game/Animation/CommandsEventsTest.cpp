@@ -66,7 +66,9 @@ TEST_F(ConditionCommands, TargetTestsAndBlockingReadThePawnsTheSelectorsGive) {
     other.pawn.CurrentReactionState = 10;
     EXPECT_EQ(Holds<ZQ_AnimScriptCmd_IfTargetReactState>(IfImage().S32(1).S32(10).Bytes()), 1);
     EXPECT_EQ(Holds<ZQ_AnimScriptCmd_IfTargetReactState>(IfImage().S32(10).S32(10).Bytes()), 0);  // itself
+    other.pawn.bOverrideOutOfRing = 1;  // the ring status as the ring volumes would leave it
     other.pawn.bOutOfRing = 1;
+    rig.pawn.bOverrideOutOfRing = 1;
     EXPECT_EQ(Holds<ZQ_AnimScriptCmd_IfTargetOutside>(IfImage().S32(1).Bytes()), 1);
     EXPECT_EQ(Holds<ZQ_AnimScriptCmd_IfTargetOutside>(IfImage().S32(10).Bytes()), 0);
     rig.pawn.TargetPawn = nullptr;

@@ -196,8 +196,12 @@ protected:
             for (FGameHealthPart* part : {&p->m_Body, &p->m_Head, &p->m_Arms, &p->m_Legs}) *part = {100, 100};
             p->MaximumMomentum = 100.0f;
             p->ImpactMultiplier = 1.0f;
-            p->StatTracker = &stats;
+            p->DamageMultiplier = p->StunMultiplier = p->MomentumDamageMultiplier = p->MomentumStunMultiplier = 1.0f;
+            p->IncomingDamageMultiplier = p->IncomingStunMultiplier = 1.0f;
+            p->StunLimit = 1000;  // no stun mini-game from these amounts
         }
+        m_Pawn.StatTracker = &stats;
+        m_Other.StatTracker = &attackerStats;  // credits the attacker's momentum
         m_Pawn.ReactInfo.Attacker = &m_Other;  // the victim plays the script
         m_Pawn.DamageSetter = &victimSetter;
         victimSetter.Script_Momentum_Multiplier_Attack = 0.5f;
@@ -210,6 +214,7 @@ protected:
         m_Other.AnimFSM = &machine;
         machine.CurrentState = &state;
         state.CombatType = 1;  // a strike
+        state.InternalName = FName("Strike_Test");
     }
     void TearDown() override {
         for (AGamePawn* p : {&m_Pawn, &m_Other}) {
@@ -225,6 +230,8 @@ protected:
             p->Momentum = 0.0f;
             p->CurrentStunDamage = 0;
         }
+        m_Pawn.Momentum = 50.0f;  // the victim's momentum falls by its share
+        attackerStats.ResetStatCounter();  // no earlier landing of the move diminishes this one
     }
     void Damage(int32_t part, int32_t value, int32_t overRide, int32_t stun) {
         MakeCmd<ZQ_AnimScriptCmd_ApplyDamage>(Image().S32(part).S32(value).S32(overRide).S32(stun).S32(99).Bytes())
@@ -233,6 +240,7 @@ protected:
 
     UZQ_DamageSetter victimSetter, attackerSetter;
     UGamePawnStatTracker stats;
+    UGamePawnStatTracker attackerStats{&m_Other};
     AnimFSMMachineInstance machine;
     AnimFSMState state;
 };
@@ -256,7 +264,7 @@ TEST_F(DamageCommands, OverridesAndTheAttackersTableGiveDamageStunAndMomentum) {
         EXPECT_EQ(m_Pawn.m_Body.Current, c.body);
         EXPECT_EQ(m_Pawn.CurrentStunDamage, c.stunTotal);
         EXPECT_EQ(m_Other.Momentum, float(c.attackerMomentum));
-        EXPECT_EQ(m_Pawn.Momentum, float(c.victimMomentum));
+        EXPECT_EQ(m_Pawn.Momentum, 50.0f - float(c.victimMomentum));
     }
 }
 
@@ -335,6 +343,7 @@ TEST_F(DamageCommands, StunGoesToTheTargetAndImpactToTheActingPawn) {
         EXPECT_EQ(m_Other.CurrentStunDamage, int32_t(20 * multiplier));
         EXPECT_EQ(m_Pawn.CurrentStunDamage, 0);
     }
+    m_Pawn.Momentum = 0.0f;
     MakeCmd<ZQ_AnimScriptCmd_ApplyImpact>(Image().S32(30).Bytes())->Run(&player);
     EXPECT_EQ(m_Pawn.Momentum, 30.0f);
     EXPECT_EQ(m_Other.Momentum, 0.0f);

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(States, InstantStunTest,
                                            StunCase{7, 2.0f}));
 
 TEST_F(StunTest, NativeStunUsesTheDefaultTimesAndARestartSendsNoUnstun) {
-    m_Pawn.m_Body.Current = 100;  // 10 %: critically injured
+    m_Pawn.m_Body.Current = 50;  // 5 %: critically injured
     Start(GameBuffStunNative::s_pDefaultParams);
     EXPECT_EQ(m_Pawn.StunTime, 13.0f);
     EXPECT_EQ(m_Pawn.bStunned, 1);

@@ -1,4 +1,5 @@
 // The tag-team, weapon and taunt kinds.
+#include "game/GameSettings.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -14,6 +15,8 @@ protected:
         g_Pawns[0] = &m_Pawn;
         g_Pawns[1] = &m_Other;
         m_Pawn.TeamNumber = m_Other.TeamNumber = 1;
+        m_Players = g_GameSettings.m_Current.iNumPlayers;
+        g_GameSettings.m_Current.iNumPlayers = 2;  // the partner is found among the match's slots
         UGameMatchManager::Singleton()->SetMatchRule(EMatchRule_2v2, 1);
         m_Apply = MakeKindRecord<UGameBuffOutgoingDamageParams>(BT_OUTGOING_DAMAGE);
         m_Apply->Damage = 2.0f;
@@ -23,9 +26,11 @@ protected:
     void TearDown() override {
         m_Partner->pBuffParamsToApply = nullptr;
         UGameMatchManager::Singleton()->SetMatchRule(EMatchRule_2v2, 0);
+        g_GameSettings.m_Current.iNumPlayers = m_Players;
         g_Pawns[0] = g_Pawns[1] = nullptr;
         BuffKindTest::TearDown();
     }
+    decltype(g_GameSettings.m_Current.iNumPlayers) m_Players = 0;
     std::unique_ptr<UGameBuffOutgoingDamageParams> m_Apply;
     std::unique_ptr<UGameBuffTagPartnerParams> m_Partner;
 };
@@ -56,6 +61,9 @@ TEST_F(TagTeamTest, FailedConditionOrNoPartnerStartsNothing) {
 TEST_F(TagTeamTest, TimeInTheRingEndsWithTheComputerAndTheCooldown) {
     auto Record = MakeKindRecord<UGameBuffTagTeamInRingParams>(BT_TAG_TEAM, 600, false);
     Record->coolDownTime = 4.5f;
+    m_Pawn.TagStatus = 1;  // tagged in, and in the ring
+    m_Pawn.bOverrideOutOfRing = 1;
+    m_Pawn.bOutOfRing = 0;
     Start(Record.get());
     Run(2, 4.0f);
     EXPECT_EQ(m_Pawn.bIsAIControlled, 0);

@@ -4,6 +4,7 @@
 // attack.
 #include <cstdint>
 
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
@@ -237,7 +238,9 @@ void AGamePawn::StunPlayer(int nStunAmount) {
     }
 }
 
-int AGamePawn::AttemptToKillMe(unsigned char lossType) { return MatchManagerAttemptKill(this, lossType); }
+int AGamePawn::AttemptToKillMe(unsigned char lossType) {
+    return UGameMatchManager::Singleton()->AttemptKill(this, EMatchWinTypes(lossType));
+}
 
 // Momentum.
 
@@ -376,7 +379,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         return 0;
 
     ReactInfo.ReactionState = GetCurrentReactionSet();
-    const int dir = PawnGetActorRelativeDirection(this, pAttacker);
+    const int dir = GetActorRelativeDirection(pAttacker);
     ReactInfo.Attacker = pAttacker;
     if (bIsBlocking && dir != 2 && !Unblockable(pAttacker->CombatType)) {
         ReactInfo.MomentumAmountAttacker = ReactInfo.MomentumAmountVictim = 0;
@@ -524,7 +527,7 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
             if (float(GetHealthPercentage(0)) <= DangerZone &&
                 UGameMatchManager::Singleton()->IsMatchRuleOn(EMatchRule_KnockOut)) {
                 pAttemptedKiller = Attacker;
-                MatchManagerAttemptKill(this, EMatchWinTypes_Knockout);
+                UGameMatchManager::Singleton()->AttemptKill(this, EMatchWinTypes_Knockout);
             }
         }
     } else if (Pct <= Critical) {
@@ -552,7 +555,7 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
     if (!bIsBlocking) StunPlayer(TruncToInt(IncomingStunMultiplier * (float(rAttack.StunDamage) * fStunMultiplier)));
 
     if (fStartingHealthPct > DangerZone && float(GetHealthPercentage(0)) <= DangerZone)
-        SendAnimScriptEvent(this, SFX_Critical);
+        ZQ_UtilitySendZQ_AnimScriptEvent(SFX_Critical, this);
 
     if (Attacker != nullptr) {
         const int32_t Kind = HistogramKind(rAttack.CombatType);

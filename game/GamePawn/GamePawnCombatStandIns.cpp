@@ -41,14 +41,8 @@ void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_
 }
 void CombatHistogramUnregister(AGamePawn*) {}
 void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker) { ++Of(Attacker).CommentaryHits; }
-int MatchManagerAttemptKill(AGamePawn* Victim, uint8_t WinType) {
-    ++Of(Victim).KillsAsked;
-    Of(Victim).LastKillType = WinType;
-    return 0;
-}
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
-int PawnGetActorRelativeDirection(AGamePawn* Victim, AGamePawn*) { return Of(Victim).RelativeDirection; }
 int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }
 void PawnReleaseWeapon(AGamePawn* Pawn) { ++Of(Pawn).WeaponsReleased; }
 void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
@@ -57,13 +51,5 @@ void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
 void PSDSOnFailedAttack(int32_t PlayerNumber, int32_t Points) {
     ++Of(PlayerNumber).FailedAttacks;
     Of(PlayerNumber).LastFailedAttackPoints = Points;
-}
-void SendAnimScriptEvent(AGamePawn* Pawn, FName Event) {
-    ++Of(Pawn).GameEvents;
-    Of(Pawn).LastGameEvent = Event;
-}
-void PawnEnableTimeBasedCounter(AGamePawn*, int32_t StartTick, int32_t Duration) {
-    (void)StartTick;
-    DEBUG_PRINT("Time based counter window: %d frames\n", Duration);
 }
 

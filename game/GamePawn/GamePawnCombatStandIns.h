@@ -1,6 +1,6 @@
 // What the hit code calls in layers that do not exist yet: the pawn's buff list, the UI sounds, the
-// HUD, the combat histogram, the commentary, the match manager's kill and warnings, the weapon
-// hand-over, the player-skill tracker, the counter window and the attacker's side relative to a pawn.
+// HUD, the combat histogram, the commentary, the match manager's warnings, the weapon hand-over and
+// the player-skill tracker.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -21,16 +21,11 @@ struct FCombatStandInRecord {
     int32_t ReversalIconsHidden = 0;    // InGameHUD::HideReversalIcon
     int32_t StylePointsShown = 0;       // GamePlayerMessaging::DisplayStylePoints (sum)
     int32_t CommentaryHits = 0;         // AGameCommentarySystem::RegisterSuccessfulHit
-    int32_t KillsAsked = 0;             // UGameMatchManager::AttemptKill
-    int32_t LastKillType = -1;
     int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
     int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
     int32_t FailedAttacks = 0;          // PSDS::OnFailedAttack
     int32_t LastFailedAttackPoints = -1;
-    int32_t GameEvents = 0;             // ZQ_UtilitySendZQ_AnimScriptEvent
-    FName LastGameEvent = FName_NONE;
-    int32_t RelativeDirection = 1;      // what GetActorRelativeDirection answers for this victim
     int32_t PinBreakUpHelp = 0;         // EGMNF_SeenPinBreakUpHelp
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
@@ -65,14 +60,9 @@ void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_
                                   int32_t Register);
 void CombatHistogramUnregister(AGamePawn* Victim);
 void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker);
-int MatchManagerAttemptKill(AGamePawn* Victim, uint8_t WinType);
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);
-// 1 front, 3 and 0 the sides, 2 behind: where the attacker stands seen from the victim.
-int PawnGetActorRelativeDirection(AGamePawn* Victim, AGamePawn* Attacker);
 int PawnIsReactingToWeaponAttack(AGamePawn* Victim);
 void PawnReleaseWeapon(AGamePawn* Pawn);
 void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState* AttackerState);
 void PSDSOnFailedAttack(int32_t PlayerNumber, int32_t Points);
-void SendAnimScriptEvent(AGamePawn* Pawn, FName Event);
-void PawnEnableTimeBasedCounter(AGamePawn* Pawn, int32_t StartTick, int32_t Duration);

@@ -233,7 +233,7 @@ void ZQ_AnimScriptCmd_EnableTimeBasedCounterVolume::Run(UZQ_AnimNodeScriptPlayer
     AGamePawn* Pawn = AnimScriptFindPawn(player);
     if (Pawn == nullptr) return;
     WriteCounterGeometry(*this, Pawn);
-    PawnEnableTimeBasedCounter(Pawn, MathTableIndex(StartTick), MathTableIndex(CounterDuration));
+    Pawn->EnableTimeBasedCounter(MathTableIndex(StartTick), MathTableIndex(CounterDuration));
 }
 
 void ZQ_AnimScriptCmd_DisableCounterVolume::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

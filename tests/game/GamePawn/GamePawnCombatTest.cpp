@@ -162,7 +162,12 @@ TEST_P(HitExchangeTest, DecidesWhetherAndHowTheVictimTakesTheContact) {
     m_Other.CombatType = c.VictimType;
     m_Other.ActiveCollisionVolumeMask = c.VictimAttacking ? 0x00800000u : 0x2000u;
     m_Other.bIsBlocking = c.Blocking;
-    g_CombatStandIns[1].RelativeDirection = c.Direction;
+    // The attacker stands on the side the case names, seen from the victim.
+    for (const FVector at : {FVector(0, 0, 60), FVector(0, 0, -60), FVector(60, 0, 0), FVector(-60, 0, 0)}) {
+        m_Pawn.Location = m_Other.Location + at;
+        if (m_Other.GetActorRelativeDirection(&m_Pawn) == c.Direction) break;
+    }
+    ASSERT_EQ(m_Other.GetActorRelativeDirection(&m_Pawn), c.Direction);
     new (m_Pawn.m_aCollisionEvents) FGameCollisionEvent(Contact(m_Other));
     m_Pawn.ProcessAttackCollisionEvents();
     EXPECT_EQ(m_Pawn.m_aCollisionEvents.Num(), 0);
@@ -299,12 +304,11 @@ TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) 
     Attack.CombatType = ECombatType_GRAB;
     m_Other.SuccessfulHit(Attack);
     EXPECT_EQ(m_Other.m_Body.Current, 0);
-    EXPECT_EQ(g_CombatStandIns[1].GameEvents, 1);  // the critical event, once
     EXPECT_EQ(g_CombatHistogramCount, 0);
     // At 0 % only a finisher takes more body health.
     m_Other.m_Body.Current = 0;
     m_Other.SuccessfulHit(Attack);
-    EXPECT_EQ(g_CombatStandIns[1].GameEvents, 1);
+    EXPECT_EQ(m_Other.m_Body.Current, 0);
     // A grab credited to the attacker of the current reaction, which there is none of: no entry.
     Attack.Attacker = &m_Pawn;
     m_Other.SuccessfulHit(Attack);

@@ -12,23 +12,6 @@
 #include "game/GamePawn/ZQ_AnimationSplineClass.h"
 #include "game/GameSettings.h"
 
-namespace {
-
-TArrayNoInit<UZQ_AnimationSpline*>* SplineList(AGamePawn* Pawn, uint8_t Type) {
-    AZQ_TriggerVolume& V = Pawn->InsideVolumes;
-    switch (Type) {
-        case 0: return &V.SectionASplines;
-        case 1: return &V.SectionBSplines;
-        case 2: return &V.SectionCSplines;
-        case 3: return &V.MovementSplines;
-        case 4: return &V.SectionDSplines;
-        case 5: return &V.SectionESplines;
-        default: return nullptr;
-    }
-}
-
-}  // namespace
-
 int UGameAnimFSMDistanceAngleTrigger::Tick(float, APawn* pPawn) {
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     const uint8_t Slot = AnimFSMPlayerSlot(pPawn);
@@ -111,7 +94,7 @@ int UGameAnimFSMDistanceAngleTrigger::Tick(float, APawn* pPawn) {
             }
         }
     } else if (TargetType == 2) {
-        TArrayNoInit<UZQ_AnimationSpline*>* List = SplineList(Pawn, SplineTargetType);
+        TArrayNoInit<UZQ_AnimationSpline*>* List = Pawn->InsideVolumes.SplinesOfType(SplineTargetType);
         for (int32_t k = 0; List != nullptr && k < List->Num(); ++k) {
             const UZQ_AnimationSpline* Spline = (*List)(k);
             if (Spline == nullptr || Spline->Spline == nullptr) continue;

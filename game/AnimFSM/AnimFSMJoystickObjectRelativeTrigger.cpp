@@ -43,19 +43,6 @@ bool CountsAsTarget(AGamePawn* Pawn, AGamePawn* Candidate, uint8_t Kind) {
     }
 }
 
-const TArrayNoInit<UZQ_AnimationSpline*>* SplinesOf(AGamePawn* Pawn, uint8_t Kind) {
-    AZQ_TriggerVolume& V = Pawn->InsideVolumes;
-    switch (Kind) {
-        case 0: return &V.SectionASplines;
-        case 1: return &V.SectionBSplines;
-        case 2: return &V.SectionCSplines;
-        case 3: return &V.MovementSplines;
-        case 4: return &V.SectionDSplines;
-        case 5: return &V.SectionESplines;
-        default: return nullptr;
-    }
-}
-
 }  // namespace
 
 int UGameJoystickObjectRelativeTrigger::Tick(float, APawn* pPawn) {
@@ -100,7 +87,7 @@ int UGameJoystickObjectRelativeTrigger::Tick(float, APawn* pPawn) {
             return 0;
         }
         case 2: {
-            const TArrayNoInit<UZQ_AnimationSpline*>* Splines = SplinesOf(Pawn, SplineTargetType);
+            const TArrayNoInit<UZQ_AnimationSpline*>* Splines = Pawn->InsideVolumes.SplinesOfType(SplineTargetType);
             if (!Splines) return 0;
             for (int32_t i = 0; i < Splines->Num(); ++i) {
                 const UZQ_AnimationSpline* S = (*Splines)(i);

@@ -86,4 +86,18 @@ public:
     TArrayNoInit<UZQ_AnimationSpline*> MovementSplines;  // selector 3: apron walkway
     TArrayNoInit<UZQ_AnimationSpline*> SectionDSplines;  // selector 4: cage wall
     TArrayNoInit<UZQ_AnimationSpline*> SectionESplines;  // selector 5: cage rim
+
+    // The rails a spline selector names: 0 to 2 sections A to C, 3 the movement rails, 4 and 5 sections D
+    // and E; null for any other.
+    TArrayNoInit<UZQ_AnimationSpline*>* SplinesOfType(uint8_t Type) {
+        switch (Type) {
+            case 0: return &SectionASplines;
+            case 1: return &SectionBSplines;
+            case 2: return &SectionCSplines;
+            case 3: return &MovementSplines;
+            case 4: return &SectionDSplines;
+            case 5: return &SectionESplines;
+            default: return nullptr;
+        }
+    }
 };

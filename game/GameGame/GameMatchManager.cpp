@@ -869,6 +869,24 @@ float UGameMatchManager::GetAnimPlayRate() {
     return static_cast<UAnimNodeSequence*>(Player->Children(0).Anim)->Rate;
 }
 
+namespace {
+
+// The victory stages' event names, made once per text and shared by every manager's stacks, so that no
+// manager owns (or has to free) them.
+FName* VictoryEventName(const char* Text) {
+    static const char* s_Texts[128];
+    static FName s_Names[128];
+    static int32_t s_Count = 0;
+    for (int32_t i = 0; i < s_Count; ++i)
+        if (s_Texts[i] == Text) return &s_Names[i];
+    QOR_ASSERT(s_Count < 128, "s_Count < 128", "GameMatchManager", __LINE__);
+    s_Texts[s_Count] = Text;
+    s_Names[s_Count] = FName(Text);
+    return &s_Names[s_Count++];
+}
+
+}  // namespace
+
 void UGameMatchManager::SetupMatchSeqs() {
     TArrayNoInit<FtVictoryEventSequenceArray>* Stacks[3] = {&StartMatchEndStack, &FinishMatchEndInStack,
                                                             &FinishMatchEndOutStack};
@@ -887,7 +905,7 @@ void UGameMatchManager::SetupMatchSeqs() {
             Sequence.Sequence.AddZeroed(Count, sizeof(FtVictoryEvent));
             for (int32_t k = 0; k < Count; ++k) {
                 FtVictoryEvent& Event = Sequence.Sequence(k);
-                Event.AnimScriptEvent = new FName(Events[k].Text);
+                Event.AnimScriptEvent = VictoryEventName(Events[k].Text);
                 Event.nFrameDelay = Events[k].nFrameDelay;
             }
         }

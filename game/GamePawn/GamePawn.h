@@ -498,6 +498,7 @@ public:
         delete StatTracker;
         StatTracker = nullptr;
         delete InputHandler;
+        DeleteHitTriggers();
     }
     AGamePawn(const AGamePawn&) = delete;
     AGamePawn& operator=(const AGamePawn&) = delete;
@@ -714,6 +715,8 @@ public:
     void SuccessfulHit(FGameAttackInfo& rAttack);
     // Forgets the current attack's contacts.
     void ClearDefenderAttackList();
+    // Frees the three triggers the hit exchange refills on every hit (the pawn's own).
+    void DeleteHitTriggers();
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

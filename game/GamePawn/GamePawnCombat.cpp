@@ -565,6 +565,15 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
     }
 }
 
+void AGamePawn::DeleteHitTriggers() {
+    delete ReactionSetTrigger;
+    delete DirectionTrigger;
+    delete BodypartHitTrigger;
+    ReactionSetTrigger = nullptr;
+    DirectionTrigger = nullptr;
+    BodypartHitTrigger = nullptr;
+}
+
 void AGamePawn::ClearDefenderAttackList() {
     m_aCollisionEvents.Reset();
     DefenderAttackList.Reset();

@@ -871,19 +871,10 @@ float UGameMatchManager::GetAnimPlayRate() {
 
 namespace {
 
-// The victory stages' event names, made once per text and shared by every manager's stacks, so that no
-// manager owns (or has to free) them.
-FName* VictoryEventName(const char* Text) {
-    static const char* s_Texts[128];
-    static FName s_Names[128];
-    static int32_t s_Count = 0;
-    for (int32_t i = 0; i < s_Count; ++i)
-        if (s_Texts[i] == Text) return &s_Names[i];
-    QOR_ASSERT(s_Count < 128, "s_Count < 128", "GameMatchManager", __LINE__);
-    s_Texts[s_Count] = Text;
-    s_Names[s_Count] = FName(Text);
-    return &s_Names[s_Count++];
-}
+// The victory stages' event names: one object per event of each stack entry, in storage of their own that
+// every manager's stacks use, so that no manager owns (or has to free) them.
+constexpr int32_t kMaxVictoryEvents = 8;
+FName s_VictoryEventNames[3][EMatchWinTypes_Knockout][kMaxVictoryEvents];
 
 }  // namespace
 
@@ -905,7 +896,9 @@ void UGameMatchManager::SetupMatchSeqs() {
             Sequence.Sequence.AddZeroed(Count, sizeof(FtVictoryEvent));
             for (int32_t k = 0; k < Count; ++k) {
                 FtVictoryEvent& Event = Sequence.Sequence(k);
-                Event.AnimScriptEvent = VictoryEventName(Events[k].Text);
+                QOR_ASSERT(k < kMaxVictoryEvents, "k < kMaxVictoryEvents", "GameMatchManager", __LINE__);
+                s_VictoryEventNames[s][i][k] = FName(Events[k].Text);
+                Event.AnimScriptEvent = &s_VictoryEventNames[s][i][k];
                 Event.nFrameDelay = Events[k].nFrameDelay;
             }
         }

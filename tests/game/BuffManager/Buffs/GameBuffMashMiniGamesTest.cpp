@@ -277,12 +277,20 @@ TEST_F(PinTest, ALostPinThatEndsTheMatchAsksTheManagerForAPinKill) {
 
 using PinDeathTest = EngineKernelTest;
 
-TEST_F(PinDeathTest, ARecordOfAnotherKindIsFatal) {
+TEST_F(PinDeathTest, ARecordOfAnotherKindIsFatalToEveryMashGame) {
     AGamePawn Pawn;
     UGameBuffPinMiniGameParams Record;
     Record.BuffType = BT_STUN_GAME;
-    GameBuffPinMiniGame Buff(&Pawn);
-    EXPECT_DEATH(Buff.Init(Record), "params.BuffType == GetBuffType\\(\\)");
+    const char* const Expected = "params.BuffType == GetBuffType\\(\\)";
+    GameBuffPinMiniGame Pin(&Pawn);
+    EXPECT_DEATH(Pin.Init(Record), Expected);
+    GameBuffButtonMashMiniGame Mash(&Pawn);
+    EXPECT_DEATH(Mash.Init(Record), Expected);
+    GameBuffGrabMiniGame Grab(&Pawn);
+    EXPECT_DEATH(Grab.Init(Record), Expected);
+    Record.BuffType = BT_PIN_GAME;
+    GameBuffStunMiniGame Stun(&Pawn);
+    EXPECT_DEATH(Stun.Init(Record), Expected);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class AGameWorldPoint;
 class AnimFSMMachineInstance;
 class AnimFSMState;
 class GameBuffBouncingBallInterface;
+class UGameBouncingBarMiniGameInterface;
 class UGameAnimFSMUninterruptedHitsTrigger;
 class UGameAttributeTable;
 class UGameCharacterData;
@@ -512,10 +513,12 @@ public:
     virtual void ClearReversalSpamFlag() { ClearReversalSpam(); }
     virtual void EnableCounterVolume() {}
     virtual void DisableCounterVolume() {}
-    virtual void BuffBouncingBarMinigameStartedLean(const GameBuffBouncingBallInterface*) {}
-    virtual void BuffBouncingBarMinigameEndedLean() {}
-    virtual void BuffSimonSaysMinigameStarted() {}
-    virtual void BuffSimonSaysMinigameEnded() {}
+    virtual void BuffBouncingBarMinigameStartedLean(const GameBuffBouncingBallInterface* BuffObject) {
+        BouncingBarStartedLean(BuffObject);
+    }
+    virtual void BuffBouncingBarMinigameEndedLean() { BouncingBarEndedLean(); }
+    virtual void BuffSimonSaysMinigameStarted() { SimonSaysStarted(); }
+    virtual void BuffSimonSaysMinigameEnded() { SimonSaysEnded(); }
 
     // Puts every gameplay field into its start-of-match state and makes what the pawn owns.
     void Init();
@@ -717,6 +720,25 @@ public:
     void ClearDefenderAttackList();
     // Frees the three triggers the hit exchange refills on every hit (the pawn's own).
     void DeleteHitTriggers();
+
+    // Mini-game hooks and custom flags
+    // The mini-games tell the pawn when they start and end on it; a computer-controlled pawn (flagged
+    // and with a controller) passes them on to its AI controller, which plays the game for it. Only the
+    // shake-stick games are counted, so the controller stops shaking when the last one ends.
+    void BuffBouncingBarMinigameStarted(const UGameBouncingBarMiniGameInterface* BuffObject);
+    void BuffBouncingBarMinigameEnded();
+    void BuffShakeStickMinigameStarted();
+    void BuffShakeStickMinigameEnded(int bGameWon);
+    // The bodies of the four virtual hooks.
+    void BouncingBarStartedLean(const GameBuffBouncingBallInterface* BuffObject);
+    void BouncingBarEndedLean();
+    void SimonSaysStarted();
+    void SimonSaysEnded();
+    bool IsMiniGameAIControlled() const;
+    // A named flag of the custom-flag manager in the pawn's own flags: any non-zero setting sets it;
+    // a name the manager does not know changes nothing and reads 0.
+    void SetCustomFlag(FName oFlag, int bSetting);
+    int GetCustomFlag(FName oFlag);
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

@@ -95,6 +95,9 @@ int ReadRecord(int32_t& file, T*& object) {
 
 UGameBuffTagPartnerParams::~UGameBuffTagPartnerParams() { DeleteBuffParams(pBuffParamsToApply); }
 UGameBuffBuildUpBuffParams::~UGameBuffBuildUpBuffParams() { DeleteBuffParams(pBuffParamsToApply); }
+UGameBuffMetronomeMiniGameParams::~UGameBuffMetronomeMiniGameParams() {
+    for (int32_t i = 0; i < Stage.Num(); ++i) delete Stage(i);
+}
 
 void DeleteBuffParams(UGameBuffParametersBase* Params) {
     if (Params == nullptr) return;

@@ -21,9 +21,13 @@ protected:
 
     void SetUp() override {
         AnimFSMTest::SetUp();
-        std::string Yaml = "states: [{name: Idle}, {name: Done}]\ntransitions: [";
-        for (const char* Name : kTriggers)
-            Yaml += std::string("{from: None, to: Done, triggers: [{class: UZQ_AnimFSMTrigger, name: ") + Name + "]}, ";
+        std::string Yaml = "machine: {StartingState: Idle}\nstates: [{name: Idle}, {name: Done}]\ntransitions: [";
+        const char* Separator = "";
+        for (const char* Name : kTriggers) {
+            Yaml += std::string(Separator) + "{from: None, to: Done, triggers: [{class: UZQ_AnimFSMTrigger, name: " + Name +
+                    "}]}";
+            Separator = ", ";
+        }
         Yaml += "]\n";
         ASSERT_NE(Load(Yaml), nullptr);
         m_Players = g_GameSettings.m_Current.iNumPlayers;
@@ -52,12 +56,13 @@ protected:
         }
         g_Pawns[0] = g_Pawns[1] = nullptr;
         g_GameSettings.m_Current.iNumPlayers = m_Players;
-        AnimFSMTest::TearDown();
+        // The buffs go first, as with a match's heaps: nothing runs on the wrestlers' way out.
         delete GameActiveBuffManager::m_pInstance;
         delete GameBuffImpactReady::s_pDefaultParams;
         delete GameBuffStunNative::s_pDefaultParams;
         GameActiveBuffManager::ResetStatics();
         ResetBouncingBarWidgets();
+        AnimFSMTest::TearDown();
     }
 
     // Whether the wrestler's machine has been sent the trigger since the last ClearTriggers.

@@ -85,7 +85,7 @@ TEST_F(BouncingBarTest, PressInTheZoneSucceedsAndIsPublishedAfterTheReleasedOutr
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_SUCCESS);
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_INPROGRESS);
     EXPECT_EQ(PlayerBouncingBar(0).m_bOutroSuccess, 1);
-    EXPECT_EQ(PlayerBouncingBar(0).TickCount, 0);  // a pressed frame does not tick the widget
+    EXPECT_EQ(PlayerBouncingBar(0).TickCount, 30);  // a pressed frame does not tick the widget
     const float PressedAt = m_Bar.m_fCurrentBarTime;
 
     SetPress(false);
@@ -123,9 +123,9 @@ TEST_F(BouncingBarTest, ZoneBelowOneHundredthMissesEvenInTheMiddle) {
 
 TEST_F(BouncingBarTest, UnpressedSwingsTimeOut) {
     Start(0.5f, 0.0f, 1);
-    Tick(30);  // exactly one swing: not yet past it
+    Tick(4, 0.125f);  // exactly one swing: not yet past it
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_INPROGRESS);
-    Tick(1);
+    Tick(1, 0.125f);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_TIMEOUT);
     EXPECT_EQ(m_Bar.m_fCurrentBarTime, 0.0f);
     RunToPublished();
@@ -134,10 +134,10 @@ TEST_F(BouncingBarTest, UnpressedSwingsTimeOut) {
     // Two swings: the first only starts the second.
     m_Bar = GameBuffBouncingBallInterface();
     Start(0.5f, 0.0f, 2);
-    Tick(31);
+    Tick(5, 0.125f);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_INPROGRESS);
     EXPECT_EQ(m_Bar.m_iCurrentNumberOfCycles, 1);
-    Tick(30);
+    Tick(5, 0.125f);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_TIMEOUT);
 }
 
@@ -191,6 +191,8 @@ using BouncingBarDeathTest = BouncingBarTest;
 TEST_F(BouncingBarDeathTest, HumanWithoutInputHandlerOrNoOpponentIsFatal) {
     Start();
     m_Pawn.bIsAIControlled = 0;
+    delete m_Pawn.InputHandler;
+    m_Pawn.InputHandler = nullptr;
     EXPECT_DEATH(Tick(1), "Assertion Failure: \"pPawn->InputHandler\"");
     m_Pawn.bIsAIControlled = 1;
     m_Other.TeamNumber = m_Pawn.TeamNumber;

@@ -11,14 +11,6 @@
 #include "game/ZQ_Input/input.h"
 #include "tests/support/EngineFixture.h"
 
-// An input handler whose signals the test sets by index.
-class FakeInputHandler : public UZQ_InputHandler {
-public:
-    int Signal(int index) const override { return index >= 0 && index < INPUT_SIGNAL_COUNT ? Pressed[index] : 0; }
-    using UZQ_InputHandler::Signal;
-    int Pressed[INPUT_SIGNAL_COUNT] = {};
-};
-
 class MiniGamePawnsTest : public EngineKernelTest {
 protected:
     void SetUp() override {
@@ -50,11 +42,15 @@ protected:
         ResetBouncingBarWidgets();
         EngineKernelTest::TearDown();
     }
-    // Makes a wrestler human, with a handler whose signals the test sets.
-    FakeInputHandler* MakeHuman(AGamePawn* Pawn) {
+    // Makes a wrestler human, with a handler on pad 0 whose signals (SignalArray) the test sets.
+    UZQ_InputHandler* MakeHuman(AGamePawn* Pawn) {
         Pawn->bIsAIControlled = 0;
         Pawn->Controller = nullptr;
-        auto* Handler = new FakeInputHandler();
+        delete Pawn->InputHandler;
+        auto* Handler = new UZQ_InputHandler();
+        Handler->SetController(0);
+        Handler->Disable(0);
+        for (int32_t& Signal : Handler->SignalArray) Signal = 0;
         Pawn->InputHandler = Handler;
         return Handler;
     }

@@ -105,8 +105,8 @@ TEST_F(SimonSaysTest, ComputerPressesCountEveryFrameTheyStaySet) {
 }
 
 TEST_F(SimonSaysTest, HumanWhoseButtonNamesTheInputLacksNeverPresses) {
-    FakeInputHandler* Input = MakeHuman(&m_Pawn);
-    for (int& Signal : Input->Pressed) Signal = 1;
+    UZQ_InputHandler* Input = MakeHuman(&m_Pawn);
+    for (int32_t& Signal : Input->SignalArray) Signal = 1;
     m_Game.InitSimonSays(&m_Pawn, GameBuffSimonSaysType_1_Player, 2, 0, false, 3);
     m_Game.GenerateButtons(&m_Pawn, GameBuffSimonSaysGenerateButtons_ALL);
     Tick(3);

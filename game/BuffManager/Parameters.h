@@ -660,8 +660,7 @@ bool BuffRecordFields(V& v, UGameBuffGrabMiniGameParams& R) {
 }
 
 // Calls Fn with a null pointer of the record class of a type code that the file layer reads, and
-// returns its result; returns Otherwise for the invalid code, the mini-game codes (no reader yet) and
-// codes out of range.
+// returns its result; returns Otherwise for the invalid code and codes out of range.
 template <class R, class F>
 R BuffRecordClassOf(int32_t Type, R Otherwise, F&& Fn) {
     switch (Type) {
@@ -687,6 +686,14 @@ R BuffRecordClassOf(int32_t Type, R Otherwise, F&& Fn) {
         case BT_TAG_PARTNER: return Fn(static_cast<UGameBuffTagPartnerParams*>(nullptr));
         case BT_BUILD_UP: return Fn(static_cast<UGameBuffBuildUpBuffParams*>(nullptr));
         case BT_MOD_ATTR: return Fn(static_cast<UGameBuffModifyAttributesParams*>(nullptr));
+        case BT_PIN_GAME: return Fn(static_cast<UGameBuffPinMiniGameParams*>(nullptr));
+        case BT_STUN_GAME: return Fn(static_cast<UGameBuffStunMiniGameParams*>(nullptr));
+        case BT_SUBMISSION_GAME: return Fn(static_cast<UGameBuffSubmissionMiniGameParams*>(nullptr));
+        case BT_CROSSWIRE: return Fn(static_cast<UGameBuffCrosswireMiniGameParams*>(nullptr));
+        case BT_METRONOME_GAME: return Fn(static_cast<UGameBuffMetronomeMiniGameParams*>(nullptr));
+        case BT_BUTTONMASH_GAME: return Fn(static_cast<UGameBuffButtonMashMiniGameParams*>(nullptr));
+        case BT_PIN_COCKY: return Fn(static_cast<UGameBuffCockyPinParams*>(nullptr));
+        case BT_GRAB_GAME: return Fn(static_cast<UGameBuffGrabMiniGameParams*>(nullptr));
         default: return Otherwise;
     }
 }

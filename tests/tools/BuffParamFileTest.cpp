@@ -46,8 +46,12 @@ TEST(BuffParamFile, ReadsARecordsMembersByName) {
 
 TEST(BuffParamFile, RefusesWhatCannotBeWritten) {
     const char* const Cases[][2] = {
-        {"{name: A, type: BT_PIN_GAME}", "no reader"},
-        {"{name: A, type: BT_GRAB_GAME}", "no reader"},
+        {"{name: A, type: BT_PIN_COCKY, PinCount1: {Event: SFX_BELL_SINGLE_01, Sting: BOO}}", "unknown cue part Sting"},
+        {"{name: A, type: BT_PIN_GAME, KickOut: SFX_CHANT_THISISAWESOME_01_LOUDER}", "longer than 31"},
+        {"{name: A, type: BT_BUTTONMASH_GAME, ButtonMashScene_Win: 01234567890123456789012345678901}",
+         "longer than 31"},
+        {"{name: A, type: BT_GRAB_GAME, ShakeStick: {nShakes: 3}}", "unknown buff field nShakes"},
+        {"{name: A, type: BT_METRONOME_GAME, Stage: [{fBarTime: 1.0}]}", "unknown buff field fBarTime"},
         {"{name: A, type: BT_INVALID}", "unknown buff type"},
         {"{name: A, type: OUTGOING}", "unknown buff type"},
         {"{name: A, type: BT_OUTGOING_DAMAGE, Dammage: 1.0}", "unknown buff field Dammage"},
@@ -101,6 +105,85 @@ TEST(BuffParamFile, TheChecksRefuseNamesZeroFactorsAndUnknownStates) {
     }
 }
 
+// The mini-game records in YAML: grouped shake-stick fields, the momentum list, cues by group name.
+TEST(BuffParamFile, ReadsAMiniGameRecordsGroupsListsAndCues) {
+    FParsed P;
+    Parse("{name: P, type: BT_PIN_GAME, Lifetime: 210, ShakeStick: {nShakeCount: 10, n00: 2.5},"
+          " MomentumMods: [{HealthGain: 1}, {ShakeAmountModification: -2}], PinCount2: COUNT02,"
+          " MatchOver: {Event: SFX_BELL_TRIPLE_03, Stinger: BOO}, PinMiniGameWonTrigger: Won}",
+          &P);
+    ASSERT_TRUE(P.Ok) << P.Error;
+    auto* R = static_cast<UGameBuffPinMiniGameParams*>(P.Record);
+    EXPECT_EQ(R->ShakeStick.nShakeCount, 10);
+    EXPECT_EQ(R->ShakeStick.nOpponentPPSPBLimit.n00, 2.5f);
+    EXPECT_EQ(R->MomentumMods[0].HealthGain, 1);
+    EXPECT_EQ(R->MomentumMods[1].ShakeAmountModification, -2);
+    EXPECT_EQ(R->MomentumMods[2].HealthGain, 0);
+    EXPECT_EQ(R->PinCount2.StingerSound, 27);
+    EXPECT_EQ(R->PinCount2.StingerGroupType, 1);
+    EXPECT_EQ(R->MatchOver.EventSound, 2);
+    EXPECT_EQ(R->MatchOver.StingerSound, 39);
+    // Written out, each cue is its group's name.
+    const std::vector<uint8_t> Bytes = BuffRecordBodyBytes(*R);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Bytes[140])), "COUNT02");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Bytes[236])), "SFX_BELL_TRIPLE_03");
+}
+
+// Metronome games the bouncing bar cannot play, and mini-game trigger names the machine lacks.
+TEST(BuffParamFile, TheChecksRefuseUnplayableMetronomesAndUnknownTriggers) {
+    const std::vector<std::string> States = {"Idle"};
+    const std::vector<std::string> Triggers = {"Won", "Lost", "StageDone", "AllDone"};
+    // A metronome of one playable stage, with one stage field changed.
+    const auto Met = [](const std::string& Key, const std::string& Value) {
+        std::vector<std::pair<std::string, std::string>> Stage = {
+            {"fSuccessZoneLength", "[0.2]"},  {"fBarTimeLength", "1.0"},
+            {"iNumberOfCycles", "2"},         {"fSuccessRewardPercentage", "25.0"},
+            {"fBouncingBarSpeedMultiplier", "1.0"}, {"StageCompletedTriggerName", "StageDone"}};
+        std::string Text = "{name: M, type: BT_METRONOME_GAME, MetronomeGameCompletedTriggerName: AllDone, Stage: [{";
+        bool Replaced = false;
+        for (auto& [K, V] : Stage) {
+            if (K == Key) V = Value, Replaced = true;
+            Text += K + ": " + V + ", ";
+        }
+        if (!Replaced && !Key.empty()) Text += Key + ": " + Value + ", ";
+        return Text.substr(0, Text.size() - 2) + "}]}";
+    };
+    struct Case {
+        std::string Record;
+        const char* Expected;  // null: accepted
+    };
+    const Case Cases[] = {
+        {Met("", ""), nullptr},
+        {"{name: M, type: BT_METRONOME_GAME, MetronomeGameCompletedTriggerName: AllDone}", "at least one stage"},
+        {"{name: M, type: BT_METRONOME_GAME, Stage: [{fSuccessZoneLength: [0.2]}]}", "MetronomeGameCompletedTriggerName"},
+        {Met("fSuccessZoneLength", "[]"), "fSuccessZoneLength is empty"},
+        {Met("fBarTimeLength", "0.0"), "fBarTimeLength"},
+        {Met("fWaitToStartTime", "-0.5"), "fWaitToStartTime"},
+        {Met("iNumberOfCycles", "0"), "iNumberOfCycles"},
+        {Met("fSuccessRewardPercentage", "-1.0"), "fSuccessRewardPercentage"},
+        {Met("fBouncingBarSpeedMultiplier", "0.0"), "fBouncingBarSpeedMultiplier"},
+        {Met("StageCompletedTriggerName", "Gone"), "\"Gone\" is no trigger"},
+        {"{name: P, type: BT_PIN_GAME, PinMiniGameWonTrigger: won, PinMinigameLostTrigger: LOST}", nullptr},
+        {"{name: P, type: BT_PIN_GAME, PinRopeBreakTrigger: Rope}", "\"Rope\" is no trigger"},
+        {"{name: G, type: BT_GRAB_GAME, GrabMiniGameLostTrigger: Fell}", "\"Fell\" is no trigger"},
+        // Input signal names are no states.
+        {"{name: S, type: BT_STUN_GAME, InputSignalNames: [StickX]}", nullptr},
+    };
+    for (const Case& C : Cases) {
+        FParsed P;
+        Parse(C.Record, &P);
+        ASSERT_TRUE(P.Ok) << C.Record << ": " << P.Error;
+        std::string Error;
+        const bool Ok = BuffCheckEntries({{"X", P.Record}}, States, &Error, &Triggers);
+        if (C.Expected == nullptr) {
+            EXPECT_TRUE(Ok) << C.Record << ": " << Error;
+        } else {
+            EXPECT_FALSE(Ok) << C.Record;
+            EXPECT_NE(Error.find(C.Expected), std::string::npos) << C.Record << ": " << Error;
+        }
+    }
+}
+
 class BuffSampleTest : public DiscFolderTest {};
 
 TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
@@ -113,7 +196,8 @@ TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
     std::set<int32_t> Kinds;
     for (int32_t i = 0; i < gBuffParams.Num(); ++i) Kinds.insert(gBuffParams.Pairs(i).Value->BuffType);
     EXPECT_EQ(int32_t(Kinds.size()), gBuffParams.Num());
-    EXPECT_EQ(Kinds, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 29}));
+    EXPECT_EQ(Kinds,
+              (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 29}));
     FName Punch("OD_PUNCH");
     auto* OdPunch = static_cast<UGameBuffOutgoingDamageParams*>(FindBuffParam(Punch));
     ASSERT_NE(OdPunch, nullptr);
@@ -122,6 +206,20 @@ TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
     EXPECT_EQ(OdPunch->Lifetime, 300);
     FName Taunt("TAUNT_STD");
     ASSERT_NE(FindBuffParam(Taunt), nullptr);
+    // The pin: 3.5 s, won by a shaken stick only, ending the match with the three-count shown.
+    FName PinName("PIN_STD");
+    auto* Pin = static_cast<UGameBuffPinMiniGameParams*>(FindBuffParam(PinName));
+    ASSERT_NE(Pin, nullptr);
+    EXPECT_EQ(Pin->BuffType, BT_PIN_GAME);
+    EXPECT_EQ(Pin->Lifetime, 210);
+    EXPECT_EQ(Pin->bSuccessEndsMatch, 1);
+    EXPECT_EQ(Pin->bDisplay3Count, 1);
+    EXPECT_GT(Pin->ShakeStick.fThreshhold, 0.0f);
+    EXPECT_GT(Pin->ShakeStick.nShakePPSPBLimit, 0);
+    for (const FGameBuffShakeStickMomentumParams& M : Pin->MomentumMods)
+        EXPECT_GE(Pin->ShakeStick.nShakeCount + M.ShakeAmountModification, 1);
+    EXPECT_EQ(Pin->PinCount1.StingerGroupType, 1);  // the crowd counting along
+    EXPECT_NE(Pin->MatchOver.EventSound, 0);
     UnloadBuffParamInstances();
     // --verify: loaded and written again, the same bytes.
     EXPECT_TRUE(BuffVerifyLoad(Bytes, &Error)) << Error;

@@ -582,9 +582,11 @@ class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> {
 class GameBuffButtonMashMiniGame final : public GameBuffKind<BT_BUTTONMASH_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffGrabMiniGame final : public GameBuffKind<BT_GRAB_GAME> { using GameBuffKind::GameBuffKind; };
 
-// The rope-break rule's allowed distance from the ropes.
+// The rope-break rule's allowed distance from the ropes, and the test whether a wrestler is close
+// enough to a rope line for a rope break to count (1) or not (0).
 class UGamePinRopeBreakInterface {
 public:
     static void InitializeRopeBreak();
+    static int32_t CheckRopeBreak(AGamePawn* Pawn);
     static float s_fAllowableDistanceFromRopes;
 };

@@ -1,6 +1,7 @@
 // The thirty pooled buff kinds. The damage, momentum, stun, impact, tag-team, weapon and taunt kinds
-// have their own behaviour (declared here, built in the files named after their families); the
-// mini-game, counter and trigger kinds are still the buff base with their kind's value.
+// have their own behaviour (declared here, built in the files named after their families), and so have
+// the counter, whip-timer, cocky-pin, cage-shake and submission kinds; the kinds listed last are still
+// the buff base with their kind's value.
 //
 // As in the base, every virtual stays inline and hands its work to a non-virtual function, so callers
 // built with or without run-time type information link.

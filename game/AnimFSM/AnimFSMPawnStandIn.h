@@ -25,6 +25,12 @@ public:
     FVector GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
     // Seconds during which the controller keeps its target (a paired move holds it).
     float TargetOverrideTimer = 0.0f;
+    // Bouncing-bar and button-sequence mini-games: the computer player's bar press, its sequence
+    // press (0 nothing, 1 a correct press, 2 a miss) and the delay before its first sequence press.
+    uint8_t BouncingBarButtonPressed = 0;
+    int32_t SimonSaysButtonPressed = 0;
+    float SimonSaysCounter = 0.0f;
+    float SimonSaysInitialDelay = 0.0f;
 };
 
 // Per player slot: what the HUD and the combat log would hold.

@@ -1,6 +1,7 @@
 // The thirty pooled buff kinds. The damage, momentum, stun, impact, tag-team, weapon and taunt kinds
-// have their own behaviour (declared here, built in the files named after their families); the
-// mini-game, counter and trigger kinds are still the buff base with their kind's value.
+// have their own behaviour (declared here, built in the files named after their families), and so have
+// the counter, whip-timer, cocky-pin, cage-shake and submission kinds; the kinds listed last are still
+// the buff base with their kind's value.
 //
 // As in the base, every virtual stays inline and hands its work to a non-virtual function, so callers
 // built with or without run-time type information link.
@@ -9,6 +10,7 @@
 #include "engine/MathUtil.h"
 #include "game/BuffManager/Buffs/GameActiveBuff.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
+#include "game/BuffManager/Interfaces/GameBuffSimonSaysInterface.h"
 #include "game/BuffManager/Parameters.h"
 
 // A float amount as a whole number, truncated toward zero; beyond the int32 range it saturates and a
@@ -567,18 +569,138 @@ public:
     float m_fBonusDamagePerSecond = 0.0f;
     int32_t m_bGameWon = 0;
     float m_fTimeSinceDamage = 0.0f;
+// Counter, whip timer, cocky pin, cage shake and the submission game.
+
+// Opens a counter volume when the wrestler presses one of its buttons; ends on the first counter-volume
+// hit or the first hit taken.
+class GameBuffReactionCounter final : public GameBuffKind<BT_REACTION_COUNTER> {
+public:
+    using GameBuffKind::GameBuffKind;
+    ~GameBuffReactionCounter() { m_Buttons.Empty(); }
+    int Init(UGameBuffParametersBase& params) override { return InitReactionCounter(params); }
+    void OnRemove() override { RemoveReactionCounter(); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveReactionCounter(Event, Data); }
+
+    int InitReactionCounter(UGameBuffParametersBase& params);
+    void RemoveReactionCounter();
+    void ReceiveReactionCounter(unsigned char Event, void* Data);
+
+    float m_fWidth = 0.0f, m_fLength = 0.0f, m_fHeight = 0.0f;
+    float m_fRotation = 0.0f;
+    float m_fOffsetX = 0.0f, m_fOffsetY = 0.0f, m_fOffsetZ = 0.0f;
+    int32_t m_bUseHitVolumesForCounterVolumes = 0;
+    TArrayNoInit<int32_t> m_Buttons;  // EPlayerButtonType values
+};
+
+// The run after an Irish whip: its end (unless the buff is restarted) sends the trigger that ends the
+// run.
+class GameBuffIrishWhipTimer final : public GameBuffKind<BT_IRISH> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitIrishWhipTimer(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        StartRun();
+    }
+    void OnRemove() override { EndRun(); }
+
+    int InitIrishWhipTimer(UGameBuffParametersBase& params);
+    void StartRun();
+    void EndRun();
+
+    FName m_TriggerName = BuffNameNone();
+};
+
+// A showboating pin: the referee's count one at the start, two and three a set time apart, then the
+// match-over cue and the end.
+class GameBuffCockyPin final : public GameBuffKind<BT_PIN_COCKY> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitCockyPin(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        StartCount();
+    }
+    void Tick(float fDeltaTime) override { TickCount(fDeltaTime); }
+
+    int InitCockyPin(UGameBuffParametersBase& params);
+    void StartCount();
+    void TickCount(float fDeltaTime);
+
+    FGameBuffSoundEvent m_PinCount1, m_PinCount2, m_PinCount3, m_MatchOver;
+    float m_fSecondsBetweenCount = 0.0f;
+    int32_t m_bCalled2CountSound = 0;
+    int32_t m_bCalled3CountSound = 0;
+};
+
+// Shaking the cage: a number of shakes is free, after that each shake may make the cage react.
+class GameBuffCageShake final : public GameBuffKind<BT_CAGE_SHAKE> {
+public:
+    using GameBuffKind::GameBuffKind;
+    int Init(UGameBuffParametersBase& params) override { return InitCageShake(params); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveCageShake(Event, Data); }
+
+    int InitCageShake(UGameBuffParametersBase& params);
+    void ReceiveCageShake(unsigned char Event, void* Data);
+
+    int32_t m_ShakesAllowed = 0;
+    int32_t m_InitialShakesAllowed = 0;
+    float m_ReactChance = 0.0f;  // percent
+    FName m_ChanceSuccessTrigger = BuffNameNone();
+};
+
+// The rope-break timer of a submission hold near the ropes: it counts whole seconds up on the
+// holder's HUD and breaks the hold once its limit has passed.
+class SubmissionRopeBreak {
+public:
+    // The time a hold near the ropes may last.
+    static constexpr float s_fRopeBreakWarningTime = 5.0f;
+
+    SubmissionRopeBreak() { InitSubmissionRopeBreak(s_fRopeBreakWarningTime); }
+    void InitSubmissionRopeBreak(float fTimeLimit);
+    void ResetSubmissionRopeBreak();
+    // Starts (true) or stops the timer from zero; the same value again changes nothing.
+    void ActivateSubmissionRopeBreak(bool bVal);
+    void TickSubmissionRopeBreak(AGamePawn* pPawn, float fDeltaTime);
+
+    float m_fTimeAccumulated = 0.0f;
+    float m_fTimeLimit = 0.0f;
+    bool m_bRopeBreakActive = false;
+};
+
+// The duel of button sequences during a submission hold, started on the wrestler in the hold: the
+// victim escapes by finishing a sequence first or when the holder has missed too often; after a set
+// number of sequences the holder finishes, the victim gives up.
+class GameBuffSubmissionMiniGame final : public GameBuffKind<BT_SUBMISSION_GAME> {
+public:
+    explicit GameBuffSubmissionMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitSubmission(params); }
+    void OnAdd() override { StartSubmission(); }
+    void OnRemove() override { EndSubmission(); }
+    void Tick(float fDeltaTime) override { TickSubmission(fDeltaTime); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveSubmission(Event, Data); }
+
+    int InitSubmission(UGameBuffParametersBase& params);
+    void StartSubmission();
+    void EndSubmission();
+    void TickSubmission(float fDeltaTime);
+    void ReceiveSubmission(unsigned char Event, void* Data);
+
+    static FName s_WonTriggerName, s_LostTriggerName, s_MissedTriggerName, s_RopeBreakTriggerName,
+        s_BreakUpTriggerName, s_SubmissionCancelButton;
+
+    GameBuffSimonSaysInterface m_SimonSays;
+    SubmissionRopeBreak m_oRopeBreak;
+    FGameBuffSoundEvent m_SubSound;
+    int32_t m_iMaxCount = 0;
+    int32_t m_iCount = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------
 // The kinds still without their own behaviour.
-class GameBuffIrishWhipTimer final : public GameBuffKind<BT_IRISH> { using GameBuffKind::GameBuffKind; };
-class GameBuffReactionCounter final : public GameBuffKind<BT_REACTION_COUNTER> { using GameBuffKind::GameBuffKind; };
-class GameBuffSubmissionMiniGame final : public GameBuffKind<BT_SUBMISSION_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffCrosswireMiniGame final : public GameBuffKind<BT_CROSSWIRE> { using GameBuffKind::GameBuffKind; };
-class GameBuffCageShake final : public GameBuffKind<BT_CAGE_SHAKE> { using GameBuffKind::GameBuffKind; };
 class GameBuffSendTrigger final : public GameBuffKind<BT_SEND_TRIGGER> { using GameBuffKind::GameBuffKind; };
 class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> { using GameBuffKind::GameBuffKind; };
-class GameBuffCockyPin final : public GameBuffKind<BT_PIN_COCKY> { using GameBuffKind::GameBuffKind; };
 
 // The rope-break rule's allowed distance from the ropes, and the test whether a wrestler is close
 // enough to a rope line for a rope break to count (1) or not (0).

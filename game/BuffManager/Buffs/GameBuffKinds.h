@@ -569,6 +569,9 @@ public:
     float m_fBonusDamagePerSecond = 0.0f;
     int32_t m_bGameWon = 0;
     float m_fTimeSinceDamage = 0.0f;
+};
+
+// ---------------------------------------------------------------------------------------------------
 // Counter, whip timer, cocky pin, cage shake and the submission game.
 
 // Opens a counter volume when the wrestler presses one of its buttons; ends on the first counter-volume

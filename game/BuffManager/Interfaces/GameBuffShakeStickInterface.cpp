@@ -81,8 +81,8 @@ void GameBuffShakeStickInterface::InitShakeStick(AGamePawn* pPawn, float _fThres
     m_iCurrentShakeCount = m_iCurrentOpponentShakeCount = 0;
     m_bMiniGameComplete = 0;
 
-    MiniGamePawnShakeStickStarted(pPawn);
-    if (m_bIsCompetetive) MiniGamePawnShakeStickStarted(Opponent);
+    pPawn->BuffShakeStickMinigameStarted();
+    if (m_bIsCompetetive) Opponent->BuffShakeStickMinigameStarted();
 
     ShakeStickWidget& Widget = MiniGameShakeStickWidget(pPawn->PlayerNumber);
     if (!_bRenderStickOnly) Widget.Deactivate();
@@ -169,7 +169,7 @@ void GameBuffShakeStickInterface::OnRemoveShakeStick(AGamePawn* pPawn) {
     pPawn->HudData.bMGShakeStickActive = 0;
     pPawn->HudData.bDirty = 1;
     Widget.Deactivate();
-    MiniGamePawnShakeStickEnded(pPawn, m_bMiniGameComplete);
+    pPawn->BuffShakeStickMinigameEnded(m_bMiniGameComplete);
 }
 
 void SendMiniGameTrigger(AGamePawn* Pawn, const FName& Name) {

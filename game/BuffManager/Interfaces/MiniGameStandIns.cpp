@@ -47,10 +47,3 @@ float MiniGameAIShakeStickPosition(const AGameAIController*, const AGamePawn* Pa
     if (Phase == 1) return Amplitude;
     return 0.0f;
 }
-
-void MiniGamePawnShakeStickStarted(AGamePawn* Pawn) { ++g_MiniGameStandIns.ShakeStickGames[Pawn->PlayerNumber & 3]; }
-
-void MiniGamePawnShakeStickEnded(AGamePawn* Pawn, int) {
-    int32_t& Games = g_MiniGameStandIns.ShakeStickGames[Pawn->PlayerNumber & 3];
-    if (Games > 0) --Games;
-}

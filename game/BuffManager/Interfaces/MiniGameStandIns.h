@@ -59,8 +59,6 @@ struct FMiniGameStandIns {
     // The AI controller's stick phase per player slot: 0 pushes the stick one way, 1 the other, any
     // other value leaves it centred (a computer wrestler then never counts a shake).
     int32_t AIShakeStickPosition[4] = {2, 2, 2, 2};
-    // The pawn's count of running stick games, per player slot.
-    int32_t ShakeStickGames[4] = {};
 };
 extern FMiniGameStandIns g_MiniGameStandIns;
 // Back to the start-of-program state.
@@ -80,8 +78,3 @@ GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type);
 // AGameAIController::GetShakeStickPosition for the wrestler the controller plays: -Amplitude,
 // +Amplitude or 0.0 by the controller's stick phase.
 float MiniGameAIShakeStickPosition(const AGameAIController* Controller, const AGamePawn* Pawn, float Amplitude);
-
-// AGamePawn::BuffShakeStickMinigameStarted and BuffShakeStickMinigameEnded: the count of the pawn's
-// running stick games (not below 0).
-void MiniGamePawnShakeStickStarted(AGamePawn* Pawn);
-void MiniGamePawnShakeStickEnded(AGamePawn* Pawn, int bComplete);

@@ -6,6 +6,7 @@
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnMiniGameStandIns.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -183,10 +184,15 @@ TEST_F(ShakeStickTest, AComputerWrestlerShakesByItsControllersStickPhase) {
     m_Wrestler.Controller = nullptr;
 }
 
-TEST_F(ShakeStickTest, RemovalEndsTheWidgetUnlessAStickOnlyGameMeetsAFullHUDOne) {
-    Start(5, 60, 1, 2);
-    EXPECT_EQ(g_MiniGameStandIns.ShakeStickGames[0], 1);
-    EXPECT_EQ(g_MiniGameStandIns.ShakeStickGames[1], 1);
+TEST_F(ShakeStickTest, RemovalEndsTheWidgetAndTheComputersPlayUnlessAStickOnlyGameMeetsAFullHUDOne) {
+    AGameAIController Controllers[2];
+    ResetAIMiniGameCalls();
+    m_Wrestler.Controller = &Controllers[0];
+    m_Opponent.Controller = &Controllers[1];
+    m_Wrestler.bIsAIControlled = m_Opponent.bIsAIControlled = 1;
+    Start(5, 60, 1, 2);  // the computer plays for both
+    EXPECT_EQ(m_Wrestler.AIShakeStickMiniGame, 1);
+    EXPECT_EQ(m_Opponent.AIShakeStickMiniGame, 1);
     EXPECT_EQ(Widget(m_Wrestler).m_RenderType, SSMR_FullHUD);
 
     GameBuffShakeStickInterface StickOnly;
@@ -195,7 +201,7 @@ TEST_F(ShakeStickTest, RemovalEndsTheWidgetUnlessAStickOnlyGameMeetsAFullHUDOne)
     m_Opponent.HudData.bMGShakeStickActive = 1;
     StickOnly.OnRemoveShakeStick(&m_Opponent);
     EXPECT_EQ(m_Opponent.HudData.bMGShakeStickActive, 1);
-    EXPECT_EQ(g_MiniGameStandIns.ShakeStickGames[1], 2);
+    EXPECT_EQ(m_Opponent.AIShakeStickMiniGame, 2);
 
     m_Wrestler.HudData.bMGShakeStickActive = 1;
     m_Wrestler.HudData.bDirty = 0;
@@ -203,7 +209,10 @@ TEST_F(ShakeStickTest, RemovalEndsTheWidgetUnlessAStickOnlyGameMeetsAFullHUDOne)
     EXPECT_EQ(m_Wrestler.HudData.bMGShakeStickActive, 0);
     EXPECT_EQ(m_Wrestler.HudData.bDirty, 1);
     EXPECT_EQ(Widget(m_Wrestler).bActive, 0);
-    EXPECT_EQ(g_MiniGameStandIns.ShakeStickGames[0], 0);
+    EXPECT_EQ(m_Wrestler.AIShakeStickMiniGame, 0);
+    EXPECT_EQ(AIMiniGameCalls(&Controllers[0]).ShakeStickStops, 1);
+    m_Wrestler.Controller = m_Opponent.Controller = nullptr;
+    ResetAIMiniGameCalls();
 }
 
 using ShakeStickDeathTest = ShakeStickTest;

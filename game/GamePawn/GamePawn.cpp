@@ -334,6 +334,8 @@ void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
 
 void AGamePawn::NativeOnAnimEnd(UAnimNodeSequence*) {
     if (bIsAIControlled && Controller != nullptr) GameAIControllerOnAnimEndNotify(Controller);
+    // The pawn's buffs hear of every animation end (a taunt that plays to its end completes on it).
+    RecieveBuffEvent(BuffEvent_ANIM_FINISHED_SENT, nullptr);
     bOverrideOutOfRing = 0;
     AttachingToTurnbuckleWorldPoint = 0;
 }

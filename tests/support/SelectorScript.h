@@ -6,10 +6,10 @@
 #include <string>
 
 // A remote in slot 0 answering the selector once per start frame: "Standard"; wrestler 5, model A,
-// controller "1", AI off; wrestler 9, model B, controller "2", AI on; the first arena. Each answer moves
-// the highlight down `rows` times and presses A. 500 frames after each start, minus, 1 and Z held
-// together (the development shortcut) give the match to pawn 0.
-inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}) {
+// controller "1", AI off; wrestler 9, model B, controller "2", AI on (off when `secondAI` is false); the
+// first arena. Each answer moves the highlight down `rows` times and presses A. 500 frames after each
+// start, minus, 1 and Z held together (the development shortcut) give the match to pawn 0.
+inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}, bool secondAI = true) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     for (const int start : starts) {
@@ -18,7 +18,7 @@ inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}
             s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
             frame += 8;
         };
-        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 1, 0}) {
+        for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, secondAI ? 1 : 0, 0}) {
             for (int i = 0; i < rows; ++i) press("down");
             press("a");
             frame += 6;

@@ -5,6 +5,7 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/GameSettings.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
 namespace {
@@ -59,6 +60,30 @@ TEST_F(FightTriggerTest, UninterruptedHitsWithASpanEqualToTheWindowNeitherHoldNo
 TEST(FightTriggerDeathTest, UninterruptedHitsNeedAWrestler) {
     UGameAnimFSMUninterruptedHitsTrigger Trigger;
     EXPECT_DEATH(Trigger.Tick(0.0f, nullptr), QuotedAssert("pGamePawn", "AnimFSMTriggerClasses"));
+}
+
+// The player-reaction-state trigger reads the state of each pawn it selects: a selected pawn without a
+// machine stops the game, whether the test runs on an event or on the tick.
+TEST(FightTriggerDeathTest, PlayerReactionStateNeedsTheSelectedPawnsMachine) {
+    auto Selecting = [](bool OnEvent) {
+        static AGamePawn Self, Target;
+        Self.TargetPawn = &Target;  // TargetType 1: the machine pawn's target
+        Target.AnimFSM = nullptr;
+        g_Pawns[0] = &Self;
+        g_Pawns[1] = &Target;
+        g_GameSettings.m_Current.iNumPlayers = 2;
+        UZQ_AnimFSMPlayerReactStateTrigger Trigger;
+        Trigger.TargetType = 1;
+        UZQ_AnimFSMTrigger Event;
+        if (OnEvent)
+            Trigger.TrySatisfy(&Event, &Self);
+        else
+            Trigger.Tick(0.0f, &Self);
+    };
+    const std::string Text =
+        QuotedAssert("ptempPawn->AnimFSM && ptempPawn->AnimFSM->GetCurrentState()", "AnimFSMTriggerClasses");
+    EXPECT_DEATH(Selecting(true), Text);
+    EXPECT_DEATH(Selecting(false), Text);
 }
 
 TEST_F(FightTriggerTest, EventsLatchOnlyOnTheirOwnChannel) {

@@ -144,6 +144,19 @@ TEST_F(BuildupTest, PercentageGrowsToItsLimitAndFlagsTakeBitZero) {
     EXPECT_EQ(m_Pawn.DamageMultiplier, 2.0f);
 }
 
+// A build-up buff that lost the record it starts stops the game on its own trigger name; other names
+// pass it by.
+TEST_F(BuildupTest, ItsTriggerWithoutARecordToApplyStops) {
+    auto Double = Outgoing(2.0f, 0.0f, 0.0f);
+    m_Records.push_back(Buildup(50.0f, Double.get()));
+    ASSERT_EQ(Start(m_Records[0].get()), 1);
+    auto* Buff = BuffOf<GameBuffBuildupBuff>(BT_BUILD_UP);
+    ASSERT_NE(Buff, nullptr);
+    Buff->m_pBuffParamsToApply = nullptr;
+    Buff->ProcessBuffTriggerName(FName("SomethingElse"));
+    EXPECT_DEATH(Buff->ProcessBuffTriggerName(FName("BuildUpGo")), "Assertion Failure: \"m_pBuffParamsToApply\"");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Damage over time and attributes.
 

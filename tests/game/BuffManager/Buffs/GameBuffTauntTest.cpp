@@ -194,6 +194,15 @@ TEST_F(TauntTest, CompletedTauntGrantsBonusAndMomentumAnInterruptedOneNothing) {
     EXPECT_EQ(Active(BT_DOT), 0);
 }
 
+// The wrestler's end-of-animation handler is what tells its buffs that the taunt played to its end.
+TEST_F(TauntTest, TheEndOfTheWrestlersAnimationCompletesTheTaunt) {
+    Start(m_Taunt.get());
+    m_Pawn.NativeOnAnimEnd(nullptr);
+    EXPECT_EQ(Active(BT_TAUNT), 0);
+    EXPECT_EQ(m_Pawn.Momentum, 50.0f);
+    EXPECT_FLOAT_EQ(m_Pawn.DamageMultiplier, 1.2f);
+}
+
 TEST_F(TauntTest, BonusThatCannotStartStillGrantsMomentum) {
     m_Manager->EnableBuffType(BT_OUTGOING_DAMAGE, 0, &m_Pawn);
     Start(m_Taunt.get());

@@ -1,0 +1,98 @@
+// A singles match on the sample disc run frame by frame in the test process, both wrestlers human and
+// off the AI: wrestler 5 (costume A) on the first remote, with its nunchuk, against wrestler 9 (costume
+// B) on the second, which nobody plugs in. A test plays the first remote's buttons by match frame and
+// looks at the pawns between frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/NGC/NGC_Main.h"
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimWadLoad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/Object.h"
+#include "game/StateMgrs/LevelFlow.h"
+#include "game/UnMiniCore/UnFName.h"
+#include "platform/pad/controllers.h"
+#include "platform/wpad/wpad.h"
+#include "tests/game/MatchHeapBlocks.h"
+#include "tests/game/StateMgrs/FlowFixture.h"
+
+class PadMatchTest : public FlowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+        s_qorlib_config config;
+        QorlibDefaultConfig(&config);
+        config.maxchannel = 1024;
+        QorlibWarmReset(VIDEO_MODE_640x480, &config);
+        {
+            SortSpooledTemplates sorter;
+            sorter.Sort(SpooledTemplates);
+        }
+        FileChangeDirectory("DATA");
+        AnimScriptStaticInit();
+        FName::bExternalMemory = 0;
+        GamePawnStaticInit();
+        g_GameSettings.SetDefault();
+        UGameMatchManager::Singleton()->ResetMatchRules();
+        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+        auto& s = g_GameSettings.m_Current;
+        s.iNumPlayers = 2;
+        s.selectedArena = 1;
+        s.selectedCharacter[0] = 5;
+        s.selectedCharacter[1] = 9;
+        s.selectedCharacterModel[0] = 0;
+        s.selectedCharacterModel[1] = 1;
+        for (int slot = 0; slot < 2; ++slot) {
+            s.playerIsAI[slot] = 0;
+            s.controllerMap[slot] = slot;
+        }
+    }
+    void TearDown() override {
+        *ControllerHostGetRemote(0) = ControllerHostRemote();
+        FlowTest::TearDown();
+    }
+
+    // Runs the match flow until `matchFrames` frames of the match have run, then ends the match and runs
+    // the flow to its end. Before each match frame `each` gets the frame's number (0 for the first) and
+    // the first remote, plugged in with its nunchuk from the first match frame.
+    void RunMatch(int matchFrames, const std::function<void(int, ControllerHostRemote&)>& each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
+        int frame = 0;
+        for (int i = 0; i < matchFrames + 600; ++i) {
+            if (m_State.Get(1) == eLevelFlow_Match && frame <= matchFrames) {
+                ControllerHostRemote& Remote = *ControllerHostGetRemote(0);
+                if (frame == 0) {
+                    Remote = ControllerHostRemote();
+                    Remote.connected = true;
+                    Remote.devType = WPAD_DEV_NUNCHUK;
+                }
+                if (frame == matchFrames)
+                    m_Flow.SetGameOver(0);
+                else
+                    each(frame, Remote);
+                ++frame;
+            }
+            const bool done = m_Flow.run(m_State, 1);
+            EventWait(1);
+            if (done) break;
+        }
+        EXPECT_EQ(frame, matchFrames + 1) << "the match ran fewer frames than asked";
+    }
+
+    // The name of a pawn's current machine state ("" without one).
+    static std::string StateOf(const AGamePawn* Pawn) {
+        if (Pawn == nullptr || Pawn->AnimFSM == nullptr || Pawn->AnimFSM->CurrentState == nullptr) return "";
+        const char* Name = Pawn->AnimFSM->CurrentState->InternalName.GetName();
+        return Name ? Name : "";
+    }
+
+    LevelFlow m_Flow;
+    State m_State;
+};

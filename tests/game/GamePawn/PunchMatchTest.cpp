@@ -1,0 +1,97 @@
+// End to end: the punch of the pad in a running singles match. In the test process, a press of PUNCH
+// on the first remote takes wrestler 1 into "Punch", whose script opens the right hand's hit volume for
+// its window and stands him again at its end; wrestler 2, out of reach where the match placed him, is
+// left as he was. As a torvane process, a match with that punch plays the same way every run.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/GamePawn/GamePawnCollision.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(PadMatchTest, APunchFromThePadOpensTheRightHandForItsWindowAndStandsAgain) {
+    const long Row = PawnGetCollisionIndex(FName("RightHand"));
+    ASSERT_GE(Row, 0);
+    const uint32_t RightHand = PawnCollisionTable[Row].groupId;
+    std::vector<std::string> States;  // wrestler 1's states, in the order entered
+    std::vector<int> Open;            // the frames of the punch with the right hand's volume open
+    int PunchStart = -1;
+    int Health = -1, HealthTotal = -1, Stun = -1, Taken = -1;
+    RunMatch(200, [&](int Frame, ControllerHostRemote& Remote) {
+        if (Frame == 30) Remote.buttons = WPAD_BUTTON_A;
+        if (Frame == 34) Remote.buttons = 0;
+        AGamePawn* Puncher = g_Pawns[0];
+        AGamePawn* Other = g_Pawns[1];
+        ASSERT_NE(Puncher, nullptr);
+        ASSERT_NE(Other, nullptr);
+        const std::string Now = StateOf(Puncher);
+        if (States.empty() || States.back() != Now) {
+            States.push_back(Now);
+            if (Now == "Punch") PunchStart = Frame;
+        }
+        if (Puncher->ActiveCollisionVolumeMask & RightHand) Open.push_back(Frame - PunchStart);
+        Health = Other->GetHealth(0);
+        HealthTotal = Other->GetHealthTotal(0);
+        Stun = Other->CurrentStunDamage;
+        Taken = Other->StatTracker ? Other->StatTracker->m_nRegularHitsTaken : -1;
+    });
+    EXPECT_EQ(States, (std::vector<std::string>{"Idle", "Punch", "Idle"}));
+    // The press counts after the human's few frames of delay.
+    EXPECT_GT(PunchStart, 30);
+    EXPECT_LT(PunchStart, 40);
+    // One stretch of the script's frames 8 to 16, counted from the start of its time line.
+    ASSERT_FALSE(Open.empty());
+    EXPECT_EQ(Open.back() - Open.front() + 1, int(Open.size()));
+    EXPECT_EQ(Open.size(), 8u);
+    EXPECT_GE(Open.front(), 8);
+    EXPECT_EQ(Health, HealthTotal);
+    EXPECT_EQ(Stun, 0);
+    EXPECT_EQ(Taken, 0);
+}
+
+// The selector with both wrestlers human, then punches of the first remote (with its nunchuk) while the
+// match runs, until the development shortcut at frame 600 ends it. Lines in frame order.
+std::string PunchRunScript() {
+    std::istringstream Selector(SelectorMatchScript({100}, false));
+    std::vector<std::pair<int, std::string>> Lines;
+    for (std::string Line; std::getline(Selector, Line);) Lines.emplace_back(std::atoi(Line.c_str()), Line);
+    Lines.emplace_back(380, "380 remote 0 connect nunchuk");
+    for (int Frame = 400; Frame < 590; Frame += 20) {
+        Lines.emplace_back(Frame, std::to_string(Frame) + " remote 0 hold a");
+        Lines.emplace_back(Frame + 3, std::to_string(Frame + 3) + " remote 0 hold");
+    }
+    std::stable_sort(Lines.begin(), Lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string Script;
+    for (const auto& Line : Lines) Script += Line.second + "\n";
+    return Script;
+}
+
+TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
+    char Pattern[] = "/tmp/torvane-punch-XXXXXX";
+    ASSERT_NE(mkdtemp(Pattern), nullptr);
+    const fs::path Dir = Pattern;
+    std::ofstream(Dir / "punch.txt") << PunchRunScript();
+    const std::string Command = std::string(TORVANE_BIN) + " --frames 700 --input " + (Dir / "punch.txt").string();
+    const ProgramRun First = RunCommand(Command);
+    const ProgramRun Second = RunCommand(Command);
+    fs::remove_all(Dir);
+    ASSERT_EQ(First.status, 0) << First.out;
+    EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
+    EXPECT_EQ(First.out.find("Switched to AI Control"), std::string::npos);
+    EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+    EXPECT_EQ(Second.out, First.out);
+}
+
+}  // namespace

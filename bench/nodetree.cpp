@@ -21,6 +21,7 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/State.h"
 #include "platform/dvd/dvd.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -35,21 +36,7 @@ struct Match {
 Match& RunningMatch() {
     static Match m;
     if (m.Ready) return m;
-    if (!DVDHostSetRoot(TORVANE_DEFAULT_DISC)) std::abort();
-    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
-    s_qorlib_config config;
-    QorlibDefaultConfig(&config);
-    config.maxchannel = 1024;
-    QorlibWarmReset(VIDEO_MODE_640x480, &config);
-    {
-        SortSpooledTemplates sorter;
-        sorter.Sort(SpooledTemplates);
-    }
-    FileChangeDirectory("DATA");
-    AnimScriptStaticInit();
-    FName::bExternalMemory = 0;
-    GamePawnStaticInit();
-    g_GameSettings.SetDefault();
+    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
     UGameMatchManager::Singleton()->ResetMatchRules();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
     auto& s = g_GameSettings.m_Current;

@@ -32,6 +32,7 @@
 #include "platform/host/InputScript.h"
 #include "platform/pad/controllers.h"
 #include "tests/game/MatchHeapBlocks.h"
+#include "tests/support/GameBoot.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -76,22 +77,7 @@ bool AimTaskRunning() {
 class WalkPunchMatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The engine and the game's names brought up as the program brings them up.
-        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
-        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
-        s_qorlib_config config;
-        QorlibDefaultConfig(&config);
-        config.maxchannel = 1024;
-        QorlibWarmReset(VIDEO_MODE_640x480, &config);
-        {
-            SortSpooledTemplates sorter;
-            sorter.Sort(SpooledTemplates);
-        }
-        FileChangeDirectory("DATA");
-        AnimScriptStaticInit();
-        FName::bExternalMemory = 0;
-        GamePawnStaticInit();
-        g_GameSettings.SetDefault();
+        ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
         std::string error;
         ASSERT_TRUE(m_Script.Parse(WalkPunchScript(), &error)) << error;
         m_Script.Install();

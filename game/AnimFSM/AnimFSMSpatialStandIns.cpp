@@ -17,11 +17,7 @@ FMatrix AnimFSMModelBoneMatrix(AGamePawn* Pawn, const FName& Bone) {
     for (const BoneID2Game_t& Row : BoneID2GameMap) {
         if (!(Row.name == Bone) || Row.boneId < 0) continue;
         if (HModelGetBoneId(uint32_t(Row.boneId)) >= uint32_t(Model->hmatrix->numBones)) return M;
-        static_cast<s_Matrix4&>(M) = *HModelGetBoneMatrix(Model, uint32_t(Row.boneId));
-        // Engine metres to game units.
-        M.element[3] *= 100.0f;
-        M.element[7] *= 100.0f;
-        M.element[11] *= 100.0f;
+        Pawn->Mesh->GetBoneMatrix(Row.name, &M);
         return M;
     }
     return M;

@@ -1,6 +1,6 @@
-// What the spatial triggers ask of layers that do not answer yet: the bone queries of a pawn's
-// skeletal mesh (the world matrix of a named bone, its translation in game units) until the mesh
-// component answers them, and whether a weapon is held, until weapons are handled.
+// What the spatial triggers ask of a pawn's bones (the world matrix of a named bone, its translation in
+// game units, answered by the pawn's skeletal mesh component, or by the pawn's placement when it has no
+// model), and whether a weapon is held, until weapons are handled.
 #pragma once
 
 #include "game/UnMiniCore/UnFName.h"

@@ -183,7 +183,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
             }
         }
         Pawn->TicksInCurrentAnim += 1.0f;
-        PawnUpdateSkelPose(Pawn, GameDeltaTime);
+        if (Pawn->Mesh != nullptr) Pawn->Mesh->UpdateSkelPose(GameDeltaTime, 1);
         Pawn->performPhysics(GameDeltaTime);
         g_CollisionPawns[g_CollisionPawnCount++] = Pawn;
     }

@@ -19,8 +19,6 @@ void GameAIControllerTick(AGameAIController*, float) {}
 void GameAIControllerReset(AGameAIController*) {}
 void GameAIControllerOnAnimEndNotify(AGameAIController*) {}
 
-void PawnUpdateSkelPose(AGamePawn*, float) {}
-
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
 

@@ -1,5 +1,5 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind, the AI controller's hooks, the skeleton pose and buffs.
+// in one place: the pad's controller kind, the AI controller's hooks and buffs.
 // Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
@@ -33,9 +33,6 @@ AGameAIController* GameAIControllerCreate(AGamePawn* Pawn);
 void GameAIControllerTick(AGameAIController* Controller, float DeltaSeconds);
 void GameAIControllerReset(AGameAIController* Controller);
 void GameAIControllerOnAnimEndNotify(AGameAIController* Controller);
-
-// The skeleton pose.
-void PawnUpdateSkelPose(AGamePawn* Pawn, float DeltaSeconds);
 
 // Buffs.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);

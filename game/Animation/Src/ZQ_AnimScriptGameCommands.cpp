@@ -1,5 +1,6 @@
 // The game's script commands: the game factory and the hand-written commands of this unit.
 #include "game/Animation/Src/ZQ_AnimScriptGameCommands.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 
 #include <cmath>
 
@@ -32,7 +33,9 @@ void ZQ_AnimScriptCmd_SetAttackerVelocityXYScaled::Run(UZQ_AnimNodeScriptPlayer*
     attacker->ZQ_Velocity.z = z;
 }
 
-FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName&) {
+FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName& bone) {
+    if (mesh && mesh->HModel) return mesh->GetBoneLocation(bone);
+    // A pawn without a model stands for its bones at its location.
     if (mesh && mesh->Owner) return mesh->Owner->Location;
     return FVector(0.0f, 0.0f, 0.0f);
 }

@@ -1,0 +1,32 @@
+// The engine and the game's names brought up on a disc as the torvane program brings them up, for the
+// match runs in the test process and the benchmarks that play a match.
+#pragma once
+
+#include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Main.h"
+#include "game/AnimWadLoad.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/GameSettings.h"
+#include "game/QorLib.h"
+#include "platform/dvd/dvd.h"
+
+// False when the disc folder cannot be read.
+inline bool BootGameOnDisc(const char* disc) {
+    if (!DVDHostSetRoot(disc)) return false;
+    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+    s_qorlib_config config;
+    QorlibDefaultConfig(&config);
+    config.maxchannel = 1024;
+    QorlibWarmReset(VIDEO_MODE_640x480, &config);
+    {
+        SortSpooledTemplates sorter;
+        sorter.Sort(SpooledTemplates);
+    }
+    FileChangeDirectory("DATA");
+    AnimScriptStaticInit();
+    FName::bExternalMemory = 0;
+    GamePawnStaticInit();
+    g_GameSettings.SetDefault();
+    return true;
+}

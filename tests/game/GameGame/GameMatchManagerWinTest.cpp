@@ -3,6 +3,7 @@
 // control commands that play a part in it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,17 @@ protected:
     AGamePawn& Pawn(int i) { return m_Rigs[size_t(i)]->pawn; }
     // Pawn `attacker` has just hit pawn `victim`.
     void Hit(int attacker, int victim) { Pawn(victim).ReactInfo.Attacker = &Pawn(attacker); }
+    // Wrestler i stands on the ring's platform (inside its volume, at its height) or on the floor outside.
+    void InRing(int i, bool In) {
+        Pawn(i).InsideVolumes.InsideVolumeTypeArray[13] = In ? 1 : 0;
+        Pawn(i).Location.y = In ? 120.0f : 0.0f;
+    }
+    // Body part `Part` of wrestler i at `Current` of 100.
+    void Health(int i, unsigned char Part, int Current) {
+        FGameHealthPart* H = Pawn(i).GetBodyPart(Part);
+        H->total = 100;
+        H->Current = Current;
+    }
     void AI(int i) {
         Pawn(i).bIsAIControlled = 1;
         Pawn(i).Controller = &m_Controller;
@@ -99,13 +111,64 @@ TEST_F(MatchWinTest, APinOutsideTheRingWithoutFallsAnywhereIsRefusedAfterItsCue)
     Match(EMatchType_Standard, 2);
     M->SetMatchRule(EMatchRule_FallsCountAnywhere, 0);
     Hit(0, 1);
-    Pawn(1).bOutOfRing = 1;
+    InRing(1, false);
+    Pawn(1).bOutOfRing = 0;  // the ring query decides, not the count-out flag
     ReportCapture Report;
     EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Pin), 0);
     EXPECT_EQ(Report.Text(), Unknown("SFX_UI_MatchEnd") + "_+_+_+_ UGameMatchManager::AttemptKillPin\n");
     EXPECT_EQ(Pawn(1).bDead, 0);
     EXPECT_EQ(M->MatchWinner, nullptr);
 }
+
+TEST_F(MatchWinTest, APinOnTheRingsPlatformIsAcceptedForTheAttacker) {
+    Match(EMatchType_Standard, 2);
+    M->SetMatchRule(EMatchRule_FallsCountAnywhere, 0);
+    Hit(0, 1);
+    InRing(1, true);
+    Pawn(1).bOutOfRing = 1;  // the ring query decides, not the count-out flag
+    ReportCapture Report;
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Pin), 1);
+    EXPECT_EQ(Report.Text().rfind(Unknown("SFX_UI_MatchEnd") + "_+_+_+_ UGameMatchManager::AttemptKillPin\n" +
+                                      Unknown("PLAY_WINTYPEPIN"),
+                                  0),
+              0u)
+        << Report.Text();
+    EXPECT_EQ(Pawn(1).bDead, 1);
+    EXPECT_EQ(M->MatchWinner, &Pawn(0));
+    EXPECT_EQ(M->WinType, EMatchWinTypes_Pin);
+}
+
+// A submission needs a body part of the loser in the lowest band of its damage status (5 % or less).
+struct SubmissionCase {
+    const char* Name;
+    unsigned char Part;
+    int Current;
+    int Result;
+};
+class Submission : public MatchWinTest, public testing::WithParamInterface<SubmissionCase> {};
+
+TEST_P(Submission, OnlyABodyPartInTheLowestBandEndsTheMatch) {
+    Match(EMatchType_Standard, 2);
+    Hit(0, 1);
+    for (unsigned char Part = 0; Part < 4; ++Part) Health(1, Part, 100);
+    Health(1, GetParam().Part, GetParam().Current);
+    ReportCapture Report;
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Submission), GetParam().Result) << GetParam().Name;
+    EXPECT_EQ(Pawn(1).bDead, GetParam().Result) << GetParam().Name;
+    EXPECT_EQ(M->MatchWinner, GetParam().Result ? &Pawn(0) : nullptr) << GetParam().Name;
+    EXPECT_EQ(Report.Text().find(Unknown("PLAY_WINTYPESUBMISSION")) != std::string::npos, GetParam().Result == 1)
+        << GetParam().Name;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, Submission,
+                         testing::Values(SubmissionCase{"legs at 5 %", 3, 5, 1}, SubmissionCase{"head empty", 1, 0, 1},
+                                         SubmissionCase{"arms at 6 %, a gap between bands", 2, 6, 0},
+                                         SubmissionCase{"body at 20 %", 0, 20, 0}),
+                         [](const testing::TestParamInfo<SubmissionCase>& Info) {
+                             std::string Name;
+                             for (const char* c = Info.param.Name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) Name += *c;
+                             return Name;
+                         });
 
 TEST_F(MatchWinTest, AKnockoutInStandardSinglesEndsTheMatchAndStartsTheVictory) {
     Match(EMatchType_Standard, 2);
@@ -180,6 +243,25 @@ TEST_F(MatchWinTest, AFreeForAllLeftToTheComputerEndsAfterTheDelayWithoutABanner
     EXPECT_EQ(g_Marquee.bPlaying, 0);
     EXPECT_EQ(PauseMenu.m_PauseEnabled, 1);
     EXPECT_EQ(g_LevelFlow.m_bGameOver, 1) << "\"MatchEnd\" reached the winner";
+}
+
+TEST_F(MatchWinTest, AnEliminationThatLeavesTheMatchOpenTurnsHisHuntersToTheNearestOpponent) {
+    Match(EMatchType_FatalFourWay, 4);
+    M->SetMatchRule(EMatchRule_Elimination, 1);
+    for (int i = 0; i < 4; ++i) Pawn(i).bTargetable = 1;
+    Pawn(0).Location = FVector(0.0f, 0.0f, 0.0f);
+    Pawn(2).Location = FVector(100.0f, 0.0f, 0.0f);
+    Pawn(3).Location = FVector(500.0f, 0.0f, 0.0f);
+    Pawn(0).TargetPawn = &Pawn(1);
+    Pawn(3).TargetPawn = &Pawn(1);
+    Pawn(2).TargetPawn = &Pawn(0);
+    Hit(0, 1);
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Knockout), 0);
+    EXPECT_EQ(M->MatchWinner, nullptr);
+    EXPECT_EQ(Pawn(1).bTargetable, 0);
+    EXPECT_EQ(Pawn(0).BestTarget.TargetPawn, &Pawn(2));
+    EXPECT_EQ(Pawn(3).BestTarget.TargetPawn, &Pawn(2));
+    EXPECT_EQ(Pawn(2).BestTarget.TargetPawn, nullptr) << "not hunting the eliminated one";
 }
 
 TEST_F(MatchWinTest, TheScriptEndOfADisqualifiedWrestlerLeavesTheWinnerUnset) {
@@ -264,6 +346,8 @@ TEST_F(MatchWinTest, TheIllegalManCountTakesTheNewestOffAndHeRejoinsThatFrame) {
     Pawn(0).TeamNumber = Pawn(1).TeamNumber = 1;
     Pawn(2).TeamNumber = Pawn(3).TeamNumber = 2;
     Pawn(1).TagStatus = Pawn(3).TagStatus = 1;
+    InRing(1, true);
+    InRing(3, true);
     PawnMatchChecks(&Pawn(1), 0.0f);
     M->TickUpdate(1.0f);
     PawnMatchChecks(&Pawn(3), 0.0f);

@@ -158,7 +158,7 @@ int UGameAnimFSMDeathTypeTrigger::Tick(float, APawn* pPawn) {
     for (int32_t i = 0; i < ListOfDeathTypesNum; ++i) {
         const FtDeathTypes& Entry = ListOfDeathTypes[i];
         if (Entry.DeathTypeRelationships == 0) ++Ands;
-        AGamePawn* Other = MatchOpponentFromTargetEnum(Pawn, Entry.PawnTargetType);
+        AGamePawn* Other = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(Entry.PawnTargetType));
         if (!Other || Other->DeathType != Entry.DeathType) continue;
         if (Entry.DeathTypeRelationships == 1) bSatisfied[P] = 1;
         if (Entry.DeathTypeRelationships == 0) ++AndsPassed;

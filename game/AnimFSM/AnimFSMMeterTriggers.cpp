@@ -13,10 +13,9 @@ namespace {
 
 const char* const FILE_NAME = "AnimFSMMeterTriggers";
 
-// The percentage of a body part's health left (0 body, 1 head, 2 arms, 3 legs); 0 without a total.
-float HealthPercentage(const AGamePawn* Pawn, uint8_t Part) {
-    const FGameHealthPart& H = Part == 1 ? Pawn->m_Head : Part == 2 ? Pawn->m_Arms : Part == 3 ? Pawn->m_Legs : Pawn->m_Body;
-    return H.total > 0 ? float(H.Current) * 100.0f / float(H.total) : 0.0f;
+// The finisher meter stands exactly at its maximum.
+bool FinisherMeterFull(const AGamePawn* Pawn) {
+    return Pawn->StatTracker && Pawn->StatTracker->GetFinisherLevel() == Pawn->StatTracker->MaxFinisherLevel;
 }
 
 int32_t MomentumBonus(const AGamePawn* Pawn, uint8_t State) { return State < 5 ? Pawn->HealthTriggerMomentumBonus[State] : 0; }
@@ -29,9 +28,9 @@ int UZQ_AnimFSMHealthTypeTrigger::Tick(float, APawn* pPawn) {
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     if (!Pawn) return 0;
     if (CheckTarget == 0) {
-        if (HealthPercentage(Pawn, Bodypart) <= float(HealthPercent)) bSatisfied[P] = 1;
+        if (float(Pawn->GetHealthPercentage(Bodypart)) <= float(HealthPercent)) bSatisfied[P] = 1;
     } else if (CheckTarget == 1) {
-        if (Pawn->TargetPawn && HealthPercentage(Pawn->TargetPawn, Bodypart) <= float(HealthPercent)) bSatisfied[P] = 1;
+        if (Pawn->TargetPawn && float(Pawn->TargetPawn->GetHealthPercentage(Bodypart)) <= float(HealthPercent)) bSatisfied[P] = 1;
     }
     return bSatisfied[P];
 }
@@ -43,10 +42,10 @@ int UGameAnimFSMHealthMomentumTrigger::Tick(float, APawn* pPawn) {
     if (!Pawn) return 0;
     float Sum;
     if (CheckTarget == 0) {
-        Sum = HealthPercentage(Pawn, Bodypart) + float(MomentumBonus(Pawn, Pawn->CurrentMomentumState));
+        Sum = float(Pawn->GetHealthPercentage(Bodypart)) + float(MomentumBonus(Pawn, Pawn->CurrentMomentumState));
     } else {
         if (!Pawn->TargetPawn) return 0;
-        Sum = HealthPercentage(Pawn->TargetPawn, Bodypart) +
+        Sum = float(Pawn->TargetPawn->GetHealthPercentage(Bodypart)) +
               float(MomentumBonus(Pawn->TargetPawn, Pawn->CurrentMomentumState));
     }
     if (Sum > float(HealthPercent)) bSatisfied[P] = 1;
@@ -86,14 +85,14 @@ int UGameAnimFSMImpactReadyTrigger::Tick(float, APawn* pPawn) {
     AGamePawn* pGamePawn = Cast<AGamePawn>(pPawn);
     QOR_ASSERT(pGamePawn, "pGamePawn", FILE_NAME, __LINE__);
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
-    bSatisfied[P] = MatchPawnImpactReady(pGamePawn) ? 1 : 0;
+    bSatisfied[P] = FinisherMeterFull(pGamePawn) ? 1 : 0;
     return bSatisfied[P];
 }
 
 int UZQ_AnimFSMImpactActiveTrigger::Tick(float, APawn* pPawn) {
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
     AGamePawn* Pawn = Cast<AGamePawn>(pPawn);
-    bSatisfied[P] = Pawn && MatchPawnImpactReady(Pawn) ? 1 : 0;
+    bSatisfied[P] = Pawn && FinisherMeterFull(Pawn) ? 1 : 0;
     return bSatisfied[P];
 }
 

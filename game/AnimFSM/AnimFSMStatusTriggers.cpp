@@ -97,7 +97,7 @@ int UGameAnimFSMClassTypeTrigger::Tick(float, APawn* pPawn) {
     if (!g_Pawns[0] || !Pawn) return 0;
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
     if (!g_Pawns[P] || g_Pawns[P]->CTA_GetClassType() != YourClassType) return 0;
-    AGamePawn* Other = MatchOpponentFromTargetEnum(Pawn, TargetType);
+    AGamePawn* Other = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(TargetType));
     if (!Other) return 0;
     for (int32_t i = 0; i < TheirClassTypeNum; ++i)
         if (Other->CTA_GetClassType() == TheirClassType[i]) return 1;
@@ -109,7 +109,7 @@ int UGameAnimFSMCustomFlagTrigger::Tick(float, APawn* pPawn) {
     for (int32_t i = 0; i < 4 && i < g_GameSettings.m_Current.iNumPlayers; ++i) Occupied |= g_Pawns[i] != nullptr;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     if (!Occupied || !Pawn) return 0;
-    AGamePawn* Other = MatchOpponentFromTargetEnum(Pawn, Target_Type);
+    AGamePawn* Other = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(Target_Type));
     if (!Other) return 0;
     return GameCustomFlagManager::Singleton()->GetFlag(Other->StateCustomFlags, Flag_To_Check) == Is_Flag_Set;
 }

@@ -356,7 +356,7 @@ int32_t MatchPlayerCount() {
     return n < 0 ? 0 : n > MAX_NUM_PLAYERS ? MAX_NUM_PLAYERS : n;
 }
 
-AGamePawn* Opponent(AGamePawn* Pawn, int Selector) { return MatchOpponentFromTargetEnum(Pawn, Selector); }
+AGamePawn* Opponent(AGamePawn* Pawn, int Selector) { return Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(Selector)); }
 
 void SetPawnCustomFlag(AGamePawn* Pawn, FName Flag) {
     GameCustomFlagManager::Singleton()->SetFlag(Pawn->StateCustomFlags, Flag, 1);
@@ -390,7 +390,7 @@ bool OnApron(AGamePawn* Pawn) {
 
 // A tagged-out partner inside the ring, the cooldown aside.
 bool TaggedOutInRing(AGamePawn* Pawn) {
-    return Pawn->TagStatus == 1 && !OnApron(Pawn) && !MatchPawnIsOutOfRing(Pawn);
+    return Pawn->TagStatus == 1 && !OnApron(Pawn) && !Pawn->IsPawnOutOfRing();
 }
 
 // One of the two warning messages on the pawn's HUD; a symbol the table does not hold is reported
@@ -447,7 +447,7 @@ int UGameMatchManager::AttemptKill(AGamePawn* pPawn, EMatchWinTypes InDeathType)
         case EMatchWinTypes_Pin:
             DEBUG_PRINT("_+_+_+_ UGameMatchManager::AttemptKillPin\n");
             if (!IsMatchRuleOn(EMatchRule_Pins)) return 0;
-            if (!IsMatchRuleOn(EMatchRule_FallsCountAnywhere) && MatchPawnIsOutOfRing(pPawn)) return 0;
+            if (!IsMatchRuleOn(EMatchRule_FallsCountAnywhere) && pPawn->IsPawnOutOfRing()) return 0;
             Winner = Opponent(pPawn, 5);
             ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypePin, Winner);
             SendPinSucceeded(pPawn);
@@ -458,7 +458,7 @@ int UGameMatchManager::AttemptKill(AGamePawn* pPawn, EMatchWinTypes InDeathType)
             if (!IsMatchRuleOn(EMatchRule_Submissions)) return 0;
             bool bAnyPart = false;
             for (int Part = 0; Part < 4; ++Part) {
-                if (MatchPawnBodyPartDamageStatus(pPawn, Part) != 4) continue;
+                if (pPawn->GetBodyPartDamageStatus(*pPawn->GetBodyPart(uint8_t(Part))) != 4) continue;
                 bAnyPart = true;
                 Winner = Opponent(pPawn, 5);
                 ZQ_UtilitySendZQ_AnimScriptEvent(Play_WinTypeSubmission, Winner);
@@ -520,7 +520,7 @@ int UGameMatchManager::AttemptKill(AGamePawn* pPawn, EMatchWinTypes InDeathType)
                 for (int32_t i = 0; i < MatchPlayerCount(); ++i) {
                     AGamePawn* Other = g_Pawns[i];
                     if (Other && Other->TargetPawn == pPawn && !Other->bDead && !Other->IsPuppetLinked())
-                        MatchPawnTargetClosestPawn(Other);
+                        Other->TargetClosestPawn();
                 }
                 return 0;
             }

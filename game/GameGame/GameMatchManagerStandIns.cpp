@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 
 InGameHUD HUD;
@@ -73,25 +72,5 @@ GameSpecialCamera* GameSpecialCameraStandIn() {
 void LevelMgrBeginSpecialMove(AGamePawn*, const FName&) {}
 void LevelMgrEndSpecialMoveCheck(AGamePawn*) {}
 
-bool MatchPawnIsOutOfRing(AGamePawn* pawn) { return pawn->bOutOfRing != 0; }
-int MatchPawnBodyPartDamageStatus(AGamePawn*, int) { return 0; }
-void MatchPawnTargetClosestPawn(AGamePawn*) {}
-
-bool MatchPawnImpactReady(AGamePawn*) { return false; }
 int MatchWeaponType(const AGamePawn*) { return 0; }
 bool MatchAINamedTriggerActive(const FName&, int) { return false; }
-
-AGamePawn* MatchOpponentFromTargetEnum(AGamePawn* pawn, int selector) {
-    switch (selector) {
-        case 1:
-        case 4: return pawn->TargetPawn;
-        case 3:
-            if (pawn->TeamNumber == 0) return nullptr;
-            for (AGamePawn* Other : g_Pawns)
-                if (Other && Other != pawn && Other->TeamNumber == pawn->TeamNumber) return Other;
-            return nullptr;
-        case 5: return pawn->ReactInfo.Attacker;
-        case 10: return pawn;
-        default: return nullptr;
-    }
-}

@@ -1,7 +1,7 @@
 // Stand-ins for the presentation, audio and special-move services the match manager and the scene
 // events call: the match HUD, the result banner, the pause menu, the help messages, the announcer,
 // the victory music, the crowd camera flashes, the slow-motion sounds, the special-move camera and the
-// level manager's special-move calls, and the pawn's ring and body-part queries. Each keeps what it
+// level manager's special-move calls, a held weapon's type and the AI's named triggers. Each keeps what it
 // was last told, so tests can read it; none of them draws or plays anything.
 #pragma once
 
@@ -103,17 +103,7 @@ GameSpecialCamera* GameSpecialCameraStandIn();
 void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
 void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);
 
-// The pawn's ring query (its out-of-ring flag) and body-part damage status (0: unhurt).
-bool MatchPawnIsOutOfRing(AGamePawn* pawn);
-int MatchPawnBodyPartDamageStatus(AGamePawn* pawn, int part);
-// Retargeting after an elimination.
-void MatchPawnTargetClosestPawn(AGamePawn* pawn);
-
-// What the match and meter triggers read of the pawn beyond its fields: the finisher meter's
-// readiness (never ready), the type of a held weapon (0) and the AI's named triggers (none active).
-bool MatchPawnImpactReady(AGamePawn* pawn);
+// What the status triggers read beyond the pawn's fields: the type of a held weapon (0) and the AI's
+// named triggers (none active).
 int MatchWeaponType(const AGamePawn* holder);
 bool MatchAINamedTriggerActive(const FName& name, int playerNumber);
-// The target selectors the match rules use, until the pawn's own selectors name opponents: 1 and 4
-// the target, 3 a team-mate (none on team 0), 5 the attacker of the current reaction, 10 the pawn.
-AGamePawn* MatchOpponentFromTargetEnum(AGamePawn* pawn, int selector);

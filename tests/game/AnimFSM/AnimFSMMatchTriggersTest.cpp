@@ -1,10 +1,11 @@
 // The match and meter triggers: the match trigger's type and rule lists, the timer's target and the
-// health triggers at their limit.
+// health and finisher-meter triggers at their limits.
 #include <gtest/gtest.h>
 
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
 
 namespace {
 
@@ -71,6 +72,43 @@ TEST(AnimFSMRandomTrigger, OneDrawPerActivation) {
     EXPECT_EQ(Random.Tick(0.0f, &Pawn), 1) << "no new draw before ClearSatisfy";
     Random.ClearSatisfy(0);
     EXPECT_EQ(Random.Tick(0.0f, &Pawn), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimFSMHealthTriggers, TheShareIsTheWholePercentTheWrestlerReports) {
+    AGamePawn Pawn;
+    Pawn.PlayerNumber = 0;
+    Pawn.m_Body.total = 200;
+    Pawn.m_Body.Current = 51;  // 25.5 %, reported as 25
+    Pawn.CurrentMomentumState = 0;
+    for (int32_t& Bonus : Pawn.HealthTriggerMomentumBonus) Bonus = 0;
+    UZQ_AnimFSMHealthTypeTrigger Type;
+    Type.HealthPercent = 25;
+    EXPECT_EQ(Type.Tick(0.0f, &Pawn), 1);
+    UGameAnimFSMHealthMomentumTrigger Momentum;
+    Momentum.HealthPercent = 25;
+    EXPECT_EQ(Momentum.Tick(0.0f, &Pawn), 0);
+}
+
+TEST(AnimFSMImpactTriggers, BothHoldOnlyWithTheFinisherMeterExactlyFull) {
+    AGamePawn Pawn;
+    Pawn.PlayerNumber = 0;
+    UGameAnimFSMImpactReadyTrigger Ready;
+    UZQ_AnimFSMImpactActiveTrigger Active;
+    EXPECT_EQ(Active.Tick(0.0f, &Pawn), 0) << "no tracker, no meter";
+    UGamePawnStatTracker Tracker(&Pawn);
+    Pawn.StatTracker = &Tracker;
+    Tracker.MaxFinisherLevel = 100.0f;
+    Tracker.m_FinisherLevel = 99.5f;
+    EXPECT_EQ(Ready.Tick(0.0f, &Pawn), 0);
+    EXPECT_EQ(Active.Tick(0.0f, &Pawn), 0);
+    Tracker.m_FinisherLevel = 100.0f;
+    EXPECT_EQ(Ready.Tick(0.0f, &Pawn), 1);
+    EXPECT_EQ(Active.Tick(0.0f, &Pawn), 1);
+    Pawn.StatTracker = nullptr;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // control commands that play a part in it.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cctype>
 #include <string>
 
 #include "engine/NGC/NGC_Debug.h"
@@ -15,76 +15,11 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
-#include "tests/game/Animation/AnimScriptFixture.h"
+#include "tests/game/GameGame/MatchWinFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
-
-// A match of N wrestlers, each with a script player, in the slots; the match manager is a fresh one
-// that the tests call directly. Wrestler i is on team i unless a test changes it.
-class MatchWinTest : public AnimScriptTest {
-protected:
-    void SetUp() override {
-        AnimScriptTest::SetUp();
-        GameLevelMgr = new LevelMgr(nullptr);
-        HUD = InGameHUD();
-        g_Marquee = Marquee();
-        PauseMenu.m_PauseEnabled = 1;
-        g_AnnouncerStandIn = FAnnouncerStandIn();
-        g_LevelFlow.m_bGameOver = 0;
-        M = UGameMatchManager::Singleton();
-        M->CleanupMatchManager();
-        M->ResetMatchRules();
-    }
-    void TearDown() override {
-        for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
-        for (auto& Rig : m_Rigs) {
-            Rig->pawn.Controller = nullptr;
-            Rig->pawn.aWarnings.Empty();
-        }
-        m_Rigs.clear();
-        delete GameLevelMgr;
-        GameLevelMgr = nullptr;
-        M->CleanupMatchManager();
-        M->SetMatchType(EMatchType_Standard);
-        M->ResetMatchRules();
-        g_GameSettings.m_Current.iNumPlayers = 0;
-        AnimScriptTest::TearDown();
-    }
-
-    // Sets up the match type and the wrestlers.
-    void Match(int Type, int Players) {
-        M->ResetMatchRules();
-        M->SetMatchType(Type);
-        g_GameSettings.m_Current.iNumPlayers = Players;
-        for (int i = 0; i < Players; ++i) {
-            m_Rigs.push_back(std::make_unique<PawnRig>());
-            AGamePawn& P = m_Rigs.back()->pawn;
-            P.ScriptPlayer = &m_Rigs.back()->player;
-            P.PlayerNumber = i;
-            P.TeamNumber = i;
-            P.PlayerIdx = 10 + i;
-            for (int w = 0; w < EWarningType_MAX; ++w) new (P.aWarnings) int32_t(0);
-            P.fWarningCooldownTime = 2.0f;
-            GameCustomFlagManager::Singleton()->AllocateFlags(P.StateCustomFlags);
-            g_Pawns[i] = &P;
-        }
-    }
-    AGamePawn& Pawn(int i) { return m_Rigs[size_t(i)]->pawn; }
-    // Pawn `attacker` has just hit pawn `victim`.
-    void Hit(int attacker, int victim) { Pawn(victim).ReactInfo.Attacker = &Pawn(attacker); }
-    void AI(int i) {
-        Pawn(i).bIsAIControlled = 1;
-        Pawn(i).Controller = &m_Controller;
-    }
-
-    UGameMatchManager* M = nullptr;
-    std::vector<std::unique_ptr<PawnRig>> m_Rigs;
-    AGameAIController m_Controller;
-};
-
-const std::string Unknown(const std::string& Event) { return "Unknown Scene Event (" + Event + ")!\n"; }
 
 TEST_F(MatchWinTest, AKillAttemptWithAWinnerSetDoesNothing) {
     Match(EMatchType_Standard, 2);
@@ -99,13 +34,64 @@ TEST_F(MatchWinTest, APinOutsideTheRingWithoutFallsAnywhereIsRefusedAfterItsCue)
     Match(EMatchType_Standard, 2);
     M->SetMatchRule(EMatchRule_FallsCountAnywhere, 0);
     Hit(0, 1);
-    Pawn(1).bOutOfRing = 1;
+    InRing(1, false);
+    Pawn(1).bOutOfRing = 0;  // the ring query decides, not the count-out flag
     ReportCapture Report;
     EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Pin), 0);
     EXPECT_EQ(Report.Text(), Unknown("SFX_UI_MatchEnd") + "_+_+_+_ UGameMatchManager::AttemptKillPin\n");
     EXPECT_EQ(Pawn(1).bDead, 0);
     EXPECT_EQ(M->MatchWinner, nullptr);
 }
+
+TEST_F(MatchWinTest, APinOnTheRingsPlatformIsAcceptedForTheAttacker) {
+    Match(EMatchType_Standard, 2);
+    M->SetMatchRule(EMatchRule_FallsCountAnywhere, 0);
+    Hit(0, 1);
+    InRing(1, true);
+    Pawn(1).bOutOfRing = 1;  // the ring query decides, not the count-out flag
+    ReportCapture Report;
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Pin), 1);
+    EXPECT_EQ(Report.Text().rfind(Unknown("SFX_UI_MatchEnd") + "_+_+_+_ UGameMatchManager::AttemptKillPin\n" +
+                                      Unknown("PLAY_WINTYPEPIN"),
+                                  0),
+              0u)
+        << Report.Text();
+    EXPECT_EQ(Pawn(1).bDead, 1);
+    EXPECT_EQ(M->MatchWinner, &Pawn(0));
+    EXPECT_EQ(M->WinType, EMatchWinTypes_Pin);
+}
+
+// A submission needs a body part of the loser in the lowest band of its damage status (5 % or less).
+struct SubmissionCase {
+    const char* Name;
+    unsigned char Part;
+    int Current;
+    int Result;
+};
+class Submission : public MatchWinTest, public testing::WithParamInterface<SubmissionCase> {};
+
+TEST_P(Submission, OnlyABodyPartInTheLowestBandEndsTheMatch) {
+    Match(EMatchType_Standard, 2);
+    Hit(0, 1);
+    for (unsigned char Part = 0; Part < 4; ++Part) Health(1, Part, 100);
+    Health(1, GetParam().Part, GetParam().Current);
+    ReportCapture Report;
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Submission), GetParam().Result) << GetParam().Name;
+    EXPECT_EQ(Pawn(1).bDead, GetParam().Result) << GetParam().Name;
+    EXPECT_EQ(M->MatchWinner, GetParam().Result ? &Pawn(0) : nullptr) << GetParam().Name;
+    EXPECT_EQ(Report.Text().find(Unknown("PLAY_WINTYPESUBMISSION")) != std::string::npos, GetParam().Result == 1)
+        << GetParam().Name;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, Submission,
+                         testing::Values(SubmissionCase{"legs at 5 %", 3, 5, 1}, SubmissionCase{"head empty", 1, 0, 1},
+                                         SubmissionCase{"arms at 6 %, a gap between bands", 2, 6, 0},
+                                         SubmissionCase{"body at 20 %", 0, 20, 0}),
+                         [](const testing::TestParamInfo<SubmissionCase>& Info) {
+                             std::string Name;
+                             for (const char* c = Info.param.Name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) Name += *c;
+                             return Name;
+                         });
 
 TEST_F(MatchWinTest, AKnockoutInStandardSinglesEndsTheMatchAndStartsTheVictory) {
     Match(EMatchType_Standard, 2);
@@ -180,6 +166,25 @@ TEST_F(MatchWinTest, AFreeForAllLeftToTheComputerEndsAfterTheDelayWithoutABanner
     EXPECT_EQ(g_Marquee.bPlaying, 0);
     EXPECT_EQ(PauseMenu.m_PauseEnabled, 1);
     EXPECT_EQ(g_LevelFlow.m_bGameOver, 1) << "\"MatchEnd\" reached the winner";
+}
+
+TEST_F(MatchWinTest, AnEliminationThatLeavesTheMatchOpenTurnsHisHuntersToTheNearestOpponent) {
+    Match(EMatchType_FatalFourWay, 4);
+    M->SetMatchRule(EMatchRule_Elimination, 1);
+    for (int i = 0; i < 4; ++i) Pawn(i).bTargetable = 1;
+    Pawn(0).Location = FVector(0.0f, 0.0f, 0.0f);
+    Pawn(2).Location = FVector(100.0f, 0.0f, 0.0f);
+    Pawn(3).Location = FVector(500.0f, 0.0f, 0.0f);
+    Pawn(0).TargetPawn = &Pawn(1);
+    Pawn(3).TargetPawn = &Pawn(1);
+    Pawn(2).TargetPawn = &Pawn(0);
+    Hit(0, 1);
+    EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Knockout), 0);
+    EXPECT_EQ(M->MatchWinner, nullptr);
+    EXPECT_EQ(Pawn(1).bTargetable, 0);
+    EXPECT_EQ(Pawn(0).BestTarget.TargetPawn, &Pawn(2));
+    EXPECT_EQ(Pawn(3).BestTarget.TargetPawn, &Pawn(2));
+    EXPECT_EQ(Pawn(2).BestTarget.TargetPawn, nullptr) << "not hunting the eliminated one";
 }
 
 TEST_F(MatchWinTest, TheScriptEndOfADisqualifiedWrestlerLeavesTheWinnerUnset) {
@@ -264,6 +269,8 @@ TEST_F(MatchWinTest, TheIllegalManCountTakesTheNewestOffAndHeRejoinsThatFrame) {
     Pawn(0).TeamNumber = Pawn(1).TeamNumber = 1;
     Pawn(2).TeamNumber = Pawn(3).TeamNumber = 2;
     Pawn(1).TagStatus = Pawn(3).TagStatus = 1;
+    InRing(1, true);
+    InRing(3, true);
     PawnMatchChecks(&Pawn(1), 0.0f);
     M->TickUpdate(1.0f);
     PawnMatchChecks(&Pawn(3), 0.0f);

@@ -1,0 +1,72 @@
+// The warning messages on the sample disc: once the in-game archive is in, a first offence shows
+// "WARNING!" in yellow on the offender's HUD and a disqualification shows "DISQUALIFIED!" in red, both
+// through the symbol table and the English string table the disc carries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/NGC/NGC_Main.h"
+#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/StateMgrs/MainFlow.h"
+#include "tests/game/StateMgrs/FlowFixture.h"
+
+namespace {
+
+class MatchWarningTextTest : public FlowTest {
+protected:
+    void SetUp() override {
+        Boot();
+        for (int i = 0; i < 11 && g_MainFlow.igCommonWad == nullptr; ++i) {
+            g_MainFlow.run();
+            EventWait(1);
+        }
+        ASSERT_NE(g_MainFlow.igCommonWad, nullptr);
+        HUD = InGameHUD();
+        M = UGameMatchManager::Singleton();
+        M->CleanupMatchManager();
+        M->SetMatchType(EMatchType_Standard);
+        M->ResetMatchRules();
+        M->SetMatchRule(EMatchRule_Disqualification, 1);
+        g_GameSettings.m_Current.iNumPlayers = 2;
+        m_Pawn.PlayerNumber = 1;
+        for (int w = 0; w < EWarningType_MAX; ++w) new (m_Pawn.aWarnings) int32_t(0);
+        m_Pawn.fWarningCooldownTime = 2.0f;
+        GameCustomFlagManager::Singleton()->AllocateFlags(m_Pawn.StateCustomFlags);
+    }
+    void TearDown() override {
+        m_Pawn.aWarnings.Empty();
+        M->CleanupMatchManager();
+        M->ResetMatchRules();
+        g_GameSettings.m_Current.iNumPlayers = 0;
+        FlowTest::TearDown();
+    }
+
+    UGameMatchManager* M = nullptr;
+    AGamePawn m_Pawn;
+    AGamePawn m_Winner;
+};
+
+TEST_F(MatchWarningTextTest, AFirstOffenceWarnsInYellowOnTheOffendersHud) {
+    M->CheckForDisqualification(&m_Pawn, EWarningType_Weapon);
+    EXPECT_EQ(HUD.MessageCount, 1);
+    EXPECT_EQ(HUD.MessagePlayer, 1);
+    EXPECT_STREQ(HUD.MessageText, "WARNING!");
+    EXPECT_EQ(HUD.MessageColour, 0xFFFF00FFu);
+}
+
+TEST_F(MatchWarningTextTest, ADisqualificationTheMatchRefusesStillShowsTheRedMessage) {
+    M->nWarningThreshold = 0;
+    M->nWarningFrequency = 0;  // every draw disqualifies
+    M->MatchWinner = &m_Winner;  // decided already: the kill attempt is refused
+    M->CheckForDisqualification(&m_Pawn, EWarningType_Weapon);
+    EXPECT_EQ(m_Pawn.bDisqualified, 0);
+    EXPECT_EQ(HUD.MessageCount, 1);
+    EXPECT_STREQ(HUD.MessageText, "DISQUALIFIED!");
+    EXPECT_EQ(HUD.MessageColour, 0xFF0000FFu);
+    M->MatchWinner = nullptr;
+}
+
+}  // namespace

@@ -38,8 +38,9 @@ void GamePawnTraceFrame() {
         if (Pawn != nullptr && (Was.Pawn != Pawn || Was.State != Now.State || Was.Target != Now.Target ||
                                 Was.Master != Now.Master)) {
             const char* Name = Now.State != nullptr ? Now.State->InternalName.GetName() : nullptr;
-            DEBUG_PRINT("Pawn %d at %u: state %s, target %d, master %d\n", int(i), unsigned(VIGetRetraceCount()),
-                        Name != nullptr ? Name : "None", int(SlotOf(Now.Target)), int(SlotOf(Now.Master)));
+            DEBUG_PRINT("Pawn %d at %u: state %s, target %d, master %d, location %.1f %.1f %.1f\n", int(i),
+                        unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", int(SlotOf(Now.Target)),
+                        int(SlotOf(Now.Master)), Pawn->Location.x, Pawn->Location.y, Pawn->Location.z);
         }
         Was = Now;
     }

@@ -5,9 +5,11 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/AnimFSM/AnimFSMSpatialStandIns.h"
 #include "game/GamePawn/GamePawn.h"
@@ -16,6 +18,7 @@
 #include "game/GameSettings.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -171,5 +174,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NoPinCase{"300 units away", FVector(0.0f, 100.0f, 300.0f), true, "Grounded"},
                     NoPinCase{"beside a standing wrestler", FVector(0.0f, 100.0f, 100.0f), false, "Idle"},
                     NoPinCase{"at his feet, not his side", FVector(100.0f, 100.0f, 0.0f), true, "Grounded"}));
+
+// ---- the torvane program ----
+
+namespace fs = std::filesystem;
+
+// The selector sets up "Standard" with two human wrestlers (wrestler 5 on controller "1", wrestler 9
+// on controller "2", the first arena); once the match runs, the first remote carries a classic
+// controller: KICK (X) at frame 560, ACTION (A) at frame 640.
+std::string PinMatchScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    int frame = 100;
+    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 0, 0}) {
+        for (int i = 0; i <= rows; ++i) {
+            s << frame << " remote 0 hold " << (i < rows ? "down" : "a") << "\n" << frame + 2 << " remote 0 hold\n";
+            frame += 8;
+        }
+        frame += 6;
+    }
+    s << "400 remote 0 connect classic\n"
+      << "560 remote 0 classic x\n564 remote 0 classic\n"
+      << "640 remote 0 classic a\n644 remote 0 classic\n";
+    return s.str();
+}
+
+std::vector<std::string> PawnLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Pawn ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+    char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "pin.txt") << PinMatchScript();
+    ProgramRun runs[2];
+    for (int r = 0; r < 2; ++r) {
+        const fs::path shots = dir / std::to_string(r);
+        fs::create_directory(shots);
+        runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 700 --input " +
+                             (dir / "pin.txt").string() + " --screenshot-dir " + shots.string());
+    }
+    const std::string kicking[2] = {Bytes(dir / "0" / "frame_000600.png"), Bytes(dir / "1" / "frame_000600.png")};
+    fs::remove_all(dir);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
+    const std::vector<std::string> lines = PawnLines(runs[0].out);
+    ASSERT_GE(lines.size(), 4u) << runs[0].out;
+    // From the match's first frame each wrestler targets the other, and nobody leads a paired move.
+    EXPECT_EQ(lines[0].rfind("Pawn 0 at ", 0), 0u);
+    EXPECT_NE(lines[0].find("state Idle, target 1, master -1"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Pawn 1 at ", 0), 0u);
+    EXPECT_NE(lines[1].find("state Idle, target 0, master -1"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(':')).substr(10), lines[1].substr(0, lines[1].find(':')).substr(10));
+    // KICK kicks and the kick's end stands him again; ACTION beside a standing opponent pins nobody.
+    EXPECT_NE(lines[2].find("Pawn 0 at "), std::string::npos);
+    EXPECT_NE(lines[2].find("state Kick, target 1, master -1"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("state Idle, target 1, master -1"), std::string::npos) << lines[3];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("state Pin"), std::string::npos) << line;
+        EXPECT_NE(line.find("master -1"), std::string::npos) << line;
+    }
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    ASSERT_FALSE(kicking[0].empty());
+    EXPECT_EQ(kicking[1], kicking[0]);
+}
 
 }  // namespace

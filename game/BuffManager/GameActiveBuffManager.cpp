@@ -63,7 +63,6 @@ GameBuffHolderBase* (*const kHolderMakers[BT_MAX])(AGamePawn*) = {
 
 UGameBuffParametersBase* GameBuffImpactReady::s_pDefaultParams = nullptr;
 UGameBuffStunNativeParams* GameBuffStunNative::s_pDefaultParams = nullptr;
-float UGamePinRopeBreakInterface::s_fAllowableDistanceFromRopes = 0.0f;
 
 namespace {
 
@@ -96,8 +95,6 @@ void GameBuffStunNative::InitializeStunNative() {
     s_pDefaultParams->SeverelyInjuredStunTime = 12.0f;
     s_pDefaultParams->CriticallyInjuredStunTime = 13.0f;
 }
-
-void UGamePinRopeBreakInterface::InitializeRopeBreak() { s_fAllowableDistanceFromRopes = 100.0f; }
 
 GameActiveBuffManager* GameActiveBuffManager::GetInstance() {
     if (m_pInstance == nullptr) m_pInstance = new GameActiveBuffManager();

@@ -3,9 +3,11 @@
 // of a wrestler tagged in for too long.
 #include "game/BuffManager/GameBuffs.h"
 
+#include "game/BuffManager/BuffAudioStandIns.h"
 #include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/Parameters.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
@@ -144,3 +146,11 @@ void DeleteMomentumData(UGameMomentumData* Data) {
     }
     delete Data;
 }
+
+void PlayBuffUISound(FString*) {}
+
+void PlayBuffSoundEvent(AGamePawn* pPawn, FGameBuffSoundEvent SoundEvent) {
+    AGameCommentarySystem::Singleton()->PlayCommentary(SoundEvent.CommentaryName, pPawn);
+}
+
+int HasWinnerBeenDeclared() { return UGameMatchManager::Singleton()->MatchWinner != nullptr ? 1 : 0; }

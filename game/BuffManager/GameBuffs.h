@@ -20,3 +20,17 @@ class UGameMomentumData;
 // Frees momentum data with its ranges and the records they hold; null does nothing. A match leaves its
 // character data to its heaps; the data tools and tests free what they build.
 void DeleteMomentumData(UGameMomentumData* Data);
+
+// ---------------------------------------------------------------------------------------------------
+// The functions the mini-games share.
+class AGamePawn;
+class FString;
+struct FGameBuffSoundEvent;
+
+// A mini-game's UI sound by name: UI sounds are never played, so nothing happens.
+void PlayBuffUISound(FString* name);
+// Asks the commentary system for the cue's commentary about the wrestler; the cue's sounds, stinger
+// and groups are not played from here.
+void PlayBuffSoundEvent(AGamePawn* pPawn, FGameBuffSoundEvent SoundEvent);
+// 1 once the match manager has a winner, else 0.
+int HasWinnerBeenDeclared();

@@ -15,6 +15,8 @@
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
 
+class UZQ_AnimFSMTrigger;
+
 // A name member that the file does not set: the none name.
 inline FName BuffNameNone() {
     FName Name;
@@ -164,7 +166,6 @@ public:
           CriticallyInjuredStunTime = kStunNativeDefaultTimes[4];
 };
 
-class UZQ_AnimFSMTrigger;
 class UGameSendTrigger;
 
 class UGameBuffSendTriggerParams : public UGameBuffParametersBase {
@@ -213,6 +214,157 @@ public:
     float HealthChange = 0.0f, EnergyChange = 0.0f, FinisherChange = 0.0f;
 };
 
+// ---------------------------------------------------------------------------------------------------
+// The mini-game records and the records nested in them.
+
+// The opponent's presses per second allowed, by band of the opponent's health: n90 for 90 % and above
+// down to n00 for below 10 %.
+struct FGameShakeStickOpponentPPSPBTable {
+    float n90 = 0.0f, n80 = 0.0f, n70 = 0.0f, n60 = 0.0f, n50 = 0.0f, n40 = 0.0f, n30 = 0.0f, n20 = 0.0f,
+          n10 = 0.0f, n00 = 0.0f;
+};
+
+// The shake-stick settings. Only the stun record's file carries the input signal names; the others
+// keep the list empty.
+struct FGameBuffShakeStickParams {
+    float fThreshhold = 0.0f;
+    int32_t nShakeCount = 0;
+    TArrayNoInit<FName> InputSignalNames;
+    int32_t nShakePPSPBLimit = 0;
+    int32_t nOpponentBaseShakeCount = 0;
+    FGameShakeStickOpponentPPSPBTable nOpponentPPSPBLimit;
+};
+
+// The pin's change to health and shakes needed, for one momentum state of the pinned wrestler.
+struct FGameBuffShakeStickMomentumParams {
+    int32_t HealthGain = 0;
+    int32_t ShakeAmountModification = 0;
+};
+
+// A sound cue: the event's and the stinger's sound group and group kind (0 and kind 0: no sound), and
+// the commentary asked for (the none name: none).
+struct FGameBuffSoundEvent {
+    int32_t EventSound = 0;
+    int32_t EventGroupType = 0;
+    int32_t StingerSound = 0;
+    int32_t StingerGroupType = 0;
+    uint8_t Commentay = 0;
+    FName CommentaryName = BuffNameNone();
+};
+
+// One stage of the metronome game; owned by its metronome record, no type code of its own.
+class UGameBuffMetronomeMiniGameStageParams {
+public:
+    TArrayNoInit<float> fSuccessZoneLength;
+    float fBarTimeLength = 0.0f;
+    float fWaitToStartTime = 0.0f;
+    int32_t iNumberOfCycles = 0;
+    float fSuccessRewardPercentage = 0.0f;
+    float fBouncingBarSpeedMultiplier = 0.0f;
+    FGameBuffSoundEvent MetronomeSound;
+    FName StageCompletedTriggerName = BuffNameNone();
+    UZQ_AnimFSMTrigger* StageCompletedTriggerObj = nullptr;
+    uint8_t bKillBuffOnStageCompletion = 0;
+};
+
+// The momentum states a pin record has a modifier for.
+constexpr int32_t kPinMomentumStates = 5;
+
+class UGameBuffPinMiniGameParams : public UGameBuffParametersBase {
+public:
+    FGameBuffShakeStickMomentumParams MomentumMods[kPinMomentumStates];
+    FGameBuffShakeStickParams ShakeStick;
+    FGameBuffSoundEvent PinCount1, PinCount2, PinCount3, KickOut, MatchOver, RopeBreak;
+    TArrayNoInit<FName> KillOnStateNames;
+    int32_t nExtraShakesPerAttempt = 0, nExtraShakesPerAttemptWhileCrit = 0, nExtraShakesFromFinisher = 0,
+            nExtraShakesRampFromHealth = 0;
+    float fSecondsAfterFinisherToCountExtraShakes = 0.0f;
+    FName PinMinigameLostTrigger = BuffNameNone(), PinRopeBreakTrigger = BuffNameNone(),
+          PinMiniGameWonTrigger = BuffNameNone();
+    uint8_t bSuccessEndsMatch = 0, bDisplay3Count = 0;
+};
+
+class UGameBuffStunMiniGameParams : public UGameBuffParametersBase {
+public:
+    FGameBuffShakeStickParams ShakeStick;
+};
+
+// The file carries only MaxCount; the rest are the defaults of a one-on-one hold: four buttons, one of
+// advantage, buttons of one's own, three misses allowed, the rope-break warning after 5 seconds.
+class UGameBuffSubmissionMiniGameParams : public UGameBuffParametersBase {
+public:
+    uint8_t nPlayersPlayers = 1;
+    int32_t nButtonCount = 4;
+    int32_t nButtonAdvantage = 1;
+    uint8_t bEveryoneSameButtons = 0;
+    int32_t MaxCount = 0;
+    FGameBuffSoundEvent SubmissionSoundEvent;
+    float SubmissionWarningTime = 5.0f;
+    int32_t nMissCount = 3;
+};
+
+// The file carries only the reward and the speed factor; the bar's zone, timing and cycles are the
+// defaults below.
+class UGameBuffCrosswireMiniGameParams : public UGameBuffParametersBase {
+public:
+    float fSuccessZoneLength = 0.21f;
+    float fBarTimeLength = 0.9f;
+    float fWaitToStartTime = 0.7f;
+    int32_t iNumberOfCycles = 5;
+    float fSuccessRewardPercentage = 0.0f;
+    float fBouncingBarSpeedMultiplier = 0.0f;
+    FGameBuffSoundEvent CrosswireSound;
+};
+
+// Owns its stages.
+class UGameBuffMetronomeMiniGameParams : public UGameBuffParametersBase {
+public:
+    UGameBuffMetronomeMiniGameParams() = default;
+    UGameBuffMetronomeMiniGameParams(const UGameBuffMetronomeMiniGameParams&) = delete;
+    UGameBuffMetronomeMiniGameParams& operator=(const UGameBuffMetronomeMiniGameParams&) = delete;
+    ~UGameBuffMetronomeMiniGameParams();
+
+    TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*> Stage;
+    FName MetronomeGameCompletedTriggerName = BuffNameNone();
+    UZQ_AnimFSMTrigger* MetronomeGameCompletedTriggerObj = nullptr;
+    int32_t SuccessZoneStylePointsMax = 0;
+    FName MetronomeSceneEvent_Start = BuffNameNone(), MetronomeSceneEvent_BuildOff = BuffNameNone(),
+          MetronomeSceneEvent_Fail = BuffNameNone(), MetronomeSceneEvent_Success = BuffNameNone();
+};
+
+class UGameBuffButtonMashMiniGameParams : public UGameBuffParametersBase {
+public:
+    FGameBuffShakeStickParams ButtonMash;
+    UZQ_AnimFSMTrigger* ButtonMashGameTriggerObj_Won = nullptr;
+    UZQ_AnimFSMTrigger* ButtonMashGameTriggerObj_Loss = nullptr;
+    UZQ_AnimFSMTrigger* ButtonMashGameTriggerObj_Draw = nullptr;
+    FName ButtonMashScene_Start = BuffNameNone(), ButtonMashScene_Win = BuffNameNone(),
+          ButtonMashScene_Lose = BuffNameNone(), ButtonMashScene_Draw = BuffNameNone(),
+          ButtonMashScene_ButtonPress = BuffNameNone(), ButtonMashScene_BuildOff = BuffNameNone();
+};
+
+// No flags and no state names in the file: they stay 0 and empty; a count every second.
+class UGameBuffCockyPinParams : public UGameBuffParametersBase {
+public:
+    FGameBuffSoundEvent PinCount1, PinCount2, PinCount3, MatchOver;
+    float fSecondsBetweenCount = 1.0f;
+};
+
+// No flags, no state names and no bApplyDamage in the file: no damage unless set.
+class UGameBuffGrabMiniGameParams : public UGameBuffParametersBase {
+public:
+    FGameBuffShakeStickParams ShakeStick;
+    int32_t nExtraShakesPerAttempt = 0, nExtraShakesPerAttemptWhileCrit = 0, nExtraShakesRampFromHealth = 0;
+    FName GrabMiniGameWonTrigger = BuffNameNone(), GrabMiniGameLostTrigger = BuffNameNone();
+    FGameBuffSoundEvent Grab_In, Grab_Out, Grab_Button;
+    uint8_t bApplyDamage = 0;
+    int32_t nBonusDamage = 0;
+    float fFrequencyTickBonusDamageInSeconds = 0.0f;
+    FName Grab_In_Scene_Event = BuffNameNone(), Grab_Out_Scene_Event = BuffNameNone(),
+          Grab_Button_Scene_Event = BuffNameNone(), Grab_Win_Scene_Event = BuffNameNone(),
+          Grab_Lose_Scene_Event = BuffNameNone();
+};
+
 // Frees a record as the class of its BuffType, with everything it owns; null does nothing.
 void DeleteBuffParams(UGameBuffParametersBase* Params);
 
@@ -223,6 +375,17 @@ void DeleteBuffParams(UGameBuffParametersBase* Params);
 //   Names(key, TArrayNoInit<FName>&)                           a count byte, its padding, 64-byte texts
 //   Bytes(key, TArrayNoInit<uint8_t>&)                         a count byte, its padding, single bytes
 //   Nested(key, UGameBuffParametersBase*&)                     a plain record inside this one
+//   Text32(key, FName&)                                        a 32-byte NUL-padded text (script events)
+//   Cue(key, FGameBuffSoundEvent&)                             the event's, then the stinger's 32-byte
+//                                                              sound group name
+//   Stinger(key, FGameBuffSoundEvent&)                         the stinger's 32-byte sound group name only
+//   Floats(key, TArrayNoInit<float>&)                          a big-endian int32 count, then the words
+//   Stages(key, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>&)
+//                                                              a count byte, its padding, the stage records
+//                                                              (BuffStageFields), no padding between them
+//   Block(key, index, Fn)                                      a group of fields inside the record (element
+//                                                              index of a list of groups, or -1): Fn(v)
+//                                                              walks it; in the file it is simply inline
 // The keys are the members' names. Every record walks the base head, its 4-byte values, the base
 // flags, its bytes, the base name list, then its own lists.
 
@@ -388,9 +551,116 @@ bool BuffRecordFields(V& v, UGameBuffModifyAttributesParams& R) {
            v.F32("FinisherChange", R.FinisherChange) && BuffFlagFields(v, R) && BuffStateNameFields(v, R);
 }
 
+// The mini-game records. The shake-stick settings and the pin's momentum modifiers are groups of
+// their own; the shake stick's input signal names are the stun record's second list.
+template <class V>
+bool BuffShakeStickFields(V& v, FGameBuffShakeStickParams& S) {
+    FGameShakeStickOpponentPPSPBTable& T = S.nOpponentPPSPBLimit;
+    return v.F32("fThreshhold", S.fThreshhold) && v.I32("nShakeCount", S.nShakeCount) &&
+           v.I32("nShakePPSPBLimit", S.nShakePPSPBLimit) &&
+           v.I32("nOpponentBaseShakeCount", S.nOpponentBaseShakeCount) && v.F32("n90", T.n90) &&
+           v.F32("n80", T.n80) && v.F32("n70", T.n70) && v.F32("n60", T.n60) && v.F32("n50", T.n50) &&
+           v.F32("n40", T.n40) && v.F32("n30", T.n30) && v.F32("n20", T.n20) && v.F32("n10", T.n10) &&
+           v.F32("n00", T.n00);
+}
+template <class V>
+bool BuffShakeStickBlock(V& v, const char* Key, FGameBuffShakeStickParams& S) {
+    return v.Block(Key, -1, [&](auto& w) { return BuffShakeStickFields(w, S); });
+}
+template <class V>
+bool BuffStageFields(V& v, UGameBuffMetronomeMiniGameStageParams& S) {
+    return v.Floats("fSuccessZoneLength", S.fSuccessZoneLength) && v.F32("fBarTimeLength", S.fBarTimeLength) &&
+           v.F32("fWaitToStartTime", S.fWaitToStartTime) && v.I32("iNumberOfCycles", S.iNumberOfCycles) &&
+           v.F32("fSuccessRewardPercentage", S.fSuccessRewardPercentage) &&
+           v.F32("fBouncingBarSpeedMultiplier", S.fBouncingBarSpeedMultiplier) &&
+           v.Name("StageCompletedTriggerName", S.StageCompletedTriggerName) &&
+           v.U8("bKillBuffOnStageCompletion", S.bKillBuffOnStageCompletion);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffPinMiniGameParams& R) {
+    if (!BuffHeadFields(v, R)) return false;
+    for (int32_t i = 0; i < kPinMomentumStates; ++i) {
+        FGameBuffShakeStickMomentumParams& M = R.MomentumMods[i];
+        if (!v.Block("MomentumMods", i, [&](auto& w) {
+                return w.I32("HealthGain", M.HealthGain) &&
+                       w.I32("ShakeAmountModification", M.ShakeAmountModification);
+            }))
+            return false;
+    }
+    return BuffShakeStickBlock(v, "ShakeStick", R.ShakeStick) && v.Stinger("PinCount1", R.PinCount1) &&
+           v.Stinger("PinCount2", R.PinCount2) && v.Stinger("PinCount3", R.PinCount3) &&
+           v.Stinger("KickOut", R.KickOut) && v.Cue("MatchOver", R.MatchOver) && v.Cue("RopeBreak", R.RopeBreak) &&
+           v.I32("nExtraShakesPerAttempt", R.nExtraShakesPerAttempt) &&
+           v.I32("nExtraShakesPerAttemptWhileCrit", R.nExtraShakesPerAttemptWhileCrit) &&
+           v.I32("nExtraShakesFromFinisher", R.nExtraShakesFromFinisher) &&
+           v.I32("nExtraShakesRampFromHealth", R.nExtraShakesRampFromHealth) &&
+           v.F32("fSecondsAfterFinisherToCountExtraShakes", R.fSecondsAfterFinisherToCountExtraShakes) &&
+           BuffFlagFields(v, R) && BuffStateNameFields(v, R) && v.Names("KillOnStateNames", R.KillOnStateNames) &&
+           v.Name("PinMinigameLostTrigger", R.PinMinigameLostTrigger) &&
+           v.Name("PinRopeBreakTrigger", R.PinRopeBreakTrigger) &&
+           v.Name("PinMiniGameWonTrigger", R.PinMiniGameWonTrigger) && v.U8("bSuccessEndsMatch", R.bSuccessEndsMatch) &&
+           v.U8("bDisplay3Count", R.bDisplay3Count);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffStunMiniGameParams& R) {
+    return BuffHeadFields(v, R) && BuffShakeStickBlock(v, "ShakeStick", R.ShakeStick) && BuffFlagFields(v, R) &&
+           BuffStateNameFields(v, R) && v.Names("InputSignalNames", R.ShakeStick.InputSignalNames);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffSubmissionMiniGameParams& R) {
+    return BuffHeadFields(v, R) && v.I32("MaxCount", R.MaxCount) && BuffFlagFields(v, R) &&
+           BuffStateNameFields(v, R);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffCrosswireMiniGameParams& R) {
+    return BuffHeadFields(v, R) && v.F32("fSuccessRewardPercentage", R.fSuccessRewardPercentage) &&
+           v.F32("fBouncingBarSpeedMultiplier", R.fBouncingBarSpeedMultiplier) && BuffFlagFields(v, R) &&
+           BuffStateNameFields(v, R);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffMetronomeMiniGameParams& R) {
+    return BuffHeadFields(v, R) && v.I32("SuccessZoneStylePointsMax", R.SuccessZoneStylePointsMax) &&
+           BuffFlagFields(v, R) && v.Name("MetronomeGameCompletedTriggerName", R.MetronomeGameCompletedTriggerName) &&
+           v.Stages("Stage", R.Stage) && BuffStateNameFields(v, R) &&
+           v.Text32("MetronomeSceneEvent_Start", R.MetronomeSceneEvent_Start) &&
+           v.Text32("MetronomeSceneEvent_BuildOff", R.MetronomeSceneEvent_BuildOff) &&
+           v.Text32("MetronomeSceneEvent_Fail", R.MetronomeSceneEvent_Fail) &&
+           v.Text32("MetronomeSceneEvent_Success", R.MetronomeSceneEvent_Success);
+}
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffButtonMashMiniGameParams& R) {
+    return BuffHeadFields(v, R) && BuffShakeStickBlock(v, "ButtonMash", R.ButtonMash) && BuffFlagFields(v, R) &&
+           BuffStateNameFields(v, R) && v.Text32("ButtonMashScene_Start", R.ButtonMashScene_Start) &&
+           v.Text32("ButtonMashScene_Win", R.ButtonMashScene_Win) &&
+           v.Text32("ButtonMashScene_Lose", R.ButtonMashScene_Lose) &&
+           v.Text32("ButtonMashScene_Draw", R.ButtonMashScene_Draw) &&
+           v.Text32("ButtonMashScene_ButtonPress", R.ButtonMashScene_ButtonPress) &&
+           v.Text32("ButtonMashScene_BuildOff", R.ButtonMashScene_BuildOff);
+}
+// No flags and no name list: the head and the four cues.
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffCockyPinParams& R) {
+    return BuffHeadFields(v, R) && v.Cue("PinCount1", R.PinCount1) && v.Cue("PinCount2", R.PinCount2) &&
+           v.Cue("PinCount3", R.PinCount3) && v.Cue("MatchOver", R.MatchOver);
+}
+// No flags and no name list.
+template <class V>
+bool BuffRecordFields(V& v, UGameBuffGrabMiniGameParams& R) {
+    return BuffHeadFields(v, R) && BuffShakeStickBlock(v, "ShakeStick", R.ShakeStick) &&
+           v.I32("nExtraShakesPerAttempt", R.nExtraShakesPerAttempt) &&
+           v.I32("nExtraShakesPerAttemptWhileCrit", R.nExtraShakesPerAttemptWhileCrit) &&
+           v.I32("nExtraShakesRampFromHealth", R.nExtraShakesRampFromHealth) && v.I32("nBonusDamage", R.nBonusDamage) &&
+           v.F32("fFrequencyTickBonusDamageInSeconds", R.fFrequencyTickBonusDamageInSeconds) &&
+           v.Cue("Grab_In", R.Grab_In) && v.Cue("Grab_Out", R.Grab_Out) && v.Cue("Grab_Button", R.Grab_Button) &&
+           v.Name("GrabMiniGameWonTrigger", R.GrabMiniGameWonTrigger) &&
+           v.Name("GrabMiniGameLostTrigger", R.GrabMiniGameLostTrigger) &&
+           v.Name("Grab_In_Scene_Event", R.Grab_In_Scene_Event) && v.Name("Grab_Out_Scene_Event", R.Grab_Out_Scene_Event) &&
+           v.Name("Grab_Button_Scene_Event", R.Grab_Button_Scene_Event) &&
+           v.Name("Grab_Win_Scene_Event", R.Grab_Win_Scene_Event) && v.Name("Grab_Lose_Scene_Event", R.Grab_Lose_Scene_Event);
+}
+
 // Calls Fn with a null pointer of the record class of a type code that the file layer reads, and
-// returns its result; returns Otherwise for the invalid code, the mini-game codes (no reader yet) and
-// codes out of range.
+// returns its result; returns Otherwise for the invalid code and codes out of range.
 template <class R, class F>
 R BuffRecordClassOf(int32_t Type, R Otherwise, F&& Fn) {
     switch (Type) {
@@ -416,6 +686,14 @@ R BuffRecordClassOf(int32_t Type, R Otherwise, F&& Fn) {
         case BT_TAG_PARTNER: return Fn(static_cast<UGameBuffTagPartnerParams*>(nullptr));
         case BT_BUILD_UP: return Fn(static_cast<UGameBuffBuildUpBuffParams*>(nullptr));
         case BT_MOD_ATTR: return Fn(static_cast<UGameBuffModifyAttributesParams*>(nullptr));
+        case BT_PIN_GAME: return Fn(static_cast<UGameBuffPinMiniGameParams*>(nullptr));
+        case BT_STUN_GAME: return Fn(static_cast<UGameBuffStunMiniGameParams*>(nullptr));
+        case BT_SUBMISSION_GAME: return Fn(static_cast<UGameBuffSubmissionMiniGameParams*>(nullptr));
+        case BT_CROSSWIRE: return Fn(static_cast<UGameBuffCrosswireMiniGameParams*>(nullptr));
+        case BT_METRONOME_GAME: return Fn(static_cast<UGameBuffMetronomeMiniGameParams*>(nullptr));
+        case BT_BUTTONMASH_GAME: return Fn(static_cast<UGameBuffButtonMashMiniGameParams*>(nullptr));
+        case BT_PIN_COCKY: return Fn(static_cast<UGameBuffCockyPinParams*>(nullptr));
+        case BT_GRAB_GAME: return Fn(static_cast<UGameBuffGrabMiniGameParams*>(nullptr));
         default: return Otherwise;
     }
 }

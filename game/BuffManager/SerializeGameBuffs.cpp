@@ -5,6 +5,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
+#include "game/BuffManager/BuffAudioStandIns.h"
 #include "platform/os/ByteOrder.h"
 
 const char* const kBuffParamFileName = "BUFFS/BPRMS_BE.BIN";
@@ -81,6 +82,60 @@ struct FBuffFileReader {
         n += CreateFromFile_GameBuffParametersBase(File2, Field);
         return true;
     }
+    bool Text32(const char*, FName& Field) {
+        char Buffer[BPRM_EVENTLEN + 1];
+        Read(Buffer, BPRM_EVENTLEN);
+        Buffer[BPRM_EVENTLEN] = 0;
+        Field = FName(Buffer);
+        return true;
+    }
+    // A sound cue text, bounded to its width, as a sound group and its kind.
+    void Sound(int32_t& Group, int32_t& Kind) {
+        char Buffer[BPRM_SOUNDLEN + 1];
+        Read(Buffer, BPRM_SOUNDLEN);
+        Buffer[BPRM_SOUNDLEN] = 0;
+        int K = 0;
+        Group = FindSoundGroup(Buffer, &K);
+        Kind = K;
+    }
+    bool Cue(const char*, FGameBuffSoundEvent& Field) {
+        Sound(Field.EventSound, Field.EventGroupType);
+        Sound(Field.StingerSound, Field.StingerGroupType);
+        Field.CommentaryName = BuffNameNone();
+        return true;
+    }
+    bool Stinger(const char*, FGameBuffSoundEvent& Field) {
+        int K = 0;
+        Field.EventSound = FindSoundGroup("None", &K);
+        Field.EventGroupType = K;
+        Sound(Field.StingerSound, Field.StingerGroupType);
+        Field.CommentaryName = BuffNameNone();
+        return true;
+    }
+    // A negative count stops the program in the array; one larger than the words left in the file takes
+    // the end-of-file path before anything is allocated.
+    bool Floats(const char*, TArrayNoInit<float>& List) {
+        int32_t Count = 0;
+        I32("count", Count);
+        const bool Fits = Count < 0 || uint32_t(Count) <= FileGetRemaining(File) / 4;
+        QOR_ASSERT_MSG(Fits, "count <= FileGetRemaining(file) / 4", kFile, __LINE__, "%s", kEofMessage);
+        const int32_t First = List.AddZeroed(Count, sizeof(float));
+        for (int32_t i = 0; i < Count; ++i) F32("value", List(First + i));
+        return true;
+    }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& List) {
+        const int32_t N = Count();
+        const int32_t First = List.AddZeroed(N, sizeof(UGameBuffMetronomeMiniGameStageParams*));
+        for (int32_t i = 0; i < N; ++i) {
+            int32_t File2 = File;
+            n += CreateFromFile_GameBuffMetronomeMiniGameStageParams(File2, List(First + i));
+        }
+        return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
+    }
 };
 
 template <class T>
@@ -95,6 +150,9 @@ int ReadRecord(int32_t& file, T*& object) {
 
 UGameBuffTagPartnerParams::~UGameBuffTagPartnerParams() { DeleteBuffParams(pBuffParamsToApply); }
 UGameBuffBuildUpBuffParams::~UGameBuffBuildUpBuffParams() { DeleteBuffParams(pBuffParamsToApply); }
+UGameBuffMetronomeMiniGameParams::~UGameBuffMetronomeMiniGameParams() {
+    for (int32_t i = 0; i < Stage.Num(); ++i) delete Stage(i);
+}
 
 void DeleteBuffParams(UGameBuffParametersBase* Params) {
     if (Params == nullptr) return;
@@ -173,6 +231,37 @@ int CreateFromFile_GameBuffModifyAttributesParams(int32_t& file, UGameBuffModify
     return ReadRecord(file, object);
 }
 
+int CreateFromFile_GameBuffPinMiniGameParams(int32_t& file, UGameBuffPinMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffStunMiniGameParams(int32_t& file, UGameBuffStunMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffSubmissionMiniGameParams(int32_t& file, UGameBuffSubmissionMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffCrosswireMiniGameParams(int32_t& file, UGameBuffCrosswireMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMetronomeMiniGameParams(int32_t& file, UGameBuffMetronomeMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffButtonMashMiniGameParams(int32_t& file, UGameBuffButtonMashMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffCockyPinParams(int32_t& file, UGameBuffCockyPinParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffGrabMiniGameParams(int32_t& file, UGameBuffGrabMiniGameParams*& object) {
+    return ReadRecord(file, object);
+}
+int CreateFromFile_GameBuffMetronomeMiniGameStageParams(int32_t& file, UGameBuffMetronomeMiniGameStageParams*& object) {
+    object = new UGameBuffMetronomeMiniGameStageParams();
+    FBuffFileReader Reader{file};
+    BuffStageFields(Reader, *object);
+    return Reader.n;
+}
+
 int ReadBuffParams(int32_t file, UGameBuffParametersBase*& outBuff) {
     FBuffFileReader Reader{file};
     int32_t Code = 0;
@@ -183,7 +272,6 @@ int ReadBuffParams(int32_t file, UGameBuffParametersBase*& outBuff) {
         DEBUG_PRINT("Buff import warning - buff type skipped");
         return 4;
     }
-    // The mini-game records have no reader yet: their length is unknown, so the file cannot be read on.
     UGameBuffParametersBase* Record = nullptr;
     const int Size = BuffRecordClassOf(int32_t(Type), -1, [&](auto* Tag) {
         using T = std::remove_pointer_t<decltype(Tag)>;

@@ -13,6 +13,10 @@
 constexpr int32_t BPRM_NAMELEN = 64;
 // The width of a name text inside a record.
 constexpr int32_t BPRM_TEXTLEN = 64;
+// The width of a script event name in the metronome and button-mash records.
+constexpr int32_t BPRM_EVENTLEN = 32;
+// The width of a sound cue text.
+constexpr int32_t BPRM_SOUNDLEN = 32;
 extern const char* const kBuffParamFileName;  // "BUFFS/BPRMS_BE.BIN"
 
 // The records of the current match by name. Several records may share a name; a lookup finds the one
@@ -57,3 +61,14 @@ int CreateFromFile_GameBuffMomentumChangeParams(int32_t& file, UGameBuffMomentum
 int CreateFromFile_GameBuffTagPartnerParams(int32_t& file, UGameBuffTagPartnerParams*& object);
 int CreateFromFile_GameBuffBuildUpBuffParams(int32_t& file, UGameBuffBuildUpBuffParams*& object);
 int CreateFromFile_GameBuffModifyAttributesParams(int32_t& file, UGameBuffModifyAttributesParams*& object);
+int CreateFromFile_GameBuffPinMiniGameParams(int32_t& file, UGameBuffPinMiniGameParams*& object);
+int CreateFromFile_GameBuffStunMiniGameParams(int32_t& file, UGameBuffStunMiniGameParams*& object);
+int CreateFromFile_GameBuffSubmissionMiniGameParams(int32_t& file, UGameBuffSubmissionMiniGameParams*& object);
+int CreateFromFile_GameBuffCrosswireMiniGameParams(int32_t& file, UGameBuffCrosswireMiniGameParams*& object);
+int CreateFromFile_GameBuffMetronomeMiniGameParams(int32_t& file, UGameBuffMetronomeMiniGameParams*& object);
+int CreateFromFile_GameBuffButtonMashMiniGameParams(int32_t& file, UGameBuffButtonMashMiniGameParams*& object);
+int CreateFromFile_GameBuffCockyPinParams(int32_t& file, UGameBuffCockyPinParams*& object);
+int CreateFromFile_GameBuffGrabMiniGameParams(int32_t& file, UGameBuffGrabMiniGameParams*& object);
+// One stage of a metronome record, counted from its own first byte.
+int CreateFromFile_GameBuffMetronomeMiniGameStageParams(int32_t& file,
+                                                        UGameBuffMetronomeMiniGameStageParams*& object);

@@ -46,8 +46,12 @@ TEST(BuffParamFile, ReadsARecordsMembersByName) {
 
 TEST(BuffParamFile, RefusesWhatCannotBeWritten) {
     const char* const Cases[][2] = {
-        {"{name: A, type: BT_PIN_GAME}", "no reader"},
-        {"{name: A, type: BT_GRAB_GAME}", "no reader"},
+        {"{name: A, type: BT_PIN_COCKY, PinCount1: {Event: SFX_BELL_SINGLE_01, Sting: BOO}}", "unknown cue part Sting"},
+        {"{name: A, type: BT_PIN_GAME, KickOut: SFX_CHANT_THISISAWESOME_01_LOUDER}", "longer than 31"},
+        {"{name: A, type: BT_BUTTONMASH_GAME, ButtonMashScene_Win: 01234567890123456789012345678901}",
+         "longer than 31"},
+        {"{name: A, type: BT_GRAB_GAME, ShakeStick: {nShakes: 3}}", "unknown buff field nShakes"},
+        {"{name: A, type: BT_METRONOME_GAME, Stage: [{fBarTime: 1.0}]}", "unknown buff field fBarTime"},
         {"{name: A, type: BT_INVALID}", "unknown buff type"},
         {"{name: A, type: OUTGOING}", "unknown buff type"},
         {"{name: A, type: BT_OUTGOING_DAMAGE, Dammage: 1.0}", "unknown buff field Dammage"},
@@ -113,7 +117,8 @@ TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
     std::set<int32_t> Kinds;
     for (int32_t i = 0; i < gBuffParams.Num(); ++i) Kinds.insert(gBuffParams.Pairs(i).Value->BuffType);
     EXPECT_EQ(int32_t(Kinds.size()), gBuffParams.Num());
-    EXPECT_EQ(Kinds, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 29}));
+    EXPECT_EQ(Kinds,
+              (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 29}));
     FName Punch("OD_PUNCH");
     auto* OdPunch = static_cast<UGameBuffOutgoingDamageParams*>(FindBuffParam(Punch));
     ASSERT_NE(OdPunch, nullptr);
@@ -122,6 +127,20 @@ TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
     EXPECT_EQ(OdPunch->Lifetime, 300);
     FName Taunt("TAUNT_STD");
     ASSERT_NE(FindBuffParam(Taunt), nullptr);
+    // The pin: 3.5 s, won by a shaken stick only, ending the match with the three-count shown.
+    FName PinName("PIN_STD");
+    auto* Pin = static_cast<UGameBuffPinMiniGameParams*>(FindBuffParam(PinName));
+    ASSERT_NE(Pin, nullptr);
+    EXPECT_EQ(Pin->BuffType, BT_PIN_GAME);
+    EXPECT_EQ(Pin->Lifetime, 210);
+    EXPECT_EQ(Pin->bSuccessEndsMatch, 1);
+    EXPECT_EQ(Pin->bDisplay3Count, 1);
+    EXPECT_GT(Pin->ShakeStick.fThreshhold, 0.0f);
+    EXPECT_GT(Pin->ShakeStick.nShakePPSPBLimit, 0);
+    for (const FGameBuffShakeStickMomentumParams& M : Pin->MomentumMods)
+        EXPECT_GE(Pin->ShakeStick.nShakeCount + M.ShakeAmountModification, 1);
+    EXPECT_EQ(Pin->PinCount1.StingerGroupType, 1);  // the crowd counting along
+    EXPECT_NE(Pin->MatchOver.EventSound, 0);
     UnloadBuffParamInstances();
     // --verify: loaded and written again, the same bytes.
     EXPECT_TRUE(BuffVerifyLoad(Bytes, &Error)) << Error;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "game/BuffManager/BuffAudioStandIns.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/BeWriter.h"
@@ -82,6 +83,43 @@ struct FBuffWriter {
         BuffRecordFields(Inner, Field ? *Field : Empty);
         n += Inner.n;
         return true;
+    }
+    bool Text32(const char*, FName& Field) {
+        Out.Text(TextOf(Field), BPRM_EVENTLEN);
+        n += BPRM_EVENTLEN;
+        return true;
+    }
+    // A sound cue text: the name of the cue's group, which the reader turns back into it.
+    void Sound(int32_t Group, int32_t Kind) {
+        Out.Text(SoundGroupNameOf(Group, Kind), BPRM_SOUNDLEN);
+        n += BPRM_SOUNDLEN;
+    }
+    bool Cue(const char*, FGameBuffSoundEvent& Field) {
+        Sound(Field.EventSound, Field.EventGroupType);
+        Sound(Field.StingerSound, Field.StingerGroupType);
+        return true;
+    }
+    bool Stinger(const char*, FGameBuffSoundEvent& Field) {
+        Sound(Field.StingerSound, Field.StingerGroupType);
+        return true;
+    }
+    bool Floats(const char*, TArrayNoInit<float>& List) {
+        int32_t Count = List.Num();
+        I32("count", Count);
+        for (int32_t i = 0; i < List.Num(); ++i) F32("value", List(i));
+        return true;
+    }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& List) {
+        Count(List.Num());
+        for (int32_t i = 0; i < List.Num(); ++i) {
+            UGameBuffMetronomeMiniGameStageParams Empty;
+            BuffStageFields(*this, List(i) ? *List(i) : Empty);
+        }
+        return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
     }
 };
 
@@ -166,6 +204,73 @@ struct FBuffYamlReader {
         if (!BuffRecordFields(Inner, *Field)) return false;
         return CheckKeys(N, Inner.Known);
     }
+    bool Text32(const char* Key, FName& Field) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        if (N.as<std::string>().size() >= size_t(BPRM_EVENTLEN)) return Fail(Key, "longer than 31 characters");
+        return Text(Key, N, Field);
+    }
+    // A sound group name, which must fit its 32 bytes and name a group (or "None"/"NULL": no sound).
+    bool Sound(const char* Key, const YAML::Node& N, int32_t& Group, int32_t& Kind) {
+        const std::string Value = N.as<std::string>();
+        if (Value.size() >= size_t(BPRM_SOUNDLEN)) return Fail(Key, "sound group name longer than 31 characters");
+        int K = 0;
+        Group = FindSoundGroup(Value.c_str(), &K);
+        Kind = K;
+        return true;
+    }
+    // A full cue: a map of Event and Stinger group names.
+    bool Cue(const char* Key, FGameBuffSoundEvent& Field) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        if (!N.IsMap()) return Fail(Key, "a cue is a map of Event and Stinger");
+        for (const auto& Pair : N) {
+            const std::string Part = Pair.first.as<std::string>();
+            if (Part != "Event" && Part != "Stinger") return Fail(Key, "unknown cue part " + Part);
+        }
+        if (Has(N["Event"]) && !Sound(Key, N["Event"], Field.EventSound, Field.EventGroupType)) return false;
+        return !Has(N["Stinger"]) || Sound(Key, N["Stinger"], Field.StingerSound, Field.StingerGroupType);
+    }
+    // A stinger-only cue: the stinger's group name.
+    bool Stinger(const char* Key, FGameBuffSoundEvent& Field) {
+        YAML::Node N = Find(Key);
+        return !Has(N) || Sound(Key, N, Field.StingerSound, Field.StingerGroupType);
+    }
+    bool Floats(const char* Key, TArrayNoInit<float>& List) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        for (const YAML::Node& V : N) new (List) float(V.as<float>());
+        return true;
+    }
+    bool Stages(const char* Key, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& List) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        if (N.size() > 255) return Fail(Key, "more than 255 stages");
+        for (const YAML::Node& V : N) {
+            auto* Stage = new UGameBuffMetronomeMiniGameStageParams();
+            new (List) UGameBuffMetronomeMiniGameStageParams*(Stage);
+            FBuffYamlReader Inner{V, error, {}};
+            if (!BuffStageFields(Inner, *Stage) || !CheckKeys(V, Inner.Known)) return false;
+        }
+        return true;
+    }
+    // A group of fields: a map under the key, or the index-th map of a list under it.
+    template <class F>
+    bool Block(const char* Key, int32_t Index, F&& Fields) {
+        YAML::Node N = Find(Key);
+        if (!Has(N)) return true;
+        if (Index < 0) return Walk(N, Fields);
+        if (!N.IsSequence()) return Fail(Key, "not a list");
+        if (N.size() > size_t(kPinMomentumStates)) return Fail(Key, "more entries than the record holds");
+        // (Assigning a node would write into the document: the element gets a node of its own.)
+        return size_t(Index) >= N.size() || Walk(N[size_t(Index)], Fields);
+    }
+    template <class F>
+    bool Walk(const YAML::Node& Map, F&& Fields) {
+        FBuffYamlReader Inner{Map, error, {}};
+        if (!Fields(Inner)) return false;
+        return CheckKeys(Map, Inner.Known);
+    }
     bool CheckKeys(const YAML::Node& Map, const std::set<std::string>& Keys) {
         if (!Map.IsMap()) {
             *error = "a buff record is not a map";
@@ -182,20 +287,44 @@ struct FBuffYamlReader {
     }
 };
 
-// Collects the state names of a record's kill-on-state lists, nested record included.
+// Collects the state names of a record's kill-on-state lists (nested record included) and the names
+// of the animation-machine triggers its mini-game sends.
 struct FStateNameCollector {
     std::vector<std::string> Names_;
+    std::vector<std::string> Triggers_;
     bool I32(const char*, int32_t&) { return true; }
     bool F32(const char*, float&) { return true; }
     bool U8(const char*, uint8_t&) { return true; }
-    bool Name(const char*, FName&) { return true; }
+    bool Name(const char* Key, FName& Field) {
+        static const std::set<std::string> kTriggerKeys = {
+            "PinMinigameLostTrigger", "PinRopeBreakTrigger",       "PinMiniGameWonTrigger",
+            "GrabMiniGameWonTrigger", "GrabMiniGameLostTrigger",   "StageCompletedTriggerName",
+            "MetronomeGameCompletedTriggerName"};
+        if (Field.Index != 0 && kTriggerKeys.count(Key)) Triggers_.push_back(TextOf(Field));
+        return true;
+    }
     bool Bytes(const char*, TArrayNoInit<uint8_t>&) { return true; }
-    bool Names(const char*, TArrayNoInit<FName>& List) {
+    // The stun record's input signal names are no states.
+    bool Names(const char* Key, TArrayNoInit<FName>& List) {
+        if (std::string(Key) == "InputSignalNames") return true;
         for (int32_t i = 0; i < List.Num(); ++i) Names_.push_back(TextOf(List(i)));
         return true;
     }
     bool Nested(const char*, UGameBuffParametersBase*& Field) {
         return Field == nullptr || BuffRecordFields(*this, *Field);
+    }
+    bool Text32(const char*, FName&) { return true; }
+    bool Cue(const char*, FGameBuffSoundEvent&) { return true; }
+    bool Stinger(const char*, FGameBuffSoundEvent&) { return true; }
+    bool Floats(const char*, TArrayNoInit<float>&) { return true; }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& List) {
+        for (int32_t i = 0; i < List.Num(); ++i)
+            if (List(i) != nullptr) BuffStageFields(*this, *List(i));
+        return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
     }
 };
 
@@ -227,6 +356,37 @@ std::vector<std::pair<const char*, float>> Factors(UGameBuffParametersBase& R) {
         case BT_IMPACT: return {{"fWalkSpeed", static_cast<UGameBuffImpactParams&>(R).fWalkSpeed}};
         default: return {};
     }
+}
+
+// The names of a list of triggers and of the triggers nested in them.
+void CollectTriggerNames(const std::vector<AfTrigger>& List, std::vector<std::string>* Out) {
+    for (const AfTrigger& T : List) {
+        Out->push_back(T.name);
+        for (const AfField& F : T.fields) CollectTriggerNames(F.nested, Out);
+    }
+}
+
+// A metronome game the bouncing bar can play: at least one stage and a completed-trigger name; every
+// stage with zones, positive bar time, cycles, reward and speed, no negative wait, and a trigger name.
+bool CheckMetronome(UGameBuffMetronomeMiniGameParams& R, const std::string& Name, std::string* error) {
+    const auto Fail = [&](const std::string& What) {
+        *error = "buff " + Name + ": " + What;
+        return false;
+    };
+    if (R.Stage.Num() == 0) return Fail("a metronome game needs at least one stage");
+    if (R.MetronomeGameCompletedTriggerName.Index == 0) return Fail("MetronomeGameCompletedTriggerName is empty");
+    for (int32_t i = 0; i < R.Stage.Num(); ++i) {
+        const UGameBuffMetronomeMiniGameStageParams& S = *R.Stage(i);
+        const std::string At = "stage " + std::to_string(i) + ": ";
+        if (S.fSuccessZoneLength.Num() == 0) return Fail(At + "fSuccessZoneLength is empty");
+        if (!(S.fBarTimeLength > 0.0f)) return Fail(At + "fBarTimeLength must be above 0");
+        if (!(S.fWaitToStartTime >= 0.0f)) return Fail(At + "fWaitToStartTime must not be negative");
+        if (S.iNumberOfCycles <= 0) return Fail(At + "iNumberOfCycles must be above 0");
+        if (!(S.fSuccessRewardPercentage > 0.0f)) return Fail(At + "fSuccessRewardPercentage must be above 0");
+        if (!(S.fBouncingBarSpeedMultiplier > 0.0f)) return Fail(At + "fBouncingBarSpeedMultiplier must be above 0");
+        if (S.StageCompletedTriggerName.Index == 0) return Fail(At + "StageCompletedTriggerName is empty");
+    }
+    return true;
 }
 
 }  // namespace
@@ -294,10 +454,13 @@ bool BuffRecordFromYaml(const YAML::Node& Entry, UGameBuffParametersBase** Out, 
 }
 
 bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vector<std::string>& States,
-                      std::string* error) {
+                      std::string* error, const std::vector<std::string>* Triggers) {
     std::set<std::string> Seen;
     std::set<std::string> StateSet;
+    std::set<std::string> TriggerSet;
     for (const std::string& S : States) StateSet.insert(Folded(S));
+    if (Triggers != nullptr)
+        for (const std::string& T : *Triggers) TriggerSet.insert(Folded(T));
     for (const BuffFileEntry& E : Entries) {
         if (E.name.empty() || E.name.size() >= size_t(BPRM_NAMELEN)) {
             *error = "buff name \"" + E.name + "\" is empty or longer than 63 characters";
@@ -322,6 +485,17 @@ bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vect
                 return false;
             }
         }
+        if (Triggers != nullptr) {
+            for (const std::string& T : Collector.Triggers_) {
+                if (!TriggerSet.count(Folded(T))) {
+                    *error = "buff " + E.name + ": trigger name \"" + T + "\" is no trigger of the sample machine";
+                    return false;
+                }
+            }
+        }
+        if (E.record->BuffType == BT_METRONOME_GAME &&
+            !CheckMetronome(static_cast<UGameBuffMetronomeMiniGameParams&>(*E.record), E.name, error))
+            return false;
     }
     return true;
 }
@@ -340,6 +514,12 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
         Ok = AfReadMachineYaml(dataDir + "/animfsm/" + Manifest["base"].as<std::string>(""), false, &Base, error);
         std::vector<std::string> States;
         for (const AfState& S : Base.states) States.push_back(S.name);
+        std::vector<std::string> Triggers;
+        for (const AfTransition& T : Base.transitions) CollectTriggerNames(T.triggers, &Triggers);
+        for (const AfState& S : Base.states) {
+            CollectTriggerNames(S.slaves, &Triggers);
+            CollectTriggerNames(S.secondarySlaves, &Triggers);
+        }
 
         std::vector<std::filesystem::path> Files;
         std::error_code ec;
@@ -359,7 +539,7 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
                 }
             }
         }
-        if (Ok) Ok = BuffCheckEntries(Entries, States, error);
+        if (Ok) Ok = BuffCheckEntries(Entries, States, error, &Triggers);
         if (Ok) *bytes = BuffFileBytes(Entries);
     } catch (const YAML::Exception& e) {
         *error = std::string("buff parameters: ") + e.what();

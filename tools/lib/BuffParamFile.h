@@ -36,9 +36,11 @@ bool BuffRecordFromYaml(const YAML::Node& Entry, UGameBuffParametersBase** Out, 
 
 // The checks that keep the file loadable and its records usable: names of 1 to 63 characters, none
 // repeated ignoring case; no 0.0 factor in the incoming-damage, momentum-damage, walk-speed and weapon
-// records nor in the impact's fWalkSpeed; every kill-on-state name a state of `States`.
+// records nor in the impact's fWalkSpeed; every kill-on-state name a state of `States`; every
+// mini-game trigger name one of `Triggers` (when given); metronome games with at least one stage, a
+// completed trigger, and stages with zones, positive times, cycles, reward and speed and a trigger.
 bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vector<std::string>& States,
-                      std::string* error);
+                      std::string* error, const std::vector<std::string>* Triggers = nullptr);
 
 // Reads every "<dataDir>/buffs/*.yaml" (in name order; each a list under "records"), checks the
 // records against the sample machine's states (data/animfsm) and lays out the file.

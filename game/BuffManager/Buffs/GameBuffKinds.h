@@ -8,6 +8,7 @@
 
 #include "engine/MathUtil.h"
 #include "game/BuffManager/Buffs/GameActiveBuff.h"
+#include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/BuffManager/Parameters.h"
 
 // A float amount as a whole number, truncated toward zero; beyond the int32 range it saturates and a
@@ -444,23 +445,146 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------------
+// Mash mini-games: the pin escape, the stun game, the button-mash duel and the grab escape.
+
+// Sends a trigger name to a wrestler's animation state machine (none for a missing wrestler or machine).
+void SendMiniGameTrigger(AGamePawn* Pawn, const FName& Name);
+
+// The pinned wrestler's kick-out game: it mashes against the pinning wrestler while the referee
+// counts; reaching the target is a kick-out, else the pin succeeds and may end the match.
+class GameBuffPinMiniGame final : public GameBuffKind<BT_PIN_GAME> {
+public:
+    explicit GameBuffPinMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitPin(params); }
+    void OnAdd() override { AddPin(); }
+    void OnRemove() override { RemovePin(); }
+    void Tick(float fDeltaTime) override { TickPin(fDeltaTime); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceivePin(Event, Data); }
+
+    int InitPin(UGameBuffParametersBase& params);
+    void AddPin();
+    void RemovePin();
+    void TickPin(float fDeltaTime);
+    void ReceivePin(unsigned char Event, void* Data);
+
+    // "PinMiniGameWon".
+    static FName TriggerName_GameWon;
+    // The delay after the start at which a rope break is called, in seconds.
+    static constexpr float s_fRopeBreakDelayTime = 0.125f;
+
+    GameBuffShakeStickInterface m_ShakeStick;
+    FGameBuffSoundEvent m_PinCount1, m_PinCount2, m_PinCount3, m_KickOut, m_MatchOver, m_RopeBreak;
+    FGameBuffShakeStickMomentumParams MomentumMod;
+    uint8_t m_bCalled2CountSound : 1;
+    uint8_t m_bCalled3CountSound : 1;
+    uint8_t m_bGameWon : 1;
+    uint8_t m_bShouldCallRopeBreak : 1;
+    uint8_t m_bRopeBreakCalled : 1;
+    uint8_t m_bSuccessEndsMatch : 1;
+    uint8_t m_bDisplay3Count : 1;
+    FName PinMinigameLostTrigger, PinRopeBreakTrigger, PinMiniGameWonTrigger;
+};
+
+// A stunned wrestler's recovery: it runs until the wrestler is unstunned (or the base rules end it)
+// and on removal sends the won or lost trigger. Its counter is never started: it is built complete
+// and stick-only, so the removal always sends the won trigger and leaves a full-HUD game's widget.
+class GameBuffStunMiniGame final : public GameBuffKind<BT_STUN_GAME> {
+public:
+    explicit GameBuffStunMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitStunGame(params); }
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        m_bIsInOnRemove = 0;
+    }
+    void OnRemove() override { RemoveStunGame(); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveStunGame(Event, Data); }
+
+    int InitStunGame(UGameBuffParametersBase& params);
+    void RemoveStunGame();
+    void ReceiveStunGame(unsigned char Event, void* Data);
+
+    // "StunMiniGameWon" and "StunMiniGameLost".
+    static FName TriggerName_GameWon, TriggerName_GameLost;
+
+    GameBuffShakeStickInterface m_ShakeStick;
+    int32_t m_bIsInOnRemove = 0;
+};
+
+// A mashing race between the wrestler and its target at the start: the first to reach the count wins
+// (the buff's wrestler when both do in one frame); the lifetime running out is a draw.
+class GameBuffButtonMashMiniGame final : public GameBuffKind<BT_BUTTONMASH_GAME> {
+public:
+    explicit GameBuffButtonMashMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitButtonMash(params); }
+    void OnAdd() override { AddButtonMash(); }
+    void OnRemove() override { RemoveButtonMash(); }
+    void Tick(float fDeltaTime) override { TickButtonMash(fDeltaTime); }
+
+    int InitButtonMash(UGameBuffParametersBase& params);
+    void AddButtonMash();
+    void RemoveButtonMash();
+    void TickButtonMash(float fDeltaTime);
+    // Takes the trigger objects' names and the event names; 0 when a trigger name is "NONE".
+    int ValidateParams(UGameBuffButtonMashMiniGameParams* inParams);
+
+    // "GrabButtonMash_Win", "GrabButtonMash_Lose" and "GrabButtonMash_Draw".
+    static FName FName_GrabButtonMash_Win, FName_GrabButtonMash_Lose, FName_GrabButtonMash_Draw;
+
+    GameBuffShakeStickInterface m_ShakeStickP1;
+    GameBuffShakeStickInterface m_ShakeStickP2;
+    int32_t m_bGameWon = 0;
+    FName m_TriggerName_Won, m_TriggerName_Loss, m_TriggerName_Draw;
+    FName m_sSceneEvent_Start, m_sSceneEvent_Win, m_sSceneEvent_Lose, m_sSceneEvent_Draw, m_sSceneEvent_ButtonPress,
+        m_sSceneEvent_BuildOff;
+    AGamePawn* m_pOpponentPawn = nullptr;
+};
+
+// A grabbed wrestler's escape: it mashes against the grabber; escaping before the time runs out wins.
+// Optionally the grab hurts: an opening hit from the grabber's move and bonus damage at a period.
+class GameBuffGrabMiniGame final : public GameBuffKind<BT_GRAB_GAME> {
+public:
+    explicit GameBuffGrabMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitGrab(params); }
+    void OnAdd() override { AddGrab(); }
+    void OnRemove() override { RemoveGrab(); }
+    void Tick(float fDeltaTime) override { TickGrab(fDeltaTime); }
+
+    int InitGrab(UGameBuffParametersBase& params);
+    void AddGrab();
+    void RemoveGrab();
+    void TickGrab(float fDeltaTime);
+    // One bonus hit of the per-second amount from the grabber; nothing without damage or a grabber.
+    void ApplyBonusDamage();
+
+    GameBuffShakeStickInterface m_ShakeStick;
+    FName m_GrabMiniGameWonTrigger, m_GrabMiniGameLostTrigger;
+    FGameBuffSoundEvent m_Grab_In, m_Grab_Out, m_Grab_Button;
+    FName m_Grab_In_Scene_Event, m_Grab_Out_Scene_Event, m_Grab_Button_Scene_Event, m_Grab_Win_Scene_Event,
+        m_Grab_Lose_Scene_Event;
+    int32_t m_bApplyDamage = 0;
+    int32_t m_nTotalBonusDamage = 0;
+    float m_fFrequencyTickBonusDamageInSeconds = 0.0f;
+    float m_fBonusDamagePerSecond = 0.0f;
+    int32_t m_bGameWon = 0;
+    float m_fTimeSinceDamage = 0.0f;
+};
+
+// ---------------------------------------------------------------------------------------------------
 // The kinds still without their own behaviour.
 class GameBuffIrishWhipTimer final : public GameBuffKind<BT_IRISH> { using GameBuffKind::GameBuffKind; };
-class GameBuffPinMiniGame final : public GameBuffKind<BT_PIN_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffReactionCounter final : public GameBuffKind<BT_REACTION_COUNTER> { using GameBuffKind::GameBuffKind; };
-class GameBuffStunMiniGame final : public GameBuffKind<BT_STUN_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffSubmissionMiniGame final : public GameBuffKind<BT_SUBMISSION_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffCrosswireMiniGame final : public GameBuffKind<BT_CROSSWIRE> { using GameBuffKind::GameBuffKind; };
 class GameBuffCageShake final : public GameBuffKind<BT_CAGE_SHAKE> { using GameBuffKind::GameBuffKind; };
 class GameBuffSendTrigger final : public GameBuffKind<BT_SEND_TRIGGER> { using GameBuffKind::GameBuffKind; };
 class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> { using GameBuffKind::GameBuffKind; };
-class GameBuffButtonMashMiniGame final : public GameBuffKind<BT_BUTTONMASH_GAME> { using GameBuffKind::GameBuffKind; };
 class GameBuffCockyPin final : public GameBuffKind<BT_PIN_COCKY> { using GameBuffKind::GameBuffKind; };
-class GameBuffGrabMiniGame final : public GameBuffKind<BT_GRAB_GAME> { using GameBuffKind::GameBuffKind; };
 
-// The rope-break rule's allowed distance from the ropes.
+// The rope-break rule's allowed distance from the ropes, and the test whether a wrestler is close
+// enough to a rope line for a rope break to count (1) or not (0).
 class UGamePinRopeBreakInterface {
 public:
     static void InitializeRopeBreak();
+    static int32_t CheckRopeBreak(AGamePawn* Pawn);
     static float s_fAllowableDistanceFromRopes;
 };

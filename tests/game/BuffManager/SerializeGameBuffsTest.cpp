@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/NGC/NGC_File.h"
+#include "game/BuffManager/BuffAudioStandIns.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -174,6 +175,58 @@ TEST_F(BuffFileTest, RecordSizesAndOffsets) {
     EXPECT_EQ(BuffRecordBodyBytes(*Break)[88], 3);
 }
 
+// Gives every field of a record a value of its own, through the field table.
+struct FRecordFiller {
+    int32_t Next;
+    bool I32(const char*, int32_t& F) { return F = Next++, true; }
+    bool F32(const char*, float& F) { return F = float(Next++) + 0.25f, true; }
+    bool U8(const char*, uint8_t& F) { return F = uint8_t(Next++), true; }
+    bool Name(const char*, FName& F) { return F = FName(("N" + std::to_string(Next++)).c_str()), true; }
+    bool Names(const char*, TArrayNoInit<FName>& L) {
+        AddNames(L, Next++ % 3, "L");
+        return true;
+    }
+    bool Bytes(const char*, TArrayNoInit<uint8_t>& L) {
+        for (int i = 0; i < 3; ++i) new (L) uint8_t(uint8_t(Next++));
+        return true;
+    }
+    bool Nested(const char*, UGameBuffParametersBase*& F) {
+        F = new UGameBuffParametersBase();
+        return BuffRecordFields(*this, *F);
+    }
+    bool Text32(const char*, FName& F) { return F = FName(("E" + std::to_string(Next++)).c_str()), true; }
+    // Game groups 1-77, then crowd groups, as a cue text finds them (a group whose name holds an
+    // earlier group's is found as the earlier one).
+    void Sound(int32_t& Group, int32_t& Kind) {
+        const int32_t i = Next++ % 124;
+        int K = 0;
+        Group = FindSoundGroup(SoundGroupNameOf(i < 77 ? i + 1 : i - 77, i < 77 ? 0 : 1), &K);
+        Kind = K;
+    }
+    bool Cue(const char*, FGameBuffSoundEvent& C) {
+        Sound(C.EventSound, C.EventGroupType);
+        Sound(C.StingerSound, C.StingerGroupType);
+        return true;
+    }
+    bool Stinger(const char*, FGameBuffSoundEvent& C) { return Sound(C.StingerSound, C.StingerGroupType), true; }
+    bool Floats(const char*, TArrayNoInit<float>& L) {
+        for (int i = 0; i < 1 + Next % 3; ++i) new (L) float(float(Next++) + 0.5f);
+        return true;
+    }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& L) {
+        for (int i = 0; i < 2; ++i) {
+            auto* S = new UGameBuffMetronomeMiniGameStageParams();
+            new (L) UGameBuffMetronomeMiniGameStageParams*(S);
+            BuffStageFields(*this, *S);
+        }
+        return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
+    }
+};
+
 // Every record class read by the loader, with every field set, written again gives the same bytes.
 TEST_F(BuffFileTest, EveryRecordClassRoundTripsThroughTheLoader) {
     std::vector<BuffFileEntry> Entries;
@@ -185,34 +238,15 @@ TEST_F(BuffFileTest, EveryRecordClassRoundTripsThroughTheLoader) {
         if (Record == nullptr) continue;
         m_Records.List.push_back(Record);
         Record->BuffType = Type;
-        // Every field gets a value of its own, through the field table.
-        struct Filler {
-            int32_t Next;
-            bool I32(const char*, int32_t& F) { return F = Next++, true; }
-            bool F32(const char*, float& F) { return F = float(Next++) + 0.25f, true; }
-            bool U8(const char*, uint8_t& F) { return F = uint8_t(Next++), true; }
-            bool Name(const char*, FName& F) { return F = FName(("N" + std::to_string(Next++)).c_str()), true; }
-            bool Names(const char*, TArrayNoInit<FName>& L) {
-                AddNames(L, Next++ % 3, "L");
-                return true;
-            }
-            bool Bytes(const char*, TArrayNoInit<uint8_t>& L) {
-                for (int i = 0; i < 3; ++i) new (L) uint8_t(uint8_t(Next++));
-                return true;
-            }
-            bool Nested(const char*, UGameBuffParametersBase*& F) {
-                F = new UGameBuffParametersBase();
-                return BuffRecordFields(*this, *F);
-            }
-        } Fill{Type * 100};
+        FRecordFiller Fill{Type * 100};
         BuffRecordFieldsOf(Fill, *Record);
         Entries.push_back({"TYPE" + std::to_string(Type), Record});
     }
-    ASSERT_EQ(Entries.size(), 22u);
+    ASSERT_EQ(Entries.size(), 30u);
     const std::vector<uint8_t> Bytes = BuffFileBytes(Entries);
     WriteFile(Bytes);
     ASSERT_EQ(LoadBuffParamInstances(), 1);
-    ASSERT_EQ(gBuffParams.Num(), 22);
+    ASSERT_EQ(gBuffParams.Num(), 30);
     std::vector<BuffFileEntry> Loaded;
     for (int32_t i = 0; i < gBuffParams.Num(); ++i) {
         Loaded.push_back({gBuffParams.Pairs(i).Key.GetName(), gBuffParams.Pairs(i).Value});
@@ -271,7 +305,7 @@ TEST_F(BuffFileTest, DamagedFilesStopWithTheLoadersMessage) {
         {"a record cut short", Cut, "LoadBuffInstances failed - unexpected EOF!"},
         {"padding cut short", Short, "LoadBuffInstances failed - unexpected EOF!"},
         {"type 31", Type31, "Assertion Failure: \"FALSE\"(.|\n)*Buff import error - invalid type!"},
-        {"a mini-game type", MiniGame, "Buff import error - invalid type!"},
+        {"a pin record in the bytes of a shorter record", MiniGame, "LoadBuffInstances failed - unexpected EOF!"},
     };
     for (const Case& C : Cases) {
         WriteFile(C.Bytes);

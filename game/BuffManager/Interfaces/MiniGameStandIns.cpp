@@ -1,0 +1,56 @@
+#include "game/BuffManager/Interfaces/MiniGameStandIns.h"
+
+#include "game/GamePawn/GamePawn.h"
+
+FMiniGameStandIns g_MiniGameStandIns;
+
+void ResetMiniGameStandIns() { g_MiniGameStandIns = FMiniGameStandIns(); }
+
+void ShakeStickWidget::Activate(EGameShakeStickMiniGameRenderType eType) {
+    m_RenderType = eType;
+    m_MeterPercentage = m_OpponentMeterPercentage = 0.0f;
+    bActive = 1;
+    ++Activations;
+}
+
+void ShakeStickWidget::Deactivate() {
+    bActive = 0;
+    ++Deactivations;
+}
+
+ShakeStickWidget& MiniGameShakeStickWidget(int32_t PlayerNumber) {
+    return g_MiniGameStandIns.PlayerHUD[PlayerNumber & 3].m_ShakeStickMeter;
+}
+
+void MiniGameSetStruggleProgression(long player, float value) { g_MiniGameStandIns.PlayerHUD[player & 3].Struggle = value; }
+
+void MiniGameActivatePinCount(long nPlayer, float) {
+    FMiniGamePlayerHUD& Element = g_MiniGameStandIns.PlayerHUD[nPlayer & 3];
+    Element.PinCountShown = 1;
+    ++Element.PinCountActivations;
+}
+
+void MiniGameDeactivatePinCount(long nPlayer) { g_MiniGameStandIns.PlayerHUD[nPlayer & 3].PinCountShown = 0; }
+
+void MiniGameHelpSetFlag(int32_t PlayerNumber, EGameMatchNamedFlags Flag, uint32_t Value) {
+    if (Flag >= 0 && Flag < EGMNF_NumFlags) g_MiniGameStandIns.HelpFlags[PlayerNumber & 3][Flag] = Value;
+}
+
+GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type) {
+    const int32_t Index = (Type >= 0 && Type < EGTT_NumTimers) ? int32_t(Type) : 0;
+    return g_MiniGameStandIns.HelpTimers[PlayerNumber & 3][Index];
+}
+
+float MiniGameAIShakeStickPosition(const AGameAIController*, const AGamePawn* Pawn, float Amplitude) {
+    const int32_t Phase = g_MiniGameStandIns.AIShakeStickPosition[Pawn->PlayerNumber & 3];
+    if (Phase == 0) return -Amplitude;
+    if (Phase == 1) return Amplitude;
+    return 0.0f;
+}
+
+void MiniGamePawnShakeStickStarted(AGamePawn* Pawn) { ++g_MiniGameStandIns.ShakeStickGames[Pawn->PlayerNumber & 3]; }
+
+void MiniGamePawnShakeStickEnded(AGamePawn* Pawn, int) {
+    int32_t& Games = g_MiniGameStandIns.ShakeStickGames[Pawn->PlayerNumber & 3];
+    if (Games > 0) --Games;
+}

@@ -148,6 +148,46 @@ TEST_F(PinMatchTest, ActionBesideTheGroundedWrestlerPinsAndCouplesTheTwo) {
     EXPECT_NEAR(Slave.z, Master.z, 0.002f);
 }
 
+// How the pin ends: the pin mini-game's triggers as its buff sends them.
+struct PinEndCase {
+    const char* trigger;
+    bool toBoth;  // the count of three goes to both wrestlers, a kick-out or rope break to the pinned one
+    const char* firstState;
+    const char* secondState;
+};
+
+class PinEndTest : public PinMatchTest, public testing::WithParamInterface<PinEndCase> {};
+
+TEST_P(PinEndTest, ThePinMiniGamesTriggersEndThePin) {
+    const PinEndCase& c = GetParam();
+    Frames(1);
+    FloorSecond();
+    Press(m_First, 3);
+    ASSERT_EQ(StateOf(m_First), "Pin");
+    m_Second->AnimFSM->ProcessTriggerName(FName(c.trigger), -1.0f, m_Second);
+    if (c.toBoth) m_First->AnimFSM->ProcessTriggerName(FName(c.trigger), -1.0f, m_First);
+    Frames(1);
+    EXPECT_EQ(StateOf(m_First), c.firstState) << c.trigger;
+    EXPECT_EQ(StateOf(m_Second), c.secondState) << c.trigger;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, PinEndTest,
+                         testing::Values(PinEndCase{"PinMiniGameLost", true, "VictoryWait", "Dejected"},
+                                         PinEndCase{"PinMiniGameWon", false, "Pin", "GetUp"},
+                                         PinEndCase{"PinRopeBreak", true, "Idle", "GetUp"}));
+
+TEST_F(PinMatchTest, AfterAKickOutThePinningWrestlerLetsGoOnceTheCountsTimeHasRunOut) {
+    Frames(1);
+    FloorSecond();
+    Press(m_First, 3);
+    m_Second->AnimFSM->ProcessTriggerName(FName("PinMiniGameWon"), -1.0f, m_Second);
+    // The pin's count lasts 210 ticks; he holds on a little longer.
+    Frames(220);
+    EXPECT_EQ(StateOf(m_First), "Pin");
+    Frames(30);
+    EXPECT_EQ(StateOf(m_First), "Idle");
+}
+
 struct NoPinCase {
     const char* what;
     FVector first;  // where the first wrestler stands

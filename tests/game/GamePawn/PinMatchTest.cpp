@@ -158,6 +158,9 @@ struct PinEndCase {
 
 class PinEndTest : public PinMatchTest, public testing::WithParamInterface<PinEndCase> {};
 
+void PrintTo(const PinEndCase& c, std::ostream* os) { *os << c.trigger; }
+std::string PinEndCaseName(const testing::TestParamInfo<PinEndCase>& info) { return info.param.trigger; }
+
 TEST_P(PinEndTest, ThePinMiniGamesTriggersEndThePin) {
     const PinEndCase& c = GetParam();
     Frames(1);
@@ -174,7 +177,8 @@ TEST_P(PinEndTest, ThePinMiniGamesTriggersEndThePin) {
 INSTANTIATE_TEST_SUITE_P(Sample, PinEndTest,
                          testing::Values(PinEndCase{"PinMiniGameLost", true, "VictoryWait", "Dejected"},
                                          PinEndCase{"PinMiniGameWon", false, "Pin", "GetUp"},
-                                         PinEndCase{"PinRopeBreak", true, "Idle", "GetUp"}));
+                                         PinEndCase{"PinRopeBreak", true, "Idle", "GetUp"}),
+                         PinEndCaseName);
 
 TEST_F(PinMatchTest, AfterAKickOutThePinningWrestlerLetsGoOnceTheCountsTimeHasRunOut) {
     Frames(1);
@@ -197,6 +201,12 @@ struct NoPinCase {
 
 class PinRefusedTest : public PinMatchTest, public testing::WithParamInterface<NoPinCase> {};
 
+void PrintTo(const NoPinCase& c, std::ostream* os) { *os << c.what; }
+std::string NoPinCaseName(const testing::TestParamInfo<NoPinCase>& info) {
+    static const char* const kNames[] = {"FarAway", "BesideAStandingWrestler", "AtHisFeet"};
+    return kNames[info.index];
+}
+
 TEST_P(PinRefusedTest, ActionStartsNoPin) {
     const NoPinCase& c = GetParam();
     Frames(1);
@@ -213,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
     Sample, PinRefusedTest,
     testing::Values(NoPinCase{"300 units away", FVector(0.0f, 100.0f, 300.0f), true, "Grounded"},
                     NoPinCase{"beside a standing wrestler", FVector(0.0f, 100.0f, 100.0f), false, "Idle"},
-                    NoPinCase{"at his feet, not his side", FVector(100.0f, 100.0f, 0.0f), true, "Grounded"}));
+                    NoPinCase{"at his feet, not his side", FVector(100.0f, 100.0f, 0.0f), true, "Grounded"}),
+    NoPinCaseName);
 
 // ---- the torvane program ----
 

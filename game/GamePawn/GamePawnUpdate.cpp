@@ -14,6 +14,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
+#include "game/GamePawn/GamePawnTrace.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -194,6 +195,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
     // Each pair once, the pawn updated earlier first.
     for (int32_t b = 1; b < g_CollisionPawnCount; ++b)
         for (int32_t a = 0; a < b; ++a) PawnCheckCollision(g_CollisionPawns[a], g_CollisionPawns[b]);
+    GamePawnTraceFrame();
 }
 
 void GamePawnUpdateGetCapsuleEnds(s_Vector3* pos1, s_Vector3* pos2, float& radius, AGamePawn* pPawn) {

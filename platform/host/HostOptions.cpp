@@ -51,6 +51,8 @@ const char* HostUsage() {
            "                    controllers as the console's controllers (see README.md, \"Play it\")\n"
            "  --window-scale N  the window's first size: the 640x448 picture times N (1 to 4; default 1)\n"
            "  --trace-flows     print a line for every state change of the game's flows\n"
+           "  --trace-pawns     print a line whenever a wrestler's machine state, target or paired-move\n"
+           "                    leader changes\n"
            "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
@@ -88,6 +90,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->gxThreads = int(n);
         } else if (std::strcmp(arg, "--trace-flows") == 0) {
             options->traceFlows = true;
+        } else if (std::strcmp(arg, "--trace-pawns") == 0) {
+            options->tracePawns = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -167,6 +171,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     OSHostSetClockMode(options.realtime ? OS_CLOCK_REALTIME : OS_CLOCK_DETERMINISTIC);
     VIHostSetRetraceLimit(options.frames);
     g_HostTraceFlows = options.traceFlows;
+    g_HostTracePawns = options.tracePawns;
     GXHostSetThreads(options.gxThreads);
     if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;

@@ -4,3 +4,6 @@
 
 // Print every flow state change.
 inline bool g_HostTraceFlows = false;
+
+// Print every change of a wrestler's machine state, target or paired-move leader.
+inline bool g_HostTracePawns = false;

@@ -130,7 +130,7 @@ TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnim
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 0x160Bu);  // the highest symbol is an animation's, 0x160A
+    ASSERT_EQ(values.size(), 0x160Cu);  // the highest symbol is an animation's, 0x160B
     int mapped = 0;
     for (size_t n = 0; n < values.size(); ++n) {
         const auto anim = std::find_if(m.animations.begin(), m.animations.end(),
@@ -232,7 +232,7 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "bank \"EXTRA\" is not listed under \"banks\""},
         {"animations.yaml", "[Celebrate_01, Dejected_01]", "[Celebrate_01, Punch_01]", "wrestler: [",
          "\"Punch_01\" is not in a spooled bank"},
-        {"animations.yaml", "angle: 40}", "angle: 40, small: Kick_01}", "Kick_01", "small \"Kick_01\" is not a listed animation"},
+        {"animations.yaml", "angle: 40}", "angle: 40, small: Kick_02}", "Kick_02", "small \"Kick_02\" is not a listed animation"},
         {"animations.yaml", "bank: 2,", "bank: 1,", "name: \"SPOOLED\"", "bank number 1 is used twice"},
         {"skeleton.yaml", "{name: \"spine1\", parent: \"spine\"}", "{name: \"chest1\", parent: \"spine\"}",
          "chest1", "bone name \"chest1\" is not in the bone map"},

@@ -34,7 +34,7 @@ constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
 // The animation kinds the content generator makes.
 constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
                                                     "knockDown", "grounded", "getUp", "pin", "pinned",
-                                                    "celebrate", "dejected"};
+                                                    "celebrate", "dejected", "kick"};
 
 struct ManifestWrestler {
     std::string displayName;

@@ -161,6 +161,15 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(Y, 15 * w);
                      return p;
                  }, {}});
+    k.push_back({"kick", 0.9f, false, [](float t, float) {
+                     // The right leg swings up in front, the body leaning back against it.
+                     Pose p = Standing(0);
+                     const float w = Bump(t, 0.8f);
+                     p.rot[RUPLEG] = AxisAngle(X, -80 * w);
+                     p.rot[RLEG] = AxisAngle(X, 20 * w);
+                     p.rot[SPINE1] = AxisAngle(X, 10 * w);
+                     return p;
+                 }, {}});
     k.push_back({"hitReaction", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.8f);

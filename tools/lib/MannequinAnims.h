@@ -1,5 +1,5 @@
 // The mannequin's animations, made from poses in code: idle, walks whose root motion runs along their
-// direction, run, punch, hit reaction, knock-down, grounded, get-up, pin and pinned (a pair about one
+// direction, run, punch, kick, hit reaction, knock-down, grounded, get-up, pin and pinned (a pair about one
 // origin), celebrate and dejected. Every animation drives the same bones, bone 35 (the root-motion bone)
 // among them, with keyed float channels at 15 keys a second.
 //
@@ -20,7 +20,7 @@ struct MannequinMotion {
     bool loop = false;
 };
 
-// Whether the generator makes motions of this kind (the manifest's kinds: idle, walk, run, punch,
+// Whether the generator makes motions of this kind (the manifest's kinds: idle, walk, run, punch, kick,
 // hitReaction, knockDown, grounded, getUp, pin, pinned, celebrate, dejected).
 bool MannequinAnimKnown(const std::string& kind);
 // Every kind once, the walk at each of the walk directions' centre angles (direction order 0 to 7), each

@@ -1,0 +1,7 @@
+// The developer trace of the wrestlers (the host's --trace-pawns): after each pawn update, a line for
+// every wrestler whose machine state, target or paired-move leader changed since the last one, with
+// where he stands.
+#pragma once
+
+// Prints the changes of this frame when the trace is on; does nothing otherwise.
+void GamePawnTraceFrame();

@@ -46,6 +46,7 @@ class UZQ_AnimNodePlayAnimation;
 class UZQ_AnimNodeScriptPlayer;
 class UZQ_AnimationSpline;
 class UZQ_DamageSetter;
+class ZQ_AnimScript;
 struct s_hanim;
 struct s_collision_info;
 struct s_hmodel;
@@ -717,6 +718,10 @@ public:
     void ClearDefenderAttackList();
     // Frees the three triggers the hit exchange refills on every hit (the pawn's own).
     void DeleteHitTriggers();
+    // Script hand-over
+    // The script player plays the named script (the none script object: found by name; "Disable"
+    // stops it); without a script player nothing happens.
+    void SetAnimScript(FName name, ZQ_AnimScript* script);
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

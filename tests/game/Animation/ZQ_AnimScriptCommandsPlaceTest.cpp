@@ -474,6 +474,57 @@ TEST_F(LeapCommands, AWorldPointLeapRaisesTheAimByItsHeightOffsetTwice) {
     EXPECT_NEAR(rig.pawn.ZQ_DesiredRotation.Yaw, 0.0f, 1e-3f);
 }
 
+BeWriter ScoredPointLeapImage(int32_t Type, float OffsetUp) {
+    BeWriter w = NameImage("hips");
+    w.S32(Type).F32(10.0f).F32(0.0f).F32(1000.0f).F32(-1000.0f).F32(1000.0f);
+    w.F32(0.0f).F32(OffsetUp).F32(0.0f).F32(30.0f);        // offset in the point's frame, angle cap
+    w.F32(0.0f).F32(0.0f).F32(0.0f).S32(0);                // override point, unused
+    w.F32(0.0f).S32(0).S32(0).F32(0.0f).S32(0);            // kept values, reference, cap offset, ramp
+    w.F32(100.0f).F32(0.0f).F32(30.0f).F32(0.0f);          // scoring: nearest within 30 degrees
+    return w;
+}
+
+TEST_F(LeapCommands, TheScoredWorldPointLeapTakesAPointInFrontOnly) {
+    // Type 26 lies 395 away in each of the four directions; facing -x only entry 73 counts.
+    rig.pawn.Rotation.Yaw = 180.0f;
+    {
+        ReportCapture Lines;
+        MakeCmd<ZQ_AnimScriptCmd_LeapAtGameWorldPointNEW>(ScoredPointLeapImage(26, 0.0f).Bytes())->Run(&rig.player);
+        EXPECT_EQ(Lines.Text, "GameWorldPointLocation x-395.000000 y10.000000 Z0.000000");
+    }
+    EXPECT_NEAR(rig.pawn.ZQ_Velocity.x, -39.5f, 1e-3f);
+    EXPECT_NEAR(rig.pawn.ZQ_Velocity.z, 1.0f, 1e-3f);
+    const float Flat = rig.pawn.ZQ_Velocity.y;
+    MakeCmd<ZQ_AnimScriptCmd_LeapAtGameWorldPointNEW>(ScoredPointLeapImage(26, 10.0f).Bytes())->Run(&rig.player);
+    EXPECT_NEAR(rig.pawn.ZQ_Velocity.y - Flat, 2.0f, 1e-3f);
+    // Facing between two points, neither within 30 degrees: nothing but the glide offset changes.
+    rig.pawn.Rotation.Yaw = 45.0f;
+    rig.pawn.ZQ_Velocity = kUntouched;
+    rig.pawn.ZQ_DesiredRotation.Yaw = -77.0f;
+    rig.pawn.v3GameWorldPointOffset = FVector(1.0f, 2.0f, 3.0f);
+    MakeCmd<ZQ_AnimScriptCmd_LeapAtGameWorldPointNEW>(ScoredPointLeapImage(26, 0.0f).Bytes())->Run(&rig.player);
+    EXPECT_TRUE(Untouched());
+    EXPECT_EQ(rig.pawn.v3GameWorldPointOffset.x, 0.0f);
+}
+
+TEST_F(LeapCommands, TheBodyZoneLeapNeedsATargetAndMeetsItWhereItWillBe) {
+    BeWriter w = NameImage("hips");
+    w.F32(10.0f).F32(0.0f).F32(1000.0f).F32(-1000.0f).F32(1000.0f);
+    w.F32(0.0f).F32(0.0f).F32(0.0f).F32(30.0f);
+    w.F32(0.0f).F32(0.0f).F32(0.0f).S32(0);
+    w.S32(1).S32(0).F32(0.0f).S32(0);
+    auto* Cmd = MakeCmd<ZQ_AnimScriptCmd_LeapAtClosestBodyZone>(w.Bytes());
+    Cmd->Run(&rig.player);
+    EXPECT_TRUE(Untouched());
+    rig.pawn.TargetPawn = &other;
+    rig.pawn.Rotation.Yaw = 90.0f;
+    other.Location = FVector(0.0f, 0.0f, 100.0f);
+    other.GameAccumulatedVelocity = FVector(0.0f, 0.0f, 5.0f);
+    Cmd->Run(&rig.player);
+    // The flight's ten frames carry the target 50 farther.
+    EXPECT_NEAR(rig.pawn.ZQ_Velocity.z, 15.0f, 1e-3f);
+}
+
 class SplineLeap : public LeapCommands {
 protected:
     void SetUp() override {

@@ -40,6 +40,16 @@ void ReadOverridePoint(FArchive& Ar, FLeapAtValues& v) {
     AnimScriptReadFloat(Ar, v.mAttackerBoneOverridePosition.z);
 }
 
+// The offset of the aim, the angle cap and the attacker's reference point with its switch.
+void ReadOffsetsAndReference(FArchive& Ar, float& X, float& Y, float& Z, FLeapAtValues& v) {
+    AnimScriptReadFloat(Ar, X);
+    AnimScriptReadFloat(Ar, Y);
+    AnimScriptReadFloat(Ar, Z);
+    AnimScriptReadFloat(Ar, v.mAngleCap);
+    ReadOverridePoint(Ar, v);
+    AnimScriptReadInt(Ar, v.mUseAttackerBoneOverridePosition);
+}
+
 void ReadLeapTail(FArchive& Ar, FLeapAtValues& v) {
     AnimScriptReadInt(Ar, v.mUseCurrentReferenceForRotation);
     AnimScriptReadFloat(Ar, v.mVelocityAngleCapOffset);
@@ -181,12 +191,7 @@ void ZQ_AnimScriptCmd_LeapAtGameWorldPoint::Serialize(FArchive& Ar, UZQ_AnimScri
     AnimScriptReadName(Ar, mAttackBoneName);
     AnimScriptReadInt(Ar, mGameWorldPointType);
     ReadLeapTicksAndRanges(Ar, mLeap);
-    AnimScriptReadFloat(Ar, mOffsetX);
-    AnimScriptReadFloat(Ar, mOffsetY);
-    AnimScriptReadFloat(Ar, mOffsetZ);
-    AnimScriptReadFloat(Ar, mLeap.mAngleCap);
-    ReadOverridePoint(Ar, mLeap);
-    AnimScriptReadInt(Ar, mLeap.mUseAttackerBoneOverridePosition);
+    ReadOffsetsAndReference(Ar, mOffsetX, mOffsetY, mOffsetZ, mLeap);
     AnimScriptReadFloat(Ar, mRotationOffset);
     AnimScriptReadInt(Ar, mAlignRotationToTarget);
     ReadLeapTail(Ar, mLeap);
@@ -246,12 +251,7 @@ void ZQ_AnimScriptCmd_LeapAtClosestBodyZone::Serialize(FArchive& Ar, UZQ_AnimScr
     ZQ_AnimScriptCmd::Serialize(Ar, uSet);
     AnimScriptReadName(Ar, mAttackBoneName);
     ReadLeapTicksAndRanges(Ar, mLeap);
-    AnimScriptReadFloat(Ar, mOffsetX);
-    AnimScriptReadFloat(Ar, mOffsetY);
-    AnimScriptReadFloat(Ar, mOffsetZ);
-    AnimScriptReadFloat(Ar, mLeap.mAngleCap);
-    ReadOverridePoint(Ar, mLeap);
-    AnimScriptReadInt(Ar, mLeap.mUseAttackerBoneOverridePosition);
+    ReadOffsetsAndReference(Ar, mOffsetX, mOffsetY, mOffsetZ, mLeap);
     AnimScriptReadInt(Ar, mUseFaceUp);
     ReadLeapTail(Ar, mLeap);
 }
@@ -279,12 +279,7 @@ void ZQ_AnimScriptCmd_LeapAtSpline::Serialize(FArchive& Ar, UZQ_AnimScript* uSet
     AnimScriptReadName(Ar, mAttackBoneName);
     AnimScriptReadInt(Ar, mSplineSection);
     ReadLeapTicksAndRanges(Ar, mLeap);
-    AnimScriptReadFloat(Ar, mOffsetX);
-    AnimScriptReadFloat(Ar, mOffsetY);
-    AnimScriptReadFloat(Ar, mOffsetZ);
-    AnimScriptReadFloat(Ar, mLeap.mAngleCap);
-    ReadOverridePoint(Ar, mLeap);
-    AnimScriptReadInt(Ar, mLeap.mUseAttackerBoneOverridePosition);
+    ReadOffsetsAndReference(Ar, mOffsetX, mOffsetY, mOffsetZ, mLeap);
     ReadLeapTail(Ar, mLeap);
 }
 

@@ -33,9 +33,18 @@ T* OwnerAs(UZQ_AnimNodeScriptPlayer* player) {
     return Cast<T>(player->SkelComponent->Owner);
 }
 
-// The anchor commands refuse the bone map's empty row.
+[[noreturn]] void InvalidAnchorBone() { QorAssertFail("0", "ZQ_AnimScriptCommands", __LINE__, "Invalid anchor bone name\n"); }
+
+// The anchor commands refuse the bone map's empty row (as they run, where a name outside the map is
+// fatal as well).
 void CheckAnchorBone(FName& Bone) {
-    if (GetBoneId(Bone) == -1) QorAssertFail("0", "ZQ_AnimScriptCommands", __LINE__, "Invalid anchor bone name\n");
+    if (GetBoneId(Bone) == -1) InvalidAnchorBone();
+}
+
+// The same refusal as a script loads; other names are left to the run.
+void CheckAnchorBoneAtLoad(const FName& Bone) {
+    for (const BoneID2Game_t& Row : BoneID2GameMap)
+        if (Row.name == Bone && Row.boneId == -1) InvalidAnchorBone();
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ void ZQ_AnimScriptCmd_AnchorXY::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
     AnimScriptReadFloat(Ar, mNumberOfAnchors);
     AnimScriptReadInt(Ar, mAdjustPositionOnTweenIn);
     // A script naming the bone map's empty row fails as it loads.
-    if (Ar.ArIsLoading) CheckAnchorBone(mAnchorBoneName);
+    if (Ar.ArIsLoading) CheckAnchorBoneAtLoad(mAnchorBoneName);
 }
 
 void ZQ_AnimScriptCmd_AnchorXY::Run(UZQ_AnimNodeScriptPlayer* player) {

@@ -1,7 +1,6 @@
-// Stand-ins for the controller, the script hand-over and the script lookup (see the header).
+// Stand-ins for the controller, the stick switch and the per-state flag reset (see the header).
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 
-#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 
 FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
@@ -11,20 +10,6 @@ int AGameAIController::InBreakOutState(FName StateName) {
     for (const FName& Name : BreakOutStates)
         if (!(Name == FName_NONE) && Name == StateName) return 1;
     return 0;
-}
-
-void AnimFSMSetAnimScript(AGamePawn* Pawn, FName Name, ZQ_AnimScript* Script, float TransitionDuration) {
-    FAnimFSMScriptRecord& Record = g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3];
-    Record.Name = Name;
-    Record.Script = Script;
-    Record.TransitionDuration = TransitionDuration;
-    ++Record.Calls;
-    UZQ_AnimNodeScriptPlayer* Player = Pawn->ScriptPlayer;
-    if (Player == nullptr) return;
-    Player->ScriptName = Name;
-    Player->mScript = Script;
-    Player->InitAnim(Pawn->Mesh, nullptr);
-    Player->mLastTransitionDuration = TransitionDuration;
 }
 
 void AnimFSMOnChangeState(AGamePawn* Pawn) {

@@ -1,6 +1,6 @@
 // Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
 // own them land: the AI controller's breakout states and the presses its triggers read, the pawn's
-// script hand-over (recorded per player slot), its stick switch and per-state flag reset, its body
+// stick switch (recorded per player slot) and per-state flag reset, its body
 // health, the HUD reversal icon and the combat log of reversals.
 #pragma once
 
@@ -9,8 +9,6 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnMath.h"
-
-class ZQ_AnimScript;
 
 // The AI controller: the names of its breakout states.
 class AGameAIController {
@@ -49,18 +47,12 @@ float AnimFSMBodyHealthPercentage(const AGamePawn* Pawn);
 void AnimFSMSetBodyHealth(AGamePawn* Pawn, int32_t Health);
 void AnimFSMAddBodyHealth(AGamePawn* Pawn, int32_t Health);
 
-// What a pawn's script player was last handed, per player slot.
+// Per player slot: the stick switch as the stick triggers read it.
 struct FAnimFSMScriptRecord {
-    FName Name = FName_NONE;
-    ZQ_AnimScript* Script = nullptr;
-    float TransitionDuration = 0.0f;  // the script player's mLastTransitionDuration
-    int32_t Calls = 0;
     uint8_t bStickEnabled = 1;
 };
 extern FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
 
-// AGamePawn::SetAnimScript: starts the named script on the pawn's script player ("Disable" stops it).
-void AnimFSMSetAnimScript(AGamePawn* Pawn, FName Name, ZQ_AnimScript* Script, float TransitionDuration);
 // AGamePawn::OnChangeState: clears the pawn's per-state custom flags (the resettable words).
 void AnimFSMOnChangeState(AGamePawn* Pawn);
 // AZQ_Pawn::SetStickEnabled.

@@ -9,6 +9,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
@@ -57,7 +58,7 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
     TimerExpired = 0;
 
     if (IsWalkState(newState->InternalName)) {
-        AnimFSMSetAnimScript(Pawn, FName("Disable"), nullptr, g_AnimFSMScriptRecord[P].TransitionDuration);
+        Pawn->SetAnimScript(FName("Disable"), nullptr);
         Pawn->blendPopCorrectionTime = 0.0f;
         Pawn->blendPopCorrectionTimer = 0.1f;
         Pawn->blendPopCorrection = true;
@@ -74,7 +75,8 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
             const int32_t Tree = newState->CurrentAnimTreeIndex[P];
             if (!(newState->ScriptName[Tree] == FName_NONE)) {
                 g_ScriptName[P] = newState->ScriptName[Tree];
-                AnimFSMSetAnimScript(Pawn, newState->ScriptName[Tree], newState->ScriptId[Tree], transitionDuration);
+                Pawn->SetAnimScript(newState->ScriptName[Tree], newState->ScriptId[Tree]);
+                if (Pawn->ScriptPlayer) Pawn->ScriptPlayer->mLastTransitionDuration = transitionDuration;
             }
         }
     }

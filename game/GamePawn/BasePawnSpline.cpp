@@ -5,7 +5,7 @@
 #include "engine/HModel.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
@@ -76,12 +76,11 @@ void PlayApronScript(AGamePawn* Pawn) {
     const float Yaw = Pawn->FSM_WalkDir.Yaw;
     if (Walk && Yaw > -179.0f && Yaw < -1.0f) A = FName_ApronSideStep_Left_01;
     if (Walk && Yaw > 1.0f && Yaw < 179.0f) A = FName_ApronSideStep_Right_01;
-    FAnimFSMScriptRecord& Playing = g_AnimFSMScriptRecord[Pawn->PlayerNumber & 3];
     if (Pawn->LastScript == FName_NONE) {
         Pawn->LastScript = A;
-        AnimFSMSetAnimScript(Pawn, A, nullptr, Playing.TransitionDuration);
-    } else if (!(Playing.Name == A)) {
-        AnimFSMSetAnimScript(Pawn, A, nullptr, Playing.TransitionDuration);
+        Pawn->SetAnimScript(A, nullptr);
+    } else if (Pawn->ScriptPlayer != nullptr && !(Pawn->ScriptPlayer->ScriptName == A)) {
+        Pawn->SetAnimScript(A, nullptr);
     }
 }
 

@@ -47,6 +47,7 @@ class UZQ_AnimNodePlayAnimation;
 class UZQ_AnimNodeScriptPlayer;
 class UZQ_AnimationSpline;
 class UZQ_DamageSetter;
+class ZQ_AnimScript;
 struct s_hanim;
 struct s_collision_info;
 struct s_hmodel;
@@ -739,6 +740,11 @@ public:
     // a name the manager does not know changes nothing and reads 0.
     void SetCustomFlag(FName oFlag, int bSetting);
     int GetCustomFlag(FName oFlag);
+
+    // Script hand-over
+    // The script player plays the named script (the none script object: found by name; "Disable"
+    // stops it); without a script player nothing happens.
+    void SetAnimScript(FName name, ZQ_AnimScript* script);
 };
 
 class AGameBreakable : public AGamePawn, public AGameBreakableFields {

@@ -19,4 +19,6 @@ public:
     s_Vector3 minBounds = {0.0f, 0.0f, 0.0f, 0.0f};
     s_Vector3 maxBounds = {0.0f, 0.0f, 0.0f, 0.0f};
     s_Matrix4 WorldMatrix = IDMatrix4;
+    // The wrestler who held the weapon last; null while nobody has.
+    AGamePawn* LastOwner = nullptr;
 };

@@ -422,3 +422,4 @@ public:
 void AnimScriptApplyVelocityRamp(AGamePawn* pawn, float vx, float vz, int32_t T);
 
 #include "game/Animation/Src/ZQ_AnimScriptCommandsFacing.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsPlace.h"

@@ -112,7 +112,9 @@ void LeapSolve(const FLeapRequest& q, bool Game2) {
         } else if (q.mRotationOffset == 0.0f) {
             // Without a target pawn the facing is toward the aim point.
             const FVector Toward = q.UseCurrentReferenceForRotation != 0 ? R : (Game2 || !Target) ? T : Target->Location;
-            F = Normalised(Flat(Minus(Toward, P)));
+            // Straight above or below the pawn there is no direction to face: the facing is kept.
+            const FVector Across = Flat(Minus(Toward, P));
+            if (Across.x != 0.0f || Across.z != 0.0f) F = Normalised(Across);
         } else {
             F = RotateAroundVertical(RotateAroundVertical(F, AngleBetween), q.mRotationOffset);
         }

@@ -14,6 +14,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "platform/dvd/dvd.h"
@@ -91,6 +92,7 @@ protected:
         pawn->GroundWidthScale = 2.0f;
         pawn->GroundLengthScale = 0.5f;
         g_AnimFSMScriptRecord[P] = FAnimFSMScriptRecord();
+        pawn->ScriptPlayer = &m_Pawns.back()->Player;
         pawn->AnimFSM = m_Machine->BuildInstance(pawn);
         m_Pawns.back()->Instance.reset(pawn->AnimFSM);
         return pawn;
@@ -105,10 +107,25 @@ protected:
         return nullptr;
     }
 
+    // A script player that records the start of each script handed to it instead of starting it (the
+    // machines of these tests name scripts no file holds).
+    struct RecordingScriptPlayer : UZQ_AnimNodeScriptPlayer {
+        void InitAnim(USkeletalMeshComponent*, UAnimNodeBlendBase*) override;  // in AnimFSMFixture.cpp
+        int32_t Starts = 0;
+    };
     // What the pawn's script player was last handed.
-    static const FAnimFSMScriptRecord& Script(const AGamePawn* pawn) { return g_AnimFSMScriptRecord[pawn->PlayerNumber]; }
+    struct ScriptHandedOver {
+        FName Name;
+        ZQ_AnimScript* Script;
+        float TransitionDuration;
+    };
+    static ScriptHandedOver Script(const AGamePawn* pawn) {
+        const UZQ_AnimNodeScriptPlayer* P = pawn->ScriptPlayer;
+        return ScriptHandedOver{P->ScriptName, P->mScript, P->mLastTransitionDuration};
+    }
 
     struct Owned {
+        RecordingScriptPlayer Player;
         AGamePawn Pawn;
         std::unique_ptr<AnimFSMMachineInstance> Instance;
     };

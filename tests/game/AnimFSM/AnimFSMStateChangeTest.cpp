@@ -114,10 +114,10 @@ class KeepScriptTest : public AnimFSMTest, public testing::WithParamInterface<Ke
 TEST_P(KeepScriptTest, TheOldScriptKeepsPlaying) {
     Load(Into(GetParam().Target));
     AGamePawn* pawn = Pawn(0);
-    const int32_t calls = Script(pawn).Calls;
+    const int32_t starts = static_cast<RecordingScriptPlayer*>(pawn->ScriptPlayer)->Starts;
     Go(pawn);
     EXPECT_EQ(StateOf(pawn), "T");
-    EXPECT_EQ(Script(pawn).Calls, calls);
+    EXPECT_EQ(static_cast<RecordingScriptPlayer*>(pawn->ScriptPlayer)->Starts, starts);
     EXPECT_EQ(Script(pawn).Name, FName("A_01"));
 }
 

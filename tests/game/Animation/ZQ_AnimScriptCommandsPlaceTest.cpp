@@ -15,6 +15,7 @@
 #include "game/Physics.h"
 #include "platform/os/os.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
+#include "tests/game/GamePawn/GroundObject.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tools/lib/AnimScriptCompiler.h"
 
@@ -37,30 +38,6 @@ int32_t UnusedPointType() {
     }
     return 1000;
 }
-
-// A pawn's object whose polygon cache holds one upward ground square at height GroundY (world units).
-struct GroundObject {
-    explicit GroundObject(float GroundY) {
-        Cache.count = 1;
-        Cache.maxCount = 1;
-        Cache.polygons = &Poly;
-        const float y = GroundY * 0.01f, e = 50.0f;
-        Poly.coord[0] = s_Vector3{-e, y, -e, 0.0f};
-        Poly.coord[1] = s_Vector3{-e, y, e, 0.0f};
-        Poly.coord[2] = s_Vector3{e, y, e, 0.0f};
-        Poly.coord[3] = s_Vector3{e, y, -e, 0.0f};
-        Poly.normal = s_Vector3{0.0f, 1.0f, 0.0f, 0.0f};
-        Poly.flags = COLLISION_Quad | COLLISION_Axis_Y;
-        Poly.vertCount = 4;
-        Poly.surface = 1;
-        Physics.cache = &Cache;
-        Object.physics = &Physics;
-    }
-    s_cache_poly Poly = {};
-    s_collision_cache Cache = {};
-    s_physics Physics = {};
-    s_object Object = {};
-};
 
 // An image whose first value is a name.
 BeWriter NameImage(const std::string& Name) {

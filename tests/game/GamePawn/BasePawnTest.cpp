@@ -9,36 +9,13 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
+#include "tests/game/GamePawn/GroundObject.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// A pawn's object whose polygon cache holds one upward ground square at height GroundY (units).
-struct GroundObject {
-    explicit GroundObject(float GroundY, int Polygons = 1) {
-        Cache.count = int16_t(Polygons);
-        Cache.maxCount = 1;
-        Cache.polygons = &Poly;
-        const float y = GroundY * 0.01f, e = 50.0f;
-        Poly.coord[0] = s_Vector3{-e, y, -e, 0.0f};
-        Poly.coord[1] = s_Vector3{-e, y, e, 0.0f};
-        Poly.coord[2] = s_Vector3{e, y, e, 0.0f};
-        Poly.coord[3] = s_Vector3{e, y, -e, 0.0f};
-        Poly.normal = s_Vector3{0.0f, 1.0f, 0.0f, 0.0f};
-        Poly.flags = COLLISION_Quad | COLLISION_Axis_Y;
-        Poly.vertCount = 4;
-        Poly.surface = 1;
-        Physics.cache = &Cache;
-        Object.physics = &Physics;
-    }
-    s_cache_poly Poly = {};
-    s_collision_cache Cache = {};
-    s_physics Physics = {};
-    s_object Object = {};
-};
 
 TEST_F(PawnTest, RootMotionIsSkippedForTinyFramesAndTakenAtMostFiftyMillisecondsAtATime) {
     m_Pawn.bGravity = 0;

@@ -21,25 +21,12 @@
 #include "platform/wpad/wpad.h"
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
+#include "tests/support/GameBoot.h"
 
 class PadMatchTest : public FlowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
-        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
-        s_qorlib_config config;
-        QorlibDefaultConfig(&config);
-        config.maxchannel = 1024;
-        QorlibWarmReset(VIDEO_MODE_640x480, &config);
-        {
-            SortSpooledTemplates sorter;
-            sorter.Sort(SpooledTemplates);
-        }
-        FileChangeDirectory("DATA");
-        AnimScriptStaticInit();
-        FName::bExternalMemory = 0;
-        GamePawnStaticInit();
-        g_GameSettings.SetDefault();
+        ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
         auto& s = g_GameSettings.m_Current;

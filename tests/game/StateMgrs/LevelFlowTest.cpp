@@ -18,6 +18,7 @@
 #include "platform/vi/vi.h"
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -26,21 +27,7 @@ protected:
     // A singles match in the first arena: wrestler 5 in costume A against wrestler 9 in costume B.
     void SetUpMatch(const std::string& disc = TORVANE_DEFAULT_DISC) {
         // The engine and the game's names brought up as the program brings them up.
-        ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
-        QorlibColdReset(VIDEO_MODE_640x480, nullptr);
-        s_qorlib_config config;
-        QorlibDefaultConfig(&config);
-        config.maxchannel = 1024;
-        QorlibWarmReset(VIDEO_MODE_640x480, &config);
-        {
-            SortSpooledTemplates sorter;
-            sorter.Sort(SpooledTemplates);
-        }
-        FileChangeDirectory("DATA");
-        AnimScriptStaticInit();
-        FName::bExternalMemory = 0;
-        GamePawnStaticInit();
-        g_GameSettings.SetDefault();
+        ASSERT_TRUE(BootGameOnDisc(disc.c_str()));
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
         auto& s = g_GameSettings.m_Current;

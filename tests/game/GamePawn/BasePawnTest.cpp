@@ -197,12 +197,8 @@ TEST_F(PawnTest, MoveKeepsThousandthsCutTowardZeroAndIgnoresTinySteps) {
 }
 
 TEST_F(PawnTest, MovePlacesTheModelInTheMatrixTranslationColumnBelowTheLocationByItsOrigin) {
-    USkeletalMesh Model;
-    Model.Origin = FVector(0.0f, 79.31f, 0.0f);
-    Model.Vect3Origin = FVector(0.0f, 0.7931f, 0.0f);
-    USkeletalMeshComponent Mesh;
-    Mesh.SkeletalMesh = &Model;
-    m_Pawn.Mesh = &Mesh;
+    WrestlerMesh Wrestler;
+    m_Pawn.Mesh = &Wrestler.Mesh;
     s_Matrix4 Matrix = IDMatrix4;
     m_Pawn.PawnMatrix = &Matrix;
     m_Pawn.Location = FVector(10.0f, 179.31f, -20.0f);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/SkeletalMeshComponent.h"
+#include "tests/game/GamePawn/PawnFixture.h"
 
 namespace {
 
@@ -120,13 +120,8 @@ TEST(MoveCheck, TheFloorRuleHoldsTheModelBaseLessTheOriginAndKeepsAStandingPawns
     AGamePawn P;
     P.broadPhaseRadius = 37.5f;
     P.broadPhaseWidthScale = 1.0f;
-    // A wrestler's model: its origin 79.31 units, 0.7931 metres, above its feet.
-    USkeletalMesh Model;
-    Model.Origin = FVector(0.0f, 79.31f, 0.0f);
-    Model.Vect3Origin = FVector(0.0f, 0.7931f, 0.0f);
-    USkeletalMeshComponent Mesh;
-    Mesh.SkeletalMesh = &Model;
-    P.Mesh = &Mesh;
+    WrestlerMesh Wrestler;
+    P.Mesh = &Wrestler.Mesh;
     // Standing on the ring (feet at 100), a step along x keeps the height.
     s_Vector3 Pos = {90.0f, 179.31f, 0.0f, 0.0f};
     P.Location = FVector(Pos.x, Pos.y, Pos.z);

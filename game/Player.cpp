@@ -144,6 +144,7 @@ AGamePawn* BuildPawn(s_object* Object, s_hmodel* Model, uint32_t createFlags, UG
             Pawn->Mesh->SkeletalMesh = new USkeletalMesh();
             Pawn->Mesh->SkeletalMesh->RotOrigin = FVector(0.0f, 270.0f, 0.0f);
             Pawn->Mesh->SkeletalMesh->Origin = FVector(0.0f, 79.31f, 0.0f);
+            Pawn->Mesh->SkeletalMesh->Vect3Origin = 0.01f * Pawn->Mesh->SkeletalMesh->Origin;
             Pawn->Mesh->HModel = Model;
             Pawn->Mesh->InitConstraint();
         }

@@ -181,7 +181,7 @@ void AnimFSMMachineInstance::ExportAccumulatedMotion(FVector& translation, FQuat
     translation = FVector(100.0f * Root.x, 100.0f * Root.y, 100.0f * Root.z);
     if (g_ShowLastExportTrans) {
         const float* M = Model->worldMatrix.element;
-        const s_Vector3 At = {M[12] + translation.x, M[13] + translation.y, M[14] + translation.z, 1.0f};
+        const s_Vector3 At = {M[3] + translation.x, M[7] + translation.y, M[11] + translation.z, 1.0f};
         DebugDrawSphere(&At, 0.1f, 0xffff, 5, 5);
     }
 }

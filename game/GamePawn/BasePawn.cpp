@@ -306,9 +306,10 @@ int AGamePawn::Move(FVector Delta) {
     if (PawnMatrix != nullptr) {
         FVector Origin(0.0f, 0.0f, 0.0f);
         if (Mesh != nullptr && Mesh->SkeletalMesh != nullptr) Origin = Mesh->SkeletalMesh->Vect3Origin;
-        PawnMatrix->element[12] = Pos.x * 0.01f - Origin.x;
-        PawnMatrix->element[13] = Pos.y * 0.01f - Origin.y;
-        PawnMatrix->element[14] = Pos.z * 0.01f - Origin.z;
+        // The engine keeps a matrix's translation in the last column of its first three rows.
+        PawnMatrix->element[3] = Pos.x * 0.01f - Origin.x;
+        PawnMatrix->element[7] = Pos.y * 0.01f - Origin.y;
+        PawnMatrix->element[11] = Pos.z * 0.01f - Origin.z;
     }
     return 1;
 }

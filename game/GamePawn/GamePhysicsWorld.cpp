@@ -298,7 +298,9 @@ bool GamePhysicsWorld::CollidePawnsBroadPhase2Vs2(GamePawnData* first, GamePawnD
 void GamePhysicsWorld::PawnMoveCheckPawnCollision(AGamePawn* pawn, s_Vector3* position, s_Vector3* delta) {
     if (pawn == nullptr) return;
     FVector LocOffset(0.0f, 0.0f, 0.0f);
-    if (pawn->Mesh && pawn->Mesh->SkeletalMesh) LocOffset = Scale(pawn->Mesh->SkeletalMesh->Origin, 100.0f);
+    // The model's origin in metres, back in units (the origin is already in units: scaling it again
+    // would lift the pawn a hundredfold).
+    if (pawn->Mesh && pawn->Mesh->SkeletalMesh) LocOffset = Scale(pawn->Mesh->SkeletalMesh->Vect3Origin, 100.0f);
     FVector NewPos(position->x - LocOffset.x + delta->x, position->y - LocOffset.y + delta->y,
                    position->z - LocOffset.z + delta->z);
     float& g = g_ActualEnvironmentWidthScale;

@@ -113,6 +113,24 @@ TEST_F(PlayerTest, CreationBuildsALinkedPawnOnItsSpawnPoint) {
     EXPECT_EQ(Pawn->QorObject, nullptr);
 }
 
+TEST_F(PlayerTest, ACreatedWrestlerSteppingKeepsHisHeightAndHisModelFollowsHim) {
+    ASSERT_NE(LoadPhm("WRESTA", WrestlerBar(true)), nullptr);
+    s_object* Object = AddPlayer(1, "WRESTA");
+    ASSERT_NE(Object, nullptr);
+    AGamePawn* Pawn = g_Pawns[1];
+    ASSERT_NE(Pawn, nullptr);
+    // The model's origin in metres goes with the one in units.
+    EXPECT_FLOAT_EQ(Pawn->Mesh->SkeletalMesh->Vect3Origin.y, 0.7931f);
+    const float X = Pawn->Location.x, Mx = Object->matrix.element[3];
+    Pawn->Move(FVector(4.2f, 0.0f, 0.0f));
+    EXPECT_NEAR(Pawn->Location.x, X + 4.2f, 2e-3f);
+    EXPECT_FLOAT_EQ(Pawn->Location.y, 179.31f);
+    EXPECT_NEAR(Object->matrix.element[3], Mx + 0.042f, 2e-5f);
+    EXPECT_NEAR(Object->matrix.element[7], 1.0f, 1e-5f);
+    EXPECT_NEAR(Object->matrix.element[11], 0.00835785f, 1e-5f);
+    for (int i : {12, 13, 14}) EXPECT_EQ(Object->matrix.element[i], 0.0f) << i;
+}
+
 TEST_F(PlayerTest, TwoWrestlersInOneCostumeFixTheSharedModelsCentreOnce) {
     s_model* Model = LoadPhm("WRESTA", WrestlerBar(true));
     ASSERT_NE(Model, nullptr);

@@ -185,6 +185,23 @@ TEST_F(AnscLoad, TheSampleScriptsLoadAsWritten) {
     EXPECT_TRUE(rig.player.mScript == FindAnimScript(slide) || rig.player.mScript == FindAnimScript(leap));
 }
 
+TEST_F(AnscLoad, TheSampleWalkAndRunSetTheSpeedsInUnitsPerTick) {
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    Load(file);
+    PawnRig rig;
+    rig.pawn.nWalkSpeedIndex = rig.pawn.nRunSpeedIndex = 5;
+    rig.pawn.WalkSpeedMultipliers[5] = rig.pawn.RunSpeedMultipliers[5] = 1.0f;
+    // The walk runs the first frame of its script each time its animations change: the speeds it
+    // sets are the control velocity per tick, the pawn's own 4.2 walking and 9.2 running.
+    FName walk("WalkFwd_01"), run("RunFwd_Shared_01");
+    FindAnimScript(walk)->RunSimple(&rig.player, 0.0f, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(rig.pawn.WalkSpeed, 4.2f);
+    FindAnimScript(run)->RunSimple(&rig.player, 0.0f, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(rig.pawn.RunSpeed, 9.2f);
+}
+
 TEST_F(AnscLoad, ExtraParametersOfARawLineAreIgnored) {
     AnsFileData file;
     std::string error;

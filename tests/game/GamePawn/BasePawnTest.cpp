@@ -173,6 +173,24 @@ TEST_F(PawnTest, MoveKeepsThousandthsCutTowardZeroAndIgnoresTinySteps) {
     EXPECT_FLOAT_EQ(m_Pawn.Location.x, 12.345f);
 }
 
+TEST_F(PawnTest, MovePlacesTheModelInTheMatrixTranslationColumnBelowTheLocationByItsOrigin) {
+    WrestlerMesh Wrestler;
+    m_Pawn.Mesh = &Wrestler.Mesh;
+    s_Matrix4 Matrix = IDMatrix4;
+    m_Pawn.PawnMatrix = &Matrix;
+    m_Pawn.Location = FVector(10.0f, 179.31f, -20.0f);
+    m_Pawn.Move(FVector(5.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(m_Pawn.Location.x, 15.0f);
+    EXPECT_FLOAT_EQ(m_Pawn.Location.y, 179.31f);
+    // Metres, the feet on the location less the origin; the bottom row stays the identity's.
+    EXPECT_FLOAT_EQ(Matrix.element[3], 0.15f);
+    EXPECT_NEAR(Matrix.element[7], 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Matrix.element[11], -0.2f);
+    for (int i : {12, 13, 14}) EXPECT_EQ(Matrix.element[i], 0.0f) << i;
+    EXPECT_EQ(Matrix.element[15], 1.0f);
+    m_Pawn.Mesh = nullptr;
+}
+
 TEST_F(PawnTest, SetRotationTurnsTheModelAQuarterTurnAwayFromTheYaw) {
     s_Matrix4 Matrix = IDMatrix4;
     m_Pawn.PawnMatrix = &Matrix;

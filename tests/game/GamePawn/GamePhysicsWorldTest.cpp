@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/GamePawn/GamePawn.h"
+#include "tests/game/GamePawn/PawnFixture.h"
 
 namespace {
 
@@ -112,6 +113,27 @@ TEST(MoveCheck, AMoveBelowTheFloorEndsOnIt) {
     Delta = {0.0f, 0.5f, 0.0f, 0.0f};
     World.PawnMoveCheckPawnCollision(&P, &Pos, &Delta);
     EXPECT_EQ(Pos.y, 0.5f);
+}
+
+TEST(MoveCheck, TheFloorRuleHoldsTheModelBaseLessTheOriginAndKeepsAStandingPawnsHeight) {
+    GamePhysicsWorld World;
+    AGamePawn P;
+    P.broadPhaseRadius = 37.5f;
+    P.broadPhaseWidthScale = 1.0f;
+    WrestlerMesh Wrestler;
+    P.Mesh = &Wrestler.Mesh;
+    // Standing on the ring (feet at 100), a step along x keeps the height.
+    s_Vector3 Pos = {90.0f, 179.31f, 0.0f, 0.0f};
+    P.Location = FVector(Pos.x, Pos.y, Pos.z);
+    s_Vector3 Delta = {-4.2f, 0.0f, 0.0f, 0.0f};
+    World.PawnMoveCheckPawnCollision(&P, &Pos, &Delta);
+    EXPECT_FLOAT_EQ(Pos.x, 85.8f);
+    EXPECT_FLOAT_EQ(Pos.y, 179.31f);
+    // Feet on the arena floor, a move down stops with the feet at 0.
+    Pos = {0.0f, 79.31f, 0.0f, 0.0f};
+    Delta = {0.0f, -5.0f, 0.0f, 0.0f};
+    World.PawnMoveCheckPawnCollision(&P, &Pos, &Delta);
+    EXPECT_FLOAT_EQ(Pos.y, 79.31f);
 }
 
 }  // namespace

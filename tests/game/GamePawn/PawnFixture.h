@@ -6,6 +6,21 @@
 
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
+
+// A wrestler's mesh as player creation gives it: the model's origin 79.31 units (0.7931 metres) above
+// its feet.
+struct WrestlerMesh {
+    WrestlerMesh() {
+        Model.Origin = FVector(0.0f, 79.31f, 0.0f);
+        Model.Vect3Origin = FVector(0.0f, 0.7931f, 0.0f);
+        Mesh.SkeletalMesh = &Model;
+    }
+    WrestlerMesh(const WrestlerMesh&) = delete;
+    WrestlerMesh& operator=(const WrestlerMesh&) = delete;
+    USkeletalMesh Model;
+    USkeletalMeshComponent Mesh;
+};
 
 inline void GiveMovementDefaults(AGamePawn& Pawn) {
     Pawn.SnapToRotation = 2.0f;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/HMatrix.h"
 #include "engine/HModel.h"
@@ -48,7 +50,9 @@ protected:
         Instance->name = "Player";
         Instance->type = INSTANCE_TYPE_INSTANCE_OBJECT;
         Instance->scale = {1, 1, 1, 0};
-        std::strncpy(Instance->dataName, model, sizeof Instance->dataName);
+        // The field holds up to its width, NUL-padded.
+        std::memset(Instance->dataName, 0, sizeof Instance->dataName);
+        std::memcpy(Instance->dataName, model, std::min(std::strlen(model), sizeof Instance->dataName));
         const uint32_t Flags = PlayerCreateFlagsPack({1, slot, 0, slot + 1, 2});
         return ObjectAdd(&IDMatrix4, BASE_OBJECT_PLAYER, Instance, nullptr, reinterpret_cast<void*>(uintptr_t(Flags)));
     }

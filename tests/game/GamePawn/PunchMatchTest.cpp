@@ -3,6 +3,7 @@
 // its window and stands him again at its end; wrestler 2, out of reach where the match placed him, is
 // left as he was. As a torvane process, a match with that punch plays the same way every run.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// How near wrestler 1 walks before he punches (apart on the floor, centre to centre).
+constexpr float kWalkUpTo = 76.0f;
 
 TEST_F(PadMatchTest, APunchFromThePadOpensTheRightHandForItsWindowAndStandsAgain) {
     const long Row = PawnGetCollisionIndex(FName("RightHand"));
@@ -59,6 +63,80 @@ TEST_F(PadMatchTest, APunchFromThePadOpensTheRightHandForItsWindowAndStandsAgain
     EXPECT_EQ(Health, HealthTotal);
     EXPECT_EQ(Stun, 0);
     EXPECT_EQ(Taken, 0);
+}
+
+// Walks wrestler 1 up to wrestler 2 with the nunchuk stick and punches him: the punch lands once.
+// The punch's own script starts its damage buff (1.5) before the right hand opens, so the first hit
+// already counts 12 x 1.5.
+TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMomentumAndMeters) {
+    struct FSeen {
+        int Frame;
+        std::string Puncher, Victim;
+        float Apart;
+        int Health, Stun, Momentum;
+        float Energy, Finisher;
+        int Hits, Taken;
+    };
+    std::vector<FSeen> Seen;
+    int HealthTotal = -1;
+    int StopAt = -1;
+    RunMatch(160, [&](int Frame, ControllerHostRemote& Remote) {
+        AGamePawn* Puncher = g_Pawns[0];
+        AGamePawn* Other = g_Pawns[1];
+        ASSERT_NE(Puncher, nullptr);
+        ASSERT_NE(Other, nullptr);
+        ASSERT_NE(Puncher->StatTracker, nullptr);
+        ASSERT_NE(Other->StatTracker, nullptr);
+        const float Apart =
+            std::hypot(Puncher->Location.x - Other->Location.x, Puncher->Location.z - Other->Location.z);
+        // The stick, as the match's fixed view sees it, points from wrestler 1 toward wrestler 2.
+        if (Frame >= 20 && StopAt < 0) {
+            Remote.stickX = -0.38f;
+            Remote.stickY = -0.12f;
+            if (Apart < kWalkUpTo) StopAt = Frame;
+        }
+        if (StopAt >= 0) Remote.stickX = Remote.stickY = 0.0f;
+        if (StopAt >= 0 && Frame == StopAt + 20) Remote.buttons = WPAD_BUTTON_A;
+        if (StopAt >= 0 && Frame == StopAt + 24) Remote.buttons = 0;
+        HealthTotal = Other->GetHealthTotal(0);
+        Seen.push_back({Frame, StateOf(Puncher), StateOf(Other), Apart, Other->GetHealth(0), Other->CurrentStunDamage,
+                        Puncher->GetCurrentMomentum(), Puncher->StatTracker->GetEnergyLevel(),
+                        Puncher->StatTracker->GetFinisherLevel(), Puncher->StatTracker->m_nRegularHits,
+                        Other->StatTracker->m_nRegularHitsTaken});
+    });
+    std::ostringstream Log;
+    for (const FSeen& F : Seen)
+        Log << F.Frame << " " << F.Puncher << "/" << F.Victim << " apart " << F.Apart << " health " << F.Health
+            << " stun " << F.Stun << " mom " << F.Momentum << " en " << F.Energy << " fin " << F.Finisher << " hits "
+            << F.Hits << "/" << F.Taken << "\n";
+    ASSERT_GE(StopAt, 0) << "wrestler 1 never came near wrestler 2\n" << Log.str();
+    ASSERT_EQ(Seen.size(), 160u);
+    auto FirstIn = [&](const std::string& State, bool Victim) {
+        for (const FSeen& F : Seen)
+            if ((Victim ? F.Victim : F.Puncher) == State) return F.Frame;
+        return -1;
+    };
+    const int Punch = FirstIn("Punch", false);
+    ASSERT_GT(Punch, StopAt) << Log.str();
+    const int React = FirstIn("HitReact", true);
+    ASSERT_GT(React, Punch) << Log.str();
+    // Once the punch has landed, and to the end of the run: one hit's worth, however often the open
+    // hand touched him afterwards.
+    for (int F = React + 1; F < int(Seen.size()); ++F) {
+        const FSeen& At = Seen[F];
+        ASSERT_EQ(At.Health, HealthTotal - 18) << "frame " << F << "\n" << Log.str();
+        ASSERT_EQ(At.Stun, 5) << "frame " << F;
+        ASSERT_EQ(At.Momentum, 24) << "frame " << F;
+        ASSERT_FLOAT_EQ(At.Energy, 20.0f) << "frame " << F;
+        ASSERT_NEAR(At.Finisher, 10.8f, 1e-4f) << "frame " << F;
+    }
+    // Before it, nothing.
+    const FSeen& Before = Seen[Punch];
+    EXPECT_EQ(Before.Health, HealthTotal);
+    EXPECT_EQ(Before.Stun, 0);
+    EXPECT_EQ(Before.Momentum, 0);
+    EXPECT_EQ(Before.Hits, 0);
+    EXPECT_EQ(Before.Taken, 0);
 }
 
 // The selector with both wrestlers human, then punches of the first remote (with its nunchuk) while the

@@ -19,6 +19,7 @@
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace {
 
@@ -299,6 +300,82 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     EXPECT_EQ(runs[1].out, runs[0].out);
     ASSERT_FALSE(kicking[0].empty());
     EXPECT_EQ(kicking[1], kicking[0]);
+}
+
+
+// The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
+// stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
+// controller: KICK (X) at frame 560 floors wrestler 2, ACTION (A) at frame 700, once he lies on the
+// ground, pins him; wrestler 2 does not shake, so the count of three ends the match.
+std::string WalkKickPinScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    s << "400 remote 0 connect nunchuk\n"
+      << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
+      << "540 remote 0 connect classic\n"
+      << "560 remote 0 classic x\n564 remote 0 classic\n"
+      << "700 remote 0 classic a\n704 remote 0 classic\n";
+    return s.str();
+}
+
+// The first pawn trace line at or after `from` that starts with `head` and holds `what`; its index, or
+// the number of lines without one.
+size_t FindLine(const std::vector<std::string>& lines, size_t from, const std::string& head, const std::string& what) {
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(head, 0) == 0 && lines[i].find(what) != std::string::npos) return i;
+    return lines.size();
+}
+
+TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTheSameEveryRun) {
+    char pattern[] = "/tmp/torvane-walkpin-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "pin.txt") << WalkKickPinScript();
+    ProgramRun runs[2];
+    for (ProgramRun& run : runs)
+        run = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 1300 --input " + (dir / "pin.txt").string());
+    fs::remove_all(dir);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
+    const std::vector<std::string> lines = PawnLines(runs[0].out);
+    const size_t walk = FindLine(lines, 0, "Pawn 0 at ", "state Walk, target 1, master -1");
+    const size_t down = FindLine(lines, walk, "Pawn 1 at ", "state KnockedDown, target 0, master -1");
+    const size_t grounded = FindLine(lines, down, "Pawn 1 at ", "state Grounded, target 0, master -1");
+    const size_t pin = FindLine(lines, grounded, "Pawn 0 at ", "state Pin, target 1, master -1");
+    const size_t pinned = FindLine(lines, pin, "Pawn 1 at ", "state Pinned, target 0, master 0");
+    ASSERT_LT(walk, lines.size()) << runs[0].out;
+    ASSERT_LT(down, lines.size()) << runs[0].out;
+    ASSERT_LT(grounded, lines.size()) << runs[0].out;
+    ASSERT_LT(pin, lines.size()) << runs[0].out;
+    ASSERT_LT(pinned, lines.size()) << runs[0].out;
+    // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
+    EXPECT_EQ(FindLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << runs[0].out;
+    EXPECT_EQ(pinned, pin + 1);
+    EXPECT_EQ(lines[pin].substr(0, lines[pin].find(':')).substr(10),
+              lines[pinned].substr(0, lines[pinned].find(':')).substr(10));
+    // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.
+    const size_t victory = FindLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
+    ASSERT_LT(victory, lines.size()) << runs[0].out;
+    EXPECT_NE(FindLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << runs[0].out;
+    EXPECT_NE(FindLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1"), lines.size()) << runs[0].out;
+    size_t at = runs[0].out.find("state Pinned");
+    for (const char* line : {"Setting AttemptedKiller pointer.", "Unknown Scene Event (SFX_UI_MatchEnd)!",
+                             "_+_+_+_ UGameMatchManager::AttemptKillPin\n", "Unknown Scene Event (PLAY_WINTYPEPIN)!\n",
+                             "Unknown Scene Event (Trigger_Vicotry_Fade_Out)!\n",
+                             "Unknown Scene Event (TB_Win_02_Cinema_LeftPlay)!\n",
+                             "Unknown Scene Event (TB_Win_02_Cinema_Play)!\n"}) {
+        const size_t next = runs[0].out.find(line, at);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << runs[0].out;
+        at = next;
+    }
+    // The count ran once: one pin buff, one attempt to end the match.
+    size_t starts = 0;
+    for (size_t i = runs[0].out.find("Setting AttemptedKiller pointer."); i != std::string::npos;
+         i = runs[0].out.find("Setting AttemptedKiller pointer.", i + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << runs[0].out;
+    EXPECT_EQ(runs[0].out.find("Winner not found!"), std::string::npos);
+    EXPECT_EQ(runs[1].out, runs[0].out);
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
+#include "game/GamePawn/GamePawnUpdate.h"
+#include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -93,13 +98,89 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
     }
 }
 
+namespace {
+
+// Of another team than the pawn: a team of 0 counts as nobody's team-mate.
+bool OtherTeam(const AGamePawn* Pawn, const AGamePawn* Other) {
+    return Other != nullptr && (Other->TeamNumber == 0 || Other->TeamNumber != Pawn->TeamNumber);
+}
+bool TargetsTeamMate(const AGamePawn* Pawn) {
+    const AGamePawn* Target = Pawn->TargetPawn;
+    return Target != nullptr && Target->TeamNumber != 0 && Target->TeamNumber == Pawn->TeamNumber;
+}
+
+// A paired-move leader leaving its move: away from a team-mate, then its slaves go.
+void LeaveAsPuppetMaster(AGamePawn* Pawn) {
+    if (TargetsTeamMate(Pawn)) {
+        AGamePawn* New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(0));
+        if (!OtherTeam(Pawn, New)) {
+            New = nullptr;
+            for (int32_t i = 0; i < Pawn->PuppetSlavesList.Num() && New == nullptr; ++i)
+                if (OtherTeam(Pawn, Pawn->PuppetSlavesList(i))) New = Pawn->PuppetSlavesList(i);
+        }
+        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(8));
+        if (New != nullptr) Pawn->AddTarget(New);
+    }
+    if (Pawn->bIsPuppetMaster) Pawn->UnlinkAllPuppetSlaves();
+    Pawn->QueuedPuppetSlave = nullptr;
+    if (!Pawn->bDead) AnimFSMSetStickEnabled(Pawn, 1);
+}
+
+// A paired move's follower leaving it: away from a team-mate, and off a dead target while the match runs.
+void LeaveAsPuppetSlave(AGamePawn* Pawn) {
+    if (TargetsTeamMate(Pawn)) {
+        AGamePawn* Master = Pawn->OwningPuppetMaster;
+        AGamePawn* New = OtherTeam(Pawn, Master) ? Master : nullptr;
+        if (New == nullptr && Master != nullptr && OtherTeam(Pawn, Master->TargetPawn)) New = Master->TargetPawn;
+        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(8));
+        if (New != nullptr) Pawn->AddTarget(New);
+    }
+    Pawn->QueuedPuppetSlave = nullptr;
+    if (Pawn->bDead) return;
+    AnimFSMSetStickEnabled(Pawn, 1);
+    if (Pawn->TargetPawn != nullptr && Pawn->TargetPawn->bDead && !UGameMatchManager::Singleton()->MatchWinner)
+        Pawn->TargetClosestPawn();
+}
+
+// An eliminated wrestler lies out of the way whatever state he is in.
+void KeepEliminated(AGamePawn* Pawn, AnimFSMState* State) {
+    if (!Pawn->bDead || Pawn->DeathType != 12) return;
+    Pawn->CurrentReactionState = 64;
+    State->CharacterCollisionType = 1;
+    Pawn->CharCollisionType = 1;
+}
+
+}  // namespace
+
 void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     if (!pPawn) return;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     Pawn->UsePositionLocator = 1;
     pOverrideAnimTree = nullptr;
+    // A time scale this pawn started from this state ends with it.
+    if (GEngineLoop.m_pPawnIntiatingTimeScale == Pawn && GEngineLoop.m_pStateTimeScaleInitiatedFrom == this) {
+        GEngineLoop.m_GameTimeScaleCurrent = GEngineLoop.m_GameTimeScaleTarget = 1.0f;
+        GEngineLoop.m_GameTimeScaleStep = 0.0f;
+        GEngineLoop.m_GameTimeScaleTickCount = 0;
+        ZQ_UtilitySendZQ_AnimScriptEvent(FName("TimeScale_Cancel"), Pawn);
+    }
+    // The per-state settings go back to their defaults.
+    if (Pawn->RotationInfo) Pawn->RotationInfo->bActive = 0;
+    Pawn->DecayMeteredAction = 0;
+    Pawn->UseQueuedTarget = 0;
+    if (Pawn->TargetPawn) GetGamePhysicsWorldSingleton().SetCollision(Pawn, Pawn->TargetPawn, true);
     Pawn->bIsCounterVolumeEnabled = 0;
-    Pawn->mUseHitVolumesForCounterVolumes = 0;
+    Pawn->BackgroundFloorCollisionDisable = 0;
+    Pawn->BackgroundFloorCollisionMesh = GetGroundNames(2);
+    Pawn->EnableBodyTracking = 0;
+    KeepEliminated(Pawn, this);
+    Pawn->SetGravity(1);
+    Pawn->lastRopeTriggerVolumeName = -1;
+    Pawn->bReversalWindowOpen = 0;
+    Pawn->bIsUsingTurnbuckle = 0;
+    Pawn->bAllowRun = 0;
+    Pawn->HomingTime = 0.0f;
+    Pawn->BVScaleOverride = 0.0f;
     // A running scale-offset interpolation turns back over 8 steps; a total of 0 counts as finished.
     if (Pawn->ScaleOffsetInterpCurrent > 0) {
         if (Pawn->ScaleOffsetInterpCurrent == Pawn->ScaleOffsetInterpTotal || Pawn->ScaleOffsetInterpTotal <= 0)
@@ -110,6 +191,8 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
         Pawn->ScaleOffsetInterpTotal = 8;
         Pawn->ScaleOffsetInterpDelta = -1;
     }
+    Pawn->RecieveBuffEvent(BuffEvent_STATE_END, nullptr);
+    Pawn->mUseHitVolumesForCounterVolumes = 0;
     switch (StateType) {
         case 2:
             AnimFSMSetStickEnabled(Pawn, 1);
@@ -119,11 +202,8 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
             break;
         case 3: AnimFSMSetStickEnabled(Pawn, 1); break;
         case 5:
-        case 6:
-        case 13:
-            Pawn->QueuedPuppetSlave = nullptr;
-            AnimFSMSetStickEnabled(Pawn, 1);
-            break;
+        case 13: LeaveAsPuppetMaster(Pawn); break;
+        case 6: LeaveAsPuppetSlave(Pawn); break;
         case 10: Pawn->bIsBlocking = 0; break;
         case 14:
             if (Pawn == UGameMatchManager::Singleton()->MatchWinner)
@@ -203,8 +283,16 @@ void AnimFSMState::Enter(APawn* pPawn) {
     const uint8_t P = Pawn->PlayerNumber;
     g_FSMStateName[P] = InternalName;
     Pawn->BlockingVolumeReset = 2;
+    HUD.RemoveLetterbox(0.75f, Pawn);
+    Pawn->bOverrideStylePoints = 0;
+    Pawn->bForcedPuppetUnlink = 0;
+    Pawn->ZQ_DesiredRotation = Pawn->Rotation;
     Pawn->UsePositionLocator = 1;
     Pawn->CombatType = 0;
+    Pawn->EnableHeadTracking = 0;
+    Pawn->EaseTimer = 1.0f;
+    Pawn->PreviousReferenceAngle = 0.0f;
+    Pawn->TargetAngleTimer = Pawn->MaxTimeForTargetBehindAngle;
     if (CharacterCollisionType != 0) Pawn->CharCollisionType = uint8_t(CharacterCollisionType + 10);
     Pawn->CurrentReactionState = ReactionState;
     if (ReactionState == 10 || ReactionState == 11) {
@@ -229,6 +317,7 @@ void AnimFSMState::Enter(APawn* pPawn) {
         delete Received(i);
     }
     Received.Reset();
+    KeepEliminated(Pawn, this);
 
     // The attempt costs of the state.
     const UZQ_DamageSetter* Costs = Pawn->AnimFSM != nullptr ? Pawn->AnimFSM->DamageSet : nullptr;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
@@ -212,6 +213,84 @@ TEST_F(AnimFSMTest, TheBreakoutReTickSelectsForTheNextFiring) {
     EXPECT_EQ(pawn->AnimFSM->selectedTransition, TransitionNamed(Arrow("T", "U")));
     EXPECT_EQ(pawn->AnimFSM->ProcessTransitions(), 1);
     EXPECT_EQ(StateOf(pawn), "U");
+}
+
+}  // namespace
+
+namespace {
+
+// From A, of the state type given, to a plain T on "Go".
+std::string From(int stateType) {
+    return "machine: {StartingState: A}\n"
+           "states: [{name: A, StateType: " + std::to_string(stateType) + "}, {name: T}]\n"
+           "transitions: [{from: A, to: T, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n";
+}
+
+TEST_F(AnimFSMTest, LeavingAStateUndoesItsPerStateSettings) {
+    Load(From(0));
+    AGamePawn* pawn = Pawn(0);
+    pawn->SetGravity(0);
+    pawn->bAllowRun = 1;
+    pawn->HomingTime = 2.0f;
+    pawn->BVScaleOverride = 1.5f;
+    pawn->lastRopeTriggerVolumeName = 3;
+    pawn->DecayMeteredAction = 1;
+    pawn->UseQueuedTarget = 1;
+    pawn->EnableBodyTracking = 1;
+    pawn->BackgroundFloorCollisionDisable = 1;
+    pawn->bReversalWindowOpen = 1;
+    pawn->bIsUsingTurnbuckle = 1;
+    // A time scale this pawn started from the state it leaves.
+    GEngineLoop.m_GameTimeScaleCurrent = GEngineLoop.m_GameTimeScaleTarget = 0.25f;
+    GEngineLoop.m_GameTimeScaleTickCount = 12;
+    GEngineLoop.m_pPawnIntiatingTimeScale = pawn;
+    GEngineLoop.m_pStateTimeScaleInitiatedFrom = pawn->AnimFSM->CurrentState;
+    Go(pawn);
+    const float Current = GEngineLoop.m_GameTimeScaleCurrent;
+    const int32_t Ticks = GEngineLoop.m_GameTimeScaleTickCount;
+    GEngineLoop.Reset();
+    EXPECT_EQ(StateOf(pawn), "T");
+    EXPECT_EQ(pawn->bGravity, 1);
+    EXPECT_EQ(pawn->bAllowRun, 0);
+    EXPECT_EQ(pawn->HomingTime, 0.0f);
+    EXPECT_EQ(pawn->BVScaleOverride, 0.0f);
+    EXPECT_EQ(pawn->lastRopeTriggerVolumeName, -1);
+    EXPECT_EQ(pawn->DecayMeteredAction, 0);
+    EXPECT_EQ(pawn->UseQueuedTarget, 0);
+    EXPECT_EQ(pawn->EnableBodyTracking, 0);
+    EXPECT_EQ(pawn->BackgroundFloorCollisionDisable, 0);
+    EXPECT_EQ(pawn->bReversalWindowOpen, 0);
+    EXPECT_EQ(pawn->bIsUsingTurnbuckle, 0);
+    EXPECT_EQ(Current, 1.0f);
+    EXPECT_EQ(Ticks, 0);
+}
+
+TEST_F(AnimFSMTest, AnEliminatedWrestlerStaysOutOfTheWayWhateverStateHeEnters) {
+    Load(From(0));
+    AGamePawn* pawn = Pawn(0);
+    pawn->bDead = 1;
+    pawn->DeathType = 12;
+    Go(pawn);
+    EXPECT_EQ(pawn->CurrentReactionState, 64);
+    EXPECT_EQ(pawn->CharCollisionType, 1);
+}
+
+// The paired-move leader's state ends: the slaves it held go free, and a dead leader's stick stays off.
+TEST_F(AnimFSMTest, LeavingAPairedMoveLetsItsSlavesGo) {
+    ReportCapture report;  // the leader's state has no slave data of its own
+    Load(From(5));
+    AGamePawn* master = Pawn(0);
+    AGamePawn* slave = Pawn(1);
+    master->bIsPuppetMaster = 1;
+    master->PuppetSlavesList(master->PuppetSlavesList.Add(1, sizeof(AGamePawn*))) = slave;
+    slave->OwningPuppetMaster = master;
+    master->QueuedPuppetSlave = slave;
+    Go(master);
+    EXPECT_EQ(StateOf(master), "T");
+    EXPECT_EQ(master->bIsPuppetMaster, 0);
+    EXPECT_EQ(master->PuppetSlavesList.Num(), 0);
+    EXPECT_EQ(master->QueuedPuppetSlave, nullptr);
+    EXPECT_EQ(slave->OwningPuppetMaster, nullptr);
 }
 
 }  // namespace

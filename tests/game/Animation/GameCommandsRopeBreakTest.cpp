@@ -48,17 +48,6 @@ ZQ_AnimScriptCmd_CheckSubmissionRopeBreak* Command(float chance = 1.0f) {
     return MakeCmd<ZQ_AnimScriptCmd_CheckSubmissionRopeBreak>(Image().F32(chance).Bytes());
 }
 
-// A buff of a kind nothing else sends events to, logging each event with the wrestler it runs on.
-class EventLog final : public ProbeBase<BT_CAGE_SHAKE> {
-public:
-    using ProbeBase::ProbeBase;
-    void RecieveEvent(unsigned char Event, void* Data) override {
-        ProbeLog().push_back((m_pPawn->PlayerNumber == 0 ? "grabber " : "victim ") + std::to_string(Event));
-        ProbeBase::RecieveEvent(Event, Data);
-    }
-};
-using EventLogHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<EventLog>, BT_CAGE_SHAKE>;
-
 class RopeBreakCommand : public BuffManagerTest {
 protected:
     void SetUp() override {
@@ -69,7 +58,7 @@ protected:
         m_Other.PlayerNumber = 1;
         m_Record = MakeRecord(BT_CAGE_SHAKE);
         for (AGamePawn* Pawn : {&m_Pawn, &m_Other}) {
-            Install<EventLogHolder>(1, Pawn);
+            Install<EventLogHolder<BT_CAGE_SHAKE>>(1, Pawn);
             m_Manager->StartBuffFromParams(m_Record.get(), Pawn);
         }
         ProbeLog().clear();
@@ -92,7 +81,8 @@ protected:
         return ProbeLog();
     }
 
-    const std::vector<std::string> kBoth{"grabber 16", "victim 16"};
+    // The holder (player 0) first, then the held wrestler.
+    const std::vector<std::string> kBoth{"0 16", "1 16"};
     UZQ_AnimationSpline m_Rope{FVector(-500.0f, 100.0f, 0.0f), FVector(500.0f, 100.0f, 0.0f)};
     BuffRecordPtr m_Record;
     USkeletalMeshComponent mesh;

@@ -2,10 +2,10 @@
 // button presses, and a running reaction counter opens its volume on its own button only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/GameSettings.h"
 #include "tests/game/BuffManager/BuffFixture.h"
@@ -15,18 +15,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// A buff of a kind no frame tick starts, logging the buttons of the presses it hears.
-class PressLog final : public ProbeBase<BT_CAGE_SHAKE> {
-public:
-    using ProbeBase::ProbeBase;
-    void RecieveEvent(unsigned char Event, void* Data) override {
-        if (Event == BuffEvent_BUTTON_PRESS)
-            ProbeLog().push_back(std::to_string(static_cast<UZQ_AnimFSMButtonTriggerBase*>(Data)->Button));
-        ProbeBase::RecieveEvent(Event, Data);
-    }
-};
-using PressLogHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<PressLog>, BT_CAGE_SHAKE>;
 
 class PawnButtonPressTest : public BuffManagerTest {
 protected:
@@ -58,12 +46,12 @@ protected:
 
 TEST_F(PawnButtonPressTest, EveryPressedSignalTheMachineIsOfferedReachesTheBuffsInTableOrder) {
     auto Record = MakeRecord(BT_CAGE_SHAKE);
-    Install<PressLogHolder>(1);
+    Install<EventLogHolder<BT_CAGE_SHAKE>>(1);
     m_Manager->StartBuffFromParams(Record.get(), &m_Pawn);
     ProbeLog().clear();
     // The kick, a d-pad direction, a signal the machine is not offered and the last one of the table.
     Frame({EButton_DB_LB_RB, EButton_DPAD_DOWN, EButton_KICK, EButton_UP_STRIKE});
-    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"1", "109", "126"}));
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"0 3 1", "0 3 109", "0 3 126"}));
     ProbeLog().clear();
     Frame({});
     EXPECT_TRUE(ProbeLog().empty());
@@ -74,13 +62,7 @@ TEST_F(PawnButtonPressTest, AReactionCounterOpensItsVolumeOnlyOnItsOwnButton) {
     auto* Counter = static_cast<UGameBuffReactionCounterParams*>(Record.get());
     new (Counter->Buttons) uint8_t(EButton_KICK);
     new (Counter->Buttons) uint8_t(EButton_COUNTER);
-    Counter->mWidth = 10.0f;
-    Counter->mLength = 20.0f;
-    Counter->mHeight = 30.0f;
-    Counter->mRotation = 0.5f;
-    Counter->mOffsetX = 1.0f;
-    Counter->mOffsetY = 2.0f;
-    Counter->mOffsetZ = 3.0f;
+    GiveCounterVolume(*Counter);
     ASSERT_EQ(m_Manager->StartBuffFromParams(Record.get(), &m_Pawn), 1);
 
     Frame({EButton_PUNCH, EButton_GRAB});

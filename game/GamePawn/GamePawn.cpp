@@ -152,6 +152,8 @@ void PlaceModel(AGamePawn* Pawn) {
 }
 
 // The signals become button triggers, in table order, each against the state the one before left.
+// The pawn's buffs hear each press first, with the trigger as its data, so that one waiting for a
+// button (the reaction counter) sees it in the state it was started for.
 void FireButtonTriggers(AGamePawn* Pawn) {
     UZQ_AnimFSMButtonTrigger& T = Pawn->ButtonTrigger;
     // Field by field: the trigger is a live object with a virtual table and a button list of its own.
@@ -167,8 +169,9 @@ void FireButtonTriggers(AGamePawn* Pawn) {
     T.nTriggerType = 1;
     for (const int32_t Signal : UsedInputSignalNames) {
         T.Button = uint8_t(Signal);
-        if (Pawn->InputHandler->Signal(Signal) != 0 && Pawn->AnimFSM != nullptr)
-            Pawn->AnimFSM->ProcessTrigger(&T, -1.0f, Pawn);
+        if (Pawn->InputHandler->Signal(Signal) == 0) continue;
+        Pawn->RecieveBuffEvent(BuffEvent_BUTTON_PRESS, static_cast<UZQ_AnimFSMButtonTriggerBase*>(&T));
+        if (Pawn->AnimFSM != nullptr) Pawn->AnimFSM->ProcessTrigger(&T, -1.0f, Pawn);
     }
 }
 

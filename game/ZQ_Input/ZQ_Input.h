@@ -132,7 +132,13 @@ enum EPlayerButtonType : int32_t {
     EButton_HOLD_STRONG_GRAB = 124,
     EButton_RELEASE_STRONG_GRAB = 125,
     EButton_DB_LB_RB = 126,
-    EButton_MAX = 127,
+    // The face directions of the button-sequence game, after the rest so that no stored index moves:
+    // each reads the d-pad signal of its direction.
+    EButton_FaceUp = 127,
+    EButton_FaceDown = 128,
+    EButton_FaceRight = 129,
+    EButton_FaceLeft = 130,
+    EButton_MAX = 131,
 };
 
 // The signal names, index = signal identifier.

@@ -270,6 +270,12 @@ void UZQ_InputHandler::Tick() {
         }
     }
 
+    // The face directions follow the d-pad as the controller left it.
+    Sig[EButton_FaceUp] = Sig[EButton_DPAD_UP];
+    Sig[EButton_FaceDown] = Sig[EButton_DPAD_DOWN];
+    Sig[EButton_FaceRight] = Sig[EButton_DPAD_RIGHT];
+    Sig[EButton_FaceLeft] = Sig[EButton_DPAD_LEFT];
+
     ButtonDown = 0;
     if (MultiButtonPress < 0) {
         if (Sig[EButton_PUNCH] && Sig[EButton_GRAB]) {

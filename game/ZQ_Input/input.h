@@ -13,6 +13,7 @@ constexpr int32_t MAPPING_INVALID = -1;
 constexpr int32_t ALLPADS = 4;
 constexpr int32_t INPUT_SIGNAL_COUNT = 140;
 constexpr int32_t USED_INPUT_SIGNAL_COUNT = 57;
+static_assert(EButton_MAX <= INPUT_SIGNAL_COUNT, "every named signal has a slot");
 
 // The signal names, index = signal identifier; built on first use.
 extern FName ZQ_Input[EButton_MAX];

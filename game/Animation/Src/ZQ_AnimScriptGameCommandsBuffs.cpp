@@ -1,4 +1,5 @@
-// The typed buff starts, the start on the tag-team partner, and the damage, stun and impact commands.
+// The typed buff starts, the start on the tag-team partner, the submission rope-break check, and the
+// damage, stun and impact commands.
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffs.h"
 
 #include "engine/MathUtil.h"
@@ -7,6 +8,7 @@
 #include "game/Animation/Src/AnimScriptGameStandIns.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameGame/GameCharacterData.h"
@@ -116,6 +118,26 @@ void ZQ_AnimScriptCmd_ApplyGameBuffToTagPartner::Run(UZQ_AnimNodeScriptPlayer* p
     if (bPartnerMustBeInCorner && !partner->IsPawnInTaggedOutArea()) return;
     if (!GameActiveBuffManager::GetInstance()->StartBuffFromParams(params, partner))
         DEBUG_PRINT("ApplyGameBuffToTagPartner using a buff type that does not exist in the buff manager for partner");
+}
+
+void ZQ_AnimScriptCmd_CheckSubmissionRopeBreak::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
+    ZQ_AnimScriptCmd::Serialize(Ar, uSet);
+    AnimScriptReadFloat(Ar, mChance);
+}
+
+void ZQ_AnimScriptCmd_CheckSubmissionRopeBreak::Run(UZQ_AnimNodeScriptPlayer* player) {
+    QOR_ASSERT(player != nullptr, "player", "ZQ_AnimScriptGameCommands", __LINE__);
+    USkeletalMeshComponent* pSkel = player->SkelComponent;
+    QOR_ASSERT(pSkel != nullptr, "pSkel", "ZQ_AnimScriptGameCommands", __LINE__);
+    AGamePawn* pGamePawn = Cast<AGamePawn>(pSkel->Owner);
+    QOR_ASSERT(pGamePawn != nullptr, "pGamePawn", "ZQ_AnimScriptGameCommands", __LINE__);
+    AGamePawn* grabber = nullptr;
+    AGamePawn* victim = nullptr;
+    SubmissionRopeBreak::FindHoldPair(pGamePawn, grabber, victim);
+    if (!grabber || !victim) return;
+    if (!UGamePinRopeBreakInterface::CheckRopeBreak(victim)) return;
+    grabber->RecieveBuffEvent(BuffEvent_ROPE_BREAK_BEGIN, nullptr);
+    victim->RecieveBuffEvent(BuffEvent_ROPE_BREAK_BEGIN, nullptr);
 }
 
 // ---- Damage, stun and impact

@@ -1,5 +1,5 @@
-// The script commands that start pooled buffs by the name of a buff parameter record, and the damage,
-// stun and impact commands.
+// The script commands that start pooled buffs by the name of a buff parameter record, the submission
+// rope-break check, and the damage, stun and impact commands.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,18 @@ public:
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
     void Run(UZQ_AnimNodeScriptPlayer* player) override;
     int32_t bMustBeTaggedOut = 0, bMustBeTaggedIn = 0, bMustBeInCorner = 0, bPartnerMustBeInCorner = 0;
+};
+
+// Asks whether the wrestler in a submission hold lies close enough to a rope and, when he does, sends
+// the start of the rope-break count to the holder and then to him. Runs from either wrestler's script;
+// a missing player node, mesh or pawn is fatal.
+class ZQ_AnimScriptCmd_CheckSubmissionRopeBreak : public ZQ_AnimScriptCmd {
+public:
+    static constexpr int32_t Tag = 0x0BA8EAD3;
+    int32_t GetTag() const override { return Tag; }
+    void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
+    void Run(UZQ_AnimNodeScriptPlayer* player) override;
+    float mChance = 1.0f;  // read and kept; the check does not use it
 };
 
 // ---- Damage, stun and impact

@@ -665,6 +665,9 @@ public:
     // Starts (true) or stops the timer from zero; the same value again changes nothing.
     void ActivateSubmissionRopeBreak(bool bVal);
     void TickSubmissionRopeBreak(AGamePawn* pPawn, float fDeltaTime);
+    // The two wrestlers of the hold, seen from either of them: a puppet master holds the first
+    // wrestler of his slave list; anyone else is held by his own master. Either may come back null.
+    static void FindHoldPair(AGamePawn* pPawn, AGamePawn*& Grabber, AGamePawn*& Victim);
 
     float m_fTimeAccumulated = 0.0f;
     float m_fTimeLimit = 0.0f;

@@ -44,6 +44,16 @@ void SubmissionRopeBreak::ActivateSubmissionRopeBreak(bool bVal) {
     m_fTimeAccumulated = 0.0f;
 }
 
+void SubmissionRopeBreak::FindHoldPair(AGamePawn* pPawn, AGamePawn*& Grabber, AGamePawn*& Victim) {
+    if (pPawn->bIsPuppetMaster) {
+        Grabber = pPawn;
+        Victim = FirstSlave(pPawn);
+    } else {
+        Grabber = pPawn->OwningPuppetMaster;
+        Victim = pPawn;
+    }
+}
+
 void SubmissionRopeBreak::TickSubmissionRopeBreak(AGamePawn* pPawn, float fDeltaTime) {
     QOR_ASSERT(pPawn != nullptr, "pPawn", kRopeBreak, __LINE__);
     if (!m_bRopeBreakActive) return;
@@ -53,13 +63,7 @@ void SubmissionRopeBreak::TickSubmissionRopeBreak(AGamePawn* pPawn, float fDelta
 
     AGamePawn* Grabber;
     AGamePawn* Victim;
-    if (pPawn->bIsPuppetMaster) {
-        Grabber = pPawn;
-        Victim = FirstSlave(pPawn);
-    } else {
-        Grabber = pPawn->OwningPuppetMaster;
-        Victim = pPawn;
-    }
+    FindHoldPair(pPawn, Grabber, Victim);
 
     if (m_fTimeAccumulated > m_fTimeLimit) {
         const FName RopeBreak = GameBuffSubmissionMiniGame::s_RopeBreakTriggerName;

@@ -161,9 +161,6 @@ void GameBuffSimonSaysInterface::TickSimonSays(float, AGamePawn* pPawn) {
             const int32_t Next = Slot.m_iPlayerCorrect < Slot.m_Buttons.Num() ? Slot.m_Buttons(Slot.m_iPlayerCorrect) : -1;
             bool bCorrect = false;
             for (int32_t Button = 0; Button < 4; ++Button) {
-                // A name the input layer does not offer is never pressed.
-                const char* Text = m_InputSignalNames[Button].GetName();
-                if (Text == nullptr || ZQ_InputFindSignal(Text) < 0) continue;
                 if (Player->InputHandler->Signal(m_InputSignalNames[Button]) == 0) continue;
                 if (Button == Next) {
                     bCorrect = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/support/EngineFixture.h"
@@ -86,6 +87,34 @@ template <BuffTypes K>
 using ProbeSingleHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<ProbeBuff<K>>, K>;
 template <BuffTypes K>
 using ProbeMultiHolder = GameBuffKindHolder<GameBuffHolder_MultiInstance<ProbeBuff<K>>, K>;
+
+// A probe that logs every event it hears as "<its wrestler's player number> <event>", and after a
+// button press the button.
+template <BuffTypes K>
+class EventLogProbe final : public ProbeBase<K> {
+public:
+    using ProbeBase<K>::ProbeBase;
+    void RecieveEvent(unsigned char Event, void* Data) override {
+        std::string Line = std::to_string(this->m_pPawn->PlayerNumber) + " " + std::to_string(Event);
+        if (Event == BuffEvent_BUTTON_PRESS)
+            Line += " " + std::to_string(static_cast<const UZQ_AnimFSMButtonTriggerBase*>(Data)->Button);
+        ProbeLog().push_back(Line);
+        ProbeBase<K>::RecieveEvent(Event, Data);
+    }
+};
+template <BuffTypes K>
+using EventLogHolder = GameBuffKindHolder<GameBuffHolder_SingleInstance<EventLogProbe<K>>, K>;
+
+// A reaction counter's volume: 10 x 20 x 30, turned by 0.5, offset by (1, 2, 3).
+inline void GiveCounterVolume(UGameBuffReactionCounterParams& Record) {
+    Record.mWidth = 10.0f;
+    Record.mLength = 20.0f;
+    Record.mHeight = 30.0f;
+    Record.mRotation = 0.5f;
+    Record.mOffsetX = 1.0f;
+    Record.mOffsetY = 2.0f;
+    Record.mOffsetZ = 3.0f;
+}
 
 // A record of a kind, of the kind's record class (a plain record for kinds without one), owned by the
 // test and freed as its own class.

@@ -266,7 +266,65 @@ TEST_F(InputHandlerTest, SignalNamesAndUsedTable) {
     EXPECT_STREQ(ZQ_InputSignalText[EButton_DB_LB_RB], "EBUTTON_DB_LB_RB");
     EXPECT_EQ(UsedInputSignalNames[33], EButton_SHIFT_AWAY_KICK);
     EXPECT_EQ(UsedInputSignalNames[USED_INPUT_SIGNAL_COUNT - 1], EButton_DB_LB_RB);
+    // The face directions come after every signal a machine may store, and no machine is offered them.
+    EXPECT_EQ(EButton_DB_LB_RB, 126);
+    const char* const Faces[] = {"FaceUp", "FaceDown", "FaceRight", "FaceLeft"};
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_STREQ(ZQ_InputSignalText[EButton_FaceUp + f], Faces[f]);
+        EXPECT_EQ(ZQ_InputFindSignal(Faces[f]), EButton_FaceUp + f);
+        for (int32_t Used : UsedInputSignalNames) EXPECT_NE(Used, EButton_FaceUp + f);
+    }
 }
+
+struct FaceCase {
+    const char* Name;
+    int Device;            // -1 a GameCube pad, else the remote's extension
+    uint32_t Buttons[4];   // the controller's up, down, right and left
+    bool Pressable[4];     // whether that d-pad signal is one on this controller
+};
+
+class InputHandlerFaceTest : public InputHandlerTest, public testing::WithParamInterface<FaceCase> {};
+
+// The button-sequence game's four face directions read the d-pad signal of their direction, by name,
+// whatever the controller; where the pad's up and left are its counter button they read 0 as well.
+TEST_P(InputHandlerFaceTest, FaceDirectionsReadTheDpadOfTheirDirection) {
+    const FaceCase& C = GetParam();
+    SCOPED_TRACE(C.Name);
+    ControllerHostPad* Pad = C.Device < 0 ? GCPad(0) : nullptr;
+    ControllerHostRemote* R = C.Device < 0 ? nullptr : Remote(0, uint32_t(C.Device));
+    Start();
+    auto Press = [&](uint32_t Buttons) {
+        if (Pad != nullptr)
+            Pad->buttons = uint16_t(Buttons);
+        else if (C.Device == int(WPAD_DEV_CLASSIC))
+            R->classicButtons = Buttons;
+        else
+            R->buttons = Buttons;
+        Step();
+    };
+    const int Dpad[4] = {EButton_DPAD_UP, EButton_DPAD_DOWN, EButton_DPAD_RIGHT, EButton_DPAD_LEFT};
+    const char* const Faces[4] = {"FaceUp", "FaceDown", "FaceRight", "FaceLeft"};
+    for (int d = 0; d < 4; ++d) {
+        Press(C.Buttons[d]);
+        for (int f = 0; f < 4; ++f) {
+            EXPECT_EQ(Sig(Dpad[f]) != 0, f == d && C.Pressable[d]) << Faces[d] << " pressed, " << Faces[f];
+            EXPECT_EQ(Handler.Signal(FName(Faces[f])), Sig(Dpad[f])) << Faces[d] << " pressed, " << Faces[f];
+        }
+        // Held on, it is no new press.
+        Press(C.Buttons[d]);
+        EXPECT_EQ(Handler.Signal(FName(Faces[d])), 0) << Faces[d];
+        Press(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controllers, InputHandlerFaceTest,
+    testing::Values(
+        FaceCase{"GameCube pad", -1, {PAD_BUTTON_UP, PAD_BUTTON_DOWN, PAD_BUTTON_RIGHT, PAD_BUTTON_LEFT}, {false, true, true, false}},
+        FaceCase{"classic controller", int(WPAD_DEV_CLASSIC),
+                 {WPAD_CL_BUTTON_UP, WPAD_CL_BUTTON_DOWN, WPAD_CL_BUTTON_RIGHT, WPAD_CL_BUTTON_LEFT}, {true, true, true, true}},
+        FaceCase{"remote with nunchuk", int(WPAD_DEV_NUNCHUK),
+                 {WPAD_BUTTON_UP, WPAD_BUTTON_DOWN, WPAD_BUTTON_RIGHT, WPAD_BUTTON_LEFT}, {true, true, true, true}}));
 
 using InputHandlerDeathTest = InputHandlerTest;
 

@@ -2,6 +2,7 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/BuffAudioStandIns.h"
 #include "game/Main.h"
+#include "tests/game/BuffManager/BuffFixture.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
 
 using CounterBuffsTest = MiniGameKindTest;
@@ -10,13 +11,7 @@ TEST_F(CounterBuffsTest, ReactionCounterOpensOnItsButtonAndEndsOnTheFirstHit) {
     auto Record = MakeMiniGameRecord<UGameBuffReactionCounterParams>(BT_REACTION_COUNTER);
     new (Record->Buttons) uint8_t(EButton_PUNCH);
     new (Record->Buttons) uint8_t(EButton_KICK);
-    Record->mWidth = 10.0f;
-    Record->mLength = 20.0f;
-    Record->mHeight = 30.0f;
-    Record->mRotation = 0.5f;
-    Record->mOffsetX = 1.0f;
-    Record->mOffsetY = 2.0f;
-    Record->mOffsetZ = 3.0f;
+    GiveCounterVolume(*Record);
     AGamePawn* P = m_P[0];
     Start(Record.get(), P);
     ASSERT_EQ(Active(BT_REACTION_COUNTER, P), 1);

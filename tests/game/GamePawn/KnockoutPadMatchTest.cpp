@@ -180,12 +180,11 @@ std::string KnockoutScript() {
     return s.str();
 }
 
-std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& head) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0) lines.push_back(line);
-    return lines;
+// What follows the first `head` in `out`, to the end of its line; empty without one.
+std::string RestOfLine(const std::string& out, const std::string& head) {
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return "";
+    return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
 }
 
 TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsTheSameEveryRun) {
@@ -199,25 +198,17 @@ TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsThe
     const ProgramRun Second = RunCommand(Command);
     fs::remove_all(Dir);
     ASSERT_EQ(First.status, 0) << First.out;
-    // Two finishers, never the plain kick; the loser is dejected before the victory plays.
-    std::vector<std::string> Finishers;
-    for (const std::string& Line : LinesStartingWith(First.out, "Pawn 0 at ")) {
-        EXPECT_EQ(Line.find("state Kick,"), std::string::npos) << Line;
-        if (Line.find("state Finisher,") != std::string::npos) Finishers.push_back(Line);
-    }
-    EXPECT_EQ(Finishers.size(), 2u) << First.out;
-    std::vector<std::string> Lines = kKnockoutLines;
-    Lines.insert(Lines.begin() + 2, ": state Dejected, target 0");
-    // The level tears down and the main flow goes back to the selector.
-    Lines.insert(Lines.end(), {"Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
-    ExpectInOrder(First.out, Lines);
+    // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
+    // plays; the level tears down and the main flow goes back to the selector.
+    EXPECT_EQ(First.out.find(": state Kick,"), std::string::npos);
+    ExpectInOrder(First.out, {": state Finisher, target 1", ": state Finisher, target 1", kKnockoutLines[0],
+                              kKnockoutLines[1], ": state Dejected, target 0", kKnockoutLines[2], kKnockoutLines[3],
+                              "Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
     EXPECT_EQ(First.out.find("Winner not found!"), std::string::npos);
     // The level's heap ends as it started.
-    const std::vector<std::string> Start = LinesStartingWith(First.out, "Heap LevelFlow: Start: ");
-    const std::vector<std::string> Exit = LinesStartingWith(First.out, "Heap LevelFlow: Exit Level: ");
-    ASSERT_EQ(Start.size(), 1u);
-    ASSERT_EQ(Exit.size(), 1u);
-    EXPECT_EQ(Start[0].substr(Start[0].rfind(": ")), Exit[0].substr(Exit[0].rfind(": ")));
+    const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
+    ASSERT_FALSE(Start.empty()) << First.out;
+    EXPECT_EQ(RestOfLine(First.out, "Heap LevelFlow: Exit Level: "), Start);
     EXPECT_EQ(Second.out, First.out);
 }
 

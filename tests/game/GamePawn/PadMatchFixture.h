@@ -73,6 +73,31 @@ protected:
         EXPECT_EQ(frame, matchFrames + 1) << "the match ran fewer frames than asked";
     }
 
+    // ---- a match that ends by itself ----
+    // Runs the game's own level flow (the one a match's end tells) from the selector's settings until it
+    // has torn the level down by itself, at most `limit` frames; nothing here ends the match. Before each
+    // match frame `each` gets the frame's number and the first remote, as in RunMatch. True when the
+    // flow ended within the limit.
+    bool RunMatchToItsEnd(int limit, const std::function<void(int, ControllerHostRemote&)>& each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
+        int frame = 0;
+        for (int i = 0; i < limit; ++i) {
+            if (m_State.Get(1) == eLevelFlow_Match) {
+                ControllerHostRemote& Remote = *ControllerHostGetRemote(0);
+                if (frame == 0) {
+                    Remote = ControllerHostRemote();
+                    Remote.connected = true;
+                    Remote.devType = WPAD_DEV_NUNCHUK;
+                }
+                each(frame++, Remote);
+            }
+            const bool done = g_LevelFlow.run(m_State, 1);
+            EventWait(1);
+            if (done) return true;
+        }
+        return false;
+    }
+
     // The name of a pawn's current machine state ("" without one).
     static std::string StateOf(const AGamePawn* Pawn) {
         if (Pawn == nullptr || Pawn->AnimFSM == nullptr || Pawn->AnimFSM->CurrentState == nullptr) return "";

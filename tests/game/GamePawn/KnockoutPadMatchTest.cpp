@@ -1,0 +1,215 @@
+// End to end: a knockout from the pad. Wrestler 1 walks up to wrestler 2 with the nunchuk stick and,
+// holding the stick toward him, presses KICK (Z held, A pressed): the finisher. The first finisher
+// empties wrestler 2's body, the second knocks him out; the victory plays and the match's end tears the
+// level down by itself. In the test process, and as a torvane process that goes back to the selector.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/GameSettings.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/SelectorScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How near wrestler 1 walks before each finisher (apart on the floor, centre to centre).
+constexpr float kWalkUpTo = 76.0f;
+
+// The stick that walks wrestler 1 toward wrestler 2 through the match's view: left, a little down.
+constexpr float kWalkX = -0.38f, kWalkY = -0.12f;
+// The stick that reads as toward the opponent while he faces him, and is too little to walk. The
+// direction test compares the stick's channels (left and up positive) with the facing's ground
+// components as they are, without the view: facing along -X, toward is the stick pushed right, which
+// through this view would walk him away; pushed less than half way it reads as a direction but does
+// not walk.
+constexpr float kTowardX = 0.2f, kTowardY = 0.0f;
+
+// The lines a knockout prints, in order: the match's end, the knockout's victory stages and the level's
+// teardown.
+const std::vector<std::string> kKnockoutLines = {
+    "Unknown Scene Event (SFX_UI_MatchEnd)!\n", "Unknown Scene Event (Play_Knockout)!\n",
+    "Unknown Scene Event (TB_Win_02_Cinema_Play)!\n", "Heap LevelFlow: Exit Level: "};
+
+// Expects each line of `lines` in `out`, each after the one before.
+void ExpectInOrder(const std::string& out, const std::vector<std::string>& lines) {
+    size_t from = 0;
+    for (const std::string& line : lines) {
+        const size_t at = out.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << " (in order)\n" << out;
+        from = at + line.size();
+    }
+}
+
+class KnockoutPadMatchTest : public PadMatchTest {
+protected:
+    void SetUp() override {
+        PadMatchTest::SetUp();
+        // Nothing in the game sets the health limits: a match plays with both at 0.
+        ASSERT_EQ(g_GameSettings.fCriticalHealthLimit, 0.0f);
+        ASSERT_EQ(g_GameSettings.fDangerZoneLimit, 0.0f);
+    }
+};
+
+// What the test saw of the match, frame by frame.
+struct FSeen {
+    std::vector<std::string> States;  // wrestler 1's states, in the order entered
+    int Finishers = 0;                // finishers wrestler 1 has started
+    int Health = -1;                  // wrestler 2's body after the first finisher landed, before the second
+    int Percentage = -1;
+    int DeadAfterFirst = -1;
+    bool WinnerAfterFirst = true;
+    int Dead = 0, DeathType = -1;  // wrestler 2 once he is dead
+    bool WinnerIsFirst = false;
+    int WinType = -1;
+};
+
+TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItself) {
+    FSeen Seen;
+    // Two rounds of walking up, standing, and the finisher; a round starts once both stand again.
+    enum { Wait, Walk, Stand, Press, Done } Phase = Wait;
+    int Round = 0, PhaseAt = 0;
+    ReportCapture Report;
+    const bool Ended = RunMatchToItsEnd(2000, [&](int Frame, ControllerHostRemote& Remote) {
+        AGamePawn* Winner = g_Pawns[0];
+        AGamePawn* Loser = g_Pawns[1];
+        ASSERT_NE(Winner, nullptr);
+        ASSERT_NE(Loser, nullptr);
+        UGameMatchManager* Match = UGameMatchManager::Singleton();
+        const std::string Now = StateOf(Winner);
+        if (Seen.States.empty() || Seen.States.back() != Now) {
+            Seen.States.push_back(Now);
+            if (Now == "Finisher") ++Seen.Finishers;
+        }
+        const float Apart =
+            std::hypot(Winner->Location.x - Loser->Location.x, Winner->Location.z - Loser->Location.z);
+        Remote.stickX = Remote.stickY = 0.0f;
+        Remote.buttons = 0;
+        switch (Phase) {
+            case Wait:
+                if (Frame >= 20 && Now == "Idle" && StateOf(Loser) == "Idle") Phase = Walk;
+                break;
+            case Walk:
+                Remote.stickX = kWalkX;
+                Remote.stickY = kWalkY;
+                if (Apart < kWalkUpTo) {
+                    Phase = Stand;
+                    PhaseAt = Frame;
+                    Remote.stickX = Remote.stickY = 0.0f;
+                }
+                break;
+            case Stand:
+                if (Frame == PhaseAt + 20) {
+                    Phase = Press;
+                    PhaseAt = Frame;
+                }
+                break;
+            case Press: {
+                // The stick toward him throughout; Z a frame before A, both held four frames.
+                const int Into = Frame - PhaseAt;
+                if (Into < 10) {
+                    Remote.stickX = kTowardX;
+                    Remote.stickY = kTowardY;
+                }
+                if (Into < 5) Remote.buttons = WPAD_BUTTON_Z | (Into >= 1 ? WPAD_BUTTON_A : 0u);
+                if (Into >= 10 && Now == "Idle") Phase = ++Round < 2 ? Wait : Done;
+                break;
+            }
+            case Done: break;
+        }
+        if (Round == 1 && Phase == Wait) {
+            Seen.Health = Loser->GetHealth(0);
+            Seen.Percentage = Loser->GetHealthPercentage(0);
+            Seen.DeadAfterFirst = Loser->bDead;
+            Seen.WinnerAfterFirst = Match->MatchWinner != nullptr;
+        }
+        if (Loser->bDead && !Seen.Dead) {
+            Seen.Dead = 1;
+            Seen.DeathType = Loser->DeathType;
+            Seen.WinnerIsFirst = Match->MatchWinner == Winner;
+            Seen.WinType = Match->WinType;
+        }
+    });
+    const std::string Out = Report.Text();
+    ASSERT_TRUE(Ended) << "the match did not end by itself\n" << Out;
+    EXPECT_EQ(Round, 2) << "the second finisher never ended";
+    EXPECT_EQ(Seen.Finishers, 2);
+    // KICK with the stick toward him is the finisher, never the plain kick.
+    for (const std::string& State : Seen.States) EXPECT_NE(State, "Kick");
+    // The first finisher empties the body and no more.
+    EXPECT_EQ(Seen.Health, 0);
+    EXPECT_EQ(Seen.Percentage, 0);
+    EXPECT_EQ(Seen.DeadAfterFirst, 0);
+    EXPECT_FALSE(Seen.WinnerAfterFirst);
+    // The second knocks him out and wins.
+    EXPECT_EQ(Seen.Dead, 1);
+    EXPECT_EQ(Seen.DeathType, EMatchWinTypes_Knockout);
+    EXPECT_TRUE(Seen.WinnerIsFirst);
+    EXPECT_EQ(Seen.WinType, EMatchWinTypes_Knockout);
+    ExpectInOrder(Out, kKnockoutLines);
+    EXPECT_EQ(Out.find("Winner not found!"), std::string::npos) << Out;
+}
+
+// ---- the torvane program ----
+
+// The selector's answers leave both wrestlers human; once the match runs the first remote carries a
+// nunchuk. Wrestler 1 walks up for twenty frames and, standing, presses KICK with the stick toward
+// wrestler 2: the finisher. When both stand again he walks the three frames back to him that the hit
+// pushed his opponent away and lands the second finisher. Nothing more: the match ends by itself.
+std::string KnockoutScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    s << "400 remote 0 connect nunchuk\n";
+    for (const auto& [WalkFrom, WalkTo, Press] : {std::tuple{500, 520, 540}, std::tuple{620, 623, 640}}) {
+        s << WalkFrom << " remote 0 stick " << kWalkX << " " << kWalkY << "\n"
+          << WalkTo << " remote 0 stick 0 0\n"
+          << Press << " remote 0 stick " << kTowardX << " " << kTowardY << "\n"
+          << Press << " remote 0 hold z\n"
+          << Press + 1 << " remote 0 hold z a\n"
+          << Press + 5 << " remote 0 hold\n"
+          << Press + 10 << " remote 0 stick 0 0\n";
+    }
+    return s.str();
+}
+
+// What follows the first `head` in `out`, to the end of its line; empty without one.
+std::string RestOfLine(const std::string& out, const std::string& head) {
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return "";
+    return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
+}
+
+TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsTheSameEveryRun) {
+    char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
+    ASSERT_NE(mkdtemp(Pattern), nullptr);
+    const fs::path Dir = Pattern;
+    std::ofstream(Dir / "knockout.txt") << KnockoutScript();
+    const std::string Command = std::string(TORVANE_BIN) + " --trace-flows --trace-pawns --frames 1300 --input " +
+                                (Dir / "knockout.txt").string();
+    const ProgramRun First = RunCommand(Command);
+    const ProgramRun Second = RunCommand(Command);
+    fs::remove_all(Dir);
+    ASSERT_EQ(First.status, 0) << First.out;
+    // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
+    // plays; the level tears down and the main flow goes back to the selector.
+    EXPECT_EQ(First.out.find(": state Kick,"), std::string::npos);
+    ExpectInOrder(First.out, {": state Finisher, target 1", ": state Finisher, target 1", kKnockoutLines[0],
+                              kKnockoutLines[1], ": state Dejected, target 0", kKnockoutLines[2], kKnockoutLines[3],
+                              "Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
+    EXPECT_EQ(First.out.find("Winner not found!"), std::string::npos);
+    // The level's heap ends as it started.
+    const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
+    ASSERT_FALSE(Start.empty()) << First.out;
+    EXPECT_EQ(RestOfLine(First.out, "Heap LevelFlow: Exit Level: "), Start);
+    EXPECT_EQ(Second.out, First.out);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "game/GameSettings.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -251,21 +252,6 @@ std::string PinMatchScript() {
     return s.str();
 }
 
-std::vector<std::string> PawnLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Pawn ", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -317,14 +303,6 @@ std::string WalkKickPinScript() {
       << "560 remote 0 classic x\n564 remote 0 classic\n"
       << "700 remote 0 classic a\n704 remote 0 classic\n";
     return s.str();
-}
-
-// The first pawn trace line at or after `from` that starts with `head` and holds `what`; its index, or
-// the number of lines without one.
-size_t FindLine(const std::vector<std::string>& lines, size_t from, const std::string& head, const std::string& what) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind(head, 0) == 0 && lines[i].find(what) != std::string::npos) return i;
-    return lines.size();
 }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTheSameEveryRun) {

@@ -1,5 +1,5 @@
-// Reading a torvane run's output: the lines of the wrestlers' developer trace (--trace-pawns) and the
-// bytes of a file the run wrote.
+// Torvane match runs in tests: the input script of a walk-up and kick, and reading a run's output (the
+// lines of the wrestlers' developer trace, --trace-pawns, and the bytes of a file the run wrote).
 #pragma once
 
 #include <filesystem>
@@ -7,6 +7,22 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/SelectorScript.h"
+
+// The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
+// stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
+// controller: KICK (X) at frame 560 floors wrestler 2. What follows goes on from frame 565.
+inline std::string WalkUpAndKickScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    s << "400 remote 0 connect nunchuk\n"
+      << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
+      << "540 remote 0 connect classic\n"
+      << "560 remote 0 classic x\n564 remote 0 classic\n";
+    return s.str();
+}
 
 // The run's pawn trace lines, in order.
 inline std::vector<std::string> PawnLines(const std::string& out) {

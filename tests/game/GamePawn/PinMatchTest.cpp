@@ -293,17 +293,7 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
 // stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
 // controller: KICK (X) at frame 560 floors wrestler 2, ACTION (A) at frame 700, once he lies on the
 // ground, pins him; wrestler 2 does not shake, so the count of three ends the match.
-std::string WalkKickPinScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    SelectorSinglesAnswers(s, 100, false);
-    s << "400 remote 0 connect nunchuk\n"
-      << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
-      << "540 remote 0 connect classic\n"
-      << "560 remote 0 classic x\n564 remote 0 classic\n"
-      << "700 remote 0 classic a\n704 remote 0 classic\n";
-    return s.str();
-}
+std::string WalkKickPinScript() { return WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n"; }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTheSameEveryRun) {
     char pattern[] = "/tmp/torvane-walkpin-XXXXXX";

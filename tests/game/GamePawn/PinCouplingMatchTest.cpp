@@ -140,10 +140,10 @@ protected:
             ASSERT_NE(First, nullptr);
             ASSERT_NE(Second, nullptr);
             const AGamePawn* Master = Second->OwningPuppetMaster;
-            const bool Coupled = Master == First;
+            const bool Linked = Master == First;
             Seen.push_back({Frame, StateOf(First), StateOf(Second), Apart(First, Second),
-                            Coupled ? 0 : Master == nullptr ? -1 : 1,
-                            int(First->PuppetSlavesList.Num()), Coupled ? AnchorGap(Second, First) : -1.0f});
+                            Linked ? 0 : Master == nullptr ? -1 : 1,
+                            int(First->PuppetSlavesList.Num()), Linked ? AnchorGap(Second, First) : -1.0f});
             Pad->Play(Seen.back(), Remote);
         });
         return Seen;
@@ -242,6 +242,8 @@ void RunTwice(const fs::path& Dir, const std::string& Script, int Frames, bool S
     }
 }
 
+constexpr unsigned kPinRunFrames = 760;
+
 // Walk-up, kick, and ACTION at frame 700 once wrestler 2 lies on the ground beside him: the pinned
 // wrestler's line of the frame after the coupling shows his anchor on his master's, and it stays there
 // (no other anchor line) while the count runs. Both runs print the same and show the same frames.
@@ -250,14 +252,14 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
     ASSERT_NE(mkdtemp(Pattern), nullptr);
     const fs::path Dir = Pattern;
     ProgramRun Runs[2];
-    RunTwice(Dir, WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n", 760, true, Runs);
+    RunTwice(Dir, WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n", kPinRunFrames, true, Runs);
     const std::vector<std::string> Lines = PawnLines(Runs[0].out);
     const size_t Pinned = FindLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
     const unsigned PinAt = Pinned < Lines.size() ? RetraceOf(Lines[Pinned]) : 0u;
     // The frames from the one that couples to the end of the run, as each run showed them.
     std::vector<std::string> Frames[2];
     for (int r = 0; r < 2; ++r)
-        for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= 760; ++Retrace) {
+        for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace) {
             char Name[32];
             std::snprintf(Name, sizeof Name, "frame_%06u.png", Retrace);
             Frames[r].push_back(Bytes(Dir / "shots" / std::to_string(r) / Name));
@@ -275,13 +277,13 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
             EXPECT_GT(i, Pinned) << Lines[i];
             Anchors.push_back(Lines[i]);
         }
-    EXPECT_EQ(Anchors, (std::vector<std::string>{"Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor 0.0 from master 0"}))
-        << Runs[0].out;
+    const std::string Anchored = "Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor 0.0 from master 0";
+    EXPECT_EQ(Anchors, std::vector<std::string>{Anchored}) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
-    ASSERT_EQ(Frames[0].size(), size_t(760 - PinAt + 1));
+    ASSERT_EQ(Frames[0].size(), size_t(kPinRunFrames - PinAt + 1));
     for (size_t i = 0; i < Frames[0].size(); ++i) {
         ASSERT_FALSE(Frames[0][i].empty()) << "retrace " << PinAt + i;
-        EXPECT_EQ(Frames[1][i], Frames[0][i]) << "retrace " << PinAt + i;
+        EXPECT_TRUE(Frames[1][i] == Frames[0][i]) << "the runs show retrace " << PinAt + i << " differently";
     }
 }
 

@@ -1,6 +1,8 @@
 // The wrestlers' developer trace (see the header).
 #include "game/GamePawn/GamePawnTrace.h"
 
+#include <cmath>
+
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GamePawn/GamePawn.h"
@@ -15,11 +17,21 @@ struct FTracedPawn {
     const AnimFSMState* State = nullptr;
     const AGamePawn* Target = nullptr;
     const AGamePawn* Master = nullptr;
+    // The coupling's anchor distance last shown (tenths), -1 while none has been shown.
+    long AnchorShown = -1;
 };
 
 FTracedPawn s_Traced[4];
 
 int32_t SlotOf(const AGamePawn* Pawn) { return Pawn != nullptr ? int32_t(Pawn->PlayerNumber) : -1; }
+
+// How far a coupled pawn's anchor lies from its master's, both taken with the master's facing.
+float AnchorDistance(const AGamePawn* Pawn, const AGamePawn* Master) {
+    const FVector Own = Pawn->GetPuppetAnchor(Master->Rotation);
+    const FVector Lead = Master->GetPuppetAnchor(Master->Rotation);
+    const float dx = Own.x - Lead.x, dy = Own.y - Lead.y, dz = Own.z - Lead.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 }  // namespace
 
@@ -41,6 +53,16 @@ void GamePawnTraceFrame() {
             DEBUG_PRINT("Pawn %d at %u: state %s, target %d, master %d, location %.1f %.1f %.1f\n", int(i),
                         unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", int(SlotOf(Now.Target)),
                         int(SlotOf(Now.Master)), Pawn->Location.x, Pawn->Location.y, Pawn->Location.z);
+        }
+        // A coupled pawn: from the first frame after the coupling (the frame that couples runs the
+        // master's coupling step before the link exists), and again whenever the distance shown changes.
+        if (Pawn != nullptr && Now.Master != nullptr && Was.Pawn == Pawn && Was.Master == Now.Master) {
+            const float Distance = AnchorDistance(Pawn, Now.Master);
+            const long Shown = std::lround(Distance * 10.0f);
+            if (Shown != Was.AnchorShown)
+                DEBUG_PRINT("Pawn %d at %u: anchor %.1f from master %d\n", int(i), unsigned(VIGetRetraceCount()),
+                            Distance, int(SlotOf(Now.Master)));
+            Now.AnchorShown = Shown;
         }
         Was = Now;
     }

@@ -1,6 +1,7 @@
 // The developer trace of the wrestlers (the host's --trace-pawns): after each pawn update, a line for
 // every wrestler whose machine state, target or paired-move leader changed since the last one, with
-// where he stands.
+// where he stands. A wrestler coupled to a paired-move leader gets a second kind of line, on the first
+// frame after the coupling and whenever the figure changes: how far his anchor lies from the leader's.
 #pragma once
 
 // Prints the changes of this frame when the trace is on; does nothing otherwise.

@@ -18,6 +18,7 @@
 #include "game/GameSettings.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -251,21 +252,6 @@ std::string PinMatchScript() {
     return s.str();
 }
 
-std::vector<std::string> PawnLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Pawn ", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -307,25 +293,7 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
 // stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
 // controller: KICK (X) at frame 560 floors wrestler 2, ACTION (A) at frame 700, once he lies on the
 // ground, pins him; wrestler 2 does not shake, so the count of three ends the match.
-std::string WalkKickPinScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    SelectorSinglesAnswers(s, 100, false);
-    s << "400 remote 0 connect nunchuk\n"
-      << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
-      << "540 remote 0 connect classic\n"
-      << "560 remote 0 classic x\n564 remote 0 classic\n"
-      << "700 remote 0 classic a\n704 remote 0 classic\n";
-    return s.str();
-}
-
-// The first pawn trace line at or after `from` that starts with `head` and holds `what`; its index, or
-// the number of lines without one.
-size_t FindLine(const std::vector<std::string>& lines, size_t from, const std::string& head, const std::string& what) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind(head, 0) == 0 && lines[i].find(what) != std::string::npos) return i;
-    return lines.size();
-}
+std::string WalkKickPinScript() { return WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n"; }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTheSameEveryRun) {
     char pattern[] = "/tmp/torvane-walkpin-XXXXXX";

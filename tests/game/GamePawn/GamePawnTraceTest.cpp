@@ -1,0 +1,93 @@
+// The wrestlers' developer trace: its state lines, and the coupled wrestler's anchor line
+// from the frame after the coupling, again only when the distance shown changes, gone with the link.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/GamePawn/GamePawnTrace.h"
+#include "game/GameSettings.h"
+#include "platform/host/HostTrace.h"
+#include "platform/vi/vi.h"
+#include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+class GamePawnTraceTest : public PawnTest {
+protected:
+    void SetUp() override {
+        PawnTest::SetUp();
+        m_Players = g_GameSettings.m_Current.iNumPlayers;
+        g_GameSettings.m_Current.iNumPlayers = 2;
+        m_Pawn.PlayerNumber = 0;
+        m_Other.PlayerNumber = 1;
+        m_Pawn.Location = FVector(10.0f, 100.0f, 20.0f);
+        m_Other.Location = FVector(-30.0f, 100.0f, 20.0f);
+        g_Pawns[0] = &m_Pawn;
+        g_Pawns[1] = &m_Other;
+        g_HostTracePawns = true;
+    }
+    void TearDown() override {
+        g_HostTracePawns = false;
+        g_Pawns[0] = g_Pawns[1] = nullptr;
+        g_GameSettings.m_Current.iNumPlayers = m_Players;
+        PawnTest::TearDown();
+    }
+
+    // The lines one traced frame prints, each with its " at <retrace>" (this frame's) taken out.
+    std::vector<std::string> Frame() {
+        ReportCapture Report;
+        GamePawnTraceFrame();
+        const std::string Retrace = " at " + std::to_string(VIGetRetraceCount()) + ": ";
+        std::vector<std::string> Lines;
+        std::istringstream In(Report.Text());
+        for (std::string Line; std::getline(In, Line);) {
+            const size_t At = Line.find(Retrace);
+            EXPECT_EQ(At, 6u) << Line;
+            if (At != std::string::npos) Line.erase(At, Retrace.size() - 2);
+            Lines.push_back(Line);
+        }
+        return Lines;
+    }
+
+    int32_t m_Players = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(GamePawnTraceTest, ACoupledWrestlersAnchorLineFollowsTheCouplingAndItsChanges) {
+    EXPECT_EQ(Frame(), (Lines{"Pawn 0: state None, target -1, master -1, location 10.0 100.0 20.0",
+                              "Pawn 1: state None, target -1, master -1, location -30.0 100.0 20.0"}));
+    EXPECT_EQ(Frame(), Lines{});
+    // The frame that couples: the state line only, the anchors not yet brought together.
+    m_Other.OwningPuppetMaster = &m_Pawn;
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: state None, target -1, master 0, location -30.0 100.0 20.0"});
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: anchor 40.0 from master 0"});
+    EXPECT_EQ(Frame(), Lines{});
+    // The anchor is the location less the position locator's offset: here they lie on each other while
+    // the locations stay 30 apart.
+    m_Other.PositionLocatorOffset = FVector(0.0f, 0.0f, 30.0f);
+    m_Other.Location = FVector(10.0f, 100.0f, 50.0f);
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: anchor 0.0 from master 0"});
+    // Less than the figure shown: nothing new.
+    m_Other.Location.x += 0.04f;
+    EXPECT_EQ(Frame(), Lines{});
+    m_Other.Location.y += 2.5f;
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: anchor 2.5 from master 0"});
+    // Unlinked: the state line, and no anchor line from then on.
+    m_Other.OwningPuppetMaster = nullptr;
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: state None, target -1, master -1, location 10.0 102.5 50.0"});
+    m_Other.Location.x += 20.0f;
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+TEST_F(GamePawnTraceTest, TheTraceOffPrintsNothingEvenForACoupledWrestler) {
+    g_HostTracePawns = false;
+    m_Other.OwningPuppetMaster = &m_Pawn;
+    EXPECT_EQ(Frame(), Lines{});
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+}  // namespace

@@ -76,7 +76,11 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         int Health, Stun, Momentum;
         float Energy, Finisher;
         int Hits, Taken;
+        bool HandOpen;
     };
+    const long Row = PawnGetCollisionIndex(FName("RightHand"));
+    ASSERT_GE(Row, 0);
+    const uint32_t RightHand = PawnCollisionTable[Row].groupId;
     std::vector<FSeen> Seen;
     int HealthTotal = -1;
     int StopAt = -1;
@@ -102,13 +106,13 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         Seen.push_back({Frame, StateOf(Puncher), StateOf(Other), Apart, Other->GetHealth(0), Other->CurrentStunDamage,
                         Puncher->GetCurrentMomentum(), Puncher->StatTracker->GetEnergyLevel(),
                         Puncher->StatTracker->GetFinisherLevel(), Puncher->StatTracker->m_nRegularHits,
-                        Other->StatTracker->m_nRegularHitsTaken});
+                        Other->StatTracker->m_nRegularHitsTaken, (Puncher->ActiveCollisionVolumeMask & RightHand) != 0});
     });
     std::ostringstream Log;
     for (const FSeen& F : Seen)
         Log << F.Frame << " " << F.Puncher << "/" << F.Victim << " apart " << F.Apart << " health " << F.Health
             << " stun " << F.Stun << " mom " << F.Momentum << " en " << F.Energy << " fin " << F.Finisher << " hits "
-            << F.Hits << "/" << F.Taken << "\n";
+            << F.Hits << "/" << F.Taken << (F.HandOpen ? " open" : "") << "\n";
     ASSERT_GE(StopAt, 0) << "wrestler 1 never came near wrestler 2\n" << Log.str();
     ASSERT_EQ(Seen.size(), 160u);
     auto FirstIn = [&](const std::string& State, bool Victim) {
@@ -121,7 +125,8 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
     const int React = FirstIn("HitReact", true);
     ASSERT_GT(React, Punch) << Log.str();
     // Once the punch has landed, and to the end of the run: one hit's worth, however often the open
-    // hand touched him afterwards.
+    // hand touched him afterwards. The punch is a regular attack: both trackers count it once.
+    EXPECT_TRUE(Seen[React + 1].HandOpen) << "the hand closed at the first contact\n" << Log.str();
     for (int F = React + 1; F < int(Seen.size()); ++F) {
         const FSeen& At = Seen[F];
         ASSERT_EQ(At.Health, HealthTotal - 18) << "frame " << F << "\n" << Log.str();
@@ -129,6 +134,8 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         ASSERT_EQ(At.Momentum, 24) << "frame " << F;
         ASSERT_FLOAT_EQ(At.Energy, 20.0f) << "frame " << F;
         ASSERT_NEAR(At.Finisher, 10.8f, 1e-4f) << "frame " << F;
+        ASSERT_EQ(At.Hits, 1) << "frame " << F << "\n" << Log.str();
+        ASSERT_EQ(At.Taken, 1) << "frame " << F;
     }
     // Before it, nothing.
     const FSeen& Before = Seen[Punch];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/NGC/NGC_Main.h"
@@ -97,6 +98,46 @@ protected:
         }
         return false;
     }
+
+    // As RunMatch, with the second remote too: from the first match frame it is plugged in with its
+    // nunchuk and `each` gets it after the first; it is unplugged again once the match has run.
+    void RunMatchWithBothRemotes(
+        int matchFrames, const std::function<void(int, ControllerHostRemote&, ControllerHostRemote&)>& each) {
+        ControllerHostRemote& Second = *ControllerHostGetRemote(1);
+        RunMatch(matchFrames, [&](int frame, ControllerHostRemote& First) {
+            if (frame == 0) {
+                Second = ControllerHostRemote();
+                Second.connected = true;
+                Second.devType = WPAD_DEV_NUNCHUK;
+            }
+            each(frame, First, Second);
+        });
+        Second = ControllerHostRemote();
+    }
+
+    // How far apart two pawns stand on the floor, centre to centre.
+    static float ApartOnFloor(const AGamePawn* A, const AGamePawn* B) {
+        return std::hypot(A->Location.x - B->Location.x, A->Location.z - B->Location.z);
+    }
+
+    // Wrestler 1's walk up to wrestler 2 on the first remote's nunchuk stick: from frame `From` the stick
+    // points from him toward wrestler 2, as the match's fixed view sees it, until the two stand less
+    // than `Reach` apart; then it is let go. Call Step before each match frame.
+    struct FWalkUp {
+        int From = 20;
+        float Reach = 76.0f;
+        int StopAt = -1;  // the frame he came near enough; -1 while he has not
+        void Step(int Frame, ControllerHostRemote& Remote) {
+            if (StopAt >= 0 || Frame < From) return;
+            if (ApartOnFloor(g_Pawns[0], g_Pawns[1]) < Reach) {
+                StopAt = Frame;
+                Remote.stickX = Remote.stickY = 0.0f;
+                return;
+            }
+            Remote.stickX = -0.38f;
+            Remote.stickY = -0.12f;
+        }
+    };
 
     // The name of a pawn's current machine state ("" without one).
     static std::string StateOf(const AGamePawn* Pawn) {

@@ -1,20 +1,18 @@
 // End to end: the punch of the pad in a running singles match. In the test process, a press of PUNCH
 // on the first remote takes wrestler 1 into "Punch", whose script opens the right hand's hit volume for
 // its window and stands him again at its end; wrestler 2, out of reach where the match placed him, is
-// left as he was. As a torvane process, a match with that punch plays the same way every run.
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+// left as he was, and once wrestler 1 has walked up to him the punch lands. As a torvane process, a
+// match with those punches plays the same way every run.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -76,10 +74,15 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         int Health, Stun, Momentum;
         float Energy, Finisher;
         int Hits, Taken;
+        bool HandOpen;
     };
+    const long Row = PawnGetCollisionIndex(FName("RightHand"));
+    ASSERT_GE(Row, 0);
+    const uint32_t RightHand = PawnCollisionTable[Row].groupId;
     std::vector<FSeen> Seen;
     int HealthTotal = -1;
-    int StopAt = -1;
+    FWalkUp Walk;
+    Walk.Reach = kWalkUpTo;
     RunMatch(160, [&](int Frame, ControllerHostRemote& Remote) {
         AGamePawn* Puncher = g_Pawns[0];
         AGamePawn* Other = g_Pawns[1];
@@ -87,28 +90,23 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         ASSERT_NE(Other, nullptr);
         ASSERT_NE(Puncher->StatTracker, nullptr);
         ASSERT_NE(Other->StatTracker, nullptr);
-        const float Apart =
-            std::hypot(Puncher->Location.x - Other->Location.x, Puncher->Location.z - Other->Location.z);
-        // The stick, as the match's fixed view sees it, points from wrestler 1 toward wrestler 2.
-        if (Frame >= 20 && StopAt < 0) {
-            Remote.stickX = -0.38f;
-            Remote.stickY = -0.12f;
-            if (Apart < kWalkUpTo) StopAt = Frame;
-        }
-        if (StopAt >= 0) Remote.stickX = Remote.stickY = 0.0f;
+        const float Apart = ApartOnFloor(Puncher, Other);
+        Walk.Step(Frame, Remote);
+        const int StopAt = Walk.StopAt;
         if (StopAt >= 0 && Frame == StopAt + 20) Remote.buttons = WPAD_BUTTON_A;
         if (StopAt >= 0 && Frame == StopAt + 24) Remote.buttons = 0;
         HealthTotal = Other->GetHealthTotal(0);
         Seen.push_back({Frame, StateOf(Puncher), StateOf(Other), Apart, Other->GetHealth(0), Other->CurrentStunDamage,
                         Puncher->GetCurrentMomentum(), Puncher->StatTracker->GetEnergyLevel(),
                         Puncher->StatTracker->GetFinisherLevel(), Puncher->StatTracker->m_nRegularHits,
-                        Other->StatTracker->m_nRegularHitsTaken});
+                        Other->StatTracker->m_nRegularHitsTaken, (Puncher->ActiveCollisionVolumeMask & RightHand) != 0});
     });
     std::ostringstream Log;
     for (const FSeen& F : Seen)
         Log << F.Frame << " " << F.Puncher << "/" << F.Victim << " apart " << F.Apart << " health " << F.Health
             << " stun " << F.Stun << " mom " << F.Momentum << " en " << F.Energy << " fin " << F.Finisher << " hits "
-            << F.Hits << "/" << F.Taken << "\n";
+            << F.Hits << "/" << F.Taken << (F.HandOpen ? " open" : "") << "\n";
+    const int StopAt = Walk.StopAt;
     ASSERT_GE(StopAt, 0) << "wrestler 1 never came near wrestler 2\n" << Log.str();
     ASSERT_EQ(Seen.size(), 160u);
     auto FirstIn = [&](const std::string& State, bool Victim) {
@@ -121,7 +119,8 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
     const int React = FirstIn("HitReact", true);
     ASSERT_GT(React, Punch) << Log.str();
     // Once the punch has landed, and to the end of the run: one hit's worth, however often the open
-    // hand touched him afterwards.
+    // hand touched him afterwards. The punch is a regular attack: both trackers count it once.
+    EXPECT_TRUE(Seen[React + 1].HandOpen) << "the hand closed at the first contact\n" << Log.str();
     for (int F = React + 1; F < int(Seen.size()); ++F) {
         const FSeen& At = Seen[F];
         ASSERT_EQ(At.Health, HealthTotal - 18) << "frame " << F << "\n" << Log.str();
@@ -129,6 +128,8 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
         ASSERT_EQ(At.Momentum, 24) << "frame " << F;
         ASSERT_FLOAT_EQ(At.Energy, 20.0f) << "frame " << F;
         ASSERT_NEAR(At.Finisher, 10.8f, 1e-4f) << "frame " << F;
+        ASSERT_EQ(At.Hits, 1) << "frame " << F << "\n" << Log.str();
+        ASSERT_EQ(At.Taken, 1) << "frame " << F;
     }
     // Before it, nothing.
     const FSeen& Before = Seen[Punch];
@@ -140,20 +141,13 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
 }
 
 // The selector with both wrestlers human, then punches of the first remote (with its nunchuk) while the
-// match runs, until the development shortcut at frame 600 ends it. Lines in frame order.
+// match runs, until the development shortcut at frame 600 ends it.
 std::string PunchRunScript() {
-    std::istringstream Selector(SelectorMatchScript({100}, false));
-    std::vector<std::pair<int, std::string>> Lines;
-    for (std::string Line; std::getline(Selector, Line);) Lines.emplace_back(std::atoi(Line.c_str()), Line);
-    Lines.emplace_back(380, "380 remote 0 connect nunchuk");
-    for (int Frame = 400; Frame < 590; Frame += 20) {
-        Lines.emplace_back(Frame, std::to_string(Frame) + " remote 0 hold a");
-        Lines.emplace_back(Frame + 3, std::to_string(Frame + 3) + " remote 0 hold");
-    }
-    std::stable_sort(Lines.begin(), Lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::string Script;
-    for (const auto& Line : Lines) Script += Line.second + "\n";
-    return Script;
+    std::ostringstream Punches;
+    Punches << "380 remote 0 connect nunchuk\n";
+    for (int Frame = 400; Frame < 590; Frame += 20)
+        Punches << Frame << " remote 0 hold a\n" << Frame + 3 << " remote 0 hold\n";
+    return MergeInputScripts(SelectorMatchScript({100}, false), Punches.str());
 }
 
 TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
@@ -168,6 +162,40 @@ TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
     ASSERT_EQ(First.status, 0) << First.out;
     EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
     EXPECT_EQ(First.out.find("Switched to AI Control"), std::string::npos);
+    EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+    EXPECT_EQ(Second.out, First.out);
+}
+
+// The selector with both wrestlers human; in the match the first remote's nunchuk stick walks wrestler
+// 1 up to wrestler 2 (twenty frames bring him within reach) and PUNCH punches; the development shortcut
+// at frame 600 ends the match.
+std::string WalkUpPunchScript() {
+    return MergeInputScripts(SelectorMatchScript({100}, false),
+                             "400 remote 0 connect nunchuk\n"
+                             "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
+                             "540 remote 0 hold a\n543 remote 0 hold\n");
+}
+
+TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReactionTheSameEveryRun) {
+    const std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames 700";
+    const ProgramRun First = RunWithInputScript(Command, WalkUpPunchScript());
+    const ProgramRun Second = RunWithInputScript(Command, WalkUpPunchScript());
+    ASSERT_EQ(First.status, 0) << First.out;
+    const std::vector<std::string> Lines = PawnTraceLines(First.out);
+    const size_t Walk = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1");
+    const size_t Stop = FindPawnLine(Lines, Walk, "Pawn 0 at ", "state Idle, target 1");
+    const size_t Punch = FindPawnLine(Lines, Stop, "Pawn 0 at ", "state Punch, target 1");
+    const size_t React = FindPawnLine(Lines, Punch, "Pawn 1 at ", "state HitReact, target 0");
+    const size_t Stands = FindPawnLine(Lines, React, "Pawn 1 at ", "state Idle, target 0");
+    ASSERT_LT(Stands, Lines.size()) << First.out;
+    // Wrestler 2 stood still until the punch reached him: his reaction is his first change.
+    EXPECT_EQ(FindPawnLine(Lines, 2, "Pawn 1 at ", "state"), React) << First.out;
+    // The reaction starts while the punch plays, a few frames into it.
+    const int PunchFrame = PawnLineFrame(Lines[Punch]);
+    const int ReactFrame = PawnLineFrame(Lines[React]);
+    EXPECT_GT(ReactFrame, PunchFrame);
+    EXPECT_LT(ReactFrame, PunchFrame + 30);
+    EXPECT_GT(FindPawnLine(Lines, Punch + 1, "Pawn 0 at ", "state"), React);
     EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
     EXPECT_EQ(Second.out, First.out);
 }

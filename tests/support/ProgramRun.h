@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// Whether a process test runs its scenario a second time to see that two runs agree. The sanitizer build
+// runs each scenario once: a sanitized run takes several times as long, and the faults it looks for one
+// run shows; the normal build compares the two runs.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kRepeatRuns = false;
+#else
+inline constexpr bool kRepeatRuns = true;
+#endif
+
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when the program did not exit normally
     std::string out;  // standard output and standard error, in the order written

@@ -188,16 +188,17 @@ TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
         return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     const ProgramRun first = run("first");
-    const ProgramRun second = run("second");
     ASSERT_EQ(first.status, 0) << first.out;
-    ASSERT_EQ(second.status, 0);
-    EXPECT_TRUE(first.out == second.out);
     EXPECT_NE(first.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
-    int frames = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir / "first")) {
-        ++frames;
-        EXPECT_TRUE(bytes(e.path()) == bytes(dir / "second" / e.path().filename())) << e.path().filename();
+    if (kRepeatRuns) {
+        const ProgramRun second = run("second");
+        ASSERT_EQ(second.status, 0);
+        EXPECT_TRUE(first.out == second.out);
+        for (const fs::directory_entry& e : fs::directory_iterator(dir / "first"))
+            EXPECT_TRUE(bytes(e.path()) == bytes(dir / "second" / e.path().filename())) << e.path().filename();
     }
+    int frames = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir / "first")) ++frames;
     EXPECT_GT(frames, kLastFrame);
     char before[32], walked[32];
     std::snprintf(before, sizeof before, "frame_%06d.png", kWalkFrom - 5);

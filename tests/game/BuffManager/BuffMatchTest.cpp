@@ -36,7 +36,7 @@ TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
     std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000});
     const std::string command = std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string();
     const ProgramRun first = RunCommand(command);
-    const ProgramRun second = RunCommand(command);
+    const ProgramRun second = kRepeatRuns ? RunCommand(command) : first;
     fs::remove_all(dir);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out.find("Buff import"), std::string::npos) << first.out;

@@ -195,7 +195,7 @@ TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsThe
     const std::string Command = std::string(TORVANE_BIN) + " --trace-flows --trace-pawns --frames 1300 --input " +
                                 (Dir / "knockout.txt").string();
     const ProgramRun First = RunCommand(Command);
-    const ProgramRun Second = RunCommand(Command);
+    const ProgramRun Second = kRepeatRuns ? RunCommand(Command) : First;
     fs::remove_all(Dir);
     ASSERT_EQ(First.status, 0) << First.out;
     // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory

@@ -99,17 +99,18 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTh
     EXPECT_GE(titleRows, 10);
     EXPECT_GE(greyRows, 10);
 
+    int frames = 0;
+    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(first.shots)) ++frames;
+    EXPECT_GT(frames, 800);
+
     // A second run prints the same and shows the same frames.
+    if (!kRepeatRuns) return;
     const TorvaneRun second = RunTorvane("second");
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(second.out.size(), first.out.size());
     EXPECT_TRUE(second.out == first.out);
-    int frames = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(first.shots)) {
-        ++frames;
+    for (const fs::directory_entry& e : fs::directory_iterator(first.shots))
         ASSERT_TRUE(ReadBytes(e.path()) == ReadBytes(second.shots / e.path().filename())) << e.path().filename();
-    }
-    EXPECT_GT(frames, 800);
 }
 
 }  // namespace

@@ -285,8 +285,9 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
     ASSERT_EQ(Frames[0].size(), size_t(kPinRunFrames - PinAt + 1));
     for (size_t i = 0; i < Frames[0].size(); ++i) {
         ASSERT_FALSE(Frames[0][i].empty()) << "retrace " << PinAt + i;
-        if (kRepeatRuns)
+        if (kRepeatRuns) {
             EXPECT_TRUE(Frames[1][i] == Frames[0][i]) << "the runs show retrace " << PinAt + i << " differently";
+        }
     }
 }
 

@@ -27,19 +27,7 @@ class PadMatchTest : public FlowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
-        UGameMatchManager::Singleton()->ResetMatchRules();
-        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
-        auto& s = g_GameSettings.m_Current;
-        s.iNumPlayers = 2;
-        s.selectedArena = 1;
-        s.selectedCharacter[0] = 5;
-        s.selectedCharacter[1] = 9;
-        s.selectedCharacterModel[0] = 0;
-        s.selectedCharacterModel[1] = 1;
-        for (int slot = 0; slot < 2; ++slot) {
-            s.playerIsAI[slot] = 0;
-            s.controllerMap[slot] = slot;
-        }
+        SetUpSinglesMatch();
     }
     void TearDown() override {
         *ControllerHostGetRemote(0) = ControllerHostRemote();

@@ -23,6 +23,10 @@ int32_t SlotOf(const AGamePawn* Pawn) { return Pawn != nullptr ? int32_t(Pawn->P
 
 }  // namespace
 
+void GamePawnTraceForget() {
+    for (FTracedPawn& Traced : s_Traced) Traced = FTracedPawn();
+}
+
 void GamePawnTraceFrame() {
     if (!g_HostTracePawns) return;
     for (int32_t i = 0; i < 4; ++i) {

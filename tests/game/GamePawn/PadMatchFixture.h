@@ -68,6 +68,39 @@ protected:
         return Name ? Name : "";
     }
 
+    // ---- A match that ends by its own rules ----
+    // Runs the game's own level flow (the one a match's end tells), without ending the match, until the
+    // flow reports its end or `frames` frames have passed; returns whether it ended. Before each match frame `each` gets the frame's number (0 for
+    // the first) and the first remote, which it plugs in with what it plays.
+    bool RunMatchToItsEnd(int frames, const std::function<void(int, ControllerHostRemote&)>& each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
+        m_MatchFrames = 0;
+        for (int i = 0; i < frames; ++i) {
+            if (m_State.Get(1) == eLevelFlow_Match) {
+                each(m_MatchFrames, *ControllerHostGetRemote(0));
+                ++m_MatchFrames;
+            }
+            const bool Ended = g_LevelFlow.run(m_State, 1);
+            EventWait(1);
+            if (Ended) return true;
+        }
+        return false;
+    }
+    // The remote with `Device` plugged in afresh, nothing held, unless that device is plugged in already.
+    static void PlugIn(ControllerHostRemote& Remote, uint32_t Device) {
+        if (Remote.connected && Remote.devType == Device) return;
+        Remote = ControllerHostRemote();
+        Remote.connected = true;
+        Remote.devType = Device;
+    }
+    // The remote with its classic controller holding `Buttons` (WPAD_CL_...).
+    static void HoldClassic(ControllerHostRemote& Remote, uint32_t Buttons) {
+        PlugIn(Remote, WPAD_DEV_CLASSIC);
+        Remote.classicButtons = Buttons;
+    }
+    int m_MatchFrames = 0;  // the match frames the last RunMatchToItsEnd ran
+    // ---- end of the block ----
+
     LevelFlow m_Flow;
     State m_State;
 };

@@ -275,11 +275,17 @@ std::string Bytes(const fs::path& path) {
     return bytes.str();
 }
 
-TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+// A new folder under /tmp holding `script` as the file `name`; its path, empty when none could be made.
+fs::path ScriptFolder(const std::string& name, const std::string& script) {
     char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    std::ofstream(dir / "pin.txt") << PinMatchScript();
+    if (mkdtemp(pattern) == nullptr) return {};
+    std::ofstream(fs::path(pattern) / name) << script;
+    return pattern;
+}
+
+TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+    const fs::path dir = ScriptFolder("pin.txt", PinMatchScript());
+    ASSERT_FALSE(dir.empty());
     ProgramRun runs[2];
     for (int r = 0; r < 2; ++r) {
         const fs::path shots = dir / std::to_string(r);
@@ -372,12 +378,10 @@ std::string PngFrame(const fs::path& dir, int retrace) {
 }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTheSameEveryRun) {
-    char pattern[] = "/tmp/torvane-walkpin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    // The second selector is answered as soon as it takes answers; each run stops once the second match
+    // The second selector is answered a few frames after it is back; each run stops once the second match
     // has handed back to the selector.
-    std::ofstream(dir / "pin.txt") << WalkKickPinScript({100, 1470});
+    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, 1470}));
+    ASSERT_FALSE(dir.empty());
     ProgramRun runs[2];
     {
         std::vector<std::thread> both;
@@ -484,10 +488,8 @@ std::string KickOutScript() {
 }
 
 TEST(PinMatchRun, AWrestlerWhoShakesWhilePinnedKicksOutAndTheMatchGoesOn) {
-    char pattern[] = "/tmp/torvane-kickout-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    std::ofstream(dir / "kickout.txt") << KickOutScript();
+    const fs::path dir = ScriptFolder("kickout.txt", KickOutScript());
+    ASSERT_FALSE(dir.empty());
     const ProgramRun run =
         RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 960 --input " + (dir / "kickout.txt").string());
     fs::remove_all(dir);

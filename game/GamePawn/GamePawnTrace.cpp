@@ -35,6 +35,10 @@ float AnchorDistance(const AGamePawn* Pawn, const AGamePawn* Master) {
 
 }  // namespace
 
+void GamePawnTraceForget() {
+    for (FTracedPawn& Traced : s_Traced) Traced = FTracedPawn();
+}
+
 void GamePawnTraceFrame() {
     if (!g_HostTracePawns) return;
     for (int32_t i = 0; i < 4; ++i) {

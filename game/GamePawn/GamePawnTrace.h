@@ -6,3 +6,6 @@
 
 // Prints the changes of this frame when the trace is on; does nothing otherwise.
 void GamePawnTraceFrame();
+// Forgets the wrestlers traced so far: the next match's are traced from their first frame, even one
+// that lies where a freed one lay.
+void GamePawnTraceForget();

@@ -123,6 +123,7 @@ void GamePawnShutdown() {
         g_CollisionPawns[i] = nullptr;
     }
     g_CollisionPawnCount = 0;
+    GamePawnTraceForget();
     if (GamePawnUpdateThreadPtr != nullptr) {
         ThreadKill(GamePawnUpdateThreadPtr);
         GamePawnUpdateThreadPtr = nullptr;

@@ -38,7 +38,12 @@ std::vector<std::string> PawnTraceLines(const std::string& out) {
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("Pawn ", 0) == 0) lines.push_back(line);
+        // A trace line may follow a message printed without its line end.
+        for (size_t at = line.find("Pawn "); at != std::string::npos; at = line.find("Pawn ", at + 1))
+            if (PawnLineFrame(line.substr(at)) >= 0) {
+                lines.push_back(line.substr(at));
+                break;
+            }
     return lines;
 }
 

@@ -16,7 +16,7 @@ ProgramRun RunWithInputScript(const std::string& command, const std::string& scr
 // those of `first` before those of `second` within a frame.
 std::string MergeInputScripts(const std::string& first, const std::string& second);
 
-// The trace lines of a run's output, in order.
+// The trace lines of a run's output, in order; a line may follow a message printed without its line end.
 std::vector<std::string> PawnTraceLines(const std::string& out);
 
 // The first trace line at or after `from` that starts with `head` and holds `what`: its index, or the

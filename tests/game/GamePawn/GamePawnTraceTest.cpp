@@ -1,5 +1,7 @@
-// The wrestlers' developer trace: its state lines, and the coupled wrestler's anchor line
-// from the frame after the coupling, again only when the distance shown changes, gone with the link.
+// The wrestlers' developer trace: its state lines, when a wrestler appears and when his state, target or
+// master changes, and the next match's wrestlers from their first frame even where they lie where the
+// last ones lay; the coupled wrestler's anchor line from the frame after the coupling, again only when the
+// distance shown changes, gone with the link.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "game/GamePawn/GamePawnTrace.h"
+#include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
@@ -28,10 +31,12 @@ protected:
         g_Pawns[0] = &m_Pawn;
         g_Pawns[1] = &m_Other;
         g_HostTracePawns = true;
+        GamePawnTraceForget();
     }
     void TearDown() override {
         g_HostTracePawns = false;
         g_Pawns[0] = g_Pawns[1] = nullptr;
+        GamePawnTraceForget();
         g_GameSettings.m_Current.iNumPlayers = m_Players;
         PawnTest::TearDown();
     }
@@ -88,6 +93,24 @@ TEST_F(GamePawnTraceTest, TheTraceOffPrintsNothingEvenForACoupledWrestler) {
     m_Other.OwningPuppetMaster = &m_Pawn;
     EXPECT_EQ(Frame(), Lines{});
     EXPECT_EQ(Frame(), Lines{});
+}
+
+TEST_F(GamePawnTraceTest, ATargetChangeIsTracedAndAFrameWithoutChangeIsNot) {
+    Frame();
+    m_Other.TargetPawn = &m_Pawn;
+    EXPECT_EQ(Frame(), Lines{"Pawn 1: state None, target 0, master -1, location -30.0 100.0 20.0"});
+    EXPECT_EQ(Frame(), Lines{});
+}
+
+TEST_F(GamePawnTraceTest, TheNextMatchsWrestlersAreTracedFromTheirFirstFrameWhereverTheyLie) {
+    ASSERT_EQ(Frame().size(), 2u);
+    // The match ends; the next one's wrestlers come to lie where these lay, in the same states.
+    g_Pawns[0] = g_Pawns[1] = nullptr;
+    GamePawnShutdown();
+    g_Pawns[0] = &m_Pawn;
+    g_Pawns[1] = &m_Other;
+    EXPECT_EQ(Frame(), (Lines{"Pawn 0: state None, target -1, master -1, location 10.0 100.0 20.0",
+                              "Pawn 1: state None, target -1, master -1, location -30.0 100.0 20.0"}));
 }
 
 }  // namespace

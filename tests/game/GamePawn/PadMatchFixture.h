@@ -28,19 +28,7 @@ class PadMatchTest : public FlowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
-        UGameMatchManager::Singleton()->ResetMatchRules();
-        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
-        auto& s = g_GameSettings.m_Current;
-        s.iNumPlayers = 2;
-        s.selectedArena = 1;
-        s.selectedCharacter[0] = 5;
-        s.selectedCharacter[1] = 9;
-        s.selectedCharacterModel[0] = 0;
-        s.selectedCharacterModel[1] = 1;
-        for (int slot = 0; slot < 2; ++slot) {
-            s.playerIsAI[slot] = 0;
-            s.controllerMap[slot] = slot;
-        }
+        SetUpSinglesMatch();
     }
     void TearDown() override {
         *ControllerHostGetRemote(0) = ControllerHostRemote();
@@ -74,23 +62,21 @@ protected:
         EXPECT_EQ(frame, matchFrames + 1) << "the match ran fewer frames than asked";
     }
 
-    // ---- a match that ends by itself ----
     // Runs the game's own level flow (the one a match's end tells) from the selector's settings until it
     // has torn the level down by itself, at most `limit` frames; nothing here ends the match. Before each
     // match frame `each` gets the frame's number and the first remote, as in RunMatch. True when the
-    // flow ended within the limit.
+    // flow ended within the limit; m_MatchFrames counts the match frames it ran.
     bool RunMatchToItsEnd(int limit, const std::function<void(int, ControllerHostRemote&)>& each) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        int frame = 0;
+        m_MatchFrames = 0;
         for (int i = 0; i < limit; ++i) {
             if (m_State.Get(1) == eLevelFlow_Match) {
                 ControllerHostRemote& Remote = *ControllerHostGetRemote(0);
-                if (frame == 0) {
+                if (m_MatchFrames == 0) {
                     Remote = ControllerHostRemote();
-                    Remote.connected = true;
-                    Remote.devType = WPAD_DEV_NUNCHUK;
+                    PlugIn(Remote, WPAD_DEV_NUNCHUK);
                 }
-                each(frame++, Remote);
+                each(m_MatchFrames++, Remote);
             }
             const bool done = g_LevelFlow.run(m_State, 1);
             EventWait(1);
@@ -145,6 +131,20 @@ protected:
         const char* Name = Pawn->AnimFSM->CurrentState->InternalName.GetName();
         return Name ? Name : "";
     }
+
+    // The remote with `Device` plugged in afresh, nothing held, unless that device is plugged in already.
+    static void PlugIn(ControllerHostRemote& Remote, uint32_t Device) {
+        if (Remote.connected && Remote.devType == Device) return;
+        Remote = ControllerHostRemote();
+        Remote.connected = true;
+        Remote.devType = Device;
+    }
+    // The remote with its classic controller holding `Buttons` (WPAD_CL_...).
+    static void HoldClassic(ControllerHostRemote& Remote, uint32_t Buttons) {
+        PlugIn(Remote, WPAD_DEV_CLASSIC);
+        Remote.classicButtons = Buttons;
+    }
+    int m_MatchFrames = 0;  // the match frames the last RunMatchToItsEnd ran
 
     LevelFlow m_Flow;
     State m_State;

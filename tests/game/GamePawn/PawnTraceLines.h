@@ -1,5 +1,5 @@
-// Torvane match runs in tests: the input script of a walk-up and kick, and reading a run's output (the
-// lines of the wrestlers' developer trace, --trace-pawns, and the bytes of a file the run wrote).
+// Torvane match runs in tests: the input script of a walk-up and kick, the bytes of a file a run wrote,
+// and (from the shared support) the lines of the wrestlers' developer trace, --trace-pawns.
 #pragma once
 
 #include <filesystem>
@@ -8,38 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PawnTrace.h"
 #include "tests/support/SelectorScript.h"
 
 // The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
 // stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
-// controller: KICK (X) at frame 560 floors wrestler 2. What follows goes on from frame 565.
+// controller: KICK (X) 60 frames after the match's start floors wrestler 2. The frames count from
+// `start`, where the selector is answered (at 100 the kick comes at frame 560; what follows goes on from
+// 565); before a later match the remote is plugged in again without its classic controller, as the
+// selector first met it.
+inline void WalkUpAndKick(std::ostringstream& s, int start) {
+    const int at = start - 100;
+    if (at > 0) s << at + 90 << " remote 0 connect\n";
+    SelectorSinglesAnswers(s, start, false);
+    s << at + 400 << " remote 0 connect nunchuk\n"
+      << at + 500 << " remote 0 stick -0.38 -0.12\n" << at + 520 << " remote 0 stick 0 0\n"
+      << at + 540 << " remote 0 connect classic\n"
+      << at + 560 << " remote 0 classic x\n" << at + 564 << " remote 0 classic\n";
+}
+
+// The walk-up and kick of a run's one match.
 inline std::string WalkUpAndKickScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
-    SelectorSinglesAnswers(s, 100, false);
-    s << "400 remote 0 connect nunchuk\n"
-      << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
-      << "540 remote 0 connect classic\n"
-      << "560 remote 0 classic x\n564 remote 0 classic\n";
+    WalkUpAndKick(s, 100);
     return s.str();
-}
-
-// The run's pawn trace lines, in order.
-inline std::vector<std::string> PawnLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Pawn ", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-// The first pawn trace line at or after `from` that starts with `head` and holds `what`; its index, or
-// the number of lines without one.
-inline size_t FindLine(const std::vector<std::string>& lines, size_t from, const std::string& head,
-                       const std::string& what) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].rfind(head, 0) == 0 && lines[i].find(what) != std::string::npos) return i;
-    return lines.size();
 }
 
 // A file's bytes ("" for a missing one).

@@ -255,8 +255,8 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
     const fs::path Dir = Pattern;
     ProgramRun Runs[2];
     RunTwice(Dir, WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n", kPinRunFrames, true, Runs);
-    const std::vector<std::string> Lines = PawnLines(Runs[0].out);
-    const size_t Pinned = FindLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
+    const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);
+    const size_t Pinned = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
     const unsigned PinAt = Pinned < Lines.size() ? RetraceOf(Lines[Pinned]) : 0u;
     // The frames from the one that couples to the end of the run, as each run showed them.
     std::vector<std::string> Frames[2];
@@ -270,7 +270,7 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
     ASSERT_EQ(Runs[1].status, 0) << Runs[1].out;
     ASSERT_LT(Pinned, Lines.size()) << Runs[0].out;
-    EXPECT_NE(FindLine(Lines, 0, "Pawn 0 at " + std::to_string(PinAt) + ":", "state Pin, target 1"), Lines.size())
+    EXPECT_NE(FindPawnLine(Lines, 0, "Pawn 0 at " + std::to_string(PinAt) + ":", "state Pin, target 1"), Lines.size())
         << Runs[0].out;
     // No anchor line before the coupling; one on the frame after it, at 0.0 from wrestler 1's.
     std::vector<std::string> Anchors;
@@ -306,10 +306,10 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAn
              780, false, Runs);
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    const std::vector<std::string> Lines = PawnLines(Runs[0].out);
-    const size_t Grounded = FindLine(Lines, 0, "Pawn 1 at ", "state Grounded, target 0, master -1");
-    const size_t Walk = FindLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1, master -1");
-    const size_t Away = FindLine(Lines, FindLine(Lines, Walk + 1, "Pawn 0 at ", "state Walk,") + 1, "Pawn 0 at ",
+    const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);
+    const size_t Grounded = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Grounded, target 0, master -1");
+    const size_t Walk = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1, master -1");
+    const size_t Away = FindPawnLine(Lines, FindPawnLine(Lines, Walk + 1, "Pawn 0 at ", "state Walk,") + 1, "Pawn 0 at ",
                                  "state Idle, target 1, master -1");
     ASSERT_LT(Grounded, Lines.size()) << Runs[0].out;
     ASSERT_LT(Away, Lines.size()) << Runs[0].out;
@@ -319,7 +319,7 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAn
     EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Runs[0].out;
     ASSERT_LT(RetraceOf(Lines[Away]), 710u) << Runs[0].out;
     // The press reaches wrestler 1's machine (he changes state after it), but not into a pin.
-    const size_t Pressed = FindLine(Lines, Away + 1, "Pawn 0 at ", "state ");
+    const size_t Pressed = FindPawnLine(Lines, Away + 1, "Pawn 0 at ", "state ");
     ASSERT_LT(Pressed, Lines.size()) << Runs[0].out;
     EXPECT_GT(RetraceOf(Lines[Pressed]), 710u) << Runs[0].out;
     for (const std::string& Line : Lines) {
@@ -328,7 +328,7 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAn
         EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
     }
     // Wrestler 2 lies there to the end of the run.
-    EXPECT_EQ(FindLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Runs[0].out;
+    EXPECT_EQ(FindPawnLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
 }
 

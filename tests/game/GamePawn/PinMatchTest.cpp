@@ -5,10 +5,14 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/AnimFSM/AnimFSMSpatialStandIns.h"
@@ -252,13 +256,21 @@ std::string PinMatchScript() {
     return s.str();
 }
 
-TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+
+
+// A new folder under /tmp holding `script` as the file `name`; its path, empty when none could be made.
+fs::path ScriptFolder(const std::string& name, const std::string& script) {
     char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    std::ofstream(dir / "pin.txt") << PinMatchScript();
+    if (mkdtemp(pattern) == nullptr) return {};
+    std::ofstream(fs::path(pattern) / name) << script;
+    return pattern;
+}
+
+TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+    const fs::path dir = ScriptFolder("pin.txt", PinMatchScript());
+    ASSERT_FALSE(dir.empty());
     ProgramRun runs[2];
-    for (int r = 0; r < 2; ++r) {
+    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
         const fs::path shots = dir / std::to_string(r);
         fs::create_directory(shots);
         runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 700 --input " +
@@ -267,7 +279,7 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     const std::string kicking[2] = {Bytes(dir / "0" / "frame_000600.png"), Bytes(dir / "1" / "frame_000600.png")};
     fs::remove_all(dir);
     ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    const std::vector<std::string> lines = PawnLines(runs[0].out);
+    const std::vector<std::string> lines = PawnTraceLines(runs[0].out);
     ASSERT_GE(lines.size(), 4u) << runs[0].out;
     // From the match's first frame each wrestler targets the other, and nobody leads a paired move.
     EXPECT_EQ(lines[0].rfind("Pawn 0 at ", 0), 0u);
@@ -283,67 +295,194 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
         EXPECT_EQ(line.find("state Pin"), std::string::npos) << line;
         EXPECT_NE(line.find("master -1"), std::string::npos) << line;
     }
-    EXPECT_EQ(runs[1].out, runs[0].out);
     ASSERT_FALSE(kicking[0].empty());
-    EXPECT_EQ(kicking[1], kicking[0]);
+    if (kRepeatRuns) {
+        EXPECT_EQ(runs[1].out, runs[0].out);
+        EXPECT_EQ(kicking[1], kicking[0]);
+    }
 }
 
 
-// The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
-// stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
-// controller: KICK (X) at frame 560 floors wrestler 2, ACTION (A) at frame 700, once he lies on the
-// ground, pins him; wrestler 2 does not shake, so the count of three ends the match.
-std::string WalkKickPinScript() { return WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n"; }
+// The walk-up and kick (see WalkUpAndKick), then ACTION (A) 200 frames after the match's start, once
+// wrestler 2 lies on the ground, pins him.
+void WalkKickPin(std::ostringstream& s, int start) {
+    WalkUpAndKick(s, start);
+    const int at = start - 100;
+    s << at + 700 << " remote 0 classic a\n" << at + 704 << " remote 0 classic\n";
+}
 
-TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTheSameEveryRun) {
-    char pattern[] = "/tmp/torvane-walkpin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    std::ofstream(dir / "pin.txt") << WalkKickPinScript();
-    ProgramRun runs[2];
-    for (ProgramRun& run : runs)
-        run = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 1300 --input " + (dir / "pin.txt").string());
-    fs::remove_all(dir);
-    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    const std::vector<std::string> lines = PawnLines(runs[0].out);
-    const size_t walk = FindLine(lines, 0, "Pawn 0 at ", "state Walk, target 1, master -1");
-    const size_t down = FindLine(lines, walk, "Pawn 1 at ", "state KnockedDown, target 0, master -1");
-    const size_t grounded = FindLine(lines, down, "Pawn 1 at ", "state Grounded, target 0, master -1");
-    const size_t pin = FindLine(lines, grounded, "Pawn 0 at ", "state Pin, target 1, master -1");
-    const size_t pinned = FindLine(lines, pin, "Pawn 1 at ", "state Pinned, target 0, master 0");
-    ASSERT_LT(walk, lines.size()) << runs[0].out;
-    ASSERT_LT(down, lines.size()) << runs[0].out;
-    ASSERT_LT(grounded, lines.size()) << runs[0].out;
-    ASSERT_LT(pin, lines.size()) << runs[0].out;
-    ASSERT_LT(pinned, lines.size()) << runs[0].out;
-    // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
-    EXPECT_EQ(FindLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << runs[0].out;
-    EXPECT_EQ(pinned, pin + 1);
-    EXPECT_EQ(lines[pin].substr(0, lines[pin].find(':')).substr(10),
-              lines[pinned].substr(0, lines[pinned].find(':')).substr(10));
-    // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.
-    const size_t victory = FindLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
-    ASSERT_LT(victory, lines.size()) << runs[0].out;
-    EXPECT_NE(FindLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << runs[0].out;
-    EXPECT_NE(FindLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1"), lines.size()) << runs[0].out;
-    size_t at = runs[0].out.find("state Pinned");
-    for (const char* line : {"Setting AttemptedKiller pointer.", "Unknown Scene Event (SFX_UI_MatchEnd)!",
-                             "_+_+_+_ UGameMatchManager::AttemptKillPin\n", "Unknown Scene Event (PLAY_WINTYPEPIN)!\n",
-                             "Unknown Scene Event (Trigger_Vicotry_Fade_Out)!\n",
-                             "Unknown Scene Event (TB_Win_02_Cinema_LeftPlay)!\n",
-                             "Unknown Scene Event (TB_Win_02_Cinema_Play)!\n"}) {
-        const size_t next = runs[0].out.find(line, at);
-        ASSERT_NE(next, std::string::npos) << line << "\n" << runs[0].out;
-        at = next;
+// The match played once per start frame; wrestler 2 does not shake, so the count of three ends each.
+std::string WalkKickPinScript(std::initializer_list<int> starts = {100}) {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    for (const int start : starts) WalkKickPin(s, start);
+    return s.str();
+}
+
+
+
+// What each level of a run printed, from the flow's entry into the level to the selector's return; the
+// retraces of the pawn lines are left out and so are the heap monitor's "Used memory size" lines, which
+// print changes since the last print.
+std::vector<std::string> Matches(const std::string& out) {
+    std::vector<std::string> matches;
+    std::istringstream in(out);
+    std::string* now = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Flow MainFlow level 0: 20 -> 22") now = &matches.emplace_back();
+        if (now == nullptr || line.rfind("Used memory size updated", 0) == 0) continue;
+        if (line.rfind("Pawn ", 0) == 0) line.erase(line.find(" at ") + 4, line.find(':') - line.find(" at ") - 4);
+        *now += line + "\n";
+        if (line == "Flow PS2DebugMenu level 1: 0 -> 1") now = nullptr;
     }
-    // The count ran once: one pin buff, one attempt to end the match.
-    size_t starts = 0;
-    for (size_t i = runs[0].out.find("Setting AttemptedKiller pointer."); i != std::string::npos;
-         i = runs[0].out.find("Setting AttemptedKiller pointer.", i + 1))
-        ++starts;
-    EXPECT_EQ(starts, 1u) << runs[0].out;
-    EXPECT_EQ(runs[0].out.find("Winner not found!"), std::string::npos);
-    EXPECT_EQ(runs[1].out, runs[0].out);
+    return matches;
+}
+
+std::string PngFrame(const fs::path& dir, int retrace) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
+    return Bytes(dir / name);
+}
+
+TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTheSameEveryRun) {
+    // The second selector is answered a few frames after it is back; each run stops once the second match
+    // has handed back to the selector.
+    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, 1470}));
+    ASSERT_FALSE(dir.empty());
+    ProgramRun runs[2];
+    {
+        std::vector<std::thread> both;
+        for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
+            fs::create_directory(dir / std::to_string(r));
+            both.emplace_back([&, r] {
+                runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-flows --trace-pawns --frames 2840 --input " +
+                                     (dir / "pin.txt").string() + " --screenshot-dir " +
+                                     (dir / std::to_string(r)).string());
+            });
+        }
+        for (std::thread& t : both) t.join();
+    }
+    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
+    const std::vector<std::string> lines = PawnTraceLines(runs[0].out);
+    std::vector<int> shown;  // the retraces of each match's pin and celebration
+    size_t from = 0;
+    for (int match = 0; match < 2; ++match) {
+        SCOPED_TRACE("match " + std::to_string(match + 1));
+        const size_t walk = FindPawnLine(lines, from, "Pawn 0 at ", "state Walk, target 1, master -1");
+        const size_t down = FindPawnLine(lines, walk, "Pawn 1 at ", "state KnockedDown, target 0, master -1");
+        const size_t grounded = FindPawnLine(lines, down, "Pawn 1 at ", "state Grounded, target 0, master -1");
+        const size_t pin = FindPawnLine(lines, grounded, "Pawn 0 at ", "state Pin, target 1, master -1");
+        const size_t pinned = FindPawnLine(lines, pin, "Pawn 1 at ", "state Pinned, target 0, master 0");
+        ASSERT_LT(walk, lines.size()) << runs[0].out;
+        ASSERT_LT(down, lines.size()) << runs[0].out;
+        ASSERT_LT(grounded, lines.size()) << runs[0].out;
+        ASSERT_LT(pin, lines.size()) << runs[0].out;
+        ASSERT_LT(pinned, lines.size()) << runs[0].out;
+        // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
+        EXPECT_EQ(FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << runs[0].out;
+        EXPECT_EQ(pinned, pin + 1);
+        EXPECT_EQ(PawnLineFrame(lines[pin]), PawnLineFrame(lines[pinned]));
+        // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.
+        const size_t victory = FindPawnLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
+        ASSERT_LT(victory, lines.size()) << runs[0].out;
+        EXPECT_NE(FindPawnLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << runs[0].out;
+        const size_t celebrate = FindPawnLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1");
+        ASSERT_LT(celebrate, lines.size()) << runs[0].out;
+        shown.push_back(PawnLineFrame(lines[pin]));
+        shown.push_back(PawnLineFrame(lines[celebrate]));
+        from = celebrate;
+    }
+
+    // Each match, in order: the pin's count, the pin kill, the victory's scene events, the level's end
+    // with the heap as the level found it, and the flows back to the selector.
+    const std::vector<std::string> matches = Matches(runs[0].out);
+    ASSERT_EQ(matches.size(), 2u) << runs[0].out;
+    for (const std::string& match : matches) {
+        size_t at = 0;
+        for (const char* line : {"Heap LevelFlow: Start: ", "Setting AttemptedKiller pointer.",
+                                 "Unknown Scene Event (SFX_UI_MatchEnd)!", "_+_+_+_ UGameMatchManager::AttemptKillPin\n",
+                                 "Unknown Scene Event (PLAY_WINTYPEPIN)!\n",
+                                 "Unknown Scene Event (Trigger_Vicotry_Fade_Out)!\n",
+                                 "Unknown Scene Event (TB_Win_02_Cinema_LeftPlay)!\n",
+                                 "Unknown Scene Event (TB_Win_02_Cinema_Play)!\n", "Heap LevelFlow: Exit Level: ",
+                                 "Flow MainFlow level 0: 22 -> 15\nFlow MainFlow level 0: 15 -> 16\n"
+                                 "Flow PS2DebugMenu level 1: 0 -> 1\n"}) {
+            const size_t next = match.find(line, at);
+            ASSERT_NE(next, std::string::npos) << line << "\n" << match;
+            at = next;
+        }
+        // The count ran once: one pin buff, one attempt to end the match.
+        const size_t killer = match.find("Setting AttemptedKiller pointer.");
+        EXPECT_EQ(match.find("Setting AttemptedKiller pointer.", killer + 1), std::string::npos) << match;
+        for (const char* heap : {"Heap LevelFlow: ", "Extra Heap LevelFlow: "}) {
+            const size_t start = match.find(std::string(heap) + "Start: ");
+            const size_t exit = match.find(std::string(heap) + "Exit Level: ");
+            ASSERT_NE(start, std::string::npos);
+            ASSERT_NE(exit, std::string::npos);
+            const std::string before = match.substr(match.find(": ", start + std::strlen(heap)) + 2,
+                                                    match.find('\n', start) - match.find(": ", start + std::strlen(heap)) - 2);
+            const std::string after = match.substr(match.find(": ", exit + std::strlen(heap)) + 2,
+                                                   match.find('\n', exit) - match.find(": ", exit + std::strlen(heap)) - 2);
+            EXPECT_EQ(after, before) << heap;
+        }
+    }
+    // Nothing of the first match is left to change the second: both print the same, heap figures and
+    // wrestlers' positions included.
+    EXPECT_EQ(matches[1], matches[0]);
+    for (const char* line : {"Pin_Cinema_LeftSkip", "TB_Win_02_CinemaSkip", "Winner not found!", "Assertion Failure"})
+        EXPECT_EQ(runs[0].out.find(line), std::string::npos) << line;
+
+    // A second run prints the same and shows the same frames at each pin and each celebration.
+    for (const int retrace : shown) {
+        const std::string frame = PngFrame(dir / "0", retrace);
+        ASSERT_FALSE(frame.empty()) << retrace;
+        if (kRepeatRuns) {
+            EXPECT_TRUE(PngFrame(dir / "1", retrace) == frame) << retrace;
+        }
+    }
+    if (kRepeatRuns) {
+        EXPECT_EQ(runs[1].status, 0);
+        EXPECT_TRUE(runs[1].out == runs[0].out);
+    }
+    fs::remove_all(dir);
+}
+
+// The same match, but wrestler 2's player shakes: the second remote (controller "2") with its nunchuk
+// plugged in as he is pinned, moves its stick from side to side every four frames while he lies pinned,
+// until he has kicked out.
+std::string KickOutScript() {
+    std::ostringstream s;
+    s << WalkKickPinScript() << "706 remote 1 connect nunchuk\n";
+    for (int frame = 712, side = 1; frame < 764; frame += 4, side = -side) s << frame << " remote 1 stick " << side << " 0\n";
+    s << "764 remote 1 stick 0 0\n";
+    return s.str();
+}
+
+TEST(PinMatchRun, AWrestlerWhoShakesWhilePinnedKicksOutAndTheMatchGoesOn) {
+    const fs::path dir = ScriptFolder("kickout.txt", KickOutScript());
+    ASSERT_FALSE(dir.empty());
+    const ProgramRun run =
+        RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 960 --input " + (dir / "kickout.txt").string());
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = PawnTraceLines(run.out);
+    const size_t pinned = FindPawnLine(lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
+    ASSERT_LT(pinned, lines.size()) << run.out;
+    // The pin's won trigger stands the pinned wrestler up before the count ends; the pinning wrestler
+    // holds on while it would have run, then both are free again.
+    const size_t kickOut = FindPawnLine(lines, pinned, "Pawn 1 at ", "state GetUp, target 0");
+    ASSERT_LT(kickOut, lines.size()) << run.out;
+    EXPECT_LT(PawnLineFrame(lines[kickOut]), PawnLineFrame(lines[pinned]) + 200) << run.out;
+    for (size_t i = pinned + 1; i < kickOut; ++i) EXPECT_EQ(lines[i].rfind("Pawn 0 ", 0), std::string::npos) << lines[i];
+    const size_t free0 = FindPawnLine(lines, kickOut, "Pawn 0 at ", "state Idle, target 1, master -1");
+    const size_t free1 = FindPawnLine(lines, kickOut, "Pawn 1 at ", "state Idle, target 0, master -1");
+    ASSERT_LT(free0, lines.size()) << run.out;
+    ASSERT_LT(free1, lines.size()) << run.out;
+    // The one pin buff, no pin kill: the match goes on.
+    EXPECT_NE(run.out.find("Setting AttemptedKiller pointer."), std::string::npos);
+    for (const char* line : {"AttemptKillPin", "VictoryWait", "Dejected", "SFX_UI_MatchEnd", "PLAY_WINTYPEPIN",
+                             "Heap LevelFlow: Exit Level", "Assertion Failure"})
+        EXPECT_EQ(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 }  // namespace

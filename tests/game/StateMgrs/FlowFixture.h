@@ -9,9 +9,28 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/GameGame/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
+
+// The singles match the match tests play: "Standard" in the first arena, wrestler 5 in costume A on the
+// first controller against wrestler 9 in costume B on the second, both human.
+inline void SetUpSinglesMatch() {
+    UGameMatchManager::Singleton()->ResetMatchRules();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+    auto& s = g_GameSettings.m_Current;
+    s.iNumPlayers = 2;
+    s.selectedArena = 1;
+    s.selectedCharacter[0] = 5;
+    s.selectedCharacter[1] = 9;
+    s.selectedCharacterModel[0] = 0;
+    s.selectedCharacterModel[1] = 1;
+    for (int slot = 0; slot < 2; ++slot) {
+        s.playerIsAI[slot] = 0;
+        s.controllerMap[slot] = slot;
+    }
+}
 
 class FlowTest : public testing::Test {
 protected:

@@ -24,19 +24,11 @@ namespace {
 
 class LevelFlowTest : public FlowTest {
 protected:
-    // A singles match in the first arena: wrestler 5 in costume A against wrestler 9 in costume B.
+    // The singles match on a disc.
     void SetUpMatch(const std::string& disc = TORVANE_DEFAULT_DISC) {
         // The engine and the game's names brought up as the program brings them up.
         ASSERT_TRUE(BootGameOnDisc(disc.c_str()));
-        UGameMatchManager::Singleton()->ResetMatchRules();
-        UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
-        auto& s = g_GameSettings.m_Current;
-        s.iNumPlayers = 2;
-        s.selectedArena = 1;
-        s.selectedCharacter[0] = 5;
-        s.selectedCharacter[1] = 9;
-        s.selectedCharacterModel[0] = 0;
-        s.selectedCharacterModel[1] = 1;
+        SetUpSinglesMatch();
     }
     // Runs frames until the flow reports its end or `frames` have passed; `each` sees every frame's state
     // before it runs. Returns the states in the order they were first entered.

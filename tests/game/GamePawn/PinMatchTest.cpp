@@ -5,6 +5,7 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -474,10 +475,21 @@ TEST(PinMatchRun, AWrestlerWhoShakesWhilePinnedKicksOutAndTheMatchGoesOn) {
     ASSERT_LT(kickOut, lines.size()) << run.out;
     EXPECT_LT(PawnLineFrame(lines[kickOut]), PawnLineFrame(lines[pinned]) + 200) << run.out;
     for (size_t i = pinned + 1; i < kickOut; ++i) EXPECT_EQ(lines[i].rfind("Pawn 0 ", 0), std::string::npos) << lines[i];
+    // Standing up frees him from the pin at once: the two do not drag each other about the ring.
+    const size_t freed = FindPawnLine(lines, kickOut, "Pawn 1 at ", "master -1");
+    ASSERT_LT(freed, lines.size()) << run.out;
+    EXPECT_LT(PawnLineFrame(lines[freed]), PawnLineFrame(lines[kickOut]) + 10) << run.out;
     const size_t free0 = FindPawnLine(lines, kickOut, "Pawn 0 at ", "state Idle, target 1, master -1");
     const size_t free1 = FindPawnLine(lines, kickOut, "Pawn 1 at ", "state Idle, target 0, master -1");
     ASSERT_LT(free0, lines.size()) << run.out;
     ASSERT_LT(free1, lines.size()) << run.out;
+    float pinX = 0, pinZ = 0, freeX = 0, freeZ = 0, y = 0;
+    const size_t pin = FindPawnLine(lines, 0, "Pawn 0 at ", "state Pin,");
+    ASSERT_LT(pin, lines.size()) << run.out;
+    ASSERT_EQ(std::sscanf(lines[pin].c_str() + lines[pin].find("location "), "location %f %f %f", &pinX, &y, &pinZ), 3);
+    ASSERT_EQ(std::sscanf(lines[free0].c_str() + lines[free0].find("location "), "location %f %f %f", &freeX, &y, &freeZ),
+              3);
+    EXPECT_LT(std::hypot(freeX - pinX, freeZ - pinZ), 100.0f) << run.out;
     // The one pin buff, no pin kill: the match goes on.
     EXPECT_NE(run.out.find("Setting AttemptedKiller pointer."), std::string::npos);
     for (const char* line : {"AttemptKillPin", "VictoryWait", "Dejected", "SFX_UI_MatchEnd", "PLAY_WINTYPEPIN",

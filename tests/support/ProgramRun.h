@@ -15,6 +15,14 @@ inline constexpr bool kRepeatRuns = false;
 inline constexpr bool kRepeatRuns = true;
 #endif
 
+// A torvane run of a whole pad-driven match takes minutes under the sanitizers. Where a test in the test
+// process plays the same scenario on the same game code (the pad-match fixture), the sanitizer build
+// checks it there, and only the normal build runs the program.
+#define SKIP_MATCH_RUN_CHECKED_IN_PROCESS()                                                                 \
+    do {                                                                                                    \
+        if (!kRepeatRuns) GTEST_SKIP() << "the sanitizer build plays this match in the test process";      \
+    } while (0)
+
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when the program did not exit normally
     std::string out;  // standard output and standard error, in the order written

@@ -210,6 +210,7 @@ std::string TauntPunchScript() {
 }
 
 TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlayTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames 860";
     const ProgramRun First = RunWithInputScript(Command, TauntPunchScript());
     const ProgramRun Second = kRepeatRuns ? RunWithInputScript(Command, TauntPunchScript()) : First;

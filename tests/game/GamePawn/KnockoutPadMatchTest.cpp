@@ -188,6 +188,7 @@ std::string RestOfLine(const std::string& out, const std::string& head) {
 }
 
 TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
     ASSERT_NE(mkdtemp(Pattern), nullptr);
     const fs::path Dir = Pattern;

@@ -250,6 +250,7 @@ constexpr unsigned kPinRunFrames = 760;
 // wrestler's line of the frame after the coupling shows his anchor on his master's, and it stays there
 // (no other anchor line) while the count runs. Both runs print the same and show the same frames.
 TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunRepeats) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     char Pattern[] = "/tmp/torvane-pincouple-XXXXXX";
     ASSERT_NE(mkdtemp(Pattern), nullptr);
     const fs::path Dir = Pattern;
@@ -295,6 +296,7 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
 // to about 300 units, and presses ACTION at frame 710 while wrestler 2 still lies there: no pin, no
 // master, no anchor line, and wrestler 2 stays on the ground. Both runs print the same.
 TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAndTheRunRepeats) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     char Pattern[] = "/tmp/torvane-pinfar-XXXXXX";
     ASSERT_NE(mkdtemp(Pattern), nullptr);
     const fs::path Dir = Pattern;

@@ -346,6 +346,7 @@ std::string PngFrame(const fs::path& dir, int retrace) {
 }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     // The second selector is answered a few frames after it is back; each run stops once the second match
     // has handed back to the selector.
     const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, 1470}));

@@ -177,6 +177,7 @@ std::string WalkUpPunchScript() {
 }
 
 TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReactionTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames 700";
     const ProgramRun First = RunWithInputScript(Command, WalkUpPunchScript());
     const ProgramRun Second = kRepeatRuns ? RunWithInputScript(Command, WalkUpPunchScript()) : First;

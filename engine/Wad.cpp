@@ -865,34 +865,36 @@ s_wad* WadLoadAsyncWait(const char* name, uint32_t flags) {
     }
 }
 
-// The records from `list` up to `last` that hold the same resource as `last` (an archive may name one
-// resource twice; a chunk whose loader gave nothing holds none).
-int32_t WadSharers(const s_wad* list, const s_wad* last) {
-    int32_t n = 0;
-    for (const s_wad* r = list; r; r = r->next) {
-        if (r->type == last->type && r->address &&
-            (last->type == TYPE_BIN ? r->address == last->address : std::strncmp(r->name, last->name, 16) == 0))
-            ++n;
-        if (r == last) break;
+// True when `r` is the first record of `list` that holds its resource (an archive may name one resource twice;
+// a chunk whose loader gave nothing holds none).
+static bool WadFirstHolder(const s_wad* list, const s_wad* r) {
+    for (const s_wad* q = list; q != r; q = q->next) {
+        if (q->type == r->type && q->address &&
+            (r->type == TYPE_BIN ? q->address == r->address : std::strncmp(q->name, r->name, 16) == 0))
+            return false;
     }
-    return n;
+    return true;
 }
 
 void WadForceFree(s_wad* list) {
     // From the tail back: a resource takes users of the archive's earlier ones while it loads (a model group
-    // its models, a model its textures), so it lets go of them before they go for good.
+    // its models, a model its textures, a particle set its sprite set), so it lets go of them before they go
+    // for good.
     s_wad* last = list;
     while (last && last->next) last = last->next;
     for (s_wad* r = last; r;) {
         s_wad* prev = r == list ? nullptr : r->prev;
-        // The resource goes for good, whatever other users it has: it keeps only the users this list still
-        // holds, so the last of them frees it.
-        if (r->type == TYPE_BIN) {
-            if (r->address) static_cast<s_DATA_ENTRY*>(r->address)->refCount = WadSharers(list, r);
-        } else if (r->address && BuiltinType(r->type) && BuiltinType(r->type)->freeFunc) {
-            char typeText[5];
-            WadTypeText(r->type, typeText);
-            if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = WadSharers(list, r);
+        // The resource goes for good, whatever other users it has: its first record in the list is the last
+        // to let go of it, and frees it. A later record naming it again only drops its own user, as the
+        // resources loaded between the two still hold theirs.
+        if (r->address && WadFirstHolder(list, r)) {
+            if (r->type == TYPE_BIN) {
+                static_cast<s_DATA_ENTRY*>(r->address)->refCount = 1;
+            } else if (BuiltinType(r->type) && BuiltinType(r->type)->freeFunc) {
+                char typeText[5];
+                WadTypeText(r->type, typeText);
+                if (s_DATA_ENTRY* entry = DataFindEntry(r->name, typeText)) entry->refCount = 1;
+            }
         }
         if (prev) prev->next = nullptr;
         WadFreeData(r);

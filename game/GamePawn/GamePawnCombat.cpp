@@ -25,7 +25,6 @@ constexpr uint8_t kBodyParts = 4;
 constexpr uint8_t EReact_IN_AIR = 15;
 constexpr uint8_t EReact_PIN_SLAVE = 28;
 constexpr uint8_t EReact_IDLE_ON_APRON = 7;
-constexpr uint8_t EStateType_Reaction = 3;
 
 // Combat-histogram kinds.
 enum ECombatEvent : int32_t {

@@ -252,6 +252,17 @@ TEST_F(WadAsyncTest, ForcedFreeLetsLaterChunksReleaseWhatTheyHoldOfEarlierOnes) 
     EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
     EXPECT_EQ(DataFindEntry("GROUP", "GRP"), nullptr);
     EXPECT_EQ(g_TestLoader.frees, 1);
+    // The texture named again after the group: the second chunk drops only its own user, and the texture goes
+    // when its first chunk does, after the group let go of it.
+    WriteDiscFile("D.WAD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 1)).Add("GROUP", "GRP", PatternBytes(8, 2))
+                               .Add("TEX", "TIM", PatternBytes(16, 3)).End().Bytes());
+    list = WadLoadAsyncWait("D", 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(g_GroupTexture->refCount, 3);
+    DataLoad("TEX", "TIM", nullptr, -1);  // another user, outside the archive
+    WadForceFree(list);
+    EXPECT_EQ(DataFindEntry("TEX", "TIM"), nullptr);
+    EXPECT_EQ(DataFindEntry("GROUP", "GRP"), nullptr);
     // A refused chunk of the same name holds nothing: the loaded one still goes for good.
     WriteDiscFile("R.WAD", WadBuilder().Add("TEX", "TIM", PatternBytes(16, 1)).Add("GROUP", "GRP", PatternBytes(4, 2))
                                .Add("GROUP", "GRP", PatternBytes(8, 3)).End().Bytes());

@@ -11,13 +11,18 @@
 
 namespace {
 
-// From A to the state given, on "Go".
-std::string Into(const std::string& target) {
+// A machine that starts in state A and goes to T on "Go"; both states are given in flow style.
+std::string GoMachine(const std::string& a, const std::string& t, const std::string& transition = "") {
     return "machine: {StartingState: A}\n"
            "states:\n"
-           "  - {name: A, scripts: [A_01]}\n"
-           "  - " + target + "\n"
-           "transitions: [{from: A, to: T, BlendTime: 0.25, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n";
+           "  - " + a + "\n"
+           "  - " + t + "\n"
+           "transitions: [{from: A, to: T, " + transition + "triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n";
+}
+
+// From A to the state given, on "Go".
+std::string Into(const std::string& target) {
+    return GoMachine("{name: A, scripts: [A_01]}", target, "BlendTime: 0.25, ");
 }
 
 void Go(AGamePawn* pawn) {
@@ -221,9 +226,7 @@ namespace {
 
 // From A, of the state type given, to a plain T on "Go".
 std::string From(int stateType) {
-    return "machine: {StartingState: A}\n"
-           "states: [{name: A, StateType: " + std::to_string(stateType) + "}, {name: T}]\n"
-           "transitions: [{from: A, to: T, triggers: [{class: UZQ_AnimFSMTrigger, name: Go}]}]\n";
+    return GoMachine("{name: A, StateType: " + std::to_string(stateType) + "}", "{name: T}");
 }
 
 TEST_F(AnimFSMTest, LeavingAStateUndoesItsPerStateSettings) {

@@ -105,8 +105,7 @@ bool OtherTeam(const AGamePawn* Pawn, const AGamePawn* Other) {
     return Other != nullptr && (Other->TeamNumber == 0 || Other->TeamNumber != Pawn->TeamNumber);
 }
 bool TargetsTeamMate(const AGamePawn* Pawn) {
-    const AGamePawn* Target = Pawn->TargetPawn;
-    return Target != nullptr && Target->TeamNumber != 0 && Target->TeamNumber == Pawn->TeamNumber;
+    return Pawn->TargetPawn != nullptr && !OtherTeam(Pawn, Pawn->TargetPawn);
 }
 
 // A paired-move leader leaving its move: away from a team-mate, then its slaves go.

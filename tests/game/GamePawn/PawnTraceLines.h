@@ -1,7 +1,10 @@
-// Torvane match runs in tests: the input script of a walk-up and kick, the bytes of a file a run wrote,
-// and (from the shared support) the lines of the wrestlers' developer trace, --trace-pawns.
+// Torvane match runs in tests: the input script of a walk-up and kick, a folder holding a run's script,
+// the bytes of a file and of a frame a run wrote, and (from the shared support) the lines of the wrestlers' developer trace, --trace-pawns.
 #pragma once
 
+#include <stdlib.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,4 +44,19 @@ inline std::string Bytes(const std::filesystem::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The picture of `retrace` that a run given "--screenshot-dir <dir>" wrote ("" when it wrote none).
+inline std::string PngFrame(const std::filesystem::path& dir, unsigned retrace) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06u.png", retrace);
+    return Bytes(dir / name);
+}
+
+// A new folder under /tmp holding `script` as the file `name`: its path, empty when none could be made.
+inline std::filesystem::path ScriptFolder(const std::string& name, const std::string& script) {
+    char pattern[] = "/tmp/torvane-match-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return {};
+    std::ofstream(std::filesystem::path(pattern) / name) << script;
+    return pattern;
 }

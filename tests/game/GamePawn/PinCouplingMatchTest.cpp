@@ -227,11 +227,10 @@ bool FloorAt(const std::string& Line, float* X, float* Z) {
     return At != std::string::npos && std::sscanf(Line.c_str() + At, "location %f %f %f", X, &Y, Z) == 3;
 }
 
-// Runs torvane twice with the script and the trace, `frames` frames each; with `shots`, each run writes
-// its frames into a folder of its own, shots/0 and shots/1. Where runs are not repeated the second is
-// the first.
-void RunTwice(const fs::path& Dir, const std::string& Script, int Frames, bool Shots, ProgramRun Runs[2]) {
-    std::ofstream(Dir / "script.txt") << Script;
+// Runs torvane twice with the trace and the script `Dir` holds as "script.txt", `Frames` frames each; with
+// `Shots`, each run writes its frames into a folder of its own, shots/0 and shots/1. Where runs are not
+// repeated the second is the first.
+void RunTwice(const fs::path& Dir, int Frames, bool Shots, ProgramRun Runs[2]) {
     for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
         std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames " + std::to_string(Frames) +
                               " --input " + (Dir / "script.txt").string();
@@ -251,22 +250,18 @@ constexpr unsigned kPinRunFrames = 760;
 // (no other anchor line) while the count runs. Both runs print the same and show the same frames.
 TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunRepeats) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    char Pattern[] = "/tmp/torvane-pincouple-XXXXXX";
-    ASSERT_NE(mkdtemp(Pattern), nullptr);
-    const fs::path Dir = Pattern;
+    const fs::path Dir = ScriptFolder("script.txt", WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n");
+    ASSERT_FALSE(Dir.empty());
     ProgramRun Runs[2];
-    RunTwice(Dir, WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n", kPinRunFrames, true, Runs);
+    RunTwice(Dir, kPinRunFrames, true, Runs);
     const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);
     const size_t Pinned = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
     const unsigned PinAt = Pinned < Lines.size() ? RetraceOf(Lines[Pinned]) : 0u;
     // The frames from the one that couples to the end of the run, as each run showed them.
     std::vector<std::string> Frames[2];
     for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r)
-        for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace) {
-            char Name[32];
-            std::snprintf(Name, sizeof Name, "frame_%06u.png", Retrace);
-            Frames[r].push_back(Bytes(Dir / "shots" / std::to_string(r) / Name));
-        }
+        for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace)
+            Frames[r].push_back(PngFrame(Dir / "shots" / std::to_string(r), Retrace));
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
     ASSERT_EQ(Runs[1].status, 0) << Runs[1].out;
@@ -297,15 +292,14 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
 // master, no anchor line, and wrestler 2 stays on the ground. Both runs print the same.
 TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAndTheRunRepeats) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    char Pattern[] = "/tmp/torvane-pinfar-XXXXXX";
-    ASSERT_NE(mkdtemp(Pattern), nullptr);
-    const fs::path Dir = Pattern;
+    const fs::path Dir = ScriptFolder("script.txt",
+                                      WalkUpAndKickScript() +
+                                          "630 remote 0 connect nunchuk\n640 remote 0 stick 0.38 0.12\n"
+                                          "668 remote 0 stick 0 0\n690 remote 0 connect classic\n"
+                                          "710 remote 0 classic a\n714 remote 0 classic\n");
+    ASSERT_FALSE(Dir.empty());
     ProgramRun Runs[2];
-    RunTwice(Dir,
-             WalkUpAndKickScript() +
-                 "630 remote 0 connect nunchuk\n640 remote 0 stick 0.38 0.12\n668 remote 0 stick 0 0\n"
-                 "690 remote 0 connect classic\n710 remote 0 classic a\n714 remote 0 classic\n",
-             780, false, Runs);
+    RunTwice(Dir, 780, false, Runs);
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
     const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);

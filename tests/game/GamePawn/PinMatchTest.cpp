@@ -257,16 +257,6 @@ std::string PinMatchScript() {
     return s.str();
 }
 
-
-
-// A new folder under /tmp holding `script` as the file `name`; its path, empty when none could be made.
-fs::path ScriptFolder(const std::string& name, const std::string& script) {
-    char pattern[] = "/tmp/torvane-pinmatch-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return {};
-    std::ofstream(fs::path(pattern) / name) << script;
-    return pattern;
-}
-
 TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     const fs::path dir = ScriptFolder("pin.txt", PinMatchScript());
     ASSERT_FALSE(dir.empty());
@@ -277,7 +267,7 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
         runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 700 --input " +
                              (dir / "pin.txt").string() + " --screenshot-dir " + shots.string());
     }
-    const std::string kicking[2] = {Bytes(dir / "0" / "frame_000600.png"), Bytes(dir / "1" / "frame_000600.png")};
+    const std::string kicking[2] = {PngFrame(dir / "0", 600), PngFrame(dir / "1", 600)};
     fs::remove_all(dir);
     ASSERT_EQ(runs[0].status, 0) << runs[0].out;
     const std::vector<std::string> lines = PawnTraceLines(runs[0].out);
@@ -303,7 +293,6 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
     }
 }
 
-
 // The walk-up and kick (see WalkUpAndKick), then ACTION (A) 200 frames after the match's start, once
 // wrestler 2 lies on the ground, pins him.
 void WalkKickPin(std::ostringstream& s, int start) {
@@ -320,8 +309,6 @@ std::string WalkKickPinScript(std::initializer_list<int> starts = {100}) {
     return s.str();
 }
 
-
-
 // What each level of a run printed, from the flow's entry into the level to the selector's return; the
 // retraces of the pawn lines are left out and so are the heap monitor's "Used memory size" lines, which
 // print changes since the last print.
@@ -337,12 +324,6 @@ std::vector<std::string> Matches(const std::string& out) {
         if (line == "Flow PS2DebugMenu level 1: 0 -> 1") now = nullptr;
     }
     return matches;
-}
-
-std::string PngFrame(const fs::path& dir, int retrace) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
-    return Bytes(dir / name);
 }
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTheSameEveryRun) {

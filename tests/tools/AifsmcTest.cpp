@@ -277,7 +277,7 @@ TEST(AifsmYaml, CountsUnlikeTheirListsAreRefused) {
 TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     std::vector<uint8_t> moves, asset;
     std::string error;
-    ASSERT_TRUE(AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &asset, &error)) << error;
+    ASSERT_TRUE(AiCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ai", &moves, &asset, &error)) << error;
     Write("AIFSM/AIMOVES.BIN", moves);
     Write("AIFSM/MWFSM.BIN", asset);
     UZQ_AIFSM* loaded = Create("AIFSM/MWFSM.BIN");

@@ -44,10 +44,10 @@ TEST(AnscBuffRecords, ATypedStartMustNameARecord) {
 TEST(AnscBuffRecords, TheSampleScriptsNameOnlySampleRecords) {
     std::vector<std::string> names;
     std::string error;
-    ASSERT_TRUE(AnsReadBuffRecordNames(TORVANE_SOURCE_ROOT "/data/buffs", &names, &error)) << error;
+    ASSERT_TRUE(AnsReadBuffRecordNames(std::string(TORVANE_SOURCE_ROOT) + "/data/buffs", &names, &error)) << error;
     EXPECT_NE(std::find(names.begin(), names.end(), "OD_PUNCH"), names.end());
     AnsFileData file;
-    EXPECT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    EXPECT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ class AnscLoad : public AnimScriptTest {};
 TEST_F(AnscLoad, TheSampleScriptsLoadAsWritten) {
     AnsFileData file;
     std::string error;
-    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
     Load(file);
     EXPECT_TRUE(AnsCompareLoaded(file, &error)) << error;
     FName walk("WalkFwd_01");
@@ -188,7 +188,7 @@ TEST_F(AnscLoad, TheSampleScriptsLoadAsWritten) {
 TEST_F(AnscLoad, TheSampleWalkAndRunSetTheSpeedsInUnitsPerTick) {
     AnsFileData file;
     std::string error;
-    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
     Load(file);
     PawnRig rig;
     rig.pawn.nWalkSpeedIndex = rig.pawn.nRunSpeedIndex = 5;
@@ -217,7 +217,7 @@ TEST_F(AnscLoad, ExtraParametersOfARawLineAreIgnored) {
 TEST_F(AnscLoad, ASampleScriptMovesAPawnTwoUnitsAFrame) {
     AnsFileData file;
     std::string error;
-    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
     Load(file);
     PawnRig rig;
     FName slide("SlideRight");

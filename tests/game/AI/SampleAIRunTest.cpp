@@ -39,7 +39,7 @@ std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
 TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     std::vector<uint8_t> moves, bytes;
     std::string error;
-    ASSERT_TRUE(AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &bytes, &error)) << error;
+    ASSERT_TRUE(AiCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ai", &moves, &bytes, &error)) << error;
     Write("AIFSM/AIMOVES.BIN", moves);
     Write("AIFSM/MWFSM.BIN", bytes);
     UZQ_AIFSM* asset = Create("AIFSM/MWFSM.BIN");

@@ -579,7 +579,7 @@ TEST_F(PlaceCommands, SetAnimScriptHandsTheScriptToThePlayerBoundToThePawnsMesh)
     // A script object is played as given.
     AnsFileData file;
     std::string error;
-    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
     Load(file);
     FName lunge("LungeAtTarget");
     ZQ_AnimScript* Script = FindAnimScript(lunge);
@@ -594,7 +594,7 @@ TEST_F(PlaceCommands, SetAnimScriptHandsTheScriptToThePlayerBoundToThePawnsMesh)
 TEST_F(PlaceCommands, TheSampleScriptsLungeAtTheTargetAndGlideIntoACorner) {
     AnsFileData file;
     std::string error;
-    ASSERT_TRUE(AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) << error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
     Load(file);
     FName none = AnimScriptNoneName();
     rig.pawn.TargetPawn = &other;

@@ -396,7 +396,15 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     for (uint32_t s = 0; s < Machine->NumStates; ++s) {
         SliceCheck();
         AnimFSMState& State = Machine->States[s];
-        if (!(State.InheritedStateName == FName_NONE)) State.inheritedState = Machine->FindState(State.InheritedStateName);
+        if (State.InheritedStateName == FName_NONE) continue;
+        State.inheritedState = Machine->FindState(State.InheritedStateName);
+        // A name that no state carries (a damaged string file) is reported; the state inherits nothing.
+        if (State.inheritedState == nullptr) {
+            const char* Own = State.InternalName.GetName();
+            const char* Inherited = State.InheritedStateName.GetName();
+            DEBUG_PRINT("%s / %s: state %s inherits the unknown state %s\n", kMachine, kStrings, Own ? Own : "",
+                        Inherited ? Inherited : "");
+        }
     }
     for (uint32_t t = 0; t < Machine->NumTransitions; ++t) {
         AnimFSMTransition& Transition = Machine->Transitions[t];

@@ -138,10 +138,11 @@ void UZQ_DamageSetter::LoadData(uint32_t templateStyle) {
     for (int32_t Attempt = 1; Handle <= 0 && Attempt < OPEN_ATTEMPTS && FileExist(Name); ++Attempt)
         Handle = FileOpen(Name, "rb");
     if (Handle <= 0) return;
-    // The file has no header to check: its size is the one thing that tells a damaged copy. Fields past
-    // the end of a short file keep their values.
+    // The file has no header to check: its size is the one thing that tells a damaged copy (a disc pads
+    // every file to a multiple of 32 bytes). Fields past the end of a short file keep their values.
     const uint32_t Bytes = FileGetSize(Handle);
-    if (Bytes != DAMAGE_SETTER_FILE_BYTES)
+    constexpr uint32_t PADDED_BYTES = (DAMAGE_SETTER_FILE_BYTES + 31) & ~31u;
+    if (Bytes < DAMAGE_SETTER_FILE_BYTES || Bytes > PADDED_BYTES)
         DEBUG_PRINT("DamageSetter: %s is damaged (%u bytes, %u expected)\n", Name, unsigned(Bytes),
                     unsigned(DAMAGE_SETTER_FILE_BYTES));
     unsigned char* const Base = reinterpret_cast<unsigned char*>(static_cast<UZQ_DamageSetterFields*>(this));

@@ -106,13 +106,17 @@ TEST_F(DamageSetterTest, ADamagedFileIsReportedByName) {
         const char* Line;  // empty: nothing to report
         float FirstMultiplier;
     };
-    std::vector<uint8_t> Long = SetterFile(0x3F800000u);
+    std::vector<uint8_t> Padded = SetterFile(0x3F800000u);
+    Padded.resize(352, 0);  // as a disc pads it
+    std::vector<uint8_t> Long = Padded;
     Long.push_back(0);
     const Case Cases[] = {
         {"whole", SetterFile(0x40000000u), "", 2.0f},
         {"truncated to half", std::vector<uint8_t>(170, 0x7F),
          "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (170 bytes, 340 expected)\n", -1.0f},
-        {"a byte too long", Long, "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (341 bytes, 340 expected)\n", 1.0f},
+        {"padded to 32 bytes", Padded, "", 1.0f},
+        {"a byte longer than its padding", Long,
+         "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (353 bytes, 340 expected)\n", 1.0f},
         {"a multiplier that is not a number", SetterFile(0x7FC00000u),
          "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (Strike_Momentum_Multiplier_Attack is not a finite "
          "number)\n",

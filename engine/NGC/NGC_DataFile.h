@@ -13,6 +13,9 @@ public:
 
     // The innermost file being read, or null.
     static const char* Current();
+    // No file is being read: for a program that jumps out of a load stopped by a fatal assertion (the fuzz
+    // targets), which leaves its scopes without their ends.
+    static void Reset();
 
 private:
     const char* m_Outer;

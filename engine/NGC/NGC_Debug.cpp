@@ -39,6 +39,7 @@ thread_local const char* s_DataFile = nullptr;
 QorDataFileScope::QorDataFileScope(const char* name) : m_Outer(s_DataFile) { s_DataFile = name; }
 QorDataFileScope::~QorDataFileScope() { s_DataFile = m_Outer; }
 const char* QorDataFileScope::Current() { return s_DataFile; }
+void QorDataFileScope::Reset() { s_DataFile = nullptr; }
 
 void QorAssertFail(const char* expression, const char* file, int line, const char* explanation, ...) {
     if (s_DataFile) DEBUG_PRINT("Damaged data file: %s\n", s_DataFile);

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/Draw.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
@@ -352,6 +354,9 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     const int32_t file = OpenMachineFile(kMachine, "file > 0", "AnimFSM - File did not open.");
     const int32_t strings = OpenMachineFile(kStrings, "strings > 0", "AnimFSM - File did not open.");
     SetFiles(kMachine, kStrings);
+    // Any stop of the base machine's load (a trigger kind, a count, an index) is damage in its files; the
+    // overlays hold scopes of their own.
+    std::optional<QorDataFileScope> Reading(std::in_place, kMachine);
 
     AnimFSMMachine* Machine = new AnimFSMMachine;
     uint8_t Header[ANIMFSM_HEADER_BYTES];
@@ -413,6 +418,7 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     }
     FileClose(strings);
     FileClose(file);
+    Reading.reset();
 
     if (styleMask || charMask) {
         AddAnimFSMOverlays(Machine, styleMask, charMask);

@@ -667,7 +667,9 @@ uint32_t CMallocHeap::LargestAvail() {
     for (CMallocChunk* chunk = mFirst; chunk; chunk = WalkNext(this, chunk)) {
         const uint32_t size = chunk->DataSize();
         if (chunk->InUse()) {
-            usedSum += size;
+            // Counted as the allocations count it, header included: a recount without the headers
+            // would leave every later free subtracting bytes the total no longer holds.
+            usedSum += size + HEADER;
         } else {
             freeSum += size;
             if (size > largest) largest = size;

@@ -143,18 +143,21 @@ struct WadPrintable {
 
 [[noreturn]] void WadHalt(const char* message) { DEBUG_ERROR("%s", message); }
 
-// A chunk whose payload the file cannot hold, or too large to be real, fails the load.
-bool WadChunkFits(const s_wad_header& h, uint32_t compressedLength, uint32_t left) {
+// A chunk whose payload the file cannot hold, or too large to be real, fails the load: both are
+// damage in the archive (named when the caller knows it), not a want of memory.
+bool WadChunkFits(const s_wad_header& h, uint32_t compressedLength, uint32_t left, const char* archive) {
     bool packed = (h.flags & WAD_CHUNK_COMPRESSED) != 0;
     uint32_t payload = packed ? compressedLength : h.size;
+    const char* in = archive ? " in " : "";
+    if (!archive) archive = "";
     if (h.size > WAD_MAX_CHUNK_SIZE) {
-        DEBUG_PRINT("WAD: [%s] %s - Out of RAM (Requested %u bytes)!\n",
-                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, h.size);
+        DEBUG_PRINT("WAD: [%s] %s - Damaged chunk%s%s (a size of %u bytes, beyond any chunk)!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, in, archive, h.size);
         return false;
     }
     if (payload > left) {
-        DEBUG_PRINT("WAD: [%s] %s - Chunk runs past the end of the file (%u bytes, %u left)!\n",
-                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, payload, left);
+        DEBUG_PRINT("WAD: [%s] %s - Chunk runs past the end of the file%s%s (%u bytes, %u left)!\n",
+                    WadPrintable(h.ext, 4).text, WadPrintable(h.name, 16).text, in, archive, payload, left);
         return false;
     }
     return true;
@@ -364,7 +367,7 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
                 compressedLength = BeRead32(word);
                 if (compressedLength > h.size) WadHalt("Compressed Data Size larger than Uncompressed Data Size!\n");
             }
-            if (!WadChunkFits(h, compressedLength, left)) {
+            if (!WadChunkFits(h, compressedLength, left, fileName)) {
                 failed = true;
                 break;
             }
@@ -505,7 +508,7 @@ s_wad_toc_entry* WadRead(s_wad_toc* toc, const char* name, const char* ext, void
         left = fits ? left - 4 : 0;
         if (fits && compressedLength > h.size) WadHalt("Compressed Data Size larger than Uncompressed Data Size!\n");
     }
-    if (!fits || !WadChunkFits(h, compressedLength, left)) {
+    if (!fits || !WadChunkFits(h, compressedLength, left, nullptr)) {
         DEBUG_PRINT("WadRead: Bad entry (%s.%s)!\n", name, ext);
         return nullptr;
     }
@@ -642,7 +645,7 @@ void WadAsyncReadData(s_wad_status* status) {
         status->state = WAD_STATE_DONE;
         return;
     }
-    if (!WadChunkFits(h, status->compressedLength, uint32_t(status->filesize))) {
+    if (!WadChunkFits(h, status->compressedLength, uint32_t(status->filesize), status->filename)) {
         status->state = WAD_STATE_ERROR;
         return;
     }

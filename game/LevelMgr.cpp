@@ -14,6 +14,7 @@
 #include "engine/InstanceList.h"
 #include "engine/PolyCollide.h"
 #include "engine/QorScene.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
@@ -219,6 +220,8 @@ void LevelMgr::LoadPlayers() {
         SetSecondPassOverWriteSpecular();
         LoadWad(Name, LEVEL_MGR_WAD_TYPE_PLAYER, 1, 4);
         ResetSecondPassOverWriteSpecular();
+        // The wrestler is made from this archive: a stop for want of its model names the archive.
+        const QorDataFileScope Reading(Name);
         AddPlayer(Slot, m_AIPlayer[Slot], m_TeamNums[Slot], m_ModelSelected[Slot], Info);
     }
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_PLAYER);

@@ -255,10 +255,17 @@ std::vector<uint8_t> InGameSounds() {
     return wad.End().Bytes();
 }
 
-// Character data, damage setters and aim templates, from DATA-DIR/tuning.
-bool WriteTuning(const std::string& disc, const std::string& data, std::string* error) {
+// Character data, damage setters and aim templates, from DATA-DIR/tuning. Every wrestler of the roster
+// needs the character data its short name names: the game loads it for the wrestler's pawn.
+bool WriteTuning(const std::string& disc, const std::string& data, const GameManifest& manifest, std::string* error) {
     std::map<std::string, std::vector<uint8_t>> files;
     if (!TuningCompileFolder(data, &files, error)) return false;
+    for (const ManifestWrestler& w : manifest.wrestlers) {
+        if (files.count("TMPLATES/DATA" + w.shortName + "BE.BIN")) continue;
+        *error = data + "/roster.yaml: wrestler \"" + w.displayName + "\": short name " + w.shortName +
+                 " has no character data in " + data + "/tuning/characters.yaml";
+        return false;
+    }
     for (const auto& [path, bytes] : files)
         if (!DiscWriteFile(disc, "DATA/" + path, bytes, error)) return false;
     return true;
@@ -338,7 +345,7 @@ int main(int argc, char** argv) {
         !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
         (verify && !VerifyDisc(disc, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);

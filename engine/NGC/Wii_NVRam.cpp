@@ -20,10 +20,13 @@ uint32_t NvCheckFailureCode = 0;
 
 uint32_t RoundUp32(uint32_t n) { return uint32_t((uint64_t(n) + 31) & ~uint64_t(31)); }
 
-// Creates the file with the given permissions when it does not exist yet.
-bool CreateWhenAbsent(const char* name, uint8_t permission) {
+// Creates the file with the given permissions when it does not exist yet; *created tells whether
+// this call made it.
+bool CreateWhenAbsent(const char* name, uint8_t permission, bool* created) {
+    *created = false;
     if (NANDGetStatus(name, nullptr) != NAND_RESULT_NOEXISTS) return true;
     int32_t result = NANDCreate(name, permission, 0);
+    *created = result == NAND_RESULT_OK;
     if (result == NAND_RESULT_OK) return true;
     NvLastError = result;
     DEBUG_PRINT("NANDCreate failed (%d)!\n", result);
@@ -117,8 +120,13 @@ int NVRamLoadFile(const char* name, void* buffer, uint32_t length, uint32_t buff
 int NVRamSaveFile(const char* name, const void* data, uint32_t length) {
     NvLastError = 0;
     uint32_t rounded = RoundUp32(length);
-    if (!CreateWhenAbsent(name, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE)) return 0;
-    if (!OpenForWriting(name)) return 0;
+    bool created = false;
+    if (!CreateWhenAbsent(name, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE, &created)) return 0;
+    if (!OpenForWriting(name)) {
+        // A first save whose safe copy never opened leaves no empty file behind.
+        if (created) NANDDelete(name);
+        return 0;
+    }
     uint8_t* bounce = static_cast<uint8_t*>(QorAlignedMalloc(rounded, 32, "MallocAligned", "Wii_NVRam", __LINE__));
     if (!bounce) {
         NvLastError = NAND_RESULT_ALLOC_FAILED;
@@ -198,8 +206,13 @@ int NVRamSaveBanner(const NANDBanner* banner, uint32_t icons) {
         return 0;
     }
     uint32_t size = NVRamGetBannerSize(icons);
-    if (!CreateWhenAbsent(BANNER_NAME, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ)) return 0;
-    if (!OpenForWriting(BANNER_NAME)) return 0;
+    bool created = false;
+    if (!CreateWhenAbsent(BANNER_NAME, NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ, &created))
+        return 0;
+    if (!OpenForWriting(BANNER_NAME)) {
+        if (created) NANDDelete(BANNER_NAME);
+        return 0;
+    }
     if (!WriteAll(banner, size)) return 0;
     return Close() ? 1 : 0;
 }

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/Draw.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
@@ -352,6 +354,9 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     const int32_t file = OpenMachineFile(kMachine, "file > 0", "AnimFSM - File did not open.");
     const int32_t strings = OpenMachineFile(kStrings, "strings > 0", "AnimFSM - File did not open.");
     SetFiles(kMachine, kStrings);
+    // Any stop of the base machine's load (a trigger kind, a count, an index) is damage in its files; the
+    // overlays hold scopes of their own.
+    std::optional<QorDataFileScope> Reading(std::in_place, kMachine);
 
     AnimFSMMachine* Machine = new AnimFSMMachine;
     uint8_t Header[ANIMFSM_HEADER_BYTES];
@@ -396,7 +401,15 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     for (uint32_t s = 0; s < Machine->NumStates; ++s) {
         SliceCheck();
         AnimFSMState& State = Machine->States[s];
-        if (!(State.InheritedStateName == FName_NONE)) State.inheritedState = Machine->FindState(State.InheritedStateName);
+        if (State.InheritedStateName == FName_NONE) continue;
+        State.inheritedState = Machine->FindState(State.InheritedStateName);
+        // A name that no state carries (a damaged string file) is reported; the state inherits nothing.
+        if (State.inheritedState == nullptr) {
+            const char* Own = State.InternalName.GetName();
+            const char* Inherited = State.InheritedStateName.GetName();
+            DEBUG_PRINT("%s / %s: state %s inherits the unknown state %s\n", kMachine, kStrings, Own ? Own : "",
+                        Inherited ? Inherited : "");
+        }
     }
     for (uint32_t t = 0; t < Machine->NumTransitions; ++t) {
         AnimFSMTransition& Transition = Machine->Transitions[t];
@@ -405,6 +418,7 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
     }
     FileClose(strings);
     FileClose(file);
+    Reading.reset();
 
     if (styleMask || charMask) {
         AddAnimFSMOverlays(Machine, styleMask, charMask);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
@@ -90,6 +91,8 @@ void LoadAnimFSMOverlay(AnimFSMMachine* base, unsigned long style, unsigned long
     const int32_t strings = OpenMachineFile(StringName, "strings > 0", "Unknown AnimFSMOverlay File: %s\n");
     DEBUG_PRINT("Loading AnimFSM Overlay %s\n", MachineName);
     SetFiles(MachineName, StringName);
+    // Any stop of the overlay's load (a trigger kind, a state it names) is damage in its files.
+    const QorDataFileScope Reading(MachineName);
     QOR_ASSERT_MSG(overlayMachineCount < MAX_OVERLAYMACHINES, "overlayMachineCount < MAX_OVERLAYMACHINES", kFile,
                    __LINE__, "overlayMachineCount > MAX_OVERLAYMACHINES\n");
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "game/BuffManager/BuffAudioStandIns.h"
@@ -131,6 +132,86 @@ struct FBuffFileReader {
             n += CreateFromFile_GameBuffMetronomeMiniGameStageParams(File2, List(First + i));
         }
         return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
+    }
+};
+
+// Walks a record's fields the way FBuffFileReader reads them, but only skips their bytes, and stops
+// (Whole false) instead of asserting at the first field that does not fit in the bytes allowed. The
+// nested and stage records count their padding from their own first byte, as the reader does.
+struct FBuffBoundsWalker {
+    struct FBudget {
+        int32_t File;
+        uint32_t Left;
+        bool Whole = true;
+    };
+    FBudget& Budget;
+    int32_t n = 0;
+
+    bool Skip(uint32_t Width) {
+        if (!Budget.Whole || Budget.Left < Width) return Budget.Whole = false;
+        uint8_t Scratch[64];
+        for (uint32_t Done = 0; Done < Width;) {
+            const uint32_t Part = Width - Done < sizeof(Scratch) ? Width - Done : uint32_t(sizeof(Scratch));
+            if (FileReadBytes(Budget.File, Scratch, Part) != Part) return Budget.Whole = false;
+            Done += Part;
+        }
+        Budget.Left -= Width;
+        n += int32_t(Width);
+        return true;
+    }
+    bool I32(const char*, int32_t&) { return Skip(4); }
+    bool F32(const char*, float&) { return Skip(4); }
+    bool U8(const char*, uint8_t&) { return Skip(1); }
+    bool Name(const char*, FName&) { return Skip(BPRM_TEXTLEN); }
+    bool Text32(const char*, FName&) { return Skip(BPRM_EVENTLEN); }
+    bool Cue(const char*, FGameBuffSoundEvent&) { return Skip(2 * BPRM_SOUNDLEN); }
+    bool Stinger(const char*, FGameBuffSoundEvent&) { return Skip(BPRM_SOUNDLEN); }
+    // A count byte and the padding after it; -1 when they do not fit.
+    int32_t Count() {
+        if (!Budget.Whole || Budget.Left < 1) return Budget.Whole = false, -1;
+        uint8_t Value = 0;
+        if (FileReadBytes(Budget.File, &Value, 1) != 1) return Budget.Whole = false, -1;
+        --Budget.Left;
+        ++n;
+        return Skip(uint32_t(4 - n % 4)) ? Value : -1;
+    }
+    bool Names(const char*, TArrayNoInit<FName>&) {
+        const int32_t N = Count();
+        return N >= 0 && Skip(uint32_t(N) * BPRM_TEXTLEN);
+    }
+    bool Bytes(const char*, TArrayNoInit<uint8_t>&) {
+        const int32_t N = Count();
+        return N >= 0 && Skip(uint32_t(N));
+    }
+    bool Nested(const char*, UGameBuffParametersBase*&) {
+        FBuffBoundsWalker Inner{Budget};
+        UGameBuffParametersBase Scratch;
+        BuffRecordFields(Inner, Scratch);
+        n += Inner.n;
+        return Budget.Whole;
+    }
+    bool Floats(const char*, TArrayNoInit<float>&) {
+        uint8_t Raw[4];
+        if (!Budget.Whole || Budget.Left < 4 || FileReadBytes(Budget.File, Raw, 4) != 4) return Budget.Whole = false;
+        Budget.Left -= 4;
+        n += 4;
+        const int32_t Count = BeReadS32(Raw);
+        if (Count < 0 || uint32_t(Count) > Budget.Left / 4) return Budget.Whole = false;
+        return Skip(uint32_t(Count) * 4);
+    }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>&) {
+        const int32_t N = Count();
+        for (int32_t i = 0; i < N && Budget.Whole; ++i) {
+            FBuffBoundsWalker Inner{Budget};
+            UGameBuffMetronomeMiniGameStageParams Scratch;
+            BuffStageFields(Inner, Scratch);
+            n += Inner.n;
+        }
+        return N >= 0 && Budget.Whole;
     }
     template <class F>
     bool Block(const char*, int32_t, F&& Fields) {
@@ -286,9 +367,30 @@ int ReadBuffParams(int32_t file, UGameBuffParametersBase*& outBuff) {
     return 4 + Size;
 }
 
+int32_t BuffParamsRecordBytes(int32_t file, uint32_t limit) {
+    const uint32_t Start = FileGetSize(file) - FileGetRemaining(file);
+    int32_t Bytes = -1;
+    uint8_t Raw[4];
+    if (limit >= 4 && FileReadBytes(file, Raw, 4) == 4) {
+        const int32_t Type = BeReadS32(Raw);
+        FBuffBoundsWalker::FBudget Budget{file, limit - 4};
+        FBuffBoundsWalker Walker{Budget};
+        const bool Known = Type == BT_INVALID || BuffRecordClassOf(Type, false, [&](auto* Tag) {
+                               std::remove_pointer_t<decltype(Tag)> Scratch;
+                               BuffRecordFields(Walker, Scratch);
+                               return true;
+                           });
+        // The record counts its padding from its own first byte, after the type code.
+        if (Known && Budget.Whole) Bytes = 4 + Walker.n;
+    }
+    FileSeek(file, int32_t(Start), 0);
+    return Bytes;
+}
+
 int LoadBuffParamInstances() {
     int32_t File = FileOpen(kBuffParamFileName, "rb");
     if (File <= 0) return 0;
+    const QorDataFileScope Reading(kBuffParamFileName);
     gBuffParams.AllocHash();
     while (FileGetRemaining(File) > 0) {
         UGameBuffParametersBase* Record = nullptr;

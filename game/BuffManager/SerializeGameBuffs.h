@@ -36,6 +36,10 @@ UGameBuffParametersBase* FindBuffParam(FName& name);
 // character data files, which carry no name and no padding. A file that ends inside a record stops
 // the program with "LoadBuffInstances failed - unexpected EOF!".
 int ReadBuffParams(int32_t file, UGameBuffParametersBase*& outBuff);
+// The bytes ReadBuffParams would consume at the file's position, walked without building the record
+// and without stopping the program: -1 when the record's type has no reader or the record does not
+// fit in `limit` bytes (or in the file). The file's position is left where it was.
+int32_t BuffParamsRecordBytes(int32_t file, uint32_t limit);
 
 // The readers of the record classes: each allocates a record, stores it in `object`, reads its fields
 // and returns their byte count.

@@ -17,22 +17,23 @@ namespace {
 constexpr int32_t OPEN_ATTEMPTS = 100;
 
 // Reads the fields from an open file. Nothing is read past the file's end: a field whose bytes are
-// not all there stays as it was and ends the walk, and a count whose values could not fit in the
-// bytes left ends it with a message.
+// not all there stays as it was, a count whose values could not fit in the bytes left and an embedded
+// buff record that is damaged are left unread, and each ends the walk with one message naming the file.
 struct FCharacterFileReader {
     int32_t Handle;
     uint32_t Left;
     const char* FileName;
+    bool Stopped = false;
 
+    bool Stop(const char* Why) {
+        if (!Stopped) DEBUG_PRINT("LoadCharacterDataFile: %s in %s\n", Why, FileName);
+        Stopped = true;
+        Left = 0;
+        return false;
+    }
     bool Bytes(void* Out, uint32_t Size) {
-        if (Left < Size) {
-            Left = 0;
-            return false;
-        }
-        if (FileReadBytes(Handle, Out, Size) != Size) {
-            Left = 0;
-            return false;
-        }
+        if (Stopped) return false;
+        if (Left < Size || FileReadBytes(Handle, Out, Size) != Size) return Stop("truncated field");
         Left -= Size;
         return true;
     }
@@ -70,11 +71,7 @@ struct FCharacterFileReader {
     // when the walk must stop.
     bool Count(int32_t& N, uint32_t EntrySize) {
         if (!Word(N)) return false;
-        if (N > 0 && uint32_t(N) > Left / EntrySize) {
-            DEBUG_PRINT("LoadCharacterDataFile: bad count in %s\n", FileName);
-            Left = 0;
-            return false;
-        }
+        if (N > 0 && uint32_t(N) > Left / EntrySize) return Stop("bad count");
         return true;
     }
     bool FloatTable(const char*, UGameAttributeTable*& Table) {
@@ -99,19 +96,19 @@ struct FCharacterFileReader {
         return true;
     }
     // One embedded buff parameter record: its type code and the record, read by the buff parameter
-    // file's reader (type code 0 gives no record).
+    // file's reader (type code 0 gives no record). The record's type and bounds are checked here first,
+    // so a damaged one ends the walk with a message naming this file instead of reaching the buff
+    // reader's stops.
     bool BuffRecord(UGameBuffParametersBase*& Record) {
         Record = nullptr;
-        if (Left < 4) {
-            Left = 0;
-            return false;
-        }
+        if (Stopped) return false;
+        if (Left < 4) return Stop("truncated field");
+        if (BuffParamsRecordBytes(Handle, Left) < 0) return Stop("damaged buff record");
         const uint32_t Used = uint32_t(ReadBuffParams(Handle, Record));
         if (Used > Left) {
             DeleteBuffParams(Record);
             Record = nullptr;
-            Left = 0;
-            return false;
+            return Stop("damaged buff record");
         }
         Left -= Used;
         return true;

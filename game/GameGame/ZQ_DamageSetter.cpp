@@ -1,10 +1,12 @@
 // The damage setter: the file's field list and the reader.
 #include "game/GameGame/ZQ_DamageSetter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/NGC/NGC_File.h"
+#include "engine/NGC/NGC_Debug.h"
 #include "platform/os/ByteOrder.h"
 
 const FDamageSetterField DamageSetterFileFields[DAMAGE_SETTER_FIELD_COUNT] = {
@@ -136,7 +138,13 @@ void UZQ_DamageSetter::LoadData(uint32_t templateStyle) {
     for (int32_t Attempt = 1; Handle <= 0 && Attempt < OPEN_ATTEMPTS && FileExist(Name); ++Attempt)
         Handle = FileOpen(Name, "rb");
     if (Handle <= 0) return;
-    // Fields past the end of a short file keep their values.
+    // The file has no header to check: its size is the one thing that tells a damaged copy (a disc pads
+    // every file to a multiple of 32 bytes). Fields past the end of a short file keep their values.
+    const uint32_t Bytes = FileGetSize(Handle);
+    constexpr uint32_t PADDED_BYTES = (DAMAGE_SETTER_FILE_BYTES + 31) & ~31u;
+    if (Bytes < DAMAGE_SETTER_FILE_BYTES || Bytes > PADDED_BYTES)
+        DEBUG_PRINT("DamageSetter: %s is damaged (%u bytes, %u expected)\n", Name, unsigned(Bytes),
+                    unsigned(DAMAGE_SETTER_FILE_BYTES));
     unsigned char* const Base = reinterpret_cast<unsigned char*>(static_cast<UZQ_DamageSetterFields*>(this));
     for (const FDamageSetterField& Field : DamageSetterFileFields) {
         uint8_t Raw[4];
@@ -148,7 +156,12 @@ void UZQ_DamageSetter::LoadData(uint32_t templateStyle) {
             const int32_t Value = BeReadS32(Raw);
             std::memcpy(Base + Field.Offset, &Value, 4);
         } else {
+            // A multiplier that is not a number or infinite is damage: the field keeps its value.
             const float Value = BeReadF32(Raw);
+            if (!std::isfinite(Value)) {
+                DEBUG_PRINT("DamageSetter: %s is damaged (%s is not a finite number)\n", Name, Field.Name);
+                continue;
+            }
             std::memcpy(Base + Field.Offset, &Value, 4);
         }
     }

@@ -1,10 +1,14 @@
 // The aim templates: the record's read and write pair and the match's template list.
 #include "game/GamePawn/GameAimTemplates.h"
 
+#include <strings.h>
+
+#include <cmath>
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "platform/os/ByteOrder.h"
 
 int32_t AimTemplateCount = 0;
@@ -53,6 +57,27 @@ void AimTemplateRecordWrite(const FAimTemplateRecord& In, uint8_t (&Out)[AIM_TEM
     BeWriteF32(Out + MAX_ANGLE_OFFSET, In.MaxAngle);
 }
 
+namespace {
+
+// A bone name the game can look up: a row of its bone table that stands for a bone.
+bool AimBoneKnown(const char* Name) {
+    if (std::strcmp(Name, "(NULL)") == 0) return false;
+    for (int32_t Row = 0; Row < BONE_MAP_ROWS; ++Row)
+        if (strcasecmp(BoneID2GameNames[Row], Name) == 0) return true;
+    return false;
+}
+
+// What makes a record unusable, or null: a bone the table does not hold or an angle that is no number.
+const char* AimRecordDamage(const FAimTemplateRecord& Record) {
+    if (!AimBoneKnown(Record.BoneName) || !AimBoneKnown(Record.EndEffectorBoneName) ||
+        !AimBoneKnown(Record.PlaneOfMotionBoneName))
+        return "a bone the game does not know";
+    if (!std::isfinite(Record.MinAngle) || !std::isfinite(Record.MaxAngle)) return "an angle that is not a number";
+    return nullptr;
+}
+
+}  // namespace
+
 void AimBoneStartup() {
     const char* const Name = "ANS/AIM_TPL.BIN";
     int32_t Handle = FileOpen(Name, "rb");
@@ -62,24 +87,33 @@ void AimBoneStartup() {
         DEBUG_PRINT("AimBoneStartup: no aim templates\n");
         return;
     }
-    // Whole records only: a trailing part of a record is not read.
-    AimTemplateCount = int32_t(FileGetSize(Handle) / AIM_TEMPLATE_RECORD_BYTES);
-    AimTemplates = new UGameStrikeAimControllerTemplateInfo[AimTemplateCount > 0 ? AimTemplateCount : 1]();
-    AimTemplateNames = new FName[AimTemplateCount > 0 ? AimTemplateCount : 1]();
-    for (int32_t i = 0; i < AimTemplateCount; ++i) {
+    // Whole records only: a trailing part of a record is not read, and is reported.
+    const uint32_t Bytes = FileGetSize(Handle);
+    if (Bytes % AIM_TEMPLATE_RECORD_BYTES != 0)
+        DEBUG_PRINT("AimBoneStartup: %s is damaged (%u bytes, not whole records of %u)\n", Name, unsigned(Bytes),
+                    unsigned(AIM_TEMPLATE_RECORD_BYTES));
+    const int32_t Records = int32_t(Bytes / AIM_TEMPLATE_RECORD_BYTES);
+    AimTemplates = new UGameStrikeAimControllerTemplateInfo[Records > 0 ? Records : 1]();
+    AimTemplateNames = new FName[Records > 0 ? Records : 1]();
+    // A damaged record is reported and left out: its name finds no template, as a name never listed.
+    for (int32_t i = 0; i < Records; ++i) {
         uint8_t Raw[AIM_TEMPLATE_RECORD_BYTES];
-        if (FileReadBytes(Handle, Raw, AIM_TEMPLATE_RECORD_BYTES) != AIM_TEMPLATE_RECORD_BYTES) {
-            AimTemplateCount = i;
-            break;
-        }
+        if (FileReadBytes(Handle, Raw, AIM_TEMPLATE_RECORD_BYTES) != AIM_TEMPLATE_RECORD_BYTES) break;
         FAimTemplateRecord Record;
         AimTemplateRecordRead(Raw, Record);
-        AimTemplateNames[i] = FName(Record.Name);
-        AimTemplates[i].BoneName = FName(Record.BoneName);
-        AimTemplates[i].EndEffectorBoneName = FName(Record.EndEffectorBoneName);
-        AimTemplates[i].PlaneOfMotionBoneName = FName(Record.PlaneOfMotionBoneName);
-        AimTemplates[i].MinAngle = Record.MinAngle;
-        AimTemplates[i].MaxAngle = Record.MaxAngle;
+        if (const char* Damage = AimRecordDamage(Record)) {
+            for (char& c : Record.Name)
+                if (c != 0 && (c < 0x20 || c > 0x7E)) c = '?';
+            DEBUG_PRINT("AimBoneStartup: %s is damaged (record %d, \"%s\": %s)\n", Name, int(i), Record.Name, Damage);
+            continue;
+        }
+        const int32_t At = AimTemplateCount++;
+        AimTemplateNames[At] = FName(Record.Name);
+        AimTemplates[At].BoneName = FName(Record.BoneName);
+        AimTemplates[At].EndEffectorBoneName = FName(Record.EndEffectorBoneName);
+        AimTemplates[At].PlaneOfMotionBoneName = FName(Record.PlaneOfMotionBoneName);
+        AimTemplates[At].MinAngle = Record.MinAngle;
+        AimTemplates[At].MaxAngle = Record.MaxAngle;
     }
     FileClose(Handle);
 }

@@ -493,18 +493,18 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
     }
     int32_t RealBodyDamage = TruncToInt(IncomingDamageMultiplier * (float(rAttack.DamageBody) * fDamageMultiplier));
     if (rAttack.DamageBody == 0 && (rAttack.DamageArms != 0 || rAttack.DamageLegs != 0 || rAttack.DamageHead != 0)) {
-        RealBodyDamage += TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageArms));
-        RealBodyDamage += TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageLegs));
-        RealBodyDamage += TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageHead));
+        RealBodyDamage = SaturatedAdd(RealBodyDamage, TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageArms)));
+        RealBodyDamage = SaturatedAdd(RealBodyDamage, TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageLegs)));
+        RealBodyDamage = SaturatedAdd(RealBodyDamage, TruncToInt(LimbDamageBleedOverPercentage * float(rAttack.DamageHead)));
     }
 
     if (Attacker != nullptr && Attacker->CharacterDataAsset != nullptr) {
         auto Scale = [&](int32_t Factor) {
-            rAttack.DamageHead *= Factor;
-            rAttack.DamageBody *= Factor;
-            RealBodyDamage *= Factor;
-            rAttack.DamageArms *= Factor;
-            rAttack.DamageLegs *= Factor;
+            rAttack.DamageHead = SaturatedMul(rAttack.DamageHead, Factor);
+            rAttack.DamageBody = SaturatedMul(rAttack.DamageBody, Factor);
+            RealBodyDamage = SaturatedMul(RealBodyDamage, Factor);
+            rAttack.DamageArms = SaturatedMul(rAttack.DamageArms, Factor);
+            rAttack.DamageLegs = SaturatedMul(rAttack.DamageLegs, Factor);
         };
         const UGameAttributeTable* Power = Attacker->CTA_GetPowerTable();
         if (Power != nullptr && Power->Table.Num() > 0) {

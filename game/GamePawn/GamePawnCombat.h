@@ -14,3 +14,15 @@ struct FDamageSetterColumns {
     uint8_t StylePoints;  // the style-point category
 };
 FDamageSetterColumns DamageSetterColumns(const UZQ_DamageSetter* Setter, uint8_t CombatType);
+
+// Products and sums of damage values (damage by impact, damage by an attribute factor) clamped to the
+// int32 range instead of wrapping, as the pawn's float conversions saturate: a value out of all
+// proportion in a damaged file stays the largest one.
+inline int32_t SaturatedMul(int32_t a, int32_t b) {
+    const int64_t p = int64_t(a) * int64_t(b);
+    return p > INT32_MAX ? INT32_MAX : p < INT32_MIN ? INT32_MIN : int32_t(p);
+}
+inline int32_t SaturatedAdd(int32_t a, int32_t b) {
+    const int64_t s = int64_t(a) + int64_t(b);
+    return s > INT32_MAX ? INT32_MAX : s < INT32_MIN ? INT32_MIN : int32_t(s);
+}

@@ -9,6 +9,10 @@
 // for this input the panic is a normal end. Whatever the loader built before it is left behind, as the
 // assertion leaves it (so leak detection is off for this target), and the files it held open are closed.
 // A crash, an out-of-bounds read or a sanitizer report is still a finding.
+//
+// Only a stop of the load that names the file it was reading (the loader's damaged-data stops, which
+// print "Damaged data file: <name>" first) ends the input quietly; any other stop of the load prints
+// its text and aborts, so the input is kept.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include "game/FSM/Src/ZQ_FSMInstance.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "platform/dvd/dvd.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tools/lib/AifsmYaml.h"
 
@@ -32,10 +37,26 @@ namespace {
 std::string g_Disc;
 std::jmp_buf g_Panicked;
 bool g_InLoad = false;
+bool g_Loading = false;  // in the load itself (not in what runs what loaded)
+std::string g_Reported;  // what the current input reported
 
 void Report(const char* text, void*) {
     if (std::getenv("AIFSM_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+    if (!g_InLoad) return;
+    if (std::strncmp(text, "PANIC in", 8) != 0) {
+        if (g_Reported.size() < 4096) g_Reported += text;
+        return;
+    }
+    // A stop of the load is a documented damaged-data stop only when it names the file it was reading; a stop
+    // while the loaded asset runs (a variable outside its block, a transition to its own state) ends the
+    // input as well.
+    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
+        QorDataFileScope::Reset();
+        std::longjmp(g_Panicked, 1);
+    }
+    std::fputs(g_Reported.c_str(), stderr);
+    std::fputs(text, stderr);
+    std::abort();
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
@@ -137,8 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     WriteFile(g_Disc + "/AIFSM/MWFSM.BIN", data, size);
     g_InLoad = true;
+    g_Loading = true;
+    g_Reported.clear();
     if (setjmp(g_Panicked) == 0) {
         UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+        g_Loading = false;
         if (asset && RunnableSizes(asset)) Run(asset);
         g_InLoad = false;
         DeleteZQ_FSM(asset);

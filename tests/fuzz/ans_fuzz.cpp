@@ -9,6 +9,10 @@
 // is dropped with the pool before the next input (so leak detection is off for this target), and the
 // files it held open are closed. A crash, an out-of-bounds read or a sanitizer report is still a
 // finding.
+//
+// Only a stop of the load that names the file it was reading (the loader's damaged-data stops, which
+// print "Damaged data file: <name>" first) ends the input quietly; any other stop of the load prints
+// its text and aborts, so the input is kept.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AnimScriptCompiler.h"
@@ -29,10 +34,25 @@ namespace {
 
 std::jmp_buf g_Panicked;
 bool g_InLoad = false;
+bool g_Loading = false;  // in the load itself (not in what runs what loaded)
+std::string g_Reported;  // what the current input reported
 
 void Report(const char* text, void*) {
     if (std::getenv("ANS_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+    if (!g_InLoad) return;
+    if (std::strncmp(text, "PANIC in", 8) != 0) {
+        if (g_Reported.size() < 4096) g_Reported += text;
+        return;
+    }
+    // A stop of the load is a documented damaged-data stop only when it names the file it was reading; a stop
+    // while the loaded scripts play (a jump that loops, a trigger they name) ends the input as well.
+    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
+        QorDataFileScope::Reset();
+        std::longjmp(g_Panicked, 1);
+    }
+    std::fputs(g_Reported.c_str(), stderr);
+    std::fputs(text, stderr);
+    std::abort();
 }
 
 // Plays every loaded script for a second on a pawn that plays it.
@@ -83,8 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (UZQ_AnimScript*& slot : UZQ_AnimScripts) slot = nullptr;
     UZQ_AnimScriptsCount = 0;
     g_InLoad = true;
+    g_Loading = true;
+    g_Reported.clear();
     if (setjmp(g_Panicked) == 0) {
         AnimScriptStartup();
+        g_Loading = false;
         PlayAll();
         g_InLoad = false;
         AnimScriptShutdown();

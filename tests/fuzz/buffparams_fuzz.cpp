@@ -9,6 +9,10 @@
 // (so leak detection is off for this target); the records registered before it are unloaded with the
 // next input, and the file is closed. A crash, an out-of-bounds read or a sanitizer report is still a
 // finding.
+//
+// Only a stop of the load that names the file it was reading (the loader's damaged-data stops, which
+// print "Damaged data file: <name>" first) ends the input quietly; any other stop of the load prints
+// its text and aborts, so the input is kept.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/BuffParamFile.h"
@@ -26,10 +31,24 @@ namespace {
 
 std::jmp_buf g_Panicked;
 bool g_InLoad = false;
+bool g_Loading = false;  // in the load itself (not in what runs what loaded)
+std::string g_Reported;  // what the current input reported
 
 void Report(const char* text, void*) {
     if (std::getenv("BUFFPARAMS_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (g_InLoad && std::strncmp(text, "PANIC in", 8) == 0) std::longjmp(g_Panicked, 1);
+    if (!g_InLoad) return;
+    if (std::strncmp(text, "PANIC in", 8) != 0) {
+        if (g_Reported.size() < 4096) g_Reported += text;
+        return;
+    }
+    // A stop of the load is a documented damaged-data stop only when it names the file it was reading.
+    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
+        QorDataFileScope::Reset();
+        std::longjmp(g_Panicked, 1);
+    }
+    std::fputs(g_Reported.c_str(), stderr);
+    std::fputs(text, stderr);
+    std::abort();
 }
 
 // A record of every class the loader reads, each with a name list and the lists of its own.
@@ -72,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWriteDiscFile(kBuffParamFileName, data, size);
     UnloadBuffParamInstances();
     g_InLoad = true;
+    g_Loading = true;
+    g_Reported.clear();
     if (setjmp(g_Panicked) == 0) {
         LoadBuffParamInstances();
         g_InLoad = false;

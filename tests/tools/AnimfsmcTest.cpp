@@ -89,7 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a world point type beyond the table",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{code: 37, TargetType: 1, PointTargetType: 36}]}]\n",
-                    false, "PointTargetType 36 is outside 0 to 35"}),
+                    false, "PointTargetType 36 is outside 0 to 35"},
+        RefusalCase{"a byte field beyond a byte", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: 266}]\n",
+                    false, "line 2: ReactionState 266 is outside 0 to 255"},
+        RefusalCase{"a negative unsigned field",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, Priority: -5}]\n",
+                    false, "line 3: Priority -5 is outside 0 to 4294967295"},
+        RefusalCase{"a number no word holds",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, Priority: 1e20}]\n",
+                    false, "line 3: Priority 1e20 is outside"},
+        RefusalCase{"a trigger byte beyond a byte",
+                    "machine: {StartingState: A}\nstates: [{name: A}]\n"
+                    "transitions: [{from: A, to: A, triggers: [{code: 37, TargetType: 1, PointTargetType: 257}]}]\n",
+                    false, "line 3: PointTargetType 257 is outside 0 to 255"},
+        RefusalCase{"a value that is no number", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: high}]\n",
+                    false, "line 2: high is not a number"},
+        RefusalCase{"a transition without its target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A}]\n",
+                    false, "line 3: a transition needs the state it goes to"},
+        RefusalCase{"a state without a name", "machine: {StartingState: A}\nstates: [{name: A}, {StateType: 1}]\n",
+                    false, "line 2: a state needs a name"}),
     RuleName<RefusalCase>);
 
 TEST(Animfsmc, BodyZonePointsAndWorldPointTypesInsideTheirRangesAreTaken) {

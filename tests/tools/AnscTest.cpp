@@ -149,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an aim template", "          - [0, AimBoneController, 1, 1, 1, head, 0, 0, 0, Look]\n", "aim templates"},
         Refusal{"a long string", kLongStringLine.c_str(), "127"},
         Refusal{"an else without an if", "          - else: 0\n            then: []\n", "must follow"},
-        Refusal{"a condition as a line", "          - [0, ExecuteIfRand, 5.0]\n", "is a conditional"}),
+        Refusal{"a condition as a line", "          - [0, ExecuteIfRand, 5.0]\n", "is a conditional"},
+        Refusal{"a list as a raw field", "          - [10, raw, 1, [1, 2]]\n", "a raw field is one text"},
+        Refusal{"a raw integer beyond 32 bits", "          - [0, raw, 1, \"I:4294967296\"]\n", "out of range"},
+        Refusal{"a list as the keyword", "          - [0, [End], 1]\n", "keyword is one word"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {

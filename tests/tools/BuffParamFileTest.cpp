@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <stdlib.h>
 
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -181,6 +185,40 @@ TEST(BuffParamFile, TheChecksRefuseUnplayableMetronomesAndUnknownTriggers) {
             EXPECT_FALSE(Ok) << C.Record;
             EXPECT_NE(Error.find(C.Expected), std::string::npos) << C.Record << ": " << Error;
         }
+    }
+}
+
+// A data folder of the test's own: the sample machine and one buffs file of the case's text.
+TEST(BuffParamFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
+    struct Case {
+        const char* Rule;
+        const char* Text;  // null: no buffs file at all
+        const char* Error;  // after the path
+    };
+    const Case Cases[] = {
+        {"no buffs file", nullptr, "/buffs: no buff records"},
+        {"a file without records", "# nothing\n", "/buffs/b.yaml: no list of records"},
+        {"an empty list", "records: []\n", "/buffs: no buff records"},
+        {"an unknown field", "records:\n  - {name: A, type: BT_IMPACT_READY}\n  - {name: B, type: BT_IMPACT, Dammage: 1}\n",
+         "/buffs/b.yaml: line 3: B: unknown buff field Dammage"},
+        {"a repeated name", "records:\n  - {name: A, type: BT_IMPACT_READY}\n  - {name: a, type: BT_IMPACT_READY}\n",
+         "/buffs/b.yaml: line 3: buff name \"a\" is repeated"},
+        {"a record that is no mapping", "records:\n  - A\n", "/buffs/b.yaml: line 2: "},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Rule);
+        char Pattern[] = "/tmp/torvane-buffc-XXXXXX";
+        ASSERT_NE(mkdtemp(Pattern), nullptr);
+        const std::filesystem::path Dir = Pattern;
+        std::filesystem::copy(std::filesystem::path(TORVANE_DATA_DIR) / "animfsm", Dir / "animfsm");
+        std::filesystem::create_directories(Dir / "buffs");
+        if (C.Text != nullptr) std::ofstream(Dir / "buffs" / "b.yaml") << C.Text;
+        std::vector<uint8_t> Bytes;
+        std::string Error;
+        EXPECT_FALSE(BuffCompileFolder(Dir.string(), &Bytes, &Error));
+        EXPECT_TRUE(Bytes.empty());
+        EXPECT_EQ(Error.rfind(Dir.string() + C.Error, 0), 0u) << Error;
+        std::filesystem::remove_all(Dir);
     }
 }
 

@@ -58,6 +58,8 @@ TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
     } cases[] = {
         {"mannequin.yaml", "  jaw: [", "  jawbone: [", "mannequin.yaml:"},
         {"arena.yaml", "posts: {half: 0.07,", "posts: {half: -1,", "arena.yaml:"},
+        {"roster.yaml", "shortName: \"MB\", historyid: 2,", "shortName: \"QQ\", historyid: 2,",
+         "roster.yaml: wrestler \"Kestrel Mane\": short name QQ has no character data"},
     };
     for (const auto& c : cases) {
         SetUp();

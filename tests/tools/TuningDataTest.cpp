@@ -14,6 +14,8 @@
 #include <fstream>
 #include <set>
 
+#include <stdlib.h>
+
 #include "tests/game/GameGame/DiscFolderFixture.h"
 
 namespace {
@@ -122,7 +124,27 @@ TEST(TuningSources, BadCharacterSourcesAreRefused) {
     EXPECT_FALSE(DamageSetterFromYaml(YAML::Load("{Strike_StylePoints: 300}"), YAML::Node(), S, &Error));
 }
 
-TEST(TuningSources, AimTemplatesNameBonesOfTheGamesTable) {
+// A data folder of the test's own holding the sample tuning sources, with one file replaced.
+class TuningFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char Pattern[] = "/tmp/torvane-tuning-XXXXXX";
+        ASSERT_NE(mkdtemp(Pattern), nullptr);
+        m_Dir = Pattern;
+        std::filesystem::create_directories(m_Dir / "tuning");
+        for (const char* File : {"characters.yaml", "damagesetters.yaml", "aimtemplates.yaml"})
+            std::filesystem::copy_file(std::filesystem::path(TORVANE_DATA_DIR) / "tuning" / File,
+                                       m_Dir / "tuning" / File);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Dir); }
+    std::string Replace(const char* File, const std::string& Text) {
+        std::ofstream(m_Dir / "tuning" / File) << Text;
+        return (m_Dir / "tuning" / File).string();
+    }
+    std::filesystem::path m_Dir;
+};
+
+TEST_F(TuningFolder, AimTemplatesNameBonesOfTheGamesTable) {
     struct Case {
         const char* Rule;
         const char* Bones;  // bone, end effector, plane of motion
@@ -135,21 +157,54 @@ TEST(TuningSources, AimTemplatesNameBonesOfTheGamesTable) {
         {"the table's empty row", "bone: \"(NULL)\", endEffector: righthand, planeOfMotion: spine1",
          "aim template T: (NULL) is not a bone of the game's bone table"},
     };
-    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "torvane-aimtpl-test";
-    std::filesystem::create_directories(Dir / "tuning");
-    for (const char* File : {"characters.yaml", "damagesetters.yaml"})
-        std::filesystem::copy_file(std::filesystem::path(TORVANE_DATA_DIR) / "tuning" / File, Dir / "tuning" / File,
-                                   std::filesystem::copy_options::overwrite_existing);
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Rule);
-        std::ofstream(Dir / "tuning" / "aimtemplates.yaml")
-            << "templates:\n  - {name: T, " << C.Bones << ", minAngle: 0, maxAngle: 10}\n";
+        const std::string Path = Replace("aimtemplates.yaml", std::string("templates:\n  - {name: T, ") + C.Bones +
+                                                                  ", minAngle: 0, maxAngle: 10}\n");
         std::map<std::string, std::vector<uint8_t>> Files;
         std::string Error;
-        EXPECT_EQ(TuningCompileFolder(Dir.string(), &Files, &Error), C.Error[0] == 0);
-        EXPECT_EQ(Error, C.Error);
+        EXPECT_EQ(TuningCompileFolder(m_Dir.string(), &Files, &Error), C.Error[0] == 0);
+        EXPECT_EQ(Error, C.Error[0] == 0 ? std::string() : Path + ": line 2: " + C.Error);
     }
-    std::filesystem::remove_all(Dir);
+}
+
+// Each bad source is refused with its file and the line of the entry.
+TEST_F(TuningFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
+    struct Case {
+        const char* Rule;
+        const char* File;
+        const char* Text;
+        const char* Error;  // after "<path>: "
+    };
+    const Case Cases[] = {
+        {"an empty character file", "characters.yaml", "", "no characters (a mapping)"},
+        {"an empty damage setter file", "damagesetters.yaml", "defaults: {}\n", "no styles (a mapping)"},
+        {"no aim templates", "aimtemplates.yaml", "templates: []\n", "no templates (a list)"},
+        {"an unknown character field", "characters.yaml", "characters:\n  AA: {name: A}\n  BB: {helth: 5}\n",
+         "line 3: BB: unknown character field helth"},
+        {"an unknown damage setter field", "damagesetters.yaml", "styles:\n  0: {Strike: 1}\n  16: {Strik: 1}\n",
+         "line 3: unknown damage setter field Strik"},
+        {"a multiplier that is not a number", "damagesetters.yaml",
+         "styles:\n  0: {Strike_Momentum_Multiplier_Attack: .nan}\n",
+         "line 2: damage setter field Strike_Momentum_Multiplier_Attack: not a finite number"},
+        {"an aim template without its bone", "aimtemplates.yaml",
+         "templates:\n  - {name: T, endEffector: RightHand, planeOfMotion: Spine1, minAngle: 0, maxAngle: 1}\n",
+         "line 2: aim template without bone"},
+        {"an angle that is no number", "aimtemplates.yaml",
+         "templates:\n  - {name: T, bone: Spine2, endEffector: RightHand, planeOfMotion: Spine1, minAngle: wide, "
+         "maxAngle: 1}\n",
+         "line 2: "},
+    };
+    for (const Case& C : Cases) {
+        TearDown();  // a fresh copy of the sample sources for each case
+        SetUp();
+        SCOPED_TRACE(C.Rule);
+        const std::string Path = Replace(C.File, C.Text);
+        std::map<std::string, std::vector<uint8_t>> Files;
+        std::string Error;
+        EXPECT_FALSE(TuningCompileFolder(m_Dir.string(), &Files, &Error));
+        EXPECT_EQ(Error.rfind(Path + ": " + C.Error, 0), 0u) << Error;
+    }
 }
 
 }  // namespace

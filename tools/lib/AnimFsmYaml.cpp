@@ -5,6 +5,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cfloat>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -23,13 +25,43 @@ std::string Where(const YAML::Node& node) { return "line " + std::to_string(node
 
 double Number(const YAML::Node& value) {
     if (value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")) return value.as<bool>() ? 1 : 0;
-    return value.as<double>();
+    if (!value.IsScalar()) Refuse(Where(value) + ": expected a number");
+    try {
+        return value.as<double>();
+    } catch (const YAML::Exception&) {
+        Refuse(Where(value) + ": " + value.Scalar() + " is not a number");
+    }
+}
+
+// A number that its field can hold: nothing is written wrapped, cut or as a float's infinity.
+double NumberIn(const YAML::Node& value, const std::string& key, double low, double high) {
+    const double v = Number(value);
+    if (!(v >= low && v <= high)) {
+        char range[96];
+        std::snprintf(range, sizeof range, "%.10g to %.10g", low, high);
+        Refuse(Where(value) + ": " + key + " " + value.Scalar() + " is outside " + range);
+    }
+    return v;
+}
+
+constexpr double kFloatMax = double(FLT_MAX);
+
+double RecordFieldNumber(const FAnimFSMRecordField& field, const std::string& key, const YAML::Node& value) {
+    switch (field.Kind) {
+        case AFF_U8:
+        case AFF_U8x4: return NumberIn(value, key, 0, 255);
+        case AFF_U16: return NumberIn(value, key, 0, 65535);
+        case AFF_U32: return NumberIn(value, key, 0, 4294967295.0);
+        case AFF_S32: return NumberIn(value, key, -2147483648.0, 2147483647.0);
+        case AFF_F32: return NumberIn(value, key, -kFloatMax, kFloatMax);
+    }
+    return Number(value);
 }
 
 void RecordField(const FAnimFSMRecordLayout& layout, void* record, const std::string& key, const YAML::Node& value) {
     const FAnimFSMRecordField* field = AnimFSMFindRecordField(layout, key.c_str());
     if (!field) Refuse(Where(value) + ": unknown key " + key);
-    AnimFSMSetRecordField(*field, record, Number(value));
+    AnimFSMSetRecordField(*field, record, RecordFieldNumber(*field, key, value));
 }
 
 std::vector<std::string> Strings(const YAML::Node& list) {
@@ -92,16 +124,16 @@ AfTrigger ReadTrigger(const YAML::Node& node) {
         const FAnimFSMTriggerField& F = row->Fields[f];
         AfField& v = t.fields[size_t(f)];
         switch (F.Kind) {
-            case ATF_U8:
-            case ATF_U32U8:
-            case ATF_S32:
-            case ATF_F32: v.number = Number(item.second); break;
+            case ATF_U8: v.number = NumberIn(item.second, key, 0, 255); break;
+            case ATF_U32U8: v.number = NumberIn(item.second, key, 0, 4294967295.0); break;
+            case ATF_S32: v.number = NumberIn(item.second, key, -2147483648.0, 2147483647.0); break;
+            case ATF_F32: v.number = NumberIn(item.second, key, -kFloatMax, kFloatMax); break;
             case ATF_Bytes:
                 for (const auto& e : item.second) {
                     if (e.IsSequence())
-                        for (const auto& b : e) v.bytes.push_back(uint8_t(b.as<int>()));
+                        for (const auto& b : e) v.bytes.push_back(uint8_t(NumberIn(b, key, 0, 255)));
                     else
-                        v.bytes.push_back(uint8_t(e.as<int>()));
+                        v.bytes.push_back(uint8_t(NumberIn(e, key, 0, 255)));
                 }
                 break;
             case ATF_Nested: v.nested = Triggers(item.second); break;
@@ -139,6 +171,7 @@ void ReadMachine(const YAML::Node& root, bool overlay, AfMachine* m) {
             else if (key == "aimTemplates") st.aimTemplates = Strings(item.second);
             else RecordField(GAnimFSMStateLayout, &st.record, key, item.second);
         }
+        if (st.name.empty()) Refuse(Where(s) + ": a state needs a name");
         m->states.push_back(st);
     }
     for (const auto& t : root["transitions"]) {
@@ -150,6 +183,8 @@ void ReadMachine(const YAML::Node& root, bool overlay, AfMachine* m) {
             else if (key == "triggers") tr.triggers = Triggers(item.second);
             else RecordField(GAnimFSMTransitionLayout, &tr.record, key, item.second);
         }
+        if (tr.source.empty()) Refuse(Where(t) + ": a transition's from names no state");
+        if (tr.target.empty()) Refuse(Where(t) + ": a transition needs the state it goes to (to)");
         m->transitions.push_back(tr);
     }
 }
@@ -190,9 +225,13 @@ bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std
     YAML::Node manifest;
     if (!Guard(error, manifestPath, [&] { manifest = YAML::LoadFile(manifestPath); })) return false;
     AfMachine base;
-    if (!AfReadMachineYaml(dir + "/" + manifest["base"].as<std::string>(""), false, &base, error)) return false;
+    const std::string basePath = dir + "/" + manifest["base"].as<std::string>("");
+    if (!AfReadMachineYaml(basePath, false, &base, error)) return false;
     std::vector<uint8_t> an, str;
-    if (!AfWriteMachine(base, nullptr, &an, &str, error)) return false;
+    if (!AfWriteMachine(base, nullptr, &an, &str, error)) {
+        *error = basePath + ": " + *error;
+        return false;
+    }
     files->push_back({"ANIMFSM/FSM_AN.BIN", an});
     files->push_back({"ANIMFSM/FSM_STR.BIN", str});
     std::set<std::string> done;

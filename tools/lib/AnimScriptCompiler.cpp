@@ -2,6 +2,7 @@
 #include "tools/lib/AnimScriptCompiler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -111,12 +112,20 @@ struct Compiler {
     // A raw field: "I:<int>", "F:<float>", "S:<text>", or "X:<char>" (a field of that type byte
     // followed by four zero bytes).
     bool RawField(const YAML::Node& n, AnsField* f) {
+        if (!n.IsScalar()) return Fail(n, "a raw field is one text: I:, F:, S: or X:");
         const std::string text = n.as<std::string>();
         if (text.size() < 2 || text[1] != ':') return Fail(n, "raw fields are I:, F:, S: or X:");
         const std::string value = text.substr(2);
         char* end = nullptr;
         switch (text[0]) {
-            case 'I': f->type = 'I'; f->i = int32_t(std::strtoll(value.c_str(), &end, 0)); break;
+            case 'I': {
+                f->type = 'I';
+                errno = 0;
+                const long long v = std::strtoll(value.c_str(), &end, 0);
+                if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return Fail(n, "a raw integer is out of range");
+                f->i = int32_t(v);
+                break;
+            }
             case 'F': f->type = 'F'; f->f = std::strtof(value.c_str(), &end); break;
             case 'S': f->type = 'S'; f->s = value; return value.size() <= 127 || Fail(n, "a string has at most 127 characters");
             case 'X':
@@ -178,6 +187,7 @@ struct Compiler {
         if (!Frame(n[0], &e.frame)) return false;
         if (e.frame < *lastFrame) return Fail(n, "frames must not decrease along a script");
         *lastFrame = e.frame;
+        if (!n[1].IsScalar()) return Fail(n[1], "a command's keyword is one word");
         const std::string keyword = n[1].as<std::string>();
         AnsRecord r;
         if (keyword == "raw") {
@@ -333,14 +343,19 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
             *error = sources[s].first + ": no sets list";
             return false;
         }
-        for (const YAML::Node& set : sets) {
-            const int32_t slot = set["set"] ? SlotOf(set["set"].as<std::string>()) : -1;
-            if (slot < 0) {
-                *error = sources[s].first + ":" + std::to_string(set.Mark().line + 1) + ": unknown set label";
-                return false;
+        try {
+            for (const YAML::Node& set : sets) {
+                const int32_t slot = set.IsMap() && set["set"] ? SlotOf(set["set"].as<std::string>()) : -1;
+                if (slot < 0) {
+                    *error = sources[s].first + ":" + std::to_string(set.Mark().line + 1) + ": unknown set label";
+                    return false;
+                }
+                if (set["scripts"])
+                    for (const YAML::Node& script : set["scripts"]) slots[size_t(slot)].push_back({s, script});
             }
-            if (set["scripts"])
-                for (const YAML::Node& script : set["scripts"]) slots[size_t(slot)].push_back({s, script});
+        } catch (const YAML::Exception& e) {
+            *error = sources[s].first + ": " + e.what();
+            return false;
         }
     }
     int32_t used = 0;
@@ -351,16 +366,22 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
     c.error = error;
     c.out = out;
     c.buffRecords = buffRecords;
-    for (int32_t slot = 0; slot < used; ++slot) {
-        for (auto& [source, node] : slots[size_t(slot)]) {
-            c.file = sources[source].first;
-            AnsScript script;
-            if (!c.Name(node["script"], &script.name) || !c.Name(node["anim"], &script.anim)) return false;
-            script.mirrored = node["mirrored"] && node["mirrored"].as<bool>();
-            int32_t lastFrame = 0;
-            if (node["commands"] && !c.Block(node["commands"], &script.entries, &lastFrame)) return false;
-            out->sets[size_t(slot)].scripts.push_back(script);
+    // A value of the wrong shape that a step reads without its own check is refused with its file.
+    try {
+        for (int32_t slot = 0; slot < used; ++slot) {
+            for (auto& [source, node] : slots[size_t(slot)]) {
+                c.file = sources[source].first;
+                AnsScript script;
+                if (!c.Name(node["script"], &script.name) || !c.Name(node["anim"], &script.anim)) return false;
+                script.mirrored = node["mirrored"] && node["mirrored"].as<bool>();
+                int32_t lastFrame = 0;
+                if (node["commands"] && !c.Block(node["commands"], &script.entries, &lastFrame)) return false;
+                out->sets[size_t(slot)].scripts.push_back(script);
+            }
         }
+    } catch (const YAML::Exception& e) {
+        *error = c.file + ": " + e.what();
+        return false;
     }
     if (out->records.size() + c.inlineCount > COMMAND_ARRAY_SIZE) {
         *error = "more than " + std::to_string(COMMAND_ARRAY_SIZE) + " commands";

@@ -453,50 +453,65 @@ bool BuffRecordFromYaml(const YAML::Node& Entry, UGameBuffParametersBase** Out, 
     return Reader.CheckKeys(Entry, Reader.Known);
 }
 
+// One entry's checks; Seen gathers the folded names so far.
+static bool BuffCheckEntry(const BuffFileEntry& E, std::set<std::string>& Seen,
+                           const std::set<std::string>& StateSet, const std::set<std::string>* TriggerSet,
+                           std::string* error);
+
 bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vector<std::string>& States,
-                      std::string* error, const std::vector<std::string>* Triggers) {
+                      std::string* error, const std::vector<std::string>* Triggers,
+                      const std::vector<std::string>* Where) {
     std::set<std::string> Seen;
     std::set<std::string> StateSet;
     std::set<std::string> TriggerSet;
     for (const std::string& S : States) StateSet.insert(Folded(S));
     if (Triggers != nullptr)
         for (const std::string& T : *Triggers) TriggerSet.insert(Folded(T));
-    for (const BuffFileEntry& E : Entries) {
-        if (E.name.empty() || E.name.size() >= size_t(BPRM_NAMELEN)) {
-            *error = "buff name \"" + E.name + "\" is empty or longer than 63 characters";
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        if (!BuffCheckEntry(Entries[i], Seen, StateSet, Triggers != nullptr ? &TriggerSet : nullptr, error)) {
+            if (Where != nullptr && i < Where->size()) *error = (*Where)[i] + ": " + *error;
             return false;
         }
-        if (!Seen.insert(Folded(E.name)).second) {
-            *error = "buff name \"" + E.name + "\" is repeated (names are compared ignoring case)";
-            return false;
-        }
-        if (E.record == nullptr) continue;
-        for (const auto& [Field, Value] : Factors(*E.record)) {
-            if (Value == 0.0f) {
-                *error = "buff " + E.name + ": " + Field + " is a factor and must not be 0.0";
-                return false;
-            }
-        }
-        FStateNameCollector Collector;
-        BuffRecordFieldsOf(Collector, *E.record);
-        for (const std::string& S : Collector.Names_) {
-            if (!StateSet.count(Folded(S))) {
-                *error = "buff " + E.name + ": kill-on-state name \"" + S + "\" is no state of the sample machine";
-                return false;
-            }
-        }
-        if (Triggers != nullptr) {
-            for (const std::string& T : Collector.Triggers_) {
-                if (!TriggerSet.count(Folded(T))) {
-                    *error = "buff " + E.name + ": trigger name \"" + T + "\" is no trigger of the sample machine";
-                    return false;
-                }
-            }
-        }
-        if (E.record->BuffType == BT_METRONOME_GAME &&
-            !CheckMetronome(static_cast<UGameBuffMetronomeMiniGameParams&>(*E.record), E.name, error))
-            return false;
     }
+    return true;
+}
+
+static bool BuffCheckEntry(const BuffFileEntry& E, std::set<std::string>& Seen, const std::set<std::string>& StateSet,
+                           const std::set<std::string>* TriggerSet, std::string* error) {
+    if (E.name.empty() || E.name.size() >= size_t(BPRM_NAMELEN)) {
+        *error = "buff name \"" + E.name + "\" is empty or longer than 63 characters";
+        return false;
+    }
+    if (!Seen.insert(Folded(E.name)).second) {
+        *error = "buff name \"" + E.name + "\" is repeated (names are compared ignoring case)";
+        return false;
+    }
+    if (E.record == nullptr) return true;
+    for (const auto& [Field, Value] : Factors(*E.record)) {
+        if (Value == 0.0f) {
+            *error = "buff " + E.name + ": " + Field + " is a factor and must not be 0.0";
+            return false;
+        }
+    }
+    FStateNameCollector Collector;
+    BuffRecordFieldsOf(Collector, *E.record);
+    for (const std::string& S : Collector.Names_) {
+        if (!StateSet.count(Folded(S))) {
+            *error = "buff " + E.name + ": kill-on-state name \"" + S + "\" is no state of the sample machine";
+            return false;
+        }
+    }
+    if (TriggerSet != nullptr) {
+        for (const std::string& T : Collector.Triggers_) {
+            if (!TriggerSet->count(Folded(T))) {
+                *error = "buff " + E.name + ": trigger name \"" + T + "\" is no trigger of the sample machine";
+                return false;
+            }
+        }
+    }
+    if (E.record->BuffType == BT_METRONOME_GAME &&
+        !CheckMetronome(static_cast<UGameBuffMetronomeMiniGameParams&>(*E.record), E.name, error))
+        return false;
     return true;
 }
 
@@ -508,6 +523,8 @@ void BuffFreeEntries(std::vector<BuffFileEntry>& Entries) {
 bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, std::string* error) {
     std::vector<BuffFileEntry> Entries;
     bool Ok = true;
+    std::string Where = dataDir + "/animfsm/manifest.yaml";  // the source being read
+    std::vector<std::string> Wheres;                          // each entry's file and line
     try {
         AfMachine Base;
         const YAML::Node Manifest = YAML::LoadFile(dataDir + "/animfsm/manifest.yaml");
@@ -527,22 +544,34 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
             if (F.path().extension() == ".yaml") Files.push_back(F.path());
         std::sort(Files.begin(), Files.end());
         for (size_t f = 0; Ok && f < Files.size(); ++f) {
+            Where = Files[f].string();
             const YAML::Node Doc = YAML::LoadFile(Files[f].string());
+            if (!Doc.IsMap() || !Doc["records"] || !Doc["records"].IsSequence()) {
+                *error = Where + ": no list of records";
+                Ok = false;
+                break;
+            }
             for (const YAML::Node& Entry : Doc["records"]) {
                 BuffFileEntry E;
-                E.name = Entry["name"].as<std::string>("");
+                Where = Files[f].string() + ": line " + std::to_string(Entry.Mark().line + 1);
+                Wheres.push_back(Where);
+                E.name = Entry.IsMap() ? Entry["name"].as<std::string>("") : std::string();
                 Ok = BuffRecordFromYaml(Entry, &E.record, error);
                 Entries.push_back(E);
                 if (!Ok) {
-                    *error = Files[f].filename().string() + ": " + E.name + ": " + *error;
+                    *error = Where + ": " + E.name + ": " + *error;
                     break;
                 }
             }
         }
-        if (Ok) Ok = BuffCheckEntries(Entries, States, error, &Triggers);
+        if (Ok && Entries.empty()) {
+            *error = dataDir + "/buffs: no buff records";
+            Ok = false;
+        }
+        if (Ok) Ok = BuffCheckEntries(Entries, States, error, &Triggers, &Wheres);
         if (Ok) *bytes = BuffFileBytes(Entries);
     } catch (const YAML::Exception& e) {
-        *error = std::string("buff parameters: ") + e.what();
+        *error = Where + ": " + e.what();
         Ok = false;
     }
     BuffFreeEntries(Entries);

@@ -39,8 +39,10 @@ bool BuffRecordFromYaml(const YAML::Node& Entry, UGameBuffParametersBase** Out, 
 // records nor in the impact's fWalkSpeed; every kill-on-state name a state of `States`; every
 // mini-game trigger name one of `Triggers` (when given); metronome games with at least one stage, a
 // completed trigger, and stages with zones, positive times, cycles, reward and speed and a trigger.
+// `Where`, when given, holds each entry's source file and line, which a refusal begins with.
 bool BuffCheckEntries(const std::vector<BuffFileEntry>& Entries, const std::vector<std::string>& States,
-                      std::string* error, const std::vector<std::string>* Triggers = nullptr);
+                      std::string* error, const std::vector<std::string>* Triggers = nullptr,
+                      const std::vector<std::string>* Where = nullptr);
 
 // Reads every "<dataDir>/buffs/*.yaml" (in name order; each a list under "records"), checks the
 // records against the sample machine's states (data/animfsm) and lays out the file.

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <yaml-cpp/yaml.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -306,6 +307,10 @@ bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, U
                 std::memcpy(Base + Field.Offset, &Value, 4);
             } else {
                 const float Value = N.as<float>();
+                if (!std::isfinite(Value)) {
+                    *error = std::string("damage setter field ") + Field.Name + ": not a finite number";
+                    return false;
+                }
                 std::memcpy(Base + Field.Offset, &Value, 4);
             }
         }
@@ -325,69 +330,92 @@ static bool AimTemplateBoneKnown(const std::string& Name) {
 
 bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::vector<uint8_t>>* files,
                          std::string* error) {
+    const std::string CharactersPath = dataDir + "/tuning/characters.yaml";
+    const std::string SettersPath = dataDir + "/tuning/damagesetters.yaml";
+    const std::string AimsPath = dataDir + "/tuning/aimtemplates.yaml";
     YAML::Node Characters, Setters, Aims;
-    if (!ReadYaml(dataDir + "/tuning/characters.yaml", &Characters, error) ||
-        !ReadYaml(dataDir + "/tuning/damagesetters.yaml", &Setters, error) ||
-        !ReadYaml(dataDir + "/tuning/aimtemplates.yaml", &Aims, error))
+    if (!ReadYaml(CharactersPath, &Characters, error) || !ReadYaml(SettersPath, &Setters, error) ||
+        !ReadYaml(AimsPath, &Aims, error))
         return false;
+    // Every refusal names the file and the line of the entry being read.
+    auto At = [](const std::string& Path, const YAML::Node& N) {
+        return N.Mark().is_null() ? Path : Path + ": line " + std::to_string(N.Mark().line + 1);
+    };
+    std::string Where = CharactersPath;
+    auto Refuse = [&](const std::string& Text) {
+        *error = Where + ": " + Text;
+        return false;
+    };
+    // A source that lists nothing would give a disc without the files the game reads.
+    struct Section {
+        const YAML::Node& Root;
+        const std::string& Path;
+        const char* Key;
+        bool Map;
+    };
+    for (const Section& S : {Section{Characters, CharactersPath, "characters", true},
+                             Section{Setters, SettersPath, "styles", true}, Section{Aims, AimsPath, "templates", false}}) {
+        Where = S.Path;
+        const YAML::Node List = S.Root.IsMap() ? S.Root[S.Key] : YAML::Node();
+        if (!List || (S.Map ? !List.IsMap() : !List.IsSequence()) || List.size() == 0)
+            return Refuse(std::string("no ") + S.Key + (S.Map ? " (a mapping)" : " (a list)"));
+    }
     try {
         for (const auto& Pair : Characters["characters"]) {
+            Where = At(CharactersPath, Pair.first);
             const std::string Short = Pair.first.as<std::string>();
-            if (Short.size() != 2) {
-                *error = "character short name " + Short + " is not two characters";
-                return false;
-            }
+            if (Short.size() != 2) return Refuse("character short name " + Short + " is not two characters");
             UGameCharacterData Data;
-            if (!CharacterDataFromYaml(Pair.second, Characters["defaults"], Data, error)) {
-                *error = Short + ": " + *error;
-                return false;
+            const bool Read = CharacterDataFromYaml(Pair.second, Characters["defaults"], Data, error);
+            if (Read) {
+                char Name[96];
+                CharacterDataFileName(Name, sizeof(Name), Short.c_str());
+                (*files)[Name] = CharacterDataBytes(Data);
             }
-            char Name[96];
-            CharacterDataFileName(Name, sizeof(Name), Short.c_str());
-            (*files)[Name] = CharacterDataBytes(Data);
             delete Data.aHealthTable;
             delete Data.aStunTable;
             DeleteMomentumData(Data.MomentumData);
+            if (!Read) return Refuse(Short + ": " + *error);
         }
         for (const auto& Pair : Setters["styles"]) {
+            Where = At(SettersPath, Pair.first);
             const uint32_t Style = Pair.first.as<uint32_t>();
-            if (Style != 0 && DamageSetterStyleTag(Style)[0] == 0) {
-                *error = "damage setter style " + std::to_string(Style) + " has no file";
-                return false;
-            }
+            if (Style != 0 && DamageSetterStyleTag(Style)[0] == 0)
+                return Refuse("damage setter style " + std::to_string(Style) + " has no file");
             UZQ_DamageSetter Setter;
-            if (!DamageSetterFromYaml(Pair.second, Setters["defaults"], Setter, error)) return false;
+            if (!DamageSetterFromYaml(Pair.second, Setters["defaults"], Setter, error)) return Refuse(*error);
             char Name[64];
             DamageSetterFileName(Name, sizeof(Name), Style);
             (*files)[Name] = DamageSetterBytes(Setter);
         }
         std::vector<FAimTemplateRecord> Records;
         for (const YAML::Node& N : Aims["templates"]) {
+            Where = At(AimsPath, N);
+            if (!N.IsMap()) return Refuse("an aim template is a mapping");
+            for (const char* Key : {"name", "bone", "endEffector", "planeOfMotion", "minAngle", "maxAngle"})
+                if (!Has(N[Key])) return Refuse(std::string("aim template without ") + Key);
             FAimTemplateRecord R = {};
             const std::string Texts[4] = {N["name"].as<std::string>(), N["bone"].as<std::string>(),
                                           N["endEffector"].as<std::string>(), N["planeOfMotion"].as<std::string>()};
             if (Texts[0].size() >= AIM_TEMPLATE_NAME_BYTES || Texts[1].size() >= AIM_TEMPLATE_BONE_BYTES ||
-                Texts[2].size() >= AIM_TEMPLATE_BONE_BYTES || Texts[3].size() >= AIM_TEMPLATE_BONE_BYTES) {
-                *error = "aim template " + Texts[0] + ": a name is too long";
-                return false;
-            }
+                Texts[2].size() >= AIM_TEMPLATE_BONE_BYTES || Texts[3].size() >= AIM_TEMPLATE_BONE_BYTES)
+                return Refuse("aim template " + Texts[0] + ": a name is too long");
             for (int i = 1; i < 4; ++i)
-                if (!AimTemplateBoneKnown(Texts[i])) {
-                    *error = "aim template " + Texts[0] + ": " + Texts[i] + " is not a bone of the game's bone table";
-                    return false;
-                }
+                if (!AimTemplateBoneKnown(Texts[i]))
+                    return Refuse("aim template " + Texts[0] + ": " + Texts[i] + " is not a bone of the game's bone table");
             std::strcpy(R.Name, Texts[0].c_str());
             std::strcpy(R.BoneName, Texts[1].c_str());
             std::strcpy(R.EndEffectorBoneName, Texts[2].c_str());
             std::strcpy(R.PlaneOfMotionBoneName, Texts[3].c_str());
             R.MinAngle = N["minAngle"].as<float>();
             R.MaxAngle = N["maxAngle"].as<float>();
+            if (!std::isfinite(R.MinAngle) || !std::isfinite(R.MaxAngle))
+                return Refuse("aim template " + Texts[0] + ": an angle is not a finite number");
             Records.push_back(R);
         }
         (*files)["ANS/AIM_TPL.BIN"] = AimTemplateBytes(Records);
     } catch (const YAML::Exception& e) {
-        *error = std::string("tuning data: ") + e.what();
-        return false;
+        return Refuse(e.what());
     }
     return true;
 }

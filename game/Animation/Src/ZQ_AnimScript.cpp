@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
@@ -371,6 +372,8 @@ void AnimScriptStartup() {
     AnimScriptFileReadBytesAsync(fid, buffer, size);
     QOR_ASSERT_MSG(FileGetRemaining(fid) == 0, "0", "ZQ_AnimScript", __LINE__, "Unable to read ANS.BIN!");
     DEBUG_PRINT("Parsing AnimScript file ANS.BIN\n");
+    // A stop of the parse or of the block check is damage in this file, and names it.
+    const QorDataFileScope reading("ANS/ANS_BE.BIN");
     // The extra terminating byte is not part of the file.
     UZQ_AnimScriptsCount = int32_t(ReadBinScriptFile(buffer, long(size)));
     QorMallocFree(buffer);

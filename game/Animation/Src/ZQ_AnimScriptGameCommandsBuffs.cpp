@@ -13,6 +13,7 @@
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GamePawn/GamePawnCombat.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ void ScaleByAttribute(FGameAttackInfo& info, const UGameAttributeTable* table, i
     const int32_t index = level / 5;
     if (index >= table->Table.Num()) return;
     const int32_t m = MathTableIndex(table->Table(index));
-    info.DamageHead *= m;
-    info.DamageBody *= m;
-    info.DamageArms *= m;
-    info.DamageLegs *= m;
+    info.DamageHead = SaturatedMul(info.DamageHead, m);
+    info.DamageBody = SaturatedMul(info.DamageBody, m);
+    info.DamageArms = SaturatedMul(info.DamageArms, m);
+    info.DamageLegs = SaturatedMul(info.DamageLegs, m);
 }
 
 bool HasEntries(const UGameAttributeTable* table) { return table && table->Table.Num() > 0; }

@@ -154,7 +154,7 @@ void ZQ_AnimScriptCmd_EnableHitVolume::Run(UZQ_AnimNodeScriptPlayer* player) {
         if (Pawn->DamageSetter != nullptr) {
             const FDamageSetterColumns Columns = DamageSetterColumns(Pawn->DamageSetter, S->CombatType);
             R.DamageBody = Columns.Damage;
-            R.MomentumAmountAttacker = R.MomentumAmountVictim = R.DamageBody * Columns.Impact;
+            R.MomentumAmountAttacker = R.MomentumAmountVictim = SaturatedMul(R.DamageBody, Columns.Impact);
             R.StunDamage = Columns.Stun;
         } else {
             R.DamageBody = 15;

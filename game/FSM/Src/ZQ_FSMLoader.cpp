@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/QorMalloc.h"
@@ -100,6 +101,7 @@ void ReadMoveLists() {
     const int32_t file = FileOpen("AIFSM/AIMOVES.BIN", "rb");
     if (file <= 0) return;
     s_LoadName = "AIFSM/AIMOVES.BIN";
+    const QorDataFileScope Reading(s_LoadName);
     gMoveLists = new TMap<long, UGameAIMovesList*, 8>;
     const int32_t NumLists = ReadS32(file);
     CheckCount(file, NumLists, ZQ_MOVE_LIST_NAME_BYTES + 4);
@@ -251,6 +253,8 @@ UZQ_AIFSM* CreateZQ_FSM(const char* fileName) {
     const int32_t file = FileOpen(fileName, "rb");
     if (file <= 0) return nullptr;
     s_LoadName = fileName;
+    // Every stop of the walk below is damage in this file (an invalid type, a count, a name), and names it.
+    const QorDataFileScope Reading(fileName);
     UZQ_AIFSM* Asset = new UZQ_AIFSM;
     const int32_t numMachines = ReadS32(file);
     Asset->EntityVarsStorageSize = ReadS32(file);

@@ -330,11 +330,16 @@ TEST_F(WadTest, DamagedArchivesFailCleanly) {
         EXPECT_EQ(DataFindEntry("RAW", "BIN"), nullptr) << cut;
     }
     ExpectNoOpenFiles();
+    // Each is damage in the named archive, never a want of memory.
     struct {
         const char* rule;
         uint32_t size;
-    } sizes[] = {{"a size beyond the file", 5000}, {"a size that wraps with the slack", 0xFFFFFFF0u},
-                 {"a size no heap holds", 0x7FFFFFFFu}};
+        const char* line;
+    } sizes[] = {{"a size beyond the file", 5000, "WAD: [TIM] BAD - Chunk runs past the end of the file in S.WAD ("},
+                 {"a size that wraps with the slack", 0xFFFFFFF0u,
+                  "WAD: [TIM] BAD - Damaged chunk in S.WAD (a size of 4294967280 bytes, beyond any chunk)!\n"},
+                 {"a size no heap holds", 0x7FFFFFFFu,
+                  "WAD: [TIM] BAD - Damaged chunk in S.WAD (a size of 2147483647 bytes, beyond any chunk)!\n"}};
     for (const auto& c : sizes) {
         WadChunkSpec desc;
         desc.name = "BAD";
@@ -344,7 +349,8 @@ TEST_F(WadTest, DamagedArchivesFailCleanly) {
         WriteDiscFile("S.WAD", WadBuilder().Add("OK", "TIM", PatternBytes(8, 5)).AddChunk(desc).End().Bytes());
         ReportCapture report;
         EXPECT_EQ(WadLoad("S", 0), nullptr) << c.rule;
-        EXPECT_NE(report.Text().find("WAD: [TIM] BAD - "), std::string::npos) << c.rule;
+        EXPECT_NE(report.Text().find(c.line), std::string::npos) << c.rule << "\n" << report.Text();
+        EXPECT_EQ(report.Text().find("Out of RAM"), std::string::npos) << c.rule;
         EXPECT_EQ(DataFindEntry("OK", "TIM"), nullptr) << c.rule;
     }
     ExpectNoOpenFiles();

@@ -137,12 +137,17 @@ TEST_F(NVRamTest, AShorterSaveLoadsBackExactly) {
 
 TEST_F(NVRamTest, AFirstSaveThatFailsLeavesNoFileAndALaterLoadReportsNone) {
     std::vector<uint8_t> data = Pattern(7360, 1), back(7360);
-    for (NANDHostCall call : {NAND_CALL_WRITE, NAND_CALL_SAFE_CLOSE}) {
+    for (NANDHostCall call : {NAND_CALL_SAFE_OPEN, NAND_CALL_WRITE, NAND_CALL_SAFE_CLOSE}) {
         NANDHostFailNext(call, call == NAND_CALL_WRITE ? 100 : NAND_RESULT_FATAL_ERROR);  // a short write
         EXPECT_EQ(NVRamSaveFile("first.bin", data.data(), 7360), 0) << call;
         EXPECT_EQ(NVRamLoadFile("first.bin", back.data(), 7360), 0) << call;
         EXPECT_EQ(NVRamGetLastError(), NAND_RESULT_NOEXISTS) << call;
-        EXPECT_EQ(NVRamFileExist("first.bin", nullptr), 0) << call;
+        uint32_t length = 99;
+        EXPECT_EQ(NVRamFileExist("first.bin", &length), 0) << call;
+        // Nothing of that name, not even the mark of a file being made.
+        for (const auto& entry : std::filesystem::directory_iterator(NANDHostGetRoot()))
+            EXPECT_EQ(entry.path().filename().string().find("first.bin"), std::string::npos)
+                << call << " " << entry.path();
     }
 }
 

@@ -336,15 +336,27 @@ TEST_F(MallocHeapTest, FailedAlignedRequestReportsTheSize) {
     EXPECT_EQ(report.Text(), Format("********  addr == NULL,  size requested = %d\n", int(BLOCK)));
 }
 
-TEST_F(MallocHeapTest, LargestAvailRecountsWithoutHeaders) {
+TEST_F(MallocHeapTest, LargestAvailRecountsTheUsedTotalWithHeadersAsAllocationsCountIt) {
     void* a = Alloc(1000);
-    Alloc(100);
+    void* b = Alloc(100);
     heap.Free(a);
     ReportCapture report;
     EXPECT_EQ(heap.LargestAvail(), heap.mTop->DataSize());
-    // The used total counts headers; the recount does not, and says so.
-    EXPECT_EQ(report.Text(), Format("Used memory size updated from %d to %d\n", 112 + 32, 112));
-    EXPECT_EQ(heap.mUsedMem, 112u);
+    EXPECT_EQ(report.Text(), "");
+    EXPECT_EQ(heap.mUsedMem, 112u + 32u);
+    // Frees, resizes and aligned blocks after a recount bring the total back to 0, never below.
+    void* c = heap.AlignedMalloc(200, 256, "Aligned", "MallocHeapTest", 1);
+    void* d = Alloc(500);
+    d = heap.ReAlloc(d, 40, "Test", "MallocHeapTest", 2);
+    EXPECT_EQ(heap.LargestAvail(), heap.LargestAvail());
+    c = heap.ReAlloc(c, 900, "Test", "MallocHeapTest", 3);
+    heap.Free(b);
+    heap.Free(c);
+    heap.Free(d);
+    EXPECT_EQ(heap.mUsedMem, 0u);
+    EXPECT_EQ(heap.mUsedChunks, 0);
+    heap.LargestAvail();
+    EXPECT_EQ(report.Text(), "");
 }
 
 TEST_F(MallocHeapTest, TraceSwitchPrintsEveryAllocationAndFree) {

@@ -172,6 +172,18 @@ TEST_F(AnimFSMTest, DamagedFilesStopTheLoadNamingTheProblem) {
     EXPECT_DEATH(CreateAnimFSM(0, 0), Damage("more states and transitions than the file holds"));
 }
 
+// A flipped inherited name in the string file names no state: reported, and the state inherits nothing.
+TEST_F(AnimFSMTest, AnInheritedNameThatNoStateCarriesIsReported) {
+    ReportCapture report;
+    Load("machine: {StartingState: A}\nstates: [{name: A, inherits: Ghost}, {name: B, inherits: A}]\n");
+    EXPECT_NE(report.Text().find("ANIMFSM/FSM_AN.BIN / ANIMFSM/FSM_STR.BIN: state A inherits the unknown state Ghost\n"),
+              std::string::npos)
+        << report.Text();
+    EXPECT_EQ(report.Text().find("state B inherits"), std::string::npos);
+    EXPECT_EQ(m_Machine->States[0].inheritedState, nullptr);
+    EXPECT_EQ(m_Machine->States[1].inheritedState, &m_Machine->States[0]);
+}
+
 TEST_F(AnimFSMTest, AMissingBaseFileStops) {
     EXPECT_DEATH(CreateAnimFSM(0, 0), BareAssert("file > 0", "AnimFSM", "AnimFSM - File did not open."));
 }

@@ -230,7 +230,8 @@ TEST_P(Truncation, StopsTheLoad) {
     std::vector<uint8_t> bytes = AnsWriteFile(file);
     bytes.resize(size_t(GetParam()));
     WriteBytes(bytes);
-    EXPECT_DEATH(AnimScriptStartup(), Loader("0", "ANS binary file reading - Truncated file"));
+    EXPECT_DEATH(AnimScriptStartup(),
+                 "Damaged data file: ANS/ANS_BE.BIN\n" + Loader("0", "ANS binary file reading - Truncated file"));
 }
 INSTANTIATE_TEST_SUITE_P(Cuts, Truncation, testing::Range(2, 84, 4));
 

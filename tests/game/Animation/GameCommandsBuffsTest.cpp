@@ -7,6 +7,7 @@
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
@@ -265,6 +266,31 @@ TEST_F(DamageCommands, OverridesAndTheAttackersTableGiveDamageStunAndMomentum) {
         EXPECT_EQ(m_Pawn.CurrentStunDamage, c.stunTotal);
         EXPECT_EQ(m_Other.Momentum, float(c.attackerMomentum));
         EXPECT_EQ(m_Pawn.Momentum, 50.0f - float(c.victimMomentum));
+    }
+}
+
+TEST_F(DamageCommands, TheHitVolumesMomentumIsTheSaturatedProductOfDamageAndImpact) {
+    m_Pawn.AnimFSM = &machine;
+    m_Pawn.DamageSetter = &attackerSetter;
+    const struct {
+        int32_t damage, impact, momentum;
+    } cases[] = {
+        {12, 3, 36},
+        {0x7FFFFFFF, 2, 0x7FFFFFFF},
+        {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+        {0x7FFFFFFF, -2, INT32_MIN},
+        {INT32_MIN, INT32_MIN, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        attackerSetter.Strike = c.damage;
+        attackerSetter.Strike_Impact = c.impact;
+        BeWriter w = Image();
+        Str(w, "RightHand");
+        w.F32(1.0f).F32(1.0f);
+        MakeCmd<ZQ_AnimScriptCmd_EnableHitVolume>(Str(w, "None").Bytes())->Run(&player);
+        EXPECT_EQ(m_Pawn.RigidBodyAttackInfos.DamageBody, c.damage) << c.damage << " " << c.impact;
+        EXPECT_EQ(m_Pawn.RigidBodyAttackInfos.MomentumAmountAttacker, c.momentum) << c.damage << " " << c.impact;
+        EXPECT_EQ(m_Pawn.RigidBodyAttackInfos.MomentumAmountVictim, c.momentum);
     }
 }
 

@@ -264,6 +264,42 @@ TEST_F(BuffFileTest, EveryRecordClassRoundTripsThroughTheLoader) {
     EXPECT_EQ(static_cast<UGameBuffSendTriggerParams*>(Find("TYPE22"))->TriggerToSend.Num(), 0);
 }
 
+// The bounds walk measures each record as the reader consumes it, and refuses one byte less or an
+// unknown type without stopping the program.
+TEST_F(BuffFileTest, TheBoundsWalkMeasuresEveryRecordClassAsTheReaderReadsIt) {
+    for (int32_t Type = 0; Type <= BT_MAX; ++Type) {
+        UGameBuffParametersBase* Record = BuffRecordClassOf(Type, static_cast<UGameBuffParametersBase*>(nullptr),
+                                                            [](auto* Tag) -> UGameBuffParametersBase* {
+                                                                return new std::remove_pointer_t<decltype(Tag)>();
+                                                            });
+        std::vector<uint8_t> Bytes = {0, 0, 0, 0};
+        if (Record != nullptr) {
+            m_Records.List.push_back(Record);
+            Record->BuffType = Type;
+            FRecordFiller Fill{Type * 100};
+            BuffRecordFieldsOf(Fill, *Record);
+            Bytes = BuffRecordBytes(*Record);
+        }
+        BeWrite32(&Bytes[0], uint32_t(Type));
+        Bytes.push_back(0xEE);  // a byte of whatever follows
+        Write("EMBED.BIN", Bytes);
+        const int32_t File = FileOpen("EMBED.BIN", "rb");
+        ASSERT_GT(File, 0);
+        const uint32_t Size = uint32_t(Bytes.size());
+        const int32_t Known = Type == BT_INVALID || Record != nullptr ? int32_t(Size - 1) : -1;
+        EXPECT_EQ(BuffParamsRecordBytes(File, Size), Known) << Type;
+        EXPECT_EQ(FileGetRemaining(File), Size) << Type;  // the position stays
+        if (Known > 0) {
+            EXPECT_EQ(BuffParamsRecordBytes(File, Size - 2), -1) << Type;
+            UGameBuffParametersBase* Out = nullptr;
+            ReportCapture Quiet;
+            EXPECT_EQ(ReadBuffParams(File, Out), Known) << Type;
+            m_Records.List.push_back(Out);
+        }
+        FileClose(File);
+    }
+}
+
 TEST_F(BuffFileTest, AnEmbeddedRecordWithTypeZeroTakesFourBytesAndLeavesThePointer) {
     auto* Record = m_Records.Make<UGameBuffModifyAttributesParams>(BT_MOD_ATTR);
     std::vector<uint8_t> Bytes = {0, 0, 0, 0};
@@ -282,7 +318,7 @@ TEST_F(BuffFileTest, AnEmbeddedRecordWithTypeZeroTakesFourBytesAndLeavesThePoint
     FileClose(File);
 }
 
-// The damaged files: each stops the program with the loader's message.
+// The damaged files: each stops the program with a line naming the file and the loader's message.
 TEST_F(BuffFileTest, DamagedFilesStopWithTheLoadersMessage) {
     auto* Record = m_Records.Make<UGameBuffOutgoingDamageParams>(BT_OUTGOING_DAMAGE);
     AddNames(Record->KillOn_StateNames, 2, "S");
@@ -309,7 +345,9 @@ TEST_F(BuffFileTest, DamagedFilesStopWithTheLoadersMessage) {
     };
     for (const Case& C : Cases) {
         WriteFile(C.Bytes);
-        EXPECT_DEATH(LoadBuffParamInstances(), C.Expected) << C.What;
+        // The stop names the file first.
+        EXPECT_DEATH(LoadBuffParamInstances(), std::string("Damaged data file: BUFFS/BPRMS_BE.BIN\n(.|\n)*") + C.Expected)
+            << C.What;
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/os/ByteOrder.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
@@ -280,6 +283,24 @@ TEST_F(FSMLoaderTest, ATruncatedFileIsFatalWhereverItIsCut) {
                      Loader("FALSE", "CreateZQ_FSM: AIFSM/MWFSM.BIN is truncated\n"))
             << "cut at " << cut;
     }
+}
+
+// A stop on a damaged record of the whole file names the file before the record's message.
+TEST_F(FSMLoaderTest, AnInvalidRecordOfTheFileStopsNamingTheFile) {
+    AiAsset asset = OneStateAsset();
+    AiTransition t;
+    t.name = "Stay";
+    t.logic = AiMakeNode(ZQT_TransitionLogic, "Identity");
+    asset.machines[0].post.push_back(t);
+    std::vector<uint8_t> bytes = AiWriteAsset(asset);
+    // The transition's logic code follows its name, priority, two flags and target.
+    const std::string name = "Stay";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    BeWrite32(&*at + ZQ_TRANSITION_NAME_BYTES + 4 + 1 + 1 + 4, 31);  // no transition logic has this code
+    Write("AIFSM/MWFSM.BIN", bytes);
+    EXPECT_DEATH(Create("AIFSM/MWFSM.BIN"),
+                 "Damaged data file: AIFSM/MWFSM.BIN\n" + Loader("FALSE", "Invalid transition-logic type."));
 }
 
 TEST(FSMLayout, RowSizesFollowTheirFields) {

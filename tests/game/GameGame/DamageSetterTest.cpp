@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -86,6 +87,54 @@ TEST_F(DamageSetterTest, AShortFileFillsOnlyWhatItHolds) {
     EXPECT_EQ(S.Strike, 7);
     EXPECT_EQ(S.StrongStrike, 8);
     EXPECT_EQ(S.Grab, 55);
+}
+
+// A whole file of 340 bytes with the first multiplier replaced.
+std::vector<uint8_t> SetterFile(uint32_t FirstMultiplierBits) {
+    BeWriter File;
+    for (uint32_t At = 0; At < 204; At += 4) File.S32(12);
+    File.U32(FirstMultiplierBits);
+    for (uint32_t At = 208; At < 324; At += 4) File.F32(1.0f);
+    for (uint32_t At = 324; At < 340; ++At) File.U8(3);
+    return File.Bytes();
+}
+
+TEST_F(DamageSetterTest, ADamagedFileIsReportedByName) {
+    struct Case {
+        const char* Rule;
+        std::vector<uint8_t> Bytes;
+        const char* Line;  // empty: nothing to report
+        float FirstMultiplier;
+    };
+    std::vector<uint8_t> Padded = SetterFile(0x3F800000u);
+    Padded.resize(352, 0);  // as a disc pads it
+    std::vector<uint8_t> Long = Padded;
+    Long.push_back(0);
+    const Case Cases[] = {
+        {"whole", SetterFile(0x40000000u), "", 2.0f},
+        {"truncated to half", std::vector<uint8_t>(170, 0x7F),
+         "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (170 bytes, 340 expected)\n", -1.0f},
+        {"padded to 32 bytes", Padded, "", 1.0f},
+        {"a byte longer than its padding", Long,
+         "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (353 bytes, 340 expected)\n", 1.0f},
+        {"a multiplier that is not a number", SetterFile(0x7FC00000u),
+         "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (Strike_Momentum_Multiplier_Attack is not a finite "
+         "number)\n",
+         -1.0f},
+        {"an infinite multiplier", SetterFile(0x7F800000u),
+         "DamageSetter: DAMSETS/DAMGRABE.BIN is damaged (Strike_Momentum_Multiplier_Attack is not a finite "
+         "number)\n",
+         -1.0f},
+    };
+    for (const Case& c : Cases) {
+        Write("DAMSETS/DAMGRABE.BIN", c.Bytes);
+        ReportCapture Report;
+        UZQ_DamageSetter S;
+        S.Strike_Momentum_Multiplier_Attack = -1.0f;
+        S.LoadData(0x40);
+        EXPECT_EQ(Report.Text(), c.Line) << c.Rule;
+        EXPECT_EQ(S.Strike_Momentum_Multiplier_Attack, c.FirstMultiplier) << c.Rule;
+    }
 }
 
 TEST(ReactionHold, ReportsTheHeldStateUntilTheTimerRunsOut) {

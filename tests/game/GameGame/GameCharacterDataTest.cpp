@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "game/BuffManager/GameBuffs.h"
+#include "game/BuffManager/Parameters.h"
 #include "game/GamePawn/GamePawn.h"
+#include "platform/os/ByteOrder.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/lib/TuningData.h"
@@ -173,6 +176,79 @@ TEST_F(CharacterDataTest, ATruncatedFileLeavesTheUnreadFieldsZero) {
     EXPECT_EQ(D->aHealthTable, nullptr);
     EXPECT_EQ(D->nStun, 0);
     EXPECT_EQ(D->AudioGruntAsset, 0);
+}
+
+// A record whose first momentum range holds a damage buff and a list of one metronome record: the
+// buff records embedded in a character file. Damaged, each ends the walk with one line naming the
+// character file, never a stop of the buff reader.
+TEST_F(CharacterDataTest, DamagedEmbeddedBuffRecordsAreReportedAsTheCharacterFile) {
+    const std::vector<uint8_t> Plain = Bytes({});
+    const size_t FirstRecord = Plain.size() + 48;  // the flag, eleven floats, the range's minimum
+    std::vector<uint8_t> Whole;
+    {
+        UGameCharacterData D;
+        const size_t Head = CharacterDataBytes(D).size() - 4;  // this record's bytes before the flag
+        D.MomentumData = new UGameMomentumData;
+        for (UGameMomentumRange*& Range : D.MomentumData->MomentumRanges) Range = new UGameMomentumRange;
+        auto* Damage = new UGameBuffMomentumDamageParams();
+        Damage->BuffType = BT_MOMENTUM_DAMAGE;
+        Damage->Lifetime = 77;
+        D.MomentumData->MomentumRanges[0]->DamageBuff = Damage;
+        auto* Metronome = new UGameBuffMetronomeMiniGameParams();
+        Metronome->BuffType = BT_METRONOME_GAME;
+        new (Metronome->Stage) UGameBuffMetronomeMiniGameStageParams*(new UGameBuffMetronomeMiniGameStageParams());
+        new (D.MomentumData->MomentumRanges[0]->BuffList) UGameBuffParametersBase*(Metronome);
+        Whole = CharacterDataBytes(D);
+        DeleteMomentumData(D.MomentumData);
+        // Everything before the momentum flag is the plain record's.
+        Whole.erase(Whole.begin(), Whole.begin() + ptrdiff_t(Head));
+        Whole.insert(Whole.begin(), Plain.begin(), Plain.end() - 4);
+    }
+    struct Case {
+        const char* Rule;
+        std::vector<uint8_t> File;
+        const char* Line;
+    };
+    auto Patched = [&](size_t At, uint32_t Value) {
+        std::vector<uint8_t> F = Whole;
+        BeWrite32(&F[At], Value);
+        return F;
+    };
+    auto Cut = [&](size_t Size) { return std::vector<uint8_t>(Whole.begin(), Whole.begin() + ptrdiff_t(Size)); };
+    const Case Cases[] = {
+        {"whole", Whole, ""},
+        {"cut inside the damage buff", Cut(FirstRecord + 10),
+         "LoadCharacterDataFile: damaged buff record in TMPLATES/DATATTBE.BIN\n"},
+        // After the list: two empty lists, then four ranges of a minimum, three empty records and three
+        // empty lists (120 bytes).
+        {"cut a byte before the metronome record's end", Cut(Whole.size() - 121),
+         "LoadCharacterDataFile: damaged buff record in TMPLATES/DATATTBE.BIN\n"},
+        {"a type code out of range", Patched(FirstRecord, 0x7FFFFFFFu),
+         "LoadCharacterDataFile: damaged buff record in TMPLATES/DATATTBE.BIN\n"},
+        {"a type code with no record class", Patched(FirstRecord, 31),
+         "LoadCharacterDataFile: damaged buff record in TMPLATES/DATATTBE.BIN\n"},
+        {"cut inside the range's minimum", Cut(FirstRecord - 2),
+         "LoadCharacterDataFile: truncated field in TMPLATES/DATATTBE.BIN\n"},
+    };
+    for (const Case& c : Cases) {
+        ReportCapture Report;
+        UGameCharacterData* D = Load(c.File);
+        // The buff reader's own warning for each empty record (type code 0) is not about damage.
+        std::string Text = Report.Text();
+        const std::string Skipped = "Buff import warning - buff type skipped";
+        for (size_t At; (At = Text.find(Skipped)) != std::string::npos;) Text.erase(At, Skipped.size());
+        EXPECT_EQ(Text, c.Line) << c.Rule;
+        EXPECT_EQ(D->AudioGruntAsset, 5) << c.Rule;
+        ASSERT_NE(D->MomentumData, nullptr) << c.Rule;
+        if (c.Line[0] == 0) {
+            const UGameMomentumRange* Range = D->MomentumData->MomentumRanges[0];
+            ASSERT_NE(Range->DamageBuff, nullptr);
+            EXPECT_EQ(Range->DamageBuff->Lifetime, 77);
+            EXPECT_EQ(Range->BuffList.Num(), 1);
+        }
+        DeleteMomentumData(D->MomentumData);
+        D->MomentumData = nullptr;
+    }
 }
 
 TEST_F(CharacterDataTest, ANameFillingItsFieldEndsAtTheField) {

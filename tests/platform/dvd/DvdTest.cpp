@@ -81,11 +81,13 @@ TEST_F(DvdTest, TransfersOutsideThePaddedFileAreRefused) {
     DVDFileInfo f;
     ASSERT_TRUE(DVDOpen("/Data/Sub/File.bin", &f));  // 40 bytes, padded to 64 on a disc
     char buffer[128];
+    // The count is the process's: only this test's reads are counted against it.
+    const uint32_t before = DVDHostReadCount();
     EXPECT_TRUE(DVDReadAsyncPrio(&f, buffer, 64, 0, nullptr, 2));
     EXPECT_FALSE(DVDReadAsyncPrio(&f, buffer, 96, 0, nullptr, 2));
     EXPECT_FALSE(DVDReadAsyncPrio(&f, buffer, 8, -8, nullptr, 2));
     EXPECT_FALSE(DVDReadAsyncPrio(&f, buffer, -1, 0, nullptr, 2));
-    EXPECT_EQ(DVDHostReadCount(), 1u);
+    EXPECT_EQ(DVDHostReadCount() - before, 1u);
 }
 
 TEST_F(DvdTest, InjectedFailuresAndDriveStates) {

@@ -1,0 +1,102 @@
+// libFuzzer target: the animation state machine ("ANIMFSM/FSM_AN.BIN" with its string file
+// "ANIMFSM/FSM_STR.BIN") and the brawler's overlay pair ("ANIMFSM/BRAWAN.BIN", "BRAWSTR.BIN") fed to
+// CreateAnimFSM for the brawler style. One input carries the four files (see FuzzSplit); every other
+// overlay pair is the machine compiler's sample. Given an empty corpus folder, it first fills it with
+// the pairs the machine compiler writes.
+//
+// A damaged machine file is meant to end in one of the loader's stops, which name the file being read
+// ("Damaged data file: ANIMFSM/..."): this target catches that panic ("PANIC in ...") in
+// the report hook and jumps back to the fuzz loop, a normal end for the input. Any other panic prints
+// its text and aborts, so the input is kept. What a stopped load built is dropped with it (leak
+// detection is off for this target), and the files it held open are closed.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/NGC/NGC_DataFile.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/QorMalloc.h"
+#include "engine/Record.h"
+#include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "platform/os/os.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tools/lib/AnimFsmYaml.h"
+
+namespace {
+
+std::jmp_buf g_Panicked;
+bool g_InLoad = false;
+std::string g_Reported;  // what the current input's load reported
+
+void Report(const char* text, void*) {
+    if (std::getenv("FUZZ_VERBOSE")) std::fputs(text, stderr);
+    if (!g_InLoad) return;
+    if (std::strncmp(text, "PANIC in", 8) != 0) {
+        if (g_Reported.size() < 4096) g_Reported += text;
+        return;
+    }
+    // The documented stop names the machine's files; any other stop is a finding.
+    if (QorDataFileScope::Current() != nullptr) {
+        QorDataFileScope::Reset();  // the jump leaves the loader's scope without its end
+        std::longjmp(g_Panicked, 1);
+    }
+    std::fputs(g_Reported.c_str(), stderr);
+    std::fputs(text, stderr);
+    std::abort();
+}
+
+const char* const kFiles[4] = {"ANIMFSM/FSM_AN.BIN", "ANIMFSM/FSM_STR.BIN", "ANIMFSM/BRAWAN.BIN",
+                               "ANIMFSM/BRAWSTR.BIN"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzEngineStart();
+    FName::bExternalMemory = 0;
+    std::vector<AfDiscFile> files;
+    std::string error;
+    if (!AfCompileFolder(TORVANE_SOURCE_ROOT "/data/animfsm", &files, &error)) std::abort();
+    std::vector<std::vector<uint8_t>> parts(4);
+    for (const AfDiscFile& f : files) {
+        FuzzWriteDiscFile(f.path, f.bytes);
+        for (int i = 0; i < 4; ++i)
+            if (f.path == kFiles[i]) parts[size_t(i)] = f.bytes;
+    }
+    FuzzSeeds seeds = {FuzzJoin(parts)};
+    // The same machine without the overlay's transitions: a second, smaller shape.
+    parts[2].clear();
+    parts[3].clear();
+    seeds.push_back(FuzzJoin(parts));
+    FuzzInitialize(argc, argv, seeds);
+    OSHostSetReportHook(Report, nullptr);
+    OSHostSetPanicAborts(FALSE);
+    UGameMatchManager::Singleton()->MatchType = EMatchType_Standard;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    const std::vector<std::vector<uint8_t>> parts = FuzzSplit(data, size, 4);
+    for (int i = 0; i < 4; ++i) FuzzWriteDiscFile(kFiles[i], parts[size_t(i)]);
+    g_Reported.clear();
+    g_InLoad = true;
+    if (setjmp(g_Panicked) == 0) {
+        AnimFSMMachine* machine = CreateAnimFSM(0x20, 0);
+        g_InLoad = false;
+        DeleteAnimFSM(machine);
+    } else {
+        g_InLoad = false;
+        // The stopped load's pool and overlays are left to the process; the next load starts afresh.
+        if (AnimFSMTransitionPointerList) QorMallocFree(AnimFSMTransitionPointerList);
+        AnimFSMTransitionPointerList = nullptr;
+        for (int32_t i = 0; i < overlayMachineCount; ++i) overlayMachines[i] = nullptr;
+        overlayMachineCount = 0;
+        for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
+            if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
+    }
+    return 0;
+}

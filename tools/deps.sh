@@ -2,7 +2,7 @@
 # Installs what the build and the tests need from Debian's packages, quietly, and only what is missing.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-PKGS=(cmake ninja-build g++ ccache pkg-config
+PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev llvm ccache pkg-config
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       liblzo2-dev libpng-dev zlib1g-dev libyaml-cpp-dev
       libfreetype-dev fonts-dejavu-core

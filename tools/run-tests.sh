@@ -1,17 +1,113 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests twice: a normal build, and one with AddressSanitizer and
-# UndefinedBehaviorSanitizer (CMake builds that one at -O1 with frame pointers: every check stays on,
-# and the tests run several times faster than at -O0).
+# Builds everything and runs the tests twice: a normal build (g++, RelWithDebInfo), and a sanitizer build
+# (clang with AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on) that also carries the
+# libFuzzer targets, each run for a fixed seed and number of runs. Each stage prints its wall time; the
+# end prints them all again with each build's slowest tests, so a run shows where its time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+root=$PWD
+start=$SECONDS
+stages=()
+
+# Prints a stage's name, runs it and records its wall time.
+stage() {
+    local name=$1 begin=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    local took=$((SECONDS - begin))
+    stages+=("$(printf '%-34s %5d s' "$name" "$took")")
+    echo "-- $name: $took s"
+}
+
+# The summary, also after a failure: the stages that ran, then each build's slowest tests as CTest
+# timed them.
+summary() {
+    local status=$?
+    echo "== stage times"
+    local line
+    for line in "${stages[@]}"; do echo "   $line"; done
+    printf '   %-34s %5d s\n' "total" $((SECONDS - start))
+    local log
+    for log in build/ctest.log build-asan/ctest.log; do
+        [ -f "$log" ] || continue
+        echo "== the 15 slowest tests of ${log%/ctest.log}"
+        sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.+[^0-9]*([0-9]+\.[0-9]+) sec$/\2 \1/p' "$log" |
+            sort -rn | head -15 | awk '{ printf "   %8.1f s  %s\n", $1, $2 }'
+    done
+    exit "$status"
+}
+trap summary EXIT
+
+stage deps bash tools/deps.sh
+
+# One compiler cache for every clone on this machine: paths inside the clone are hashed relative to it,
+# and no test file is compiled with the clone's own folders (see tests/support/TestPaths.h).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 jobs=$(nproc)
-for variant in build:RelWithDebInfo:OFF build-asan:Debug:ON; do
-  IFS=: read -r dir type sanitize <<<"$variant"
-  echo "== $dir ($type, sanitizers $sanitize)"
-  cmake -S . -B "$dir" -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE="$type" -DSANITIZE="$sanitize"
-  cmake --build "$dir" -- --quiet
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 900
-done
+
+# CTest starts the tests that took longest in the last run first. A fresh build folder has no last run:
+# it starts from the timings kept in tests/ctest-costs/ (tools/ctest-costs.sh), so the long match runs do
+# not trail at the end.
+seed_costs() {
+    local dir=$1 kept=$2
+    mkdir -p "$dir/Testing/Temporary"
+    if [ -f "$kept" ] && [ ! -f "$dir/Testing/Temporary/CTestCostData.txt" ]; then
+        cp "$kept" "$dir/Testing/Temporary/CTestCostData.txt"
+    fi
+}
+
+run_tests() {
+    local dir=$1
+    seed_costs "$dir" "tests/ctest-costs/$dir.txt"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 900 | tee "$dir/ctest.log"
+}
+
+# The normal build.
+stage "build (g++, RelWithDebInfo)" bash -c '
+    cmake -S . -B build -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build -- --quiet'
+stage "tests (normal build)" run_tests build
+
+# The sanitizer build, with the fuzz targets.
+stage "build (clang, sanitizers, fuzz)" bash -c '
+    cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DSANITIZE=ON -DTORVANE_FUZZ=ON -DTORVANE_BENCH=OFF
+    cmake --build build-asan -- --quiet'
+stage "tests (sanitizer build)" run_tests build-asan
+
+# One run of each fuzz target per family of loaders, for a fixed seed and number of runs (a few seconds
+# each); the last field says whether the run checks leaks. The symbol table stays loaded until the next
+# warm reset clears its heap, and the AI asset, script, buff parameter, state machine and AI move loaders'
+# fatal reports end an input (see tests/fuzz/): those targets check no leaks.
+fuzz() {
+    local targets=(
+        "wad 20000 1"
+        "sound 600 1"
+        "asf 700 1"
+        "symtable 1500 0"
+        "movie 800 1"
+        "homebutton 100 1"
+        "inputscript 4000 1"
+        "nand 200 1"
+        "hostlink 2000 1"
+        "aifsm 5000 0"
+        "ans 1000 0"
+        "buffparams 1500 0"
+        "tuning 500 1"
+        "animfsm 500 0"
+        "aimoves 600 0"
+    )
+    local t family runs leaks name
+    for t in "${targets[@]}"; do
+        read -r family runs leaks <<<"$t"
+        name="fuzz_$family"
+        rm -rf "build-asan/corpus/$name" && mkdir -p "build-asan/corpus/$name"
+        echo "-- $name"
+        # A fixed seed and run count keep the run repeatable: what passes here passes in CI.
+        ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=halt_on_error=1 "build-asan/tests/$name" -seed=1 -runs="$runs" \
+            -rss_limit_mb=4096 -detect_leaks="$leaks" -artifact_prefix="build-asan/$name-" "build-asan/corpus/$name"
+    done
+}
+stage "fuzz runs" fuzz

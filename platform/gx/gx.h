@@ -4,6 +4,8 @@
 // rasteriser), so draw syncs and draw-done waits are already complete when they return. The numbering of
 // every enumeration below is this library's own; the values that the engine stores in its data (matrix
 // ids, texture and palette formats, channel ids, primitive codes) are fixed and must not change.
+// Every enumeration is an int underneath: a caller may pass any number, and the calls check the value
+// themselves (an unknown one stops the program naming the call).
 //
 // Conventions, decided once and pinned by the tests:
 // - Clip space: x and y in [-w, w], z in [-w, 0] (z/w = -1 at the near plane, 0 at the far plane).
@@ -62,7 +64,7 @@ void GXInvalidateTexAll();
 void GXPixModeSync();
 
 // ---- Vertex input --------------------------------------------------------------------------------------------
-enum GXAttr {
+enum GXAttr : int {
     GX_VA_PNMTXIDX = 0,
     GX_VA_POS = 9,
     GX_VA_NRM = 10,
@@ -79,10 +81,10 @@ enum GXAttr {
     GX_VA_MAX_ATTR,
     GX_VA_NULL = 0xFF
 };
-enum GXAttrType { GX_NONE = 0, GX_DIRECT, GX_INDEX8, GX_INDEX16 };
-enum GXVtxFmt { GX_VTXFMT0 = 0, GX_VTXFMT1, GX_VTXFMT2, GX_VTXFMT3, GX_VTXFMT4, GX_VTXFMT5, GX_VTXFMT6, GX_VTXFMT7,
+enum GXAttrType : int { GX_NONE = 0, GX_DIRECT, GX_INDEX8, GX_INDEX16 };
+enum GXVtxFmt : int { GX_VTXFMT0 = 0, GX_VTXFMT1, GX_VTXFMT2, GX_VTXFMT3, GX_VTXFMT4, GX_VTXFMT5, GX_VTXFMT6, GX_VTXFMT7,
                 GX_MAX_VTXFMT };
-enum GXCompCnt {
+enum GXCompCnt : int {
     GX_POS_XY = 0,
     GX_POS_XYZ = 1,
     GX_NRM_XYZ = 0,
@@ -91,7 +93,7 @@ enum GXCompCnt {
     GX_TEX_S = 0,
     GX_TEX_ST = 1
 };
-enum GXCompType {
+enum GXCompType : int {
     GX_U8 = 0,
     GX_S8 = 1,
     GX_U16 = 2,
@@ -105,7 +107,7 @@ enum GXCompType {
     GX_RGBA8 = 5
 };
 // Primitive codes, as they appear in display lists (the low three bits carry the vertex format slot).
-enum GXPrimitive {
+enum GXPrimitive : int {
     GX_QUADS = 0x80,
     GX_TRIANGLES = 0x90,
     GX_TRIANGLESTRIP = 0x98,
@@ -158,19 +160,19 @@ void GXMatrixIndex1x8(uint8_t index);
 // ---- Transformation ------------------------------------------------------------------------------------------
 // Matrix ids: position/normal matrices 0, 3, ..., 27; texture matrices 30, 33, ..., 57 and the identity 60;
 // post-transform matrices 64, 67, ..., 121 and their identity 125.
-enum GXPosNrmMtx {
+enum GXPosNrmMtx : int {
     GX_PNMTX0 = 0, GX_PNMTX1 = 3, GX_PNMTX2 = 6, GX_PNMTX3 = 9, GX_PNMTX4 = 12,
     GX_PNMTX5 = 15, GX_PNMTX6 = 18, GX_PNMTX7 = 21, GX_PNMTX8 = 24, GX_PNMTX9 = 27
 };
-enum GXTexMtx {
+enum GXTexMtx : int {
     GX_TEXMTX0 = 30, GX_TEXMTX1 = 33, GX_TEXMTX2 = 36, GX_TEXMTX3 = 39, GX_TEXMTX4 = 42,
     GX_TEXMTX5 = 45, GX_TEXMTX6 = 48, GX_TEXMTX7 = 51, GX_TEXMTX8 = 54, GX_TEXMTX9 = 57,
     GX_IDENTITY = 60
 };
-enum GXPTTexMtx { GX_PTTEXMTX0 = 64, GX_PTIDENTITY = 125 };
-enum GXTexMtxType { GX_MTX3x4 = 0, GX_MTX2x4 };
-enum GXProjectionType { GX_PERSPECTIVE = 0, GX_ORTHOGRAPHIC };
-enum GXCullMode { GX_CULL_NONE = 0, GX_CULL_FRONT, GX_CULL_BACK, GX_CULL_ALL };
+enum GXPTTexMtx : int { GX_PTTEXMTX0 = 64, GX_PTIDENTITY = 125 };
+enum GXTexMtxType : int { GX_MTX3x4 = 0, GX_MTX2x4 };
+enum GXProjectionType : int { GX_PERSPECTIVE = 0, GX_ORTHOGRAPHIC };
+enum GXCullMode : int { GX_CULL_NONE = 0, GX_CULL_FRONT, GX_CULL_BACK, GX_CULL_ALL };
 
 void GXSetProjection(const Mtx44 m, GXProjectionType type);
 void GXLoadPosMtxImm(const Mtx m, uint32_t id);
@@ -183,12 +185,12 @@ void GXSetScissor(uint32_t x, uint32_t y, uint32_t w, uint32_t h);
 void GXSetCullMode(GXCullMode mode);
 
 // ---- Texture coordinate generation ---------------------------------------------------------------------------
-enum GXTexCoordID {
+enum GXTexCoordID : int {
     GX_TEXCOORD0 = 0, GX_TEXCOORD1, GX_TEXCOORD2, GX_TEXCOORD3, GX_TEXCOORD4, GX_TEXCOORD5, GX_TEXCOORD6,
     GX_TEXCOORD7, GX_MAX_TEXCOORD, GX_TEXCOORD_NULL = 0xFF
 };
-enum GXTexGenType { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 };
-enum GXTexGenSrc {
+enum GXTexGenType : int { GX_TG_MTX3x4 = 0, GX_TG_MTX2x4 };
+enum GXTexGenSrc : int {
     GX_TG_POS = 0, GX_TG_NRM, GX_TG_BINRM, GX_TG_TANGENT,
     GX_TG_TEX0, GX_TG_TEX1, GX_TG_TEX2, GX_TG_TEX3, GX_TG_TEX4, GX_TG_TEX5, GX_TG_TEX6, GX_TG_TEX7
 };
@@ -198,18 +200,18 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uin
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint32_t mtx);
 
 // ---- Colour channels and lights ------------------------------------------------------------------------------
-enum GXChannelID {
+enum GXChannelID : int {
     GX_COLOR0 = 0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1, GX_COLOR0A0 = 4, GX_COLOR1A1, GX_COLOR_ZERO,
     GX_COLOR_NULL = 0xFF
 };
-enum GXColorSrc { GX_SRC_REG = 0, GX_SRC_VTX };
-enum GXLightID {
+enum GXColorSrc : int { GX_SRC_REG = 0, GX_SRC_VTX };
+enum GXLightID : int {
     GX_LIGHT0 = 0x01, GX_LIGHT1 = 0x02, GX_LIGHT2 = 0x04, GX_LIGHT3 = 0x08,
     GX_LIGHT4 = 0x10, GX_LIGHT5 = 0x20, GX_LIGHT6 = 0x40, GX_LIGHT7 = 0x80, GX_LIGHT_NULL = 0
 };
-enum GXDiffuseFn { GX_DF_NONE = 0, GX_DF_SIGN, GX_DF_CLAMP };
-enum GXAttnFn { GX_AF_SPEC = 0, GX_AF_SPOT, GX_AF_NONE };
-enum GXSpotFn { GX_SP_OFF = 0, GX_SP_FLAT, GX_SP_COS, GX_SP_COS2, GX_SP_SHARP, GX_SP_RING1, GX_SP_RING2 };
+enum GXDiffuseFn : int { GX_DF_NONE = 0, GX_DF_SIGN, GX_DF_CLAMP };
+enum GXAttnFn : int { GX_AF_SPEC = 0, GX_AF_SPOT, GX_AF_NONE };
+enum GXSpotFn : int { GX_SP_OFF = 0, GX_SP_FLAT, GX_SP_COS, GX_SP_COS2, GX_SP_SHARP, GX_SP_RING1, GX_SP_RING2 };
 
 struct GXLightObj {
     float pos[3];
@@ -236,26 +238,26 @@ void GXInitSpecularDirHA(GXLightObj* light, float nx, float ny, float nz, float 
 void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
 
 // ---- Texture environment -------------------------------------------------------------------------------------
-enum GXTevStageID { GX_TEVSTAGE0 = 0, GX_MAX_TEVSTAGE = 16 };
-enum GXTexMapID {
+enum GXTevStageID : int { GX_TEVSTAGE0 = 0, GX_MAX_TEVSTAGE = 16 };
+enum GXTexMapID : int {
     GX_TEXMAP0 = 0, GX_TEXMAP1, GX_TEXMAP2, GX_TEXMAP3, GX_TEXMAP4, GX_TEXMAP5, GX_TEXMAP6, GX_TEXMAP7,
     GX_MAX_TEXMAP, GX_TEXMAP_NULL = 0xFF
 };
-enum GXTevMode { GX_MODULATE = 0, GX_DECAL, GX_BLEND, GX_REPLACE, GX_PASSCLR };
-enum GXTevColorArg {
+enum GXTevMode : int { GX_MODULATE = 0, GX_DECAL, GX_BLEND, GX_REPLACE, GX_PASSCLR };
+enum GXTevColorArg : int {
     GX_CC_CPREV = 0, GX_CC_APREV, GX_CC_C0, GX_CC_A0, GX_CC_C1, GX_CC_A1, GX_CC_C2, GX_CC_A2,
     GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO
 };
-enum GXTevAlphaArg {
+enum GXTevAlphaArg : int {
     GX_CA_APREV = 0, GX_CA_A0, GX_CA_A1, GX_CA_A2, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO
 };
-enum GXTevOp { GX_TEV_ADD = 0, GX_TEV_SUB };
-enum GXTevBias { GX_TB_ZERO = 0, GX_TB_ADDHALF, GX_TB_SUBHALF };
-enum GXTevScale { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2, GX_CS_SCALE_4, GX_CS_DIVIDE_2 };
-enum GXTevRegID { GX_TEVPREV = 0, GX_TEVREG0, GX_TEVREG1, GX_TEVREG2 };
-enum GXTevKColorID { GX_KCOLOR0 = 0, GX_KCOLOR1, GX_KCOLOR2, GX_KCOLOR3 };
+enum GXTevOp : int { GX_TEV_ADD = 0, GX_TEV_SUB };
+enum GXTevBias : int { GX_TB_ZERO = 0, GX_TB_ADDHALF, GX_TB_SUBHALF };
+enum GXTevScale : int { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2, GX_CS_SCALE_4, GX_CS_DIVIDE_2 };
+enum GXTevRegID : int { GX_TEVPREV = 0, GX_TEVREG0, GX_TEVREG1, GX_TEVREG2 };
+enum GXTevKColorID : int { GX_KCOLOR0 = 0, GX_KCOLOR1, GX_KCOLOR2, GX_KCOLOR3 };
 // Konst selections: 0..7 are the constants 8/8, 7/8, ..., 1/8; then the registers' components.
-enum GXTevKColorSel {
+enum GXTevKColorSel : int {
     GX_TEV_KCSEL_1 = 0, GX_TEV_KCSEL_7_8, GX_TEV_KCSEL_3_4, GX_TEV_KCSEL_5_8, GX_TEV_KCSEL_1_2,
     GX_TEV_KCSEL_3_8, GX_TEV_KCSEL_1_4, GX_TEV_KCSEL_1_8,
     GX_TEV_KCSEL_K0 = 12, GX_TEV_KCSEL_K1, GX_TEV_KCSEL_K2, GX_TEV_KCSEL_K3,
@@ -264,7 +266,7 @@ enum GXTevKColorSel {
     GX_TEV_KCSEL_K0_B, GX_TEV_KCSEL_K1_B, GX_TEV_KCSEL_K2_B, GX_TEV_KCSEL_K3_B,
     GX_TEV_KCSEL_K0_A, GX_TEV_KCSEL_K1_A, GX_TEV_KCSEL_K2_A, GX_TEV_KCSEL_K3_A
 };
-enum GXTevKAlphaSel {
+enum GXTevKAlphaSel : int {
     GX_TEV_KASEL_1 = 0, GX_TEV_KASEL_7_8, GX_TEV_KASEL_3_4, GX_TEV_KASEL_5_8, GX_TEV_KASEL_1_2,
     GX_TEV_KASEL_3_8, GX_TEV_KASEL_1_4, GX_TEV_KASEL_1_8,
     GX_TEV_KASEL_K0_R = 16, GX_TEV_KASEL_K1_R, GX_TEV_KASEL_K2_R, GX_TEV_KASEL_K3_R,
@@ -272,8 +274,8 @@ enum GXTevKAlphaSel {
     GX_TEV_KASEL_K0_B, GX_TEV_KASEL_K1_B, GX_TEV_KASEL_K2_B, GX_TEV_KASEL_K3_B,
     GX_TEV_KASEL_K0_A, GX_TEV_KASEL_K1_A, GX_TEV_KASEL_K2_A, GX_TEV_KASEL_K3_A
 };
-enum GXTevSwapSel { GX_TEV_SWAP0 = 0, GX_TEV_SWAP1, GX_TEV_SWAP2, GX_TEV_SWAP3 };
-enum GXTevColorChan { GX_CH_RED = 0, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA };
+enum GXTevSwapSel : int { GX_TEV_SWAP0 = 0, GX_TEV_SWAP1, GX_TEV_SWAP2, GX_TEV_SWAP3 };
+enum GXTevColorChan : int { GX_CH_RED = 0, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA };
 
 void GXSetNumTevStages(uint8_t n);
 void GXSetTevOrder(GXTevStageID stage, GXTexCoordID coord, uint32_t map, GXChannelID chan);
@@ -297,15 +299,15 @@ void GXSetTevDirect(GXTevStageID stage);
 
 // ---- Textures ------------------------------------------------------------------------------------------------
 // Format codes are those of the stored texture data.
-enum GXTexFmt {
+enum GXTexFmt : int {
     GX_TF_I4 = 0, GX_TF_I8 = 1, GX_TF_IA4 = 2, GX_TF_IA8 = 3, GX_TF_RGB565 = 4, GX_TF_RGB5A3 = 5,
     GX_TF_RGBA8 = 6, GX_TF_C4 = 8, GX_TF_C8 = 9, GX_TF_C14X2 = 10, GX_TF_CMPR = 14
 };
-enum GXTlutFmt { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
-enum GXTexWrapMode { GX_CLAMP = 0, GX_REPEAT, GX_MIRROR };
-enum GXTexFilter { GX_NEAR = 0, GX_LINEAR, GX_NEAR_MIP_NEAR, GX_LIN_MIP_NEAR, GX_NEAR_MIP_LIN, GX_LIN_MIP_LIN };
-enum GXAnisotropy { GX_ANISO_1 = 0, GX_ANISO_2, GX_ANISO_4 };
-enum GXTlut { GX_TLUT0 = 0, GX_BIGTLUT0 = 16 };
+enum GXTlutFmt : int { GX_TL_IA8 = 0, GX_TL_RGB565 = 1, GX_TL_RGB5A3 = 2 };
+enum GXTexWrapMode : int { GX_CLAMP = 0, GX_REPEAT, GX_MIRROR };
+enum GXTexFilter : int { GX_NEAR = 0, GX_LINEAR, GX_NEAR_MIP_NEAR, GX_LIN_MIP_NEAR, GX_NEAR_MIP_LIN, GX_LIN_MIP_LIN };
+enum GXAnisotropy : int { GX_ANISO_1 = 0, GX_ANISO_2, GX_ANISO_4 };
+enum GXTlut : int { GX_TLUT0 = 0, GX_BIGTLUT0 = 16 };
 
 // 32 bytes, so that records holding texture objects keep their size.
 struct GXTexObj {
@@ -364,19 +366,19 @@ void GXInvalidateTexRegion(const GXTexRegion* region);
 uint32_t GXGetTexBufferSize(uint16_t width, uint16_t height, uint32_t format, GXBool mipmap, uint8_t maxLod);
 
 // ---- Pixel pipeline ------------------------------------------------------------------------------------------
-enum GXBlendMode { GX_BM_NONE = 0, GX_BM_BLEND, GX_BM_LOGIC, GX_BM_SUBTRACT };
-enum GXBlendFactor {
+enum GXBlendMode : int { GX_BM_NONE = 0, GX_BM_BLEND, GX_BM_LOGIC, GX_BM_SUBTRACT };
+enum GXBlendFactor : int {
     GX_BL_ZERO = 0, GX_BL_ONE, GX_BL_SRCCLR, GX_BL_INVSRCCLR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA,
     GX_BL_DSTALPHA, GX_BL_INVDSTALPHA,
     GX_BL_DSTCLR = GX_BL_SRCCLR, GX_BL_INVDSTCLR = GX_BL_INVSRCCLR
 };
-enum GXLogicOp {
+enum GXLogicOp : int {
     GX_LO_CLEAR = 0, GX_LO_AND, GX_LO_REVAND, GX_LO_COPY, GX_LO_INVAND, GX_LO_NOOP, GX_LO_XOR, GX_LO_OR,
     GX_LO_NOR, GX_LO_EQUIV, GX_LO_INV, GX_LO_REVOR, GX_LO_INVCOPY, GX_LO_INVOR, GX_LO_NAND, GX_LO_SET
 };
-enum GXCompare { GX_NEVER = 0, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS };
-enum GXAlphaOp { GX_AOP_AND = 0, GX_AOP_OR, GX_AOP_XOR, GX_AOP_XNOR };
-enum GXFogType {
+enum GXCompare : int { GX_NEVER = 0, GX_LESS, GX_EQUAL, GX_LEQUAL, GX_GREATER, GX_NEQUAL, GX_GEQUAL, GX_ALWAYS };
+enum GXAlphaOp : int { GX_AOP_AND = 0, GX_AOP_OR, GX_AOP_XOR, GX_AOP_XNOR };
+enum GXFogType : int {
     GX_FOG_NONE = 0,
     GX_FOG_PERSP_LIN = 2, GX_FOG_PERSP_EXP = 4, GX_FOG_PERSP_EXP2 = 5, GX_FOG_PERSP_REVEXP = 6,
     GX_FOG_PERSP_REVEXP2 = 7,
@@ -384,8 +386,8 @@ enum GXFogType {
     GX_FOG_ORTHO_REVEXP2 = 15,
     GX_FOG_LIN = GX_FOG_PERSP_LIN
 };
-enum GXPixelFmt { GX_PF_RGB8_Z24 = 0, GX_PF_RGBA6_Z24, GX_PF_RGB565_Z16 };
-enum GXZFmt16 { GX_ZC_LINEAR = 0, GX_ZC_NEAR, GX_ZC_MID, GX_ZC_FAR };
+enum GXPixelFmt : int { GX_PF_RGB8_Z24 = 0, GX_PF_RGBA6_Z24, GX_PF_RGB565_Z16 };
+enum GXZFmt16 : int { GX_ZC_LINEAR = 0, GX_ZC_NEAR, GX_ZC_MID, GX_ZC_FAR };
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
 void GXSetAlphaCompare(GXCompare comp0, uint8_t ref0, GXAlphaOp op, GXCompare comp1, uint8_t ref1);
@@ -399,7 +401,7 @@ void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ,
 void GXSetPixelFmt(GXPixelFmt pixelFmt, GXZFmt16 zFmt);
 
 // ---- Copies and frame-buffer reads ---------------------------------------------------------------------------
-enum GXGamma { GX_GM_1_0 = 0, GX_GM_1_7, GX_GM_2_2 };
+enum GXGamma : int { GX_GM_1_0 = 0, GX_GM_1_7, GX_GM_2_2 };
 void GXSetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
 void GXSetDispCopyDst(uint16_t width, uint16_t height);
 float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight);

@@ -13,6 +13,7 @@
 #include "platform/ai/ai.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/host/HostOutputs.h"
+#include "platform/os/Sanitized.h"
 #include "platform/os/os.h"
 #include "platform/pad/controllers.h"
 #include "platform/pad/pad.h"
@@ -483,7 +484,7 @@ void HostWindowReadEvents() {
     if (s_Window->settings.liveInput) ApplyLiveInput(*s_Window);
 }
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TORVANE_SANITIZED
 // Leak checking in sanitizer builds: the desktop libraries SDL loads (D-Bus, X11, GL, sound servers)
 // keep blocks for the life of the process; they are not this program's leaks.
 extern "C" const char* __lsan_default_suppressions() {

@@ -3,7 +3,9 @@
 // as leaks: the game frees them with the group, not one by one.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/os/Sanitized.h"
+
+#if defined(TORVANE_SANITIZED)
 #include <sanitizer/lsan_interface.h>
 #define LEAVES_MATCH_HEAP_BLOCKS __lsan::ScopedDisabler MatchHeapBlocks
 #else

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/Sanitized.h"
+
 // Whether a process test runs its scenario a second time to see that two runs agree. The sanitizer build
 // runs each scenario once: a sanitized run takes several times as long, and the faults it looks for one
 // run shows; the normal build compares the two runs.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TORVANE_SANITIZED)
 inline constexpr bool kRepeatRuns = false;
 #else
 inline constexpr bool kRepeatRuns = true;

@@ -224,7 +224,8 @@ TEST_F(TextureTest, APalettedTextureBuildsBothPlanes) {
     ASSERT_NE(t, nullptr);
     const s_texture_map& map = t->file.maps[0];
     EXPECT_EQ(TextureGetClutSize(t), 1024u);
-    EXPECT_EQ(map.tlutObj[1].lut, map.palette + 512);
+    const void* const lut = map.tlutObj[1].lut;  // a member of a packed record: read, not bound
+    EXPECT_EQ(lut, map.palette + 512);
     EXPECT_EQ(map.textureObj[0].tlut, 0u);
     EXPECT_EQ(map.textureObj[1].tlut, 1u);
     EXPECT_EQ(TextureBind(t), 1);

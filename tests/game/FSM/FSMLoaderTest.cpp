@@ -7,11 +7,12 @@
 #include <algorithm>
 
 #include "platform/os/ByteOrder.h"
+#include "platform/os/Sanitized.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TORVANE_SANITIZED)
 #include <sanitizer/lsan_interface.h>
 // A list replaced by a later one of the same name is left to the match's heap group, as in the game.
 #define LEAVES_REPLACED_LISTS __lsan::ScopedDisabler ReplacedLists

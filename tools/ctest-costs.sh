@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Keeps the test timings of the last full run of each build (CTest's cost data) in tests/ctest-costs/, so
+# that a fresh build folder starts its longest tests first. Only tests of a second or more are kept:
+# CTest starts tests it has no timing for after those it has.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mkdir -p tests/ctest-costs
+for dir in build build-asan; do
+    data="$dir/Testing/Temporary/CTestCostData.txt"
+    [ -f "$data" ] || { echo "ctest-costs: no $data (run the tests first)" >&2; continue; }
+    awk '$0 == "---" { exit } NF == 3 && $3 >= 1.0 { print }' "$data" | sort > "tests/ctest-costs/$dir.txt"
+    echo "tests/ctest-costs/$dir.txt: $(wc -l < "tests/ctest-costs/$dir.txt") tests"
+done

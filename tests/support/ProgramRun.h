@@ -32,17 +32,16 @@ inline constexpr bool kRepeatRuns = true;
     } while (0)
 
 #ifdef TORVANE_BIN
-// The torvane program's command, to which a test adds its arguments. It draws with one rasteriser
-// thread: CTest runs the tests side by side on every core, and a run draws the same frames with any
-// number of threads.
-inline std::string TorvaneCommand() { return std::string(TORVANE_BIN) + " --gx-threads 1"; }
+// The torvane program's command, to which a test adds its arguments. It draws only the frames whose
+// pictures a test reads (those ScreenshotArgs names), and with one rasteriser thread: CTest runs the
+// tests side by side on every core, and a run draws the same frames with any number of threads.
+inline std::string TorvaneCommand() { return std::string(TORVANE_BIN) + " --gx-threads 1 --skip-unread-frames"; }
 #endif
 
 // The arguments that have a torvane run write the pictures of the retraces `frames` names (comma-
-// separated retraces and "A-B" ranges) into `dir`, as frame_NNNNNN.png. Until the program takes the
-// list it writes every frame it shows.
-inline std::string ScreenshotArgs(const std::string& dir, [[maybe_unused]] const std::string& frames) {
-    return " --screenshot-dir " + dir + " ";
+// separated retraces and "A-B" ranges) into `dir`, as frame_NNNNNN.png.
+inline std::string ScreenshotArgs(const std::string& dir, const std::string& frames) {
+    return " --screenshot-dir " + dir + " --screenshot-frames " + frames + " ";
 }
 
 struct ProgramRun {

@@ -182,8 +182,9 @@ TEST_F(WalkPunchMatchTest, TheStickWalksTheWrestlerAlongItsFacingAndThePunchAims
 
 // The pictures a run names: one before the walk, one once it has ended.
 constexpr int kBeforeWalkShown = kWalkFrom - 5, kWalkedShown = kWalkFrom + kWalkFrames + 20;
-// The frames of a run through the walk and the punch, and the pictures it shows from before the walk on.
-constexpr int kWalkPunchFrames = kPunchAt + 40;
+// The frames of a run through the walk and the punch; it shows those two pictures and every frame from
+// just before the punch to its end.
+constexpr int kBeforePunchShown = kPunchAt - 5, kWalkPunchFrames = kPunchAt + 40;
 
 // Runs torvane on the script `dir` holds as "walkpunch.txt" for `frames` frames, writing the pictures
 // `shots` names into the folder `dir`/`name`.
@@ -222,19 +223,22 @@ TEST(WalkPunchMatchRun, TheScriptPlaysToTheMatchsEndAndTheWalkChangesWhatIsShown
     EXPECT_FALSE(before == walked);
 }
 
-// Two runs through the walk and the punch print the same lines and show the same frames from before
-// the walk to their end.
+// Two runs through the walk and the punch print the same lines and show the same frames: before and
+// after the walk, and from before the punch to their end.
 TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
     SKIP_UNLESS_RUNS_REPEAT();
     char pattern[] = "/tmp/torvane-walkpunch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "walkpunch.txt") << WalkPunchScript();
-    const std::string shown = std::to_string(kBeforeWalkShown) + "-" + std::to_string(kWalkPunchFrames);
+    std::vector<int> retraces = {kBeforeWalkShown, kWalkedShown};
+    for (int retrace = kBeforePunchShown; retrace <= kWalkPunchFrames; ++retrace) retraces.push_back(retrace);
+    const std::string shown = std::to_string(kBeforeWalkShown) + "," + std::to_string(kWalkedShown) + "," +
+                              std::to_string(kBeforePunchShown) + "-" + std::to_string(kWalkPunchFrames);
     const ProgramRun first = RunWalkPunch(dir, "first", kWalkPunchFrames, shown);
     const ProgramRun second = RunWalkPunch(dir, "second", kWalkPunchFrames, shown);
     std::vector<std::vector<char>> frames[2];
-    for (int retrace = kBeforeWalkShown; retrace <= kWalkPunchFrames; ++retrace) {
+    for (const int retrace : retraces) {
         frames[0].push_back(FileBytes(dir / "first" / FrameName(retrace)));
         frames[1].push_back(FileBytes(dir / "second" / FrameName(retrace)));
     }
@@ -242,9 +246,9 @@ TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
     ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_EQ(second.status, 0);
     EXPECT_TRUE(first.out == second.out);
-    for (size_t i = 0; i < frames[0].size(); ++i) {
-        ASSERT_FALSE(frames[0][i].empty()) << FrameName(kBeforeWalkShown + int(i));
-        EXPECT_TRUE(frames[1][i] == frames[0][i]) << FrameName(kBeforeWalkShown + int(i));
+    for (size_t i = 0; i < retraces.size(); ++i) {
+        ASSERT_FALSE(frames[0][i].empty()) << FrameName(retraces[i]);
+        EXPECT_TRUE(frames[1][i] == frames[0][i]) << FrameName(retraces[i]);
     }
 }
 

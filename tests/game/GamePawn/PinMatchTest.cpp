@@ -14,7 +14,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/AnimFSM/AnimFSMSpatialStandIns.h"

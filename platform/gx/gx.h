@@ -431,6 +431,12 @@ void GXHostEnableSimd(GXBool enable);
 // Host: the rasteriser's worker threads (0: one per host core, the default; 1: the graphics thread alone).
 // The pixels are the same at any count.
 void GXHostSetThreads(int threads);
+// Host: GX_TRUE (the default) draws; GX_FALSE writes no pixel: primitives are decoded and checked but not
+// rasterised, and the display and texture copies are checked but neither write their destination nor
+// clear the frame buffer. Every check, draw sync, draw-done callback and allocation stays as with pixels
+// on; only the frame buffer, the copied textures and the external frame buffers keep what they held.
+// Turned on again, the frame buffer holds what it held when pixels went off until a copy clears it.
+void GXHostEnablePixels(GXBool enable);
 
 // ---- Render modes ----------------------------------------------------------------------------------------------
 extern GXRenderModeObj GXNtsc480IntDf;

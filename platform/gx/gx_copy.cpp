@@ -11,6 +11,7 @@
 // when asked) is written tiled in the destination format with the destination width as row pitch.
 // Clearing (either copy): inside the source rectangle only, colour where colour update is on, alpha where
 // alpha update is on (and the pixel format keeps alpha), depth where the depth update of GXSetZMode is on.
+// With pixels off (GXHostEnablePixels) a copy is checked as usual and then neither writes nor clears.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -198,6 +199,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
     job.width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
     // Never more lines than the destination holds.
     job.lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
+    if (!PixelsOn()) return;
     RunRows(DispCopyBand, &job, int(job.lines), int64_t(job.width) * job.lines);
     if (clear) Clear(r);
 }
@@ -225,6 +227,7 @@ void GXCopyTex(void* dest, GXBool clear) {
     const uint16_t* r = g->texSrc;
     const int f = g->texDstHalf ? 2 : 1;
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
+    if (!PixelsOn()) return;
     uint8_t* image = static_cast<uint8_t*>(dest);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {

@@ -147,6 +147,8 @@ struct Vertex {
 
 // Draws a primitive of decoded vertices with the current state.
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
+// Whether draws and copies write pixels (GXHostEnablePixels; on by default).
+bool PixelsOn();
 // Fast paths on (the default) or off (every pixel through the reference pipeline).
 void SetFastPaths(bool enable);
 // The AVX2 build of the fast paths' loops on (the default, where the host has AVX2) or off (the portable build).

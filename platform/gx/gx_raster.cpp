@@ -142,10 +142,15 @@ void LightChannel(const Chan& c, int pair, int first, int count, const Vertex& v
     for (int i = first; i < first + count; ++i) out[i] = ToByte(float(matSrc[i]) / 255.0f * Clamp01(lit[i]));
 }
 
-void Transform(const Vertex& v, XVertex* x) {
-    uint32_t mi = v.mtxIdx;
+// The position/normal matrix slot of a vertex (its matrix id must name one).
+uint32_t MatrixSlot(const Vertex& v) {
+    const uint32_t mi = v.mtxIdx;
     if (mi % 3 || mi > GX_PNMTX9) Fail("GXBegin", "matrix index %u\n", mi);
-    mi /= 3;
+    return mi / 3;
+}
+
+void Transform(const Vertex& v, XVertex* x) {
+    const uint32_t mi = MatrixSlot(v);
     float eye[3];
     MulPoint(g->posMtx[mi], v.pos, 1.0f, eye);
     const float(*P)[4] = g->proj;
@@ -1079,10 +1084,12 @@ void PrepareLayout(int vertices) {
                                                  : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
                 const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
                 if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
+                    // Both buffers grow with pixels off too: they come from the game's heap, whose figures
+                    // must not depend on whether the frame is drawn.
                     s_Decoded.resize(texels);
-                    DecodeLevel0(s_Sampler, s_Decoded.data());
+                    if (PixelsOn()) DecodeLevel0(s_Sampler, s_Decoded.data());
                     s_Packed.resize(texels);
-                    for (uint32_t i = 0; i < texels; ++i) {
+                    for (uint32_t i = 0; i < texels && PixelsOn(); ++i) {
                         const uint64_t t = s_Decoded[i];
                         s_Packed[i] = uint32_t(t & 255) | (uint32_t((t >> 16) & 255) << 8) |
                                       (uint32_t((t >> 32) & 255) << 16) | (uint32_t((t >> 48) & 255) << 24);
@@ -1111,6 +1118,12 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         delete[] xs;
         capacity = count < 1024 ? 1024 : count;
         xs = new XVertex[capacity];
+    }
+    if (!PixelsOn()) {
+        // Nothing is drawn; the vertices are checked as the transformation checks them. (The buffer above
+        // grows all the same: it comes from the game's heap.)
+        for (int i = 0; i < count; ++i) MatrixSlot(v[i]);
+        return;
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
     s_Queueing = PoolWorkers() > 1;

@@ -18,6 +18,12 @@ State s_State;
 
 State* g = &s_State;
 
+namespace {
+bool s_Pixels = true;
+}  // namespace
+
+bool PixelsOn() { return s_Pixels; }
+
 void Fail(const char* call, const char* fmt, ...) {
     char text[256];
     va_list args;
@@ -174,6 +180,7 @@ void GXFlush() {
 void GXHostEnableFastPaths(GXBool enable) { SetFastPaths(enable != 0); }
 void GXHostEnableSimd(GXBool enable) { SetSimd(enable != 0); }
 void GXHostSetThreads(int threads) { SetPoolWorkers(threads); }
+void GXHostEnablePixels(GXBool enable) { s_Pixels = enable != 0; }
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;
     if (underlow) *underlow = GX_TRUE;

@@ -16,10 +16,12 @@ namespace {
 
 std::string s_Dir;
 std::vector<uint8_t> s_Rgb;
+std::vector<HostRetraceRange> s_Only;  // empty: every retrace
 
 inline uint8_t Clamp255(int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 void Display(uint32_t retraceCount, const void* xfb, uint32_t width, uint32_t height, BOOL black, void*) {
+    if (!s_Only.empty() && !HostRetraceListed(s_Only, retraceCount)) return;
     if (!HostShownPicture(xfb, width, height, black, &s_Rgb)) return;
     char path[PATH_MAX];
     std::snprintf(path, sizeof(path), "%s/frame_%06u.png", s_Dir.c_str(), retraceCount);
@@ -40,6 +42,8 @@ bool HostDisplayPngStart(const std::string& dir, std::string* error) {
     HostAddDisplay(Display, nullptr);
     return true;
 }
+
+void HostDisplayPngOnly(const std::vector<HostRetraceRange>& retraces) { s_Only = retraces; }
 
 void HostDisplayPngStop() { HostRemoveDisplay(Display, nullptr); }
 

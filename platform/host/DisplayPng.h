@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/HostRetraces.h"
 #include "platform/os/os.h"
 
 // Starts writing into `dir` (which must exist); false with `error` set when it cannot be used.
 bool HostDisplayPngStart(const std::string& dir, std::string* error);
+// Writes only the pictures of the retraces in `retraces` (every one when it is empty).
+void HostDisplayPngOnly(const std::vector<HostRetraceRange>& retraces);
 void HostDisplayPngStop();
 
 // YUYV 4:2:2 (Y0 Cb Y1 Cr per pixel pair) to 8-bit RGB, `width` x `height`, with fixed-point factors:

@@ -45,6 +45,15 @@ const char* HostUsage() {
            "  --screenshot-dir DIR\n"
            "                    write every shown frame as DIR/frame_NNNNNN.png, NNNNNN being the\n"
            "                    retrace that showed it (the folder must exist; default: none written)\n"
+           "  --screenshot-frames LIST\n"
+           "                    with --screenshot-dir, write only the pictures of the listed retraces: numbers\n"
+           "                    and ranges A-B separated by commas, e.g. 120,300-310\n"
+           "  --skip-unread-frames\n"
+           "                    draw no frame whose picture nothing reads (the game, its sound and its output\n"
+           "                    stay the same). --window, --hio2 and --screenshot-dir alone read every frame;\n"
+           "                    with --screenshot-frames each listed retrace R reads the frames drawn from\n"
+           "                    retrace R - 8 on (R shows the frame drawn before retrace R - 1, which starts\n"
+           "                    from the frame before it); with none of them nothing is drawn\n"
            "  --hio2 PATH       listen for the screenshot host (tools/screenshot_host) on a Unix socket at\n"
            "                    PATH; an existing socket there is replaced\n"
            "  --window          play in a window: the picture, the sound, and the keyboard, mouse and game\n"
@@ -104,6 +113,15 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
                 *error = "--screenshot-dir needs a folder";
                 return HOST_PARSE_ERROR;
             }
+        } else if (std::strcmp(arg, "--screenshot-frames") == 0) {
+            if (!TakeValue(argc, argv, &i, arg, &value, error)) return HOST_PARSE_ERROR;
+            if (!HostParseRetraces(value, &options->screenshotFrames)) {
+                *error = "--screenshot-frames needs retrace numbers from 1 and ranges A-B separated by commas, "
+                         "not '" + value + "'";
+                return HOST_PARSE_ERROR;
+            }
+        } else if (std::strcmp(arg, "--skip-unread-frames") == 0) {
+            options->skipUnreadFrames = true;
         } else if (std::strcmp(arg, "--hio2") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->hio2, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--frames") == 0) {
@@ -129,6 +147,10 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             *error = std::string("unknown option '") + arg + "' (see --help)";
             return HOST_PARSE_ERROR;
         }
+    }
+    if (!options->screenshotFrames.empty() && options->screenshotDir.empty()) {
+        *error = "--screenshot-frames needs --screenshot-dir";
+        return HOST_PARSE_ERROR;
     }
     if (windowScaleGiven && !options->window) {
         *error = "--window-scale needs --window";
@@ -163,7 +185,10 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
         window.pace = !options.realtime;  // the real-time clock already waits for each retrace
         if (!HostWindowStart(window, error)) return false;
     }
-    if (!options.screenshotDir.empty() && !HostDisplayPngStart(options.screenshotDir, error)) return false;
+    if (!options.screenshotDir.empty()) {
+        if (!HostDisplayPngStart(options.screenshotDir, error)) return false;
+        HostDisplayPngOnly(options.screenshotFrames);
+    }
     if (!options.hio2.empty() && !HIO2HostListen(options.hio2, error)) return false;
     SCHostSettings settings;
     if (options.language >= 0) settings.language = uint8_t(options.language);
@@ -173,6 +198,12 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     g_HostTraceFlows = options.traceFlows;
     g_HostTracePawns = options.tracePawns;
     GXHostSetThreads(options.gxThreads);
+    // A window or the host link may read any picture, and so may the screenshots without a list.
+    const bool everyPictureRead = options.window || !options.hio2.empty() ||
+                                  (!options.screenshotDir.empty() && options.screenshotFrames.empty());
+    if (options.skipUnreadFrames && !everyPictureRead)
+        HostDrawOnlyFramesRead(options.screenshotDir.empty() ? std::vector<HostRetraceRange>()
+                                                             : options.screenshotFrames);
     if (!options.audioOut.empty() && !HostAudioOutOpen(options.audioOut.c_str(), error)) return false;
     return true;
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/host/HostRetraces.h"
 
 struct HostOptions {
     std::string disc;
@@ -14,6 +17,8 @@ struct HostOptions {
     std::string input;  // the input script; empty: no controllers plugged in
     std::string nand;   // the flash folder; empty: a new temporary folder
     std::string screenshotDir;  // empty: shown frames are not written
+    std::vector<HostRetraceRange> screenshotFrames;  // the retraces whose pictures are written; empty: all
+    bool skipUnreadFrames = false;  // rasterise no frame whose picture nothing reads
     std::string hio2;           // empty: no host I/O link
     bool window = false;        // play in a window (picture, sound, live controllers)
     int windowScale = 1;        // the window's first size: the picture times this (1 to 4)

@@ -25,6 +25,27 @@ inline constexpr bool kRepeatRuns = true;
         if (!kRepeatRuns) GTEST_SKIP() << "the sanitizer build plays this match in the test process";      \
     } while (0)
 
+// Where a test's own case compares two runs of a scenario: the sanitizer build, which makes one run of
+// each, has nothing to compare and says so.
+#define SKIP_UNLESS_RUNS_REPEAT()                                                                           \
+    do {                                                                                                    \
+        if (!kRepeatRuns) GTEST_SKIP() << "the sanitizer build runs each scenario once: two runs are "      \
+                                          "compared in the normal build";                                   \
+    } while (0)
+
+#ifdef TORVANE_BIN
+// The torvane program's command, to which a test adds its arguments. It draws only the frames whose
+// pictures a test reads (those ScreenshotArgs names), and with one rasteriser thread: CTest runs the
+// tests side by side on every core, and a run draws the same frames with any number of threads.
+inline std::string TorvaneCommand() { return std::string(TORVANE_BIN) + " --gx-threads 1 --skip-unread-frames"; }
+#endif
+
+// The arguments that have a torvane run write the pictures of the retraces `frames` names (comma-
+// separated retraces and "A-B" ranges) into `dir`, as frame_NNNNNN.png.
+inline std::string ScreenshotArgs(const std::string& dir, const std::string& frames) {
+    return " --screenshot-dir " + dir + " --screenshot-frames " + frames + " ";
+}
+
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when the program did not exit normally
     std::string out;  // standard output and standard error, in the order written

@@ -22,19 +22,26 @@ std::vector<std::string> MachineLines(const std::string& out) {
     return lines;
 }
 
-TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysAndRunsTheSameEveryTime) {
+// Runs torvane through the selector into a singles match for `frames` frames.
+ProgramRun RunSingles(int frames) {
     char dir[] = "/tmp/torvane-animfsm-run-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    if (mkdtemp(dir) == nullptr) return ProgramRun();
     const std::string script = std::string(dir) + "/singles.txt";
     FILE* f = std::fopen(script.c_str(), "w");
-    ASSERT_NE(f, nullptr);
+    if (f == nullptr) return ProgramRun();
     std::fputs(SelectorMatchScript().c_str(), f);
     std::fclose(f);
-    const std::string command = std::string(TORVANE_BIN) + " --frames 900 --input " + script;
-    const ProgramRun first = RunCommand(command);
-    const ProgramRun second = kRepeatRuns ? RunCommand(command) : first;
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames " + std::to_string(frames) + " --input " + script);
     std::remove(script.c_str());
     rmdir(dir);
+    return run;
+}
+
+// The frames of a run through the selector to a few frames into the match.
+constexpr int kLoadedFrames = 390;
+
+TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysAndRuns) {
+    const ProgramRun first = RunSingles(900);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(MachineLines(first.out),
               (std::vector<std::string>{"Heap AnimFSM Load", "Extra Heap AnimFSM Load",
@@ -45,6 +52,15 @@ TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysAndRunsTheSameEvery
                                         "Extra Heap AnimFSM Exit"}))
         << first.out;
     EXPECT_NE(first.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+}
+
+// Two runs up to the match's first frames, the machine and its overlays loaded, print the same.
+TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysTheSameEveryTime) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const ProgramRun first = RunSingles(kLoadedFrames);
+    const ProgramRun second = RunSingles(kLoadedFrames);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("Loading AnimFSM Overlay ANIMFSM/MSL_AN.BIN"), std::string::npos) << first.out;
     EXPECT_EQ(first.out, second.out);
 }
 

@@ -26,13 +26,16 @@ std::vector<std::string> ScriptLines(const std::string& text) {
     return lines;
 }
 
+// The frames of a run up to a few frames into the match the selector answered at 1000 starts.
+constexpr int kSecondMatchFrames = 1290;
+
 TEST(AnimScriptMatch, EachMatchStartLoadsTheScriptFileAgain) {
     char pattern[] = "/tmp/torvane-ansmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000});
     const ProgramRun run =
-        RunCommand(std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string());
+        RunCommand(TorvaneCommand() + " --frames " + std::to_string(kSecondMatchFrames) + " --input " + (dir / "selector.txt").string());
     fs::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = ScriptLines(run.out);

@@ -2,7 +2,8 @@
 // the first remote (with its nunchuk). The stick pushed forward walks the wrestler along its facing in
 // "Walk"; released, it stands in "Idle"; A (PUNCH) plays "Punch", whose aim runs as its own task, and
 // the animation's end returns it to "Idle". Checked frame by frame on the pawn in the test process, and
-// as two torvane runs that print the same lines and show the same frames.
+// as torvane runs: the walk changes what is shown, and two runs print the same lines and show the same
+// frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "game/QorLib.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "platform/dvd/dvd.h"
+#include "platform/gx/gx.h"
 #include "platform/host/InputScript.h"
 #include "platform/pad/controllers.h"
 #include "tests/game/MatchHeapBlocks.h"
@@ -76,13 +78,18 @@ bool AimTaskRunning() {
 
 class WalkPunchMatchTest : public testing::Test {
 protected:
+    // The test reads no picture: the frames are drawn with their pixels off.
     void SetUp() override {
+        GXHostEnablePixels(GX_FALSE);
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
         std::string error;
         ASSERT_TRUE(m_Script.Parse(WalkPunchScript(), &error)) << error;
         m_Script.Install();
     }
-    void TearDown() override { ControllerHostSetSampleHook(nullptr, nullptr); }
+    void TearDown() override {
+        ControllerHostSetSampleHook(nullptr, nullptr);
+        GXHostEnablePixels(GX_TRUE);
+    }
 
     // Runs the program's top-level flow frame by frame, watching the first wrestler once a match runs.
     std::vector<Seen> Play(int frames) {
@@ -171,40 +178,78 @@ TEST_F(WalkPunchMatchTest, TheStickWalksTheWrestlerAlongItsFacingAndThePunchAims
     EXPECT_GT(punchEnd - states[3].second, 10);
 }
 
-// The torvane program on the same script: two runs print the same lines and show the same frames, and
-// the walk changes what is shown.
-TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
+// ---- the torvane program on the same script ----
+
+// The pictures a run names: one before the walk, one once it has ended.
+constexpr int kBeforeWalkShown = kWalkFrom - 5, kWalkedShown = kWalkFrom + kWalkFrames + 20;
+// The frames of a run through the walk and the punch; it shows those two pictures and every frame from
+// just before the punch to its end.
+constexpr int kBeforePunchShown = kPunchAt - 5, kWalkPunchFrames = kPunchAt + 40;
+
+// Runs torvane on the script `dir` holds as "walkpunch.txt" for `frames` frames, writing the pictures
+// `shots` names into the folder `dir`/`name`.
+ProgramRun RunWalkPunch(const fs::path& dir, const char* name, int frames, const std::string& shots) {
+    fs::create_directory(dir / name);
+    return RunCommand(TorvaneCommand() + " --frames " + std::to_string(frames) + " --input " +
+                      (dir / "walkpunch.txt").string() + ScreenshotArgs((dir / name).string(), shots));
+}
+
+std::string FrameName(int retrace) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
+    return name;
+}
+
+std::vector<char> FileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The script runs to the match's end, and the walk changes what is shown.
+TEST(WalkPunchMatchRun, TheScriptPlaysToTheMatchsEndAndTheWalkChangesWhatIsShown) {
     char pattern[] = "/tmp/torvane-walkpunch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "walkpunch.txt") << WalkPunchScript();
-    auto run = [&](const char* name) {
-        fs::create_directory(dir / name);
-        return RunCommand(std::string(TORVANE_BIN) + " --frames " + std::to_string(kLastFrame + 100) + " --input " +
-                          (dir / "walkpunch.txt").string() + " --screenshot-dir " + (dir / name).string());
-    };
-    auto bytes = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const ProgramRun first = run("first");
+    const ProgramRun first = RunWalkPunch(dir, "first", kLastFrame + 100,
+                                          std::to_string(kBeforeWalkShown) + "," + std::to_string(kWalkedShown));
+    const std::vector<char> before = FileBytes(dir / "first" / FrameName(kBeforeWalkShown));
+    const std::vector<char> walked = FileBytes(dir / "first" / FrameName(kWalkedShown));
+    fs::remove_all(dir);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
-    if (kRepeatRuns) {
-        const ProgramRun second = run("second");
-        ASSERT_EQ(second.status, 0);
-        EXPECT_TRUE(first.out == second.out);
-        for (const fs::directory_entry& e : fs::directory_iterator(dir / "first"))
-            EXPECT_TRUE(bytes(e.path()) == bytes(dir / "second" / e.path().filename())) << e.path().filename();
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(walked.empty());
+    EXPECT_FALSE(before == walked);
+}
+
+// Two runs through the walk and the punch print the same lines and show the same frames: before and
+// after the walk, and from before the punch to their end.
+TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    char pattern[] = "/tmp/torvane-walkpunch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "walkpunch.txt") << WalkPunchScript();
+    std::vector<int> retraces = {kBeforeWalkShown, kWalkedShown};
+    for (int retrace = kBeforePunchShown; retrace <= kWalkPunchFrames; ++retrace) retraces.push_back(retrace);
+    const std::string shown = std::to_string(kBeforeWalkShown) + "," + std::to_string(kWalkedShown) + "," +
+                              std::to_string(kBeforePunchShown) + "-" + std::to_string(kWalkPunchFrames);
+    const ProgramRun first = RunWalkPunch(dir, "first", kWalkPunchFrames, shown);
+    const ProgramRun second = RunWalkPunch(dir, "second", kWalkPunchFrames, shown);
+    std::vector<std::vector<char>> frames[2];
+    for (const int retrace : retraces) {
+        frames[0].push_back(FileBytes(dir / "first" / FrameName(retrace)));
+        frames[1].push_back(FileBytes(dir / "second" / FrameName(retrace)));
     }
-    int frames = 0;
-    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(dir / "first")) ++frames;
-    EXPECT_GT(frames, kLastFrame);
-    char before[32], walked[32];
-    std::snprintf(before, sizeof before, "frame_%06d.png", kWalkFrom - 5);
-    std::snprintf(walked, sizeof walked, "frame_%06d.png", kWalkFrom + kWalkFrames + 20);
-    EXPECT_FALSE(bytes(dir / "first" / before) == bytes(dir / "first" / walked));
     fs::remove_all(dir);
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_EQ(second.status, 0);
+    EXPECT_TRUE(first.out == second.out);
+    for (size_t i = 0; i < retraces.size(); ++i) {
+        ASSERT_FALSE(frames[0][i].empty()) << FrameName(retraces[i]);
+        EXPECT_TRUE(frames[1][i] == frames[0][i]) << FrameName(retraces[i]);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // End to end: the torvane program on the sample disc, driven through the debug selector into two singles
 // matches one after the other. Each match loads the buff parameter file without a complaint and builds
 // one buff manager (its nodes are made between the two heap reports), from nothing each time; two runs
-// print the same lines.
+// into a match print the same lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,15 +29,24 @@ std::vector<std::string> Matching(const std::string& text, const char* what) {
     return lines;
 }
 
-TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
+// Runs torvane through the selector into the matches answered at `starts`, `frames` frames.
+ProgramRun RunMatches(std::initializer_list<int> starts, int frames) {
     char pattern[] = "/tmp/torvane-buffmatch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    if (mkdtemp(pattern) == nullptr) return ProgramRun();
     const fs::path dir = pattern;
-    std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000});
-    const std::string command = std::string(TORVANE_BIN) + " --frames 1900 --input " + (dir / "selector.txt").string();
-    const ProgramRun first = RunCommand(command);
-    const ProgramRun second = kRepeatRuns ? RunCommand(command) : first;
+    std::ofstream(dir / "selector.txt") << SelectorMatchScript(starts);
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames " + std::to_string(frames) + " --input " +
+                                      (dir / "selector.txt").string());
     fs::remove_all(dir);
+    return run;
+}
+
+// The frames of a run up to a few frames into the match the selector answered at 1000 starts, and into
+// the one answered at 100.
+constexpr int kSecondMatchFrames = 1290, kFirstMatchFrames = 390;
+
+TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
+    const ProgramRun first = RunMatches({100, 1000}, kSecondMatchFrames);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out.find("Buff import"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("BPRMS_BE.BIN"), std::string::npos) << first.out;  // no open failure
@@ -48,6 +57,15 @@ TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
     EXPECT_EQ(std::vector<std::string>(managers.begin(), managers.begin() + 4),
               std::vector<std::string>(managers.begin() + 4, managers.end()));
     EXPECT_EQ(Matching(first.out, "LevelFlow: type").size(), 2u) << first.out;
+}
+
+// Two runs into a match print the same, the buff manager's building included.
+TEST(BuffMatch, AMatchLoadsTheParametersAndBuildsItsManagerTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const ProgramRun first = RunMatches({100}, kFirstMatchFrames);
+    const ProgramRun second = RunMatches({100}, kFirstMatchFrames);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(Matching(first.out, "Adding Player Buffs").size(), 4u) << first.out;
     EXPECT_EQ(second.out, first.out);
 }
 

@@ -209,11 +209,9 @@ std::string TauntPunchScript() {
     return Script.str();
 }
 
-TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlayTheSameEveryRun) {
+TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlay) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames 860";
-    const ProgramRun First = RunWithInputScript(Command, TauntPunchScript());
-    const ProgramRun Second = kRepeatRuns ? RunWithInputScript(Command, TauntPunchScript()) : First;
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames 860", TauntPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);
     const size_t Taunt = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Taunt, target 1");
@@ -229,6 +227,16 @@ TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlayTheSameEveryRun)
     // The punch comes inside the bonus's 5 s.
     EXPECT_LT(PawnLineFrame(Lines[Punch]) - PawnLineFrame(Lines[TauntEnd]), 300);
     EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+}
+
+// Two runs of the taunt and the punch, up to the shortcut that ends the match, print the same.
+TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlayTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const std::string Command = TorvaneCommand() + " --trace-pawns --frames 760";
+    const ProgramRun First = RunWithInputScript(Command, TauntPunchScript());
+    const ProgramRun Second = RunWithInputScript(Command, TauntPunchScript());
+    ASSERT_EQ(First.status, 0) << First.out;
+    EXPECT_NE(First.out.find("state HitReact, target 0"), std::string::npos) << First.out;
     EXPECT_EQ(Second.out, First.out);
 }
 

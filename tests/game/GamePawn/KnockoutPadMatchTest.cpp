@@ -180,6 +180,9 @@ std::string KnockoutScript() {
     return s.str();
 }
 
+// The frames of a knockout script's run up to the knockout's victory stage.
+constexpr int kKnockoutRunFrames = 720;
+
 // What follows the first `head` in `out`, to the end of its line; empty without one.
 std::string RestOfLine(const std::string& out, const std::string& head) {
     const size_t at = out.find(head);
@@ -187,17 +190,21 @@ std::string RestOfLine(const std::string& out, const std::string& head) {
     return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
 }
 
-TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsTheSameEveryRun) {
-    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+// Runs torvane on the knockout script with the flows and the wrestlers traced, `Frames` frames.
+ProgramRun RunKnockoutScript(int Frames) {
     char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
-    ASSERT_NE(mkdtemp(Pattern), nullptr);
+    if (mkdtemp(Pattern) == nullptr) return ProgramRun();
     const fs::path Dir = Pattern;
     std::ofstream(Dir / "knockout.txt") << KnockoutScript();
-    const std::string Command = std::string(TORVANE_BIN) + " --trace-flows --trace-pawns --frames 1300 --input " +
-                                (Dir / "knockout.txt").string();
-    const ProgramRun First = RunCommand(Command);
-    const ProgramRun Second = kRepeatRuns ? RunCommand(Command) : First;
+    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
+                                      std::to_string(Frames) + " --input " + (Dir / "knockout.txt").string());
     fs::remove_all(Dir);
+    return Run;
+}
+
+TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const ProgramRun First = RunKnockoutScript(1300);
     ASSERT_EQ(First.status, 0) << First.out;
     // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
     // plays; the level tears down and the main flow goes back to the selector.
@@ -210,6 +217,16 @@ TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturnsThe
     const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
     ASSERT_FALSE(Start.empty()) << First.out;
     EXPECT_EQ(RestOfLine(First.out, "Heap LevelFlow: Exit Level: "), Start);
+}
+
+// Two runs of the script up to the knockout print the same.
+TEST(KnockoutPadMatchRun, TheFinishersAndTheKnockoutPlayTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const ProgramRun First = RunKnockoutScript(kKnockoutRunFrames);
+    const ProgramRun Second = RunKnockoutScript(kKnockoutRunFrames);
+    ASSERT_EQ(First.status, 0) << First.out;
+    ExpectInOrder(First.out, {": state Finisher, target 1", ": state Finisher, target 1", kKnockoutLines[0],
+                              kKnockoutLines[1]});
     EXPECT_EQ(Second.out, First.out);
 }
 

@@ -1,7 +1,8 @@
 // A singles match on the sample disc run frame by frame in the test process, both wrestlers human and
 // off the AI: wrestler 5 (costume A) on the first remote, with its nunchuk, against wrestler 9 (costume
 // B) on the second, which nobody plugs in. A test plays the first remote's buttons by match frame and
-// looks at the pawns between frames.
+// looks at the pawns between frames; no test here reads a picture, so the frames are drawn with their
+// pixels off.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "game/Object.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "platform/gx/gx.h"
 #include "platform/pad/controllers.h"
 #include "platform/wpad/wpad.h"
 #include "tests/game/MatchHeapBlocks.h"
@@ -27,11 +29,13 @@
 class PadMatchTest : public FlowTest {
 protected:
     void SetUp() override {
+        GXHostEnablePixels(GX_FALSE);
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
         SetUpSinglesMatch();
     }
     void TearDown() override {
         *ControllerHostGetRemote(0) = ControllerHostRemote();
+        GXHostEnablePixels(GX_TRUE);
         FlowTest::TearDown();
     }
 

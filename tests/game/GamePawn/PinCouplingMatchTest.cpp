@@ -227,47 +227,47 @@ bool FloorAt(const std::string& Line, float* X, float* Z) {
     return At != std::string::npos && std::sscanf(Line.c_str() + At, "location %f %f %f", X, &Y, Z) == 3;
 }
 
-// Runs torvane twice with the trace and the script `Dir` holds as "script.txt", `Frames` frames each; with
-// `Shots`, each run writes its frames into a folder of its own, shots/0 and shots/1. Where runs are not
-// repeated the second is the first.
-void RunTwice(const fs::path& Dir, int Frames, bool Shots, ProgramRun Runs[2]) {
-    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
-        std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames " + std::to_string(Frames) +
-                              " --input " + (Dir / "script.txt").string();
-        if (Shots) {
-            fs::create_directories(Dir / "shots" / std::to_string(r));
-            Command += " --screenshot-dir " + (Dir / "shots" / std::to_string(r)).string();
-        }
-        Runs[r] = RunCommand(Command);
+// Runs torvane with the trace and the script `Dir` holds as "script.txt", `Frames` frames; with `Shots`
+// (a list of retraces) it writes those pictures into the folder `Dir`/shots/`Name`.
+ProgramRun RunScript(const fs::path& Dir, int Frames, const std::string& Shots = "", const std::string& Name = "0") {
+    std::string Command = TorvaneCommand() + " --trace-pawns --frames " + std::to_string(Frames) + " --input " +
+                          (Dir / "script.txt").string();
+    if (!Shots.empty()) {
+        fs::create_directories(Dir / "shots" / Name);
+        Command += ScreenshotArgs((Dir / "shots" / Name).string(), Shots);
     }
-    if (!kRepeatRuns) Runs[1] = Runs[0];
+    return RunCommand(Command);
 }
 
-constexpr unsigned kPinRunFrames = 760;
+// Walk-up, kick, and ACTION at frame 700 once wrestler 2 lies on the ground beside him; the run ends
+// while the count runs. The pin starts after the press: the pictures from the press to the run's end
+// hold all of its frames.
+constexpr unsigned kPinActionAt = 700, kPinRunFrames = 760;
 
-// Walk-up, kick, and ACTION at frame 700 once wrestler 2 lies on the ground beside him: the pinned
-// wrestler's line of the frame after the coupling shows his anchor on his master's, and it stays there
-// (no other anchor line) while the count runs. Both runs print the same and show the same frames.
-TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunRepeats) {
+std::string PinScript() { return WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n"; }
+
+std::string PinPictures() { return std::to_string(kPinActionAt) + "-" + std::to_string(kPinRunFrames); }
+
+// The pinned wrestler's line of the frame after the coupling shows his anchor on his master's, and it
+// stays there (no other anchor line) while the count runs; every frame of the pin is shown.
+TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const fs::path Dir = ScriptFolder("script.txt", WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n");
+    const fs::path Dir = ScriptFolder("script.txt", PinScript());
     ASSERT_FALSE(Dir.empty());
-    ProgramRun Runs[2];
-    RunTwice(Dir, kPinRunFrames, true, Runs);
-    const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);
+    const ProgramRun Run = RunScript(Dir, kPinRunFrames, PinPictures());
+    const std::vector<std::string> Lines = PawnTraceLines(Run.out);
     const size_t Pinned = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
     const unsigned PinAt = Pinned < Lines.size() ? RetraceOf(Lines[Pinned]) : 0u;
-    // The frames from the one that couples to the end of the run, as each run showed them.
-    std::vector<std::string> Frames[2];
-    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r)
-        for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace)
-            Frames[r].push_back(PngFrame(Dir / "shots" / std::to_string(r), Retrace));
+    // The frames from the one that couples to the end of the run.
+    std::vector<std::string> Frames;
+    for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace)
+        Frames.push_back(PngFrame(Dir / "shots" / "0", Retrace));
     fs::remove_all(Dir);
-    ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    ASSERT_EQ(Runs[1].status, 0) << Runs[1].out;
-    ASSERT_LT(Pinned, Lines.size()) << Runs[0].out;
+    ASSERT_EQ(Run.status, 0) << Run.out;
+    ASSERT_LT(Pinned, Lines.size()) << Run.out;
+    ASSERT_GE(PinAt, kPinActionAt) << Run.out;
     EXPECT_NE(FindPawnLine(Lines, 0, "Pawn 0 at " + std::to_string(PinAt) + ":", "state Pin, target 1"), Lines.size())
-        << Runs[0].out;
+        << Run.out;
     // No anchor line before the coupling; one on the frame after it, at 0.0 from wrestler 1's.
     std::vector<std::string> Anchors;
     for (size_t i = 0; i < Lines.size(); ++i)
@@ -276,55 +276,87 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnesAndTheRunR
             Anchors.push_back(Lines[i]);
         }
     const std::string Anchored = "Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor 0.0 from master 0";
-    EXPECT_EQ(Anchors, std::vector<std::string>{Anchored}) << Runs[0].out;
+    EXPECT_EQ(Anchors, std::vector<std::string>{Anchored}) << Run.out;
+    ASSERT_EQ(Frames.size(), size_t(kPinRunFrames - PinAt + 1));
+    for (size_t i = 0; i < Frames.size(); ++i) ASSERT_FALSE(Frames[i].empty()) << "retrace " << PinAt + i;
+}
+
+// Two runs of the pin print the same and show the same frames from the press to their end.
+TEST(PinCouplingMatchRun, ThePinRunRepeats) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const fs::path Dir = ScriptFolder("script.txt", PinScript());
+    ASSERT_FALSE(Dir.empty());
+    ProgramRun Runs[2];
+    std::vector<std::string> Frames[2];
+    for (int r = 0; r < 2; ++r) {
+        Runs[r] = RunScript(Dir, kPinRunFrames, PinPictures(), std::to_string(r));
+        for (unsigned Retrace = kPinActionAt; Retrace <= kPinRunFrames; ++Retrace)
+            Frames[r].push_back(PngFrame(Dir / "shots" / std::to_string(r), Retrace));
+    }
+    fs::remove_all(Dir);
+    ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
+    ASSERT_EQ(Runs[1].status, 0) << Runs[1].out;
+    EXPECT_NE(Runs[0].out.find("state Pinned, target 0, master 0"), std::string::npos) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
-    ASSERT_EQ(Frames[0].size(), size_t(kPinRunFrames - PinAt + 1));
     for (size_t i = 0; i < Frames[0].size(); ++i) {
-        ASSERT_FALSE(Frames[0][i].empty()) << "retrace " << PinAt + i;
-        if (kRepeatRuns) {
-            EXPECT_TRUE(Frames[1][i] == Frames[0][i]) << "the runs show retrace " << PinAt + i << " differently";
-        }
+        ASSERT_FALSE(Frames[0][i].empty()) << "retrace " << kPinActionAt + i;
+        EXPECT_TRUE(Frames[1][i] == Frames[0][i]) << "the runs show retrace " << kPinActionAt + i << " differently";
     }
 }
 
 // Walk-up and kick; back on his feet, wrestler 1 walks away from the fallen wrestler 2 for 28 frames,
 // to about 300 units, and presses ACTION at frame 710 while wrestler 2 still lies there: no pin, no
-// master, no anchor line, and wrestler 2 stays on the ground. Both runs print the same.
-TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobodyAndTheRunRepeats) {
+// master, no anchor line, and wrestler 2 stays on the ground.
+std::string WalkAwayScript() {
+    return WalkUpAndKickScript() +
+           "630 remote 0 connect nunchuk\n640 remote 0 stick 0.38 0.12\n"
+           "668 remote 0 stick 0 0\n690 remote 0 connect classic\n"
+           "710 remote 0 classic a\n714 remote 0 classic\n";
+}
+
+constexpr int kWalkAwayRunFrames = 780;
+
+TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const fs::path Dir = ScriptFolder("script.txt",
-                                      WalkUpAndKickScript() +
-                                          "630 remote 0 connect nunchuk\n640 remote 0 stick 0.38 0.12\n"
-                                          "668 remote 0 stick 0 0\n690 remote 0 connect classic\n"
-                                          "710 remote 0 classic a\n714 remote 0 classic\n");
+    const fs::path Dir = ScriptFolder("script.txt", WalkAwayScript());
     ASSERT_FALSE(Dir.empty());
-    ProgramRun Runs[2];
-    RunTwice(Dir, 780, false, Runs);
+    const ProgramRun Run = RunScript(Dir, kWalkAwayRunFrames);
     fs::remove_all(Dir);
-    ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    const std::vector<std::string> Lines = PawnTraceLines(Runs[0].out);
+    ASSERT_EQ(Run.status, 0) << Run.out;
+    const std::vector<std::string> Lines = PawnTraceLines(Run.out);
     const size_t Grounded = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Grounded, target 0, master -1");
     const size_t Walk = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1, master -1");
     const size_t Away = FindPawnLine(Lines, FindPawnLine(Lines, Walk + 1, "Pawn 0 at ", "state Walk,") + 1, "Pawn 0 at ",
                                  "state Idle, target 1, master -1");
-    ASSERT_LT(Grounded, Lines.size()) << Runs[0].out;
-    ASSERT_LT(Away, Lines.size()) << Runs[0].out;
+    ASSERT_LT(Grounded, Lines.size()) << Run.out;
+    ASSERT_LT(Away, Lines.size()) << Run.out;
     float GroundX = 0.0f, GroundZ = 0.0f, AwayX = 0.0f, AwayZ = 0.0f;
     ASSERT_TRUE(FloorAt(Lines[Grounded], &GroundX, &GroundZ)) << Lines[Grounded];
     ASSERT_TRUE(FloorAt(Lines[Away], &AwayX, &AwayZ)) << Lines[Away];
-    EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Runs[0].out;
-    ASSERT_LT(RetraceOf(Lines[Away]), 710u) << Runs[0].out;
+    EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Run.out;
+    ASSERT_LT(RetraceOf(Lines[Away]), 710u) << Run.out;
     // The press reaches wrestler 1's machine (he changes state after it), but not into a pin.
     const size_t Pressed = FindPawnLine(Lines, Away + 1, "Pawn 0 at ", "state ");
-    ASSERT_LT(Pressed, Lines.size()) << Runs[0].out;
-    EXPECT_GT(RetraceOf(Lines[Pressed]), 710u) << Runs[0].out;
+    ASSERT_LT(Pressed, Lines.size()) << Run.out;
+    EXPECT_GT(RetraceOf(Lines[Pressed]), 710u) << Run.out;
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;
         EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
     }
     // Wrestler 2 lies there to the end of the run.
-    EXPECT_EQ(FindPawnLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Runs[0].out;
+    EXPECT_EQ(FindPawnLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Run.out;
+}
+
+// Two runs of the walk-away and ACTION print the same.
+TEST(PinCouplingMatchRun, TheWalkAwayRunRepeats) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const fs::path Dir = ScriptFolder("script.txt", WalkAwayScript());
+    ASSERT_FALSE(Dir.empty());
+    const ProgramRun Runs[2] = {RunScript(Dir, kWalkAwayRunFrames), RunScript(Dir, kWalkAwayRunFrames)};
+    fs::remove_all(Dir);
+    ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
+    EXPECT_NE(Runs[0].out.find("state Walk, target 1"), std::string::npos) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
 }
 

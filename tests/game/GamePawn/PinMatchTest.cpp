@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/AnimFSM/AnimFSMSpatialStandIns.h"
@@ -257,21 +257,29 @@ std::string PinMatchScript() {
     return s.str();
 }
 
-TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
+// The retrace whose picture shows the kick under way, 40 frames after KICK.
+constexpr int kKickShown = 600;
+
+// Runs the script `dir` holds as "pin.txt" for 700 frames with the trace, writing into `shots` the
+// picture of kKickShown; its bytes go to `kicking`.
+ProgramRun RunLockOnKickAndAction(const fs::path& dir, const fs::path& shots, std::string* kicking) {
+    fs::create_directory(shots);
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-pawns --frames 700 --input " +
+                                      (dir / "pin.txt").string() +
+                                      ScreenshotArgs(shots.string(), std::to_string(kKickShown)));
+    *kicking = PngFrame(shots, kKickShown);
+    return run;
+}
+
+TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRun) {
     const fs::path dir = ScriptFolder("pin.txt", PinMatchScript());
     ASSERT_FALSE(dir.empty());
-    ProgramRun runs[2];
-    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
-        const fs::path shots = dir / std::to_string(r);
-        fs::create_directory(shots);
-        runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 700 --input " +
-                             (dir / "pin.txt").string() + " --screenshot-dir " + shots.string());
-    }
-    const std::string kicking[2] = {PngFrame(dir / "0", 600), PngFrame(dir / "1", 600)};
+    std::string kicking;
+    const ProgramRun run = RunLockOnKickAndAction(dir, dir / "0", &kicking);
     fs::remove_all(dir);
-    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    const std::vector<std::string> lines = PawnTraceLines(runs[0].out);
-    ASSERT_GE(lines.size(), 4u) << runs[0].out;
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = PawnTraceLines(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
     // From the match's first frame each wrestler targets the other, and nobody leads a paired move.
     EXPECT_EQ(lines[0].rfind("Pawn 0 at ", 0), 0u);
     EXPECT_NE(lines[0].find("state Idle, target 1, master -1"), std::string::npos) << lines[0];
@@ -286,11 +294,21 @@ TEST(PinMatchRun, TheWrestlersLockOnAtOnceAndKickAndActionRunTheSameEveryRun) {
         EXPECT_EQ(line.find("state Pin"), std::string::npos) << line;
         EXPECT_NE(line.find("master -1"), std::string::npos) << line;
     }
+    ASSERT_FALSE(kicking.empty());
+}
+
+TEST(PinMatchRun, TheLockOnKickAndActionRunTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const fs::path dir = ScriptFolder("pin.txt", PinMatchScript());
+    ASSERT_FALSE(dir.empty());
+    ProgramRun runs[2];
+    std::string kicking[2];
+    for (int r = 0; r < 2; ++r) runs[r] = RunLockOnKickAndAction(dir, dir / std::to_string(r), &kicking[r]);
+    fs::remove_all(dir);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
     ASSERT_FALSE(kicking[0].empty());
-    if (kRepeatRuns) {
-        EXPECT_EQ(runs[1].out, runs[0].out);
-        EXPECT_EQ(kicking[1], kicking[0]);
-    }
+    EXPECT_EQ(runs[1].out, runs[0].out);
+    EXPECT_EQ(kicking[1], kicking[0]);
 }
 
 // The walk-up and kick (see WalkUpAndKick), then ACTION (A) 200 frames after the match's start, once
@@ -326,60 +344,85 @@ std::vector<std::string> Matches(const std::string& out) {
     return matches;
 }
 
-TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTheSameEveryRun) {
+// The pictures a walk-up, kick and pin run writes, named before the run: for each match, one while the
+// pin holds, kPinShown frames after the ACTION that starts it, and one while the pinning wrestler
+// celebrates, kCelebrationShown frames after that ACTION. The test sees in the trace that both moments
+// are what it takes them for.
+constexpr int kPinShown = 20, kCelebrationShown = 600;
+
+// The retrace of the ACTION that pins in the match answered at `start`.
+int PinActionAt(int start) { return start - 100 + 700; }
+
+// Where the trace shows a wrestler's state line `at` still standing at `retrace`: printed at or before
+// it, and the wrestler's next line (if any) printed after it.
+bool HoldsAt(const std::vector<std::string>& lines, size_t at, int retrace) {
+    if (at >= lines.size() || PawnLineFrame(lines[at]) > retrace) return false;
+    const std::string head = lines[at].substr(0, lines[at].find(" at ") + 4);
+    const size_t next = FindPawnLine(lines, at + 1, head, "state ");
+    return next == lines.size() || PawnLineFrame(lines[next]) > retrace;
+}
+
+// The pictures the walk-up, kick and pin of the matches answered at `starts` name.
+std::string PinPictures(std::initializer_list<int> starts) {
+    std::string list;
+    for (const int start : starts)
+        for (const int after : {kPinShown, kCelebrationShown})
+            list += (list.empty() ? "" : ",") + std::to_string(PinActionAt(start) + after);
+    return list;
+}
+
+TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    // The second selector is answered a few frames after it is back; each run stops once the second match
+    // The second selector is answered a few frames after it is back; the run stops once the second match
     // has handed back to the selector.
     const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, 1470}));
     ASSERT_FALSE(dir.empty());
-    ProgramRun runs[2];
-    {
-        std::vector<std::thread> both;
-        for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
-            fs::create_directory(dir / std::to_string(r));
-            both.emplace_back([&, r] {
-                runs[r] = RunCommand(std::string(TORVANE_BIN) + " --trace-flows --trace-pawns --frames 2840 --input " +
-                                     (dir / "pin.txt").string() + " --screenshot-dir " +
-                                     (dir / std::to_string(r)).string());
-            });
-        }
-        for (std::thread& t : both) t.join();
-    }
-    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    const std::vector<std::string> lines = PawnTraceLines(runs[0].out);
-    std::vector<int> shown;  // the retraces of each match's pin and celebration
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames 2840 --input " +
+                                      (dir / "pin.txt").string() +
+                                      ScreenshotArgs(dir.string(), PinPictures({100, 1470})));
+    std::map<int, std::string> pictures;
+    for (const int start : {100, 1470})
+        for (const int after : {kPinShown, kCelebrationShown})
+            pictures[PinActionAt(start) + after] = PngFrame(dir, unsigned(PinActionAt(start) + after));
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> lines = PawnTraceLines(run.out);
     size_t from = 0;
-    for (int match = 0; match < 2; ++match) {
-        SCOPED_TRACE("match " + std::to_string(match + 1));
+    for (const int start : {100, 1470}) {
+        SCOPED_TRACE("match answered at " + std::to_string(start));
         const size_t walk = FindPawnLine(lines, from, "Pawn 0 at ", "state Walk, target 1, master -1");
         const size_t down = FindPawnLine(lines, walk, "Pawn 1 at ", "state KnockedDown, target 0, master -1");
         const size_t grounded = FindPawnLine(lines, down, "Pawn 1 at ", "state Grounded, target 0, master -1");
         const size_t pin = FindPawnLine(lines, grounded, "Pawn 0 at ", "state Pin, target 1, master -1");
         const size_t pinned = FindPawnLine(lines, pin, "Pawn 1 at ", "state Pinned, target 0, master 0");
-        ASSERT_LT(walk, lines.size()) << runs[0].out;
-        ASSERT_LT(down, lines.size()) << runs[0].out;
-        ASSERT_LT(grounded, lines.size()) << runs[0].out;
-        ASSERT_LT(pin, lines.size()) << runs[0].out;
-        ASSERT_LT(pinned, lines.size()) << runs[0].out;
+        ASSERT_LT(walk, lines.size()) << run.out;
+        ASSERT_LT(down, lines.size()) << run.out;
+        ASSERT_LT(grounded, lines.size()) << run.out;
+        ASSERT_LT(pin, lines.size()) << run.out;
+        ASSERT_LT(pinned, lines.size()) << run.out;
         // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
-        EXPECT_EQ(FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << runs[0].out;
+        EXPECT_EQ(FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << run.out;
         EXPECT_EQ(pinned, pin + 1);
         EXPECT_EQ(PawnLineFrame(lines[pin]), PawnLineFrame(lines[pinned]));
         // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.
         const size_t victory = FindPawnLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
-        ASSERT_LT(victory, lines.size()) << runs[0].out;
-        EXPECT_NE(FindPawnLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << runs[0].out;
+        ASSERT_LT(victory, lines.size()) << run.out;
+        EXPECT_NE(FindPawnLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << run.out;
         const size_t celebrate = FindPawnLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1");
-        ASSERT_LT(celebrate, lines.size()) << runs[0].out;
-        shown.push_back(PawnLineFrame(lines[pin]));
-        shown.push_back(PawnLineFrame(lines[celebrate]));
+        ASSERT_LT(celebrate, lines.size()) << run.out;
+        // The frames shown at the pin and at the celebration.
+        const int pinShown = PinActionAt(start) + kPinShown, celebrationShown = PinActionAt(start) + kCelebrationShown;
+        ASSERT_TRUE(HoldsAt(lines, pin, pinShown)) << lines[pin] << ", shown at " << pinShown;
+        ASSERT_TRUE(HoldsAt(lines, celebrate, celebrationShown)) << lines[celebrate] << ", shown at " << celebrationShown;
+        for (const int retrace : {pinShown, celebrationShown})
+            EXPECT_FALSE(pictures[retrace].empty()) << retrace;
         from = celebrate;
     }
 
     // Each match, in order: the pin's count, the pin kill, the victory's scene events, the level's end
     // with the heap as the level found it, and the flows back to the selector.
-    const std::vector<std::string> matches = Matches(runs[0].out);
-    ASSERT_EQ(matches.size(), 2u) << runs[0].out;
+    const std::vector<std::string> matches = Matches(run.out);
+    ASSERT_EQ(matches.size(), 2u) << run.out;
     for (const std::string& match : matches) {
         size_t at = 0;
         for (const char* line : {"Heap LevelFlow: Start: ", "Setting AttemptedKiller pointer.",
@@ -413,21 +456,32 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwiceTh
     // wrestlers' positions included.
     EXPECT_EQ(matches[1], matches[0]);
     for (const char* line : {"Pin_Cinema_LeftSkip", "TB_Win_02_CinemaSkip", "Winner not found!", "Assertion Failure"})
-        EXPECT_EQ(runs[0].out.find(line), std::string::npos) << line;
+        EXPECT_EQ(run.out.find(line), std::string::npos) << line;
+}
 
-    // A second run prints the same and shows the same frames at each pin and each celebration.
-    for (const int retrace : shown) {
-        const std::string frame = PngFrame(dir / "0", retrace);
-        ASSERT_FALSE(frame.empty()) << retrace;
-        if (kRepeatRuns) {
-            EXPECT_TRUE(PngFrame(dir / "1", retrace) == frame) << retrace;
-        }
-    }
-    if (kRepeatRuns) {
-        EXPECT_EQ(runs[1].status, 0);
-        EXPECT_TRUE(runs[1].out == runs[0].out);
+// Two runs of one match's walk-up, kick and pin, up to the celebration's picture, print the same and
+// show the same at the pin and at the celebration.
+TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100}));
+    ASSERT_FALSE(dir.empty());
+    const int frames = PinActionAt(100) + kCelebrationShown;
+    ProgramRun runs[2];
+    std::vector<std::string> shown[2];
+    for (int r = 0; r < 2; ++r) {
+        const fs::path shots = dir / std::to_string(r);
+        fs::create_directory(shots);
+        runs[r] = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " + std::to_string(frames) +
+                             " --input " + (dir / "pin.txt").string() + ScreenshotArgs(shots.string(), PinPictures({100})));
+        for (const int after : {kPinShown, kCelebrationShown})
+            shown[r].push_back(PngFrame(shots, unsigned(PinActionAt(100) + after)));
     }
     fs::remove_all(dir);
+    ASSERT_EQ(runs[0].status, 0) << runs[0].out;
+    EXPECT_NE(runs[0].out.find("state Celebrate, target 1"), std::string::npos) << runs[0].out;
+    for (const std::string& picture : shown[0]) ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(runs[1].out == runs[0].out);
+    EXPECT_TRUE(shown[1] == shown[0]);
 }
 
 // The same match, but wrestler 2's player shakes: the second remote (controller "2") with its nunchuk
@@ -445,7 +499,7 @@ TEST(PinMatchRun, AWrestlerWhoShakesWhilePinnedKicksOutAndTheMatchGoesOn) {
     const fs::path dir = ScriptFolder("kickout.txt", KickOutScript());
     ASSERT_FALSE(dir.empty());
     const ProgramRun run =
-        RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 960 --input " + (dir / "kickout.txt").string());
+        RunCommand(TorvaneCommand() + " --trace-pawns --frames 960 --input " + (dir / "kickout.txt").string());
     fs::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = PawnTraceLines(run.out);

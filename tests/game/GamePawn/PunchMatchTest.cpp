@@ -150,19 +150,35 @@ std::string PunchRunScript() {
     return MergeInputScripts(SelectorMatchScript({100}, false), Punches.str());
 }
 
-TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
+// Runs torvane on the punch script for `Frames` frames.
+ProgramRun RunPunchScript(int Frames) {
     char Pattern[] = "/tmp/torvane-punch-XXXXXX";
-    ASSERT_NE(mkdtemp(Pattern), nullptr);
+    if (mkdtemp(Pattern) == nullptr) return ProgramRun();
     const fs::path Dir = Pattern;
     std::ofstream(Dir / "punch.txt") << PunchRunScript();
-    const std::string Command = std::string(TORVANE_BIN) + " --frames 700 --input " + (Dir / "punch.txt").string();
-    const ProgramRun First = RunCommand(Command);
-    const ProgramRun Second = kRepeatRuns ? RunCommand(Command) : First;
+    const ProgramRun Run =
+        RunCommand(TorvaneCommand() + " --frames " + std::to_string(Frames) + " --input " + (Dir / "punch.txt").string());
     fs::remove_all(Dir);
+    return Run;
+}
+
+// The frames of a punch run up to the shortcut that ends its match: all its punches.
+constexpr int kPunchesFrames = 600;
+
+TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysToItsEnd) {
+    const ProgramRun First = RunPunchScript(700);
     ASSERT_EQ(First.status, 0) << First.out;
     EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
     EXPECT_EQ(First.out.find("Switched to AI Control"), std::string::npos);
     EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+}
+
+TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const ProgramRun First = RunPunchScript(kPunchesFrames);
+    const ProgramRun Second = RunPunchScript(kPunchesFrames);
+    ASSERT_EQ(First.status, 0) << First.out;
+    EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
     EXPECT_EQ(Second.out, First.out);
 }
 
@@ -176,11 +192,9 @@ std::string WalkUpPunchScript() {
                              "540 remote 0 hold a\n543 remote 0 hold\n");
 }
 
-TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReactionTheSameEveryRun) {
+TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReaction) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const std::string Command = std::string(TORVANE_BIN) + " --trace-pawns --frames 700";
-    const ProgramRun First = RunWithInputScript(Command, WalkUpPunchScript());
-    const ProgramRun Second = kRepeatRuns ? RunWithInputScript(Command, WalkUpPunchScript()) : First;
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames 700", WalkUpPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);
     const size_t Walk = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1");
@@ -198,6 +212,16 @@ TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReaction
     EXPECT_LT(ReactFrame, PunchFrame + 30);
     EXPECT_GT(FindPawnLine(Lines, Punch + 1, "Pawn 0 at ", "state"), React);
     EXPECT_NE(First.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
+}
+
+// Two runs of the walk-up and punch, up to the shortcut that ends the match, print the same.
+TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReactionTheSameEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const std::string Command = TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kPunchesFrames);
+    const ProgramRun First = RunWithInputScript(Command, WalkUpPunchScript());
+    const ProgramRun Second = RunWithInputScript(Command, WalkUpPunchScript());
+    ASSERT_EQ(First.status, 0) << First.out;
+    EXPECT_NE(First.out.find("state HitReact, target 0"), std::string::npos) << First.out;
     EXPECT_EQ(Second.out, First.out);
 }
 

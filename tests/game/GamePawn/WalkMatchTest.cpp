@@ -56,7 +56,7 @@ TEST(WalkMatch, TheStickWalksTheWrestlerAlongTheFloorTowardHisOpponentAtWalkingS
     const std::filesystem::path dir = pattern;
     std::ofstream(dir / "walk.txt") << WalkScript();
     const ProgramRun run =
-        RunCommand(std::string(TORVANE_BIN) + " --trace-pawns --frames 560 --input " + (dir / "walk.txt").string());
+        RunCommand(TorvaneCommand() + " --trace-pawns --frames 560 --input " + (dir / "walk.txt").string());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     TracedAt Start, Other, Walking, Stopped;

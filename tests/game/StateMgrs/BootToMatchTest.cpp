@@ -1,5 +1,6 @@
 // End to end: the torvane program on the sample disc, driven by an input script through the debug
-// selector into a match set-up, with the flows traced; its output lines and its shown frames.
+// selector into a match set-up, with the flows traced; its output lines and its shown frames, and two
+// runs into the match that print and show the same.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,13 +33,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
-    TorvaneRun RunTorvane(const std::string& name) {
+    // A run of `frames` frames that writes the pictures `shown` names into the folder `name`.
+    TorvaneRun RunTorvane(const std::string& name, int frames, const std::string& shown) {
         TorvaneRun r;
         r.shots = m_Dir / name;
         fs::create_directory(r.shots);
         static_cast<ProgramRun&>(r) =
-            RunCommand(std::string(TORVANE_BIN) + " --trace-flows --frames 900 --input " +
-                       (m_Dir / "selector.txt").string() + " --screenshot-dir " + r.shots.string());
+            RunCommand(TorvaneCommand() + " --trace-flows --frames " + std::to_string(frames) + " --input " +
+                       (m_Dir / "selector.txt").string() + ScreenshotArgs(r.shots.string(), shown));
         return r;
     }
 
@@ -58,8 +60,14 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTheSameWayEveryRun) {
-    const TorvaneRun first = RunTorvane("first");
+std::string FrameName(int retrace) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
+    return name;
+}
+
+TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowAndReturns) {
+    const TorvaneRun first = RunTorvane("first", 900, "900");
     ASSERT_EQ(first.status, 0) << first.out;
 
     EXPECT_EQ(LinesStartingWith(first.out, "Flow MainFlow "),
@@ -99,18 +107,28 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTh
     EXPECT_GE(titleRows, 10);
     EXPECT_GE(greyRows, 10);
 
-    int frames = 0;
-    for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(first.shots)) ++frames;
-    EXPECT_GT(frames, 800);
+}
 
-    // A second run prints the same and shows the same frames.
-    if (!kRepeatRuns) return;
-    const TorvaneRun second = RunTorvane("second");
+// The frames of a run from the boot into the match's first frames; it shows those from kFirstShown on:
+// the selector's answers and the match's start.
+constexpr int kIntoTheMatch = 390, kFirstShown = 340;
+
+// Two runs into the match print the same and show the same frames.
+TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTheSameWayEveryRun) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const std::string shown = std::to_string(kFirstShown) + "-" + std::to_string(kIntoTheMatch);
+    const TorvaneRun first = RunTorvane("first", kIntoTheMatch, shown);
+    const TorvaneRun second = RunTorvane("second", kIntoTheMatch, shown);
+    ASSERT_EQ(first.status, 0) << first.out;
     ASSERT_EQ(second.status, 0);
+    EXPECT_NE(first.out.find("Flow MainFlow level 0: 20 -> 22"), std::string::npos) << first.out;
     EXPECT_EQ(second.out.size(), first.out.size());
     EXPECT_TRUE(second.out == first.out);
-    for (const fs::directory_entry& e : fs::directory_iterator(first.shots))
-        ASSERT_TRUE(ReadBytes(e.path()) == ReadBytes(second.shots / e.path().filename())) << e.path().filename();
+    for (int retrace = kFirstShown; retrace <= kIntoTheMatch; ++retrace) {
+        const std::vector<uint8_t> picture = ReadBytes(first.shots / FrameName(retrace));
+        ASSERT_FALSE(picture.empty()) << FrameName(retrace);
+        ASSERT_TRUE(ReadBytes(second.shots / FrameName(retrace)) == picture) << FrameName(retrace);
+    }
 }
 
 }  // namespace

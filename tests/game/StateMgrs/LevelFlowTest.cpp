@@ -15,6 +15,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Object.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "platform/gx/gx.h"
 #include "platform/vi/vi.h"
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
@@ -24,11 +25,16 @@ namespace {
 
 class LevelFlowTest : public FlowTest {
 protected:
-    // The singles match on a disc.
+    // The singles match on a disc, drawn with its pixels off: a test that reads a picture turns them on.
     void SetUpMatch(const std::string& disc = TORVANE_DEFAULT_DISC) {
+        GXHostEnablePixels(GX_FALSE);
         // The engine and the game's names brought up as the program brings them up.
         ASSERT_TRUE(BootGameOnDisc(disc.c_str()));
         SetUpSinglesMatch();
+    }
+    void TearDown() override {
+        GXHostEnablePixels(GX_TRUE);
+        FlowTest::TearDown();
     }
     // Runs frames until the flow reports its end or `frames` have passed; `each` sees every frame's state
     // before it runs. Returns the states in the order they were first entered.
@@ -157,6 +163,7 @@ TEST_F(LevelFlowTest, AFailedLoadTearsTheLevelDownAtOnce) {
 
 TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
     SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
     CostumeCount shown, hidden;
     int matchFrames = 0;
     Run(400, [&](int state) {

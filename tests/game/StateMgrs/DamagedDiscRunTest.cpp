@@ -105,7 +105,7 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
                 i = taken++;
             }
             const fs::path disc = dir / ("disc" + std::to_string(i));
-            outcomes[i].run = RunCommand(std::string(TORVANE_BIN) + " --gx-threads 1 --frames 420 --disc " +
+            outcomes[i].run = RunCommand(TorvaneCommand() + " --frames 420 --disc " +
                                          disc.string() + " --input " + (dir / "selector.txt").string());
         }
     };

@@ -59,7 +59,7 @@ const FAnimFSMRecordField kTransitionFields[] = {
     AFF_FIELD(AnimFSMTransitionData, Synchronize, AFF_U8, 2),
     AFF_FIELD(AnimFSMTransitionData, Disable, AFF_U8, 3),
     AFF_FIELD(AnimFSMTransitionData, BlendTime, AFF_F32, 4),
-    AFF_FIELD(AnimFSMTransitionData, Priority, AFF_U32, 8),
+    AFF_FIELD(AnimFSMTransitionData, Priority, AFF_S32, 8),
     AFF_FIELD(AnimFSMTransitionData, nStartSide, AFF_U32, 12),
     AFF_FIELD(AnimFSMTransitionData, nEndSide, AFF_U32, 16),
     AFF_FIELD(AnimFSMTransitionData, fPercentStartSide, AFF_F32, 20),

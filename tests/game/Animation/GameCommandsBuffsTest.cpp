@@ -292,6 +292,9 @@ TEST_F(DamageCommands, TheHitVolumesMomentumIsTheSaturatedProductOfDamageAndImpa
         EXPECT_EQ(m_Pawn.RigidBodyAttackInfos.MomentumAmountAttacker, c.momentum) << c.damage << " " << c.impact;
         EXPECT_EQ(m_Pawn.RigidBodyAttackInfos.MomentumAmountVictim, c.momentum);
     }
+    // Each command replaced the last one's trigger; the fixture's pawn does not free the one it holds.
+    delete m_Pawn.RigidBodyAttackInfos.AttackTrigger;
+    m_Pawn.RigidBodyAttackInfos.AttackTrigger = nullptr;
 }
 
 TEST_F(DamageCommands, AHumanAttackerConsumesTheVictimsStylePointOverride) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests twice: a normal build (g++, RelWithDebInfo), and a sanitizer build
-# (clang with AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on) that also carries the
-# libFuzzer targets, each run for a fixed seed and number of runs. Each stage prints its wall time; the
-# end prints them all again with each build's slowest tests, so a run shows where its time went.
+# Builds everything and runs the tests twice: a normal build (RelWithDebInfo) and a sanitizer build
+# (AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on); then builds the libFuzzer
+# targets with clang, and only them, and runs each for a fixed seed and number of runs. Each stage prints
+# its wall time; the end prints them all again with each build's slowest tests, so a run shows where its
+# time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -70,44 +71,53 @@ stage "build (g++, RelWithDebInfo)" bash -c '
     cmake --build build -- --quiet'
 stage "tests (normal build)" run_tests build
 
-# The sanitizer build, with the fuzz targets.
-stage "build (clang, sanitizers, fuzz)" bash -c '
-    cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-        -DSANITIZE=ON -DTORVANE_FUZZ=ON -DTORVANE_BENCH=OFF
+# The sanitizer build.
+stage "build (g++, sanitizers)" bash -c '
+    cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DTORVANE_BENCH=OFF
     cmake --build build-asan -- --quiet'
 stage "tests (sanitizer build)" run_tests build-asan
 
-# One run of each fuzz target per family of loaders, for a fixed seed and number of runs (a few seconds
-# each); the last field says whether the run checks leaks. The symbol table stays loaded until the next
-# warm reset clears its heap, and the AI asset, script, buff parameter, state machine and AI move loaders'
-# fatal reports end an input (see tests/fuzz/): those targets check no leaks.
+# The fuzz targets, with clang's libFuzzer and the sanitizers (the libraries they link carry libFuzzer's
+# coverage instrumentation): one per family of loaders, each run for a fixed seed and number of runs (a
+# few seconds each); the last field says whether the run checks leaks. The symbol table stays loaded
+# until the next warm reset clears its heap, and the AI asset, script, buff parameter, state machine and
+# AI move loaders' fatal reports end an input (see tests/fuzz/): those targets check no leaks.
+fuzz_targets=(
+    "wad 20000 1"
+    "sound 600 1"
+    "asf 700 1"
+    "symtable 1500 0"
+    "movie 800 1"
+    "homebutton 100 1"
+    "inputscript 4000 1"
+    "nand 200 1"
+    "hostlink 2000 1"
+    "aifsm 5000 0"
+    "ans 1000 0"
+    "buffparams 1500 0"
+    "tuning 500 1"
+    "animfsm 500 0"
+    "aimoves 600 0"
+)
+build_fuzz() {
+    local names=() t
+    for t in "${fuzz_targets[@]}"; do names+=("fuzz_${t%% *}"); done
+    cmake -S . -B build-fuzz -G Ninja --log-level=WARNING -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DSANITIZE=ON -DTORVANE_FUZZ=ON -DTORVANE_BENCH=OFF
+    cmake --build build-fuzz --target "${names[@]}" -- --quiet
+}
+stage "build (clang, fuzz targets)" build_fuzz
+
 fuzz() {
-    local targets=(
-        "wad 20000 1"
-        "sound 600 1"
-        "asf 700 1"
-        "symtable 1500 0"
-        "movie 800 1"
-        "homebutton 100 1"
-        "inputscript 4000 1"
-        "nand 200 1"
-        "hostlink 2000 1"
-        "aifsm 5000 0"
-        "ans 1000 0"
-        "buffparams 1500 0"
-        "tuning 500 1"
-        "animfsm 500 0"
-        "aimoves 600 0"
-    )
     local t family runs leaks name
-    for t in "${targets[@]}"; do
+    for t in "${fuzz_targets[@]}"; do
         read -r family runs leaks <<<"$t"
         name="fuzz_$family"
-        rm -rf "build-asan/corpus/$name" && mkdir -p "build-asan/corpus/$name"
+        rm -rf "build-fuzz/corpus/$name" && mkdir -p "build-fuzz/corpus/$name"
         echo "-- $name"
         # A fixed seed and run count keep the run repeatable: what passes here passes in CI.
-        ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=halt_on_error=1 "build-asan/tests/$name" -seed=1 -runs="$runs" \
-            -rss_limit_mb=4096 -detect_leaks="$leaks" -artifact_prefix="build-asan/$name-" "build-asan/corpus/$name"
+        ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=halt_on_error=1 "build-fuzz/tests/$name" -seed=1 -runs="$runs" \
+            -rss_limit_mb=4096 -detect_leaks="$leaks" -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus/$name"
     done
 }
 stage "fuzz runs" fuzz

@@ -25,6 +25,7 @@ stage() {
 # timed them.
 summary() {
     local status=$?
+    set +e +o pipefail  # head closing its pipe early is no failure here
     echo "== stage times"
     local line
     for line in "${stages[@]}"; do echo "   $line"; done

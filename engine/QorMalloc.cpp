@@ -379,8 +379,10 @@ void* CMallocHeap::FinishAlloc(CMallocChunk* chunk, uint32_t len, const char* ta
     chunk->mDebugName = NameId(tag);
     chunk->mTime = mTime++;
     chunk->mNext = mId;
-    std::memset(chunk->Data(), MALLOC_PAINT_ALLOC, size);
-    std::memset(chunk->Data(), MALLOC_PAINT_REQUESTED, len < size ? len : size);
+    // The requested bytes read 0xAA and the rounding slack after them 0xCC: each byte is written once.
+    const uint32_t requested = len < size ? len : size;
+    std::memset(chunk->Data(), MALLOC_PAINT_REQUESTED, requested);
+    std::memset(chunk->Data() + requested, MALLOC_PAINT_ALLOC, size - requested);
     return chunk->Data();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/Debug.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "platform/os/Sanitized.h"
 #include "platform/os/os.h"
 
 CMallocHeap MainSystemHeap;
@@ -494,6 +495,7 @@ void CMallocHeap::Free(void* ptr) {
         DEBUG_PRINT("Free: Size = %ld, Tag = %s, File = %s (line = %d)\n", long(chunk->DataSize()),
                     chunk->DebugName(), chunk->FileName(), int(chunk->mLineNum));
     const uint32_t size = chunk->DataSize();
+    SanitizerReleaseBlock(ptr, size);
     chunk->Paint(MALLOC_PAINT_FREE);
     mAvailMem += size;
     mUsedMem -= size + HEADER;

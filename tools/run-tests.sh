@@ -71,6 +71,7 @@ stage "build (g++, RelWithDebInfo)" bash -c '
     cmake -S . -B build -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -- --quiet'
 stage "tests (normal build)" run_tests build
+stage "commands of the README and docs/" bash tools/check-docs.sh
 
 # The sanitizer build.
 # clang, not g++: g++ gives each of the undefined-behaviour checks' source records a guarded global of

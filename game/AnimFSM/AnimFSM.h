@@ -28,6 +28,15 @@ enum ETransitionCurve : int32_t {
 // The state type whose state is never current: its out-transitions are tried while a transition into
 // it holds.
 constexpr uint8_t EStateType_INTERMEDIATE = 7;
+// The other state types that state entry and exit treat apart (the rest are plain states).
+constexpr uint8_t EStateType_VOLUME_ATTACK = 1;          // the attack state of the scripts' volume commands
+constexpr uint8_t EStateType_ATTACK = 2;                 // the stick off, the attack counted
+constexpr uint8_t EStateType_REACTION = 3;               // being hit
+constexpr uint8_t EStateType_PAIRED_MASTER = 5;          // a paired move's leader, with its slave triggers
+constexpr uint8_t EStateType_PAIRED_SLAVE = 6;           // a paired move's follower
+constexpr uint8_t EStateType_BLOCKING = 10;              // the blocking flag held
+constexpr uint8_t EStateType_PAIRED_MASTER_SCRIPT = 13;  // a leader that picks its slave trigger by script
+constexpr uint8_t EStateType_VICTORY = 14;               // the winner's match-end stages
 constexpr int32_t ANIMFSM_MAX_ANIM_TREES = 32;
 constexpr int32_t ANIMFSM_MAX_SLAVE_TRIGGER_NAMES = 3;
 

@@ -143,7 +143,7 @@ void ReadState(long file, long strings, AnimFSMState& State, AnimFSMTransition* 
     for (uint32_t i = 0; i < ANIMFSM_MAX_SLAVE_TRIGGER_NAMES; ++i)
         State.SlaveTriggerName[i] = i < State.NumSlaveTriggerNames ? ReadText(strings, ANIMFSM_NAME_BYTES) : FName_NONE;
 
-    const bool HasSlaves = State.StateType == 5 || (!Overlay && State.StateType == 13);
+    const bool HasSlaves = State.StateType == EStateType_PAIRED_MASTER || (!Overlay && State.StateType == EStateType_PAIRED_MASTER_SCRIPT);
     if (HasSlaves) {
         ReadTriggerList(file, strings, State.SlaveTriggers, State.NumSlaveTriggers);
         ReadTriggerList(file, strings, State.SecondarySlaveTriggers, State.NumSecondarySlaveTriggers);

@@ -193,18 +193,18 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     Pawn->RecieveBuffEvent(BuffEvent_STATE_END, nullptr);
     Pawn->mUseHitVolumesForCounterVolumes = 0;
     switch (StateType) {
-        case 2:
+        case EStateType_ATTACK:
             AnimFSMSetStickEnabled(Pawn, 1);
             Pawn->SetHitVolumes(false);
             Pawn->StateDurationLastOppHit = nullptr;
             Pawn->bHitPlayerBlocking = 0;
             break;
-        case 3: AnimFSMSetStickEnabled(Pawn, 1); break;
-        case 5:
-        case 13: LeaveAsPuppetMaster(Pawn); break;
-        case 6: LeaveAsPuppetSlave(Pawn); break;
-        case 10: Pawn->bIsBlocking = 0; break;
-        case 14:
+        case EStateType_REACTION: AnimFSMSetStickEnabled(Pawn, 1); break;
+        case EStateType_PAIRED_MASTER:
+        case EStateType_PAIRED_MASTER_SCRIPT: LeaveAsPuppetMaster(Pawn); break;
+        case EStateType_PAIRED_SLAVE: LeaveAsPuppetSlave(Pawn); break;
+        case EStateType_BLOCKING: Pawn->bIsBlocking = 0; break;
+        case EStateType_VICTORY:
             if (Pawn == UGameMatchManager::Singleton()->MatchWinner)
                 UGameMatchManager::Singleton()->StartMatchEndSequence(EVSS_FinishMatchEndOut, Pawn->PlayerNumber);
             break;
@@ -242,7 +242,7 @@ void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Over
     Slave->bSlaveInterpZ = 1;
     AnimFSMMachineInstance* SlaveMachine = Slave->AnimFSM;
     const AnimFSMState* SlaveState = SlaveMachine ? SlaveMachine->CurrentState : nullptr;
-    if (OldPartner && OldPartner != Pawn && SlaveState && (SlaveState->StateType == 5 || SlaveState->StateType == 6) &&
+    if (OldPartner && OldPartner != Pawn && SlaveState && (SlaveState->StateType == EStateType_PAIRED_MASTER || SlaveState->StateType == EStateType_PAIRED_SLAVE) &&
         !Slave->bForcedPuppetUnlink) {
         if (OldPartner->AnimFSM) OldPartner->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, OldPartner);
         OldPartner->ReactInfo.Attacker = nullptr;
@@ -328,18 +328,18 @@ void AnimFSMState::Enter(APawn* pPawn) {
     }
 
     switch (StateType) {
-        case 2:
+        case EStateType_ATTACK:
             AnimFSMSetStickEnabled(Pawn, 0);
             Pawn->AttackCategory = AttackCategory;
             if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RegisterAttackAttempt(InternalName);
             break;
-        case 3:
+        case EStateType_REACTION:
             AnimFSMSetStickEnabled(Pawn, 0);
             Pawn->EnterReactionState();
             Pawn->SetHitVolumes(false);
             if (AGamePawn* Attacker = Pawn->ReactInfo.Attacker) Attacker->LastOppHit = Attacker->StateDurationLastOppHit = Pawn;
             break;
-        case 5: {
+        case EStateType_PAIRED_MASTER: {
             AnimFSMSetStickEnabled(Pawn, 0);
             UZQ_AnimFSMTrigger* Overwrite =
                 NumSlaveTriggers != 0 && !PuppetSlaveTransition && SlaveTriggers.Num() ? SlaveTriggers(0) : nullptr;
@@ -350,19 +350,19 @@ void AnimFSMState::Enter(APawn* pPawn) {
             EnterAsPuppetMaster(Pawn, Overwrite);
             break;
         }
-        case 6:
+        case EStateType_PAIRED_SLAVE:
             AnimFSMSetStickEnabled(Pawn, 0);
             MasterPawn = Pawn->ReactInfo.Attacker;
             break;
-        case 10: Pawn->bIsBlocking = 1; break;
-        case 14: {
+        case EStateType_BLOCKING: Pawn->bIsBlocking = 1; break;
+        case EStateType_VICTORY: {
             UGameMatchManager* M = UGameMatchManager::Singleton();
             if (Pawn != M->MatchWinner) break;
             M->SetIsWinStatusCheckingEnabled(uint8_t(Pawn->PlayerNumber), 0);
             M->StartMatchEndSequence(EVSS_FinishMatchEndIn, Pawn->PlayerNumber);
             break;
         }
-        case 13: {
+        case EStateType_PAIRED_MASTER_SCRIPT: {
             nActiveSlaveTriggerID = 0;
             for (int32_t i = 0; i < PossibleAnimScriptNames.Num() && uint32_t(i) < PossibleAnimScriptNamesNum; ++i) {
                 if (PossibleAnimScriptNames(i) == mCurrentAnimScriptName) {

@@ -65,7 +65,7 @@ void Append(TArray<T>& List, const T& Item) {
 AnimFSMState* CurrentStateOf(const AGamePawn* Pawn) { return Pawn->AnimFSM ? Pawn->AnimFSM->CurrentState : nullptr; }
 
 bool IsPairedState(const AnimFSMState* State) {
-    return State != nullptr && (State->GetStateType() == 5 || State->GetStateType() == 6);
+    return State != nullptr && (State->GetStateType() == EStateType_PAIRED_MASTER || State->GetStateType() == EStateType_PAIRED_SLAVE);
 }
 
 // A victim's own combat type against the incoming one, both attacking: whether the incoming is cancelled.

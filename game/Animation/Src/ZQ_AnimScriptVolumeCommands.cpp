@@ -142,7 +142,7 @@ void ZQ_AnimScriptCmd_EnableHitVolume::Run(UZQ_AnimNodeScriptPlayer* player) {
     FGameAttackInfo& R = Pawn->RigidBodyAttackInfos;
     AnimFSMState* S = Pawn->AnimFSM ? Pawn->AnimFSM->CurrentState : nullptr;
     if (S != nullptr) {
-        AnimFSMState* A = S->GetStateType() == 1 ? S : nullptr;
+        AnimFSMState* A = S->GetStateType() == EStateType_VOLUME_ATTACK ? S : nullptr;
         if (Pawn->CombatType == 0) Pawn->CombatType = S->CombatType;
         R.AttackCategory = Pawn->AttackCategory;
         DestroyAttackTrigger(R);

@@ -109,7 +109,10 @@ int32_t HistogramKind(uint8_t Type) {
 }
 
 // The histogram kinds credited to the attacker of the victim's current reaction.
-bool CreditsReactionAttacker(int32_t Kind) { return Kind < 32 && ((0x1D40u >> Kind) & 1u); }
+bool CreditsReactionAttacker(int32_t Kind) {
+    return Kind == ECombatEvent_AttackFromGrab || Kind == ECombatEvent_RunningAttack ||
+           Kind == ECombatEvent_SignatureAttack || Kind == ECombatEvent_Aeiral || Kind == ECombatEvent_Finisher;
+}
 
 // Puts the anchor on the hips for a pawn reacting in the air.
 void AnchorInAir(AGamePawn* Pawn) {

@@ -32,6 +32,14 @@ void InGameHUD::SetPlayerEliminated(long playerNumber) {
     if (PlayerShown(playerNumber)) Eliminated[playerNumber] = 1;
 }
 
+bool PlayerHUDDimmer::Tick(float time, s_Vector2 screenPosition, long playerIdx) {
+    ++TickCount;
+    LastTime = time;
+    LastPoint = screenPosition;
+    LastPlayer = playerIdx;
+    return Answer;
+}
+
 void InGameHUD::AddLetterbox(float, AGamePawn*) { LetterboxOn = 1; }
 void InGameHUD::RemoveLetterbox(float, AGamePawn*) { LetterboxOn = 0; }
 

@@ -7,9 +7,23 @@
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
 #include "game/UnMiniCore/UnFName.h"
 
 class AGamePawn;
+
+// A player's HUD panel that fades while a wrestler's head is behind it. Stand-in until the HUD is
+// built: Tick records what it was offered and answers Answer (false unless a test sets it).
+class PlayerHUDDimmer {
+public:
+    bool Tick(float time, s_Vector2 screenPosition, long playerIdx);
+
+    int32_t TickCount = 0;
+    float LastTime = 0.0f;
+    s_Vector2 LastPoint = {0.0f, 0.0f};
+    long LastPlayer = -1;
+    bool Answer = false;
+};
 
 class InGameHUD {
 public:
@@ -27,6 +41,7 @@ public:
     int32_t KOed[4] = {};
     int32_t Eliminated[4] = {};
     int32_t LetterboxOn = 0;
+    PlayerHUDDimmer m_PlayerHUDDimmer[4];
 };
 extern InGameHUD HUD;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameSettings.h"
 
 InGameHUD HUD;
@@ -65,12 +66,6 @@ void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
 
 void PlayVictoryMusic(AGamePawn*) {}
 void PlayTimescaleSound(bool) {}
-
-int GameSpecialCamera::GetSpecialCameraID(const FName&) { return -1; }
-
-bool GameSpecialCamera::IsSpecialCameraSkip(const FName& name) {
-    return name == FName("Pin_Cinema_LeftSkip") || name == FName("TB_Win_02_CinemaSkip");
-}
 
 GameSpecialCamera* GameSpecialCameraStandIn() {
     static GameSpecialCamera Camera;

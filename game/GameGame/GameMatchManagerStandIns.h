@@ -107,13 +107,9 @@ extern CameraFlashSystem* CameraFlashSys;
 // The slow-motion sounds "SFX_TimeScale_In" (in) and "SFX_TimeScale_Out".
 void PlayTimescaleSound(bool in);
 
-// The special-move camera of a match: no name is a camera; two names are skippable cameras.
-class GameSpecialCamera {
-public:
-    int GetSpecialCameraID(const FName& name);
-    bool IsSpecialCameraSkip(const FName& name);
-};
-// The one camera every match gets.
+class GameSpecialCamera;
+// The match's special-move camera until the level manager makes its own: one for the whole run, never
+// initialised, so every shot is unknown (stand-in).
 GameSpecialCamera* GameSpecialCameraStandIn();
 void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
 void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);

@@ -5,6 +5,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorRand.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"

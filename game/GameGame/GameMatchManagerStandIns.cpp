@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameSettings.h"
 
 InGameHUD HUD;
@@ -67,13 +66,6 @@ void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
 void PlayVictoryMusic(AGamePawn*) {}
 void PlayTimescaleSound(bool) {}
 
-GameSpecialCamera* GameSpecialCameraStandIn() {
-    static GameSpecialCamera Camera;
-    return &Camera;
-}
-
-void LevelMgrBeginSpecialMove(AGamePawn*, const FName&) {}
-void LevelMgrEndSpecialMoveCheck(AGamePawn*) {}
 
 int MatchWeaponType(const AGamePawn*) { return 0; }
 bool MatchAINamedTriggerActive(const FName&, int) { return false; }

@@ -1,8 +1,8 @@
-// Stand-ins for the presentation, audio and special-move services the match manager and the scene
-// events call: the match HUD, the result banner, the pause menu, the help messages, the announcer,
-// the victory music, the crowd camera flashes, the slow-motion sounds, the special-move camera and the
-// level manager's special-move calls, a held weapon's type and the AI's named triggers. Each keeps what it
-// was last told, so tests can read it; none of them draws or plays anything.
+// Stand-ins for the presentation and audio services the match manager and the scene events call: the
+// match HUD with its dimming panels, the result banner, the pause menu, the help messages, the
+// announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
+// and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
+// draws or plays anything.
 #pragma once
 
 #include <cstdint>
@@ -107,12 +107,6 @@ extern CameraFlashSystem* CameraFlashSys;
 // The slow-motion sounds "SFX_TimeScale_In" (in) and "SFX_TimeScale_Out".
 void PlayTimescaleSound(bool in);
 
-class GameSpecialCamera;
-// The match's special-move camera until the level manager makes its own: one for the whole run, never
-// initialised, so every shot is unknown (stand-in).
-GameSpecialCamera* GameSpecialCameraStandIn();
-void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
-void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);
 
 // What the status triggers read beyond the pawn's fields: the type of a held weapon (0) and the AI's
 // named triggers (none active).

@@ -142,10 +142,10 @@ void ZQ_AnimScriptCmd_SceneEvent::Run(UZQ_AnimNodeScriptPlayer* player) {
     if (SpecialMoveCam->GetSpecialCameraID(EventFName) >= 0) {
         bHandled = true;
         if (GameLevelMgr->m_VictoryFade) GameLevelMgr->VictoryFadeEnd();
-        LevelMgrBeginSpecialMove(Pawn, EventFName);
+        GameLevelMgr->BeginSpecialMove(Pawn, EventFName);
     } else if (SpecialMoveCam->IsSpecialCameraSkip(EventFName)) {
         bHandled = true;
-        LevelMgrEndSpecialMoveCheck(Pawn);
+        GameLevelMgr->EndSpecialMoveCheck(Pawn);
     }
     if (!RunSceneCase(EventFName.GetCRC(), Pawn) && !bHandled)
         DEBUG_PRINT("Unknown Scene Event (%s)!\n", EventFName.GetName());

@@ -19,6 +19,7 @@
 #include "engine/Wad.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
+#include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
@@ -236,6 +237,7 @@ void LevelMgr::StartupSystems() {
     m_LevelTime = 0.0f;
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
+    CameraTraceForget();
     m_ProgrammaticCam = new AGameProgrammaticCamera();
     m_RailCam = nullptr;
     m_SpecialCam = new GameSpecialCamera();

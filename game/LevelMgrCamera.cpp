@@ -1,5 +1,6 @@
 // The level manager's camera modes: a special move's shot taking the view from the match camera and
 // handing it back, and the developer camera modes.
+#include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/GamePawn.h"
@@ -7,6 +8,7 @@
 #include "game/ZQ_Input/input.h"
 
 void LevelMgr::BeginSpecialMove(AGamePawn* pawn, const FName& name) {
+    CameraTraceShot(name);
     m_SpecialCam->Setup(pawn, name);
     m_SpecialMoveMode = 1;
     m_ProgrammaticCam->SetViewTarget(nullptr, 0.0f);

@@ -6,6 +6,7 @@
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
+#include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
@@ -54,6 +55,7 @@ void LevelMgr::UpdateCamera() {
     }
     if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE) m_FreeCam->Update(kCameraFrame);
     if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE_WITH_INPUT) m_FreeCam->Update(0.0f);
+    CameraTraceFrame(*this);
 }
 
 void LevelMgr::StartCamThread() {

@@ -1,8 +1,9 @@
-// The cameras' developer trace (see the header).
+// The cameras' developer trace (see the header). Its state is fixed-size text: nothing it keeps is
+// allocated, so nothing outlives the level's heaps.
 #include "game/GameCamera/CameraTrace.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -13,31 +14,31 @@
 
 namespace {
 
-std::string s_Shot;   // the last shot asked for
-std::string s_Shown;  // the owner last printed
+char s_Shot[64];   // the last shot asked for
+char s_Shown[80];  // the owner last printed
 
 }  // namespace
 
 void CameraTraceShot(const FName& Name) {
     const char* Text = Name.GetName();
-    s_Shot = Text ? Text : "";
+    std::snprintf(s_Shot, sizeof s_Shot, "%s", Text ? Text : "");
 }
 
 void CameraTraceForget() {
-    s_Shot.clear();
-    s_Shown.clear();
+    s_Shot[0] = '\0';
+    s_Shown[0] = '\0';
 }
 
 void CameraTraceFrame(const LevelMgr& Level) {
     if (!g_HostTraceCamera) return;
-    std::string Owner;
+    char Owner[sizeof s_Shown] = "";
     if (Level.m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE || Level.m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE_WITH_INPUT)
-        Owner = "free";
+        std::snprintf(Owner, sizeof Owner, "free");
     else if (Level.m_SpecialMoveMode && Level.m_SpecialCam && Level.m_SpecialCam->m_animating)
-        Owner = "shot " + s_Shot;
+        std::snprintf(Owner, sizeof Owner, "shot %s", s_Shot);
     else if (Level.m_ProgrammaticCam && !Level.m_ProgrammaticCam->CamIsPaused && Level.m_ProgrammaticCam->NumPlayers > 0)
-        Owner = "match";
-    if (Owner.empty() || Owner == s_Shown) return;
-    s_Shown = Owner;
-    DEBUG_PRINT("Camera at %u: %s\n", unsigned(VIGetRetraceCount()), Owner.c_str());
+        std::snprintf(Owner, sizeof Owner, "match");
+    if (Owner[0] == '\0' || std::strcmp(Owner, s_Shown) == 0) return;
+    std::memcpy(s_Shown, Owner, sizeof s_Shown);
+    DEBUG_PRINT("Camera at %u: %s\n", unsigned(VIGetRetraceCount()), Owner);
 }

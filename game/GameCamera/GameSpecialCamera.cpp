@@ -1,9 +1,10 @@
-// The special-move camera: the shot and skip-name tables, the rig and the per-frame read of its ten
-// tracks into the engine view.
+// The special-move camera: lookups in the shot and skip-name tables (written from data/smcam.yaml),
+// the rig and the per-frame read of its ten tracks into the engine view.
 #include "game/GameCamera/GameSpecialCamera.h"
 
 #include <cmath>
 
+#include "GameTables.h"
 #include "engine/Draw.h"
 #include "engine/FMatrix.h"
 #include "engine/HAnim.h"
@@ -13,22 +14,12 @@
 #include "engine/Wad.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
-#include "game/UnMiniCore/UnNameCRC.h"
 
 namespace {
 
 constexpr int32_t kRigBones = 10;
 constexpr float kDefaultFOV = 16.03125f;
 constexpr float kDegreesToTable = 45.511112f;  // 16384 / 360
-
-// Shots: name CRC and the animation to play. The one entry is a placeholder ("NONE"): no shot archive
-// names a shot yet.
-const uint32_t SMCAM_CAMERAS[][2] = {{0x5CAC03F4u, 0u}};
-constexpr int32_t SMCAM_CAMERA_COUNT = int32_t(sizeof(SMCAM_CAMERAS) / sizeof(SMCAM_CAMERAS[0]));
-// Script events that end a running shot.
-constexpr int32_t SMCAM_SKIP_COUNT = 34;
-const uint32_t SMCAM_CAMERASKIPNAMES[SMCAM_SKIP_COUNT] = {NameCRC("Pin_Cinema_LeftSkip"),
-                                                          NameCRC("TB_Win_02_CinemaSkip")};
 
 s_hmatrix_bone_def CAMERA_BONE_LIST[kRigBones] = {};
 

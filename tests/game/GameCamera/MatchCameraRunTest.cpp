@@ -1,7 +1,7 @@
 // End to end in the test process: the sample singles match seen through the match camera. Wrestler 1
 // walks up by a stick through the view, kicks wrestler 2 down, waits, lands the finisher (KICK with the
-// stick toward him on screen), kicks him down again and pins him to the win. Every frame of the match
-// shows both wrestlers' heads and spines; every settled frame keeps every point of interest inside the
+// stick toward him on screen, whose shot owns the view for its second), kicks him down again and pins
+// him to the win. Every other frame of the match shows both wrestlers' heads and spines; every settled frame keeps every point of interest inside the
 // margins, also while wrestler 2 lies on the ground, with the centre lower than while both stood.
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     enum EPhase { Wait, Walk, Stand, Kick, Finisher, Grounded, Pin, Done };
     EPhase Phase = Wait;
     int PhaseAt = 0, Kicks = 0, Finishers = 0;
-    int OffScreen = 0, FramesSeen = 0;
+    int OffScreen = 0, FramesSeen = 0, ShotFrames = 0, PausedAfterShot = 0;
+    bool ShotSeen = false;
     std::string OffScreenAt;
     // Settled frames: the leashed spines unchanged and no scripted zoom for kSettledAfter frames.
     FVector LastBound[2];
@@ -73,6 +74,10 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         // ---- what the camera shows, as the view of the frame just drawn ----
         AGameProgrammaticCamera& Cam = *GameLevelMgr->m_ProgrammaticCam;
         const bool ShotOwnsView = GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam->m_animating;
+        ShotFrames += ShotOwnsView;
+        ShotSeen |= ShotOwnsView;
+        // Once the shot is over the match camera runs again from where it stood.
+        if (ShotSeen && !ShotOwnsView && !GameLevelMgr->m_SpecialMoveMode && Cam.CamIsPaused) ++PausedAfterShot;
         if (Frame > 0 && !Decided && !ShotOwnsView) {
             ProgrammaticCameraComputeViewProjection();
             ++FramesSeen;
@@ -195,6 +200,10 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_NE(Intro, std::string::npos);
     EXPECT_EQ(Out.find("Unknown Camera MATCHINTROCAM\n", Intro + 1), std::string::npos);
     EXPECT_GT(FramesSeen, 600);
+    // The finisher's shot owned the view for its second, then the match camera took it back.
+    EXPECT_GE(ShotFrames, 59);
+    EXPECT_LE(ShotFrames, 62);
+    EXPECT_EQ(PausedAfterShot, 0);
     EXPECT_EQ(OffScreen, 0) << "first off screen at frame " << OffScreenAt;
     EXPECT_GT(SettledStanding, 0);
     EXPECT_GT(SettledGrounded, 0);

@@ -11,6 +11,7 @@
 #include "engine/Draw.h"
 #include "engine/HAnimFormat.h"
 #include "engine/HAnim.h"
+#include "engine/NGC/NGC_File.h"
 #include "game/QorLib.h"
 #include "platform/vi/vi.h"
 #include "game/GamePawn/GamePawn.h"
@@ -148,6 +149,32 @@ TEST_P(Dampening, DampedPointFollowsOnlyOutsideItsRadius) {
 
 INSTANTIATE_TEST_SUITE_P(SpecialCamera, Dampening,
                          testing::Values(DampCase{20.4f, 0.0f}, DampCase{21.2f, 0.6f}, DampCase{19.0f, 0.0f}));
+
+// The sample disc's shot archive: the finisher's shot plays its second and ends.
+TEST(SampleDiscSpecialCamera, TheFinishersShotPlaysItsSecondAroundThePerformer) {
+    ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+    QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
+    FileChangeDirectory("DATA");
+    GameSpecialCamera Cam;
+    Cam.Init();
+    ASSERT_NE(Cam.m_wad, nullptr);
+    EXPECT_EQ(Cam.GetSpecialCameraID(FName("Finisher_Cinema_Play")), 1);
+    EXPECT_EQ(Cam.IsSpecialCameraSkip(FName("Finisher_Cinema_Skip")), 1);
+    AGamePawn Pawn;
+    GiveMovementDefaults(Pawn);
+    Cam.Setup(&Pawn, FName("Finisher_Cinema_Play"));
+    ASSERT_EQ(Cam.m_animating, 1);
+    EXPECT_EQ(DrawContext.viewport->hfov, 40.0f);
+    int Frames = 0;
+    while (Cam.m_animating && Frames < 200) {
+        Cam.Update(1.0f / 60.0f);
+        ++Frames;
+    }
+    EXPECT_EQ(Frames, 61);
+    Cam.Deinit();
+    EXPECT_EQ(Cam.m_wad, nullptr);
+}
 
 TEST(SpecialCameraNames, SkipNamesEndShotsAndOtherNamesDoNothing) {
     GameSpecialCamera Cam;

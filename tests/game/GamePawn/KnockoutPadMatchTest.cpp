@@ -187,13 +187,14 @@ std::string RestOfLine(const std::string& out, const std::string& head) {
     return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
 }
 
-// Runs torvane on the knockout script with the flows and the wrestlers traced, `Frames` frames.
+// Runs torvane on the knockout script with the flows, the wrestlers and the cameras traced, `Frames`
+// frames.
 ProgramRun RunKnockoutScript(int Frames) {
     char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
     if (mkdtemp(Pattern) == nullptr) return ProgramRun();
     const fs::path Dir = Pattern;
     std::ofstream(Dir / "knockout.txt") << KnockoutScript();
-    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
+    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --trace-camera --frames " +
                                       std::to_string(Frames) + " --input " + (Dir / "knockout.txt").string());
     fs::remove_all(Dir);
     return Run;
@@ -210,6 +211,12 @@ TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
                               kKnockoutLines[1], ": state Dejected, target 0", kKnockoutLines[2], kKnockoutLines[3],
                               "Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
     EXPECT_EQ(First.out.find("Winner not found!"), std::string::npos);
+    // The intro shot is unknown and the match camera takes the view; each finisher's shot owns it for
+    // its second, then the match camera again.
+    ExpectInOrder(First.out, {"Unknown Camera MATCHINTROCAM\n", ": match\n", ": shot Finisher_Cinema_Play\n",
+                              ": match\n", ": shot Finisher_Cinema_Play\n", ": match\n"});
+    const size_t Intro = First.out.find("Unknown Camera MATCHINTROCAM");
+    EXPECT_EQ(First.out.find("Unknown Camera MATCHINTROCAM", Intro + 1), std::string::npos);
     // The level's heap ends as it started.
     const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
     ASSERT_FALSE(Start.empty()) << First.out;

@@ -19,6 +19,10 @@
 #include "engine/Wad.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
+#include "game/GameCamera/CameraTrace.h"
+#include "game/GameCamera/GameFreeCamera.h"
+#include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameCustomFlagManager.h"
@@ -68,7 +72,6 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
     m_AnimFSMMachine = nullptr;
-    m_SpecialCam = GameSpecialCameraStandIn();
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }
@@ -229,27 +232,19 @@ void LevelMgr::LoadPlayers() {
 
 void LevelMgr::LoadSpooledAnims() { animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 255, animWads); }
 
-namespace {
-
-// The match cameras are not built yet: until they are, the match is seen from one place beside the
-// ring, above the first wrestler's side, looking at the ring's centre.
-void SetMatchViewStandIn() {
-    if (DrawContext.viewport == nullptr) return;
-    const s_Vector3 Eye = {2.5f, 3.2f, 7.5f, 0.0f}, Target = {0.0f, 1.0f, 0.0f, 0.0f};
-    s_Matrix4 Camera;
-    Matrix4LookAt(&Camera, &Eye, &Target);
-    DrawSetCamera(&Camera, &Eye, &Target);
-}
-
-}  // namespace
-
 void LevelMgr::StartupSystems() {
     Step("GamePawnMenuStartup");
-    SetMatchViewStandIn();
     m_LevelTime = 0.0f;
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
+    CameraTraceForget();
+    m_ProgrammaticCam = new AGameProgrammaticCamera();
+    m_RailCam = nullptr;
+    m_SpecialCam = new GameSpecialCamera();
+    m_FreeCam = new GameFreeCamera();
     m_SpecialMoveMode = 0;
+    m_DebugCameraMode = DEBUG_CAMERA_MODE_NORMAL;
+    m_SpecialCam->Init();
     StartCamThread();
     if (g_GameSettings.m_Current.bCrowdOn) {
         Step("CrowdSystemStartup");
@@ -356,6 +351,7 @@ LevelMgr::~LevelMgr() {
     HeapPrintAvail("LevelMgr: Game Data Freed");
     if (!SteelCage) Step("AGameWeapon::WeaponSystemShutdown");
     Step("RopeSystemShutdown");
+    if (m_SpecialCam) m_SpecialCam->Deinit();
     Step("CrowdSystemShutdown");
     Step("CameraFlashShutdown");
     PhysicsShutdown();
@@ -364,6 +360,13 @@ LevelMgr::~LevelMgr() {
     if (QorScene.m_Model && CollisionWorldModel == QorScene.m_Model) CollisionWorldModel = nullptr;
     QorScene.Shutdown();
     FreeAllWads();
+    delete m_ProgrammaticCam;
+    m_ProgrammaticCam = nullptr;
+    m_RailCam = nullptr;
+    delete m_SpecialCam;
+    m_SpecialCam = nullptr;
+    delete m_FreeCam;
+    m_FreeCam = nullptr;
     if (m_fsmAIMachine) DeleteZQ_FSM(m_fsmAIMachine);
     m_fsmAIMachine = nullptr;
     if (m_AnimFSMMachine) DeleteAnimFSM(m_AnimFSMMachine);

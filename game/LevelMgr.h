@@ -56,7 +56,18 @@ struct FLevelMgrServices {
 extern FLevelMgrServices g_LevelMgrServices;
 
 class AnimFSMMachine;
+class AGameProgrammaticCamera;
+class AGamePawn;
+class GameFreeCamera;
 class GameSpecialCamera;
+class FName;
+
+enum eDebugCameraMode : int32_t {
+    DEBUG_CAMERA_MODE_NORMAL = 0,
+    DEBUG_CAMERA_MODE_FREE = 1,
+    DEBUG_CAMERA_MODE_FREE_WITH_INPUT = 2,
+    DEBUG_CAMERA_MODE_SPECIAL = 3,
+};
 
 class LevelMgr {
 public:
@@ -87,6 +98,10 @@ public:
     void StartCamThread();
     void KillCamThread();
     void StartMatch();
+    // A special move's shot takes the view from the match camera until it ends.
+    void BeginSpecialMove(AGamePawn* pawn, const FName& name);
+    void EndSpecialMoveCheck(AGamePawn* pawn);
+    void SetDebugCameraMode(eDebugCameraMode mode);
     void VictoryFadeOut();
     void VictoryFadeEnd();
     // Steel cage: puts every cage wall down on its resting position.
@@ -116,8 +131,12 @@ public:
     int32_t m_NumCageParts;
     s_wad* m_SteelCageWad;
     int32_t m_bMatchInProgress;
-    // The match's special-move camera.
+    // The match cameras, made by StartupSystems; no rail camera runs.
+    AGameProgrammaticCamera* m_ProgrammaticCam;
+    void* m_RailCam;
     GameSpecialCamera* m_SpecialCam;
+    GameFreeCamera* m_FreeCam;
+    eDebugCameraMode m_DebugCameraMode;
 };
 
 extern LevelMgr* GameLevelMgr;

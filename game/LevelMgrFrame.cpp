@@ -6,6 +6,10 @@
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
+#include "game/GameCamera/CameraTrace.h"
+#include "game/GameCamera/GameFreeCamera.h"
+#include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -36,10 +40,22 @@ void LevelMgr::GameLoop() {
 }
 
 void LevelMgr::UpdateCamera() {
+    constexpr float kCameraFrame = 1.0f / 60.0f;
     if (!GamePaused() && g_Pawns[0] != nullptr) {
         CameraTicks += 1;
-        if (m_SpecialMoveMode) m_SpecialMoveMode = 0;  // no special camera animates yet
+        m_ProgrammaticCam->UpdateProgrammaticCamera(kCameraFrame);
+        if (m_SpecialMoveMode) {
+            if (m_SpecialCam->m_animating) {
+                m_SpecialCam->Update(kCameraFrame);
+                if (g_GameSettings.bAdHoc) m_SpecialCam->Update(kCameraFrame);
+            } else {
+                EndSpecialMoveCheck(nullptr);
+            }
+        }
     }
+    if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE) m_FreeCam->Update(kCameraFrame);
+    if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE_WITH_INPUT) m_FreeCam->Update(0.0f);
+    CameraTraceFrame(*this);
 }
 
 void LevelMgr::StartCamThread() {
@@ -58,6 +74,7 @@ void LevelMgr::StartMatch() {
     m_LevelIntro = 0;
     m_bMatchInProgress = 1;
     CameraSpawnReset = 1;
+    m_ProgrammaticCam->SetViewTarget(m_ProgrammaticCam, 0.0f);
     for (AGamePawn* Pawn : g_Pawns)
         if (Pawn && Pawn->InputHandler) Pawn->InputHandler->Disable(0);
 }

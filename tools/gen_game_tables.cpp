@@ -9,6 +9,7 @@
 
 #include "game/UnMiniCore/UnNameCRC.h"
 #include "tools/lib/GameManifest.h"
+#include "tools/lib/SmcamData.h"
 
 namespace {
 
@@ -310,6 +311,29 @@ std::string Source(const GameManifest& m) {
     return o.str();
 }
 
+// The special-move camera's shot and skip tables, from data/smcam.yaml.
+std::string SmcamHeader(const SmcamData& d) {
+    return "\n// The special-move camera's shots (name CRC, animation; entry 0 the placeholder \"NONE\") and the\n"
+           "// script events that end a running shot.\nconstexpr int32_t SMCAM_CAMERA_COUNT = " +
+           std::to_string(SmcamShotTable(d).size()) +
+           ";\nextern const uint32_t SMCAM_CAMERAS[SMCAM_CAMERA_COUNT][2];\nconstexpr int32_t SMCAM_SKIP_COUNT = " +
+           std::to_string(SMCAM_SKIP_NAME_COUNT) + ";\nextern const uint32_t SMCAM_CAMERASKIPNAMES[SMCAM_SKIP_COUNT];\n";
+}
+
+std::string SmcamSource(const SmcamData& d) {
+    std::ostringstream o;
+    o << "\nconst uint32_t SMCAM_CAMERAS[SMCAM_CAMERA_COUNT][2] = {\n";
+    const auto Shots = SmcamShotTable(d);
+    for (size_t i = 0; i < Shots.size(); ++i)
+        o << "    {" << Hex(Shots[i].first) << ", " << Hex(Shots[i].second) << "},  // "
+          << (i == 0 ? std::string("NONE") : d.shots[i - 1].name) << "\n";
+    o << "};\n\nconst uint32_t SMCAM_CAMERASKIPNAMES[SMCAM_SKIP_COUNT] = {";
+    const auto Skips = SmcamSkipTable(d);
+    for (size_t i = 0; i < Skips.size(); ++i) o << (i % 6 ? " " : "\n    ") << Hex(Skips[i]) << ",";
+    o << "\n};\n";
+    return o.str();
+}
+
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     {
         std::ifstream in(path, std::ios::binary);
@@ -335,8 +359,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    SmcamData smcam;
+    if (!SmcamLoad(std::string(argv[1]) + "/smcam.yaml", &smcam, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     const std::string out = argv[2];
-    if (!WriteIfChanged(out + "/GameTables.h", Header(manifest)) || !WriteIfChanged(out + "/GameTables.cpp", Source(manifest))) {
+    if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
+        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;
     }

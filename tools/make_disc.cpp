@@ -29,6 +29,7 @@
 #include "tools/lib/PhmVerify.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
+#include "tools/lib/SmcamArchive.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -279,8 +280,18 @@ bool WriteBuffParams(const std::string& disc, const std::string& data, std::stri
 
 }  // namespace
 
-// --verify: every archive on the disc read back as the game reads it.
-bool VerifyDisc(const std::string& disc, std::string* error) {
+// "DATA/SMCAM.WAD": the special-move camera's shots.
+bool WriteSmcam(const std::string& disc, const SmcamData& smcam, std::string* error) {
+    return DiscWriteFile(disc, "DATA/SMCAM.WAD", SmcamArchive(smcam), error);
+}
+
+// --verify: every archive on the disc read back as the game reads it; the shots played to their ends.
+bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* error) {
+    {
+        std::ifstream in(std::filesystem::path(disc) / "DATA" / "SMCAM.WAD", std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!SmcamVerifyArchive(bytes, smcam, error)) return false;
+    }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(disc)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".WAD") continue;
         std::ifstream in(entry.path(), std::ios::binary);
@@ -315,6 +326,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    SmcamData smcam;
+    if (!SmcamLoad(std::string(argv[2]) + "/smcam.yaml", &smcam, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     // The sample content (wrestlers, arena, animations), made whole before anything is written.
     std::vector<ContentFile> content;
@@ -346,7 +362,7 @@ int main(int argc, char** argv) {
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
-        (verify && !VerifyDisc(disc, &error))) {
+        !WriteSmcam(disc, smcam, &error) || (verify && !VerifyDisc(disc, smcam, &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);
         return 1;

@@ -32,6 +32,14 @@ void InGameHUD::SetPlayerEliminated(long playerNumber) {
     if (PlayerShown(playerNumber)) Eliminated[playerNumber] = 1;
 }
 
+bool PlayerHUDDimmer::Tick(float time, s_Vector2 screenPosition, long playerIdx) {
+    ++TickCount;
+    LastTime = time;
+    LastPoint = screenPosition;
+    LastPlayer = playerIdx;
+    return Answer;
+}
+
 void InGameHUD::AddLetterbox(float, AGamePawn*) { LetterboxOn = 1; }
 void InGameHUD::RemoveLetterbox(float, AGamePawn*) { LetterboxOn = 0; }
 
@@ -58,19 +66,6 @@ void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
 void PlayVictoryMusic(AGamePawn*) {}
 void PlayTimescaleSound(bool) {}
 
-int GameSpecialCamera::GetSpecialCameraID(const FName&) { return -1; }
-
-bool GameSpecialCamera::IsSpecialCameraSkip(const FName& name) {
-    return name == FName("Pin_Cinema_LeftSkip") || name == FName("TB_Win_02_CinemaSkip");
-}
-
-GameSpecialCamera* GameSpecialCameraStandIn() {
-    static GameSpecialCamera Camera;
-    return &Camera;
-}
-
-void LevelMgrBeginSpecialMove(AGamePawn*, const FName&) {}
-void LevelMgrEndSpecialMoveCheck(AGamePawn*) {}
 
 int MatchWeaponType(const AGamePawn*) { return 0; }
 bool MatchAINamedTriggerActive(const FName&, int) { return false; }

@@ -1,15 +1,29 @@
-// Stand-ins for the presentation, audio and special-move services the match manager and the scene
-// events call: the match HUD, the result banner, the pause menu, the help messages, the announcer,
-// the victory music, the crowd camera flashes, the slow-motion sounds, the special-move camera and the
-// level manager's special-move calls, a held weapon's type and the AI's named triggers. Each keeps what it
-// was last told, so tests can read it; none of them draws or plays anything.
+// Stand-ins for the presentation and audio services the match manager and the scene events call: the
+// match HUD with its dimming panels, the result banner, the pause menu, the help messages, the
+// announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
+// and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
+// draws or plays anything.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/MathUtil.h"
 #include "game/UnMiniCore/UnFName.h"
 
 class AGamePawn;
+
+// A player's HUD panel that fades while a wrestler's head is behind it. Stand-in until the HUD is
+// built: Tick records what it was offered and answers Answer (false unless a test sets it).
+class PlayerHUDDimmer {
+public:
+    bool Tick(float time, s_Vector2 screenPosition, long playerIdx);
+
+    int32_t TickCount = 0;
+    float LastTime = 0.0f;
+    s_Vector2 LastPoint = {0.0f, 0.0f};
+    long LastPlayer = -1;
+    bool Answer = false;
+};
 
 class InGameHUD {
 public:
@@ -27,6 +41,7 @@ public:
     int32_t KOed[4] = {};
     int32_t Eliminated[4] = {};
     int32_t LetterboxOn = 0;
+    PlayerHUDDimmer m_PlayerHUDDimmer[4];
 };
 extern InGameHUD HUD;
 
@@ -92,16 +107,6 @@ extern CameraFlashSystem* CameraFlashSys;
 // The slow-motion sounds "SFX_TimeScale_In" (in) and "SFX_TimeScale_Out".
 void PlayTimescaleSound(bool in);
 
-// The special-move camera of a match: no name is a camera; two names are skippable cameras.
-class GameSpecialCamera {
-public:
-    int GetSpecialCameraID(const FName& name);
-    bool IsSpecialCameraSkip(const FName& name);
-};
-// The one camera every match gets.
-GameSpecialCamera* GameSpecialCameraStandIn();
-void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
-void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);
 
 // What the status triggers read beyond the pawn's fields: the type of a held weapon (0) and the AI's
 // named triggers (none active).

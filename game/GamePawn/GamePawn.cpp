@@ -233,8 +233,13 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
             FVector v(-float(Input->Signal(kTargetXSlot)) / 128.0f, 0.0f, -float(Input->Signal(kTargetYSlot)) / 128.0f);
             const float m = v.Size();
             v.Normalize(KINDA_SMALL_NUMBER);
-            // The camera's view is not turned yet: the stick works in world axes.
-            FVector w(v.x, 0.0f, v.z);
+            // The stick turned into the world through the camera's view (its rotation only).
+            FVector w = v;
+            if (DrawContext.viewport != nullptr) {
+                const float* e = DrawContext.viewport->cameraMatrix.element;
+                w = FVector(e[0] * v.x + e[1] * v.y + e[2] * v.z, 0.0f, e[8] * v.x + e[9] * v.y + e[10] * v.z);
+            }
+            w.y = 0.0f;
             w.Normalize(KINDA_SMALL_NUMBER);
             if (m > 0.5f) {
                 Pawn->ChangeTarget(m * w);

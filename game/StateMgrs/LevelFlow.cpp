@@ -21,6 +21,8 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
@@ -220,11 +222,16 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
+            GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
+            GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
+            GameLevelMgr->m_ProgrammaticCam->Init();
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
             break;
         case eLevelFlow_IntroCamera:
+            GameLevelMgr->BeginSpecialMove(nullptr, FName_MatchIntroCam());
+            DrawFade(FADE_IN, 1.0f, 0, 0);
             delay = 120;
             Next(eLevelFlow_PreMatch);
             break;

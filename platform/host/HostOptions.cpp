@@ -62,6 +62,8 @@ const char* HostUsage() {
            "  --trace-flows     print a line for every state change of the game's flows\n"
            "  --trace-pawns     print a line whenever a wrestler's machine state, target or paired-move\n"
            "                    leader changes\n"
+           "  --trace-camera    print a line whenever the view passes to another camera (the match camera,\n"
+           "                    a special move's shot, the free camera)\n"
            "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
@@ -101,6 +103,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->traceFlows = true;
         } else if (std::strcmp(arg, "--trace-pawns") == 0) {
             options->tracePawns = true;
+        } else if (std::strcmp(arg, "--trace-camera") == 0) {
+            options->traceCamera = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -197,6 +201,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     VIHostSetRetraceLimit(options.frames);
     g_HostTraceFlows = options.traceFlows;
     g_HostTracePawns = options.tracePawns;
+    g_HostTraceCamera = options.traceCamera;
     GXHostSetThreads(options.gxThreads);
     // A window or the host link may read any picture, and so may the screenshots without a list.
     const bool everyPictureRead = options.window || !options.hio2.empty() ||

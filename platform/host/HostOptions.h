@@ -24,6 +24,7 @@ struct HostOptions {
     int windowScale = 1;        // the window's first size: the picture times this (1 to 4)
     bool traceFlows = false;    // print every flow state change
     bool tracePawns = false;    // print every change of a wrestler's state, target or leader
+    bool traceCamera = false;   // print every change of the camera that owns the view
     int gxThreads = 0;          // the graphics rasteriser's threads; 0: one per host core
 };
 

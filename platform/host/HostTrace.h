@@ -7,3 +7,7 @@ inline bool g_HostTraceFlows = false;
 
 // Print every change of a wrestler's machine state, target or paired-move leader.
 inline bool g_HostTracePawns = false;
+
+// Print which camera owns the view (the match camera, a special move's shot, the free camera) whenever
+// that changes.
+inline bool g_HostTraceCamera = false;

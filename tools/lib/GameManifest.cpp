@@ -471,5 +471,5 @@ int32_t ManifestCostumeCount(const GameManifest& manifest, const std::string& wa
 
 std::vector<std::string> GameManifestFiles() {
     return {"roster.yaml",   "arenas.yaml",     "story.yaml",   "duelcast.yaml",
-            "uisounds.yaml", "animations.yaml", "skeleton.yaml", "rings.yaml"};
+            "uisounds.yaml", "animations.yaml", "skeleton.yaml", "rings.yaml",  "smcam.yaml"};
 }

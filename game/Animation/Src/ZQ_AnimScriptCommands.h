@@ -421,5 +421,6 @@ public:
 // or its first step of T.
 void AnimScriptApplyVelocityRamp(AGamePawn* pawn, float vx, float vz, int32_t T);
 
+#include "game/Animation/Src/ZQ_AnimScriptCameraCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsFacing.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsPlace.h"

@@ -5,6 +5,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorRand.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -141,10 +142,10 @@ void ZQ_AnimScriptCmd_SceneEvent::Run(UZQ_AnimNodeScriptPlayer* player) {
     if (SpecialMoveCam->GetSpecialCameraID(EventFName) >= 0) {
         bHandled = true;
         if (GameLevelMgr->m_VictoryFade) GameLevelMgr->VictoryFadeEnd();
-        LevelMgrBeginSpecialMove(Pawn, EventFName);
+        GameLevelMgr->BeginSpecialMove(Pawn, EventFName);
     } else if (SpecialMoveCam->IsSpecialCameraSkip(EventFName)) {
         bHandled = true;
-        LevelMgrEndSpecialMoveCheck(Pawn);
+        GameLevelMgr->EndSpecialMoveCheck(Pawn);
     }
     if (!RunSceneCase(EventFName.GetCRC(), Pawn) && !bHandled)
         DEBUG_PRINT("Unknown Scene Event (%s)!\n", EventFName.GetName());

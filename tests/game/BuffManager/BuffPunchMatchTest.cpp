@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/PawnTrace.h"
 #include "tests/support/SelectorScript.h"
 
@@ -202,7 +203,7 @@ std::string TauntPunchScript() {
     Script << "1 remote 0 connect\n";
     SelectorSinglesAnswers(Script, 100, false);
     Script << "400 remote 0 connect nunchuk\n"
-           << "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
+           << "500 remote 0 stick " << SinglesWalkStick() << "\n520 remote 0 stick 0 0\n"
            << "540 remote 0 hold z\n542 remote 0 hold z b\n546 remote 0 hold\n"
            << "640 remote 0 hold a\n643 remote 0 hold\n"
            << "760 remote 0 hold minus 1 z\n764 remote 0 hold\n";

@@ -453,6 +453,7 @@ TEST_F(MatchWinTest, CodeSentEventsTakeNothingFromTheScriptPool) {
 
 TEST_F(MatchWinTest, SceneEventsNeedTheSpecialCamera) {
     Match(EMatchType_Standard, 1);
+    delete GameLevelMgr->m_SpecialCam;
     GameLevelMgr->m_SpecialCam = nullptr;
     EXPECT_DEATH(ZQ_UtilitySendZQ_AnimScriptEvent(FName("MatchEnd"), nullptr),
                  BareAssert("SpecialMoveCam != NULL", "ZQ_AnimScriptGameCommandsMatch",

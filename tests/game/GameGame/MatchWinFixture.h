@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
@@ -24,6 +26,8 @@ protected:
     void SetUp() override {
         AnimScriptTest::SetUp();
         GameLevelMgr = new LevelMgr(nullptr);
+        GameLevelMgr->m_SpecialCam = new GameSpecialCamera();  // what the level's start-up makes
+        GameLevelMgr->m_ProgrammaticCam = new AGameProgrammaticCamera();
         HUD = InGameHUD();
         g_Marquee = Marquee();
         PauseMenu.m_PauseEnabled = 1;

@@ -12,6 +12,7 @@
 
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/SelectorScript.h"
@@ -23,14 +24,9 @@ namespace fs = std::filesystem;
 // How near wrestler 1 walks before each finisher (apart on the floor, centre to centre).
 constexpr float kWalkUpTo = 76.0f;
 
-// The stick that walks wrestler 1 toward wrestler 2 through the match's view: left, a little down.
-constexpr float kWalkX = -0.38f, kWalkY = -0.12f;
-// The stick that reads as toward the opponent while he faces him, and is too little to walk. The
-// direction test compares the stick's channels (left and up positive) with the facing's ground
-// components as they are, without the view: facing along -X, toward is the stick pushed right, which
-// through this view would walk him away; pushed less than half way it reads as a direction but does
-// not walk.
-constexpr float kTowardX = 0.2f, kTowardY = 0.0f;
+// The stick that reads as toward the opponent and is too little to walk: pointing on screen from
+// wrestler 1 to wrestler 2, pushed less than half way.
+constexpr float kToward = 0.2f;
 
 // The lines a knockout prints, in order: the match's end, the knockout's victory stages and the level's
 // teardown.
@@ -97,8 +93,8 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
                 if (Frame >= 20 && Now == "Idle" && StateOf(Loser) == "Idle") Phase = Walk;
                 break;
             case Walk:
-                Remote.stickX = kWalkX;
-                Remote.stickY = kWalkY;
+                Remote.stickX = StickToward(Winner, Loser, kWalkStick).x;
+                Remote.stickY = StickToward(Winner, Loser, kWalkStick).y;
                 if (Apart < kWalkUpTo) {
                     Phase = Stand;
                     PhaseAt = Frame;
@@ -115,8 +111,8 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
                 // The stick toward him throughout; Z a frame before A, both held four frames.
                 const int Into = Frame - PhaseAt;
                 if (Into < 10) {
-                    Remote.stickX = kTowardX;
-                    Remote.stickY = kTowardY;
+                    Remote.stickX = StickToward(Winner, Loser, kToward).x;
+                    Remote.stickY = StickToward(Winner, Loser, kToward).y;
                 }
                 if (Into < 5) Remote.buttons = WPAD_BUTTON_Z | (Into >= 1 ? WPAD_BUTTON_A : 0u);
                 if (Into >= 10 && Now == "Idle") Phase = ++Round < 2 ? Wait : Done;
@@ -168,10 +164,11 @@ std::string KnockoutScript() {
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, false);
     s << "400 remote 0 connect nunchuk\n";
+    const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, kToward);
     for (const auto& [WalkFrom, WalkTo, Press] : {std::tuple{500, 520, 540}, std::tuple{620, 623, 640}}) {
-        s << WalkFrom << " remote 0 stick " << kWalkX << " " << kWalkY << "\n"
+        s << WalkFrom << " remote 0 stick " << SinglesWalkStick() << "\n"
           << WalkTo << " remote 0 stick 0 0\n"
-          << Press << " remote 0 stick " << kTowardX << " " << kTowardY << "\n"
+          << Press << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
           << Press << " remote 0 hold z\n"
           << Press + 1 << " remote 0 hold z a\n"
           << Press + 5 << " remote 0 hold\n"
@@ -190,13 +187,14 @@ std::string RestOfLine(const std::string& out, const std::string& head) {
     return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
 }
 
-// Runs torvane on the knockout script with the flows and the wrestlers traced, `Frames` frames.
+// Runs torvane on the knockout script with the flows, the wrestlers and the cameras traced, `Frames`
+// frames.
 ProgramRun RunKnockoutScript(int Frames) {
     char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
     if (mkdtemp(Pattern) == nullptr) return ProgramRun();
     const fs::path Dir = Pattern;
     std::ofstream(Dir / "knockout.txt") << KnockoutScript();
-    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
+    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --trace-camera --frames " +
                                       std::to_string(Frames) + " --input " + (Dir / "knockout.txt").string());
     fs::remove_all(Dir);
     return Run;
@@ -213,6 +211,12 @@ TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
                               kKnockoutLines[1], ": state Dejected, target 0", kKnockoutLines[2], kKnockoutLines[3],
                               "Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
     EXPECT_EQ(First.out.find("Winner not found!"), std::string::npos);
+    // The intro shot is unknown and the match camera takes the view; each finisher's shot owns it for
+    // its second, then the match camera again.
+    ExpectInOrder(First.out, {"Unknown Camera MATCHINTROCAM\n", ": match\n", ": shot Finisher_Cinema_Play\n",
+                              ": match\n", ": shot Finisher_Cinema_Play\n", ": match\n"});
+    const size_t Intro = First.out.find("Unknown Camera MATCHINTROCAM");
+    EXPECT_EQ(First.out.find("Unknown Camera MATCHINTROCAM", Intro + 1), std::string::npos);
     // The level's heap ends as it started.
     const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
     ASSERT_FALSE(Start.empty()) << First.out;

@@ -25,6 +25,7 @@
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/ViewStick.h"
 
 class PadMatchTest : public FlowTest {
 protected:
@@ -111,8 +112,8 @@ protected:
     }
 
     // Wrestler 1's walk up to wrestler 2 on the first remote's nunchuk stick: from frame `From` the stick
-    // points from him toward wrestler 2, as the match's fixed view sees it, until the two stand less
-    // than `Reach` apart; then it is let go. Call Step before each match frame.
+    // points from him toward wrestler 2 through the current view, until the two stand less than `Reach`
+    // apart; then it is let go. Call Step before each match frame.
     struct FWalkUp {
         int From = 20;
         float Reach = 76.0f;
@@ -124,10 +125,18 @@ protected:
                 Remote.stickX = Remote.stickY = 0.0f;
                 return;
             }
-            Remote.stickX = -0.38f;
-            Remote.stickY = -0.12f;
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.stickX = Stick.x;
+            Remote.stickY = Stick.y;
         }
     };
+
+    // How far the walking stick is pushed.
+    static constexpr float kWalkStick = 0.4f;
+    // The stick through the current view along the floor from pawn A toward pawn B.
+    static FViewStick StickToward(const AGamePawn* A, const AGamePawn* B, float Length) {
+        return StickThroughCurrentView(B->Location.x - A->Location.x, B->Location.z - A->Location.z, Length);
+    }
 
     // The name of a pawn's current machine state ("" without one).
     static std::string StateOf(const AGamePawn* Pawn) {

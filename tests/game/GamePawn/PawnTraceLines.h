@@ -13,6 +13,17 @@
 
 #include "tests/support/PawnTrace.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/ViewStick.h"
+
+// The nunchuk stick "x y" of an input script that walks wrestler 1 of the sample singles match from his
+// spawn point toward wrestler 2's (away from it with `Away`), through the match camera's view.
+inline std::string SinglesWalkStick(bool Away = false) {
+    const float Way = Away ? -1.0f : 1.0f;
+    const FViewStick Stick = StickThroughMatchView(Way * (-90.3343f - 90.0f), Way * 0.835785f, 0.4f);
+    std::ostringstream s;
+    s << Stick.x << " " << Stick.y;
+    return s.str();
+}
 
 // The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
 // stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
@@ -25,7 +36,7 @@ inline void WalkUpAndKick(std::ostringstream& s, int start) {
     if (at > 0) s << at + 90 << " remote 0 connect\n";
     SelectorSinglesAnswers(s, start, false);
     s << at + 400 << " remote 0 connect nunchuk\n"
-      << at + 500 << " remote 0 stick -0.38 -0.12\n" << at + 520 << " remote 0 stick 0 0\n"
+      << at + 500 << " remote 0 stick " << SinglesWalkStick() << "\n" << at + 520 << " remote 0 stick 0 0\n"
       << at + 540 << " remote 0 connect classic\n"
       << at + 560 << " remote 0 classic x\n" << at + 564 << " remote 0 classic\n";
 }

@@ -96,11 +96,15 @@ public:
     int Action() const { return m_Action; }
 
 private:
-    // The stick, as the match's fixed view sees it, along the line from wrestler 1 to wrestler 2
-    // (toward him for -1, away for 1).
+    // The stick through the current view along the line from wrestler 1 to wrestler 2 (toward him for
+    // -1, away for 1).
     static void Walk(ControllerHostRemote& Remote, float Way) {
-        Remote.stickX = Way * 0.38f;
-        Remote.stickY = Way * 0.12f;
+        const AGamePawn* A = g_Pawns[0];
+        const AGamePawn* B = g_Pawns[1];
+        const FViewStick Stick =
+            StickThroughCurrentView(-Way * (B->Location.x - A->Location.x), -Way * (B->Location.z - A->Location.z), 0.4f);
+        Remote.stickX = Stick.x;
+        Remote.stickY = Stick.y;
     }
     static void Connect(ControllerHostRemote& Remote, uint32_t Kind) {
         Remote = ControllerHostRemote();
@@ -309,7 +313,7 @@ TEST(PinCouplingMatchRun, ThePinRunRepeats) {
 // master, no anchor line, and wrestler 2 stays on the ground.
 std::string WalkAwayScript() {
     return WalkUpAndKickScript() +
-           "630 remote 0 connect nunchuk\n640 remote 0 stick 0.38 0.12\n"
+           "630 remote 0 connect nunchuk\n640 remote 0 stick " + SinglesWalkStick(true) + "\n"
            "668 remote 0 stick 0 0\n690 remote 0 connect classic\n"
            "710 remote 0 classic a\n714 remote 0 classic\n";
 }

@@ -17,10 +17,11 @@ TEST_F(PadMatchTest, AWalkKickAndPinWinTheMatchByPinAndTheLevelEndsByItself) {
     int WinType = -1, Dead = -1, DeathType = -1, FirstDead = -1;
     const bool Ended = RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
         if (Frame == 0) PlugIn(Remote, WPAD_DEV_NUNCHUK);
-        // The stick, as the match's fixed view sees it, points from wrestler 1 toward wrestler 2.
+        // The stick points, through the current view, from wrestler 1 toward wrestler 2.
         if (Frame < 20) {
-            Remote.stickX = -0.38f;
-            Remote.stickY = -0.12f;
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.stickX = Stick.x;
+            Remote.stickY = Stick.y;
         } else if (Frame == 20) {
             Remote.stickX = Remote.stickY = 0.0f;
         }

@@ -12,6 +12,7 @@
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
@@ -188,7 +189,7 @@ TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
 std::string WalkUpPunchScript() {
     return MergeInputScripts(SelectorMatchScript({100}, false),
                              "400 remote 0 connect nunchuk\n"
-                             "500 remote 0 stick -0.38 -0.12\n520 remote 0 stick 0 0\n"
+                             "500 remote 0 stick " + SinglesWalkStick() + "\n520 remote 0 stick 0 0\n"
                              "540 remote 0 hold a\n543 remote 0 hold\n");
 }
 

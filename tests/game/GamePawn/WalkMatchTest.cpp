@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -38,14 +39,14 @@ bool FindTrace(const std::string& out, int slot, const std::string& state, Trace
 
 float Apart(const TracedAt& a, const TracedAt& b) { return std::hypot(a.X - b.X, a.Z - b.Z); }
 
-// Both wrestlers human; once the match runs the first remote carries a nunchuk whose stick points, as
-// the match's fixed view sees it, from wrestler 1 toward wrestler 2 for twelve frames.
+// Both wrestlers human; once the match runs the first remote carries a nunchuk whose stick points,
+// through the match camera's view, from wrestler 1 toward wrestler 2 for twelve frames.
 std::string WalkScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, false);
     s << "400 remote 0 connect nunchuk\n"
-      << "500 remote 0 stick -0.38 -0.12\n"
+      << "500 remote 0 stick " << SinglesWalkStick() << "\n"
       << "512 remote 0 stick 0 0\n";
     return s.str();
 }

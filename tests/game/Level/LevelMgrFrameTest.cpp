@@ -4,6 +4,9 @@
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/GameCamera/GameFreeCamera.h"
+#include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -89,6 +92,8 @@ TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
 
 TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {
     LevelMgr Mgr(nullptr);
+    Mgr.m_ProgrammaticCam = new AGameProgrammaticCamera();
+    Mgr.m_ProgrammaticCam->ResetCameraParameters();
     Mgr.m_LevelIntro = 1;
     AGamePawn* Pawn = g_Pawns[0];
     Pawn->InputHandler->Disable(1);
@@ -97,6 +102,48 @@ TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {
     EXPECT_EQ(Mgr.m_bMatchInProgress, 1);
     EXPECT_EQ(CameraSpawnReset, 1);
     EXPECT_EQ(Pawn->InputHandler->IsDisabled(), 0);
+    EXPECT_EQ(Mgr.m_ProgrammaticCam->CamIsPaused, 0);
+}
+
+// The match cameras without their start-up: a camera of each kind and no shot archive.
+class MatchCameraModeTest : public MatchFrameTest {
+protected:
+    void SetUp() override {
+        MatchFrameTest::SetUp();
+        m_Mgr = new LevelMgr(nullptr);
+        m_Mgr->m_ProgrammaticCam = new AGameProgrammaticCamera();
+        m_Mgr->m_SpecialCam = new GameSpecialCamera();
+        m_Mgr->m_FreeCam = new GameFreeCamera();
+    }
+    void TearDown() override {
+        delete m_Mgr;
+        MatchFrameTest::TearDown();
+    }
+    LevelMgr* m_Mgr = nullptr;
+};
+
+TEST_F(MatchCameraModeTest, ShotThatCannotPlayHandsTheViewBackAtTheNextCameraFrame) {
+    m_Mgr->BeginSpecialMove(nullptr, FName_MatchIntroCam());
+    EXPECT_EQ(m_Mgr->m_SpecialMoveMode, 1);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 1);
+    m_Mgr->UpdateCamera();
+    EXPECT_EQ(m_Mgr->m_SpecialMoveMode, 0);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 0);
+}
+
+TEST_F(MatchCameraModeTest, FreeCameraModesPauseTheMatchCameraAndNormalResumesIt) {
+    AGamePawn* Pawn = g_Pawns[0];
+    m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_FREE);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 1);
+    EXPECT_NE(Pawn->InputHandler->IsDisabled(), 0);
+    m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_FREE_WITH_INPUT);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 1);
+    EXPECT_EQ(Pawn->InputHandler->IsDisabled(), 0);
+    m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_NORMAL);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 0);
+    m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_SPECIAL);
+    EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 0);
+    EXPECT_EQ(m_Mgr->m_DebugCameraMode, DEBUG_CAMERA_MODE_SPECIAL);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-// The sample AI asset run by two instances at once: each tick is deterministic from a fixed seed.
+// The sample AI asset run by two AI instances at once: each tick is deterministic from a fixed seed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/FSM/Src/ZQ_FSMInstance.h"
+#include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tools/lib/AifsmYaml.h"
 
@@ -13,16 +13,13 @@ namespace {
 // The names of both instances' current states after each of 600 ticks.
 std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
     GSRandSeed = 12345;
-    UZQ_FSMInstance first, second;
+    UZQ_AIFSMInstance first, second;
     first.FSMAsset = second.FSMAsset = asset;
-    first.Initialize();
-    second.Initialize();
-    first.Start();
-    second.Start();
+    first.BuildInstance();
+    second.BuildInstance();
     std::vector<std::string> states;
     for (int tick = 0; tick < 600; ++tick) {
-        for (UZQ_FSMInstance* instance : {&first, &second}) {
-            instance->TickIndependentTimers(1.0f / 60.0f);
+        for (UZQ_AIFSMInstance* instance : {&first, &second}) {
             instance->Tick(1.0f / 60.0f);
             std::string line;
             for (int32_t m = 0; m < instance->ScriptExecutionContexts.Num(); ++m) {
@@ -46,7 +43,8 @@ TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     ASSERT_NE(asset, nullptr);
     const std::vector<std::string> once = RunSample(asset);
     const std::vector<std::string> again = RunSample(asset);
-    EXPECT_EQ(once, again);
+    ASSERT_EQ(once.size(), again.size());
+    for (size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], again[i]) << "tick " << i / 2;
     // The machines move: every state of the sample is visited.
     std::string all;
     for (const std::string& line : once) all += line;

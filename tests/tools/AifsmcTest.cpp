@@ -244,14 +244,79 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
                     "name longer than 31"},
         RefusalCase{"code without a class",
-                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "PerformMove"); },
-                    "has no class"}),
+                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "StopRunning"); },
+                    "has no class"},
+        RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
+                    "priority class 9 above 8"},
+        RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },
+                    "behaviour type 3 above 2"},
+        RefusalCase{"no room for the priority", [](AiAsset& a) { a.machines[0].machineVarsSize = 4; },
+                    "TimeDelta: offset 4 past the machine block of 4 bytes"},
+        RefusalCase{"priority in a state block", [](AiAsset& a) { a.machines[0].priorityVar.scope = 0; },
+                    "Priority: not a machine-scope float"},
+        RefusalCase{"priority and time delta overlapping",
+                    [](AiAsset& a) {
+                        a.machines[0].machineVarsSize = 12;
+                        a.machines[0].timeDeltaVar.offset = 2;
+                    },
+                    "overlap"},
+        RefusalCase{"an event nobody sends",
+                    [](AiAsset& a) {
+                        AiTransition t;
+                        t.name = "OnPing";
+                        t.logic = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+                        t.logic.Field("EventToCheckFor").text = "Ping";
+                        a.machines[0].pre.push_back(t);
+                        a.machines[0].prePairs.push_back({-1, 0});
+                    },
+                    "event Ping is neither an AI event nor sent by a SendEventToSelf"}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
         std::string name;
         for (const char* c = info.param.Rule; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
+
+TEST(AifsmEvents, AnEventConditionMayWaitForAControllerEventOrOneTheDataSends) {
+    FName::bExternalMemory = 0;
+    AiAsset asset = OneStateAsset();
+    AiTransition t;
+    t.name = "OnEvent";
+    t.logic = AiMakeNode(ZQT_TransitionLogic, "Or");
+    AiNode cannotMove = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+    cannotMove.Field("EventToCheckFor").text = "EventAICannotMove";
+    AiNode ping = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+    ping.Field("EventToCheckFor").text = "Ping";
+    t.logic.Field("Children").nodes = {cannotMove, ping};
+    asset.machines[0].pre.push_back(t);
+    asset.machines[0].prePairs.push_back({-1, 0});
+    std::string error;
+    EXPECT_FALSE(AiCheckAsset(asset, &error));
+    // A send-to-self node anywhere in the asset, here a child in a state's exit block, makes "Ping" known.
+    AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
+    send.Field("EventType").text = "Ping";
+    AiNode outer = AiMakeNode(ZQT_StateLogic, "SetFlag");
+    outer.Field("Flag").var = {"f", 0, 0, 3};
+    outer.children = {send};
+    asset.machines[0].states[0].blocks[2] = outer;
+    EXPECT_TRUE(AiCheckAsset(asset, &error)) << error;
+}
+
+TEST(AifsmEvents, AMoveListKeyMustNameAList) {
+    FName::bExternalMemory = 0;
+    AiAsset asset = OneStateAsset();
+    AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
+    AiNode perform = AiMakeNode(ZQT_StateLogic, "PerformMove");
+    perform.Field("MovesList").text = "STRIKE";
+    send.children = {perform};
+    asset.machines[0].blocks[0] = send;
+    std::string error;
+    EXPECT_FALSE(AiCheckListKeys(asset, {}, &error));
+    EXPECT_EQ(error, "move list STRIKE is not in moves.yaml");
+    AiMoveList strike;
+    strike.name = "STRIKE";
+    EXPECT_TRUE(AiCheckListKeys(asset, {strike}, &error)) << error;
+}
 
 TEST(AifsmYaml, CountsUnlikeTheirListsAreRefused) {
     char path[] = "/tmp/torvane-aifsm-yaml-XXXXXX";

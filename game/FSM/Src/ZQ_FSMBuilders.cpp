@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/AI/Src/ZQ_AIStateLogic.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
@@ -255,9 +256,10 @@ UZQ_Formula* BuildNegate(FZQ_RecordReader& R) {
 }  // namespace
 
 FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
-    nullptr, ZQ_AIBuildSendEventToSelf, nullptr, BuildSetTimer, nullptr, BuildDecrementTimer, BuildIncrementCounter,
+    ZQ_AIBuildPerformMove, ZQ_AIBuildSendEventToSelf, nullptr, BuildSetTimer, nullptr, BuildDecrementTimer, BuildIncrementCounter,
     BuildSetViaFormula, BuildSetCounter, nullptr, nullptr, BuildRandomizeTimer, BuildRandomizeTimerFromVariables,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildSetFlag, BuildConditionTestFlag,
+    nullptr, nullptr, nullptr, nullptr, ZQ_AIBuildBeginCombo, ZQ_AIBuildIsComboDone, nullptr, nullptr, BuildSetFlag,
+    BuildConditionTestFlag,
     BuildConditionTimerExpired, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildConditionCompareToVariable,
     BuildConditionCompareToConstant, BuildIncrementTimer, BuildDecrementCounter, nullptr, nullptr, nullptr, nullptr,

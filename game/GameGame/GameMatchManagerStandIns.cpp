@@ -73,4 +73,3 @@ void LevelMgrBeginSpecialMove(AGamePawn*, const FName&) {}
 void LevelMgrEndSpecialMoveCheck(AGamePawn*) {}
 
 int MatchWeaponType(const AGamePawn*) { return 0; }
-bool MatchAINamedTriggerActive(const FName&, int) { return false; }

@@ -103,7 +103,5 @@ GameSpecialCamera* GameSpecialCameraStandIn();
 void LevelMgrBeginSpecialMove(AGamePawn* pawn, const FName& name);
 void LevelMgrEndSpecialMoveCheck(AGamePawn* pawn);
 
-// What the status triggers read beyond the pawn's fields: the type of a held weapon (0) and the AI's
-// named triggers (none active).
+// What the status triggers read beyond the pawn's fields: the type of a held weapon (0).
 int MatchWeaponType(const AGamePawn* holder);
-bool MatchAINamedTriggerActive(const FName& name, int playerNumber);

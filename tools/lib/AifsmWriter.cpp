@@ -296,16 +296,11 @@ bool CheckPairs(const AiMachine& m, const std::vector<AiPair>& pairs, const std:
     return true;
 }
 
-// A pre-step pair without a source whose transition is enabled and always holds.
-bool HasFiringPreStep(const AiMachine& m) {
-    for (const AiPair& pair : m.prePairs) {
-        if (pair.state >= 0 || pair.transition < 0) continue;
-        const AiTransition& t = m.pre[size_t(pair.transition)];
-        if (t.disabled) continue;
-        const AiNode& logic = t.logic;
-        if (logic.code < 0) return true;
-        if (logic.kind == ZQT_TransitionLogic && logic.code == 4 && logic.fields[0].i != 0) return true;
-    }
+// A pre-step pair without a source whose transition is enabled: the entry by which the instance may
+// start the behaviour.
+bool HasEntry(const AiMachine& m) {
+    for (const AiPair& pair : m.prePairs)
+        if (pair.state < 0 && pair.transition >= 0 && !m.pre[size_t(pair.transition)].disabled) return true;
     return false;
 }
 
@@ -376,8 +371,7 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
         if (!NameFits(m.name, ZQ_MACHINE_NAME_BYTES)) return Fail(error, where + ": name longer than 31 characters");
         if (m.machineVarsSize < 0) return Fail(error, where + ": negative machine block size");
         if (!IndexFits(m.start, m.states.size())) return Fail(error, where + ": starting state out of range");
-        if (m.start < 0 && !HasFiringPreStep(m))
-            return Fail(error, where + ": neither a starting state nor a pre-step transition that fires");
+        if (!HasEntry(m)) return Fail(error, where + ": no entry (a pre-step transition from no state)");
         int32_t stateMax = 0;
         for (const AiState& s : m.states) stateMax = s.varsSize > stateMax ? s.varsSize : stateMax;
         Scope scope{&asset, &m, stateMax, where};

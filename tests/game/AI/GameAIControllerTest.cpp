@@ -95,7 +95,6 @@ TEST_F(AIControllerTest, ConstructionGivesTheDefaultsAndTheFightingStyleItsType)
         EXPECT_EQ(c->BreakoutStates.Num(), 7);
         EXPECT_STREQ(c->Event(EventComboCompleted).Name.GetName(), "EventAIComboFinished");
         EXPECT_EQ(c->BreakoutDetectionDelayMax, 40.0f);
-        delete c->DefaultAIEventContext;
         pawn.ReleaseController();
     }
 }
@@ -110,7 +109,6 @@ TEST_F(AIControllerTest, InitializeAIAloneLeavesTheMovementTypeAndCacheDelay) {
     c->Reset();
     EXPECT_EQ(c->MovementType, EMove_SeekNone);
     EXPECT_EQ(c->CacheDelay, 0);
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, ARestartMarkOutsideTheTurnbuckleIsOnlyReportedAndCleared) {
@@ -120,7 +118,6 @@ TEST_F(AIControllerTest, ARestartMarkOutsideTheTurnbuckleIsOnlyReportedAndCleare
     c->InitializeAI();
     EXPECT_EQ(report.Text(), "1 Reboot AI: \n");
     EXPECT_EQ(g_RebootAI[1], 0);
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, DifficultySharesAndLevels) {
@@ -142,7 +139,6 @@ TEST_F(AIControllerTest, DifficultySharesAndLevels) {
         EXPECT_EQ(c->CurrentDifficultyValue, 9);
     }
     EXPECT_EQ(GetDifficultyValueFromDifficultyLevel(-1), 9);
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, AnAnimationEndOutsideTheMovementStatesEndsTheMoveOnTheSecondStep) {
@@ -161,7 +157,6 @@ TEST_F(AIControllerTest, AnAnimationEndOutsideTheMovementStatesEndsTheMoveOnTheS
     c->OnAnimEndNotify();
     EXPECT_EQ(c->WaitMoveEndAnimTimerOn, 0);
     EXPECT_EQ(c->AnimEndDelayTimer, 0.017f);
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, ADecidedMatchStopsTheAIEveryFrameAndAnEliminatedWrestlerKeepsIt) {
@@ -179,7 +174,6 @@ TEST_F(AIControllerTest, ADecidedMatchStopsTheAIEveryFrameAndAnEliminatedWrestle
     EXPECT_EQ(c->Tick(kFrame, 3), 1);
     pawn.DeathType = 0;
     EXPECT_EQ(c->Tick(kFrame, 3), 0);
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, VolumeEventsRepeatEveryStepAndTheRailingWaitsForNoWeapon) {
@@ -191,7 +185,6 @@ TEST_F(AIControllerTest, VolumeEventsRepeatEveryStepAndTheRailingWaitsForNoWeapo
     c->Tick(kFrame, 3);
     EXPECT_EQ(CountEvents(c, EventAtRailingOutside), 0);
     pawn.InsideVolumes.InsideVolumeTypeArray[8] = 0;
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, AWrestlerThatCannotGetAwayTellsItsMachineEveryFifthStep) {
@@ -206,7 +199,6 @@ TEST_F(AIControllerTest, AWrestlerThatCannotGetAwayTellsItsMachineEveryFifthStep
     // The zone starts at the origin, under the wrestler: the fifth step inside it sends the event and
     // restarts it.
     EXPECT_EQ(steps, (std::vector<int>{5, 10}));
-    delete c->DefaultAIEventContext;
 }
 
 TEST_F(AIControllerTest, TheWatchdogRestartsAStillAIAfter360Steps) {
@@ -219,7 +211,6 @@ TEST_F(AIControllerTest, TheWatchdogRestartsAStillAIAfter360Steps) {
     EXPECT_EQ(report.Text(), "1 Reboot AI: \n");
     EXPECT_EQ(c->DelayedMoveTriggerTimer, 360);
     EXPECT_EQ(g_RebootAI[1], 0);
-    delete c->DefaultAIEventContext;
 }
 
 TEST(AIControllerCacheDelay, CountsDownToMinusOne) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/AINamedTriggersManager.h"
+#include "game/AI/Src/GamePSDS.h"
+#include "game/AnimFSM/AnimFSMTriggerClasses.h"
+#include "game/LevelMgr.h"
 #include "tests/game/AI/AITestSupport.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
@@ -175,6 +178,35 @@ TEST_F(AINamedTriggers, ReleaseThenGetInstanceIsEmptyAndABadSlotIsFatal) {
     for (int slot : {4, -1})
         EXPECT_DEATH(Store().AddTrigger(slot, Pin, 1.0f),
                      QuotedAssert("playerNum >= 0 && playerNum < MAX_NUM_PLAYERS", "AINamedTriggersManager"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AINamedTriggerCondition, TheAnimationMachinesConditionConsumesTheWrestlersTrigger) {
+    AGamePawn pawn;
+    pawn.PlayerNumber = 2;
+    UGameAnimFSMAINamedTrigger condition;
+    condition.AITriggerName = FName("ClimbNow");
+    EXPECT_EQ(condition.Tick(1.0f / 60.0f, &pawn), 0);
+    FName name("ClimbNow");
+    AINamedTriggersManager::GetInstance()->AddTrigger(2, name, 1.0f);
+    EXPECT_EQ(condition.Tick(1.0f / 60.0f, &pawn), 1);
+    EXPECT_EQ(condition.Tick(1.0f / 60.0f, &pawn), 0);
+    AINamedTriggersManager::Release();
+}
+
+TEST(AIFrameTick, TheLevelLoopCountsTheTriggersDownAndMakesTheSkillTracker) {
+    FName name("ClimbNow");
+    AINamedTriggersManager::GetInstance()->AddTrigger(0, name, 0.01f);
+    ASSERT_EQ(g_LevelMgrFrameHooks.AITick, &GameAIFrameTick);
+    g_LevelMgrFrameHooks.AITick(1.0f / 60.0f);
+    EXPECT_EQ(AINamedTriggersManager::GetInstance()->m_triggers[0].Num(), 0);
+    EXPECT_NE(PSDS::pInstance, nullptr);
+    AINamedTriggersManager::Release();
+    delete PSDS::pInstance;
+    PSDS::pInstance = nullptr;
 }
 
 }  // namespace

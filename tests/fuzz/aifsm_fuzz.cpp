@@ -25,7 +25,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
-#include "game/AI/Src/ZQ_AIController.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "platform/dvd/dvd.h"
 #include "engine/NGC/NGC_DataFile.h"
@@ -115,11 +115,16 @@ std::vector<std::vector<uint8_t>> Seeds() {
     b.initialPriority = 1.0f;
     AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
     send.Field("EventType").text = "Ping";
+    // Entering A also begins a combo from the sample's list; B checks on it every tick.
+    AiNode combo = AiMakeNode(ZQT_StateLogic, "BeginCombo");
+    combo.Field("MovesList").text = "Strike";
+    send.children = {combo};
     AiState a;
     a.name = "A";
     a.blocks[0] = send;
     b.states = {a, a};
     b.states[1].name = "B";
+    b.states[1].blocks[1] = AiMakeNode(ZQT_StateLogic, "IsComboDone");
     AiTransition entry;
     entry.name = "Enter";
     entry.target = 0;
@@ -157,7 +162,8 @@ bool RunnableSizes(UZQ_AIFSM* asset) {
 // half a second, then stops it and runs it once more.
 void Run(UZQ_AIFSM* asset) {
     UZQ_AIEventContext context;
-    AZQ_AIController* controller = new AZQ_AIController;
+    // A controller without a pawn: the move logics press nothing.
+    AGameAIController* controller = new AGameAIController;
     controller->DefaultAIEventContext = &context;
     controller->AIFSMComponent->Owner = controller;
     controller->AIFSMComponent->FSMAsset = asset;

@@ -117,4 +117,44 @@ TEST_F(IsComboDoneTest, AnUntakenPressSendsTheEventEveryTickAndKeepsTheCombo) {
     controller.CurrentCombo = nullptr;
 }
 
+TEST_F(IsComboDoneTest, AOneStepComboEndsAtTheFirstTickWithANewAnimation) {
+    UGameAIMovesList* list = ListOf({100});
+    new (list->Moves(0).Move) FGameAIComboParams{4, -1, 0};
+    UGameAIStateLogic_BeginCombo begin;
+    begin.MovesList = list;
+    begin.Process(Context(), 0.0f);
+    EXPECT_EQ(controller.CurrentCombo, &list->Moves(0).Move);
+    EXPECT_EQ(controller.NextComboMove, 1);
+    EXPECT_EQ(controller.ButtonTrigger->Button, 4);
+    EXPECT_EQ(controller.WaitingForMoveEnd, 1);
+    UGameAIStateLogicCondition_IsComboDone node;
+    // The press started a new animation.
+    s_hanim_data next{};
+    anim.data = &next;
+    node.Process(Context(), 0.0f);
+    EXPECT_EQ(controller.CurrentCombo, nullptr);
+    EXPECT_EQ(controller.NextComboMove, -1);
+    ASSERT_EQ(Instance()->DeferredEventList.Num(), 1);
+    EXPECT_EQ(Instance()->DeferredEventList(0).EventContext, &defaultContext);
+    anim.data = nullptr;
+    delete list;
+}
+
+TEST_F(IsComboDoneTest, APerformedMoveCancelsACombo) {
+    UGameAIMovesList* list = ListOf({100});
+    new (list->Moves(0).Move) FGameAIComboParams{2, -1, 1};
+    new (list->Moves(0).Move) FGameAIComboParams{3, -1, 0};
+    UGameAIStateLogic_BeginCombo begin;
+    begin.MovesList = list;
+    begin.Process(Context(), 0.0f);
+    UGameAIStateLogic_PerformMove perform;
+    perform.MovesList = list;
+    perform.Process(Context(), 0.0f);
+    EXPECT_EQ(controller.CurrentCombo, nullptr);
+    EXPECT_EQ(controller.NextComboMove, -1);
+    EXPECT_EQ(controller.CurrentButtonDelay, -1);
+    EXPECT_EQ(controller.EmulateJoystick, 1);
+    delete list;
+}
+
 }  // namespace

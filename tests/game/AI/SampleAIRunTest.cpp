@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/AI/Src/ZQ_AIController.h"
+#include "game/AI/Src/GameAIController.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tools/lib/AifsmYaml.h"
 
@@ -15,8 +15,9 @@ namespace {
 std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
     GSRandSeed = 12345;
     UZQ_AIEventContext context;
-    AZQ_AIController first, second;
-    for (AZQ_AIController* controller : {&first, &second}) {
+    // Controllers without pawns: the strike presses nothing but still tells itself so.
+    AGameAIController first, second;
+    for (AGameAIController* controller : {&first, &second}) {
         controller->DefaultAIEventContext = &context;
         controller->AIFSMComponent->Owner = controller;
         controller->AIFSMComponent->FSMAsset = asset;
@@ -27,7 +28,7 @@ std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
     }
     std::vector<std::string> states;
     for (int tick = 0; tick < 600; ++tick) {
-        for (AZQ_AIController* controller : {&first, &second}) {
+        for (AGameAIController* controller : {&first, &second}) {
             UZQ_AIFSMInstance* instance = controller->AIFSMComponent->FSMInstance;
             instance->Tick(1.0f / 60.0f);
             std::string line;

@@ -358,7 +358,7 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
     if (AnimEndDelayTimer < 0.0f) AnimEndDelayTimer = 0.0f;
     ExcludeTargetFromObstacleAutojoining = 0;
     bObstaclesUpdated = 0;
-    AIFSMComponent->ExplicitTick(DeltaSeconds);
+    if (AIFSMComponent) AIFSMComponent->ExplicitTick(DeltaSeconds);
     UpdateObstacles();
     UpdateTimeInBreakoutState(DeltaSeconds);
     if (Instance) {

@@ -66,6 +66,7 @@ ProgramRun RunStrikeMatch(const std::string& script) {
 }
 
 TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     char dir[] = "/tmp/torvane-aimatch-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string script = std::string(dir) + "/strike.txt";

@@ -185,8 +185,7 @@ TEST_F(PawnUpdateTest, TwoRunsOfTheSameFramesMoveThePawnsTheSame) {
 }
 
 TEST_F(PawnUpdateTest, APawnWithoutItsControllerIsFatal) {
-    delete g_Pawns[1]->Controller;
-    g_Pawns[1]->Controller = nullptr;
+    g_Pawns[1]->ReleaseController();
     EXPECT_DEATH(GamePawnUpdateThread(nullptr, nullptr),
                  BareAssert("g_Pawns[i]->Controller", "GamePawnUpdate", "Need AIController"));
 }

@@ -350,7 +350,8 @@ void ModelDrawWithAlpha(s_model* model, const s_Matrix4* world, int onePass) {
     QorMaterial.SetFilter(MATERIAL_FILTER_ARENA_OPAQUE);
     ModelDrawStart(model);
     if (model->octTree) {
-        // The octree's traversal belongs to the world module; until it lands every mesh is a visible leaf.
+        // Stand-in for the walk through the model's mesh octree (not remapped at load yet): every mesh
+        // is offered as a leaf, and the filter drops those outside the view.
         DrawLightsOn();
         for (int32_t i = 0; i < model->numMeshes; ++i) ModelBoneDrawFilterFunc(i, 0, model);
     } else {

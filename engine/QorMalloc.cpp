@@ -15,6 +15,7 @@
 #include "engine/Debug.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "platform/os/Sanitized.h"
 #include "platform/os/os.h"
 
 CMallocHeap MainSystemHeap;
@@ -379,8 +380,10 @@ void* CMallocHeap::FinishAlloc(CMallocChunk* chunk, uint32_t len, const char* ta
     chunk->mDebugName = NameId(tag);
     chunk->mTime = mTime++;
     chunk->mNext = mId;
-    std::memset(chunk->Data(), MALLOC_PAINT_ALLOC, size);
-    std::memset(chunk->Data(), MALLOC_PAINT_REQUESTED, len < size ? len : size);
+    // The requested bytes read 0xAA and the rounding slack after them 0xCC: each byte is written once.
+    const uint32_t requested = len < size ? len : size;
+    std::memset(chunk->Data(), MALLOC_PAINT_REQUESTED, requested);
+    std::memset(chunk->Data() + requested, MALLOC_PAINT_ALLOC, size - requested);
     return chunk->Data();
 }
 
@@ -492,6 +495,7 @@ void CMallocHeap::Free(void* ptr) {
         DEBUG_PRINT("Free: Size = %ld, Tag = %s, File = %s (line = %d)\n", long(chunk->DataSize()),
                     chunk->DebugName(), chunk->FileName(), int(chunk->mLineNum));
     const uint32_t size = chunk->DataSize();
+    SanitizerReleaseBlock(ptr, size);
     chunk->Paint(MALLOC_PAINT_FREE);
     mAvailMem += size;
     mUsedMem -= size + HEADER;

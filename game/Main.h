@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/QorRand.h"
-
-extern CQorRand GameRand;
-extern uint32_t GSRandSeed;
+#include "game/GameRand.h"
 
 // The seed mixing used at start-up: ((x + k) AND 0xDE7FCFEB) << 3, XOR 0x18424225.
 uint32_t QorSeedMix(uint32_t x, uint32_t k);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     for (const AnsCommandDef& d : defs) {
         if (d.className.empty() || d.hand) continue;
         const bool cond = d.cond == AnsCond::If;
+        h << "// " << d.keyword << ": stand-in, its parameters are read and its run does nothing yet.\n";
         h << "class " << d.className << " : public " << (cond ? "ZQ_AnimScriptCmd_If" : "ZQ_AnimScriptCmd") << " {\npublic:\n"
           << "    static constexpr int32_t Tag = " << Hex(d.tag) << ";\n    " << d.className << "();\n"
           << "    int32_t GetTag() const override { return Tag; }\n"

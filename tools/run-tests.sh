@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests twice: a normal build (RelWithDebInfo) and a sanitizer build
-# (AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on); then builds the libFuzzer
-# targets with clang, and only them, and runs each for a fixed seed and number of runs. Each stage prints
+# Builds everything and runs the tests twice: a normal build with g++ (RelWithDebInfo) and a sanitizer
+# build with clang (AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on); then builds
+# the libFuzzer targets with clang, and only them, and runs each for a fixed seed and number of runs. Each stage prints
 # its wall time; the end prints them all again with each build's slowest tests, so a run shows where its
 # time went.
 set -euo pipefail
@@ -71,10 +71,15 @@ stage "build (g++, RelWithDebInfo)" bash -c '
     cmake -S . -B build -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -- --quiet'
 stage "tests (normal build)" run_tests build
+stage "commands of the README and docs/" bash tools/check-docs.sh
 
 # The sanitizer build.
-stage "build (g++, sanitizers)" bash -c '
-    cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DTORVANE_BENCH=OFF
+# clang, not g++: g++ gives each of the undefined-behaviour checks' source records a guarded global of
+# its own (some 70 MB of them in a test program), which every test process registers at start and scans
+# for leaks at exit.
+stage "build (clang, sanitizers)" bash -c '
+    cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DTORVANE_BENCH=OFF
     cmake --build build-asan -- --quiet'
 stage "tests (sanitizer build)" run_tests build-asan
 

@@ -229,14 +229,43 @@ class GameBuffGrabMiniGameHolder : public SingleHolder<GameBuffGrabMiniGame, BT_
 // clang-format on
 
 // ---------------------------------------------------------------------------------------------------
+// One pooled buff and the time since it last started (or was reserved), which its starts read.
+template <class BuffClass>
+class GameBuffHolder_Timed : public GameBuffHolder_SingleInstance<BuffClass> {
+public:
+    using Base = GameBuffHolder_SingleInstance<BuffClass>;
+    explicit GameBuffHolder_Timed(AGamePawn* pOwner) : Base(pOwner) {}
+
+    void UpdateHolder(float fDeltaTime) override {
+        m_fTimeSinceLastActivation += fDeltaTime;
+        GameBuffHolderBase::UpdateHolder(fDeltaTime);
+    }
+    void ResetHolder() override {
+        m_fTimeSinceLastActivation = 0.0f;
+        GameBuffHolderBase::ResetHolder();
+    }
+
+    float m_fTimeSinceLastActivation = 10000.0f;
+
+protected:
+    // The holder's one buff; `file` names the holder in the fatal reports.
+    BuffClass* OnlyBuff(const char* file) {
+        QOR_ASSERT(this->m_aoBuffList.Num() == 1, "m_aoBuffList.Num() == 1", file, __LINE__);
+        auto* pBuff = static_cast<BuffClass*>(this->m_aoBuffList(0).m_pBuff);
+        QOR_ASSERT(pBuff != nullptr, "pBuff", file, __LINE__);
+        return pBuff;
+    }
+};
+
 // One pooled buff whose strength falls when it starts again soon after its last start: each start
 // hands the buff a multiplier from 1 - (maximum percent / 100), at once after the previous start, up
 // to 1 once the record's seconds to diminish have passed. The percentage is not limited.
 template <class BuffClass, BuffTypes Kind>
-class GameBuffHolder_Diminishing : public GameBuffHolder_SingleInstance<BuffClass> {
+class GameBuffHolder_Diminishing : public GameBuffHolder_Timed<BuffClass> {
 public:
-    using Base = GameBuffHolder_SingleInstance<BuffClass>;
-    explicit GameBuffHolder_Diminishing(AGamePawn* pOwner) : Base(pOwner) {}
+    using Timed = GameBuffHolder_Timed<BuffClass>;
+    using Timed::m_fTimeSinceLastActivation;
+    explicit GameBuffHolder_Diminishing(AGamePawn* pOwner) : Timed(pOwner) {}
 
     // The multiplier and the timer are set before the enabled test, so a refused start still counts.
     int AttachBuff(UGameBuffParametersBase* pParams) override {
@@ -252,37 +281,20 @@ public:
             if (Fraction > 1.0f) Fraction = 1.0f;
             Percent = Fraction * pSpecificParams->fMaxPercent_DiminishingReturn;
         }
-        OnlyBuff()->SetDiminish((100.0f - Percent) / 100.0f);
+        this->OnlyBuff(kFile)->SetDiminish((100.0f - Percent) / 100.0f);
         m_fTimeSinceLastActivation = 0.0f;
-        return Base::AttachBuff(pParams);
+        return Timed::AttachBuff(pParams);
     }
     // A reserved buff runs at full strength; the reservation counts as a start.
     GameActiveBuff* ReserveBuff() override {
-        OnlyBuff()->SetDiminish(1.0f);
+        this->OnlyBuff(kFile)->SetDiminish(1.0f);
         m_fTimeSinceLastActivation = 0.0f;
-        return Base::ReserveBuff();
-    }
-    void UpdateHolder(float fDeltaTime) override {
-        m_fTimeSinceLastActivation += fDeltaTime;
-        GameBuffHolderBase::UpdateHolder(fDeltaTime);
-    }
-    void ResetHolder() override {
-        m_fTimeSinceLastActivation = 0.0f;
-        GameBuffHolderBase::ResetHolder();
+        return Timed::ReserveBuff();
     }
     BuffTypes GetBuffType() override { return Kind; }
 
-    float m_fTimeSinceLastActivation = 10000.0f;
-
 private:
     static constexpr const char* kFile = "GameBuffHolder_Diminishing";
-    BuffClass* OnlyBuff() {
-        QOR_ASSERT(this->m_aoBuffList.Num() == 1, "GameBuffHolder_SingleInstance<BuffClass>::m_aoBuffList.Num() == 1",
-                   kFile, __LINE__);
-        auto* pBuff = static_cast<BuffClass*>(this->m_aoBuffList(0).m_pBuff);
-        QOR_ASSERT(pBuff != nullptr, "pBuff", kFile, __LINE__);
-        return pBuff;
-    }
 };
 
 class GameBuffMomentumChangeHolder : public GameBuffHolder_Diminishing<GameBuffMomentumChange, BT_MOMENTUM_CHANGE> {

@@ -5,7 +5,7 @@
 // The speakers play the console's mixed sound. Closing the window presses the console's power button
 // and F12 is its reset button. With live input, the keyboard and the mouse play remote 0 (with a
 // nunchuk) and pad 0 at once, and game controllers play pads 0 to 3 in the order they connect (see
-// README.md, "Play it", for the key table).
+// docs/program.md, "Playing in a window", for the key table).
 //
 // The window's events are read only at the retrace, where the picture is handed over, so the console
 // sees its controllers change only at that interrupt point. Frames are paced to the host's clock at

@@ -3,7 +3,7 @@
 // frame 1); a frame the script does not name keeps the state of the frame before.
 //
 // One change per line: "<frame> <target> <what> [values]", words separated by blanks, "#" starts a
-// comment, blank lines are ignored, frames never go back. See README.md ("Input scripts") for the
+// comment, blank lines are ignored, frames never go back. See docs/input-scripts.md for the
 // full list; in short:
 //   <f> remote <slot> connect [remote|nunchuk|classic|motion|motion-nunchuk|motion-classic|<type>]
 //   <f> remote <slot> disconnect

@@ -73,6 +73,9 @@ uint8_t* MapArena(uintptr_t base, uint32_t size) {
         std::fprintf(stderr, "torvane: cannot map the console memory arenas\n");
         std::exit(2);
     }
+    // The game's heaps fill the arenas at boot (every new block is painted): large pages turn a
+    // hundred thousand page faults into a few hundred. Only a hint; without it nothing changes.
+    madvise(p, size, MADV_HUGEPAGE);
     return static_cast<uint8_t*>(p);
 }
 

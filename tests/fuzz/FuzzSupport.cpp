@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Clock.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
@@ -101,4 +103,51 @@ std::vector<uint8_t> FuzzJoin(const std::vector<std::vector<uint8_t>>& parts) {
         }
     }
     return out;
+}
+
+std::jmp_buf g_FuzzPanicked;
+
+namespace {
+
+bool s_InInput = false;
+bool s_Loaded = false;
+const char* s_ExpectedReport = nullptr;
+std::string s_Reported;  // what the current input reported
+
+void CatchingReport(const char* text, void*) {
+    if (std::getenv("FUZZ_VERBOSE")) std::fputs(text, stderr);
+    if (!s_InInput) return;
+    if (std::strncmp(text, "PANIC in", 8) != 0) {
+        if (s_Reported.size() < 4096) s_Reported += text;
+        return;
+    }
+    const bool expected = s_ExpectedReport && s_Reported.find(s_ExpectedReport) != std::string::npos;
+    if (QorDataFileScope::Current() != nullptr || s_Loaded || expected) {
+        QorDataFileScope::Reset();  // the jump leaves the loader's scope without its end
+        std::longjmp(g_FuzzPanicked, 1);
+    }
+    std::fputs(s_Reported.c_str(), stderr);
+    std::fputs(text, stderr);
+    std::abort();
+}
+
+}  // namespace
+
+void FuzzCatchPanics(const char* expectedReport) {
+    s_ExpectedReport = expectedReport;
+    OSHostSetReportHook(CatchingReport, nullptr);
+    OSHostSetPanicAborts(FALSE);
+}
+
+void FuzzInputBegin() {
+    s_Reported.clear();
+    s_Loaded = false;
+    s_InInput = true;
+}
+
+void FuzzInputLoaded() { s_Loaded = true; }
+
+void FuzzInputEnd() {
+    s_InInput = false;
+    s_Loaded = false;
 }

@@ -13,59 +13,22 @@
 // Only a stop of the load that names the file it was reading (the loader's damaged-data stops, which
 // print "Damaged data file: <name>" first) ends the input quietly; any other stop of the load prints
 // its text and aborts, so the input is kept.
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
-#include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
-#include "platform/dvd/dvd.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AifsmYaml.h"
 
 namespace {
-
-std::string g_Disc;
-std::jmp_buf g_Panicked;
-bool g_InLoad = false;
-bool g_Loading = false;  // in the load itself (not in what runs what loaded)
-std::string g_Reported;  // what the current input reported
-
-void Report(const char* text, void*) {
-    if (std::getenv("AIFSM_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (!g_InLoad) return;
-    if (std::strncmp(text, "PANIC in", 8) != 0) {
-        if (g_Reported.size() < 4096) g_Reported += text;
-        return;
-    }
-    // A stop of the load is a documented damaged-data stop only when it names the file it was reading; a stop
-    // while the loaded asset runs (a variable outside its block, a transition to its own state) ends the
-    // input as well.
-    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
-        QorDataFileScope::Reset();
-        std::longjmp(g_Panicked, 1);
-    }
-    std::fputs(g_Reported.c_str(), stderr);
-    std::fputs(text, stderr);
-    std::abort();
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 std::vector<std::vector<uint8_t>> Seeds() {
     std::vector<uint8_t> moves, sample;
@@ -177,47 +140,29 @@ void Run(UZQ_AIFSM* asset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    HardwareColdReset();
-    OSHostSetReportHook(Report, nullptr);
-    ClockColdReset();
-    ThreadWarmReset(64);
+    FuzzEngineStart();
     FName::bExternalMemory = 0;
-    char pattern[] = "/tmp/torvane-aifsm-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    g_Disc = pattern;
-    DVDHostSetRoot(g_Disc.c_str());
-    FileColdReset();
-    FileWarmReset(0);
     std::vector<uint8_t> moves, sample;
     std::string error;
     if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &sample, &error)) std::abort();
-    WriteFile(g_Disc + "/AIFSM/AIMOVES.BIN", moves.data(), moves.size());
-    for (int i = 1; i < *argc; ++i) {
-        const char* arg = (*argv)[i];
-        std::error_code ec;
-        if (arg[0] == '-' || !std::filesystem::is_directory(arg, ec) || !std::filesystem::is_empty(arg, ec)) continue;
-        int n = 0;
-        for (const std::vector<uint8_t>& seed : Seeds())
-            WriteFile(std::string(arg) + "/seed" + std::to_string(n++), seed.data(), seed.size());
-        break;
-    }
+    FuzzWriteDiscFile("AIFSM/AIMOVES.BIN", moves);
+    FuzzInitialize(argc, argv, Seeds());
+    FuzzCatchPanics();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    WriteFile(g_Disc + "/AIFSM/MWFSM.BIN", data, size);
-    g_InLoad = true;
-    g_Loading = true;
-    g_Reported.clear();
-    if (setjmp(g_Panicked) == 0) {
+    FuzzWriteDiscFile("AIFSM/MWFSM.BIN", data, size);
+    FuzzInputBegin();
+    if (setjmp(g_FuzzPanicked) == 0) {
         UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
-        g_Loading = false;
+        FuzzInputLoaded();
         if (asset && RunnableSizes(asset)) Run(asset);
-        g_InLoad = false;
+        FuzzInputEnd();
         DeleteZQ_FSM(asset);
     } else {
-        g_InLoad = false;
+        FuzzInputEnd();
         for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
             if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
     }

@@ -21,30 +21,6 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AifsmYaml.h"
 
-namespace {
-
-std::jmp_buf g_Panicked;
-bool g_InLoad = false;
-std::string g_Reported;
-
-void Report(const char* text, void*) {
-    if (std::getenv("FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (!g_InLoad) return;
-    if (std::strncmp(text, "PANIC in", 8) != 0) {
-        if (g_Reported.size() < 4096) g_Reported += text;
-        return;
-    }
-    if (g_Reported.find("Damaged data file: AIFSM/AIMOVES.BIN") != std::string::npos) {
-        QorDataFileScope::Reset();  // the jump leaves the loader's scope without its end
-        std::longjmp(g_Panicked, 1);
-    }
-    std::fputs(g_Reported.c_str(), stderr);
-    std::fputs(text, stderr);
-    std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
     FName::bExternalMemory = 0;
@@ -53,22 +29,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &asset, &error)) std::abort();
     FuzzWriteDiscFile("AIFSM/MWFSM.BIN", asset);
     FuzzInitialize(argc, argv, {moves});
-    OSHostSetReportHook(Report, nullptr);
-    OSHostSetPanicAborts(FALSE);
+    FuzzCatchPanics("Damaged data file: AIFSM/AIMOVES.BIN");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     FuzzWriteDiscFile("AIFSM/AIMOVES.BIN", data, size);
-    g_Reported.clear();
-    g_InLoad = true;
-    if (setjmp(g_Panicked) == 0) {
+    FuzzInputBegin();
+    if (setjmp(g_FuzzPanicked) == 0) {
         UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
-        g_InLoad = false;
+        FuzzInputEnd();
         DeleteZQ_FSM(asset);
     } else {
-        g_InLoad = false;
+        FuzzInputEnd();
         gMoveLists = nullptr;
         for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
             if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);

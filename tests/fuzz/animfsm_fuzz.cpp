@@ -28,27 +28,6 @@
 
 namespace {
 
-std::jmp_buf g_Panicked;
-bool g_InLoad = false;
-std::string g_Reported;  // what the current input's load reported
-
-void Report(const char* text, void*) {
-    if (std::getenv("FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (!g_InLoad) return;
-    if (std::strncmp(text, "PANIC in", 8) != 0) {
-        if (g_Reported.size() < 4096) g_Reported += text;
-        return;
-    }
-    // The documented stop names the machine's files; any other stop is a finding.
-    if (QorDataFileScope::Current() != nullptr) {
-        QorDataFileScope::Reset();  // the jump leaves the loader's scope without its end
-        std::longjmp(g_Panicked, 1);
-    }
-    std::fputs(g_Reported.c_str(), stderr);
-    std::fputs(text, stderr);
-    std::abort();
-}
-
 const char* const kFiles[4] = {"ANIMFSM/FSM_AN.BIN", "ANIMFSM/FSM_STR.BIN", "ANIMFSM/BRAWAN.BIN",
                                "ANIMFSM/BRAWSTR.BIN"};
 
@@ -72,8 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     parts[3].clear();
     seeds.push_back(FuzzJoin(parts));
     FuzzInitialize(argc, argv, seeds);
-    OSHostSetReportHook(Report, nullptr);
-    OSHostSetPanicAborts(FALSE);
+    FuzzCatchPanics();
     UGameMatchManager::Singleton()->MatchType = EMatchType_Standard;
     return 0;
 }
@@ -82,14 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const std::vector<std::vector<uint8_t>> parts = FuzzSplit(data, size, 4);
     for (int i = 0; i < 4; ++i) FuzzWriteDiscFile(kFiles[i], parts[size_t(i)]);
-    g_Reported.clear();
-    g_InLoad = true;
-    if (setjmp(g_Panicked) == 0) {
+    FuzzInputBegin();
+    if (setjmp(g_FuzzPanicked) == 0) {
         AnimFSMMachine* machine = CreateAnimFSM(0x20, 0);
-        g_InLoad = false;
+        FuzzInputEnd();
         DeleteAnimFSM(machine);
     } else {
-        g_InLoad = false;
+        FuzzInputEnd();
         // The stopped load's pool and overlays are left to the process; the next load starts afresh.
         if (AnimFSMTransitionPointerList) QorMallocFree(AnimFSMTransitionPointerList);
         AnimFSMTransitionPointerList = nullptr;

@@ -32,29 +32,6 @@
 
 namespace {
 
-std::jmp_buf g_Panicked;
-bool g_InLoad = false;
-bool g_Loading = false;  // in the load itself (not in what runs what loaded)
-std::string g_Reported;  // what the current input reported
-
-void Report(const char* text, void*) {
-    if (std::getenv("ANS_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (!g_InLoad) return;
-    if (std::strncmp(text, "PANIC in", 8) != 0) {
-        if (g_Reported.size() < 4096) g_Reported += text;
-        return;
-    }
-    // A stop of the load is a documented damaged-data stop only when it names the file it was reading; a stop
-    // while the loaded scripts play (a jump that loops, a trigger they name) ends the input as well.
-    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
-        QorDataFileScope::Reset();
-        std::longjmp(g_Panicked, 1);
-    }
-    std::fputs(g_Reported.c_str(), stderr);
-    std::fputs(text, stderr);
-    std::abort();
-}
-
 // Plays every loaded script for a second on a pawn that plays it.
 void PlayAll() {
     for (int32_t slot = 0; slot < UZQ_AnimScriptsCount; ++slot) {
@@ -89,9 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
     if (!AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) std::abort();
     FuzzInitialize(argc, argv, {AnsWriteFile(file)});
-    // A panic of the loader ends the input: it is caught in the report hook, not aborted on.
-    OSHostSetReportHook(Report, nullptr);
-    OSHostSetPanicAborts(FALSE);
+    FuzzCatchPanics();
     return 0;
 }
 
@@ -102,17 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnimScriptFreePool();
     for (UZQ_AnimScript*& slot : UZQ_AnimScripts) slot = nullptr;
     UZQ_AnimScriptsCount = 0;
-    g_InLoad = true;
-    g_Loading = true;
-    g_Reported.clear();
-    if (setjmp(g_Panicked) == 0) {
+    FuzzInputBegin();
+    if (setjmp(g_FuzzPanicked) == 0) {
         AnimScriptStartup();
-        g_Loading = false;
+        FuzzInputLoaded();
         PlayAll();
-        g_InLoad = false;
+        FuzzInputEnd();
         AnimScriptShutdown();
     } else {
-        g_InLoad = false;
+        FuzzInputEnd();
         for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
             if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
     }

@@ -29,28 +29,6 @@
 
 namespace {
 
-std::jmp_buf g_Panicked;
-bool g_InLoad = false;
-bool g_Loading = false;  // in the load itself (not in what runs what loaded)
-std::string g_Reported;  // what the current input reported
-
-void Report(const char* text, void*) {
-    if (std::getenv("BUFFPARAMS_FUZZ_VERBOSE")) std::fputs(text, stderr);
-    if (!g_InLoad) return;
-    if (std::strncmp(text, "PANIC in", 8) != 0) {
-        if (g_Reported.size() < 4096) g_Reported += text;
-        return;
-    }
-    // A stop of the load is a documented damaged-data stop only when it names the file it was reading.
-    if (QorDataFileScope::Current() != nullptr || !g_Loading) {
-        QorDataFileScope::Reset();
-        std::longjmp(g_Panicked, 1);
-    }
-    std::fputs(g_Reported.c_str(), stderr);
-    std::fputs(text, stderr);
-    std::abort();
-}
-
 // A record of every class the loader reads, each with a name list and the lists of its own.
 std::vector<uint8_t> EveryClass() {
     std::vector<BuffFileEntry> entries;
@@ -80,9 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
     if (!BuffCompileFolder(TORVANE_SOURCE_ROOT "/data", &sample, &error)) std::abort();
     FuzzInitialize(argc, argv, {sample, EveryClass()});
-    // A panic of the loader ends the input: it is caught in the report hook, not aborted on.
-    OSHostSetReportHook(Report, nullptr);
-    OSHostSetPanicAborts(FALSE);
+    FuzzCatchPanics();
     return 0;
 }
 
@@ -90,18 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     FuzzWriteDiscFile(kBuffParamFileName, data, size);
     UnloadBuffParamInstances();
-    g_InLoad = true;
-    g_Loading = true;
-    g_Reported.clear();
-    if (setjmp(g_Panicked) == 0) {
+    FuzzInputBegin();
+    if (setjmp(g_FuzzPanicked) == 0) {
         LoadBuffParamInstances();
-        g_InLoad = false;
+        FuzzInputEnd();
         for (int32_t i = 0; i < gBuffParams.Num(); ++i) {
             FName name = gBuffParams.Pairs(i).Key;
             if (FindBuffParam(name) == nullptr) std::abort();
         }
     } else {
-        g_InLoad = false;
+        FuzzInputEnd();
         for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
             if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);
     }

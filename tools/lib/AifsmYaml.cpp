@@ -10,19 +10,13 @@
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/ZQ_Input/ZQ_Input.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
-// Reading stops at the first problem, reported with where it was found.
-struct ReadError {
-    std::string text;
-};
-
-[[noreturn]] void Refuse(const std::string& text) { throw ReadError{text}; }
-
-std::string Where(const YAML::Node& node) {
-    return "line " + std::to_string(node.Mark().line + 1);
-}
+using yaml_refusal::Guarded;
+using yaml_refusal::Refuse;
+using yaml_refusal::Where;
 
 // The list under key (empty when absent), checked against "<key>_count" when that is given.
 YAML::Node List(const YAML::Node& map, const std::string& key) {
@@ -213,19 +207,6 @@ AiMachine ReadMachine(const YAML::Node& node) {
     ReadTransitions(node, "post_step", m, m.post, m.postPairs, sources);
     ReadTransitions(node, "event", m, m.event, m.eventPairs, sources);
     return m;
-}
-
-template <class Body>
-bool Guarded(const std::string& path, std::string* error, Body body) {
-    try {
-        body();
-        return true;
-    } catch (const ReadError& e) {
-        *error = path + ": " + e.text;
-    } catch (const YAML::Exception& e) {
-        *error = path + ": " + e.what();
-    }
-    return false;
 }
 
 }  // namespace

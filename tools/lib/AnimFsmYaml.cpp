@@ -12,16 +12,13 @@
 
 #include "GameTables.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
-struct ReadError {
-    std::string text;
-};
-
-[[noreturn]] void Refuse(const std::string& text) { throw ReadError{text}; }
-
-std::string Where(const YAML::Node& node) { return "line " + std::to_string(node.Mark().line + 1); }
+using yaml_refusal::Guarded;
+using yaml_refusal::Refuse;
+using yaml_refusal::Where;
 
 double Number(const YAML::Node& value) {
     if (value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")) return value.as<bool>() ? 1 : 0;
@@ -189,27 +186,14 @@ void ReadMachine(const YAML::Node& root, bool overlay, AfMachine* m) {
     }
 }
 
-template <class F>
-bool Guard(std::string* error, const std::string& where, F&& body) {
-    try {
-        body();
-        return true;
-    } catch (const ReadError& e) {
-        *error = where + ": " + e.text;
-    } catch (const YAML::Exception& e) {
-        *error = where + ": " + e.what();
-    }
-    return false;
-}
-
 }  // namespace
 
 bool AfParseMachineYaml(const std::string& text, bool overlay, AfMachine* machine, std::string* error) {
-    return Guard(error, "machine", [&] { ReadMachine(YAML::Load(text), overlay, machine); });
+    return Guarded("machine", error, [&] { ReadMachine(YAML::Load(text), overlay, machine); });
 }
 
 bool AfReadMachineYaml(const std::string& path, bool overlay, AfMachine* machine, std::string* error) {
-    return Guard(error, path, [&] { ReadMachine(YAML::LoadFile(path), overlay, machine); });
+    return Guarded(path, error, [&] { ReadMachine(YAML::LoadFile(path), overlay, machine); });
 }
 
 std::vector<std::string> AfAllOverlayCodes() {
@@ -223,7 +207,7 @@ bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std
     files->clear();
     const std::string manifestPath = dir + "/manifest.yaml";
     YAML::Node manifest;
-    if (!Guard(error, manifestPath, [&] { manifest = YAML::LoadFile(manifestPath); })) return false;
+    if (!Guarded(manifestPath, error, [&] { manifest = YAML::LoadFile(manifestPath); })) return false;
     AfMachine base;
     const std::string basePath = dir + "/" + manifest["base"].as<std::string>("");
     if (!AfReadMachineYaml(basePath, false, &base, error)) return false;

@@ -58,3 +58,31 @@ public:
 private:
     std::string m_Path;
 };
+
+// The state-machine compilers' readers stop at the first problem: Refuse throws it with where it was
+// found ("line N: ..."), and Guarded turns it, or yaml-cpp's own exception, into "<file>: <text>".
+namespace yaml_refusal {
+
+struct ReadError {
+    std::string text;
+};
+
+[[noreturn]] inline void Refuse(const std::string& text) { throw ReadError{text}; }
+
+inline std::string Where(const YAML::Node& node) { return "line " + std::to_string(node.Mark().line + 1); }
+
+// Runs `body`; false with `*error` set when it refused or yaml-cpp failed.
+template <class Body>
+bool Guarded(const std::string& path, std::string* error, Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const ReadError& e) {
+        *error = path + ": " + e.text;
+    } catch (const YAML::Exception& e) {
+        *error = path + ": " + e.what();
+    }
+    return false;
+}
+
+}  // namespace yaml_refusal

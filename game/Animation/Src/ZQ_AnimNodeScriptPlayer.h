@@ -1,5 +1,5 @@
 // The script player node and the animation nodes under it, as far as the script time line and its
-// commands use them: the stand-in until the player node's own issue. The player owns all per-pawn
+// commands use them: a stand-in for the whole player node. The player owns all per-pawn
 // playback state; scripts and commands are shared.
 #pragma once
 

@@ -307,25 +307,31 @@ void ReadScripts(AnsCursor& c, int32_t numSets, int32_t numRecords) {
     }
 }
 
-// Block lengths of conditionals must stay inside their script: a bad one would loop the time line.
-void CheckBlockLengths() {
+// Calls `visit(script, index)` for every command of every loaded script.
+template <class Visit>
+void ForEachLoadedCommand(Visit&& visit) {
     for (int32_t slot = 0; slot < ANIMSCRIPT_SLOT_COUNT; ++slot) {
         if (!UZQ_AnimScripts[slot]) continue;
         ZQ_AnimScriptSet* set = UZQ_AnimScripts[slot]->GetSet();
         for (int32_t s = 0; s < set->mList.Num(); ++s) {
             ZQ_AnimScript* script = set->mList(s);
-            for (int32_t i = 0; i < script->mList.Num(); ++i) {
-                ZQ_AnimScriptCmd* cmd = script->mList(i);
-                if (cmd->GetBranchType() == ANIMSCRIPT_BRANCH_NONE) continue;
-                const int32_t owned = static_cast<ZQ_AnimScriptCmd_Conditional*>(cmd)->mCmdsOwned;
-                if (owned < 0 || owned > script->mList.Num() - 1 - i) {
-                    const char* text = script->mName.GetName();
-                    QorAssertFail("0", "ZQ_AnimScript", __LINE__, "Bad conditional block length in script %s\n",
-                                  text ? text : "");
-                }
-            }
+            for (int32_t i = 0; i < script->mList.Num(); ++i) visit(script, i);
         }
     }
+}
+
+// Block lengths of conditionals must stay inside their script: a bad one would loop the time line.
+void CheckBlockLengths() {
+    ForEachLoadedCommand([](ZQ_AnimScript* script, int32_t i) {
+        ZQ_AnimScriptCmd* cmd = script->mList(i);
+        if (cmd->GetBranchType() == ANIMSCRIPT_BRANCH_NONE) return;
+        const int32_t owned = static_cast<ZQ_AnimScriptCmd_Conditional*>(cmd)->mCmdsOwned;
+        if (owned < 0 || owned > script->mList.Num() - 1 - i) {
+            const char* text = script->mName.GetName();
+            QorAssertFail("0", "ZQ_AnimScript", __LINE__, "Bad conditional block length in script %s\n",
+                          text ? text : "");
+        }
+    });
 }
 
 }  // namespace
@@ -381,19 +387,12 @@ void AnimScriptStartup() {
     CheckBlockLengths();
     AnimScriptSets.Data = UZQ_AnimScripts;
     AnimScriptSets.ArrayNum = AnimScriptSets.ArrayMax = UZQ_AnimScriptsCount;
-    for (int32_t slot = 0; slot < ANIMSCRIPT_SLOT_COUNT; ++slot) {
-        if (!UZQ_AnimScripts[slot]) continue;
-        ZQ_AnimScriptSet* set = UZQ_AnimScripts[slot]->GetSet();
-        for (int32_t s = 0; s < set->mList.Num(); ++s) {
-            ZQ_AnimScript* script = set->mList(s);
-            for (int32_t i = 0; i < script->mList.Num(); ++i) {
-                ZQ_AnimScriptCmd* cmd = script->mList(i);
-                if (!cmd->mEnabled || cmd->GetTag() != ZQ_AnimScriptCmd_GotoScript::Tag) continue;
-                auto* jump = static_cast<ZQ_AnimScriptCmd_GotoScript*>(cmd);
-                jump->mBranchScript = FindAnimScript(jump->mScriptName);
-            }
-        }
-    }
+    ForEachLoadedCommand([](ZQ_AnimScript* script, int32_t i) {
+        ZQ_AnimScriptCmd* cmd = script->mList(i);
+        if (!cmd->mEnabled || cmd->GetTag() != ZQ_AnimScriptCmd_GotoScript::Tag) return;
+        auto* jump = static_cast<ZQ_AnimScriptCmd_GotoScript*>(cmd);
+        jump->mBranchScript = FindAnimScript(jump->mScriptName);
+    });
 }
 
 // Cleared by shutdown so that the walk script is looked up again after the next load.

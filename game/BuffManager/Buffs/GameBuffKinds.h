@@ -24,23 +24,37 @@ public:
     BuffTypes GetBuffType() override { return Kind; }
 };
 
+// A kind whose effect on the wrestler starts when the buff is added (after the base's start) and is
+// taken back when it is removed (before the base's end).
+template <BuffTypes Kind>
+class GameBuffEffectKind : public GameBuffKind<Kind> {
+public:
+    using GameBuffKind<Kind>::GameBuffKind;
+    void OnAdd() override {
+        GameActiveBuff::OnAdd();
+        ApplyEffect();
+    }
+    void OnRemove() override {
+        RemoveEffect();
+        GameActiveBuff::OnRemove();
+    }
+
+protected:
+    virtual void ApplyEffect() = 0;
+    virtual void RemoveEffect() = 0;
+};
+
 // ---------------------------------------------------------------------------------------------------
 // Damage modifiers.
 
 // Multiplies the wrestler's outgoing damage, stun and momentum factors; a factor of 0.0 leaves its
 // field alone.
-class GameBuffOutgoingDamage final : public GameBuffKind<BT_OUTGOING_DAMAGE> {
+class GameBuffOutgoingDamage final : public GameBuffEffectKind<BT_OUTGOING_DAMAGE> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitOutgoing(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        ApplyFactors();
-    }
-    void OnRemove() override {
-        RemoveFactors();
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { ApplyFactors(); }
+    void RemoveEffect() override { RemoveFactors(); }
     void RecieveEvent(unsigned char Event, void* Data) override { ReceiveOutgoing(Event, Data); }
     void ScaleBuff(float fScale) override { ScaleFactors(fScale); }
 
@@ -58,18 +72,12 @@ public:
 };
 
 // Multiplies the wrestler's incoming damage and stun factors; a factor of 0.0 leaves its field alone.
-class GameBuffIncomingDamage final : public GameBuffKind<BT_INCOMING_DAMAGE> {
+class GameBuffIncomingDamage final : public GameBuffEffectKind<BT_INCOMING_DAMAGE> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitIncoming(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        ApplyFactors();
-    }
-    void OnRemove() override {
-        RemoveFactors();
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { ApplyFactors(); }
+    void RemoveEffect() override { RemoveFactors(); }
     void ScaleBuff(float fScale) override { ScaleFactors(fScale); }
 
     int InitIncoming(UGameBuffParametersBase& params);
@@ -171,18 +179,12 @@ public:
 };
 
 // Multiplies the momentum damage and momentum stun factors.
-class GameBuffMomentumDamage final : public GameBuffKind<BT_MOMENTUM_DAMAGE> {
+class GameBuffMomentumDamage final : public GameBuffEffectKind<BT_MOMENTUM_DAMAGE> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitMomentumDamage(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        ApplyFactors();
-    }
-    void OnRemove() override {
-        RemoveFactors();
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { ApplyFactors(); }
+    void RemoveEffect() override { RemoveFactors(); }
 
     int InitMomentumDamage(UGameBuffParametersBase& params);
     void ApplyFactors();
@@ -193,18 +195,12 @@ public:
 };
 
 // Widens the reversal and counter windows and raises the health a reversal gives back.
-class GameBuffMomentumReversal final : public GameBuffKind<BT_MOMENTUM_REVERSAL> {
+class GameBuffMomentumReversal final : public GameBuffEffectKind<BT_MOMENTUM_REVERSAL> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitReversal(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        ApplyReversal(1);
-    }
-    void OnRemove() override {
-        ApplyReversal(-1);
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { ApplyReversal(1); }
+    void RemoveEffect() override { ApplyReversal(-1); }
 
     int InitReversal(UGameBuffParametersBase& params);
     // Adds (Sign 1) or takes off (Sign -1) the window modifier and the health gain.
@@ -215,18 +211,12 @@ public:
 };
 
 // Multiplies the walking speed; a factor of 0.0 leaves it alone.
-class GameBuffMomentumWalkSpeed final : public GameBuffKind<BT_MOMENTUM_WALK_SPEED> {
+class GameBuffMomentumWalkSpeed final : public GameBuffEffectKind<BT_MOMENTUM_WALK_SPEED> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitWalkSpeed(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
-    }
-    void OnRemove() override {
-        DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier); }
+    void RemoveEffect() override { DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier); }
 
     int InitWalkSpeed(UGameBuffParametersBase& params);
     // The walk-speed factor of the walk-speed, impact and weapon kinds; 0.0 changes nothing.
@@ -243,18 +233,12 @@ public:
 float ReduceStunTimeByMomentum(float Time, int MomentumState);
 
 // Stuns the wrestler for a time in ticks picked by the body's damage band.
-class GameBuffInstantStun final : public GameBuffKind<BT_INSTANT_STUN> {
+class GameBuffInstantStun final : public GameBuffEffectKind<BT_INSTANT_STUN> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitInstantStun(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        StunPawn();
-    }
-    void OnRemove() override {
-        UnstunPawn();
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { StunPawn(); }
+    void RemoveEffect() override { UnstunPawn(); }
 
     int InitInstantStun(UGameBuffParametersBase& params);
     void StunPawn();
@@ -294,18 +278,12 @@ public:
 
 // The full-meter state: momentum pinned at the maximum and a changed walking speed; its end leaves
 // the meter at half.
-class GameBuffImpact final : public GameBuffKind<BT_IMPACT> {
+class GameBuffImpact final : public GameBuffEffectKind<BT_IMPACT> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitImpact(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        StartImpact();
-    }
-    void OnRemove() override {
-        EndImpact();
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { StartImpact(); }
+    void RemoveEffect() override { EndImpact(); }
     void Tick(float fDeltaTime) override { TickImpact(fDeltaTime); }
 
     int InitImpact(UGameBuffParametersBase& params);
@@ -382,18 +360,12 @@ public:
 // Weapons.
 
 // Runs on a wrestler carrying a weapon: a walk-speed factor, and a hit makes it drop the weapon.
-class GameBuffWeapon final : public GameBuffKind<BT_WEAPON> {
+class GameBuffWeapon final : public GameBuffEffectKind<BT_WEAPON> {
 public:
-    using GameBuffKind::GameBuffKind;
+    using GameBuffEffectKind::GameBuffEffectKind;
     int Init(UGameBuffParametersBase& params) override { return InitWeapon(params); }
-    void OnAdd() override {
-        GameActiveBuff::OnAdd();
-        GameBuffMomentumWalkSpeed::MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
-    }
-    void OnRemove() override {
-        GameBuffMomentumWalkSpeed::DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier);
-        GameActiveBuff::OnRemove();
-    }
+    void ApplyEffect() override { GameBuffMomentumWalkSpeed::MultiplyWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier); }
+    void RemoveEffect() override { GameBuffMomentumWalkSpeed::DivideWalkSpeed(m_pPawn, m_fWalkSpeedMultiplier); }
     void RecieveEvent(unsigned char Event, void* Data) override { ReceiveWeapon(Event, Data); }
 
     int InitWeapon(UGameBuffParametersBase& params);

@@ -5,26 +5,19 @@ namespace {
 const char* const kTauntFile = "GameBuffTauntHolder";
 }
 
-GameBuffTaunt* GameBuffTauntHolder::OnlyTaunt() {
-    QOR_ASSERT(m_aoBuffList.Num() == 1, "m_aoBuffList.Num() == 1", kTauntFile, __LINE__);
-    auto* pBuff = static_cast<GameBuffTaunt*>(m_aoBuffList(0).m_pBuff);
-    QOR_ASSERT(pBuff != nullptr, "pBuff", kTauntFile, __LINE__);
-    return pBuff;
-}
-
 int GameBuffTauntHolder::AttachTaunt(UGameBuffParametersBase* pParams) {
     QOR_ASSERT(pParams != nullptr, "pParams", kTauntFile, __LINE__);
     QOR_ASSERT(pParams->BuffType == int32_t(GetBuffType()), "pParams->BuffType == GetBuffType()", kTauntFile, __LINE__);
     auto* pSpecificParams = static_cast<UGameBuffTauntParams*>(pParams);
     QOR_ASSERT(pSpecificParams != nullptr, "pSpecificParams", kTauntFile, __LINE__);
     const int bDiminish = m_fTimeSinceLastActivation < pSpecificParams->DiminishTime ? 1 : 0;
-    OnlyTaunt()->m_bShouldDiminish = bDiminish;
+    OnlyBuff(kTauntFile)->m_bShouldDiminish = bDiminish;
     m_fTimeSinceLastActivation = 0.0f;
-    return Base::AttachBuff(pParams);
+    return Timed::AttachBuff(pParams);
 }
 
 GameActiveBuff* GameBuffTauntHolder::ReserveTaunt() {
-    OnlyTaunt()->m_bShouldDiminish = 0;
+    OnlyBuff(kTauntFile)->m_bShouldDiminish = 0;
     m_fTimeSinceLastActivation = 0.0f;
-    return Base::ReserveBuff();
+    return Timed::ReserveBuff();
 }

@@ -4,21 +4,13 @@
 
 #include "game/BuffManager/GameActiveBuffManager.h"
 
-class GameBuffTauntHolder : public GameBuffHolder_SingleInstance<GameBuffTaunt> {
+class GameBuffTauntHolder : public GameBuffHolder_Timed<GameBuffTaunt> {
 public:
-    using Base = GameBuffHolder_SingleInstance<GameBuffTaunt>;
-    explicit GameBuffTauntHolder(AGamePawn* pOwner) : Base(pOwner) {}
+    using Timed = GameBuffHolder_Timed<GameBuffTaunt>;
+    explicit GameBuffTauntHolder(AGamePawn* pOwner) : Timed(pOwner) {}
 
     int AttachBuff(UGameBuffParametersBase* pParams) override { return AttachTaunt(pParams); }
     GameActiveBuff* ReserveBuff() override { return ReserveTaunt(); }
-    void UpdateHolder(float fDeltaTime) override {
-        m_fTimeSinceLastActivation += fDeltaTime;
-        GameBuffHolderBase::UpdateHolder(fDeltaTime);
-    }
-    void ResetHolder() override {
-        m_fTimeSinceLastActivation = 0.0f;
-        GameBuffHolderBase::ResetHolder();
-    }
     BuffTypes GetBuffType() override { return BT_TAUNT; }
 
     // The diminish flag and the count are set before the enabled test, so a refused start still
@@ -26,9 +18,4 @@ public:
     int AttachTaunt(UGameBuffParametersBase* pParams);
     // A reserved taunt is never diminished; the reservation restarts the count.
     GameActiveBuff* ReserveTaunt();
-
-    float m_fTimeSinceLastActivation = 10000.0f;
-
-private:
-    GameBuffTaunt* OnlyTaunt();
 };

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/GameRand.h"
 #include "game/Logic/Src/ZQ_Logic.h"
-#include "game/Main.h"
 #include "game/UnMiniCore/UnMath.h"
 
 // Infinity fails; NaN passes, as the data's checks expect.

@@ -459,11 +459,22 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
         EXPECT_EQ(run.out.find(line), std::string::npos) << line;
 }
 
-// Two runs of one match's walk-up, kick and pin, up to the celebration's picture, print the same and
-// show the same at the pin and at the celebration.
+// The repository's ready-made match script (the README's) is this walk-up, kick and pin, comments aside.
+const std::string kSampleMatchScript = std::string(TORVANE_SOURCE_ROOT) + "/data/scripts/match.txt";
+
+TEST(SampleMatchScript, IsTheWalkUpKickAndPinOfOneMatch) {
+    std::istringstream in(Bytes(kSampleMatchScript));
+    std::string commands;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') commands += line + "\n";
+    EXPECT_EQ(commands, WalkKickPinScript({100}));
+}
+
+// Two runs of one match's walk-up, kick and pin (the repository's sample script), up to the
+// celebration's picture, print the same and show the same at the pin and at the celebration.
 TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
     SKIP_UNLESS_RUNS_REPEAT();
-    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100}));
+    const fs::path dir = ScriptFolder("match.txt", Bytes(kSampleMatchScript));
     ASSERT_FALSE(dir.empty());
     const int frames = PinActionAt(100) + kCelebrationShown;
     ProgramRun runs[2];
@@ -472,7 +483,7 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
         const fs::path shots = dir / std::to_string(r);
         fs::create_directory(shots);
         runs[r] = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " + std::to_string(frames) +
-                             " --input " + (dir / "pin.txt").string() + ScreenshotArgs(shots.string(), PinPictures({100})));
+                             " --input " + (dir / "match.txt").string() + ScreenshotArgs(shots.string(), PinPictures({100})));
         for (const int after : {kPinShown, kCelebrationShown})
             shown[r].push_back(PngFrame(shots, unsigned(PinActionAt(100) + after)));
     }

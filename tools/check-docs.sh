@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every command that the README and docs/ show in code blocks and that can run headless, from the
+# repository root, after the normal build: so what the front door says stays true. Skipped: synopses
+# (a word in capitals or a bracket stands for what the reader fills in), window runs, the test command
+# itself and the build commands of other folders. Paths under /tmp/ go to a folder of this run's own.
+# Each command must exit 0; the sample-match run must leave its pictures and sound.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tmp=$(mktemp -d /tmp/torvane-docs-XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+
+runnable() {
+    local line=$1
+    case "$line" in
+        "build/torvane "* | "build/tools/"* | "mkdir "* | "bash tools/run-game.sh"*) ;;
+        *) return 1 ;;
+    esac
+    case "$line" in *--window* | *"["* | *"..."*) return 1 ;; esac
+    # A word in capitals (DIR, FILE, OUT.png) is a placeholder.
+    [[ ! "$line" =~ (^|[ =:/])[A-Z][A-Z0-9_-]*([ .:]|$) ]]
+}
+
+count=0
+for doc in README.md docs/*.md; do
+    # Code blocks are the lines indented by four spaces after a blank line.
+    while IFS= read -r line; do
+        cmd=${line#    }
+        runnable "$cmd" || continue
+        cmd=${cmd//\/tmp\//$tmp/}
+        echo "-- $doc: $cmd"
+        if ! bash -c "$cmd" > "$tmp/out.txt" 2>&1; then
+            tail -20 "$tmp/out.txt"
+            echo "check-docs: the command above from $doc failed" >&2
+            exit 1
+        fi
+        count=$((count + 1))
+    done < <(awk '/^$/ { code = 1; next } code && /^    / { print; next } { code = 0 }' "$doc")
+done
+
+for f in frame_000520.png frame_000585.png frame_000680.png frame_000730.png frame_001300.png match.wav torvane.log; do
+    [ -s "build/match/$f" ] || { echo "check-docs: tools/run-game.sh left no build/match/$f" >&2; exit 1; }
+done
+echo "check-docs: $count commands ran"

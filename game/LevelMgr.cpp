@@ -17,6 +17,7 @@
 #include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
+#include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
 #include "game/GameCamera/CameraTrace.h"
@@ -369,6 +370,7 @@ LevelMgr::~LevelMgr() {
     m_FreeCam = nullptr;
     if (m_fsmAIMachine) DeleteZQ_FSM(m_fsmAIMachine);
     m_fsmAIMachine = nullptr;
+    AINamedTriggersManager::Release();
     if (m_AnimFSMMachine) DeleteAnimFSM(m_AnimFSMMachine);
     m_AnimFSMMachine = nullptr;
     for (UGameCharacterData*& Data : CharacterDataAsset) {

@@ -3,6 +3,7 @@
 // the subsystem's own header replaces that declaration when it lands.
 #pragma once
 
+#include "game/AI/Src/GamePSDS.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 
 class GameReasonPool {
@@ -13,9 +14,4 @@ public:
 class GameSendTriggerPool {
 public:
     static GameSendTriggerPool* m_pInstance;
-};
-
-class PSDS {
-public:
-    static PSDS* pInstance;
 };

@@ -1,21 +1,58 @@
-// aifsmc: compiles the AI data sources (moves.yaml and mwfsm.yaml of a data folder) into
-// "AIFSM/AIMOVES.BIN" and "AIFSM/MWFSM.BIN" under an output folder. With --verify it loads the written
-// asset back with the game's own loader.
+// aifsmc: compiles the AI data sources of a data folder (moves.yaml, mwfsm.yaml and aivars.yaml) into
+// "AIFSM/AIMOVES.BIN", "AIFSM/MWFSM.BIN" and the AI variable files under an output folder. The roster's
+// short names, which name the character files, come from the data folder's parent (roster.yaml). With
+// --verify it loads the written files back with the game's own loaders.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "game/AI/Src/GameAIVars.h"
+#include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/AivarsFile.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/GameManifest.h"
 #include "tools/lib/VerifyDisc.h"
 
 namespace {
 
-// Loads the written files through the game's loader and compares what it built with the sources.
-bool Verify(const std::string& out, const std::string& dataDir, std::string* error) {
+// Each variable file, loaded by the game's loader into a fresh instance of the written asset, leaves
+// exactly its records' values (the last of a name) and zero elsewhere.
+bool VerifyVars(UZQ_AIFSM* asset, const std::vector<AiVarsFile>& files, std::string* error) {
+    for (const AiVarsFile& file : files) {
+        UZQ_AIFSMInstance instance;
+        instance.FSMAsset = asset;
+        instance.BuildInstance();
+        if (!GameAILoadVarsFile(&instance, file.path.c_str())) {
+            *error = file.path + " does not load";
+            return false;
+        }
+        std::map<std::string, float> expected;
+        for (const AiVarRecord& r : file.records) expected[r.name] = r.value;
+        UZQ_FSMScriptContext* context = instance.ScriptExecutionContexts.Pairs(0).Value;
+        for (int32_t i = 0; i < asset->EntityVariables.Num(); ++i) {
+            const FName name = asset->EntityVariables.Pairs(i).Key;
+            FZQ_FSMVariable var;
+            var.VarName = name;
+            var.VarScope = fsm_vs_Entity;
+            var.VarType = fsm_vtype_Float;
+            const auto found = expected.find(name.GetName());
+            const float want = found == expected.end() ? 0.0f : found->second;
+            if (context->GetFloatVariable(var) != want) {
+                *error = file.path + ": " + name.GetName() + " loads unlike its source";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Loads the written files through the game's loaders and compares what they built with the sources.
+bool Verify(const std::string& out, const std::string& dataDir, const std::vector<AiVarsFile>& vars, std::string* error) {
     AiAsset model;
     if (!AiReadAssetYaml(dataDir + "/mwfsm.yaml", &model, error)) return false;
     if (!VerifyDiscOpen(out, error)) return false;
@@ -34,9 +71,18 @@ bool Verify(const std::string& out, const std::string& dataDir, std::string* err
              machine->PostStepTransitions.Num() == int32_t(source.post.size()) &&
              machine->EventTransitions.Num() == int32_t(source.event.size());
     }
-    DeleteZQ_FSM(asset);
     if (!ok) *error = "AIFSM/MWFSM.BIN loads unlike its sources";
+    ok = ok && VerifyVars(asset, vars, error);
+    DeleteZQ_FSM(asset);
     return ok;
+}
+
+// The roster's short names, from the data folder that holds the AI folder.
+bool RosterShortNames(const std::string& aiDir, std::vector<std::string>* names, std::string* error) {
+    GameManifest manifest;
+    if (!GameManifestLoad(aiDir + "/..", &manifest, error)) return false;
+    for (const ManifestWrestler& w : manifest.wrestlers) names->push_back(w.shortName);
+    return true;
 }
 
 }  // namespace
@@ -48,10 +94,16 @@ int main(int argc, char** argv) {
     // Names are copied into the name pool, as the game does, so texts read into buffers stay valid.
     FName::bExternalMemory = 0;
     std::vector<uint8_t> moves, asset;
+    std::vector<std::string> shortNames;
+    std::vector<AiVarsFile> vars;
     std::string error;
-    if (!AiCompileFolder(dirs[0], &moves, &asset, &error) ||
-        !DiscWriteFile(dirs[1], "AIFSM/AIMOVES.BIN", moves, &error) ||
-        !DiscWriteFile(dirs[1], "AIFSM/MWFSM.BIN", asset, &error) || (verify && !Verify(dirs[1], dirs[0], &error))) {
+    bool ok = AiCompileFolder(dirs[0], &moves, &asset, &error) && RosterShortNames(dirs[0], &shortNames, &error) &&
+              AiCompileVars(dirs[0], shortNames, &vars, &error) &&
+              DiscWriteFile(dirs[1], "AIFSM/AIMOVES.BIN", moves, &error) &&
+              DiscWriteFile(dirs[1], "AIFSM/MWFSM.BIN", asset, &error);
+    for (size_t i = 0; ok && i < vars.size(); ++i)
+        ok = DiscWriteFile(dirs[1], vars[i].path, AiWriteVarsFile(vars[i].records), &error);
+    if (!ok || (verify && !Verify(dirs[1], dirs[0], vars, &error))) {
         std::fprintf(stderr, "aifsmc: %s\n", error.c_str());
         return 1;
     }

@@ -20,6 +20,7 @@
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/AifsmYaml.h"
+#include "tools/lib/AivarsFile.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/TuningData.h"
@@ -223,12 +224,20 @@ bool WriteHomeButton(const std::string& disc, std::string* error) {
     return true;
 }
 
-// The AI move lists and behaviour machines, compiled from DATA-DIR/ai.
-bool WriteAiData(const std::string& disc, const std::string& data, std::string* error) {
+// The AI move lists, behaviour machines and variable files, compiled from DATA-DIR/ai; the character
+// files are named by the roster's short names.
+bool WriteAiData(const std::string& disc, const std::string& data, const GameManifest& manifest, std::string* error) {
     std::vector<uint8_t> moves, asset;
-    return AiCompileFolder(data + "/ai", &moves, &asset, error) &&
-           DiscWriteFile(disc, "DATA/AIFSM/AIMOVES.BIN", moves, error) &&
-           DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error);
+    std::vector<std::string> shortNames;
+    for (const ManifestWrestler& w : manifest.wrestlers) shortNames.push_back(w.shortName);
+    std::vector<AiVarsFile> vars;
+    if (!AiCompileFolder(data + "/ai", &moves, &asset, error) || !AiCompileVars(data + "/ai", shortNames, &vars, error) ||
+        !DiscWriteFile(disc, "DATA/AIFSM/AIMOVES.BIN", moves, error) ||
+        !DiscWriteFile(disc, "DATA/AIFSM/MWFSM.BIN", asset, error))
+        return false;
+    for (const AiVarsFile& file : vars)
+        if (!DiscWriteFile(disc, "DATA/" + file.path, AiWriteVarsFile(file.records), error)) return false;
+    return true;
 }
 
 // The animation state machine and its overlays, compiled from DATA-DIR/animfsm.
@@ -358,7 +367,7 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame, english), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
-        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], &error) ||
+        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||

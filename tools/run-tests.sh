@@ -104,6 +104,7 @@ fuzz_targets=(
     "tuning 500 1"
     "animfsm 500 0"
     "aimoves 600 0"
+    "aivars 3000 1"
 )
 build_fuzz() {
     local names=() t

@@ -1,16 +1,10 @@
-// Stand-ins for the controller, the stick switch and the per-state flag reset (see the header).
+// Stand-ins for the stick switch and the per-state flag reset (see the header).
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 
 #include "game/GamePawn/GamePawn.h"
 
 FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
 FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
-
-int AGameAIController::InBreakOutState(FName StateName) {
-    for (const FName& Name : BreakOutStates)
-        if (!(Name == FName_NONE) && Name == StateName) return 1;
-    return 0;
-}
 
 void AnimFSMOnChangeState(AGamePawn* Pawn) {
     for (int32_t i = 0; i < Pawn->StateCustomFlags.m_aiCustomFlags.Num(); ++i) Pawn->StateCustomFlags.m_aiCustomFlags(i) = 0;

@@ -1,35 +1,15 @@
 // Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
-// own them land: the AI controller's breakout states and the presses its triggers read, the pawn's
-// stick switch (recorded per player slot) and per-state flag reset, its body
-// health, the HUD reversal icon and the combat log of reversals.
+// own them land: the pawn's stick switch (recorded per player slot) and per-state flag reset, its body
+// health, the HUD reversal icon and the combat log of reversals. The AI controller the triggers read is
+// the game's own (GameAIController.h).
 #pragma once
 
 #include <cstdint>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnMath.h"
-
-// The AI controller: the names of its breakout states.
-class AGameAIController {
-public:
-    virtual ~AGameAIController() {}
-    virtual int InBreakOutState(FName StateName);
-    FName BreakOutStates[4] = {FName_NONE, FName_NONE, FName_NONE, FName_NONE};
-    // The presses the controller makes for the stick triggers, and the direction it wanted last frame.
-    uint8_t bPressTowardAwayButtons = 0;
-    uint8_t bPressCharacterLeftRightButtons = 0;
-    uint8_t bHoldingBlockButton = 0;
-    FVector GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
-    // Seconds during which the controller keeps its target (a paired move holds it).
-    float TargetOverrideTimer = 0.0f;
-    // Bouncing-bar and button-sequence mini-games: the computer player's bar press, its sequence
-    // press (0 nothing, 1 a correct press, 2 a miss) and the delay before its first sequence press.
-    uint8_t BouncingBarButtonPressed = 0;
-    int32_t SimonSaysButtonPressed = 0;
-    float SimonSaysCounter = 0.0f;
-    float SimonSaysInitialDelay = 0.0f;
-};
 
 // Per player slot: what the HUD and the combat log would hold.
 struct FAnimFSMMatchRecord {

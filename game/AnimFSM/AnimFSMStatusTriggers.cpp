@@ -2,6 +2,7 @@
 // weapon, created players, class types, custom flags and the AI's named triggers; the random draw,
 // the Crosswire meter event, and the kinds that always or never hold.
 #include "engine/QorRand.h"
+#include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCustomFlagManager.h"
@@ -118,6 +119,7 @@ int UGameAnimFSMAINamedTrigger::Tick(float, APawn* pPawn) {
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
     bSatisfied[P] = 0;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
-    if (Pawn && MatchAINamedTriggerActive(AITriggerName, Pawn->PlayerNumber)) bSatisfied[P] = 1;
+    if (Pawn && AINamedTriggersManager::GetInstance()->IsNamedTriggerActive(Pawn->PlayerNumber, AITriggerName))
+        bSatisfied[P] = 1;
     return bSatisfied[P];
 }

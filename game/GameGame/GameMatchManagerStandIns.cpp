@@ -68,4 +68,3 @@ void PlayTimescaleSound(bool) {}
 
 
 int MatchWeaponType(const AGamePawn*) { return 0; }
-bool MatchAINamedTriggerActive(const FName&, int) { return false; }

@@ -108,7 +108,5 @@ extern CameraFlashSystem* CameraFlashSys;
 void PlayTimescaleSound(bool in);
 
 
-// What the status triggers read beyond the pawn's fields: the type of a held weapon (0) and the AI's
-// named triggers (none active).
+// What the status triggers read beyond the pawn's fields: the type of a held weapon (0).
 int MatchWeaponType(const AGamePawn* holder);
-bool MatchAINamedTriggerActive(const FName& name, int playerNumber);

@@ -4,6 +4,7 @@
 #include "engine/Draw.h"
 #include "engine/HModel.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/GamePawn/GamePawnMovementTracker.h"
@@ -280,7 +281,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     if (bPauseAnimation || bHidePawnFromGameplay) return;
     PlaceModel(this);
     if (bIsAIControlled && Controller != nullptr)
-        GameAIControllerTick(Controller, DeltaSeconds);
+        Controller->Tick(DeltaSeconds, 3);
     else
         HumanControl(this, DeltaSeconds);
     if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) FindBestLockonTarget();
@@ -341,7 +342,7 @@ void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
 }
 
 void AGamePawn::NativeOnAnimEnd(UAnimNodeSequence*) {
-    if (bIsAIControlled && Controller != nullptr) GameAIControllerOnAnimEndNotify(Controller);
+    if (bIsAIControlled && Controller != nullptr) Controller->OnAnimEndNotify();
     // The pawn's buffs hear of every animation end (a taunt that plays to its end completes on it).
     RecieveBuffEvent(BuffEvent_ANIM_FINISHED_SENT, nullptr);
     bOverrideOutOfRing = 0;
@@ -357,19 +358,25 @@ void AGamePawn::SetStickEnabled(int bEnable) {
 }
 
 void AGamePawn::ReleaseController() {
+    if (Controller == nullptr) return;
+    // The controller leaves its default event context to the match's memory; on this host the pawn
+    // frees it with the controller.
+    UZQ_AIEventContext* Context = Controller->DefaultAIEventContext;
     delete Controller;
+    delete Context;
     Controller = nullptr;
 }
 
 void AGamePawn::InitAI() {
     AIFSMAsset = GameLevelMgr != nullptr ? GameLevelMgr->m_fsmAIMachine : nullptr;
     ReleaseController();
-    Controller = GameAIControllerCreate(this);
+    Controller = new AGameAIController(this);
+    Controller->InitializeAI();
 }
 
 void AGamePawn::SwitchToAIControl() {
     bIsAIControlled = 1;
-    GameAIControllerReset(Controller);
+    if (Controller != nullptr) Controller->Reset();
     if (InputHandler != nullptr) InputHandler->Disable(1);
     DEBUG_PRINT("Switched to AI Control\n");
 }

@@ -48,8 +48,4 @@ void PawnReleaseWeapon(AGamePawn* Pawn) { ++Of(Pawn).WeaponsReleased; }
 void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
     if (Pawn->GameWeapon != nullptr) ++Of(Pawn).WeaponsReleased;
 }
-void PSDSOnFailedAttack(int32_t PlayerNumber, int32_t Points) {
-    ++Of(PlayerNumber).FailedAttacks;
-    Of(PlayerNumber).LastFailedAttackPoints = Points;
-}
 

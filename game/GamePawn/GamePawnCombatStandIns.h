@@ -1,6 +1,5 @@
 // What the hit code calls in layers that do not exist yet: the pawn's buff list, the UI sounds, the
-// HUD, the combat histogram, the commentary, the match manager's warnings, the weapon hand-over and
-// the player-skill tracker.
+// HUD, the combat histogram, the commentary, the match manager's warnings and the weapon hand-over.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -24,8 +23,6 @@ struct FCombatStandInRecord {
     int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
     int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
-    int32_t FailedAttacks = 0;          // PSDS::OnFailedAttack
-    int32_t LastFailedAttackPoints = -1;
     int32_t PinBreakUpHelp = 0;         // EGMNF_SeenPinBreakUpHelp
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
@@ -65,4 +62,3 @@ void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);
 int PawnIsReactingToWeaponAttack(AGamePawn* Victim);
 void PawnReleaseWeapon(AGamePawn* Pawn);
 void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState* AttackerState);
-void PSDSOnFailedAttack(int32_t PlayerNumber, int32_t Points);

@@ -2,8 +2,10 @@
 #include "game/GamePawn/GamePawnTrace.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
@@ -19,7 +21,17 @@ struct FTracedPawn {
     const AGamePawn* Master = nullptr;
     // The coupling's anchor distance last shown (tenths), -1 while none has been shown.
     long AnchorShown = -1;
+    // A computer wrestler's running behaviours and their states, per behaviour slot.
+    const UZQ_FSMMachine* Behaviour[aifsm_bt_MAX] = {};
+    const UZQ_FSMState* BehaviourState[aifsm_bt_MAX] = {};
 };
+
+// The AI instance of a computer-controlled wrestler, or null.
+UZQ_AIFSMInstance* AIInstanceOf(const AGamePawn* Pawn) {
+    if (Pawn == nullptr || !Pawn->bIsAIControlled || Pawn->Controller == nullptr) return nullptr;
+    UZQ_AIFSMComponent* Component = Pawn->Controller->AIFSMComponent;
+    return Component != nullptr ? Component->FSMInstance : nullptr;
+}
 
 FTracedPawn s_Traced[4];
 
@@ -49,6 +61,13 @@ void GamePawnTraceFrame() {
             Now.State = Pawn->AnimFSM != nullptr ? Pawn->AnimFSM->CurrentState : nullptr;
             Now.Target = Pawn->TargetPawn;
             Now.Master = Pawn->OwningPuppetMaster;
+            if (UZQ_AIFSMInstance* Instance = AIInstanceOf(Pawn)) {
+                for (int32_t b = 0; b < aifsm_bt_MAX; ++b) {
+                    Now.Behaviour[b] = Instance->CurrentBehavior[b];
+                    const UZQ_AIFSMScriptContext* Context = Now.Behaviour[b] ? Instance->ContextOf(Instance->CurrentBehavior[b]) : nullptr;
+                    Now.BehaviourState[b] = Context != nullptr ? Context->CurrentState : nullptr;
+                }
+            }
         }
         FTracedPawn& Was = s_Traced[i];
         if (Pawn != nullptr && (Was.Pawn != Pawn || Was.State != Now.State || Was.Target != Now.Target ||
@@ -57,6 +76,21 @@ void GamePawnTraceFrame() {
             DEBUG_PRINT("Pawn %d at %u: state %s, target %d, master %d, location %.1f %.1f %.1f\n", int(i),
                         unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", int(SlotOf(Now.Target)),
                         int(SlotOf(Now.Master)), Pawn->Location.x, Pawn->Location.y, Pawn->Location.z);
+        }
+        // A computer wrestler whose running behaviours (or their states) changed.
+        if (UZQ_AIFSMInstance* Instance = AIInstanceOf(Pawn)) {
+            bool Changed = Was.Pawn != Pawn;
+            for (int32_t b = 0; b < aifsm_bt_MAX; ++b)
+                Changed = Changed || Was.Behaviour[b] != Now.Behaviour[b] || Was.BehaviourState[b] != Now.BehaviourState[b];
+            if (Changed) {
+                char Texts[aifsm_bt_MAX][AI_DEBUG_TEXT_BYTES];
+                for (int32_t b = 0; b < aifsm_bt_MAX; ++b) {
+                    GameAIBehaviourText(Instance, b, Texts[b]);
+                    if (Texts[b][0] == 0) std::snprintf(Texts[b], sizeof(Texts[b]), "-");
+                }
+                DEBUG_PRINT("AI %d at %u: %s | %s | %s\n", int(i), unsigned(VIGetRetraceCount()), Texts[0], Texts[1],
+                            Texts[2]);
+            }
         }
         // A coupled pawn: from the first frame after the coupling (the frame that couples runs the
         // master's coupling step before the link exists), and again whenever the distance shown changes.

@@ -2,6 +2,8 @@
 // every wrestler whose machine state, target or paired-move leader changed since the last one, with
 // where he stands. A wrestler coupled to a paired-move leader gets a second kind of line, on the first
 // frame after the coupling and whenever the figure changes: how far his anchor lies from the leader's.
+// A computer-controlled wrestler gets a line whenever his running behaviours change: each behaviour
+// slot's machine and state, "-" for an empty slot.
 #pragma once
 
 // Prints the changes of this frame when the trace is on; does nothing otherwise.

@@ -14,11 +14,6 @@ int32_t PawnControllerType(int32_t Pad) {
     return g_PawnControllerTypeStandIn >= 0 ? g_PawnControllerTypeStandIn : ContGetType(Pad);
 }
 
-AGameAIController* GameAIControllerCreate(AGamePawn*) { return new AGameAIController(); }
-void GameAIControllerTick(AGameAIController*, float) {}
-void GameAIControllerReset(AGameAIController*) {}
-void GameAIControllerOnAnimEndNotify(AGameAIController*) {}
-
 void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
 void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
 

@@ -1,5 +1,5 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind, the AI controller's hooks and buffs.
+// in one place: the pad's controller kind and buffs.
 // Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
@@ -9,7 +9,6 @@
 #include "game/UnMiniCore/UnMath.h"
 
 class AGamePawn;
-class AGameAIController;
 class AGameWeapon;
 
 // The four weapon slots; empty until the weapon system places weapons.
@@ -27,12 +26,6 @@ public:
 // set here (0 or more).
 int32_t PawnControllerType(int32_t Pad);
 extern int32_t g_PawnControllerTypeStandIn;
-
-// The AI controller.
-AGameAIController* GameAIControllerCreate(AGamePawn* Pawn);
-void GameAIControllerTick(AGameAIController* Controller, float DeltaSeconds);
-void GameAIControllerReset(AGameAIController* Controller);
-void GameAIControllerOnAnimEndNotify(AGameAIController* Controller);
 
 // Buffs.
 void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);

@@ -21,7 +21,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/QorThread.h"
-#include "game/FSM/Src/ZQ_FSMInstance.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
@@ -49,6 +49,13 @@ std::vector<std::vector<uint8_t>> Seeds() {
     m.states = {s, s};
     m.states[1].name = "T";
     m.start = 0;
+    m.machineVarsSize = 8;
+    m.priorityClass = 4;
+    AiTransition begin;
+    begin.name = "Begin";
+    begin.target = 0;
+    m.pre = {begin};
+    m.prePairs = {{-1, 0}};
     AiTransition t;
     t.name = "Go";
     t.target = 1;
@@ -60,7 +67,48 @@ std::vector<std::vector<uint8_t>> Seeds() {
     m.post = {t};
     m.postPairs = {{0, 0}};
     small.machines = {m};
-    return {sample, AiWriteAsset(small)};
+    // A behaviour that sends itself an event on entering a state and moves on it, twice over: the
+    // deferred pass meets its cap.
+    AiAsset events;
+    AiMachine b;
+    b.name = "Pinger";
+    b.machineVarsSize = 8;
+    b.priorityClass = 4;
+    b.behaviorType = 2;
+    b.initialPriority = 1.0f;
+    AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
+    send.Field("EventType").text = "Ping";
+    // Entering A also begins a combo from the sample's list; B checks on it every tick.
+    AiNode combo = AiMakeNode(ZQT_StateLogic, "BeginCombo");
+    combo.Field("MovesList").text = "Strike";
+    send.children = {combo};
+    AiState a;
+    a.name = "A";
+    a.blocks[0] = send;
+    b.states = {a, a};
+    b.states[1].name = "B";
+    b.states[1].blocks[1] = AiMakeNode(ZQT_StateLogic, "IsComboDone");
+    AiTransition entry;
+    entry.name = "Enter";
+    entry.target = 0;
+    entry.logic = AiMakeNode(ZQT_TransitionLogic, "Identity");
+    entry.logic.Field("IdentityValue").i = 1;
+    b.pre = {entry};
+    b.prePairs = {{-1, 0}};
+    AiNode ping = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+    ping.Field("EventToCheckFor").text = "Ping";
+    AiTransition there, back;
+    there.name = "There";
+    there.target = 1;
+    there.logic = ping;
+    back = there;
+    back.name = "Back";
+    back.target = 0;
+    b.event = {there, back};
+    b.eventPairs = {{0, 0}, {1, 1}};
+    events.machines = {b};
+    if (!AiCheckAsset(events, &error)) std::abort();
+    return {sample, AiWriteAsset(small), AiWriteAsset(events)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).
@@ -73,18 +121,20 @@ bool RunnableSizes(UZQ_AIFSM* asset) {
     return true;
 }
 
-// Builds an instance on the asset and runs it for half a second, timers included.
+// Builds a controller's AI instance on the asset (so that events sent to itself arrive) and runs it for
+// half a second, then stops it and runs it once more.
 void Run(UZQ_AIFSM* asset) {
-    UZQ_FSMInstance* instance = new UZQ_FSMInstance;
-    instance->FSMAsset = asset;
-    instance->Initialize();
-    instance->Start();
-    for (int tick = 0; tick < 30; ++tick) {
-        instance->TickIndependentTimers(1.0f / 60.0f);
-        instance->Tick(1.0f / 60.0f);
-    }
-    instance->Stop();
-    delete instance;
+    UZQ_AIEventContext context;
+    // A controller without a pawn: the move logics press nothing.
+    AGameAIController* controller = new AGameAIController;
+    controller->DefaultAIEventContext = &context;
+    controller->AIFSMComponent->Owner = controller;
+    controller->AIFSMComponent->FSMAsset = asset;
+    controller->AIFSMComponent->InitComponent();
+    for (int tick = 0; tick < 30; ++tick) controller->AIFSMComponent->ExplicitTick(1.0f / 60.0f);
+    controller->AIFSMComponent->Stop();
+    controller->AIFSMComponent->ExplicitTick(1.0f / 60.0f);
+    delete controller;
 }
 
 }  // namespace

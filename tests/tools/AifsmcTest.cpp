@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLogics.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
@@ -68,7 +69,7 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    EXPECT_EQ(checked, 15 + 10 + 13);
+    EXPECT_EQ(checked, 19 + 11 + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -186,9 +187,20 @@ struct RefusalCase {
 
 class AifsmRefusals : public testing::TestWithParam<RefusalCase> {};
 
+// One behaviour with its entry.
+AiAsset EnteredAsset() {
+    AiAsset asset = OneStateAsset();
+    AiTransition begin;
+    begin.name = "Begin";
+    begin.target = 0;
+    asset.machines[0].pre.push_back(begin);
+    asset.machines[0].prePairs.push_back({-1, 0});
+    return asset;
+}
+
 TEST_P(AifsmRefusals, RefuseDataTheGameWouldStopOn) {
     FName::bExternalMemory = 0;
-    AiAsset asset = OneStateAsset();
+    AiAsset asset = EnteredAsset();
     std::string error;
     ASSERT_TRUE(AiCheckAsset(asset, &error)) << error;
     GetParam().Break(asset);
@@ -229,8 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                         a.machines[0].postPairs.push_back({0, 0});
                     },
                     "targets its own state"},
-        RefusalCase{"no start and no firing pre-step", [](AiAsset& a) { a.machines[0].start = -1; },
-                    "neither a starting state"},
+        RefusalCase{"no entry",
+                    [](AiAsset& a) {
+                        a.machines[0].pre.clear();
+                        a.machines[0].prePairs.clear();
+                    },
+                    "no entry (a pre-step transition from no state)"},
+        RefusalCase{"only a disabled entry", [](AiAsset& a) { a.machines[0].pre[0].disabled = 1; }, "no entry"},
         RefusalCase{"binary formula with one operand",
                     [](AiAsset& a) {
                         AiNode set = AiMakeNode(ZQT_StateLogic, "SetViaFormula");
@@ -244,14 +261,79 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
                     "name longer than 31"},
         RefusalCase{"code without a class",
-                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "PerformMove"); },
-                    "has no class"}),
+                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "StopRunning"); },
+                    "has no class"},
+        RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
+                    "priority class 9 above 8"},
+        RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },
+                    "behaviour type 3 above 2"},
+        RefusalCase{"no room for the priority", [](AiAsset& a) { a.machines[0].machineVarsSize = 4; },
+                    "TimeDelta: offset 4 past the machine block of 4 bytes"},
+        RefusalCase{"priority in a state block", [](AiAsset& a) { a.machines[0].priorityVar.scope = 0; },
+                    "Priority: not a machine-scope float"},
+        RefusalCase{"priority and time delta overlapping",
+                    [](AiAsset& a) {
+                        a.machines[0].machineVarsSize = 12;
+                        a.machines[0].timeDeltaVar.offset = 2;
+                    },
+                    "overlap"},
+        RefusalCase{"an event nobody sends",
+                    [](AiAsset& a) {
+                        AiTransition t;
+                        t.name = "OnPing";
+                        t.logic = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+                        t.logic.Field("EventToCheckFor").text = "Ping";
+                        a.machines[0].pre.push_back(t);
+                        a.machines[0].prePairs.push_back({-1, 1});
+                    },
+                    "event Ping is neither an AI event nor sent by a SendEventToSelf"}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
         std::string name;
         for (const char* c = info.param.Rule; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
+
+TEST(AifsmEvents, AnEventConditionMayWaitForAControllerEventOrOneTheDataSends) {
+    FName::bExternalMemory = 0;
+    AiAsset asset = EnteredAsset();
+    AiTransition t;
+    t.name = "OnEvent";
+    t.logic = AiMakeNode(ZQT_TransitionLogic, "Or");
+    AiNode cannotMove = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+    cannotMove.Field("EventToCheckFor").text = "EventAICannotMove";
+    AiNode ping = AiMakeNode(ZQT_TransitionLogic, "EventReceived");
+    ping.Field("EventToCheckFor").text = "Ping";
+    t.logic.Field("Children").nodes = {cannotMove, ping};
+    asset.machines[0].pre.push_back(t);
+    asset.machines[0].prePairs.push_back({-1, 1});
+    std::string error;
+    EXPECT_FALSE(AiCheckAsset(asset, &error));
+    // A send-to-self node anywhere in the asset, here a child in a state's exit block, makes "Ping" known.
+    AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
+    send.Field("EventType").text = "Ping";
+    AiNode outer = AiMakeNode(ZQT_StateLogic, "SetFlag");
+    outer.Field("Flag").var = {"f", 0, 0, 3};
+    outer.children = {send};
+    asset.machines[0].states[0].blocks[2] = outer;
+    EXPECT_TRUE(AiCheckAsset(asset, &error)) << error;
+}
+
+TEST(AifsmEvents, AMoveListKeyMustNameAList) {
+    FName::bExternalMemory = 0;
+    AiAsset asset = EnteredAsset();
+    AiNode send = AiMakeNode(ZQT_StateLogic, "SendEventToSelf");
+    AiNode perform = AiMakeNode(ZQT_StateLogic, "PerformMove");
+    perform.Field("MovesList").text = "STRIKE";
+    send.children = {perform};
+    asset.machines[0].blocks[0] = send;
+    std::string error;
+    EXPECT_FALSE(AiCheckListKeys(asset, {}, &error));
+    EXPECT_EQ(error, "move list STRIKE is not in moves.yaml");
+    AiMoveList strike;
+    strike.name = "STRIKE";
+    EXPECT_TRUE(AiCheckListKeys(asset, {strike}, &error)) << error;
+}
 
 TEST(AifsmYaml, CountsUnlikeTheirListsAreRefused) {
     char path[] = "/tmp/torvane-aifsm-yaml-XXXXXX";
@@ -287,7 +369,17 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
-    EXPECT_EQ(loaded->Machines.Num(), 2);
+    // The strike behaviour's move refers to its list.
+    ASSERT_EQ(loaded->Machines.Num(), 3);
+    auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
+    EXPECT_EQ(strike->PriorityClass, 4);
+    EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);
+    EXPECT_EQ(static_cast<UZQ_AIMachine*>(loaded->Machines(1))->BehaviorType, 1);
+    EXPECT_NE(loaded->Machines(1)->LogicBlocks[3], nullptr);
+    EXPECT_EQ(static_cast<UZQ_AIMachine*>(loaded->Machines(2))->BehaviorType, 2);
+    auto* perform = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Strike"))->LogicBlocks[0]);
+    ASSERT_NE(perform->MovesList, nullptr);
+    EXPECT_EQ(perform->MovesList->Moves(0).Move(0).Button, 0);  // PUNCH
     DeleteZQ_FSM(loaded);
 }
 

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
+#include "game/AI/Src/GameAIEvents.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/BeWriter.h"
@@ -293,17 +296,53 @@ bool CheckPairs(const AiMachine& m, const std::vector<AiPair>& pairs, const std:
     return true;
 }
 
-// A pre-step pair without a source whose transition is enabled and always holds.
-bool HasFiringPreStep(const AiMachine& m) {
-    for (const AiPair& pair : m.prePairs) {
-        if (pair.state >= 0 || pair.transition < 0) continue;
-        const AiTransition& t = m.pre[size_t(pair.transition)];
-        if (t.disabled) continue;
-        const AiNode& logic = t.logic;
-        if (logic.code < 0) return true;
-        if (logic.kind == ZQT_TransitionLogic && logic.code == 4 && logic.fields[0].i != 0) return true;
-    }
+// A pre-step pair without a source whose transition is enabled: the entry by which the instance may
+// start the behaviour.
+bool HasEntry(const AiMachine& m) {
+    for (const AiPair& pair : m.prePairs)
+        if (pair.state < 0 && pair.transition >= 0 && !m.pre[size_t(pair.transition)].disabled) return true;
     return false;
+}
+
+// Visits the node and every record below it: nested formulas and conditions, then children.
+template <class Visit>
+void Walk(const AiNode& node, Visit&& visit) {
+    if (node.code < 0) return;
+    visit(node);
+    for (const AiField& field : node.fields)
+        for (const AiNode& inner : field.nodes) Walk(inner, visit);
+    for (const AiNode& child : node.children) Walk(child, visit);
+}
+
+// Every record of the asset: machine blocks, state blocks and transition conditions.
+template <class Visit>
+void WalkAsset(const AiAsset& asset, Visit&& visit) {
+    for (const AiMachine& m : asset.machines) {
+        for (const AiNode& block : m.blocks) Walk(block, visit);
+        for (const AiState& s : m.states)
+            for (const AiNode& block : s.blocks) Walk(block, visit);
+        for (const std::vector<AiTransition>* list : {&m.pre, &m.post, &m.event})
+            for (const AiTransition& t : *list) Walk(t.logic, visit);
+    }
+}
+
+bool IsKey(const AiNode& node, EZQ_TreeKind kind, const char* key) {
+    const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
+    return node.kind == kind && row && std::string(row->Key) == key;
+}
+
+// The priority and time-delta variables: machine-scope floats inside the machine block, apart.
+bool CheckPriorityVars(const AiMachine& m, const std::string& where, std::string* error) {
+    for (const AiVar* var : {&m.priorityVar, &m.timeDeltaVar}) {
+        const std::string at = where + ": variable " + var->name;
+        if (var->scope != 1 || var->type != 1) return Fail(error, at + ": not a machine-scope float");
+        if (var->offset < 0 || int64_t(var->offset) + 4 > m.machineVarsSize)
+            return Fail(error, at + ": offset " + std::to_string(var->offset) + " past the machine block of " +
+                                   std::to_string(m.machineVarsSize) + " bytes");
+    }
+    if (m.priorityVar.offset < m.timeDeltaVar.offset + 4 && m.timeDeltaVar.offset < m.priorityVar.offset + 4)
+        return Fail(error, where + ": the priority and time-delta variables overlap");
+    return true;
 }
 
 }  // namespace
@@ -332,8 +371,7 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
         if (!NameFits(m.name, ZQ_MACHINE_NAME_BYTES)) return Fail(error, where + ": name longer than 31 characters");
         if (m.machineVarsSize < 0) return Fail(error, where + ": negative machine block size");
         if (!IndexFits(m.start, m.states.size())) return Fail(error, where + ": starting state out of range");
-        if (m.start < 0 && !HasFiringPreStep(m))
-            return Fail(error, where + ": neither a starting state nor a pre-step transition that fires");
+        if (!HasEntry(m)) return Fail(error, where + ": no entry (a pre-step transition from no state)");
         int32_t stateMax = 0;
         for (const AiState& s : m.states) stateMax = s.varsSize > stateMax ? s.varsSize : stateMax;
         Scope scope{&asset, &m, stateMax, where};
@@ -341,8 +379,11 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
             if (m.logicCounts[k] < 0) return Fail(error, where + ": negative logic count");
             if (!CheckNode(m.blocks[k], scope, error, true)) return false;
         }
+        if (m.priorityClass > 8) return Fail(error, where + ": priority class " + std::to_string(m.priorityClass) + " above 8");
+        if (m.behaviorType > 2) return Fail(error, where + ": behaviour type " + std::to_string(m.behaviorType) + " above 2");
         for (const AiVar* var : {&m.priorityVar, &m.timeDeltaVar})
             if (!NameFits(var->name, 64)) return Fail(error, where + ": variable name too long");
+        if (!CheckPriorityVars(m, where, error)) return false;
         for (const AiState& s : m.states) {
             Scope stateScope{&asset, &m, stateMax, where + " state " + s.name};
             if (!NameFits(s.name, ZQ_STATE_NAME_BYTES)) return Fail(error, stateScope.where + ": name longer than 31 characters");
@@ -364,5 +405,34 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
             !CheckPairs(m, m.eventPairs, m.event, where + " event pairs", error))
             return false;
     }
+    // An event condition waits for an event the controller raises or a send-to-self node sends.
+    std::set<std::string> events(std::begin(GGameAIEventNames), std::end(GGameAIEventNames));
+    WalkAsset(asset, [&](const AiNode& node) {
+        if (IsKey(node, ZQT_StateLogic, "SendEventToSelf")) events.insert(node.Field("EventType").text);
+    });
+    std::string unknown;
+    WalkAsset(asset, [&](const AiNode& node) {
+        if (IsKey(node, ZQT_TransitionLogic, "EventReceived") && !events.count(node.Field("EventToCheckFor").text) &&
+            unknown.empty())
+            unknown = node.Field("EventToCheckFor").text;
+    });
+    if (!unknown.empty()) return Fail(error, "event " + unknown + " is neither an AI event nor sent by a SendEventToSelf");
+    return true;
+}
+
+bool AiCheckListKeys(const AiAsset& asset, const std::vector<AiMoveList>& lists, std::string* error) {
+    std::set<uint32_t> keys;
+    for (const AiMoveList& list : lists) keys.insert(NameCrc(list.name));
+    std::string missing;
+    WalkAsset(asset, [&](const AiNode& node) {
+        const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
+        for (int i = 0; row && i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+            if (row->Fields[i].Kind != ZQF_ListKey) continue;
+            const AiField& field = node.fields[size_t(i)];
+            const uint32_t key = field.text.empty() ? uint32_t(field.i) : NameCrc(field.text);
+            if (!keys.count(key) && missing.empty()) missing = field.text.empty() ? std::to_string(field.i) : field.text;
+        }
+    });
+    if (!missing.empty()) return Fail(error, "move list " + missing + " is not in moves.yaml");
     return true;
 }

@@ -76,7 +76,7 @@ struct AiMachine {
     int32_t priorityVarOffset = 0;
     int32_t timeDeltaVarOffset = 0;
     AiVar priorityVar{"Priority", 1, 0, 1};
-    AiVar timeDeltaVar{"TimeDelta", 1, 0, 1};
+    AiVar timeDeltaVar{"TimeDelta", 1, 4, 1};
     int32_t start = -1;
     int32_t logicCounts[4] = {0, 0, 0, 0};
     AiNode blocks[4] = {AiNone(ZQT_StateLogic), AiNone(ZQT_StateLogic), AiNone(ZQT_StateLogic),
@@ -124,3 +124,5 @@ std::vector<uint8_t> AiWriteAsset(const AiAsset& asset);
 // Checks; each returns false with the reason in *error.
 bool AiCheckMoves(const std::vector<AiMoveList>& lists, std::string* error);
 bool AiCheckAsset(const AiAsset& asset, std::string* error);
+// Every move-list key of the asset names a list of `lists`.
+bool AiCheckListKeys(const AiAsset& asset, const std::vector<AiMoveList>& lists, std::string* error);

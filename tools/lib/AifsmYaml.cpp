@@ -180,10 +180,11 @@ AiMachine ReadMachine(const YAML::Node& node) {
     m.behaviorType = uint8_t(Get<int>(node, "behavior_type", 0));
     m.behaviorStat = uint8_t(Get<int>(node, "behavior_stat", 0));
     m.initialPriority = Get<float>(node, "initial_priority", 0.0f);
-    m.priorityVarOffset = Get<int32_t>(node, "priority_offset", 0);
-    m.timeDeltaVarOffset = Get<int32_t>(node, "time_delta_offset", 0);
     if (node["priority_variable"]) m.priorityVar = ReadVar(node["priority_variable"]);
     if (node["time_delta_variable"]) m.timeDeltaVar = ReadVar(node["time_delta_variable"]);
+    // The stored offsets follow the variables unless given.
+    m.priorityVarOffset = Get<int32_t>(node, "priority_offset", m.priorityVar.offset);
+    m.timeDeltaVarOffset = Get<int32_t>(node, "time_delta_offset", m.timeDeltaVar.offset);
     const char* blocks[4] = {"enter", "tick", "exit", "priority"};
     for (int k = 0; k < 4; ++k) {
         m.blocks[k] = ReadNodeOrNone(node[blocks[k]], ZQT_StateLogic);
@@ -264,7 +265,9 @@ bool AiCompileFolder(const std::string& dir, std::vector<uint8_t>* moves, std::v
     std::vector<AiMoveList> lists;
     AiAsset model;
     if (!AiReadMovesYaml(dir + "/moves.yaml", &lists, error) || !AiCheckMoves(lists, error)) return false;
-    if (!AiReadAssetYaml(dir + "/mwfsm.yaml", &model, error) || !AiCheckAsset(model, error)) return false;
+    if (!AiReadAssetYaml(dir + "/mwfsm.yaml", &model, error) || !AiCheckAsset(model, error) ||
+        !AiCheckListKeys(model, lists, error))
+        return false;
     *moves = AiWriteMoves(lists);
     *asset = AiWriteAsset(model);
     return true;

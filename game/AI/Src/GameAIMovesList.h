@@ -26,6 +26,12 @@ public:
     UGameAIMovesList& operator=(const UGameAIMovesList&) = delete;
     virtual void PostLoad() {}
     virtual ~UGameAIMovesList() {}
+    // One move drawn by weight from a roll of 100 times the shared random fraction: move i when the
+    // weights before it sum to at most the roll and the roll is below that sum plus its own weight.
+    // Null past the last weight.
+    FGameAIMoveParams* CalcMove();
+    // The move a roll in [0, 100) selects, as CalcMove draws it.
+    FGameAIMoveParams* MoveForRoll(float Roll);
 
     FName mName = FName_NONE;
     TArrayNoInit<FGameAIMoveParams> Moves;

@@ -9,6 +9,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTrigger.h"
+#include "game/AI/Src/GamePSDS.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
@@ -194,7 +195,7 @@ void ZQ_AnimScriptCmd_DisableHitVolume::Run(UZQ_AnimNodeScriptPlayer* player) {
     const AnimFSMState* S = Pawn->AnimFSM ? Pawn->AnimFSM->CurrentState : nullptr;
     if (S == nullptr || Pawn->DamageSetter == nullptr) return;
     const uint8_t Category = DamageSetterColumns(Pawn->DamageSetter, S->CombatType).StylePoints;
-    PSDSOnFailedAttack(Pawn->PlayerNumber, Category < 16 ? Pawn->StylePointValues[Category] : 0);
+    PSDS::GetInstance()->OnFailedAttack(Pawn->PlayerNumber, Category < 16 ? Pawn->StylePointValues[Category] : 0);
 }
 
 void ZQ_AnimScriptCmd_EnableCounterVolume::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

@@ -1,9 +1,11 @@
 // The classes the framework builds by type code: the builder of each creates the object and reads its
-// fields through the record reader in the order of the code's layout row. Codes of the AI's own classes
-// stay empty here until the AI registers its builders.
+// fields through the record reader in the order of the code's layout row. The AI's own classes come
+// from game/AI; codes whose classes are not built yet stay empty.
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/ZQ_AIStateLogic.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/FSM/Src/ZQ_FSMLogics.h"
@@ -254,9 +256,10 @@ UZQ_Formula* BuildNegate(FZQ_RecordReader& R) {
 }  // namespace
 
 FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
-    nullptr, nullptr, nullptr, BuildSetTimer, nullptr, BuildDecrementTimer, BuildIncrementCounter,
+    ZQ_AIBuildPerformMove, ZQ_AIBuildSendEventToSelf, nullptr, BuildSetTimer, nullptr, BuildDecrementTimer, BuildIncrementCounter,
     BuildSetViaFormula, BuildSetCounter, nullptr, nullptr, BuildRandomizeTimer, BuildRandomizeTimerFromVariables,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildSetFlag, BuildConditionTestFlag,
+    nullptr, nullptr, nullptr, nullptr, ZQ_AIBuildBeginCombo, ZQ_AIBuildIsComboDone, nullptr, nullptr, BuildSetFlag,
+    BuildConditionTestFlag,
     BuildConditionTimerExpired, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildConditionCompareToVariable,
     BuildConditionCompareToConstant, BuildIncrementTimer, BuildDecrementCounter, nullptr, nullptr, nullptr, nullptr,
@@ -265,7 +268,7 @@ FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
 
 FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES] = {
     BuildGate<UZQ_LogicGateAnd>, BuildGate<UZQ_LogicGateNot>, BuildGate<UZQ_LogicGateOr>, BuildGate<UZQ_LogicGateNor>,
-    BuildIdentity, nullptr, BuildIsInState, BuildTimerExpired, BuildTestFlag, BuildCompareToConstant,
+    BuildIdentity, ZQ_AIBuildEventReceived, BuildIsInState, BuildTimerExpired, BuildTestFlag, BuildCompareToConstant,
     BuildCompareToVariable,
 };
 

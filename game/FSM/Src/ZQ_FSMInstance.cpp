@@ -1,6 +1,8 @@
 // Building, starting, ticking, stopping and destroying an FSM instance, and its independent timers.
 #include "game/FSM/Src/ZQ_FSMInstance.h"
 
+#include <cstring>
+
 #include "engine/NGC/NGC_Debug.h"
 
 namespace {
@@ -123,4 +125,20 @@ void UZQ_FSMInstance::TickIndependentTimers(float DeltaTime) {
         if (Value < 0.0f) Value = 0.0f;
         Context->SetFloatVariable(Timer, Value);
     }
+}
+
+template <>
+bool UZQ_FSMInstance::InitializeEntityVariable<float>(const FName& name, float value) {
+    if (ScriptExecutionContexts.Num() == 0) return false;
+    // Every context shares the instance's one entity block.
+    UZQ_FSMScriptContext* Context = ScriptExecutionContexts.Pairs(0).Value;
+    int32_t* byteOffset = FSMAsset ? FSMAsset->GetByteOffsetForEntityVariable(name) : nullptr;
+    if (!byteOffset) return false;
+    const int32_t Size = GetVarTypeSize(fsm_vtype_Float);
+    QOR_ASSERT_MSG(*byteOffset >= 0 && uint32_t(*byteOffset) + uint32_t(Size) <= uint32_t(Context->EntityContextDataSize),
+                   "((*byteOffset)+GetVarTypeSize(VarType)) <= (UINT)EntityContextDataSize", kFile, __LINE__,
+                   "Entity variable %s access out of range (offset: %d size: %d context data table size: %d",
+                   name.GetName() ? name.GetName() : "", *byteOffset, Size, Context->EntityContextDataSize);
+    std::memcpy(Context->EntityContextData + *byteOffset, &value, sizeof(value));
+    return true;
 }

@@ -32,9 +32,15 @@ public:
     void DestroyInstance();
     void AddIndependentTimer(const FName& VarName);
     void TickIndependentTimers(float DeltaTime);
+    // Sets an entity variable of the instance's block; true when the asset declares it and it was set.
+    template <class T>
+    bool InitializeEntityVariable(const FName& name, T value);
 
     UZQ_FSM* FSMAsset = nullptr;
     uint8_t* EntityContextData = nullptr;
     TMap<UZQ_FSMMachine*, UZQ_FSMScriptContext*, 8> ScriptExecutionContexts;
     TArrayNoInit<FName> IndependentlyTickableTimers;
 };
+
+template <>
+bool UZQ_FSMInstance::InitializeEntityVariable<float>(const FName& name, float value);

@@ -205,6 +205,11 @@ UZQ_AIMachine* ReadMachine(long file) {
     Machine->PriorityClass = ReadU8(file);
     Machine->BehaviorType = ReadU8(file);
     Machine->BehaviorStat = ReadU8(file);
+    // Classes and types index the instance's per-slot arrays.
+    QOR_ASSERT_MSG(Machine->PriorityClass < aibp_priority_MAX, "(PriorityClass < aibp_priority_MAX)", kFile, __LINE__,
+                   "Invalid priority class %d in machine %s.\n", Machine->PriorityClass, Machine->Name.GetName() ? Machine->Name.GetName() : "");
+    QOR_ASSERT_MSG(Machine->BehaviorType < aifsm_bt_MAX, "(BehaviorType < aifsm_bt_MAX)", kFile, __LINE__,
+                   "Invalid behavior type %d in machine %s.\n", Machine->BehaviorType, Machine->Name.GetName() ? Machine->Name.GetName() : "");
     Machine->InitialPriorityLevel = ReadF32(file);
     Machine->PriorityVarOffset = ReadS32(file);
     Machine->TimeDeltaVarOffset = ReadS32(file);

@@ -1,34 +1,41 @@
-// The sample AI asset run by two instances at once: each tick is deterministic from a fixed seed.
+// The sample AI asset run by two controllers' instances at once: each tick is deterministic from a
+// fixed seed, and every behaviour of the sample runs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/FSM/Src/ZQ_FSMInstance.h"
+#include "game/AI/Src/GameAIController.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tools/lib/AifsmYaml.h"
 
 namespace {
 
-// The names of both instances' current states after each of 600 ticks.
+// Each instance's three behaviour slots ("machine state", "-" for an empty slot) after each of 600 ticks.
 std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
     GSRandSeed = 12345;
-    UZQ_FSMInstance first, second;
-    first.FSMAsset = second.FSMAsset = asset;
-    first.Initialize();
-    second.Initialize();
-    first.Start();
-    second.Start();
+    UZQ_AIEventContext context;
+    // Controllers without pawns: the strike presses nothing but still tells itself so.
+    AGameAIController first, second;
+    for (AGameAIController* controller : {&first, &second}) {
+        controller->DefaultAIEventContext = &context;
+        controller->AIFSMComponent->Owner = controller;
+        controller->AIFSMComponent->FSMAsset = asset;
+        controller->AIFSMComponent->InitComponent();
+        UZQ_AIFSMInstance* instance = controller->AIFSMComponent->FSMInstance;
+        instance->InitializeEntityVariable<float>(FName("AttackDelayMin"), 0.25f);
+        instance->InitializeEntityVariable<float>(FName("AttackDelayMax"), 0.5f);
+    }
     std::vector<std::string> states;
     for (int tick = 0; tick < 600; ++tick) {
-        for (UZQ_FSMInstance* instance : {&first, &second}) {
-            instance->TickIndependentTimers(1.0f / 60.0f);
+        for (AGameAIController* controller : {&first, &second}) {
+            UZQ_AIFSMInstance* instance = controller->AIFSMComponent->FSMInstance;
             instance->Tick(1.0f / 60.0f);
             std::string line;
-            for (int32_t m = 0; m < instance->ScriptExecutionContexts.Num(); ++m) {
-                UZQ_FSMState* state = instance->ScriptExecutionContexts.Pairs(m).Value->CurrentState;
-                line += state ? state->Name.GetName() : "-";
-                line += ' ';
+            for (UZQ_FSMMachine* machine : instance->CurrentBehavior) {
+                UZQ_FSMState* state = machine ? instance->ContextOf(machine)->CurrentState : nullptr;
+                line += machine ? std::string(machine->Name.GetName()) + " " + (state ? state->Name.GetName() : "NULL") : "-";
+                line += " | ";
             }
             states.push_back(line);
         }
@@ -46,12 +53,14 @@ TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     ASSERT_NE(asset, nullptr);
     const std::vector<std::string> once = RunSample(asset);
     const std::vector<std::string> again = RunSample(asset);
-    EXPECT_EQ(once, again);
-    // The machines move: every state of the sample is visited.
+    ASSERT_EQ(once.size(), again.size());
+    for (size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], again[i]) << "tick " << i / 2;
+    // Every behaviour and state of the sample is visited, the latent one only after a strike.
     std::string all;
     for (const std::string& line : once) all += line;
-    for (const char* state : {"Idle", "Busy", "Rest", "Watching", "Alert"})
+    for (const char* state : {"Strike Wait", "Strike Strike", "Watch Watching", "Watch Alert", "Recover Breathe"})
         EXPECT_NE(all.find(state), std::string::npos) << state;
+    EXPECT_EQ(once[0], "Strike Wait | Watch Watching | - | ");
     DeleteZQ_FSM(asset);
 }
 

@@ -187,7 +187,7 @@ TEST_P(BreakoutTest, EnteringABreakoutStateClearsOnlyAnAIPawnsResettableFlags) {
     Load(Into("{name: T}"));
     AGamePawn* pawn = Pawn(0);
     AGameAIController controller;
-    controller.BreakOutStates[0] = FName("T");
+    controller.BreakoutStates(0) = FName("T");
     if (GetParam().Ai) pawn->Controller = &controller;
     GameCustomFlagManager* flags = GameCustomFlagManager::Singleton();
     flags->AllocateFlags(pawn->StateCustomFlags);
@@ -210,7 +210,7 @@ TEST_F(AnimFSMTest, TheBreakoutReTickSelectsForTheNextFiring) {
          "  - {from: T, to: U, triggers: [{class: UZQ_AnimFSMTrigger, name: Then}]}\n");
     AGamePawn* pawn = Pawn(0);
     AGameAIController controller;
-    controller.BreakOutStates[1] = FName("T");
+    controller.BreakoutStates(1) = FName("T");
     pawn->Controller = &controller;
     TransitionNamed(Arrow("T", "U"))->Triggers(0)->bSatisfied[0] = 1;
     Go(pawn);

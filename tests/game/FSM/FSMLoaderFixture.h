@@ -69,7 +69,8 @@ protected:
     std::vector<TMap<long, UGameAIMovesList*, 8>*> m_MoveLists;
 };
 
-// One machine with one state "S" as its starting state.
+// One machine with one state "S" as its starting state, and the machine block of its priority (at 0)
+// and time delta (at 4).
 inline AiAsset OneStateAsset() {
     AiAsset asset;
     AiMachine m;
@@ -78,6 +79,7 @@ inline AiAsset OneStateAsset() {
     s.name = "S";
     m.states.push_back(s);
     m.start = 0;
+    m.machineVarsSize = 8;
     asset.machines.push_back(m);
     return asset;
 }

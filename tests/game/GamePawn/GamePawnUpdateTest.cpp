@@ -23,7 +23,8 @@
 
 namespace {
 
-// Frames of the task over pawns in the four slots, each with its controller.
+// Frames of the task over pawns in the four slots, each with its controller (without an AI asset, so
+// an AI-controlled pawn gets no instance: it stands still).
 class PawnUpdateTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -36,7 +37,7 @@ protected:
             GiveMovementDefaults(*Pawn);
             Pawn->PlayerNumber = i;
             Pawn->Location = FVector(300.0f * float(i), 100.0f, 0.0f);
-            Pawn->Controller = new AGameAIController();
+            Pawn->Controller = new AGameAIController(Pawn);
             g_Pawns[i] = Pawn;
         }
     }
@@ -184,8 +185,7 @@ TEST_F(PawnUpdateTest, TwoRunsOfTheSameFramesMoveThePawnsTheSame) {
 }
 
 TEST_F(PawnUpdateTest, APawnWithoutItsControllerIsFatal) {
-    delete g_Pawns[1]->Controller;
-    g_Pawns[1]->Controller = nullptr;
+    g_Pawns[1]->ReleaseController();
     EXPECT_DEATH(GamePawnUpdateThread(nullptr, nullptr),
                  BareAssert("g_Pawns[i]->Controller", "GamePawnUpdate", "Need AIController"));
 }

@@ -1,0 +1,31 @@
+// The AI events' names.
+#include "game/AI/Src/GameAIEvents.h"
+
+const char* const GGameAIEventNames[GAME_AI_EVENT_COUNT] = {
+    "EventAICircleComplete",
+    "EventAIBackupComplete",
+    "EventAIAtTurnbuckle",
+    "EventAIAtRope",
+    "EventAIAtApronOutside",
+    "EventAIShakeStickMinigameStart",
+    "EventAIShakeStickMinigameEnd",
+    "EventAIHitCollisionEnabled",
+    "EventAIBouncingBarMinigameStart",
+    "EventAIBouncingBarMinigameEnd",
+    "EventAIInInSituation",
+    "EventAIInOutSituation",
+    "EventAIOutInSituation",
+    "EventAIOutOutSituation",
+    "EventAIComboFinished",
+    "EventAIAtRailingOutside",
+    "EventAIRingSituationChanged",
+    "EventAIRequestTargetSwitch",
+    "EventAITeammateBeingPinned",
+    "EventAIXBeingUntied",
+    "EventAITeammatePinningOpponent",
+    "EventAISimonSaysMinigameStart",
+    "EventAISimonSaysMinigameEnd",
+    "EventAIMovementBlocked",
+    "EventAIDestinationUnreachable",
+    "EventAICannotMove",
+};

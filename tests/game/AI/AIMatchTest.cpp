@@ -1,0 +1,162 @@
+// End to end: a singles match with a human wrestler and an "AI On" one. The computer wrestler's
+// strike behaviour waits a while drawn between its AI variable file's two attack delays, presses the
+// punch through its animation state machine, and waits again; the same run gives the same lines.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/NGC/NGC_Main.h"
+#include "game/AI/Src/GameAIController.h"
+#include "game/AnimFSM/AnimFSM.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/StateMgrs/MainFlow.h"
+#include "platform/gx/gx.h"
+#include "platform/host/InputScript.h"
+#include "platform/pad/controllers.h"
+#include "tests/game/MatchHeapBlocks.h"
+#include "tests/support/GameBoot.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
+
+namespace {
+
+// The selector's singles answers from frame 100 (the second wrestler on AI); the development shortcut
+// gives the match to the human at frame 900, after a few strikes.
+constexpr int kShortcutAt = 900;
+// The sample's computer wrestler (roster slot 9, short name MA, class BIGM) keeps the base delays.
+constexpr float kDelayMin = 1.0f, kDelayMax = 2.0f;
+
+std::string StrikeScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, true);
+    s << kShortcutAt << " remote 0 hold minus 1 z\n" << kShortcutAt + 4 << " remote 0 hold\n";
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// The frame of a trace line "<who> <slot> at <frame>: ...".
+int FrameOf(const std::string& line) {
+    const size_t at = line.find(" at ");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 4);
+}
+
+std::string HeapFigure(const std::string& text, const std::string& what) {
+    const std::string key = "Heap LevelFlow: " + what + ": ";
+    const size_t at = text.find("\n" + key);
+    return at == std::string::npos ? "" : text.substr(at + 1 + key.size(), text.find('\n', at + 1) - at - 1 - key.size());
+}
+
+ProgramRun RunStrikeMatch(const std::string& script) {
+    return RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kShortcutAt + 120) + " --input " +
+                      script);
+}
+
+TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    char dir[] = "/tmp/torvane-aimatch-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/strike.txt";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(StrikeScript().c_str(), f);
+    std::fclose(f);
+    const ProgramRun first = RunStrikeMatch(script);
+    const ProgramRun second = RunStrikeMatch(script);
+    std::remove(script.c_str());
+    rmdir(dir);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::string& out = first.out;
+
+    size_t switched = 0;
+    for (size_t at = out.find("Switched to AI Control\n"); at != std::string::npos; at = out.find("Switched to AI Control\n", at + 1))
+        ++switched;
+    EXPECT_EQ(switched, 1u);
+
+    const std::vector<std::string> ai = Lines(out, "AI 1 at ");
+    const std::vector<std::string> pawn = Lines(out, "Pawn 1 at ");
+    std::vector<int> strikes;
+    bool waited = false;
+    for (const std::string& line : ai) {
+        waited = waited || line.find(": Strike Wait |") != std::string::npos;
+        if (line.find(": Strike Strike |") == std::string::npos) continue;
+        EXPECT_TRUE(waited) << line;
+        strikes.push_back(FrameOf(line));
+    }
+    ASSERT_GE(strikes.size(), 3u) << out;
+    // Each strike is a punch of the wrestler in the same frame.
+    for (int frame : strikes) {
+        bool punched = false;
+        for (const std::string& line : pawn) punched = punched || (FrameOf(line) == frame && line.find("state Punch") != std::string::npos);
+        EXPECT_TRUE(punched) << "frame " << frame;
+    }
+    // From one strike to the next: back to waiting one frame later, then the drawn delay in whole frames.
+    for (size_t i = 1; i < strikes.size(); ++i) {
+        const int gap = strikes[i] - strikes[i - 1];
+        EXPECT_GE(gap, int(60 * kDelayMin)) << i;
+        EXPECT_LE(gap, int(60 * kDelayMax) + 2) << i;
+    }
+    EXPECT_NE(HeapFigure(out, "Start"), "");
+    EXPECT_EQ(HeapFigure(out, "Exit Level"), HeapFigure(out, "Start"));
+    // The second run prints the same trace.
+    EXPECT_EQ(ai, Lines(second.out, "AI 1 at "));
+    EXPECT_EQ(pawn, Lines(second.out, "Pawn 1 at "));
+}
+
+// The same match played in the test process: the computer wrestler's controller runs the strike
+// behaviour, whose press puts the wrestler into "Punch".
+class AIMatchInProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        GXHostEnablePixels(GX_FALSE);
+        ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
+        std::string error;
+        ASSERT_TRUE(m_Script.Parse(StrikeScript(), &error)) << error;
+        m_Script.Install();
+    }
+    void TearDown() override {
+        ControllerHostSetSampleHook(nullptr, nullptr);
+        GXHostEnablePixels(GX_TRUE);
+    }
+    InputScript m_Script;
+};
+
+TEST_F(AIMatchInProcess, TheStrikeBehaviourPunches) {
+    LEAVES_MATCH_HEAP_BLOCKS;
+    int strikeFrame = -1, punchFrame = -1;
+    for (int i = 1; i <= 800 && punchFrame < 0; ++i) {
+        if (g_MainFlow.run()) break;
+        EventWait(1);
+        AGamePawn* pawn = g_Pawns[1];
+        if (!pawn || !pawn->bIsAIControlled || !pawn->Controller || !pawn->AnimFSM || !pawn->AnimFSM->CurrentState) continue;
+        UZQ_AIFSMInstance* instance = pawn->Controller->AIFSMComponent->FSMInstance;
+        ASSERT_NE(instance, nullptr);
+        char text[AI_DEBUG_TEXT_BYTES];
+        GameAIBehaviourText(instance, aifsm_bt_Normal, text);
+        if (strikeFrame < 0 && std::strcmp(text, "Strike Strike") == 0) strikeFrame = i;
+        const char* state = pawn->AnimFSM->CurrentState->InternalName.GetName();
+        if (strikeFrame > 0 && state && std::strcmp(state, "Punch") == 0) punchFrame = i;
+    }
+    ASSERT_GT(strikeFrame, 0);
+    EXPECT_EQ(punchFrame, strikeFrame);
+    // Leave the match as the program would at its end.
+    for (int i = 0; i < 400; ++i) {
+        if (g_MainFlow.run()) break;
+        EventWait(1);
+    }
+}
+
+}  // namespace

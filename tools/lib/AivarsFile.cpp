@@ -1,0 +1,137 @@
+// AI variable files: reading the source, checking it and writing the files.
+#include "tools/lib/AivarsFile.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <set>
+
+#include "game/AI/Src/GameAIVars.h"
+#include "tools/lib/AifsmYaml.h"
+#include "tools/lib/BeWriter.h"
+
+namespace {
+
+bool Fail(std::string* error, const std::string& text) {
+    *error = text;
+    return false;
+}
+
+// A mapping of variable names to values, in source order.
+std::vector<AiVarRecord> ReadSet(const YAML::Node& node, const std::string& where) {
+    std::vector<AiVarRecord> records;
+    if (!node || node.IsNull()) return records;
+    if (!node.IsMap()) throw YAML::Exception(node.Mark(), where + " is not a mapping of names to values");
+    for (const auto& item : node) records.push_back({item.first.as<std::string>(), item.second.as<float>()});
+    return records;
+}
+
+std::vector<std::pair<std::string, std::vector<AiVarRecord>>> ReadSets(const YAML::Node& node, const std::string& key) {
+    std::vector<std::pair<std::string, std::vector<AiVarRecord>>> sets;
+    if (!node || node.IsNull()) return sets;
+    if (!node.IsMap()) throw YAML::Exception(node.Mark(), key + " is not a mapping");
+    for (const auto& item : node) {
+        const std::string code = item.first.as<std::string>();
+        sets.push_back({code, ReadSet(item.second, key + " " + code)});
+    }
+    return sets;
+}
+
+bool CheckSet(const std::vector<AiVarRecord>& records, const std::set<std::string>& entity, const std::string& where,
+              std::string* error) {
+    for (const AiVarRecord& r : records) {
+        if (r.name.size() > size_t(AIVARS_NAME_BYTES))
+            return Fail(error, where + ": " + r.name + ": name longer than " + std::to_string(AIVARS_NAME_BYTES) + " characters");
+        if (!entity.count(r.name)) return Fail(error, where + ": " + r.name + " is not an entity variable of mwfsm.yaml");
+        if (!std::isfinite(r.value)) return Fail(error, where + ": " + r.name + ": the value is not a finite number");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AiReadVarsYaml(const std::string& path, AiVarsSource* source, std::string* error) {
+    try {
+        YAML::Node root = YAML::LoadFile(path);
+        if (!root.IsMap()) return Fail(error, path + ": expected a mapping");
+        for (const auto& item : root) {
+            const std::string key = item.first.as<std::string>();
+            if (key != "base" && key != "classes" && key != "characters")
+                return Fail(error, path + ": line " + std::to_string(item.first.Mark().line + 1) + ": unknown key " + key);
+        }
+        source->base = ReadSet(root["base"], "base");
+        source->classes = ReadSets(root["classes"], "classes");
+        source->characters = ReadSets(root["characters"], "characters");
+        return true;
+    } catch (const YAML::Exception& e) {
+        return Fail(error, path + ": " + e.what());
+    }
+}
+
+bool AiCheckVars(const AiVarsSource& source, const AiAsset& asset, const std::vector<std::string>& shortNames,
+                 std::string* error) {
+    std::set<std::string> entity;
+    for (const AiEntityVar& v : asset.entity) entity.insert(v.name);
+    if (!CheckSet(source.base, entity, "base", error)) return false;
+    for (const auto& [code, records] : source.classes) {
+        bool known = false;
+        for (const char* c : AITypeFiles) known = known || code == c;
+        if (!known) return Fail(error, "classes: unknown class " + code);
+        if (!CheckSet(records, entity, "classes " + code, error)) return false;
+    }
+    for (const auto& [code, records] : source.characters) {
+        bool known = false;
+        for (const std::string& s : shortNames) known = known || code == s;
+        if (!known) return Fail(error, "characters: " + code + " is no short name of the roster");
+        if (!CheckSet(records, entity, "characters " + code, error)) return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> AiWriteVarsFile(const std::vector<AiVarRecord>& records) {
+    BeWriter out;
+    out.S32(int32_t(records.size()));
+    for (const AiVarRecord& r : records)
+        for (const FAIVarsField& field : GAIVarsRecord) {
+            if (field.Kind == AIVF_Text)
+                out.Text(r.name, size_t(field.Bytes));
+            else
+                out.F32(r.value);
+        }
+    return out.Bytes();
+}
+
+std::vector<AiVarsFile> AiVarsFiles(const AiVarsSource& source, const std::vector<std::string>& shortNames) {
+    auto path = [](const std::string& code) {
+        char name[AIVARS_FILE_NAME_BYTES];
+        GameAIVarsFileName(name, code.c_str());
+        return std::string(name);
+    };
+    std::vector<AiVarsFile> files{{path("BASE"), source.base}};
+    for (const char* code : AITypeFiles) {
+        AiVarsFile file{path(code), {}};
+        for (const auto& [c, records] : source.classes)
+            if (c == code) file.records.insert(file.records.end(), records.begin(), records.end());
+        files.push_back(file);
+    }
+    std::set<std::string> done;
+    for (const std::string& shortName : shortNames) {
+        if (!done.insert(shortName).second) continue;
+        AiVarsFile file{path(shortName), {}};
+        for (const auto& [c, records] : source.characters)
+            if (c == shortName) file.records.insert(file.records.end(), records.begin(), records.end());
+        files.push_back(file);
+    }
+    return files;
+}
+
+bool AiCompileVars(const std::string& dir, const std::vector<std::string>& shortNames, std::vector<AiVarsFile>* files,
+                   std::string* error) {
+    AiVarsSource source;
+    AiAsset asset;
+    if (!AiReadVarsYaml(dir + "/aivars.yaml", &source, error) || !AiReadAssetYaml(dir + "/mwfsm.yaml", &asset, error) ||
+        !AiCheckVars(source, asset, shortNames, error))
+        return false;
+    *files = AiVarsFiles(source, shortNames);
+    return true;
+}

@@ -27,26 +27,6 @@ FVector Normal(FVector V) {
     return V;
 }
 
-// The rotation matrix of a unit quaternion.
-FMatrix QuatMatrix(const FQuat& Q) {
-    const float x2 = Q.x + Q.x, y2 = Q.y + Q.y, z2 = Q.z + Q.z;
-    const float xx = Q.x * x2, xy = Q.x * y2, xz = Q.x * z2;
-    const float yy = Q.y * y2, yz = Q.y * z2, zz = Q.z * z2;
-    const float wx = Q.w * x2, wy = Q.w * y2, wz = Q.w * z2;
-    FMatrix M = FMatrix::Identity;
-    float* E = M.element;
-    E[0] = 1.0f - (yy + zz);
-    E[1] = xy - wz;
-    E[2] = xz + wy;
-    E[4] = xy + wz;
-    E[5] = 1.0f - (xx + zz);
-    E[6] = yz - wx;
-    E[8] = xz - wy;
-    E[9] = yz + wx;
-    E[10] = 1.0f - (xx + yy);
-    return M;
-}
-
 s_Vector3 EnginePoint(const FVector& P) { return {0.01f * P.x, 0.01f * P.z, 0.01f * P.y, 0.0f}; }
 
 }  // namespace
@@ -63,7 +43,7 @@ void ProgrammaticCameraSetView(const FVector& L, const FVector& C, const FVector
         Columns.element[4 + c] = Axes[c]->y;
         Columns.element[8 + c] = Axes[c]->z;
     }
-    const FMatrix R = QuatMatrix(FQuat(Columns));
+    const FMatrix R = FQuat(Columns).Matrix();
     FMatrix RInverse = FMatrix::Identity;
     Matrix4AffineInverse(&RInverse, &R);
 

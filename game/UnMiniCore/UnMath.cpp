@@ -103,11 +103,11 @@ FRotator::FRotator(float InPitch, float InYaw, float InRoll) : Pitch(InPitch), Y
                    __LINE__, "FRotator Error: InRoll out of range: %f\n", InRoll);
 }
 
-FRotator::FRotator(const FQuat& Q) {
-    const float x2 = Q.x + Q.x, y2 = Q.y + Q.y, z2 = Q.z + Q.z;
-    const float xx = Q.x * x2, xy = Q.x * y2, xz = Q.x * z2;
-    const float yy = Q.y * y2, yz = Q.y * z2, zz = Q.z * z2;
-    const float wx = Q.w * x2, wy = Q.w * y2, wz = Q.w * z2;
+FMatrix FQuat::Matrix() const {
+    const float x2 = x + x, y2 = y + y, z2 = z + z;
+    const float xx = x * x2, xy = x * y2, xz = x * z2;
+    const float yy = y * y2, yz = y * z2, zz = z * z2;
+    const float wx = w * x2, wy = w * y2, wz = w * z2;
     FMatrix M = FMatrix::Identity;
     float* E = M.element;
     E[0] = 1.0f - (yy + zz);
@@ -119,8 +119,10 @@ FRotator::FRotator(const FQuat& Q) {
     E[8] = xz - wy;
     E[9] = yz + wx;
     E[10] = 1.0f - (xx + yy);
-    *this = M.Rotator();
+    return M;
 }
+
+FRotator::FRotator(const FQuat& Q) { *this = Q.Matrix().Rotator(); }
 
 FVector FRotator::Vector() const {
     const SinCos Y = DegreeSinCos(Yaw), R = DegreeSinCos(Roll);

@@ -122,6 +122,9 @@ public:
     constexpr FQuat(float InX, float InY, float InZ, float InW) : x(InX), y(InY), z(InZ), w(InW) {}
     explicit FQuat(const FMatrix& M);
 
+    // The rotation matrix of a unit quaternion.
+    FMatrix Matrix() const;
+
     static const FQuat Identity;
 };
 

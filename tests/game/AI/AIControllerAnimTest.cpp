@@ -12,18 +12,6 @@
 
 namespace {
 
-// Writes the test's movement wish into the controller on every tick of its state.
-class Wish : public UZQ_AIStateLogic {
-public:
-    explicit Wish(const float* InSpeed) : Speed(InSpeed) {}
-    void Process(LogicScriptContext* Context, float) override {
-        auto* Controller = static_cast<AGameAIController*>(GetAIController(static_cast<UZQ_FSMScriptContext*>(Context)));
-        Controller->GameDesiredSpeed = *Speed;
-        Controller->GameDesiredDirection = FVector(1.0f, 0.0f, 0.0f);
-    }
-    const float* Speed;
-};
-
 class AIControllerAnimTest : public AnimFSMTest {
 protected:
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/ZQ_AIController.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/AI/Src/ZQ_AIStateLogic.h"
@@ -121,4 +122,16 @@ struct AIRig {
     // The controller (and its instance) goes before the asset.
     UZQ_AIFSM Asset;
     AZQ_AIController Controller;
+};
+
+// Writes the test's movement wish into the controller on every tick of its state.
+class Wish : public UZQ_AIStateLogic {
+public:
+    explicit Wish(const float* InSpeed) : Speed(InSpeed) {}
+    void Process(LogicScriptContext* Context, float) override {
+        auto* Controller = static_cast<AGameAIController*>(GetAIController(static_cast<UZQ_FSMScriptContext*>(Context)));
+        Controller->GameDesiredSpeed = *Speed;
+        Controller->GameDesiredDirection = FVector(1.0f, 0.0f, 0.0f);
+    }
+    const float* Speed;
 };

@@ -15,18 +15,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Writes the test's movement wish into the controller on every tick of its state.
-class Wish : public UZQ_AIStateLogic {
-public:
-    explicit Wish(const float* InSpeed) : Speed(InSpeed) {}
-    void Process(LogicScriptContext* Context, float) override {
-        auto* Controller = static_cast<AGameAIController*>(GetAIController(static_cast<UZQ_FSMScriptContext*>(Context)));
-        Controller->GameDesiredSpeed = *Speed;
-        Controller->GameDesiredDirection = FVector(1.0f, 0.0f, 0.0f);
-    }
-    const float* Speed;
-};
-
 // A pawn with an AI asset of one behaviour that wishes to move at the test's speed, on a disc without
 // AI variable files.
 class AIControllerTest : public FSMLoaderTest {

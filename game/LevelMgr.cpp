@@ -314,6 +314,8 @@ int LevelMgr::LoadData() {
     LoadWad(Arena->wadName, LEVEL_MGR_WAD_TYPE_ARENA, 1, 4);
     Step("CQorScene::Startup");
     QorScene.Startup(Arena->modelName, nullptr);
+    // The arena's baked vertex colours are its lighting: the scene draws them at full ambient.
+    QorScene.m_Ambient = 0xFFFFFFFF;
     CollisionWorldModel = QorScene.m_Model;
     if (Arena->crowdWadName && g_GameSettings.m_Current.bCrowdOn)
         LoadWad(Arena->crowdWadName, LEVEL_MGR_WAD_TYPE_SPRITE, 1, 4);

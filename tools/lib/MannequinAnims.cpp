@@ -1,5 +1,6 @@
 #include "tools/lib/MannequinAnims.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -209,8 +210,13 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {}});
     k.push_back({"dejected", 2.0f, false, [](float t, float) {
-                     Pose p = Standing(0);
-                     const float w = Smooth(t / 1.0f);
+                     // He first backs off a stride: a lost pin leaves him where the winner lay on him, and
+                     // the winner stands up there. Then his head and shoulders sag.
+                     constexpr float BACK_OFF = 90.0f, BACK_TIME = 0.9f;
+                     const float step = std::min(t, BACK_TIME);
+                     Pose p = Stride(step, BACK_TIME, 180, 20 * Bump(step, BACK_TIME), 0, 0);
+                     p.root = {0, 0, -BACK_OFF * Smooth(t / BACK_TIME)};
+                     const float w = Smooth((t - BACK_TIME) / 0.8f);
                      p.rot[HEAD] = AxisAngle(X, 30 * w);
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
                      return p;

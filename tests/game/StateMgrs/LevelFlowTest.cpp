@@ -78,6 +78,18 @@ void CountCostumes(uint32_t, const void* xfb, uint32_t width, uint32_t height, B
     }
 }
 
+// The share of a shown picture's pixels that are bright (luma above 128 of 255), in percent.
+void CountBright(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* percent = static_cast<int*>(user);
+    *percent = -1;
+    if (black || xfb == nullptr) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    size_t bright = 0;
+    const size_t pixels = size_t(width) * height;
+    for (size_t i = 0; i < pixels * 2; i += 2) bright += p[i] > 128;
+    *percent = int(100 * bright / pixels);
+}
+
 TEST_F(LevelFlowTest, ASinglesMatchPassesItsStatesAndFinishesOnce) {
     SetUpMatch();
     const std::vector<int> states = Run(400, [&](int state) {
@@ -186,6 +198,29 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
     EXPECT_GT(shown.blue, 50);
     EXPECT_EQ(hidden.red, 0);
     EXPECT_EQ(hidden.blue, 0);
+}
+
+// The ring's mat, pale under the arena's light, fills much of the match camera's first view; unlit it
+// would be nearly black. The scene objects are hidden so that only the arena counts.
+TEST_F(LevelFlowTest, TheArenaIsLitInTheMatchFrame) {
+    SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
+    int brightPercent = -1;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        if (matchFrames == 1) {
+            ObjectRenderEnable(0);
+        } else if (matchFrames == 4) {
+            VIHostSetDisplay(CountBright, &brightPercent);
+        } else if (matchFrames == 6) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(1);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(brightPercent, 25);
 }
 
 }  // namespace

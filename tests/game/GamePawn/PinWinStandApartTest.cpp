@@ -1,0 +1,60 @@
+// After a pin wins the match the two wrestlers part: the winner gets up off the loser before he
+// celebrates, and the loser, who lay under him, backs off, so neither stands inside the other.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/GamePawn/SkeletalMeshComponent.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+
+namespace {
+
+// Across the mannequin's shoulders with the arms hanging at the sides, in game units (centimetres).
+constexpr float kBodyWidth = 50.0f;
+
+float Apart(const AGamePawn* A, const AGamePawn* B) {
+    return std::hypot(A->Location.x - B->Location.x, A->Location.z - B->Location.z);
+}
+
+float HeadHeight(AGamePawn* P) { return P->Mesh->GetBoneLocation(FName("head")).y - P->Location.y; }
+
+TEST_F(PadMatchTest, AfterAPinWinTheWinnerGetsUpAndNeitherStandsInsideTheOther) {
+    float StandingHead = 0.0f, HeadBeforeCelebrating = 0.0f;
+    float ClosestOnceParted = 1e9f, ApartAtCelebration = -1.0f;
+    int DejectedFrames = 0;
+    std::string WinnerWas;
+    RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
+        if (Frame == 0) PlugIn(Remote, WPAD_DEV_NUNCHUK);
+        if (Frame < 20) {
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.stickX = Stick.x;
+            Remote.stickY = Stick.y;
+        } else if (Frame == 20) {
+            Remote.stickX = Remote.stickY = 0.0f;
+        }
+        if (Frame == 40) HoldClassic(Remote, 0);
+        if (Frame == 60) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+        if (Frame == 64) HoldClassic(Remote, 0);
+        if (Frame == 200) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (Frame == 204) HoldClassic(Remote, 0);
+        ASSERT_NE(g_Pawns[0], nullptr);
+        ASSERT_NE(g_Pawns[1], nullptr);
+        AGamePawn* Winner = g_Pawns[0];
+        AGamePawn* Loser = g_Pawns[1];
+        const std::string Now = StateOf(Winner);
+        if (Frame == 30) StandingHead = HeadHeight(Winner);
+        if (Now == "VictoryWait") HeadBeforeCelebrating = HeadHeight(Winner);
+        if (Now == "Celebrate" && WinnerWas != "Celebrate") ApartAtCelebration = Apart(Winner, Loser);
+        WinnerWas = Now;
+        // The loser's first second in his dejected stance is his backing off the winner.
+        if (StateOf(Loser) == "Dejected" && ++DejectedFrames > 60)
+            ClosestOnceParted = std::min(ClosestOnceParted, Apart(Winner, Loser));
+    });
+    ASSERT_GT(StandingHead, 40.0f);  // the pawn's location is at his middle
+    EXPECT_NEAR(HeadBeforeCelebrating, StandingHead, 10.0f) << "the winner is not up before he celebrates";
+    ASSERT_GT(DejectedFrames, 60);
+    EXPECT_GE(ClosestOnceParted, kBodyWidth);
+    EXPECT_GE(ApartAtCelebration, kBodyWidth);
+}
+
+}  // namespace

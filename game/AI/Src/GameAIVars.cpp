@@ -62,7 +62,11 @@ bool GameAILoadVarsFile(UZQ_FSMInstance* Instance, const char* FileName) {
                 Value = BeReadF32(Bytes);
         }
         if (!Whole) break;
-        const FName VarName(Name);
+        // Looked up, never added: a name the game does not know is no entity variable, and a damaged
+        // file full of new names would otherwise fill the name table.
+        FName VarName;
+        VarName.Init(Name, 0, FNAME_Find, 1);
+        if (VarName == FName_NONE) continue;
         if (!std::isfinite(Value)) continue;
         if (Instance->FSMAsset && Instance->FSMAsset->GetByteOffsetForEntityVariable(VarName))
             Instance->InitializeEntityVariable<float>(VarName, Value);

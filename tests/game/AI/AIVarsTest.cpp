@@ -83,9 +83,12 @@ TEST_F(AIVarsTest, EmptyUnknownAndNonFiniteRecordsChangeNothing) {
     Write("AIFSM/AIVACRO.BIN", AiWriteVarsFile({{"Unknown", 9.0f}, {std::string(60, 'A'), 9.0f},
                                                 {"Aggression", infinity}, {"AttackDelayMax", 7.0f}}));
     ReportCapture report;
+    const int32_t namesBefore = FName::NamesCount;
     EXPECT_TRUE(GameAILoadVarsFile(&instance, "AIFSM/AIVBASE.BIN"));
     EXPECT_TRUE(GameAILoadVarsFile(&instance, "AIFSM/AIVACRO.BIN"));
     EXPECT_EQ(report.Text(), "");
+    // Unknown names are not added to the game's name table (a damaged file could fill it).
+    EXPECT_EQ(FName::NamesCount, namesBefore);
     EXPECT_EQ(Value("AttackDelayMin"), 0.0f);
     EXPECT_EQ(Value("Aggression"), 0.0f);
     EXPECT_EQ(Value("AttackDelayMax"), 7.0f);

@@ -19,6 +19,7 @@
 #include "game/AnimFSM/AnimFSMLoad_local.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
 #include "platform/os/ByteOrder.h"
 
 using namespace AnimFSMLoadLocal;
@@ -125,6 +126,16 @@ void ReadState(long file, long strings, AnimFSMState& State, AnimFSMTransition* 
     ReadField(strings, Inherited, ANIMFSM_NAME_BYTES);
     Inherited[ANIMFSM_NAME_BYTES - 1] = 0;
     State.Construct(Name, Trees, Inherited);
+    // With the script sets loaded, a script name that none of them holds is damage in the string file:
+    // reported, and the state plays no script for that tree.
+    if (UZQ_AnimScriptsCount > 0) {
+        for (int32_t i = 0; i < State.NumAnimTrees; ++i) {
+            if (State.ScriptName[i] == FName_NONE || State.ScriptId[i] != nullptr) continue;
+            const char* Script = State.ScriptName[i].GetName();
+            DEBUG_PRINT("%s / %s: state %s names the unknown script %s\n", s_MachineName, s_StringName, Name,
+                        Script ? Script : "");
+        }
+    }
 
     if (Overlay) {
         State.overlayTransitionsIn =

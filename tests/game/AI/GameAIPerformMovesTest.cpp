@@ -58,7 +58,9 @@ TEST_F(ComboDelay, TheMiddleOfTheFirstButtonWindowWithinFiveLevels) {
         const FComboMoveDelay found = GetComboMoveDelay(pawn, a, c.button, 5);
         EXPECT_EQ(found.Delay, c.delay) << c.button;
         ASSERT_NE(found.State, nullptr);
-        if (found.Delay >= 0) EXPECT_STREQ(found.State->InternalName.GetName(), c.state) << c.button;
+        if (found.Delay >= 0) {
+            EXPECT_STREQ(found.State->InternalName.GetName(), c.state) << c.button;
+        }
     }
     // Without levels to search, only the state itself.
     EXPECT_EQ(GetComboMoveDelay(pawn, a, 3, 0).Delay, -1);

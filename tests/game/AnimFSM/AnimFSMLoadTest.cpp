@@ -6,6 +6,9 @@
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
+#include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "tools/lib/AnimScriptWriter.h"
 #include "tools/lib/BeWriter.h"
 
 namespace {
@@ -182,6 +185,30 @@ TEST_F(AnimFSMTest, AnInheritedNameThatNoStateCarriesIsReported) {
     EXPECT_EQ(report.Text().find("state B inherits"), std::string::npos);
     EXPECT_EQ(m_Machine->States[0].inheritedState, nullptr);
     EXPECT_EQ(m_Machine->States[1].inheritedState, &m_Machine->States[0]);
+}
+
+// With the script sets loaded, a script name that no set holds (a flipped byte in the string file) is
+// reported with both files; names the sets hold are not.
+TEST_F(AnimFSMTest, AScriptNameThatNoSetHoldsIsReported) {
+    AnsFileData scripts;
+    scripts.records = {AnsRecord{ZQ_AnimScriptCmd_End::Tag, {}}};
+    scripts.sets.resize(1);
+    scripts.sets[0].scripts.resize(1);
+    scripts.sets[0].scripts[0].name = "Known";
+    Write("ANS/ANS_BE.BIN", AnsWriteFile(scripts));
+    AnimScriptStaticInit();
+    AnimScriptStartup();
+    ReportCapture report;
+    Load("machine: {StartingState: A}\nstates: [{name: A, scripts: [Known]}, {name: B, scripts: [Known, Knowo]}]\n");
+    EXPECT_NE(report.Text().find("ANIMFSM/FSM_AN.BIN / ANIMFSM/FSM_STR.BIN: state B names the unknown script Knowo\n"),
+              std::string::npos)
+        << report.Text();
+    EXPECT_EQ(report.Text().find("state A names"), std::string::npos);
+    EXPECT_NE(m_Machine->States[1].ScriptId[0], nullptr);
+    EXPECT_EQ(m_Machine->States[1].ScriptId[1], nullptr);
+    DeleteAnimFSM(m_Machine);
+    m_Machine = nullptr;
+    AnimScriptShutdown();
 }
 
 TEST_F(AnimFSMTest, AMissingBaseFileStops) {

@@ -119,7 +119,9 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
         EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
         EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;
         const bool mustName = o.how == Damage::Cut || (o.how == Damage::Huge && o.file->HugeNamed);
-        if (mustName) EXPECT_NE(out.find(o.file->Named), std::string::npos) << out;
+        if (mustName) {
+            EXPECT_NE(out.find(o.file->Named), std::string::npos) << out;
+        }
         if (o.how == Damage::Flip) {
             // Flipped bytes may be values the loader cannot tell from good ones: the run plays on or stops.
             EXPECT_TRUE(o.run.status == 0 || o.run.status == 3) << o.run.status << "\n" << out;

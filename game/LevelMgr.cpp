@@ -20,6 +20,7 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
+#include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -118,6 +119,7 @@ void LevelMgr::LoadAnimFSM() {
         }
     }
     m_AnimFSMMachine = CreateAnimFSM(FSMStyle, FSMType);
+    if (m_AnimFSMMachine) ReportUnknownBuffStateNames(*m_AnimFSMMachine);
 }
 
 const s_arena_info* LevelMgr::GetArenaInfo() const {

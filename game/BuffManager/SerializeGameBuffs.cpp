@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
+#include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/BuffAudioStandIns.h"
 #include "platform/os/ByteOrder.h"
 
@@ -414,6 +415,63 @@ void UnloadBuffParamInstances() {
         It.Value() = nullptr;
     }
     gBuffParams.Empty();
+}
+
+namespace {
+
+// Visits the state-name lists of a record, of the record nested in it and of its stages, and reports
+// every name that the state machine does not carry.
+struct FBuffStateNameCheck {
+    const char* Record;
+    AnimFSMMachine& Machine;
+    int32_t Unknown = 0;
+
+    bool I32(const char*, int32_t&) { return true; }
+    bool F32(const char*, float&) { return true; }
+    bool U8(const char*, uint8_t&) { return true; }
+    bool Name(const char*, FName&) { return true; }
+    bool Text32(const char*, FName&) { return true; }
+    bool Cue(const char*, FGameBuffSoundEvent&) { return true; }
+    bool Stinger(const char*, FGameBuffSoundEvent&) { return true; }
+    bool Bytes(const char*, TArrayNoInit<uint8_t>&) { return true; }
+    bool Floats(const char*, TArrayNoInit<float>&) { return true; }
+    bool Names(const char* Field, TArrayNoInit<FName>& List) {
+        if (std::strstr(Field, "StateNames") == nullptr) return true;  // the input signal names are not states
+        for (int32_t i = 0; i < List.Num(); ++i) {
+            const char* Text = List(i).GetName();
+            if (List(i) == FName_NONE || Text == nullptr || Text[0] == 0 || Machine.FindState(List(i))) continue;
+            DEBUG_PRINT("%s: record %s: %s names the unknown state %s\n", kBuffParamFileName, Record, Field, Text);
+            ++Unknown;
+        }
+        return true;
+    }
+    bool Nested(const char*, UGameBuffParametersBase*& Field) {
+        if (Field) BuffRecordFields(*this, *Field);
+        return true;
+    }
+    bool Stages(const char*, TArrayNoInit<UGameBuffMetronomeMiniGameStageParams*>& List) {
+        for (int32_t i = 0; i < List.Num(); ++i)
+            if (List(i)) BuffStageFields(*this, *List(i));
+        return true;
+    }
+    template <class F>
+    bool Block(const char*, int32_t, F&& Fields) {
+        return Fields(*this);
+    }
+};
+
+}  // namespace
+
+int32_t ReportUnknownBuffStateNames(AnimFSMMachine& Machine) {
+    int32_t Unknown = 0;
+    for (TMap<FName, UGameBuffParametersBase*>::TIterator It(gBuffParams); It; ++It) {
+        if (It.Value() == nullptr) continue;
+        const char* Name = It.Key().GetName();
+        FBuffStateNameCheck Check{Name ? Name : "", Machine};
+        if (!BuffRecordFieldsOf(Check, *It.Value())) BuffRecordFields(Check, *It.Value());
+        Unknown += Check.Unknown;
+    }
+    return Unknown;
 }
 
 UGameBuffParametersBase* FindBuffParam(FName& name) {

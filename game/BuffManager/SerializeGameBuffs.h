@@ -10,6 +10,8 @@
 #include "game/BuffManager/Parameters.h"
 #include "game/UnMiniCore/UnTemplate.h"
 
+class AnimFSMMachine;
+
 constexpr int32_t BPRM_NAMELEN = 64;
 // The width of a name text inside a record.
 constexpr int32_t BPRM_TEXTLEN = 64;
@@ -28,6 +30,9 @@ extern TMap<FName, UGameBuffParametersBase*> gBuffParams;
 int LoadBuffParamInstances();
 // Frees every registered record and empties the registry.
 void UnloadBuffParamInstances();
+// Reports every state name of the registered records (the kill-on-state lists) that the machine does not
+// carry, naming the file and the record; such a name can never end a buff. Returns how many.
+int32_t ReportUnknownBuffStateNames(AnimFSMMachine& Machine);
 // The registered record of that name, or null.
 UGameBuffParametersBase* FindBuffParam(FName& name);
 

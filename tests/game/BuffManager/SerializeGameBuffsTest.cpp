@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/NGC/NGC_File.h"
+#include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/BuffAudioStandIns.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -349,6 +350,31 @@ TEST_F(BuffFileTest, DamagedFilesStopWithTheLoadersMessage) {
         EXPECT_DEATH(LoadBuffParamInstances(), std::string("Damaged data file: BUFFS/BPRMS_BE.BIN\n(.|\n)*") + C.Expected)
             << C.What;
     }
+}
+
+// Kill-on-state names that the state machine does not carry (a flipped byte in the file) are reported
+// with the file and the record, in nested records too; known names and the input signal names are not.
+TEST_F(BuffFileTest, KillOnStateNamesThatNoStateCarriesAreReported) {
+    auto* Incoming = m_Records.Make<UGameBuffIncomingDamageParams>(BT_INCOMING_DAMAGE);
+    new (Incoming->KillOn_StateNames) FName("Walk");
+    new (Incoming->KillOnStateNames) FName("Wa\x8Ck");
+    auto* Partner = m_Records.Make<UGameBuffTagPartnerParams>(BT_TAG_PARTNER);
+    Partner->pBuffParamsToApply = new UGameBuffParametersBase();
+    new (Partner->pBuffParamsToApply->KillOn_StateNames) FName("Pinned");
+    new (Partner->pBuffParamsToApply->KillOn_StateNames) FName("Pinnex");
+    WriteEntries({{"IN", Incoming}, {"TAG", Partner}});
+    ASSERT_EQ(LoadBuffParamInstances(), 1);
+
+    AnimFSMMachine Machine;
+    Machine.NumStates = 2;
+    Machine.States = new AnimFSMState[2];
+    Machine.States[0].InternalName = FName("Walk");
+    Machine.States[1].InternalName = FName("Pinned");
+    ReportCapture Capture;
+    EXPECT_EQ(ReportUnknownBuffStateNames(Machine), 2);
+    EXPECT_EQ(Capture.Text(),
+              "BUFFS/BPRMS_BE.BIN: record IN: KillOnStateNames names the unknown state Wa\x8Ck\n"
+              "BUFFS/BPRMS_BE.BIN: record TAG: KillOn_StateNames names the unknown state Pinnex\n");
 }
 
 TEST_F(BuffFileTest, ALongNameFieldIsBoundedToItsWidth) {

@@ -141,6 +141,39 @@ void PlayBanks(const s_wad* list) {
     }
 }
 
+// The archive read as a streamed animation file: its banks keep only their tables, and every animation
+// comes through the spool queue (requests of up to four), is checked, played when it arrived, and freed.
+void SpoolBanks() {
+    s_wad* list = WadLoad("FUZZ", WAD_FLAG_MIN_DATA_SET);
+    HAnimOpenSpoolFile("FUZZ.WAD");
+    for (const s_wad* w = list; w && HAnimSpoolFileHandle() != -1; w = w->next) {
+        if (w->type != FourCC("PHA") || !w->address) continue;
+        s_hanim_header* bank = static_cast<s_hanim_header*>(w->address);
+        const int32_t dataId = bank->dataEntry ? bank->dataEntry->dataId : -1;
+        if (!(bank->flags & HANIM_Spooled_Anim) || dataId < 0 || HAnimGetBank(uint32_t(dataId)) != bank) continue;
+        for (int32_t first = 0; first < bank->numAnim; first += 4) {
+            uint32_t ids[4];
+            int32_t n = 0;
+            for (; n < 4 && first + n < bank->numAnim; ++n) ids[n] = uint32_t(dataId) << 16 | uint32_t(first + n);
+            s_hanim_spool_queue* q = HAnimLoadSpooledAnimList(ids, n);
+            // One read per frame: a request of four is served within a few frames, never more than 16.
+            for (int frame = 0; frame < 16 && !HAnimLoadSpoolFinished(q); ++frame) HAnimSpoolUpdateThread(nullptr, nullptr);
+            if (!HAnimLoadSpoolFinished(q)) std::abort();
+            for (int32_t k = 0; k < n; ++k) {
+                const s_hanim_data& a = bank->animList[first + k];
+                if (HAnimIsAnimLoaded(ids[k]) && !PlayHalts(a)) {
+                    s_hanim* h = HAnimPlayFromBankAndId(bank, first + k, 1.0f, 0, 0, g_Skeleton, nullptr, nullptr, nullptr, 0);
+                    HAnimUpdate(h, g_Skeleton, nullptr, 0);
+                    HAnimStop(h);
+                }
+                HAnimFreeSpooledAnim(ids[k]);
+            }
+        }
+    }
+    HAnimCloseSpoolFile();
+    WadFree(list);
+}
+
 // Every loaded skinned model is skinned once with the fuzz skeleton when it fits.
 void SkinModels(const s_wad* list) {
     for (const s_wad* w = list; w; w = w->next)
@@ -234,6 +267,7 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     WadFree(list);
     WadFree(WadLoadAsyncWait("FUZZ", 0));
     RandomAccess(data, size);
+    SpoolBanks();
     // Everything loaded was released again, and no file is left open.
     s_data_list_entry left[1];
     for (const char* type : {"TIM", "SPR", "PHA", "GAM", "BIN", "FNT", "F3D", "TXT", "PAT"})

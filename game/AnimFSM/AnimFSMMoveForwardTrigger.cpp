@@ -40,7 +40,7 @@ int UGameAnimFSMMoveForwardTrigger::Tick(float, APawn* pPawn) {
     if (!State) return 0;
     const FName& Name = State->InternalName;
     const bool OnApron = Name == ApronWalkName || Name == ApronIdleName;
-    const bool StickEnabled = g_AnimFSMScriptRecord[P].bStickEnabled != 0;
+    const bool StickEnabled = Pawn->IsStickEnabled() != 0;
     const bool Released = StickReleased(Pawn);
     bool Holds = false;
     switch (MoveForwardType) {

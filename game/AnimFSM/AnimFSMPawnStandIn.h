@@ -1,6 +1,5 @@
-// Stand-ins for what the animation state machine needs beyond the pawn's fields, until the layers that
-// own them land: the pawn's stick switch (recorded per player slot) and per-state flag reset, its body
-// health, the HUD reversal icon and the combat log of reversals. The AI controller the triggers read is
+// Stand-ins for what the animation state machine needs of layers not built yet: the HUD's reversal icon
+// and the combat log of reversals, each counted per player slot. The AI controller the triggers read is
 // the game's own (GameAIController.h).
 #pragma once
 
@@ -22,18 +21,3 @@ extern FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
 void AnimFSMShowReversalIcon(uint8_t Player);
 // CombatHistogram::OnCombatEvent with ECombatEvent_Reversal.
 void AnimFSMLogReversal(AGamePawn* Attacker, AGamePawn* Victim);
-// The pawn's body health: its percentage of the total, and setting and adding to it.
-float AnimFSMBodyHealthPercentage(const AGamePawn* Pawn);
-void AnimFSMSetBodyHealth(AGamePawn* Pawn, int32_t Health);
-void AnimFSMAddBodyHealth(AGamePawn* Pawn, int32_t Health);
-
-// Per player slot: the stick switch as the stick triggers read it.
-struct FAnimFSMScriptRecord {
-    uint8_t bStickEnabled = 1;
-};
-extern FAnimFSMScriptRecord g_AnimFSMScriptRecord[4];
-
-// AGamePawn::OnChangeState: clears the pawn's per-state custom flags (the resettable words).
-void AnimFSMOnChangeState(AGamePawn* Pawn);
-// AZQ_Pawn::SetStickEnabled.
-void AnimFSMSetStickEnabled(AGamePawn* Pawn, int bEnabled);

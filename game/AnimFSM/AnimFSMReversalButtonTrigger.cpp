@@ -145,11 +145,11 @@ int UGameAnimFSMReversalButtonTrigger::Tick(float, APawn* pPawn) {
         bSatisfied[P] = bButtonHit[P];
         if (bSatisfied[P]) {
             AnimFSMLogReversal(Pawn, Target);
-            if (AnimFSMBodyHealthPercentage(Pawn) <= g_GameSettings.fDangerZoneLimit)
-                AnimFSMSetBodyHealth(Pawn, MathTableIndex(g_GameSettings.fCriticalHealthLimit / 100.0f *
-                                                          float(Pawn->m_Body.total)));
+            if (float(Pawn->GetHealthPercentage(0)) <= g_GameSettings.fDangerZoneLimit)
+                Pawn->SetHealth(0, MathTableIndex(g_GameSettings.fCriticalHealthLimit / 100.0f *
+                                                  float(Pawn->GetHealthTotal(0))));
             else
-                AnimFSMAddBodyHealth(Pawn, Pawn->ReversalHealthRegain);
+                Pawn->AddHealth(0, Pawn->ReversalHealthRegain);
         }
     }
     if (fTime < fEndTime - ReversalWindowDuration) bButtonHit[P] = 0;

@@ -94,7 +94,7 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
             AnimFSMState* Inherited = CurrentState->inheritedState->GetActualState(Pawn);
             TickTransitions(0.0f, Inherited->transitionsOut, Inherited->NumOutTransitions, Pawn, CurrentState);
         }
-        AnimFSMOnChangeState(Pawn);
+        Pawn->OnChangeState();
     }
 }
 
@@ -122,7 +122,7 @@ void LeaveAsPuppetMaster(AGamePawn* Pawn) {
     }
     if (Pawn->bIsPuppetMaster) Pawn->UnlinkAllPuppetSlaves();
     Pawn->QueuedPuppetSlave = nullptr;
-    if (!Pawn->bDead) AnimFSMSetStickEnabled(Pawn, 1);
+    if (!Pawn->bDead) Pawn->SetStickEnabled(1);
 }
 
 // A paired move's follower leaving it: away from a team-mate, and off a dead target while the match runs.
@@ -136,7 +136,7 @@ void LeaveAsPuppetSlave(AGamePawn* Pawn) {
     }
     Pawn->QueuedPuppetSlave = nullptr;
     if (Pawn->bDead) return;
-    AnimFSMSetStickEnabled(Pawn, 1);
+    Pawn->SetStickEnabled(1);
     if (Pawn->TargetPawn != nullptr && Pawn->TargetPawn->bDead && !UGameMatchManager::Singleton()->MatchWinner)
         Pawn->TargetClosestPawn();
 }
@@ -194,12 +194,12 @@ void AnimFSMState::Exit(APawn* pPawn, AnimFSMState*) {
     Pawn->mUseHitVolumesForCounterVolumes = 0;
     switch (StateType) {
         case EStateType_ATTACK:
-            AnimFSMSetStickEnabled(Pawn, 1);
+            Pawn->SetStickEnabled(1);
             Pawn->SetHitVolumes(false);
             Pawn->StateDurationLastOppHit = nullptr;
             Pawn->bHitPlayerBlocking = 0;
             break;
-        case EStateType_REACTION: AnimFSMSetStickEnabled(Pawn, 1); break;
+        case EStateType_REACTION: Pawn->SetStickEnabled(1); break;
         case EStateType_PAIRED_MASTER:
         case EStateType_PAIRED_MASTER_SCRIPT: LeaveAsPuppetMaster(Pawn); break;
         case EStateType_PAIRED_SLAVE: LeaveAsPuppetSlave(Pawn); break;
@@ -329,18 +329,18 @@ void AnimFSMState::Enter(APawn* pPawn) {
 
     switch (StateType) {
         case EStateType_ATTACK:
-            AnimFSMSetStickEnabled(Pawn, 0);
+            Pawn->SetStickEnabled(0);
             Pawn->AttackCategory = AttackCategory;
             if (Pawn->StatTracker != nullptr) Pawn->StatTracker->RegisterAttackAttempt(InternalName);
             break;
         case EStateType_REACTION:
-            AnimFSMSetStickEnabled(Pawn, 0);
+            Pawn->SetStickEnabled(0);
             Pawn->EnterReactionState();
             Pawn->SetHitVolumes(false);
             if (AGamePawn* Attacker = Pawn->ReactInfo.Attacker) Attacker->LastOppHit = Attacker->StateDurationLastOppHit = Pawn;
             break;
         case EStateType_PAIRED_MASTER: {
-            AnimFSMSetStickEnabled(Pawn, 0);
+            Pawn->SetStickEnabled(0);
             UZQ_AnimFSMTrigger* Overwrite =
                 NumSlaveTriggers != 0 && !PuppetSlaveTransition && SlaveTriggers.Num() ? SlaveTriggers(0) : nullptr;
             if (!Overwrite && SlaveTriggerName[0] == FName_NONE && !PuppetSlaveTransition) {
@@ -351,7 +351,7 @@ void AnimFSMState::Enter(APawn* pPawn) {
             break;
         }
         case EStateType_PAIRED_SLAVE:
-            AnimFSMSetStickEnabled(Pawn, 0);
+            Pawn->SetStickEnabled(0);
             MasterPawn = Pawn->ReactInfo.Attacker;
             break;
         case EStateType_BLOCKING: Pawn->bIsBlocking = 1; break;

@@ -106,7 +106,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
     for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers && i < 4; ++i) {
         AGamePawn* Pawn = g_Pawns[i];
         if (Pawn == nullptr) continue;
-        Pawn->bControllerEnabled = Enabled ? 1 : 0;
+        Pawn->SetStickEnabled(Enabled ? 1 : 0);
         if (Pawn->bIsAIControlled) Pawn->bDead = Enabled ? 0 : 1;
     }
 }

@@ -21,10 +21,3 @@ FAnimScriptStateView* MachineState(AGamePawn* pawn) {
 
 FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn) = MachineState;
 
-void AnimScriptSetStickEnabled(AGamePawn* pawn, int bEnable) {
-    pawn->bControllerEnabled = uint8_t(bEnable);
-    if (!pawn->bControllerEnabled) {
-        pawn->GameCharControlVelocity = FVector(0.0f, 0.0f, 0.0f);
-        pawn->IsRunning = 0;
-    }
-}

@@ -22,8 +22,5 @@ struct FAnimScriptStateView {
 // By default the pawn's machine answers; tests may answer for it.
 extern FAnimScriptStateView* (*AnimScriptStateOf)(AGamePawn* pawn);
 
-// The stick switch: the flag takes the low 8 bits; switching it off also stops the stick's velocity
-// and running.
-void AnimScriptSetStickEnabled(AGamePawn* pawn, int bEnable);
 // Gravity in world units per frame per frame.
 inline float AnimScriptGravityZ() { return -0.41f; }

@@ -360,7 +360,7 @@ void ZQ_AnimScriptCmd_ControllerActive::Serialize(FArchive& Ar, UZQ_AnimScript* 
 }
 
 void ZQ_AnimScriptCmd_ControllerActive::Run(UZQ_AnimNodeScriptPlayer* player) {
-    if (AGamePawn* pawn = AnimScriptFindPawn(player)) AnimScriptSetStickEnabled(pawn, mEnabled);
+    if (AGamePawn* pawn = AnimScriptFindPawn(player)) pawn->SetStickEnabled(mEnabled);
 }
 
 void ZQ_AnimScriptCmd_PlayerHittable::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

@@ -91,7 +91,7 @@ protected:
         pawn->templateCharType = charType;
         pawn->GroundWidthScale = 2.0f;
         pawn->GroundLengthScale = 0.5f;
-        g_AnimFSMScriptRecord[P] = FAnimFSMScriptRecord();
+        pawn->SetStickEnabled(1);  // as the level flow leaves every wrestler at the bell
         pawn->ScriptPlayer = &m_Pawns.back()->Player;
         pawn->AnimFSM = m_Machine->BuildInstance(pawn);
         m_Pawns.back()->Instance.reset(pawn->AnimFSM);

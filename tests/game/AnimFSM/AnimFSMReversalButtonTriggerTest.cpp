@@ -92,6 +92,15 @@ TEST_F(ReversalRewardTest, AboveItTheRegainIsAddedOnEveryTickWhileLatched) {
     EXPECT_EQ(g_AnimFSMMatchRecord[2].Reversals, 2);
 }
 
+// The regain goes through the pawn's health: near the total it stops at the total.
+TEST_F(ReversalRewardTest, TheRegainNeverLiftsTheBodyAboveItsTotal) {
+    m_Pawn.m_Body.Current = 198;
+    EXPECT_EQ(m_Trigger.Tick(1.0f / 60, &m_Pawn), 1);
+    EXPECT_EQ(m_Pawn.m_Body.Current, 200);
+    EXPECT_EQ(m_Trigger.Tick(1.0f / 60, &m_Pawn), 1);
+    EXPECT_EQ(m_Pawn.m_Body.Current, 200);
+}
+
 TEST_F(ReversalRewardTest, APawnWithoutATargetTicksAndOneWithATargetClearsItsPress) {
     m_Trigger.ClearSatisfy(2);  // the set-up runs and gives up: the pawn has no animation
     EXPECT_EQ(m_Trigger.Tick(1.0f / 60, &m_Pawn), 0);

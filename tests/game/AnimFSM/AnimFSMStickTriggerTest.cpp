@@ -27,7 +27,7 @@ protected:
         m_Instance.Pawn = &m_Pawn;
         m_Pawn.AnimFSM = &m_Instance;
         m_Instance.CurrentState = &m_State;
-        g_AnimFSMScriptRecord[0] = FAnimFSMScriptRecord();
+        m_Pawn.SetStickEnabled(1);
         g_AnimFSMMatchRecord[0] = FAnimFSMMatchRecord();
     }
     void TearDown() override {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StickTriggerTest, ADisabledStickDoesNotWalk) {
     m_State.InternalName = FName("Idle");
     Stick(100, 0);
-    g_AnimFSMScriptRecord[0].bStickEnabled = 0;
+    m_Pawn.SetStickEnabled(0);  // the pawn's own switch, as scripts and the level flow turn it
     UGameAnimFSMMoveForwardTrigger Trigger;
     EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 0);
 }

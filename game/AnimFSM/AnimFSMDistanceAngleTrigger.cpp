@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/AnimFSM/AnimFSMSpatial.h"
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
@@ -57,8 +57,8 @@ int UGameAnimFSMDistanceAngleTrigger::Tick(float, APawn* pPawn) {
             }
             if (!Matches || Reference == nullptr || Unset) continue;
             if (ZDistanceTolerance != 0) {
-                const float HipsPawn = AnimFSMBoneLocation(Pawn, TriggerHipsName()).y;
-                const float HipsReference = AnimFSMBoneLocation(Reference, TriggerHipsName()).y;
+                const float HipsPawn = PawnBoneLocation(Pawn, TriggerHipsName()).y;
+                const float HipsReference = PawnBoneLocation(Reference, TriggerHipsName()).y;
                 if (MathTableIndex(std::fabs(HipsPawn - HipsReference)) > ZDistanceTolerance) continue;
             }
             const FVector& v = Candidate->GameAccumulatedVelocity;

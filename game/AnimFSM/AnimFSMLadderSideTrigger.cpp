@@ -5,7 +5,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSMLadder.h"
 #include "game/AnimFSM/AnimFSMSpatial.h"
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
@@ -13,7 +13,7 @@
 namespace {
 
 FVector LocatorAxis(AGamePawn* Pawn) {
-    const FMatrix M = AnimFSMBoneMatrix(Pawn, TriggerPositionLocatorName());
+    const FMatrix M = PawnBoneMatrix(Pawn, TriggerPositionLocatorName());
     FVector Axis(M.element[2], M.element[6], M.element[10]);
     TriggerNormalize(Axis);
     return Axis;

@@ -1,6 +1,6 @@
 // The height trigger: the height of the pawn (or one of its bones) above or below a world point's
 // height or fixed heights.
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
@@ -11,7 +11,7 @@ int UGameAnimFSMPlayerHeightTrigger::Tick(float, APawn* pPawn) {
     const uint8_t Slot = AnimFSMPlayerSlot(pPawn);
     bSatisfied[Slot] = 0;
     if (g_GameSettings.m_Current.iNumPlayers == 0) return 0;
-    const float Height = BoneName == FName_NONE ? Pawn->Location.y : AnimFSMBoneLocation(Pawn, BoneName).y;
+    const float Height = BoneName == FName_NONE ? Pawn->Location.y : PawnBoneLocation(Pawn, BoneName).y;
     const AGameWorldPoint* Reference = nullptr;
     if (WorldPoint != 9)
         for (const AGameWorldPoint& Point : g_WorldPoints)

@@ -2,7 +2,7 @@
 // and whether it lies face up or face down, from its head, foot and hips bones.
 #include <cmath>
 
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/AnimFSM/AnimFSMSpatial.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
@@ -15,8 +15,8 @@ int UZQ_AnimFSMPlayerOrientationTrigger::Tick(float, APawn* pPawn) {
     if (g_GameSettings.m_Current.iNumPlayers == 0) return 0;
     AGamePawn* Subject = bUseTarget ? Pawn->TargetPawn : Pawn;
     if (Subject == nullptr) return bSatisfied[Slot];
-    const FVector Head = AnimFSMBoneLocation(Subject, TriggerHeadName());
-    const FVector Foot = AnimFSMBoneLocation(Subject, TriggerFootName());
+    const FVector Head = PawnBoneLocation(Subject, TriggerHeadName());
+    const FVector Foot = PawnBoneLocation(Subject, TriggerFootName());
     const float Gap = std::fabs(Foot.y - Head.y);
     const float t = OrientationEqualsTolerance;
     bool OrientationHolds;
@@ -30,7 +30,7 @@ int UZQ_AnimFSMPlayerOrientationTrigger::Tick(float, APawn* pPawn) {
     bool FacingHolds = Facing == 0;
     if (Facing != 0) {
         // The Y component of the hips' local Z axis.
-        const float Up = AnimFSMBoneMatrix(Subject, TriggerHipsName()).element[6];
+        const float Up = PawnBoneMatrix(Subject, TriggerHipsName()).element[6];
         FacingHolds = (Facing == 1 && Up > 0.0f) || (Facing == 2 && Up < 0.0f);
     }
     bSatisfied[Slot] = OrientationHolds && FacingHolds ? 1 : 0;

@@ -11,15 +11,16 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
-#include "game/GamePawn/PawnLinksStandIn.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/UnMiniCore/BaseClass.h"
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnFString.h"
 #include "game/UnMiniCore/UnMath.h"
+#include "game/ZQ_Input/input.h"
 
 class AGameAIController;
 class AGameWeapon;

@@ -217,3 +217,21 @@ void USkeletalMeshComponent::UpdateSkelPose(float DeltaSeconds, int32_t) {
     Pawn->Move(Delta);
     HModel->lastTime = LastTime;
 }
+
+FMatrix PawnModelBoneMatrix(AGamePawn* Pawn, const FName& Bone) {
+    FMatrix M = FMatrix::Identity;
+    M.element[3] = Pawn->Location.x;
+    M.element[7] = Pawn->Location.y;
+    M.element[11] = Pawn->Location.z;
+    s_hmodel* Model = Pawn->Mesh != nullptr ? Pawn->Mesh->HModel : nullptr;
+    if (Model == nullptr || Model->hmatrix == nullptr) return M;
+    for (const BoneID2Game_t& Row : BoneID2GameMap) {
+        if (!(Row.name == Bone) || Row.boneId < 0) continue;
+        if (HModelGetBoneId(uint32_t(Row.boneId)) >= uint32_t(Model->hmatrix->numBones)) return M;
+        Pawn->Mesh->GetBoneMatrix(Row.name, &M);
+        return M;
+    }
+    return M;
+}
+
+FMatrix (*PawnBoneMatrix)(AGamePawn* Pawn, const FName& Bone) = PawnModelBoneMatrix;

@@ -115,3 +115,17 @@ public:
     uint8_t bDisableWarningWhenAnimNotFound = 0;
     uint8_t bUseRawData = 0;
 };
+
+class AGamePawn;
+
+// A pawn's bone in the world, as the spatial triggers ask for it: the bone's world matrix (row-major,
+// column 3 the position in game units) from the pawn's skeletal mesh component. A bone the pawn's model
+// lacks, or a pawn without a model, answers with the pawn's own placement: no turn, its location. Tests
+// replace the hook with their own pose.
+extern FMatrix (*PawnBoneMatrix)(AGamePawn* Pawn, const FName& Bone);
+FMatrix PawnModelBoneMatrix(AGamePawn* Pawn, const FName& Bone);
+
+inline FVector PawnBoneLocation(AGamePawn* Pawn, const FName& Bone) {
+    const FMatrix M = PawnBoneMatrix(Pawn, Bone);
+    return FVector(M.element[3], M.element[7], M.element[11]);
+}

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tests/game/GamePawn/LockOnFixture.h"
 
 class SpatialTriggerMatch : public LockOnMatch {
@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         LockOnMatch::SetUp();
         s_Poses = &m_Poses;
-        AnimFSMBoneMatrix = &Posed;
+        PawnBoneMatrix = &Posed;
     }
     void TearDown() override {
-        AnimFSMBoneMatrix = &AnimFSMModelBoneMatrix;
+        PawnBoneMatrix = &PawnModelBoneMatrix;
         s_Poses = nullptr;
         LockOnMatch::TearDown();
     }
@@ -42,7 +42,7 @@ protected:
 private:
     static FMatrix Posed(AGamePawn* Pawn, const FName& Bone) {
         const auto It = s_Poses->find({Pawn, Bone.Index});
-        return It != s_Poses->end() ? It->second : AnimFSMModelBoneMatrix(Pawn, Bone);
+        return It != s_Poses->end() ? It->second : PawnModelBoneMatrix(Pawn, Bone);
     }
     static inline std::map<std::pair<AGamePawn*, int>, FMatrix>* s_Poses = nullptr;
 };

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
@@ -41,7 +40,7 @@ std::string SampleMachine() {
 // The pose the orientation trigger reads: a wrestler lying on the ground (reaction state 10) has his
 // head as low as his feet, any other stands with his head 170 units above them.
 FMatrix PosedBone(AGamePawn* Pawn, const FName& Bone) {
-    FMatrix M = AnimFSMModelBoneMatrix(Pawn, Bone);
+    FMatrix M = PawnModelBoneMatrix(Pawn, Bone);
     const bool Lying = Pawn->CurrentReactionState == 10;
     if (Bone == FName("head") && !Lying) M.element[7] += 170.0f;
     return M;
@@ -54,7 +53,7 @@ protected:
         m_Players = g_GameSettings.m_Current.iNumPlayers;
         g_GameSettings.m_Current.iNumPlayers = 2;
         GetGamePhysicsWorldSingleton().Reset();
-        AnimFSMBoneMatrix = PosedBone;
+        PawnBoneMatrix = PosedBone;
         ASSERT_NE(Load(SampleMachine()), nullptr);
         m_First = Pawn(0);
         m_Second = Pawn(1);
@@ -84,7 +83,7 @@ protected:
             P->Mesh = nullptr;
         }
         for (AGamePawn*& P : g_Pawns) P = nullptr;
-        AnimFSMBoneMatrix = AnimFSMModelBoneMatrix;
+        PawnBoneMatrix = PawnModelBoneMatrix;
         GetGamePhysicsWorldSingleton().Reset();
         g_GameSettings.m_Current.iNumPlayers = m_Players;
         AnimFSMTest::TearDown();

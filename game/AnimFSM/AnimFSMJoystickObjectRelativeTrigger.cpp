@@ -51,7 +51,7 @@ int UGameJoystickObjectRelativeTrigger::Tick(float, APawn* pPawn) {
     FVector RingPos;
     Pawn->GetRingAdjustedPosition(RingPos);
     const UZQ_InputHandler* Input = Pawn->InputHandler;
-    FVector Stick = Input->GetDesiredMovement(Axis(Input->Signal(4)), Axis(Input->Signal(5)));
+    FVector Stick = Input->GetDesiredMovement(Axis(Input->Signal(EButton_SHIFT_PUNCH)), Axis(Input->Signal(EButton_SHIFT_KICK)));
     const float Squared = Stick.x * Stick.x + Stick.y * Stick.y + Stick.z * Stick.z;
     if (Squared >= 1e-8f) {
         const float Length = std::sqrt(Squared);

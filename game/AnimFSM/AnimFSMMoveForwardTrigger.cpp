@@ -20,8 +20,8 @@ const FName& ApronIdleBreakOutName() {
 bool StickReleased(const AGamePawn* Pawn) {
     if (!Pawn->bIsAIControlled) {
         if (!Pawn->InputHandler) return true;
-        const float x = float(Pawn->InputHandler->Signal(4)) / 128.0f;
-        const float y = float(Pawn->InputHandler->Signal(5)) / 128.0f;
+        const float x = float(Pawn->InputHandler->Signal(EButton_SHIFT_PUNCH)) / 128.0f;
+        const float y = float(Pawn->InputHandler->Signal(EButton_SHIFT_KICK)) / 128.0f;
         return FVector(x, y, 0.0f).Size() < STICK_VALUE_DETERMINING_MOVEMENT;
     }
     if (!Pawn->Controller) return true;

@@ -280,9 +280,9 @@ int AGamePawn::isMomentumFull() { return Momentum == MaximumMomentum ? 1 : 0; }
 void AGamePawn::CheckAndInitiateImpactBuff() {
     if (!bImpactActive && isMomentumFull()) {
         PawnAddBuff(this, FName_IMPACT);
-        PlayUISound(14);
+        PlayUISound(UISOUND_IMPACT_START);
     } else if (isMomentumFull() && bPlayImpactSound) {
-        PlayUISound(15);
+        PlayUISound(UISOUND_IMPACT_FULL);
         bPlayImpactSound = 0;
     }
 }

@@ -47,6 +47,9 @@ void CombatStandInsReset();
 
 // The pawn takes a new buff made from that name (the buff kinds are not here yet).
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
+// The UI sounds of the impact power-up: it starts, and the momentum is full while it runs.
+constexpr int32_t UISOUND_IMPACT_START = 14;
+constexpr int32_t UISOUND_IMPACT_FULL = 15;
 void PlayUISound(int32_t Sound);
 void HUDUpdatePawnHealth(int32_t PlayerNumber);
 void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage);

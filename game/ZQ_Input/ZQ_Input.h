@@ -9,8 +9,8 @@ enum EPlayerButtonType : int32_t {
     EButton_KICK = 1,
     EButton_GRAB = 2,
     EButton_ACTION = 3,
-    EButton_SHIFT_PUNCH = 4,
-    EButton_SHIFT_KICK = 5,
+    EButton_SHIFT_PUNCH = 4,  // the main stick's left-right channel (analog 4)
+    EButton_SHIFT_KICK = 5,   // the main stick's up-down channel (analog 6)
     EButton_SHIFT_GRAB = 6,
     EButton_SHIFT_ACTION = 7,
     EButton_TOWARD_PUNCH = 8,

@@ -6,6 +6,7 @@
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
+#include "engine/Pad.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/PadBuffer.h"
 
@@ -41,6 +42,9 @@ enum {
 };
 
 int32_t Both(uint32_t a, uint32_t b) { return (a != 0 && b != 0) ? 1 : 0; }
+
+// The logical button number of a one-bit pad mask, as the held-time counters are indexed.
+constexpr unsigned ButtonOf(uint32_t mask) { return unsigned(__builtin_ctz(mask)); }
 
 }  // namespace
 
@@ -174,16 +178,17 @@ void UZQ_InputHandler::Tick() {
     Sig[EButton_AWAY] = ValueAway;
     Sig[EButton_CHARACTER_LEFT] = CharacterLeft;
     Sig[EButton_CHARACTER_RIGHT] = CharacterRight;
-    Sig[EButton_DPAD_UP] = int32_t(P.bnew & 0x4);
-    Sig[EButton_DPAD_DOWN] = int32_t(P.bnew & 0x8);
-    Sig[EButton_DPAD_LEFT] = int32_t(P.bnew & 0x1);
-    Sig[EButton_DPAD_RIGHT] = int32_t(P.bnew & 0x2);
+    Sig[EButton_DPAD_UP] = int32_t(P.bnew & PAD_UP);
+    Sig[EButton_DPAD_DOWN] = int32_t(P.bnew & PAD_DOWN);
+    Sig[EButton_DPAD_LEFT] = int32_t(P.bnew & PAD_LEFT);
+    Sig[EButton_DPAD_RIGHT] = int32_t(P.bnew & PAD_RIGHT);
 
     if (S != nullptr) {
         auto New = [&](int k) { return P.bnew & S[k]; };
         auto Down = [&](int k) { return P.bdown & S[k]; };
         auto Rel = [&](int k) { return P.breleased & S[k]; };
-        auto Held = [&](int n) { return (InputButtonHeldTime(padID, unsigned(n)) / 60.0f >= 0.1f) ? 1 : 0; };
+        // Held for six input ticks or more.
+        auto Held = [&](uint32_t mask) { return (InputButtonHeldTime(padID, ButtonOf(mask)) / 60.0f >= 0.1f) ? 1 : 0; };
         const int Extension = ContGetType(padID);
         if (ContGetGCAvailable(padID) || Extension == EXTENSION_CLASSIC) {
             const bool GC = ContGetGCAvailable(padID) != 0;
@@ -196,9 +201,9 @@ void UZQ_InputHandler::Tick() {
             Sig[EButton_LEFTTRIGGER] = int32_t(New(SLOT_LEFTTRIGGER));
             Sig[EButton_COUNTER] = int32_t(New(SLOT_COUNTER));
             Sig[EButton_REVERSAL] = int32_t(New(SLOT_REVERSAL));
-            Sig[EButton_HOLD_BLOCK] = GC ? ((Held(2) || Held(0)) ? 1 : 0) : Held(18);
+            Sig[EButton_HOLD_BLOCK] = GC ? ((Held(PAD_UP) || Held(PAD_LEFT)) ? 1 : 0) : Held(PAD_SHOULDER_R);
             Sig[EButton_RELEASE_BLOCK] = int32_t(Rel(SLOT_COUNTER));
-            Sig[EButton_HOLD_STRIKE] = GC ? Held(21) : Held(8);
+            Sig[EButton_HOLD_STRIKE] = GC ? Held(PAD_SELECT) : Held(PAD_SHOULDER_L);
             Sig[EButton_RELEASE_STRIKE] = int32_t(Rel(SLOT_REVERSAL));
             Sig[EButton_HOLD_STRONG_STRIKE] = int32_t(Down(SLOT_KICK));
             Sig[EButton_RELEASE_STRONG_STRIKE] = int32_t(Rel(SLOT_KICK));
@@ -240,8 +245,8 @@ void UZQ_InputHandler::Tick() {
             SetGroup(EButton_KICK, Shift, SLOT_PUNCH);
             SetGroup(EButton_GRAB, Normal, SLOT_GRAB);
             SetGroup(EButton_ACTION, Shift, SLOT_GRAB);
-            Sig[EButton_HOLD_STRIKE] = Counter ? Held(13) : 0;
-            Sig[EButton_RELEASE_STRIKE] = Counter ? int32_t(P.breleased & (1u << 13)) : 0;
+            Sig[EButton_HOLD_STRIKE] = Counter ? Held(PAD_A) : 0;
+            Sig[EButton_RELEASE_STRIKE] = Counter ? int32_t(P.breleased & PAD_A) : 0;
             Sig[EButton_HOLD_STRONG_STRIKE] = Shift ? int32_t(Down(SLOT_PUNCH)) : 0;
             Sig[EButton_RELEASE_STRONG_STRIKE] = Shift ? int32_t(Rel(SLOT_PUNCH)) : 0;
             Sig[EButton_HOLD_GRAB] = Normal ? int32_t(Down(SLOT_GRAB)) : 0;
@@ -250,7 +255,7 @@ void UZQ_InputHandler::Tick() {
             Sig[EButton_RELEASE_STRONG_GRAB] = Shift ? int32_t(Rel(SLOT_ACTION)) : 0;
             Sig[EButton_COUNTER] = Counter ? int32_t(New(SLOT_GRAB)) : 0;
             Sig[EButton_REVERSAL] = Counter ? int32_t(New(SLOT_PUNCH)) : 0;
-            Sig[EButton_HOLD_BLOCK] = Counter ? Held(11) : 0;
+            Sig[EButton_HOLD_BLOCK] = Counter ? Held(PAD_B) : 0;
             Sig[EButton_DB_LB_RB] = Counter ? Both(New(SLOT_PUNCH), New(SLOT_GRAB)) : 0;
 
             float Magnitude = 0.0f;
@@ -263,10 +268,10 @@ void UZQ_InputHandler::Tick() {
             Sig[EButton_RELEASE_BLOCK] = int32_t(Rel(SLOT_COUNTER));
             Sig[EButton_SHIFT_GRAB] = int32_t(New(SLOT_REMOTE_ENTRY6));
             Sig[EButton_SHIFT_ACTION] = 0;
-            Sig[EButton_RightAnalog_Left] = int32_t(P.bnew & 0x1);
-            Sig[EButton_RightAnalog_Right] = int32_t(P.bnew & 0x2);
-            Sig[EButton_RightAnalog_Up] = int32_t(P.bnew & 0x4);
-            Sig[EButton_RightAnalog_Down] = int32_t(P.bnew & 0x8);
+            Sig[EButton_RightAnalog_Left] = int32_t(P.bnew & PAD_LEFT);
+            Sig[EButton_RightAnalog_Right] = int32_t(P.bnew & PAD_RIGHT);
+            Sig[EButton_RightAnalog_Up] = int32_t(P.bnew & PAD_UP);
+            Sig[EButton_RightAnalog_Down] = int32_t(P.bnew & PAD_DOWN);
         }
     }
 

@@ -14,6 +14,7 @@
 #include "engine/SoftAssert.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
+#include "engine/World.h"
 
 uint32_t ModelDrawFilter = 0x60000000u;
 
@@ -46,6 +47,8 @@ T* NativeArray(int32_t count) {
 }
 
 void FreeNatives(s_model* m) {
+    OctTreeFree(m->meshTree);
+    m->meshTree = nullptr;
     QorFree(m->boneList);
     QorFree(m->meshList);
     QorFree(m->textureDefs);
@@ -156,6 +159,13 @@ bool ModelRemap(s_model* m, const ChunkView& c) {
     if (m->numQorMaterials) {
         std::memcpy(m->qorMaterialList, c.base + c.U32(H_QOR_MATERIAL_LIST), size_t(m->numQorMaterials) * MATERIAL_SIZE);
         MaterialListFromStored(m->qorMaterialList, m->numQorMaterials);
+    }
+    // The mesh octree, walked when a world model is drawn; a damaged one leaves the model drawn mesh by
+    // mesh.
+    if (m->octTree) {
+        const char* why = nullptr;
+        m->meshTree = OctTreeRemap(c, c.U32(H_OCT_TREE), uint32_t(m->numMeshes), &why);
+        if (!m->meshTree) DEBUG_PRINT("ModelLoad: mesh octree damaged (%s), every mesh is offered\n", why);
     }
     return true;
 }
@@ -350,10 +360,17 @@ void ModelDrawWithAlpha(s_model* model, const s_Matrix4* world, int onePass) {
     QorMaterial.SetFilter(MATERIAL_FILTER_ARENA_OPAQUE);
     ModelDrawStart(model);
     if (model->octTree) {
-        // Stand-in for the walk through the model's mesh octree (not remapped at load yet): every mesh
-        // is offered as a leaf, and the filter drops those outside the view.
         DrawLightsOn();
-        for (int32_t i = 0; i < model->numMeshes; ++i) ModelBoneDrawFilterFunc(i, 0, model);
+        if (model->meshTree) {
+            OctTreeFrustum(
+                model->meshTree,
+                [](int32_t mesh, void* parm, int32_t inside, const s_octtree_node*) {
+                    ModelBoneDrawFilterFunc(mesh, uint32_t(inside), parm);
+                },
+                model);
+        } else {
+            for (int32_t i = 0; i < model->numMeshes; ++i) ModelBoneDrawFilterFunc(i, 0, model);
+        }
     } else {
         for (int32_t i = 0; i < model->numBones; ++i) {
             const int32_t meshId = model->boneList[i].meshId;

@@ -82,6 +82,7 @@ struct s_model {
     int32_t numAnimDefs;
     s_hanim_def* animDefs;  // native, owned
     const uint8_t* octTree;  // null when absent
+    struct s_octtree_map* meshTree;  // native, owned: the mesh octree, read from octTree; null when absent or damaged
     int32_t numCollisionFaces;
     const uint8_t* collisionFaceList;
     const uint8_t* collisionOctTree;

@@ -13,9 +13,24 @@
 #include "engine/QorMalloc.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
+#include "tools/lib/OctreeBuilder.h"
 #include "tools/lib/PhaWriter.h"
 
 namespace {
+
+// An arena of three meshes, one per material (opaque, emissive, alpha), and a mesh octree over the first
+// `listed` of them: meshes drawn through the octree are queued per material.
+std::vector<uint8_t> ThreeMaterialArena(int listed, const s_QOR_MATERIAL* materials) {
+    PhmSpec arena = PhmUnitSphere(1, 3);  // one strip per mesh
+    arena.materials.assign(materials, materials + 3);
+    for (uint8_t i = 1; i < 3; ++i) {
+        arena.meshes.push_back(arena.meshes[0]);
+        arena.meshes.back().commands[0].parm8 = i;
+    }
+    std::vector<uint8_t> bytes = PhmBytes(arena);
+    OctreeAttach(bytes, phm::H_OCT_TREE, OctreeBuild(std::vector<OctreeItem>(size_t(listed), OctreeItem{{0, 0, 0}, 1.0f})));
+    return bytes;
+}
 
 class SceneTest : public DrawEngineTest {
 protected:
@@ -115,14 +130,7 @@ TEST_F(SceneTest, TheSceneAnimatesOnlyItsAnimateModesAndNothingWhileDisabled) {
 TEST_F(SceneTest, TheArenaPassDrawsOpaqueAndEmissiveMaterialsAndTheAlphaPassTheRest) {
     // A written arena with one mesh per material in place of the registered record.
     DataRemove(m_Model.dataEntry);
-    PhmSpec arena = PhmUnitSphere(1, 3);  // one strip per mesh
-    arena.materials.assign(m_Materials, m_Materials + 3);
-    arena.octTree.assign(32, 0);  // meshes drawn through the octree are queued per material
-    for (uint8_t i = 1; i < 3; ++i) {
-        arena.meshes.push_back(arena.meshes[0]);
-        arena.meshes.back().commands[0].parm8 = i;
-    }
-    s_model* model = LoadPhm("ARENA", arena);
+    s_model* model = LoadPhm("ARENA", ThreeMaterialArena(3, m_Materials));
     ASSERT_NE(model, nullptr);
     model->qorMaterialList[0].flags = MF_Has_Opaque;
     model->qorMaterialList[1].flags = MF_Has_Emmisive;
@@ -135,6 +143,24 @@ TEST_F(SceneTest, TheArenaPassDrawsOpaqueAndEmissiveMaterialsAndTheAlphaPassTheR
     EXPECT_EQ(opaque, 1);
     EXPECT_EQ(alpha, 1);
     EXPECT_EQ(QorMaterial.m_Filter, MATERIAL_FILTER_DEFAULT);
+    QorScene.Shutdown();
+    ModelFree(model);
+}
+
+// The arena's meshes come from its octree: a mesh the tree does not list is not drawn.
+TEST_F(SceneTest, TheArenaPassDrawsTheMeshesItsOctreeLists) {
+    DataRemove(m_Model.dataEntry);
+    s_model* model = LoadPhm("ARENA", ThreeMaterialArena(2, m_Materials));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->meshTree, nullptr);
+    model->qorMaterialList[0].flags = MF_Has_Opaque;
+    model->qorMaterialList[1].flags = MF_Has_Opaque;
+    model->qorMaterialList[2].flags = MF_Has_Opaque;
+    QorScene.Startup("ARENA", nullptr);
+    int32_t opaque = -1;
+    AddTask(5299, [&] { opaque = ModelLastDrawnPieces(); });
+    EventWait(1);
+    EXPECT_EQ(opaque, 2);
     QorScene.Shutdown();
     ModelFree(model);
 }

@@ -11,8 +11,8 @@ constexpr float SMALL_NUMBER = 1e-8f;
 
 // The position along the ray (u) and along the segment (v) where the two lines cross; false when
 // they are parallel or the segment has no length.
-bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
-                          const FVector& LinePt2, float& u, float& v) {
+bool LineSegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
+                           const FVector& LinePt2, float& u, float& v) {
     const float p1x = RayOrigin.x, p1z = RayOrigin.z;
     const float p2x = RayOrigin.x + RayDir.x, p2z = RayOrigin.z + RayDir.z;
     const float p3x = LinePt1.x, p3z = LinePt1.z;
@@ -21,7 +21,13 @@ bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const
     if (std::fabs(RayLinePerpProduct) < SMALL_NUMBER) return false;
     u = ((p4x - p3x) * (p1z - p3z) - (p4z - p3z) * (p1x - p3x)) / RayLinePerpProduct;
     v = ((p2x - p1x) * (p1z - p3z) - (p2z - p1z) * (p1x - p3x)) / RayLinePerpProduct;
-    return u >= 0.0f && v >= 0.0f && v <= 1.0f;
+    return true;
+}
+
+// The same, true only when the crossing lies on the segment and not behind the ray's origin.
+bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
+                          const FVector& LinePt2, float& u, float& v) {
+    return LineSegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v) && u >= 0.0f && v >= 0.0f && v <= 1.0f;
 }
 
 }  // namespace
@@ -73,6 +79,15 @@ int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayO
     float u, v;
     if (!RaySegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
     RayParameter = u;
+    return 1;
+}
+
+int ComputeRaySegmentIntersection2D(FVector& ResultPt, FVector RayOrigin, FVector RayDir, FVector LinePt1,
+                                    FVector LinePt2) {
+    float u, v;
+    if (!LineSegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
+    if (v < 0.0f || v > 1.0f) return 0;
+    ResultPt = FVector(RayOrigin.x + RayDir.x * u, 0.0f, RayOrigin.z + RayDir.z * u);
     return 1;
 }
 

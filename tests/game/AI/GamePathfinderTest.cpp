@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/MathUtil.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "platform/dvd/dvd.h"
@@ -165,6 +166,8 @@ TEST_F(GamePathfinderTest, OutlinesByTypeAndAnUnknownTypeEmptiesTheArray) {
 // ---- Ring queries ----
 
 TEST_F(GamePathfinderTest, TheRopePointTowardsADestinationKeepsOffThePosts) {
+    // The AI subsystem's share of an edge kept off each post, as its Init gives it.
+    UGameAISubsystem::GetSubsystem()->SafeRopeShrinkPercentage = 0.25f;
     GamePathfinder* P = GamePathfinder::GamePathfinderSingleton();
     FVector Out(9, 9, 9);
     ASSERT_TRUE(P->GetValidPointOnRopeTowardsDestination(FVector(0, 0, 0), FVector(1000, 0, 0), Out));
@@ -174,6 +177,7 @@ TEST_F(GamePathfinderTest, TheRopePointTowardsADestinationKeepsOffThePosts) {
     Out = FVector(9, 9, 9);
     EXPECT_FALSE(P->GetValidPointOnRopeTowardsDestination(FVector(10, 0, 10), FVector(10, 0, 10), Out));
     ExpectNear(Out, FVector(9, 9, 9), 0.0f, "untouched");
+    UGameAISubsystem::ShutdownSubsystem();
 }
 
 TEST_F(GamePathfinderTest, RopeDistancesAndTheInsideOfTheRing) {

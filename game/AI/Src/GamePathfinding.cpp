@@ -456,48 +456,46 @@ void GameNavObstaclePolygon::BuildVertsList() {
     if (PolyVertices.Num() > 0) PolyCenter = GameNavBorderPolygon::CalcPolyCenter(PolyVertices);
 }
 
-int GameNavObstaclePolygon::IntersectPolyWithRay(FIntersectionPoint& OutNearestIntersection,
-                                                 const FVector& InRayOrigin, const FVector& InRayDir) const {
+namespace {
+
+// Crosses the forward ray from Origin along Dir with every edge in order (the closing edge last) and
+// counts the crossings whose parameter is below Limit; the nearest of them (the earlier edge on a tie)
+// is written to Out when there is one.
+int CrossEdges(const TArray<FVector, 8>& V, GameNavObstaclePolygon::FIntersectionPoint& Out, const FVector& Origin,
+               const FVector& Dir, float Limit) {
     float Best = kPathfinderNoDistance;
-    const int32_t Count = PolyVertices.Num();
+    int NumCrossings = 0;
+    const int32_t Count = V.Num();
     for (int32_t i = 0; i < Count; ++i) {
         const int32_t j = i + 1 < Count ? i + 1 : 0;
         float Param;
-        if (!ComputeRayLineSegmentIntersection2D(Param, InRayOrigin, InRayDir, PolyVertices(i), PolyVertices(j)))
-            continue;
+        if (!ComputeRayLineSegmentIntersection2D(Param, Origin, Dir, V(i), V(j))) continue;
+        if (!(Param < Limit)) continue;
+        ++NumCrossings;
         if (Param < Best) {
             Best = Param;
-            OutNearestIntersection.Point1 = i;
-            OutNearestIntersection.Point2 = j;
-            OutNearestIntersection.ParamVal = Param;
+            Out.Point1 = i;
+            Out.Point2 = j;
+            Out.ParamVal = Param;
         }
     }
-    return Best < kPathfinderNoDistance ? 1 : 0;
+    return NumCrossings;
+}
+
+}  // namespace
+
+int GameNavObstaclePolygon::IntersectPolyWithRay(FIntersectionPoint& OutNearestIntersection,
+                                                 const FVector& InRayOrigin, const FVector& InRayDir) const {
+    return CrossEdges(PolyVertices, OutNearestIntersection, InRayOrigin, InRayDir, kPathfinderNoDistance) > 0 ? 1 : 0;
 }
 
 int GameNavObstaclePolygon::IntersectPolyWithSegment(FIntersectionPoint& OutNearestIntersection,
                                                      const FVector& InPoint1, const FVector& InPoint2) const {
-    float Best = kPathfinderNoDistance;
     FVector Direction = Sub(InPoint2, InPoint1);
     const float SegmentLength = HorizontalSize(Direction);
     Direction.Normalize(1e-8f);
-    int NumCrossings = 0;
-    const int32_t Count = PolyVertices.Num();
-    for (int32_t i = 0; i < Count; ++i) {
-        const int32_t j = i + 1 < Count ? i + 1 : 0;
-        float Param;
-        if (!ComputeRayLineSegmentIntersection2D(Param, InPoint1, Direction, PolyVertices(i), PolyVertices(j)))
-            continue;
-        if (!(Param < SegmentLength - 0.1f)) continue;
-        ++NumCrossings;
-        if (Param < Best) {
-            Best = Param;
-            OutNearestIntersection.Point1 = i;
-            OutNearestIntersection.Point2 = j;
-            OutNearestIntersection.ParamVal = Param;
-        }
-    }
-    return NumCrossings;
+    // Crossings in the last 0.1 units before InPoint2, and beyond it, do not count.
+    return CrossEdges(PolyVertices, OutNearestIntersection, InPoint1, Direction, SegmentLength - 0.1f);
 }
 
 void GameNavObstaclePolygon::ScalePolyVertexOut(FVector& OutVertex, int InVertexIndex, float InAmount) const {

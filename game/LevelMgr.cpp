@@ -18,6 +18,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
 #include "game/AI/Src/AINamedTriggersManager.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
@@ -74,6 +75,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
     m_AnimFSMMachine = nullptr;
+    UGameAISubsystem::GetSubsystem()->Init();
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }
@@ -210,6 +212,7 @@ s_object* LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char 
 }
 
 void LevelMgr::LoadPlayers() {
+    UGameAISubsystem::GetSubsystem()->Enable();
     GetGamePhysicsWorldSingleton().Reset();
     animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 0, animWads);
     animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 1, animWads);
@@ -381,6 +384,7 @@ LevelMgr::~LevelMgr() {
         delete Data;
         Data = nullptr;
     }
+    UGameAISubsystem::ShutdownSubsystem();
     GetGamePhysicsWorldSingleton().Reset();
     UGameMatchManager::Reset();
     if (animWads) animWads = FreeAnimationWads(animWads, 0);

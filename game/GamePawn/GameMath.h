@@ -1,5 +1,5 @@
 // Small geometry helpers of the game layer: a spherical blend of two directions, the snap of a
-// direction to an angle grid, and a ray against a segment in the X-Z plane (Y is ignored).
+// direction to an angle grid, and a ray or a line against a segment in the X-Z plane (Y is ignored).
 #pragma once
 
 #include "game/UnMiniCore/UnMath.h"
@@ -18,6 +18,10 @@ int ComputeRayLineSegmentIntersection2D(FVector& ResultPt, const FVector& RayOri
                                         const FVector& LinePt1, const FVector& LinePt2);
 int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayOrigin, const FVector& RayDir,
                                         const FVector& LinePt1, const FVector& LinePt2);
+// The same test against the whole line through RayOrigin along RayDir, behind the origin too: 1 and
+// the crossing (Y 0) in ResultPt, or 0 with ResultPt untouched.
+int ComputeRaySegmentIntersection2D(FVector& ResultPt, FVector RayOrigin, FVector RayDir, FVector LinePt1,
+                                    FVector LinePt2);
 
 // Radians from InLeft to InRight about the vertical axis, negative when InRight lies on the side of
 // (0, 1, 0) x InLeft; both of unit length (fatal otherwise) and InLeft not the Y axis (fatal).

@@ -1,7 +1,7 @@
 // Stand-ins for the controller's calls into the AI layers not built yet: target selection and the AI
-// subsystem's random target, ring status, the steering (obstacles, movement direction, the keep-distance
-// target), and mini-game play, which only counts the calls (GamePawnMiniGameStandIns). Each does the
-// least the tick needs until its layer replaces it.
+// subsystem's random target, ring status, the keep-distance target, and mini-game play, which only
+// counts the calls (GamePawnMiniGameStandIns). Each does the least the tick needs until its layer
+// replaces it.
 #include "game/AI/Src/GameAIController.h"
 #include "game/GamePawn/GamePawnMiniGameStandIns.h"
 
@@ -24,17 +24,6 @@ bool AGameAIController::SendAIFSMEvent(UZQ_FSMEvent* AIEvent) {
     if (!Instance) return false;
     Instance->ReceiveEvent(AIEvent, static_cast<UZQ_AIEventContext*>(nullptr));
     return true;
-}
-
-// Stand-in: no obstacle circles are kept yet.
-void AGameAIController::UpdateObstacles() {}
-
-// Stand-in: the wish itself, made horizontal and of unit length (zero when there is none).
-FVector AGameAIController::CalcMovementDirection(AGamePawn&) {
-    FVector Direction(GameDesiredDirection.x, 0.0f, GameDesiredDirection.z);
-    const float Length = std::sqrt(Direction.x * Direction.x + Direction.z * Direction.z);
-    if (Length <= 0.0f) return FVector(0.0f, 0.0f, 0.0f);
-    return FVector(Direction.x / Length, 0.0f, Direction.z / Length);
 }
 
 // Stand-in: the keep-distance logic's target location is the current target's, or zero.

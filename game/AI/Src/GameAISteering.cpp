@@ -120,7 +120,7 @@ int FAICObstacleCircle::IntersectPath(const FVector& InStartPt, const FVector& I
     const FVector Way = Minus(InDestPt, InStartPt);
     const int Left = IsObstacleToTheLeft(InStartPt, Way);
     const FVector n = HorizontalUnit(Way);
-    const FVector Side = Left ? FVector(n.z, 0.0f, -n.x) : FVector(-n.z, 0.0f, n.x);
+    const FVector Side = Left ? FVector(-n.z, 0.0f, n.x) : FVector(n.z, 0.0f, -n.x);
     const FVector Offset = Scaled(Side, InPathWidth);
     return IntersectLine(InStartPt + Offset, InDestPt + Offset);
 }
@@ -165,10 +165,10 @@ int FAICObstacleCircle::CalcPrelimDestinationPoint(FVector& OutDir, float& OutCl
         if (Blocked0) Blocked1 = Pathfinder->GetDistToTheNearestEdge(Wall1, InSourcePt, Center, Left) < ChokeBound;
     }
     auto Legs = [&]() {
-        CalcClearancePoint(OutDir, OutClearanceDistance, !Left, InSourcePt, InSourceRadius);
+        CalcClearancePoint(OutDir, OutClearanceDistance, Left, InSourcePt, InSourceRadius);
         FVector Arrival;
         float ArrivalDistance;
-        CalcClearancePoint(Arrival, ArrivalDistance, Left, InDestPt, InSourceRadius);
+        CalcClearancePoint(Arrival, ArrivalDistance, !Left, InDestPt, InSourceRadius);
         OutPrelimDestPt = InDestPt + Scaled(Arrival, ArrivalDistance);
     };
     Legs();

@@ -249,9 +249,12 @@ TEST(ObstacleCircle, LineAndPathTests) {
     EXPECT_EQ(C.IntersectLine(FVector(0.0f, 0.0f, 0.0f), FVector(100.0f, 0.0f, 0.0f)), 0);
     EXPECT_EQ(C.IntersectLine(FVector(110.0f, 0.0f, 0.0f), FVector(300.0f, 0.0f, 0.0f)), 0);
     EXPECT_EQ(C.IntersectLine(FVector(5.0f, 0.0f, 5.0f), FVector(5.0f, 0.0f, 5.0f)), 0);
-    // A way 20 wide at 30 off the centre is tested on its far edge, 50 off: clear. At 15 off, 35: not.
-    EXPECT_EQ(C.IntersectPath(FVector(0.0f, 0.0f, -30.0f), FVector(200.0f, 0.0f, -30.0f), 20.0f), 0);
-    EXPECT_EQ(C.IntersectPath(FVector(0.0f, 0.0f, 15.0f), FVector(200.0f, 0.0f, 15.0f), 20.0f), 1);
+    // A way 20 wide touches the circle when its edge nearer the circle does: 55 off the centre it
+    // does, 60 off it does not, on either side.
+    for (float Side : {1.0f, -1.0f}) {
+        EXPECT_EQ(C.IntersectPath(FVector(0.0f, 0.0f, 55.0f * Side), FVector(200.0f, 0.0f, 55.0f * Side), 20.0f), 1);
+        EXPECT_EQ(C.IntersectPath(FVector(0.0f, 0.0f, 60.0f * Side), FVector(200.0f, 0.0f, 60.0f * Side), 20.0f), 0);
+    }
 }
 
 TEST(ObstacleCircle, TheClearanceTangentAndTheTurnAboutTheVerticalAxis) {
@@ -407,8 +410,6 @@ TEST_F(SteeringTest, InsideTheBlockingCircleTheWrestlerLeavesStraightAwayUntilTe
 }
 
 TEST_F(SteeringTest, ABlockingCircleIsPassedOnTheFirstLegOfItsDetourAndIgnoredNearTheDestination) {
-    // A way is blocked when its edge away from the circle runs through it: within 60 - 37.5 of the
-    // centre here.
     AGamePawn& Other = Place(1, 0.0f, 0.0f, 60.0f);
     Own().Location = FVector(-250.0f, 120.0f, 5.0f);
     Rebuild();
@@ -437,6 +438,38 @@ TEST_F(SteeringTest, ABlockingCircleIsPassedOnTheFirstLegOfItsDetourAndIgnoredNe
     const FVector Near = AI().CalcMovementDirection(Own());
     EXPECT_NEAR(Near.x, 190.0f / std::sqrt(190.0f * 190.0f + 4.0f), 1e-6f);
     EXPECT_NEAR(Near.z, -2.0f / std::sqrt(190.0f * 190.0f + 4.0f), 1e-6f);
+}
+
+TEST_F(SteeringTest, TheDetourPassesOnTheNearSideUnlessTheRopesChokeIt) {
+    FAICObstacleCircle C;
+    C.Radius = 40.0f;
+    C.ClearanceScalePercentage = 1.08f;
+    C.AIController = &AI();
+    FVector Leg, Prelim;
+    float Clearance;
+    struct Case {
+        float centreZ, wayZ, destX, legZSign;
+    };
+    // In the open the circle, 30 to one side of the way, is passed on the other side. 102.8 off the +Z
+    // ropes the gap there (below 40 + 2 x 37.5 + 10) is too narrow: with the wall point nearer than the
+    // point beside the circle, and not at it, the detour goes round the circle's far side.
+    for (const Case& k : {Case{0.0f, 30.0f, 150.0f, 1.0f}, Case{0.0f, -30.0f, 150.0f, -1.0f},
+                          Case{240.0f, 270.0f, 150.0f, -1.0f}, Case{240.0f, 270.0f, 250.0f, 1.0f}}) {
+        C.Center = FVector(0.0f, 0.0f, k.centreZ);
+        const int Right = C.CalcPrelimDestinationPoint(Leg, Clearance, Prelim, FVector(-250.0f, 0.0f, k.wayZ),
+                                                       FVector(k.destX, 0.0f, k.wayZ), 37.5f);
+        EXPECT_GT(Leg.z * k.legZSign, 0.2f) << k.centreZ << " " << k.wayZ;
+        EXPECT_EQ(Right, k.legZSign > 0.0f ? 1 : 0) << k.centreZ << " " << k.wayZ;
+        EXPECT_GT((Prelim.z - k.centreZ) * k.legZSign, 0.0f) << k.centreZ << " " << k.wayZ;
+    }
+    EXPECT_EQ(Events(EventDestinationUnreachable), 0);
+    // A circle filling the ring chokes both sides: the machine hears of it at once, and the preferred
+    // side's detour stands.
+    C.Center = FVector(0.0f, 0.0f, 0.0f);
+    C.Radius = 320.0f;
+    C.CalcPrelimDestinationPoint(Leg, Clearance, Prelim, FVector(-300.0f, 0.0f, 1.0f), FVector(300.0f, 0.0f, 1.0f), 37.5f);
+    EXPECT_EQ(Events(EventDestinationUnreachable), 1);
+    EXPECT_NEAR(HorizontalLength(Leg), 1.0f, 1e-5f);
 }
 
 // ---- World points and volumes ----

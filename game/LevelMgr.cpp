@@ -18,6 +18,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Wad.h"
 #include "game/AI/Src/AINamedTriggersManager.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
 #include "game/GameCamera/CameraTrace.h"
@@ -73,6 +74,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     m_fsmAIMachine = nullptr;
     CameraTicks = 0;
     m_AnimFSMMachine = nullptr;
+    UGameAISubsystem::GetSubsystem()->Init();
     UGameMatchManager::Singleton()->bMatchOver = 0;
     SetupMatchType();
 }
@@ -208,6 +210,7 @@ s_object* LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char 
 }
 
 void LevelMgr::LoadPlayers() {
+    UGameAISubsystem::GetSubsystem()->Enable();
     GetGamePhysicsWorldSingleton().Reset();
     animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 0, animWads);
     animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 1, animWads);
@@ -379,6 +382,7 @@ LevelMgr::~LevelMgr() {
         delete Data;
         Data = nullptr;
     }
+    UGameAISubsystem::ShutdownSubsystem();
     GetGamePhysicsWorldSingleton().Reset();
     UGameMatchManager::Reset();
     if (animWads) animWads = FreeAnimationWads(animWads, 0);

@@ -6,7 +6,7 @@
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
-#include "game/AI/Src/AINamedTriggersManager.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -18,7 +18,7 @@
 uint32_t CameraTicks = 0;
 uint8_t CameraSpawnReset = 0;
 char g_MovieName[128];
-FLevelMgrFrameHooks g_LevelMgrFrameHooks = {GameAIFrameTick, nullptr};
+FLevelMgrFrameHooks g_LevelMgrFrameHooks = {GameAISubsystemFrameTick, nullptr};
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/LevelMgrTables.h"
 #include "game/Object.h"
@@ -338,6 +339,7 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
     // The facing controller starts idle: one tick a turn, at most 180 degrees a tick, nothing to face.
     Pawn->RotationInfo = new UGamePlayerRotation(Pawn);
     Pawn->RotationInfo->TickCount = 1.0f;
+    UGameAISubsystem::GetSubsystem()->AddParticipant(Pawn);
 
     const s_Vector3 InstanceScale =
         Instance ? s_Vector3{Instance->scale.x, Instance->scale.y, Instance->scale.z, 0.0f} : s_Vector3{1, 1, 1, 0};

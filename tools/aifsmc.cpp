@@ -1,7 +1,8 @@
 // aifsmc: compiles the AI data sources of a data folder (moves.yaml, mwfsm.yaml and aivars.yaml) into
 // "AIFSM/AIMOVES.BIN", "AIFSM/MWFSM.BIN" and the AI variable files under an output folder. The roster's
 // short names, which name the character files, come from the data folder's parent (roster.yaml). With
-// --verify it loads the written files back with the game's own loaders.
+// --verify it loads the written files back with the game's own loaders and compares what they built
+// (machine shapes, targeting criteria lists, variable values) with the sources.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
+#include "tools/lib/AifsmVerify.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AivarsFile.h"
 #include "tools/lib/CompilerArgs.h"
@@ -72,7 +74,7 @@ bool Verify(const std::string& out, const std::string& dataDir, const std::vecto
              machine->EventTransitions.Num() == int32_t(source.event.size());
     }
     if (!ok) *error = "AIFSM/MWFSM.BIN loads unlike its sources";
-    ok = ok && VerifyVars(asset, vars, error);
+    ok = ok && AiVerifyTargetingLists(model, asset, error) && VerifyVars(asset, vars, error);
     DeleteZQ_FSM(asset);
     return ok;
 }

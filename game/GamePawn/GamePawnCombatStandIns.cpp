@@ -7,6 +7,7 @@
 FCombatStandInRecord g_CombatStandIns[4];
 FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
 int32_t g_CombatHistogramCount = 0;
+int32_t g_CombatHistogramTicks = 0;
 int32_t g_UISounds[16];
 int32_t g_UISoundCount = 0;
 
@@ -18,6 +19,7 @@ FCombatStandInRecord& Of(const AGamePawn* Pawn) { return Of(Pawn->PlayerNumber);
 void CombatStandInsReset() {
     for (FCombatStandInRecord& Record : g_CombatStandIns) Record = FCombatStandInRecord();
     g_CombatHistogramCount = 0;
+    g_CombatHistogramTicks = 0;
     g_UISoundCount = 0;
 }
 
@@ -40,6 +42,7 @@ void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_
         g_CombatHistogram[g_CombatHistogramCount++] = {Attacker, Victim, Kind, Damage, Register};
 }
 void CombatHistogramUnregister(AGamePawn*) {}
+void CombatHistogramTick(float, int) { ++g_CombatHistogramTicks; }
 void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker) { ++Of(Attacker).CommentaryHits; }
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }

@@ -38,6 +38,8 @@ struct FCombatHistogramEvent {
 constexpr int32_t COMBAT_HISTOGRAM_RECORDED = 32;
 extern FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
 extern int32_t g_CombatHistogramCount;
+// The combat histogram's frame ticks (the AI subsystem ticks it once per enabled update).
+extern int32_t g_CombatHistogramTicks;
 // The UI sounds played, in order (the last 16).
 extern int32_t g_UISounds[16];
 extern int32_t g_UISoundCount;
@@ -56,6 +58,8 @@ void HUDSetPinBreakUpHelp(int32_t PlayerNumber);
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register);
 void CombatHistogramUnregister(AGamePawn* Victim);
+// Stand-in for the combat histogram's frame tick: counts the calls.
+void CombatHistogramTick(float DeltaSeconds, int LevelTick);
 void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker);
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -283,7 +284,7 @@ void UGamePawnStatTracker::SuccessfulAttack(FGameAttackInfo& rAttack) {
     NumUninterruptedAttacks += 1;
     NumConsecutiveReceivedHits = 0;
 
-    StatTrackerAIHitHandler(pPawn, Victim, float(rAttack.DamageBody));
+    UGameAISubsystem::GetSubsystem()->HitHandler(pPawn, Victim, float(rAttack.DamageBody));
 }
 
 float UGamePawnStatTracker::DiminishValue(float fMinValue, float fMaxValue, float fOccurrences, float fMaxOccurrence,

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLogics.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
+#include "tools/lib/AifsmVerify.h"
 #include "tools/lib/AifsmYaml.h"
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    EXPECT_EQ(checked, 19 + 11 + 13);
+    EXPECT_EQ(checked, 20 + 11 + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -370,7 +372,7 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
     // The strike behaviour's move refers to its list.
-    ASSERT_EQ(loaded->Machines.Num(), 3);
+    ASSERT_EQ(loaded->Machines.Num(), 4);
     auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
     EXPECT_EQ(strike->PriorityClass, 4);
     EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);
@@ -380,7 +382,68 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     auto* perform = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Strike"))->LogicBlocks[0]);
     ASSERT_NE(perform->MovesList, nullptr);
     EXPECT_EQ(perform->MovesList->Moves(0).Move(0).Button, 0);  // PUNCH
+    // The targeting behaviour's enter block puts aggro and nearness in force; the list reads back as
+    // its source says.
+    auto* set = static_cast<UGameAIStateLogic_SetTargetingCriteriaList*>(loaded->Machines(3)->LogicBlocks[0]);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->AITargetingCriteriaList->Rules.Num(), 2);
+    EXPECT_EQ(static_cast<UGameAITargetingRule_Aggro*>(set->AITargetingCriteriaList->Rules(0))->AggroMultiplier, 1.0f);
+    auto* near = static_cast<UGameAITargetingRule_DistanceToOpponent*>(set->AITargetingCriteriaList->Rules(1));
+    EXPECT_EQ(near->Distance, 300.0f);
+    EXPECT_EQ(near->ScoreOnTrue, 5);
+    AiAsset model;
+    ASSERT_TRUE(AiReadAssetYaml(std::string(TORVANE_SOURCE_ROOT) + "/data/ai/mwfsm.yaml", &model, &error)) << error;
+    EXPECT_TRUE(AiVerifyTargetingLists(model, loaded, &error)) << error;
+    // A source that differs in one score is found.
+    model.machines[3].blocks[0].Field("AITargetingCriteriaList").rules[1].scoreOnTrue = 6;
+    EXPECT_FALSE(AiVerifyTargetingLists(model, loaded, &error));
+    EXPECT_NE(error.find("machine Targeting block 0: targeting rule 1 reads back otherwise"), std::string::npos) << error;
     DeleteZQ_FSM(loaded);
+}
+
+// Targeting rules in the YAML form: by key or id, with their own fields and scores; ids outside 0-9,
+// unknown kinds and fields that are not the kind's are refused.
+TEST(AifsmYaml, TargetingRulesAreReadByTheirLayoutRows) {
+    char path[] = "/tmp/torvane-aifsm-yaml-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string head =
+        "machines:\n  - name: M\n    machine_storage: 8\n    states: [{name: S}]\n"
+        "    pre_step: [{name: B, from: none, target: S}]\n    enter:\n      type: SetTargetingCriteriaList\n"
+        "      AITargetingCriteriaList:\n        rules:\n";
+    std::ofstream(path) << head
+                        << "          - {type: Aggro, AggroMultiplier: 2.5, ScoreOnFalse: 0, ScoreOnTrue: 0}\n"
+                           "          - {type: 8, ReactionState: 27, ScoreOnTrue: 4}\n";
+    AiAsset asset;
+    std::string error;
+    ASSERT_TRUE(AiReadAssetYaml(path, &asset, &error)) << error;
+    const std::vector<AiRule>& rules = asset.machines[0].blocks[0].Field("AITargetingCriteriaList").rules;
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].fields[0].f, 2.5f);
+    EXPECT_EQ(rules[1].type, GAIT_OpponentStatus);
+    EXPECT_EQ(rules[1].fields[0].i, 27);
+    EXPECT_EQ(rules[1].scoreOnTrue, 4);
+    EXPECT_TRUE(AiCheckAsset(asset, &error)) << error;
+    const std::pair<const char*, const char*> Refused[] = {
+        {"          - {type: 10}\n", "targeting rule type 10 outside 0-9"},
+        {"          - {type: -1}\n", "targeting rule type -1 outside 0-9"},
+        {"          - {type: Luck}\n", "unknown targeting rule Luck"},
+        {"          - {type: Aggro, Distance: 3}\n", "unknown key Distance"},
+    };
+    for (const auto& [line, reason] : Refused) {
+        std::ofstream(path) << head << line;
+        AiAsset bad;
+        EXPECT_FALSE(AiReadAssetYaml(path, &bad, &error)) << line;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+    // A reaction state that is no byte is refused by the checks.
+    std::ofstream(path) << head << "          - {type: OpponentStatus, ReactionState: 300}\n";
+    AiAsset wide;
+    ASSERT_TRUE(AiReadAssetYaml(path, &wide, &error)) << error;
+    EXPECT_FALSE(AiCheckAsset(wide, &error));
+    EXPECT_NE(error.find("ReactionState: not a byte"), std::string::npos) << error;
+    std::remove(path);
 }
 
 }  // namespace

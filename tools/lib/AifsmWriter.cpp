@@ -8,6 +8,7 @@
 #include <set>
 
 #include "game/AI/Src/GameAIEvents.h"
+#include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/BeWriter.h"
@@ -51,6 +52,18 @@ AiNode AiMakeNode(EZQ_TreeKind kind, const std::string& key) {
     return node;
 }
 
+AiRule AiMakeRule(int32_t type) {
+    const FZQ_RecordLayout* row = GameAITargetingRuleRow(type);
+    if (!row) {
+        std::fprintf(stderr, "aifsm: no targeting rule %d\n", type);
+        std::abort();
+    }
+    AiRule rule;
+    rule.type = type;
+    rule.fields.resize(size_t(ZQ_FSMLayoutFieldCount(*row)));
+    return rule;
+}
+
 AiNode AiNone(EZQ_TreeKind kind) {
     AiNode node;
     node.kind = kind;
@@ -68,6 +81,21 @@ int32_t AiNodeCount(const AiNode& node) {
 
 void AiWriteVar(BeWriter& out, const AiVar& var) {
     out.Text(var.name, 64).U8(var.type).S32(var.offset).U8(var.scope);
+}
+
+void AiWriteRule(BeWriter& out, const AiRule& rule) {
+    out.S32(rule.type);
+    const FZQ_RecordLayout* row = GameAITargetingRuleRow(rule.type);
+    for (int i = 0; row && i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+        const AiField& field = rule.fields[size_t(i)];
+        switch (row->Fields[i].Kind) {
+            case ZQF_I32: out.S32(field.i); break;
+            case ZQF_F32: out.F32(field.f); break;
+            case ZQF_U8: out.U8(uint8_t(field.i)); break;
+            default: break;
+        }
+    }
+    out.S32(rule.scoreOnFalse).S32(rule.scoreOnTrue);
 }
 
 void AiWriteNode(BeWriter& out, const AiNode& node) {
@@ -97,6 +125,10 @@ void AiWriteNode(BeWriter& out, const AiNode& node) {
             case ZQF_NameList:
                 out.U8(uint8_t(field.names.size()));
                 for (const std::string& name : field.names) out.Text(name, 64);
+                break;
+            case ZQF_TargetingList:
+                out.S32(int32_t(field.rules.size()));
+                for (const AiRule& rule : field.rules) AiWriteRule(out, rule);
                 break;
             default:
                 std::fprintf(stderr, "aifsm: %s: field kind %d cannot be written\n", row.Key, row.Fields[i].Kind);
@@ -223,6 +255,17 @@ bool CheckVar(const AiVar& var, const Scope& scope, std::string* error) {
     }
 }
 
+// A rule of a kind the game knows (ids 0 to 9), with its row's fields and bytes that fit.
+bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
+    const FZQ_RecordLayout* row = GameAITargetingRuleRow(rule.type);
+    if (!row) return Fail(error, at + ": targeting rule type " + std::to_string(rule.type) + " outside 0-9");
+    if (int(rule.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i)
+        if (row->Fields[i].Kind == ZQF_U8 && (rule.fields[size_t(i)].i < 0 || rule.fields[size_t(i)].i > 255))
+            return Fail(error, at + "." + row->Fields[i].Name + ": not a byte");
+    return true;
+}
+
 bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
     if (node.code < 0) {
         if (allowNone) return true;
@@ -272,6 +315,10 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
                 if (field.names.size() > 255) return Fail(error, fat + ": more than 255 names");
                 for (const std::string& name : field.names)
                     if (!NameFits(name, 64)) return Fail(error, fat + ": name longer than 63 characters");
+                break;
+            case ZQF_TargetingList:
+                for (size_t r = 0; r < field.rules.size(); ++r)
+                    if (!CheckRule(field.rules[r], fat + " rule " + std::to_string(r), error)) return false;
                 break;
             default: break;
         }

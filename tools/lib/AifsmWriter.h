@@ -18,6 +18,7 @@ struct AiVar {
 };
 
 struct AiNode;
+struct AiRule;
 
 // One field of a record, in its layout row's order; which member counts follows the field's kind.
 struct AiField {
@@ -27,7 +28,19 @@ struct AiField {
     AiVar var;                       // Var
     std::vector<AiNode> nodes;       // Formula (one), FormulaList, LogicList
     std::vector<std::string> names;  // NameList
+    std::vector<AiRule> rules;       // TargetingList
 };
+
+// One rule of a targeting criteria list: its type id, its own fields in the order of its row of
+// GGameAITargetingRuleLayout (I32, F32 or U8), and its two scores.
+struct AiRule {
+    int32_t type = 0;
+    std::vector<AiField> fields;
+    int32_t scoreOnFalse = 0;
+    int32_t scoreOnTrue = 0;
+};
+// A rule of the type with every field zero (fatal for the tool when the type has no row).
+AiRule AiMakeRule(int32_t type);
 
 // One record of a tree; code -1 stands for none.
 struct AiNode {
@@ -118,6 +131,8 @@ int32_t AiNodeCount(const AiNode& node);
 // Writers. They write what they are given; the checks below decide whether it may be written.
 void AiWriteVar(BeWriter& out, const AiVar& var);
 void AiWriteNode(BeWriter& out, const AiNode& node);
+// A targeting rule: type id, own fields, ScoreOnFalse, ScoreOnTrue.
+void AiWriteRule(BeWriter& out, const AiRule& rule);
 std::vector<uint8_t> AiWriteMoves(const std::vector<AiMoveList>& lists);
 std::vector<uint8_t> AiWriteAsset(const AiAsset& asset);
 

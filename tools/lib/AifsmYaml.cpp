@@ -1,12 +1,15 @@
 // YAML sources of the AI data. A tree record is a mapping with "type" (its row's key), one key per field
 // of the row and, for state logics, "children". Variables are {name, type, offset, scope}; states and
-// transitions are referred to by name. A list may carry "<key>_count", which must match its length.
+// transitions are referred to by name. A list may carry "<key>_count", which must match its length. A
+// targeting criteria list is {rules: [...]}, each rule {type, its own fields, ScoreOnFalse, ScoreOnTrue}
+// with the type given by its key ("Aggro") or its id (0 to 9).
 #include "tools/lib/AifsmYaml.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include <set>
 
+#include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/ZQ_Input/ZQ_Input.h"
@@ -70,6 +73,51 @@ AiVar ReadVar(const YAML::Node& node) {
     return var;
 }
 
+// A targeting rule: {type: <key or id 0-9>, <its own fields>, ScoreOnFalse, ScoreOnTrue}.
+AiRule ReadRule(const YAML::Node& node) {
+    if (!node.IsMap() || !node["type"]) Refuse(Where(node) + ": a targeting rule needs a type");
+    const YAML::Node type = node["type"];
+    int32_t id = -1;
+    const FZQ_RecordLayout* row = nullptr;
+    if (YAML::convert<int32_t>::decode(type, id)) {
+        row = GameAITargetingRuleRow(id);
+        if (!row) Refuse(Where(type) + ": targeting rule type " + std::to_string(id) + " outside 0-9");
+    } else {
+        row = GameAITargetingRuleFind(type.as<std::string>().c_str());
+        if (!row) Refuse(Where(type) + ": unknown targeting rule " + type.as<std::string>());
+    }
+    std::set<std::string> keys{"type", "ScoreOnFalse", "ScoreOnTrue"};
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) keys.insert(row->Fields[i].Name);
+    OnlyKeys(node, keys);
+    AiRule rule = AiMakeRule(row->Code);
+    for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
+        const YAML::Node value = node[row->Fields[i].Name];
+        if (!value) continue;
+        AiField& field = rule.fields[size_t(i)];
+        switch (row->Fields[i].Kind) {
+            case ZQF_F32: field.f = value.as<float>(); break;
+            case ZQF_U8:
+                // Kept whole, so the checks refuse a value that is no byte.
+                field.i = value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")
+                              ? Byte(value)
+                              : value.as<int32_t>();
+                break;
+            default: field.i = value.as<int32_t>(); break;
+        }
+    }
+    rule.scoreOnFalse = Get<int32_t>(node, "ScoreOnFalse", 0);
+    rule.scoreOnTrue = Get<int32_t>(node, "ScoreOnTrue", 0);
+    return rule;
+}
+
+// A criteria list: {rules: [...]}.
+std::vector<AiRule> ReadRules(const YAML::Node& node) {
+    OnlyKeys(node, {"rules"});
+    std::vector<AiRule> rules;
+    for (const YAML::Node& item : List(node, "rules")) rules.push_back(ReadRule(item));
+    return rules;
+}
+
 AiNode ReadNode(const YAML::Node& node, EZQ_TreeKind kind);
 
 AiNode ReadNodeOrNone(const YAML::Node& node, EZQ_TreeKind kind) {
@@ -125,6 +173,9 @@ AiNode ReadNode(const YAML::Node& node, EZQ_TreeKind kind) {
                 break;
             case ZQF_NameList:
                 for (const YAML::Node& item : List(node, layout.Name)) field.names.push_back(item.as<std::string>());
+                break;
+            case ZQF_TargetingList:
+                if (value) field.rules = ReadRules(value);
                 break;
             default:
                 if (value) Refuse(Where(value) + ": " + key + "." + layout.Name + " cannot be compiled");

@@ -2,7 +2,6 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AI/Src/GamePSDS.h"
 
 AINamedTriggersManager* AINamedTriggersManager::s_instance = nullptr;
 
@@ -44,9 +43,4 @@ void AINamedTriggersManager::Tick(float dt, int) {
         }
         if (Removed) Map.Relax();
     }
-}
-
-void GameAIFrameTick(float dt) {
-    PSDS::GetInstance()->Tick(dt, 3);
-    AINamedTriggersManager::GetInstance()->Tick(dt, 3);
 }

@@ -23,6 +23,3 @@ private:
     AINamedTriggersManager() {}
     static AINamedTriggersManager* s_instance;
 };
-
-// The level loop's AI step: the player-skill tracker, then the named triggers.
-void GameAIFrameTick(float dt);

@@ -9,6 +9,7 @@
 #include "engine/HAnim.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIMath.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAIVars.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
@@ -348,7 +349,7 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
     ++TickCounter;
     if (HasCurrentMoveEnded()) SelectTarget(DeltaSeconds);
     if (!CurrentTarget) {
-        CurrentTarget = WantedTarget ? WantedTarget : GetRandomTarget();
+        CurrentTarget = WantedTarget ? WantedTarget : UGameAISubsystem::GetSubsystem()->GetRandomTarget(OwnPawn);
         OwnPawn->BestTarget.TargetPawn = CurrentTarget;
     }
     CurrentFrameRandomNumber = appRandFraction();

@@ -20,6 +20,7 @@ class UZQ_AnimFSMButtonTriggerBase;
 class UZQ_AnimFSMTrigger;
 class UGameBouncingBarMiniGameInterface;
 class GameBuffBouncingBallInterface;
+class UGameAISubsystem;
 struct s_hanim_data;
 
 // The controller's events, in the order of their names in GGameAIEventNames.
@@ -136,7 +137,10 @@ public:
 
     // Targets, ring status and events.
     void SelectTarget(float DeltaSeconds);
-    AGamePawn* GetRandomTarget();
+    void SetWantedTarget(AGamePawn* Pawn);
+    void BrieflyTargetClosest(float Time);
+    AGamePawn* GetOpponentDuringAPin(UGameAISubsystem& Subsystem);
+    const FVector& GetCurrentTargetLocation();
     void HandlePawnRingStatus(UZQ_AIFSMInstance* Instance);
     bool SendAIFSMEvent(UZQ_FSMEvent* Event);
 

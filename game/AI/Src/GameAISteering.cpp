@@ -6,6 +6,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
@@ -24,10 +25,9 @@ constexpr float kPiOver2 = 1.5707964f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kTableStepsPerDegree = 16384.0f / 360.0f;
 
-// Stand-in: the AI subsystem does not hold the pathfinder and the steering tuning yet, so steering
-// reaches the single pathfinder itself and uses the subsystem's start value of the dampening size.
-GamePathfinder* SteeringPathfinder() { return GamePathfinder::GamePathfinderSingleton(); }
-int32_t SteeringDirectionDampening() { return 4; }
+// The ring pathfinder, through the AI subsystem that keeps it for the match; null before the
+// subsystem's set-up, when the ring tests are left out.
+GamePathfinder* SteeringPathfinder() { return UGameAISubsystem::GetSubsystem()->Pathfinder; }
 
 // (X, 0, Z) scaled to unit length; a vector already of unit length in the ground plane is kept as it
 // is, one shorter than 1e-4 gives zero.
@@ -212,7 +212,8 @@ void AGameAIController::UpdateObstacles() {
         Circle.AIController = this;
         Circle.bExcludeFromAutoJoining = Other == CurrentTarget && ExcludeTargetFromObstacleAutojoining ? 1 : 0;
         if (Other->IsLyingOnGround() && Other->Mesh) {
-            const FVector HeadToToe = Minus(Other->Mesh->GetBoneLocation(HeadBone), Other->Mesh->GetBoneLocation(ToeBone));
+            const FVector HeadToToe =
+                Minus(Other->Mesh->GetBoneLocation(HeadBone), Other->Mesh->GetBoneLocation(ToeBone));
             Circle.Radius = std::sqrt(HeadToToe.x * HeadToToe.x + HeadToToe.z * HeadToToe.z) * GroundObstacleAdjustment;
         }
         Circle.Center.y = 0.0f;
@@ -286,7 +287,9 @@ int AGameAIController::IsWithinRangeOfObstacle(const FVector& InPoint, float InR
 
 // ---- The walking direction ----
 
-void AGameAIController::ResetDampening() { DampeningArray.Empty(SteeringDirectionDampening()); }
+void AGameAIController::ResetDampening() {
+    DampeningArray.Empty(UGameAISubsystem::GetSubsystem()->AIDirectionDampening);
+}
 
 int AGameAIController::AdjustMovementDirectionOnApron(FVector& OriginalDirection) {
     if (!OwnPawn || OwnPawn->GetCurrentReactionSet() != EReact_IDLE_ON_APRON) return 0;
@@ -425,7 +428,9 @@ float AGameAIController::GetSortedWorldPoints(TArray<AGameWorldPoint*>& OutNodeL
                                               int, FVector InSourceLocation) const {
     for (int32_t i = 0; i < MAX_WORLD_POINTS; ++i)
         if (g_WorldPoints[i].ThisPointType == InNodeType) new (OutNodeLocations) AGameWorldPoint*(&g_WorldPoints[i]);
-    auto DistanceOf = [&](AGameWorldPoint* Point) { return HorizontalDistanceSquared(InSourceLocation, Point->Location); };
+    auto DistanceOf = [&](AGameWorldPoint* Point) {
+        return HorizontalDistanceSquared(InSourceLocation, Point->Location);
+    };
     ExchangeSort(OutNodeLocations, DistanceOf);
     // An empty list has no first point: nothing found.
     return OutNodeLocations.Num() > 0 ? DistanceOf(OutNodeLocations(0)) : kNothingSquared;

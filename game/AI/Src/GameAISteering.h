@@ -57,8 +57,8 @@ public:
     int IsObstacleToTheLeft(const FVector& InPt1, const FVector& InDirection) const override;
     int IntersectLine(const FVector& InPt1, const FVector& InPt2) const override;
     int IntersectPath(const FVector& InStartPt, const FVector& InDestPt, float InPathWidth) const override;
-    void CalcClearancePoint(FVector& OutDir, float& OutClearanceDistance, int InDesiredDirLeft, const FVector& InSourcePt,
-                            float InSourceRadius) const override;
+    void CalcClearancePoint(FVector& OutDir, float& OutClearanceDistance, int InDesiredDirLeft,
+                            const FVector& InSourcePt, float InSourceRadius) const override;
     int CalcPrelimDestinationPoint(FVector& OutDir, float& OutClearanceDistance, FVector& OutPrelimDestPt,
                                    const FVector& InSourcePt, const FVector& InDestPt,
                                    float InSourceRadius) const override;

@@ -5,6 +5,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/ZQ_AIStateLogic.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
@@ -262,8 +263,8 @@ FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
     BuildConditionTestFlag,
     BuildConditionTimerExpired, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildConditionCompareToVariable,
-    BuildConditionCompareToConstant, BuildIncrementTimer, BuildDecrementCounter, nullptr, nullptr, nullptr, nullptr,
-    nullptr,
+    BuildConditionCompareToConstant, BuildIncrementTimer, BuildDecrementCounter, nullptr, nullptr,
+    ZQ_AIBuildSetTargetingCriteriaList, nullptr, nullptr,
 };
 
 FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES] = {

@@ -189,7 +189,8 @@ int32_t ZQ_FSMFieldBytes(EZQ_FieldKind Kind) {
         case ZQF_U8Of4:
         case ZQF_ListKey:
         case ZQF_FormulaList:
-        case ZQF_LogicList: return 4;
+        case ZQF_LogicList:
+        case ZQF_TargetingList: return 4;
         case ZQF_U8:
         case ZQF_NameList: return 1;
         case ZQF_Var: return ZQ_VARIABLE_RECORD_BYTES;

@@ -12,6 +12,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/QorMalloc.h"
+#include "game/AI/Src/GameAITargeting.h"
 #include "platform/os/ByteOrder.h"
 
 TMap<long, UGameAIMovesList*, 8>* gMoveLists = nullptr;
@@ -96,6 +97,15 @@ T IndexInto(TArray<T>& List, int32_t Index, UZQ_AIMachine* Machine, const char* 
                       Machine->Name.GetName() ? Machine->Name.GetName() : "", What);
     return List(Index);
 }
+
+}  // namespace
+
+int32_t ZQ_FSMReadS32(long file) { return ReadS32(file); }
+float ZQ_FSMReadF32(long file) { return ReadF32(file); }
+uint8_t ZQ_FSMReadU8(long file) { return ReadU8(file); }
+void ZQ_FSMCheckCount(long file, int64_t Count, int64_t MinBytes) { CheckCount(file, Count, MinBytes); }
+
+namespace {
 
 void ReadMoveLists() {
     const int32_t file = FileOpen("AIFSM/AIMOVES.BIN", "rb");
@@ -454,4 +464,11 @@ void FZQ_RecordReader::Names(TArray<FName>& Out) {
         new (Out) FName(ReadName(File, 64));
         Bytes += 64;
     }
+}
+
+void FZQ_RecordReader::TargetingList(UGameAITargetingCriteriaList*& Out) {
+    Next(ZQF_TargetingList);
+    Bytes += ReadTargetingCriteriaList(&Out, int32_t(File));
+    // The rules' type ids, which the list reader does not count.
+    Bytes += 4 * Out->Rules.Num();
 }

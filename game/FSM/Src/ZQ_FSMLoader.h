@@ -26,11 +26,21 @@ long ReadFormula(long file, UZQ_Formula** out);
 long ReadStateLogicChain(long file, UZQ_StateLogic** out, long count);
 long ReadTransitionLogicChain(long file, UZQ_AsyncLogic** out, UZQ_AIMachine* machine);
 
+// Field reads for the readers of records nested in a state logic's fields (the targeting criteria
+// lists): a short read stops the load as a truncated file.
+int32_t ZQ_FSMReadS32(long file);
+float ZQ_FSMReadF32(long file);
+uint8_t ZQ_FSMReadU8(long file);
+// Count entries of at least MinBytes each must fit in what is left of the file, or the load stops.
+void ZQ_FSMCheckCount(long file, int64_t Count, int64_t MinBytes);
+
 // Trees deeper than this are refused as invalid records.
 constexpr int32_t ZQ_FSM_MAX_TREE_DEPTH = 256;
 
 // Reads one record's fields in the order of its layout row. A builder creates its object and hands each
 // member to the call of the field's kind; the reader checks the calls against the row.
+class UGameAITargetingCriteriaList;
+
 class FZQ_RecordReader {
 public:
     FZQ_RecordReader(long File, const FZQ_RecordLayout& Row, UZQ_AIMachine* Machine)
@@ -56,6 +66,8 @@ public:
     void Formulas(TArray<UZQ_Formula*>& Out);
     void Logics(TArray<UZQ_AsyncLogic*>& Out);
     void Names(TArray<FName>& Out);
+    // A targeting criteria list, read by ReadTargetingCriteriaList.
+    void TargetingList(UGameAITargetingCriteriaList*& Out);
     // Every field of the row has been read.
     void Finish();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/AINamedTriggersManager.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePSDS.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/LevelMgr.h"
@@ -197,13 +198,15 @@ TEST(AINamedTriggerCondition, TheAnimationMachinesConditionConsumesTheWrestlersT
     AINamedTriggersManager::Release();
 }
 
-TEST(AIFrameTick, TheLevelLoopCountsTheTriggersDownAndMakesTheSkillTracker) {
+TEST(AIFrameTick, TheLevelLoopsAIStepCountsTheTriggersDownAndMakesTheSkillTracker) {
     FName name("ClimbNow");
     AINamedTriggersManager::GetInstance()->AddTrigger(0, name, 0.01f);
-    ASSERT_EQ(g_LevelMgrFrameHooks.AITick, &GameAIFrameTick);
+    ASSERT_EQ(g_LevelMgrFrameHooks.AITick, &GameAISubsystemFrameTick);
+    UGameAISubsystem::GetSubsystem()->Enable();
     g_LevelMgrFrameHooks.AITick(1.0f / 60.0f);
     EXPECT_EQ(AINamedTriggersManager::GetInstance()->m_triggers[0].Num(), 0);
     EXPECT_NE(PSDS::pInstance, nullptr);
+    UGameAISubsystem::ShutdownSubsystem();
     AINamedTriggersManager::Release();
     delete PSDS::pInstance;
     PSDS::pInstance = nullptr;

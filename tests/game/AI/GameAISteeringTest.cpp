@@ -13,7 +13,7 @@
 #include "engine/HMatrix.h"
 #include "engine/HModel.h"
 #include "game/AI/Src/GameAIController.h"
-#include "game/AI/Src/GamePathfinding.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GameSettings.h"
@@ -61,11 +61,14 @@ protected:
         Own().Controller->InitializeAI();
         g_Pawns[0] = &Own();
         g_GameSettings.m_Current.iNumPlayers = 4;
+        // The subsystem's set-up builds the ring pathfinder that steering asks.
+        UGameAISubsystem::GetSubsystem()->Init();
     }
     void TearDown() override {
         for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
         for (AGamePawn& P : m_Pawns) P.Mesh = nullptr;
         Own().ReleaseController();
+        UGameAISubsystem::ShutdownSubsystem();
         std::memcpy(static_cast<void*>(g_WorldPoints), m_SavedPoints, sizeof m_SavedPoints);
         GamePhysicsWorld::bpcData.Reset();
         FSMLoaderTest::TearDown();
@@ -467,7 +470,8 @@ TEST_F(SteeringTest, TheDetourPassesOnTheNearSideUnlessTheRopesChokeIt) {
     // side's detour stands.
     C.Center = FVector(0.0f, 0.0f, 0.0f);
     C.Radius = 320.0f;
-    C.CalcPrelimDestinationPoint(Leg, Clearance, Prelim, FVector(-300.0f, 0.0f, 1.0f), FVector(300.0f, 0.0f, 1.0f), 37.5f);
+    C.CalcPrelimDestinationPoint(Leg, Clearance, Prelim, FVector(-300.0f, 0.0f, 1.0f), FVector(300.0f, 0.0f, 1.0f),
+                                 37.5f);
     EXPECT_EQ(Events(EventDestinationUnreachable), 1);
     EXPECT_NEAR(HorizontalLength(Leg), 1.0f, 1e-5f);
 }
@@ -495,7 +499,8 @@ TEST_F(SteeringTest, SortedWorldPointsComeHorizontallyNearestFirstAndEqualsAreNo
     // origin, at heights that would order them otherwise.
     const int Tops[] = {0, 29, 30, 31};
     const float Squares[] = {3.0f, 3.0f, 1.0f, 4.0f};
-    for (int i = 0; i < 4; ++i) g_WorldPoints[Tops[i]].Location = FVector(std::sqrt(Squares[i]), 500.0f * float(3 - i), 0.0f);
+    for (int i = 0; i < 4; ++i)
+        g_WorldPoints[Tops[i]].Location = FVector(std::sqrt(Squares[i]), 500.0f * float(3 - i), 0.0f);
     TArray<AGameWorldPoint*> List;
     EXPECT_EQ(AI().GetSortedWorldPoints(List, 0, 4, FVector(0.0f, 0.0f, 0.0f)), 1.0f);
     ASSERT_EQ(List.Num(), 4);

@@ -58,9 +58,10 @@ TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     // Every behaviour and state of the sample is visited, the latent one only after a strike.
     std::string all;
     for (const std::string& line : once) all += line;
-    for (const char* state : {"Strike Wait", "Strike Strike", "Watch Watching", "Watch Alert", "Recover Breathe"})
+    for (const char* state : {"Strike Wait", "Strike Strike", "Watch Watching", "Watch Alert", "Recover Breathe",
+                              "Targeting Choose"})
         EXPECT_NE(all.find(state), std::string::npos) << state;
-    EXPECT_EQ(once[0], "Strike Wait | Watch Watching | - | ");
+    EXPECT_EQ(once[0], "Strike Wait | Watch Watching | Targeting Choose | ");
     DeleteZQ_FSM(asset);
 }
 

@@ -3,6 +3,7 @@
 // pruning, attack attempts by difficulty, the meters, the special-move cooldowns and the fatal checks.
 #include <gtest/gtest.h>
 
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -94,9 +95,18 @@ TEST_F(StatTrackerTest, AFirstLandingCreditsMomentumStyleEnergyFinisherAndTheHis
     EXPECT_EQ(Last.Impact, 100.0f);
     EXPECT_EQ(Stats().DamagesDone.Num(), 20);
     EXPECT_EQ(Stats().NumUninterruptedAttacks, 1);
-    EXPECT_EQ(g_StatTrackerStandInCalls.HitHandlerCalls, 1);
-    EXPECT_EQ(g_StatTrackerStandInCalls.HitHandlerVictim, &Victim);
-    EXPECT_EQ(g_StatTrackerStandInCalls.HitHandlerDamage, 12.0f);
+}
+
+TEST_F(StatTrackerTest, ALandingGivesTheAIAggroBothWays) {
+    UGameAISubsystem* Sub = UGameAISubsystem::GetSubsystem();
+    Sub->AddParticipant(&Attacker);
+    Sub->AddParticipant(&Victim);
+    FGameAttackInfo A = Attack();
+    Stats().SuccessfulAttack(A);
+    // A human victim: the attacker half the body damage towards it, the victim the whole towards him.
+    EXPECT_EQ(Sub->Participants.Find(&Attacker)->Peers.Find(&Victim)->Aggro, 6.0f);
+    EXPECT_EQ(Sub->Participants.Find(&Victim)->Peers.Find(&Attacker)->Aggro, 12.0f);
+    UGameAISubsystem::ShutdownSubsystem();
 }
 
 TEST_F(StatTrackerTest, TheSameMoveWithinTheFadeTimeGivesLessAndStopsCountingAfterIt) {

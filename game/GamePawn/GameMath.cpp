@@ -9,25 +9,28 @@ namespace {
 
 constexpr float SMALL_NUMBER = 1e-8f;
 
-// The position along the ray (u) and along the segment (v) where the two lines cross; false when
-// they are parallel or the segment has no length.
-bool LineSegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
+// The position along the ray (u) and along the segment (v) where the two lines cross, the ray
+// running from RayOrigin by (dx, dz) per unit of u; false when they are parallel or the segment has
+// no length.
+bool LineSegmentParameters(const FVector& RayOrigin, float dx, float dz, const FVector& LinePt1,
                            const FVector& LinePt2, float& u, float& v) {
     const float p1x = RayOrigin.x, p1z = RayOrigin.z;
-    const float p2x = RayOrigin.x + RayDir.x, p2z = RayOrigin.z + RayDir.z;
     const float p3x = LinePt1.x, p3z = LinePt1.z;
     const float p4x = LinePt2.x, p4z = LinePt2.z;
-    const float RayLinePerpProduct = (p4z - p3z) * (p2x - p1x) - (p4x - p3x) * (p2z - p1z);
+    const float RayLinePerpProduct = (p4z - p3z) * dx - (p4x - p3x) * dz;
     if (std::fabs(RayLinePerpProduct) < SMALL_NUMBER) return false;
     u = ((p4x - p3x) * (p1z - p3z) - (p4z - p3z) * (p1x - p3x)) / RayLinePerpProduct;
-    v = ((p2x - p1x) * (p1z - p3z) - (p2z - p1z) * (p1x - p3x)) / RayLinePerpProduct;
+    v = (dx * (p1z - p3z) - dz * (p1x - p3x)) / RayLinePerpProduct;
     return true;
 }
 
-// The same, true only when the crossing lies on the segment and not behind the ray's origin.
+// The forward ray against the segment, through the ray's second point RayOrigin + RayDir; true only
+// when the crossing lies on the segment and not behind the ray's origin.
 bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const FVector& LinePt1,
                           const FVector& LinePt2, float& u, float& v) {
-    return LineSegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v) && u >= 0.0f && v >= 0.0f && v <= 1.0f;
+    const float p2x = RayOrigin.x + RayDir.x, p2z = RayOrigin.z + RayDir.z;
+    return LineSegmentParameters(RayOrigin, p2x - RayOrigin.x, p2z - RayOrigin.z, LinePt1, LinePt2, u, v) &&
+           u >= 0.0f && v >= 0.0f && v <= 1.0f;
 }
 
 }  // namespace
@@ -85,7 +88,8 @@ int ComputeRayLineSegmentIntersection2D(float& RayParameter, const FVector& RayO
 int ComputeRaySegmentIntersection2D(FVector& ResultPt, FVector RayOrigin, FVector RayDir, FVector LinePt1,
                                     FVector LinePt2) {
     float u, v;
-    if (!LineSegmentParameters(RayOrigin, RayDir, LinePt1, LinePt2, u, v)) return 0;
+    // The line's direction is RayDir itself: splits far from a short direction's origin stay exact.
+    if (!LineSegmentParameters(RayOrigin, RayDir.x, RayDir.z, LinePt1, LinePt2, u, v)) return 0;
     if (v < 0.0f || v > 1.0f) return 0;
     ResultPt = FVector(RayOrigin.x + RayDir.x * u, 0.0f, RayOrigin.z + RayDir.z * u);
     return 1;

@@ -1,5 +1,5 @@
 // libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM; an asset that loads is then run by
-// an instance for a few ticks. Given an empty corpus folder, it first fills it with assets the AI data
+// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind. Given an empty corpus folder, it first fills it with assets the AI data
 // compiler writes.
 //
 // A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
@@ -22,6 +22,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
@@ -108,7 +109,21 @@ std::vector<std::vector<uint8_t>> Seeds() {
     b.eventPairs = {{0, 0}, {1, 1}};
     events.machines = {b};
     if (!AiCheckAsset(events, &error)) std::abort();
-    return {sample, AiWriteAsset(small), AiWriteAsset(events)};
+    // A behaviour whose entry puts a criteria list of every rule kind in force; the mutations cut the
+    // list, change its count and its type ids.
+    AiAsset lists = events;
+    AiMachine& t = lists.machines[0];
+    t.name = "Targeting";
+    AiNode set = AiMakeNode(ZQT_StateLogic, "SetTargetingCriteriaList");
+    for (int32_t type = 0; type < GAIT_COUNT; ++type) {
+        AiRule rule = AiMakeRule(type);
+        for (AiField& field : rule.fields) field.i = 3 + type, field.f = 1.5f * float(type);
+        rule.scoreOnTrue = type;
+        set.Field("AITargetingCriteriaList").rules.push_back(rule);
+    }
+    t.states[1].blocks[0] = set;
+    if (!AiCheckAsset(lists, &error)) std::abort();
+    return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).

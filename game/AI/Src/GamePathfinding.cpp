@@ -6,6 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 
 GamePathfinder* g_Pathfinder = nullptr;
@@ -67,10 +68,6 @@ constexpr float kStairsExtension = 100.0f;
 constexpr float kDetourMinCornerDistanceSquared = 1296.0f;
 // The visibility test shortens the way to a corner by this factor so the corner's own edges do not count.
 constexpr float kDetourVisibilityShortening = 0.9998f;
-
-// Stand-in for the AI subsystem's SafeRopeShrinkPercentage (its value after Init) until the AI
-// subsystem is built.
-float SafeRopeShrinkPercentage() { return 0.25f; }
 
 FVector Sub(const FVector& A, const FVector& B) { return FVector(A.x - B.x, A.y - B.y, A.z - B.z); }
 FVector Scaled(const FVector& V, float S) { return FVector(V.x * S, V.y * S, V.z * S); }
@@ -778,7 +775,7 @@ bool GamePathfinder::GetValidPointOnRopeTowardsDestination(const FVector& InPosi
     if (segment == -1) return false;
     FVector E1, E2, Unused;
     InsideRingBorderPoly.GetLineSegment(segment, E1, E2, Unused);
-    const float f = SafeRopeShrinkPercentage();
+    const float f = UGameAISubsystem::GetSubsystem()->SafeRopeShrinkPercentage;
     const FVector vert1 = E1 + Scaled(Sub(E2, E1), f);
     const FVector vert2 = E2 + Scaled(Sub(E1, E2), f);
     if (Sub(point_on_rope, vert1).DotProduct(Sub(vert2, vert1)) < 0.0f) {

@@ -524,11 +524,11 @@ TEST_F(SteeringTest, TheNearestReachableWorldPointSkipsThoseNearAWrestler) {
     EXPECT_EQ(Out.y, 120.0f);
     Place(1, 330.0f, 330.0f, 40.0f);
     Rebuild();
+    // The next nearest top is point 30, at (-354, 183, 354), and nobody is in the way to it.
     ASSERT_EQ(FindNearesGamevigatableWorldPoint(Out, AI(), 0, Source), 1);
-    EXPECT_NE(Out.x, g_WorldPoints[0].Location.x);
+    EXPECT_EQ(Out.x, g_WorldPoints[30].Location.x);
+    EXPECT_EQ(Out.z, g_WorldPoints[30].Location.z);
     EXPECT_EQ(Out.y, 120.0f);
-    const bool Next = std::fabs(Out.x - 355.0f) < 1.0f || std::fabs(Out.z - 354.0f) < 1.0f;
-    EXPECT_TRUE(Next) << Out.x << " " << Out.z;
     // The single type-13 point is taken even with a wrestler on it.
     const FVector Thirteen = g_WorldPoints[65].Location;
     Place(1, Thirteen.x, Thirteen.z, 40.0f);

@@ -120,6 +120,7 @@ int FAICObstacleCircle::IntersectPath(const FVector& InStartPt, const FVector& I
     const FVector Way = Minus(InDestPt, InStartPt);
     const int Left = IsObstacleToTheLeft(InStartPt, Way);
     const FVector n = HorizontalUnit(Way);
+    // The way's edge on the circle's side.
     const FVector Side = Left ? FVector(-n.z, 0.0f, n.x) : FVector(n.z, 0.0f, -n.x);
     const FVector Offset = Scaled(Side, InPathWidth);
     return IntersectLine(InStartPt + Offset, InDestPt + Offset);
@@ -164,6 +165,8 @@ int FAICObstacleCircle::CalcPrelimDestinationPoint(FVector& OutDir, float& OutCl
         Blocked0 = Pathfinder->GetDistToTheNearestEdge(Wall0, InSourcePt, Center, !Left) < ChokeBound;
         if (Blocked0) Blocked1 = Pathfinder->GetDistToTheNearestEdge(Wall1, InSourcePt, Center, Left) < ChokeBound;
     }
+    // The first leg turns to the side whose room was measured (away from the circle's side of the way);
+    // the arrival leg, seen from the destination, reaches the same side of the circle.
     auto Legs = [&]() {
         CalcClearancePoint(OutDir, OutClearanceDistance, Left, InSourcePt, InSourceRadius);
         FVector Arrival;

@@ -27,7 +27,7 @@ public:
     virtual int IsObstacleToTheLeft(const FVector& InPt1, const FVector& InDirection) const = 0;
     // 1 when the segment's closest point to the centre lies strictly between its ends and inside.
     virtual int IntersectLine(const FVector& InPt1, const FVector& InPt2) const = 0;
-    // 1 when a way of half-width InPathWidth touches the obstacle (tested on its far edge).
+    // 1 when a way of half-width InPathWidth touches the obstacle: its edge nearer the obstacle does.
     virtual int IntersectPath(const FVector& InStartPt, const FVector& InDestPt, float InPathWidth) const = 0;
     // The direction along the tangent from InSourcePt and the tangent's length.
     virtual void CalcClearancePoint(FVector& OutDir, float& OutClearanceDistance, int InDesiredDirLeft,

@@ -112,8 +112,8 @@ std::vector<std::vector<uint8_t>> Seeds() {
     // A behaviour whose entry puts a criteria list of every rule kind in force; the mutations cut the
     // list, change its count and its type ids.
     AiAsset lists = events;
-    AiMachine& t = lists.machines[0];
-    t.name = "Targeting";
+    AiMachine& targeting = lists.machines[0];
+    targeting.name = "Targeting";
     AiNode set = AiMakeNode(ZQT_StateLogic, "SetTargetingCriteriaList");
     for (int32_t type = 0; type < GAIT_COUNT; ++type) {
         AiRule rule = AiMakeRule(type);
@@ -121,7 +121,7 @@ std::vector<std::vector<uint8_t>> Seeds() {
         rule.scoreOnTrue = type;
         set.Field("AITargetingCriteriaList").rules.push_back(rule);
     }
-    t.states[1].blocks[0] = set;
+    targeting.states[1].blocks[0] = set;
     if (!AiCheckAsset(lists, &error)) std::abort();
     return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists)};
 }

@@ -182,43 +182,69 @@ int GameNavBorderPolygon::GetLineSegment(int index, FVector& p1, FVector& p2, FV
     return 1;
 }
 
-float GameNavBorderPolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt1,
-                                                    const FVector& InPt2, int InLookToTheLeft) {
-    float min_distance = kPathfinderNoDistance;
-    FVector S, E, Unused;
-    for (int32_t i = 0; i < NumVerts; ++i) {
-        if (!GetLineSegment(i, S, E, Unused)) break;
-        const FVector ray_to_check = Sub(E, S);
-        const FVector c = Sub(InPt2, S);
-        const float t = ray_to_check.DotProduct(c) / ray_to_check.DotProduct(ray_to_check);
-        if (!(t > 0.0f && t < 1.0f)) continue;
-        const FVector input_to_closest = Sub(Scaled(ray_to_check, t), c);
-        if (!(HorizontalSizeSquared(input_to_closest) < min_distance * min_distance)) continue;
-        const FVector closest_point = Flat(S + Scaled(ray_to_check, t));
-        const float cp = CrossY(SafeNormal2D(Sub(InPt2, InPt1)), SafeNormal2D(Sub(closest_point, InPt1)));
-        const bool bOnSide = InLookToTheLeft ? cp < -0.0075f : cp > -0.0075f;
-        if (!bOnSide) continue;
-        min_distance = HorizontalSize(input_to_closest);
-        OutNearestPoint = closest_point;
-    }
-    return min_distance;
+namespace {
+
+// Whether the edge point F lies on the chosen side of the line of sight from From to At: on the left
+// when the Y component of the two horizontal directions' cross product is below -0.0075, on the right
+// when above. Without a line of sight every point counts.
+bool OnChosenSide(const FVector* From, const FVector& At, int InLookToTheLeft, const FVector& F) {
+    if (!From) return true;
+    const float cp = CrossY(SafeNormal2D(Sub(At, *From)), SafeNormal2D(Sub(F, *From)));
+    return InLookToTheLeft ? cp < -0.0075f : cp > -0.0075f;
 }
 
-float GameNavBorderPolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt) {
+// The border polygon's nearest point strictly inside an edge to InPt (on the chosen side when From is
+// given), and its horizontal distance; 3.4e12 with the output untouched when none.
+float BorderNearestEdge(const GameNavBorderPolygon& Poly, FVector& OutNearestPoint, const FVector* From,
+                        const FVector& InPt, int InLookToTheLeft) {
     float min_distance = kPathfinderNoDistance;
     FVector S, E, Unused;
-    for (int32_t i = 0; i < NumVerts; ++i) {
-        if (!GetLineSegment(i, S, E, Unused)) break;
+    for (int32_t i = 0; i < Poly.NumVerts; ++i) {
+        if (!Poly.GetLineSegment(i, S, E, Unused)) break;
         const FVector ray_to_check = Sub(E, S);
         const FVector c = Sub(InPt, S);
         const float t = ray_to_check.DotProduct(c) / ray_to_check.DotProduct(ray_to_check);
         if (!(t > 0.0f && t < 1.0f)) continue;
         const FVector input_to_closest = Sub(Scaled(ray_to_check, t), c);
         if (!(HorizontalSizeSquared(input_to_closest) < min_distance * min_distance)) continue;
+        const FVector closest_point = Flat(S + Scaled(ray_to_check, t));
+        if (!OnChosenSide(From, InPt, InLookToTheLeft, closest_point)) continue;
         min_distance = HorizontalSize(input_to_closest);
-        OutNearestPoint = Flat(S + Scaled(ray_to_check, t));
+        OutNearestPoint = closest_point;
     }
     return min_distance;
+}
+
+// The obstacle's nearest point strictly inside an edge to InPt (on the chosen side when From is
+// given), when closer than InInitialDistance; returns the best distance.
+float ObstacleNearestEdge(const TArray<FVector, 8>& V, FVector& OutNearestPoint, const FVector* From,
+                          const FVector& InPt, int InLookToTheLeft, float InInitialDistance) {
+    float Best = InInitialDistance;
+    const int32_t Count = V.Num();
+    for (int32_t i = 0; i < Count; ++i) {
+        const FVector e = Sub(V(i + 1 < Count ? i + 1 : 0), V(i));
+        const FVector c = Sub(InPt, V(i));
+        const float t = e.DotProduct(c) / e.DotProduct(e);
+        if (!(t > 0.0f && t < 1.0f)) continue;
+        const FVector F = V(i) + Scaled(e, t);
+        const FVector d = Sub(F, InPt);
+        if (!(HorizontalSizeSquared(d) < Best * Best)) continue;
+        if (!OnChosenSide(From, InPt, InLookToTheLeft, F)) continue;
+        Best = HorizontalSize(d);
+        OutNearestPoint = F;
+    }
+    return Best;
+}
+
+}  // namespace
+
+float GameNavBorderPolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt1,
+                                                    const FVector& InPt2, int InLookToTheLeft) {
+    return BorderNearestEdge(*this, OutNearestPoint, &InPt1, InPt2, InLookToTheLeft);
+}
+
+float GameNavBorderPolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt) {
+    return BorderNearestEdge(*this, OutNearestPoint, nullptr, InPt, 0);
 }
 
 // ---- 2D line-segment BSP tree ----
@@ -427,48 +453,46 @@ void GameNavObstaclePolygon::BuildVertsList() {
     if (PolyVertices.Num() > 0) PolyCenter = GameNavBorderPolygon::CalcPolyCenter(PolyVertices);
 }
 
-int GameNavObstaclePolygon::IntersectPolyWithRay(FIntersectionPoint& OutNearestIntersection,
-                                                 const FVector& InRayOrigin, const FVector& InRayDir) const {
+namespace {
+
+// Crosses the forward ray from Origin along Dir with every edge in order (the closing edge last) and
+// counts the crossings whose parameter is below Limit; the nearest of them (the earlier edge on a tie)
+// is written to Out when there is one.
+int CrossEdges(const TArray<FVector, 8>& V, GameNavObstaclePolygon::FIntersectionPoint& Out, const FVector& Origin,
+               const FVector& Dir, float Limit) {
     float Best = kPathfinderNoDistance;
-    const int32_t Count = PolyVertices.Num();
+    int NumCrossings = 0;
+    const int32_t Count = V.Num();
     for (int32_t i = 0; i < Count; ++i) {
         const int32_t j = i + 1 < Count ? i + 1 : 0;
         float Param;
-        if (!ComputeRayLineSegmentIntersection2D(Param, InRayOrigin, InRayDir, PolyVertices(i), PolyVertices(j)))
-            continue;
+        if (!ComputeRayLineSegmentIntersection2D(Param, Origin, Dir, V(i), V(j))) continue;
+        if (!(Param < Limit)) continue;
+        ++NumCrossings;
         if (Param < Best) {
             Best = Param;
-            OutNearestIntersection.Point1 = i;
-            OutNearestIntersection.Point2 = j;
-            OutNearestIntersection.ParamVal = Param;
+            Out.Point1 = i;
+            Out.Point2 = j;
+            Out.ParamVal = Param;
         }
     }
-    return Best < kPathfinderNoDistance ? 1 : 0;
+    return NumCrossings;
+}
+
+}  // namespace
+
+int GameNavObstaclePolygon::IntersectPolyWithRay(FIntersectionPoint& OutNearestIntersection,
+                                                 const FVector& InRayOrigin, const FVector& InRayDir) const {
+    return CrossEdges(PolyVertices, OutNearestIntersection, InRayOrigin, InRayDir, kPathfinderNoDistance) > 0 ? 1 : 0;
 }
 
 int GameNavObstaclePolygon::IntersectPolyWithSegment(FIntersectionPoint& OutNearestIntersection,
                                                      const FVector& InPoint1, const FVector& InPoint2) const {
-    float Best = kPathfinderNoDistance;
     FVector Direction = Sub(InPoint2, InPoint1);
     const float SegmentLength = HorizontalSize(Direction);
     Direction.Normalize(1e-8f);
-    int NumCrossings = 0;
-    const int32_t Count = PolyVertices.Num();
-    for (int32_t i = 0; i < Count; ++i) {
-        const int32_t j = i + 1 < Count ? i + 1 : 0;
-        float Param;
-        if (!ComputeRayLineSegmentIntersection2D(Param, InPoint1, Direction, PolyVertices(i), PolyVertices(j)))
-            continue;
-        if (!(Param < SegmentLength - 0.1f)) continue;
-        ++NumCrossings;
-        if (Param < Best) {
-            Best = Param;
-            OutNearestIntersection.Point1 = i;
-            OutNearestIntersection.Point2 = j;
-            OutNearestIntersection.ParamVal = Param;
-        }
-    }
-    return NumCrossings;
+    // Crossings in the last 0.1 units before InPoint2, and beyond it, do not count.
+    return CrossEdges(PolyVertices, OutNearestIntersection, InPoint1, Direction, SegmentLength - 0.1f);
 }
 
 void GameNavObstaclePolygon::ScalePolyVertexOut(FVector& OutVertex, int InVertexIndex, float InAmount) const {
@@ -478,43 +502,12 @@ void GameNavObstaclePolygon::ScalePolyVertexOut(FVector& OutVertex, int InVertex
 float GameNavObstaclePolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt1,
                                                       const FVector& InPt2, int InLookToTheLeft,
                                                       float InInitialDistance) const {
-    float Best = InInitialDistance;
-    const int32_t Count = PolyVertices.Num();
-    for (int32_t i = 0; i < Count; ++i) {
-        const FVector& V = PolyVertices(i);
-        const FVector e = Sub(PolyVertices(i + 1 < Count ? i + 1 : 0), V);
-        const FVector c = Sub(InPt2, V);
-        const float t = e.DotProduct(c) / e.DotProduct(e);
-        if (!(t > 0.0f && t < 1.0f)) continue;
-        const FVector F = V + Scaled(e, t);
-        const FVector d = Sub(F, InPt2);
-        if (!(HorizontalSizeSquared(d) < Best * Best)) continue;
-        const float cp = CrossY(SafeNormal2D(Sub(InPt2, InPt1)), SafeNormal2D(Sub(F, InPt1)));
-        const bool bOnSide = InLookToTheLeft ? cp < -0.0075f : cp > -0.0075f;
-        if (!bOnSide) continue;
-        Best = HorizontalSize(d);
-        OutNearestPoint = F;
-    }
-    return Best;
+    return ObstacleNearestEdge(PolyVertices, OutNearestPoint, &InPt1, InPt2, InLookToTheLeft, InInitialDistance);
 }
 
 float GameNavObstaclePolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt,
                                                       float InInitialDistance) const {
-    float Best = InInitialDistance;
-    const int32_t Count = PolyVertices.Num();
-    for (int32_t i = 0; i < Count; ++i) {
-        const FVector& V = PolyVertices(i);
-        const FVector e = Sub(PolyVertices(i + 1 < Count ? i + 1 : 0), V);
-        const FVector c = Sub(InPt, V);
-        const float t = e.DotProduct(c) / e.DotProduct(e);
-        if (!(t > 0.0f && t < 1.0f)) continue;
-        const FVector F = V + Scaled(e, t);
-        const FVector d = Sub(F, InPt);
-        if (!(HorizontalSizeSquared(d) < Best * Best)) continue;
-        Best = HorizontalSize(d);
-        OutNearestPoint = F;
-    }
-    return Best;
+    return ObstacleNearestEdge(PolyVertices, OutNearestPoint, nullptr, InPt, 0, InInitialDistance);
 }
 
 // ---- The pathfinder: instance, tables and build ----

@@ -209,6 +209,28 @@ TEST(GamePBSP2DTree, AnEmptySubtreeRefusesFragmentsOfTheOtherSide) {
     delete L;
 }
 
+TEST(GamePBSP2DTree, ACrossingSegmentIsReplacedByItsPiecesTheNegativeOneOut) {
+    GamePBSP2DTree Tree;
+    GamePLineSegment* Splitter = Seg(0, 0, 10, 0);
+    ASSERT_EQ(Tree.Insert(List({Splitter, Seg(1, -2, 3, 2)}), ELC_OUT, ELC_OUT), 1);
+    ASSERT_NE(Tree.node, nullptr);
+    ASSERT_NE(Tree.node->tree_right.node, nullptr);
+    ASSERT_NE(Tree.node->tree_left.node, nullptr);
+    const GamePLineSegment* In = Tree.node->tree_right.node->lines_on->Element;
+    const GamePLineSegment* Out = Tree.node->tree_left.node->lines_on->Element;
+    ExpectNear(In->p1, FVector(1, 0, -2), 0.0f, "IN piece start");
+    ExpectNear(In->p2, FVector(2, 0, 0), 1e-6f, "IN piece end");
+    ExpectNear(Out->p1, In->p2, 0.0f, "OUT piece start");
+    ExpectNear(Out->p2, FVector(3, 0, 2), 0.0f, "OUT piece end");
+    TArray<GamePLineSegment*, 8> Got;
+    Tree.CollectLineSegments(Got);
+    ASSERT_EQ(Got.Num(), 3);
+    EXPECT_EQ(Got(0), Splitter);
+    EXPECT_EQ(Got(1), In);
+    EXPECT_EQ(Got(2), Out);
+    for (int i = 0; i < Got.Num(); ++i) delete Got(i);
+}
+
 TEST(GamePBSP2DTree, AZeroLengthSplitterSendsEverythingOut) {
     GamePBSP2DTree Tree;
     GamePLineSegment* Point = Seg(1, 1, 1, 1);

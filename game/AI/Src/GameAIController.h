@@ -9,6 +9,7 @@
 
 #include "game/AI/Src/GameAIEvents.h"
 #include "game/AI/Src/GameAIMovesList.h"
+#include "game/AI/Src/GameAISteering.h"
 #include "game/AI/Src/ZQ_AIController.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnMath.h"
@@ -66,17 +67,13 @@ struct FTimedZone {
     int32_t Time = 0;
 };
 
-// Stand-ins for the steering's records, until AI movement brings them: the keep-distance state with the
-// two positions the tick refreshes, and an obstacle circle.
+// Stand-ins for the keep-distance records, until the keep-distance logic brings them: its state with
+// the two positions the tick refreshes.
 struct FMaintainDistanceFromTargetLocals {};
 struct FMaintainDistanceFromTargetParams {
     FVector LastOwnPosition = FVector(0.0f, 0.0f, 0.0f);
     FVector LastTargetPosition = FVector(0.0f, 0.0f, 0.0f);
     TArrayNoInit<int32_t> grid;
-};
-struct FAICObstacleCircle {
-    FVector Center = FVector(0.0f, 0.0f, 0.0f);
-    float Radius = 0.0f;
 };
 
 constexpr int32_t AI_DEBUG_TEXT_BYTES = 128;
@@ -147,9 +144,21 @@ public:
     void HandlePawnRingStatus(UZQ_AIFSMInstance* Instance);
     bool SendAIFSMEvent(UZQ_FSMEvent* Event);
 
-    // Steering.
+    // Steering (GameAISteering.cpp). The obstacle circles, rebuilt at most once per frame; whether the
+    // wrestler can stand at a point; whether a way or a point comes near another wrestler.
     void UpdateObstacles();
-    FVector CalcMovementDirection(AGamePawn& Pawn);
+    int CheckForRoom(const FVector& InPoint);
+    int IsCrossingAnObstacle(const FVector& InSourcePt, const FVector& InDestPt) const;
+    int IsWithinRangeOfObstacle(const FVector& InPoint, float InRange) const;
+    // The wish turned into this frame's walking direction: a horizontal unit vector, or zero.
+    FVector CalcMovementDirection(const AGamePawn& tPawn);
+    int AdjustMovementDirectionOnApron(FVector& OriginalDirection);
+    void ResetDampening();
+    // World points of a type: the nearest (squared 3D distance, 3.4e12 for none), or all of them
+    // appended nearest (horizontally) first.
+    float GetNearestWorldPoint(FVector& OutNodeLocation, unsigned char InNodeType, FVector InSourceLocation) const;
+    float GetSortedWorldPoints(TArray<AGameWorldPoint*>& OutNodeLocations, unsigned char InNodeType,
+                               int InNumberOfPointsDesired, FVector InSourceLocation) const;
     FVector GetKeepDistanceTargetLocation();
 
     UZQ_FSMEvent& Event(EGameAIEvent Which) { return AIEvents[Which]; }

@@ -1,22 +1,11 @@
-// Stand-ins for the controller's calls into the AI layers not built yet: the steering (obstacles,
-// movement direction, the keep-distance target), and mini-game play, which only counts the calls
-// (GamePawnMiniGameStandIns). Each does the least the tick needs until its layer replaces it.
+// Stand-ins for the controller's calls into the AI layers not built yet: the keep-distance target,
+// and mini-game play, which only counts the calls (GamePawnMiniGameStandIns). Each does the least the
+// tick needs until its layer replaces it.
 #include "game/AI/Src/GameAIController.h"
 #include "game/GamePawn/GamePawnMiniGameStandIns.h"
 
 // Stand-in: the pawn debug overlay's options stay 0 until the overlay lands.
 uint32_t g_PawnMenuOptions = 0;
-
-// Stand-in: no obstacle circles are kept yet.
-void AGameAIController::UpdateObstacles() {}
-
-// Stand-in: the wish itself, made horizontal and of unit length (zero when there is none).
-FVector AGameAIController::CalcMovementDirection(AGamePawn&) {
-    FVector Direction(GameDesiredDirection.x, 0.0f, GameDesiredDirection.z);
-    const float Length = std::sqrt(Direction.x * Direction.x + Direction.z * Direction.z);
-    if (Length <= 0.0f) return FVector(0.0f, 0.0f, 0.0f);
-    return FVector(Direction.x / Length, 0.0f, Direction.z / Length);
-}
 
 // Stand-in: the keep-distance logic's target location is the current target's, or zero.
 FVector AGameAIController::GetKeepDistanceTargetLocation() {

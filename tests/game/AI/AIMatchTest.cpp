@@ -1,6 +1,7 @@
-// End to end: a singles match with a human wrestler and an "AI On" one. The computer wrestler's
+// End to end: singles matches with a human wrestler and an "AI On" one. The computer wrestler's
 // strike behaviour waits a while drawn between its AI variable file's two attack delays, presses the
-// punch through its animation state machine, and waits again; the same run gives the same lines.
+// punch through its animation state machine, and waits again; the same run gives the same lines, and
+// each match gives back everything it took, the AI subsystem and its ring pathfinder included.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,16 +28,23 @@
 namespace {
 
 // The selector's singles answers from frame 100 (the second wrestler on AI); the development shortcut
-// gives the match to the human at frame 900, after a few strikes.
+// gives the match to the human at frame 900, after a few strikes. The program's run plays a second
+// match, selected once the selector is back, and stops shortly after its own shortcut.
 constexpr int kShortcutAt = 900;
+constexpr int kSecondStart = kShortcutAt + 400;
+constexpr int kSecondShortcutAt = kSecondStart + 800;
 // The sample's computer wrestler (roster slot 9, short name MA, class BIGM) keeps the base delays.
 constexpr float kDelayMin = 1.0f, kDelayMax = 2.0f;
 
-std::string StrikeScript() {
+std::string StrikeScript(bool secondMatch = false) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, true);
     s << kShortcutAt << " remote 0 hold minus 1 z\n" << kShortcutAt + 4 << " remote 0 hold\n";
+    if (secondMatch) {
+        SelectorSinglesAnswers(s, kSecondStart, true);
+        s << kSecondShortcutAt << " remote 0 hold minus 1 z\n" << kSecondShortcutAt + 4 << " remote 0 hold\n";
+    }
     return s.str();
 }
 
@@ -54,15 +62,17 @@ int FrameOf(const std::string& line) {
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 4);
 }
 
-std::string HeapFigure(const std::string& text, const std::string& what) {
+// Every figure of the heap line "Heap LevelFlow: <what>: ...", in order.
+std::vector<std::string> HeapFigures(const std::string& text, const std::string& what) {
     const std::string key = "Heap LevelFlow: " + what + ": ";
-    const size_t at = text.find("\n" + key);
-    return at == std::string::npos ? "" : text.substr(at + 1 + key.size(), text.find('\n', at + 1) - at - 1 - key.size());
+    std::vector<std::string> out;
+    for (const std::string& line : Lines(text, key)) out.push_back(line.substr(key.size()));
+    return out;
 }
 
 ProgramRun RunStrikeMatch(const std::string& script) {
-    return RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kShortcutAt + 120) + " --input " +
-                      script);
+    return RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kSecondShortcutAt + 400) +
+                      " --input " + script);
 }
 
 TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRun) {
@@ -72,7 +82,7 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     const std::string script = std::string(dir) + "/strike.txt";
     FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs(StrikeScript().c_str(), f);
+    std::fputs(StrikeScript(true).c_str(), f);
     std::fclose(f);
     const ProgramRun first = RunStrikeMatch(script);
     const ProgramRun second = RunStrikeMatch(script);
@@ -84,7 +94,7 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     size_t switched = 0;
     for (size_t at = out.find("Switched to AI Control\n"); at != std::string::npos; at = out.find("Switched to AI Control\n", at + 1))
         ++switched;
-    EXPECT_EQ(switched, 1u);
+    EXPECT_EQ(switched, 2u);  // once in each match
 
     const std::vector<std::string> ai = Lines(out, "AI 1 at ");
     const std::vector<std::string> pawn = Lines(out, "Pawn 1 at ");
@@ -92,7 +102,7 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     bool waited = false;
     for (const std::string& line : ai) {
         waited = waited || line.find(": Strike Wait |") != std::string::npos;
-        if (line.find(": Strike Strike |") == std::string::npos) continue;
+        if (line.find(": Strike Strike |") == std::string::npos || FrameOf(line) >= kShortcutAt) continue;
         EXPECT_TRUE(waited) << line;
         strikes.push_back(FrameOf(line));
     }
@@ -109,8 +119,15 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
         EXPECT_GE(gap, int(60 * kDelayMin)) << i;
         EXPECT_LE(gap, int(60 * kDelayMax) + 2) << i;
     }
-    EXPECT_NE(HeapFigure(out, "Start"), "");
-    EXPECT_EQ(HeapFigure(out, "Exit Level"), HeapFigure(out, "Start"));
+    // Both matches end, and each leaves the heap as it found it.
+    const std::vector<std::string> starts = HeapFigures(out, "Start"), exits = HeapFigures(out, "Exit Level");
+    ASSERT_EQ(exits.size(), 2u) << out;
+    ASSERT_FALSE(starts.empty());
+    for (const std::string& exit : exits) EXPECT_EQ(exit, starts[0]);
+    size_t secondStrikes = 0;
+    for (const std::string& line : ai)
+        secondStrikes += FrameOf(line) > kSecondStart && line.find(": Strike Strike |") != std::string::npos;
+    EXPECT_GE(secondStrikes, 3u) << "the computer wrestler fights the second match too";
     // The second run prints the same trace.
     EXPECT_EQ(ai, Lines(second.out, "AI 1 at "));
     EXPECT_EQ(pawn, Lines(second.out, "Pawn 1 at "));

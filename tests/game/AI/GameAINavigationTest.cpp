@@ -460,6 +460,33 @@ TEST_F(NavigationTest, NearestRopeWithoutRopeDistancesOnlyClearsTheWeaponWish) {
     EXPECT_EQ(Runs, 0);
 }
 
+TEST_F(NavigationTest, NearestRopeTurnsTheFacingByTheNearestRayDirectionEarlierOnTies) {
+    UGameAISubsystem* Sub = UGameAISubsystem::GetSubsystem();
+    Sub->AddParticipant(&Own());
+    FGameAIParticipantInfo* Record = Sub->Participants.Find(&Own());
+    ASSERT_NE(Record, nullptr);
+    ASSERT_EQ(Record->RopeDistances.Num(), int32_t(AIRD_MAX));
+    for (int32_t i = 0; i < AIRD_MAX; ++i) Record->RopeDistances(i) = 1e6f;
+    // Left and forward-left equally near: left, a three-quarter turn back from the facing.
+    Record->RopeDistances(AIRD_Left) = 100.0f;
+    Record->RopeDistances(AIRD_ForLeft) = 100.0f;
+    const FVector f = Own().Rotation.Vector();
+    ASSERT_EQ(f.x, 1.0f);
+    UGameAIStateLogic_SeekToRopeNearest Seek;
+    Step(Seek);
+    EXPECT_NEAR(AI().TempDestinationPoint.x, 0.0f, 1e-2f);
+    EXPECT_LT(AI().TempDestinationPoint.z, -200.0f);
+    EXPECT_EQ(AI().TempDestinationPoint.y, Own().Location.y);
+    EXPECT_EQ(AI().MovementType, EMove_SeekRope);
+    EXPECT_EQ(AI().LastFrameHere, AI().TickCounter);
+    // Forward alone: straight ahead.
+    Record->RopeDistances(AIRD_Forward) = 50.0f;
+    ++AI().TickCounter;
+    Step(Seek);
+    EXPECT_GT(AI().TempDestinationPoint.x, 200.0f);
+    EXPECT_NEAR(AI().TempDestinationPoint.z, 0.0f, 1e-2f);
+}
+
 TEST_F(NavigationTest, CentreSeekArrivesAtExactlyTheThreshold) {
     UGameAIStateLogic_SeekToCenterOfTheRing Seek;
     Seek.Speed = 3.0f;

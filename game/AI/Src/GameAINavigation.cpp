@@ -174,6 +174,14 @@ void MoveStep(AGameAIController& C, const AGamePawn& O, float D, float Threshold
 // Whether the point seek chooses its destination this frame: no keeping seek ran on the last one.
 bool ChoosesAfresh(const AGameAIController& C) { return C.LastFrameHere + 1 != C.TickCounter; }
 
+// A destination chosen: at the wrestler's height, noted as the one set and as the direction sought.
+void Chosen(AGameAIController& C, const AGamePawn& O) {
+    C.TempDestinationPoint.y = O.Location.y;
+    C.LastSetDestination = C.TempDestinationPoint;
+    C.GameDesiredDirection = Minus(C.TempDestinationPoint, O.Location);
+    C.LastFrameSeekDirection = C.GameDesiredDirection;
+}
+
 // No way to the chosen kind of place: stand the destination on the wrestler, choose again next frame
 // and tell the AI at once. The steering inputs keep the last frame's values.
 void Unreachable(UGameAIStateLogic& Logic, AGameAIController& C, const AGamePawn& O, LogicScriptContext* Context,
@@ -329,10 +337,7 @@ void UGameAIStateLogic_SeekToTurnbuckle::Process(LogicScriptContext* Context, fl
             Unreachable(*this, *C, *O, Context, DeltaTime);
             return;
         }
-        C->TempDestinationPoint.y = O->Location.y;
-        C->LastSetDestination = C->TempDestinationPoint;
-        C->GameDesiredDirection = Minus(C->TempDestinationPoint, O->Location);
-        C->LastFrameSeekDirection = C->GameDesiredDirection;
+        Chosen(*C, *O);
     } else {
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
@@ -404,10 +409,7 @@ void UGameAIStateLogic_SeekToWorldPoint::Process(LogicScriptContext* Context, fl
             return;
         }
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
-        C->TempDestinationPoint.y = O->Location.y;
-        C->LastSetDestination = C->TempDestinationPoint;
-        C->GameDesiredDirection = Minus(C->TempDestinationPoint, O->Location);
-        C->LastFrameSeekDirection = C->GameDesiredDirection;
+        Chosen(*C, *O);
     } else {
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }

@@ -278,6 +278,8 @@ const FieldLimit kFieldLimits[] = {
     {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
     {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
     {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
+    {ZQT_StateLogic, 29, "WorldPointType", 35},   // SeekToWorldPoint: the world-point types
+    {ZQT_TransitionLogic, 76, "WorldPointType", 35},  // WorldPointInRange
 };
 
 bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
@@ -304,6 +306,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         return Fail(error, at + ": the empty record takes no children");
     if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
     if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    if (!CheckLimits(node, *row, at, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;
@@ -348,7 +351,6 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
             default: break;
         }
     }
-    if (!CheckLimits(node, *row, at, error)) return false;
     for (const AiNode& child : node.children)
         if (!CheckNode(child, scope, error, true)) return false;
     return true;

@@ -71,7 +71,7 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    EXPECT_EQ(checked, 20 + 11 + 13);
+    EXPECT_EQ(checked, 20 + 11 + 13 + 6);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {

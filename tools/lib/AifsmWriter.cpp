@@ -266,6 +266,32 @@ bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
     return true;
 }
 
+// Byte fields whose values the game can only index with up to a limit: body zones (head, side, legs)
+// and world-point types.
+struct FieldLimit {
+    EZQ_TreeKind kind;
+    int32_t code;
+    const char* field;
+    int32_t max;
+    const char* what;
+};
+const FieldLimit kFieldLimits[] = {
+    {ZQT_StateLogic, 10, "WorldPointType", 35, "world-point type"},
+    {ZQT_StateLogic, 27, "Zone", 2, "body zone"},
+    {ZQT_TransitionLogic, 30, "Zone", 2, "body zone"},
+};
+
+bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
+    for (const FieldLimit& limit : kFieldLimits) {
+        if (limit.kind != node.kind || limit.code != node.code) continue;
+        for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
+            if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
+                return Fail(error, at + "." + limit.field + ": " + limit.what + " " +
+                                       std::to_string(node.fields[size_t(i)].i) + " above " + std::to_string(limit.max));
+    }
+    return true;
+}
+
 bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
     if (node.code < 0) {
         if (allowNone) return true;
@@ -323,6 +349,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
             default: break;
         }
     }
+    if (!CheckLimits(node, *row, at, error)) return false;
     for (const AiNode& child : node.children)
         if (!CheckNode(child, scope, error, true)) return false;
     return true;

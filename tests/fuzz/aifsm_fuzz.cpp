@@ -134,6 +134,7 @@ std::vector<std::vector<uint8_t>> Seeds() {
     start.children = {AiMakeNode(ZQT_StateLogic, "MaintainDistanceFromTarget"),
                       AiMakeNode(ZQT_StateLogic, "EndMaintainingDistanceFromTarget")};
     hover.states[0].blocks[1] = start;
+    hover.states[0].varsSize = 8;  // the start logic's two distance variables
     AiNode zone = AiMakeNode(ZQT_StateLogic, "SeekToOpponentBodyZone");
     zone.Field("Zone").i = 2;
     zone.children = {AiMakeNode(ZQT_StateLogic, "SeekToWeakestBodyPart")};

@@ -263,6 +263,20 @@ TEST_F(KeepDistanceTest, CirclingWalksToACirclePointOnItsSideUntilTheTimerRunsOu
     EXPECT_EQ(Sent(EventCircleCompleted), 0);
 }
 
+TEST_F(KeepDistanceTest, TheCirclePointsAngleIsMeasuredAtTheTargetNotAtTheWorldsOrigin) {
+    // The target at (-200, 0, 0): of the points on the chosen side, the nearest one more than 1 radian
+    // off the way from the target to the wrestler is the circle's 3rd (135 degrees round), not the
+    // last one looked at.
+    Begin(-200.0f);
+    Params().CurrentState = EMDState_GoingCircling;
+    SetRope(AIRD_Left, 10.0f);
+    Frame();
+    ASSERT_EQ(Params().CurrentState, EMDState_GoingCircling);
+    EXPECT_NEAR(C.LastSetDestination.x, -200.0f + Params().grid(3).x, 1e-3f);
+    EXPECT_NEAR(C.LastSetDestination.z, Params().grid(3).z, 1e-3f);
+    EXPECT_NEAR(C.LastSetDestination.x, -58.58f, 0.01f);
+}
+
 TEST_F(KeepDistanceTest, NoCirclePointEndsTheStretchAtOnce) {
     Start.CirclingAngleMultiplier = 0;
     Begin(200.0f);

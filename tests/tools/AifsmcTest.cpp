@@ -9,7 +9,11 @@
 #include <fstream>
 #include <memory>
 
+#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/GameAIStateCheck.h"
+#include "game/AI/Src/GameAIStateLogic.h"
+#include "game/AI/Src/GameAIWeapons.h"
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLogics.h"
@@ -71,7 +75,10 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    EXPECT_EQ(checked, 20 + 11 + 13 + 6);
+    // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2, the
+    // navigation's 11 and the body zones' and keeping distance's 5; transitions: the framework's 11, the
+    // condition leaves' 48, the navigation tests' 9 and the body-zone test; the 13 formulas.
+    EXPECT_EQ(checked, (20 + 11 + 2 + 11 + 5) + (11 + 48 + 9 + 1) + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -96,6 +103,37 @@ TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
     auto* child = static_cast<UZQ_FSMStateLogic_SetTimer*>(r->Children(0));
     EXPECT_EQ(child->SetValue, 1.5f);
     EXPECT_EQ(r->Children(1), nullptr);
+}
+
+TEST_F(AifsmRoundTrip, NavigationFieldsLandInTheirMembersInFileOrder) {
+    long bytes = 0;
+    std::unique_ptr<UZQ_StateLogic> seek(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 4), &bytes));
+    auto* player = static_cast<UGameAIStateLogic_SeekToPlayer*>(seek.get());
+    EXPECT_EQ(player->UseVariable, 10);
+    EXPECT_EQ(player->SeekToTeammate, 14);
+    EXPECT_EQ(player->Speed, 5.5f);
+    EXPECT_EQ(player->DestinationPointThreshold, 6.5f);
+    // Not in the record: left as constructed.
+    EXPECT_EQ(player->Variable.VarName, FName_NONE);
+
+    std::unique_ptr<UZQ_StateLogic> turn(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 2), &bytes));
+    auto* buckle = static_cast<UGameAIStateLogic_SeekToTurnbuckle*>(turn.get());
+    EXPECT_EQ(buckle->StopRunningDistance, 1.5f);
+    EXPECT_EQ(buckle->bRun, 12);
+    EXPECT_EQ(buckle->bFarthestPossible, 13);
+    EXPECT_EQ(buckle->bNearTarget, 0);
+
+    std::unique_ptr<UZQ_AsyncLogic> range(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 11), &bytes));
+    auto* target = static_cast<UGameAITransitionLogic_TargetPositionInRange*>(range.get());
+    EXPECT_EQ(target->bTeammate, 15);
+    EXPECT_EQ(target->CylinderMaxZRange, 7.5f);
+    EXPECT_STREQ(target->DistanceVarMin.VarName.GetName(), "V8");
+    EXPECT_STREQ(target->DistanceVarMax.VarName.GetName(), "V9");
+
+    std::unique_ptr<UZQ_AsyncLogic> front(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 14), &bytes));
+    auto* inFront = static_cast<UGameAITransitionLogic_IsTargetInFront*>(front.get());
+    EXPECT_EQ(inFront->Angle, 0.5f);
+    EXPECT_EQ(inFront->UseVariable, 0);
 }
 
 TEST_F(AifsmRoundTrip, TransitionAndFormulaFieldsLandInTheirMembers) {
@@ -128,6 +166,46 @@ TEST_F(AifsmRoundTrip, TransitionAndFormulaFieldsLandInTheirMembers) {
     EXPECT_STREQ(d->HasBeenSetName.GetName(), "N2");
     EXPECT_EQ(d->HasBeenSetIndex, 13);
     EXPECT_STREQ(d->HasBeenSetVariable.VarName.GetName(), "V4");
+}
+
+TEST_F(AifsmRoundTrip, AILeafAndActionFieldsLandInTheirMembers) {
+    long bytes = 0;
+    // File order Var, CompareTo, UseVariable.
+    std::unique_ptr<UZQ_AsyncLogic> random(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 41), &bytes));
+    auto* r = static_cast<UGameAITransitionLogic_FrameWideRandom*>(random.get());
+    EXPECT_STREQ(r->Var.VarName.GetName(), "V0");
+    EXPECT_EQ(r->CompareTo, 1.5f);
+    EXPECT_EQ(r->UseVariable, 12);
+    std::unique_ptr<UZQ_AsyncLogic> cone(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 58), &bytes));
+    auto* c = static_cast<UGameAITransitionLogic_DistanceAngleCheck*>(cone.get());
+    EXPECT_EQ(c->ConeWidthDegrees, 0.5f);
+    EXPECT_EQ(c->AngleOffset, 3.5f);
+    EXPECT_EQ(c->bUseConeWidthVariable, 14);
+    EXPECT_EQ(c->bUseAngleOffsetVariable, 17);
+    EXPECT_STREQ(c->ConeWidthVariable.VarName.GetName(), "V8");
+    EXPECT_STREQ(c->AngleOffsetVariable.VarName.GetName(), "V11");
+    AiNode states = Filled(ZQT_TransitionLogic, 65);
+    states.Field("States").names = {"Idle", "Walk"};
+    std::unique_ptr<UZQ_AsyncLogic> anim(Read<UZQ_AsyncLogic>(states, &bytes));
+    auto* a = static_cast<UGameAITransitionLogic_IsInAnimStates*>(anim.get());
+    EXPECT_EQ(a->bTeammate, 10);
+    EXPECT_EQ(a->bTarget, 11);
+    ASSERT_EQ(a->States.Num(), 2);
+    EXPECT_STREQ(a->States(1).GetName(), "Walk");
+    // Four bytes of which the first is the input.
+    AiNode emulate = Filled(ZQT_StateLogic, 47);
+    emulate.Field("EmulatedInput").i = 2;
+    std::unique_ptr<UZQ_StateLogic> input(Read<UZQ_StateLogic>(emulate, &bytes));
+    EXPECT_EQ(static_cast<UGameAIStateLogic_EmulateControllerInput*>(input.get())->EmulatedInput, 2);
+    std::unique_ptr<UZQ_StateLogic> trigger(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 48), &bytes));
+    auto* t = static_cast<UGameAIStateLogic_AINamedTrigger*>(trigger.get());
+    EXPECT_STREQ(t->AITriggerName.GetName(), "N0");
+    EXPECT_EQ(t->triggerLifetime, 1.5f);
+    std::unique_ptr<UZQ_StateLogic> weapon(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 30), &bytes));
+    auto* w = static_cast<UGameAIStateLogic_SelectWeapon*>(weapon.get());
+    EXPECT_EQ(w->bTable, 16);
+    EXPECT_EQ(w->IgnoreMinHealthDistance, 7.5f);
+    EXPECT_EQ(w->MinHealth, 18);
 }
 
 TEST_F(AifsmRoundTrip, MachineRecordsKeepEveryField) {
@@ -210,6 +288,13 @@ TEST_P(AifsmRefusals, RefuseDataTheGameWouldStopOn) {
     EXPECT_NE(error.find(GetParam().Reason), std::string::npos) << error;
 }
 
+// The entry's condition made a leaf of the key with one field set.
+void EntryLeaf(AiAsset& asset, const char* key, const char* field, int32_t value) {
+    AiNode& logic = asset.machines[0].pre[0].logic;
+    logic = AiMakeNode(ZQT_TransitionLogic, key);
+    logic.Field(field).i = value;
+}
+
 AiNode TimerOn(AiVar var) {
     AiNode n = AiMakeNode(ZQT_StateLogic, "SetTimer");
     n.Field("Timer").var = var;
@@ -263,8 +348,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
                     "name longer than 31"},
         RefusalCase{"code without a class",
-                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "StopRunning"); },
+                    [](AiAsset& a) { a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram"); },
                     "has no class"},
+        RefusalCase{"a match rule the match does not keep", [](AiAsset& a) { EntryLeaf(a, "GetMatchRule", "MatchRule", 16); },
+                    "GetMatchRule.MatchRule: 16 above 15"},
+        RefusalCase{"a fifth body part", [](AiAsset& a) { EntryLeaf(a, "GetHealth", "Bodypart", 4); },
+                    "GetHealth.Bodypart: 4 above 3"},
+        RefusalCase{"a fifth body part to compare",
+                    [](AiAsset& a) {
+                        EntryLeaf(a, "CompareHealth", "Bodypart", 4);
+                        a.machines[0].pre[0].logic.Field("HealthValueVar").var = {"h", 1, 0, 3};
+                    },
+                    "CompareHealth.Bodypart: 4 above 3"},
+        RefusalCase{"a volume type the ring does not have", [](AiAsset& a) { EntryLeaf(a, "IsInVolume", "ZoneType", 54); },
+                    "IsInVolume.ZoneType: 54 above 53"},
+        RefusalCase{"world-point seek of a type above 35",
+                    [](AiAsset& a) {
+                        AiNode seek = AiMakeNode(ZQT_StateLogic, "SeekToWorldPoint");
+                        seek.Field("WorldPointType").i = 36;
+                        a.machines[0].blocks[0] = seek;
+                    },
+                    "SeekToWorldPoint.WorldPointType: 36 above 35"},
+        RefusalCase{"world-point range test of a type above 35",
+                    [](AiAsset& a) {
+                        AiTransition t;
+                        t.name = "Near";
+                        t.target = 0;
+                        t.logic = AiMakeNode(ZQT_TransitionLogic, "WorldPointInRange");
+                        t.logic.Field("WorldPointType").i = 255;
+                        a.machines[0].pre.push_back(t);
+                        a.machines[0].prePairs.push_back({-1, 1});
+                    },
+                    "WorldPointInRange.WorldPointType: 255 above 35"},
         RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
                     "priority class 9 above 8"},
         RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },

@@ -266,19 +266,23 @@ bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
     return true;
 }
 
-// Byte fields whose values the game can only index with up to a limit: body zones (head, side, legs)
-// and world-point types.
+// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts.
 struct FieldLimit {
     EZQ_TreeKind kind;
     int32_t code;
     const char* field;
     int32_t max;
-    const char* what;
 };
 const FieldLimit kFieldLimits[] = {
-    {ZQT_StateLogic, 10, "WorldPointType", 35, "world-point type"},
-    {ZQT_StateLogic, 27, "Zone", 2, "body zone"},
-    {ZQT_TransitionLogic, 30, "Zone", 2, "body zone"},
+    {ZQT_TransitionLogic, 20, "Bodypart", 3},     // GetHealth: body, head, arms, legs
+    {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
+    {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
+    {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
+    {ZQT_StateLogic, 29, "WorldPointType", 35},   // SeekToWorldPoint: the world-point types
+    {ZQT_TransitionLogic, 76, "WorldPointType", 35},  // WorldPointInRange
+    {ZQT_StateLogic, 10, "WorldPointType", 35},   // StartMaintainingDistanceFromTarget
+    {ZQT_StateLogic, 27, "Zone", 2},              // SeekToOpponentBodyZone: head, side, legs
+    {ZQT_TransitionLogic, 30, "Zone", 2},         // IsInTargetBodyZone
 };
 
 bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
@@ -286,8 +290,8 @@ bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::str
         if (limit.kind != node.kind || limit.code != node.code) continue;
         for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
             if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
-                return Fail(error, at + "." + limit.field + ": " + limit.what + " " +
-                                       std::to_string(node.fields[size_t(i)].i) + " above " + std::to_string(limit.max));
+                return Fail(error, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
+                                       " above " + std::to_string(limit.max));
     }
     return true;
 }
@@ -305,6 +309,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         return Fail(error, at + ": the empty record takes no children");
     if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
     if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    if (!CheckLimits(node, *row, at, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;
@@ -349,7 +354,6 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
             default: break;
         }
     }
-    if (!CheckLimits(node, *row, at, error)) return false;
     for (const AiNode& child : node.children)
         if (!CheckNode(child, scope, error, true)) return false;
     return true;

@@ -6,8 +6,12 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIBodyZones.h"
 #include "game/AI/Src/GameAIMaintainDistanceFromTarget.h"
+#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/GameAIStateCheck.h"
+#include "game/AI/Src/GameAIStateLogic.h"
 #include "game/AI/Src/GameAITargeting.h"
+#include "game/AI/Src/GameAIWeapons.h"
 #include "game/AI/Src/ZQ_AIStateLogic.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
@@ -259,20 +263,140 @@ UZQ_Formula* BuildNegate(FZQ_RecordReader& R) {
 }  // namespace
 
 FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
-    ZQ_AIBuildPerformMove, ZQ_AIBuildSendEventToSelf, nullptr, BuildSetTimer, nullptr, BuildDecrementTimer, BuildIncrementCounter,
-    BuildSetViaFormula, BuildSetCounter, nullptr, nullptr, BuildRandomizeTimer, BuildRandomizeTimerFromVariables,
-    nullptr, nullptr, nullptr, nullptr, ZQ_AIBuildBeginCombo, ZQ_AIBuildIsComboDone, nullptr, nullptr, BuildSetFlag,
-    BuildConditionTestFlag,
-    BuildConditionTimerExpired, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BuildConditionCompareToVariable,
-    BuildConditionCompareToConstant, BuildIncrementTimer, BuildDecrementCounter, nullptr, nullptr,
-    ZQ_AIBuildSetTargetingCriteriaList, nullptr, nullptr,
+    /* 0 */ ZQ_AIBuildPerformMove,
+    /* 1 */ ZQ_AIBuildSendEventToSelf,
+    /* 2 */ nullptr,
+    /* 3 */ BuildSetTimer,
+    /* 4 */ nullptr,
+    /* 5 */ BuildDecrementTimer,
+    /* 6 */ BuildIncrementCounter,
+    /* 7 */ BuildSetViaFormula,
+    /* 8 */ BuildSetCounter,
+    /* 9 */ nullptr,
+    /* 10 */ ZQ_AIBuildStartMaintainingDistanceFromTarget,
+    /* 11 */ BuildRandomizeTimer,
+    /* 12 */ BuildRandomizeTimerFromVariables,
+    /* 13 */ ZQ_AIBuildMaintainDistanceFromTarget,
+    /* 14 */ ZQ_AIBuildEndMaintainingDistanceFromTarget,
+    /* 15 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlayShakeStickMinigame>,
+    /* 16 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlayBouncingBarMinigame>,
+    /* 17 */ ZQ_AIBuildBeginCombo,
+    /* 18 */ ZQ_AIBuildIsComboDone,
+    /* 19 */ nullptr,
+    /* 20 */ ZQ_AIBuildStateAction<UGameAIStateLogic_ResetRingStatus>,
+    /* 21 */ BuildSetFlag,
+    /* 22 */ BuildConditionTestFlag,
+    /* 23 */ BuildConditionTimerExpired,
+    /* 24 */ nullptr,
+    /* 25 */ nullptr,
+    /* 26 */ nullptr,
+    /* 27 */ ZQ_AIBuildSeekToOpponentBodyZone,
+    /* 28 */ ZQ_AIBuildStateAction<UGameAIStateLogic_SeekToWeapon>,
+    /* 29 */ nullptr,
+    /* 30 */ ZQ_AIBuildStateAction<UGameAIStateLogic_SelectWeapon>,
+    /* 31 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlaySimonSaysMinigame>,
+    /* 32 */ ZQ_AIBuildSeekToWeakestBodyPart,
+    /* 33 */ nullptr,
+    /* 34 */ nullptr,
+    /* 35 */ nullptr,
+    /* 36 */ ZQ_AIBuildStateAction<UGameAIStateLogic_BrieflyTargetNearestOpponent>,
+    /* 37 */ ZQ_AIBuildStateAction<UGameAIStateLogic_ChangeGameDifficulty>,
+    /* 38 */ ZQ_AIBuildStateAction<UGameAIStateLogic_ScaleForDifficulty>,
+    /* 39 */ nullptr,
+    /* 40 */ BuildConditionCompareToVariable,
+    /* 41 */ BuildConditionCompareToConstant,
+    /* 42 */ BuildIncrementTimer,
+    /* 43 */ BuildDecrementCounter,
+    /* 44 */ ZQ_AIBuildStateAction<UGameAIStateLogic_StopRunning>,
+    /* 45 */ ZQ_AIBuildStateAction<UGameAIStateLogic_StopPlayingShakeStickMinigame>,
+    /* 46 */ ZQ_AIBuildSetTargetingCriteriaList,
+    /* 47 */ ZQ_AIBuildStateAction<UGameAIStateLogic_EmulateControllerInput>,
+    /* 48 */ ZQ_AIBuildStateAction<UGameAIStateLogic_AINamedTrigger>,
 };
 
 FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES] = {
-    BuildGate<UZQ_LogicGateAnd>, BuildGate<UZQ_LogicGateNot>, BuildGate<UZQ_LogicGateOr>, BuildGate<UZQ_LogicGateNor>,
-    BuildIdentity, ZQ_AIBuildEventReceived, BuildIsInState, BuildTimerExpired, BuildTestFlag, BuildCompareToConstant,
-    BuildCompareToVariable,
+    /* 0 */ BuildGate<UZQ_LogicGateAnd>,
+    /* 1 */ BuildGate<UZQ_LogicGateNot>,
+    /* 2 */ BuildGate<UZQ_LogicGateOr>,
+    /* 3 */ BuildGate<UZQ_LogicGateNor>,
+    /* 4 */ BuildIdentity,
+    /* 5 */ ZQ_AIBuildEventReceived,
+    /* 6 */ BuildIsInState,
+    /* 7 */ BuildTimerExpired,
+    /* 8 */ BuildTestFlag,
+    /* 9 */ BuildCompareToConstant,
+    /* 10 */ BuildCompareToVariable,
+    /* 11 */ nullptr,
+    /* 12 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_PercentageChance>,
+    /* 13 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_CurrentMoveFinished>,
+    /* 14 */ nullptr,
+    /* 15 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsTargetInReactState>,
+    /* 16 */ nullptr,
+    /* 17 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_HasMyAnimationFinished>,
+    /* 18 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsMyStateType>,
+    /* 19 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOpponentOutsideRing>,
+    /* 20 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetHealth>,
+    /* 21 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_AmIInReactState>,
+    /* 22 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_TaggedIn>,
+    /* 23 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_HaveTeammate>,
+    /* 24 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsTargetStateType>,
+    /* 25 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInsideRing>,
+    /* 26 */ nullptr,
+    /* 27 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOnApron>,
+    /* 28 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOnXWire>,
+    /* 29 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInIrishWhipRun>,
+    /* 30 */ ZQ_AIBuildIsInTargetBodyZone,
+    /* 31 */ nullptr,
+    /* 32 */ nullptr,
+    /* 33 */ nullptr,
+    /* 34 */ nullptr,
+    /* 35 */ nullptr,
+    /* 36 */ nullptr,
+    /* 37 */ nullptr,
+    /* 38 */ nullptr,
+    /* 39 */ nullptr,
+    /* 40 */ nullptr,
+    /* 41 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_FrameWideRandom>,
+    /* 42 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_AmIOnTeam>,
+    /* 43 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_AvailableWeapon>,
+    /* 44 */ nullptr,
+    /* 45 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_HoldingWeapon>,
+    /* 46 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOnTheSameXWire>,
+    /* 47 */ nullptr,
+    /* 48 */ nullptr,
+    /* 49 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsStunned>,
+    /* 50 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_AttackNumOccurances>,
+    /* 51 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsImpactReady>,
+    /* 52 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsMyDifficultyLevel>,
+    /* 53 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_NumberOfUninterruptedAttacks>,
+    /* 54 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_NumberOfUninterruptedAttacksReceived>,
+    /* 55 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_WeaponInsideRing>,
+    /* 56 */ nullptr,
+    /* 57 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsReversalWindowOpen>,
+    /* 58 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_DistanceAngleCheck>,
+    /* 59 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsCurrentStateCombatType>,
+    /* 60 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInSubmission>,
+    /* 61 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsTargetTargetingMe>,
+    /* 62 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_CompareHealth>,
+    /* 63 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsHittable>,
+    /* 64 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInVolume>,
+    /* 65 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInAnimStates>,
+    /* 66 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_ShouldSaveMatch>,
+    /* 67 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsPawnOnCage>,
+    /* 68 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_TagCooldown>,
+    /* 69 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_CompareCombatStats>,
+    /* 70 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsCounterVolumeOpen>,
+    /* 71 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetPlayerSkillLevel>,
+    /* 72 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetPlayerClass>,
+    /* 73 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetEnergy>,
+    /* 74 */ nullptr,
+    /* 75 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetMatchType>,
+    /* 76 */ nullptr,
+    /* 77 */ nullptr,
+    /* 78 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetMatchRule>,
+    /* 79 */ nullptr,
+    /* 80 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetCustomFlag>,
+    /* 81 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_WasLastAttackSuccessful>,
 };
 
 FZQ_FormulaBuilder GZQFormulaBuilders[ZQ_FORMULA_CODES] = {
@@ -281,21 +405,6 @@ FZQ_FormulaBuilder GZQFormulaBuilders[ZQ_FORMULA_CODES] = {
     BuildRandomFloat, BuildRandomInteger, BuildFloatVariable, BuildFloatVariableWithDefault, BuildDebugPrint,
     BuildNegate,
 };
-
-namespace {
-
-// Body zones and keeping distance.
-[[maybe_unused]] const bool GZonesRegistered = [] {
-    GZQStateLogicBuilders[10] = ZQ_AIBuildStartMaintainingDistanceFromTarget;
-    GZQStateLogicBuilders[13] = ZQ_AIBuildMaintainDistanceFromTarget;
-    GZQStateLogicBuilders[14] = ZQ_AIBuildEndMaintainingDistanceFromTarget;
-    GZQStateLogicBuilders[27] = ZQ_AIBuildSeekToOpponentBodyZone;
-    GZQStateLogicBuilders[32] = ZQ_AIBuildSeekToWeakestBodyPart;
-    GZQTransitionLogicBuilders[30] = ZQ_AIBuildIsInTargetBodyZone;
-    return true;
-}();
-
-}  // namespace
 
 void ZQ_FSMRegisterStateLogic(int32_t Code, FZQ_StateLogicBuilder Builder) {
     QOR_ASSERT(ZQ_FSMLayoutRow(ZQT_StateLogic, Code) && Code != ZQ_STATE_LOGIC_EMPTY, "\"Code\"", "ZQ_FSMLoader", __LINE__);
@@ -315,4 +424,9 @@ bool ZQ_FSMHasClass(EZQ_TreeKind Kind, int32_t Code) {
         case ZQT_Formula: return GZQFormulaBuilders[Code] != nullptr;
         default: return false;
     }
+}
+
+// The AI's navigation logics attach themselves to their codes before anything loads.
+namespace {
+const bool GZQNavigationLogicsRegistered = (GameAIRegisterNavigationLogics(), true);
 }

@@ -280,6 +280,9 @@ const FieldLimit kFieldLimits[] = {
     {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
     {ZQT_StateLogic, 29, "WorldPointType", 35},   // SeekToWorldPoint: the world-point types
     {ZQT_TransitionLogic, 76, "WorldPointType", 35},  // WorldPointInRange
+    {ZQT_StateLogic, 10, "WorldPointType", 35},   // StartMaintainingDistanceFromTarget
+    {ZQT_StateLogic, 27, "Zone", 2},              // SeekToOpponentBodyZone: head, side, legs
+    {ZQT_TransitionLogic, 30, "Zone", 2},         // IsInTargetBodyZone
 };
 
 bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {

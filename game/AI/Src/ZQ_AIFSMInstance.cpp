@@ -59,14 +59,29 @@ void UZQ_AIFSMInstance::BuildInstance() {
     }
 }
 
+namespace {
+
+// Appends a record unless the list is full; a full list drops it and says so once until it has room.
+void Queue(TArrayNoInit<FZQ_AIFSMEventContextData>& List, UZQ_FSMEvent* Event, UZQ_AIEventContext* Context, bool& Full) {
+    if (List.Num() >= AIFSM_MAX_QUEUED_EVENTS) {
+        if (!Full) DEBUG_PRINT("UZQ_AIFSMInstance: more than %d events queued, dropping\n", int(AIFSM_MAX_QUEUED_EVENTS));
+        Full = true;
+        return;
+    }
+    Full = false;
+    new (List) FZQ_AIFSMEventContextData{Event, Context};
+}
+
+}  // namespace
+
 void UZQ_AIFSMInstance::ReceiveEvent(UZQ_FSMEvent* Event, UZQ_AIEventContext* Context) {
     if (!FSMAsset) return;
-    new (EventList) FZQ_AIFSMEventContextData{Event, Context};
+    Queue(EventList, Event, Context, bEventListFull);
 }
 
 void UZQ_AIFSMInstance::ReceiveDeferredEvent(UZQ_FSMEvent* Event, UZQ_AIEventContext* Context) {
     if (!FSMAsset) return;
-    new (DeferredEventList) FZQ_AIFSMEventContextData{Event, Context};
+    Queue(DeferredEventList, Event, Context, bDeferredEventListFull);
 }
 
 FZQ_AIFSMEventContextData* UZQ_AIFSMInstance::FindFirstOccurrenceOfEvent(const UZQ_FSMEvent* Event) {

@@ -21,6 +21,10 @@ struct FZQ_AIFSMEventContextData {
 // A deferred pass handles the records present when it starts plus at most this many that arrive during
 // it; later ones wait for the next tick.
 constexpr int32_t AIFSM_MAX_EVENTS_ADDED_PER_PASS = 64;
+// The most records either event list holds: a machine whose states send events on entering, each taking
+// an event transition into another such state, would otherwise grow the lists without end (a damaged
+// asset); a record past it is dropped with a report.
+constexpr int32_t AIFSM_MAX_QUEUED_EVENTS = 1024;
 
 class UZQ_AIFSMInstance : public UZQ_FSMInstance {
 public:
@@ -47,6 +51,9 @@ public:
     UZQ_FSMMachine* CurrentBehavior[aifsm_bt_MAX] = {nullptr, nullptr, nullptr};
     TArrayNoInit<FZQ_AIFSMEventContextData> EventList;
     TArrayNoInit<FZQ_AIFSMEventContextData> DeferredEventList;
+    // A list dropped a record since it last had room (one report each time it fills).
+    bool bEventListFull = false;
+    bool bDeferredEventListFull = false;
     UZQ_FSMMachine* highestPriorityBehaviors[aifsm_bt_MAX] = {nullptr, nullptr, nullptr};
     float highestPriorityLevelsFound[aifsm_bt_MAX] = {0.0f, 0.0f, 0.0f};
     EBehaviorPriorityClass highestPriorityClassesFound[aifsm_bt_MAX] = {aibp_priority_Idle, aibp_priority_Idle,

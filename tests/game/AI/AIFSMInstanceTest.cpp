@@ -168,6 +168,31 @@ TEST(AIFSMInstance, AnEventLoopEndsTheDeferredPassOnceWithItsLine) {
     EXPECT_EQ(rig.Instance()->EventList.Num(), 1);
 }
 
+// States that each send two events on entering and move on either: every pass queues more than it takes,
+// so the lists stop at their cap and the ticks stay short.
+TEST(AIFSMInstance, EventsThatMultiplyStopAtTheQueueCap) {
+    AIRig rig;
+    Behaviour& k = rig.Add("K", aibp_priority_Normal, aifsm_bt_Normal, 1.0f);
+    k.Entry = 1;
+    UZQ_FSMState* t = AddState(k.Machine, new UZQ_FSMState);
+    t->Name = FName("K.T");
+    delete k.State->LogicBlocks[0];
+    k.State->LogicBlocks[0] = WithChildren(SendToSelf("Loop"), SendToSelf("Loop"));
+    t->LogicBlocks[0] = WithChildren(SendToSelf("Loop"), SendToSelf("Loop"));
+    AddTransition(k.Machine, fsm_tl_EventTransitions, k.State, t, Received("Loop"));
+    AddTransition(k.Machine, fsm_tl_EventTransitions, t, k.State, Received("Loop"));
+    k.Machine->PostLoad();
+    rig.Build();
+    ReportCapture report;
+    for (int i = 0; i < 6; ++i) {
+        rig.Tick();
+        EXPECT_LE(rig.Instance()->DeferredEventList.Num(), AIFSM_MAX_QUEUED_EVENTS);
+        EXPECT_LE(rig.Instance()->EventList.Num(), AIFSM_MAX_QUEUED_EVENTS);
+    }
+    EXPECT_NE(report.Text().find("UZQ_AIFSMInstance: more than 1024 events queued, dropping\n"), std::string::npos)
+        << report.Text();
+}
+
 TEST(AIFSMInstance, StoppingEmptiesEverySlotAtTheNextTick) {
     AIRig rig;
     Behaviour& a = rig.Add("A", aibp_priority_Normal, aifsm_bt_Normal, 1.0f);

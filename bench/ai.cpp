@@ -1,0 +1,163 @@
+// The computer wrestlers' share of a frame: a four-wrestler match on the sample disc with every wrestler
+// on "AI On". Each iteration is one whole pawn-update frame (the match manager, the broad phase, each
+// wrestler's special tick with its AI controller's tick, its animation state machine, node tree, skinning
+// and physics, and the pairwise collisions); the four `AGameAIController::Tick` calls inside it are timed
+// on their own. The AI subsystem's frame tick (targeting, the pin watch, named triggers) runs after each
+// frame and is timed beside. Every 600 frames, outside the timing, the wrestlers get their health and
+// their starting places back, so that the fight goes on. Allocations of every heap are counted over the
+// timed frames.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/QorMalloc.h"
+#include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/GameAISubsystem.h"
+#include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnUpdate.h"
+#include "game/GameSettings.h"
+#include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/State.h"
+#include "platform/dvd/dvd.h"
+#include "tests/support/GameBoot.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double g_AISeconds = 0.0;  // the controllers' ticks since the last read
+
+// The game's controller, its frame tick timed.
+class TimedAIController : public AGameAIController {
+public:
+    using AGameAIController::AGameAIController;
+    int Tick(float DeltaSeconds, int LevelTick) override {
+        const Clock::time_point Start = Clock::now();
+        const int Result = AGameAIController::Tick(DeltaSeconds, LevelTick);
+        g_AISeconds += std::chrono::duration<double>(Clock::now() - Start).count();
+        return Result;
+    }
+};
+
+// Each wrestler's place and health when the match has started.
+struct Start {
+    FVector Location;
+    FRotator Rotation;
+    FGameHealthPart Body, Head, Arms, Legs;
+};
+
+struct Match {
+    LevelFlow Flow;
+    State FlowState;
+    Start Starts[4];
+    bool Ready = false;
+    int Frames = 0;
+};
+
+bool AllOnAI() {
+    for (AGamePawn* Pawn : g_Pawns)
+        if (Pawn == nullptr || !Pawn->bIsAIControlled || Pawn->Controller == nullptr ||
+            Pawn->Controller->AIFSMComponent->FSMInstance == nullptr || Pawn->ScriptPlayer == nullptr)
+            return false;
+    return true;
+}
+
+// Everything the heaps have handed out so far.
+long long HeapAllocations() {
+    long long Count = 0;
+    for (uint32_t Id = 1; Id <= 256; ++Id)
+        if (const CMallocHeap* Heap = CMallocHeap::FromId(Id))
+            Count += Heap->mNumSmallAllocs + Heap->mNumLargeAllocs + Heap->mNumTopAllocs;
+    return Count;
+}
+
+void Restore(Match& m) {
+    for (int i = 0; i < 4; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        const Start& s = m.Starts[i];
+        Pawn->Location = Pawn->OldLocation = s.Location;
+        Pawn->Rotation = s.Rotation;
+        Pawn->m_Body = s.Body;
+        Pawn->m_Head = s.Head;
+        Pawn->m_Arms = s.Arms;
+        Pawn->m_Legs = s.Legs;
+    }
+}
+
+// One frame as the game runs it: the pawn update, then the AI subsystem's frame tick. Returns the
+// seconds of each part.
+void Frame(Match& m, double* PawnUpdate, double* Subsystem) {
+    if (m.Frames > 0 && m.Frames % 600 == 0) Restore(m);
+    ++m.Frames;
+    const Clock::time_point A = Clock::now();
+    GamePawnUpdateThread(nullptr, nullptr);
+    const Clock::time_point B = Clock::now();
+    UGameAISubsystem::GetSubsystem()->Tick(1.0f / 60.0f, LEVELTICK_SingleStep);
+    const Clock::time_point C = Clock::now();
+    if (PawnUpdate) *PawnUpdate = std::chrono::duration<double>(B - A).count();
+    if (Subsystem) *Subsystem = std::chrono::duration<double>(C - B).count();
+}
+
+// The four-wrestler match, every wrestler on AI, its controllers timed, warmed 300 frames.
+Match& RunningMatch() {
+    static Match m;
+    if (m.Ready) return m;
+    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
+    UGameMatchManager::Singleton()->ResetMatchRules();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+    auto& s = g_GameSettings.m_Current;
+    s.iNumPlayers = 4;
+    s.selectedArena = 1;
+    for (int i = 0; i < 4; ++i) {
+        s.selectedCharacter[i] = i % 2 ? 9 : 5;
+        s.selectedCharacterModel[i] = i % 2;
+        s.playerIsAI[i] = 1;
+    }
+    for (int frame = 0; frame < 900 && !m.Ready; ++frame) {
+        m.Flow.run(m.FlowState, 1);
+        EventWait(1);
+        m.Ready = m.FlowState.Get(1) == eLevelFlow_Match && AllOnAI();
+    }
+    if (!m.Ready) {
+        std::fprintf(stderr, "the four-wrestler AI match did not start\n");
+        std::abort();
+    }
+    for (int i = 0; i < 4; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        Pawn->ReleaseController();
+        Pawn->Controller = new TimedAIController(Pawn);
+        Pawn->Controller->InitializeAI();
+        m.Starts[i] = {Pawn->Location, Pawn->Rotation, Pawn->m_Body, Pawn->m_Head, Pawn->m_Arms, Pawn->m_Legs};
+    }
+    for (int i = 0; i < 300; ++i) Frame(m, nullptr, nullptr);
+    return m;
+}
+
+// Iteration time: the whole pawn-update frame. Counters: the four controller ticks within it and the AI
+// subsystem's tick after it (seconds a frame), the controllers' share of the frame, and the heap
+// allocations a frame.
+void BM_AIFrameOfFourPawns(benchmark::State& State) {
+    Match& m = RunningMatch();
+    double Update = 0.0, Subsystem = 0.0, UpdateSum = 0.0, SubsystemSum = 0.0, AISum = 0.0;
+    const long long AllocationsBefore = HeapAllocations();
+    for (auto _ : State) {
+        g_AISeconds = 0.0;
+        Frame(m, &Update, &Subsystem);
+        State.SetIterationTime(Update);
+        UpdateSum += Update;
+        SubsystemSum += Subsystem;
+        AISum += g_AISeconds;
+    }
+    const long long Allocations = HeapAllocations() - AllocationsBefore;
+    const double Frames = double(State.iterations());
+    State.counters["ai_ticks_s"] = AISum / Frames;
+    State.counters["subsystem_s"] = SubsystemSum / Frames;
+    State.counters["ai_share"] = UpdateSum > 0.0 ? AISum / UpdateSum : 0.0;
+    State.counters["allocs"] = double(Allocations);
+}
+BENCHMARK(BM_AIFrameOfFourPawns)->UseManualTime();
+
+}  // namespace

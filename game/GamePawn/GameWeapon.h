@@ -21,4 +21,8 @@ public:
     s_Matrix4 WorldMatrix = IDMatrix4;
     // The wrestler who held the weapon last; null while nobody has.
     AGamePawn* LastOwner = nullptr;
+    // The kind: 1 chair, 2 two-handed, 3 two-handed wide, 4 ladder, 5 table.
+    uint8_t WeaponType = 0;
+    // Set while a wrestler holds the weapon.
+    uint8_t IsHeld = 0;
 };

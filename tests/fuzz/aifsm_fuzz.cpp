@@ -1,5 +1,5 @@
 // libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM; an asset that loads is then run by
-// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind. Given an empty corpus folder, it first fills it with assets the AI data
+// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind and every condition leaf and state action. Given an empty corpus folder, it first fills it with assets the AI data
 // compiler writes.
 //
 // A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
@@ -123,7 +123,40 @@ std::vector<std::vector<uint8_t>> Seeds() {
     }
     targeting.states[1].blocks[0] = set;
     if (!AiCheckAsset(lists, &error)) std::abort();
-    return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists)};
+    // A behaviour whose state runs every state action and weapon logic in one chain each tick, and
+    // leaves by a gate over every condition leaf; its variables are a float of the state's block.
+    AiAsset logics = events;
+    AiMachine& logic = logics.machines[0];
+    logic.name = "Logics";
+    const auto Valid = [](EZQ_TreeKind kind, const char* key) {
+        AiNode node = AiMakeNode(kind, key);
+        for (AiField& field : node.fields) field.var = {"F", 1, 0, 0}, field.text = "T", field.i = 1, field.f = 2.0f;
+        return node;
+    };
+    AiNode chain = AiNone(ZQT_StateLogic);
+    for (const char* key : {"PlayShakeStickMinigame", "PlayBouncingBarMinigame", "ResetRingStatus", "SeekToWeapon",
+                            "SelectWeapon", "PlaySimonSaysMinigame", "BrieflyTargetNearestOpponent",
+                            "ChangeGameDifficulty", "ScaleForDifficulty", "StopPlayingShakeStickMinigame",
+                            "StopRunning", "EmulateControllerInput", "AINamedTrigger"}) {
+        AiNode node = Valid(ZQT_StateLogic, key);
+        if (chain.code >= 0) node.children = {chain};
+        chain = node;
+    }
+    logic.states[1].varsSize = 4;
+    logic.states[1].blocks[1] = chain;
+    AiNode leaves = AiMakeNode(ZQT_TransitionLogic, "Or");
+    for (int32_t code : {12, 13, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 41, 42, 43, 45, 46, 49, 50, 51,
+                         52, 53, 54, 55, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 75, 78,
+                         80, 81})
+        leaves.Field("Children").nodes.push_back(Valid(ZQT_TransitionLogic, ZQ_FSMLayoutRow(ZQT_TransitionLogic, code)->Key));
+    AiTransition leave;
+    leave.name = "Leave";
+    leave.target = 0;
+    leave.logic = leaves;
+    logic.post = {leave};
+    logic.postPairs = {{1, 0}};
+    if (!AiCheckAsset(logics, &error)) std::abort();
+    return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists), AiWriteAsset(logics)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).

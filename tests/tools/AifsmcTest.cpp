@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "game/AI/Src/GameAIPerformMoves.h"
+#include "game/AI/Src/GameAIStateCheck.h"
+#include "game/AI/Src/GameAIStateLogic.h"
+#include "game/AI/Src/GameAIWeapons.h"
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/FSM/Src/ZQ_FSMFormulas.h"
 #include "game/FSM/Src/ZQ_FSMLogics.h"
@@ -71,7 +74,9 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    EXPECT_EQ(checked, 20 + 11 + 13);
+    // State logics: the framework's and the moves' 20, the state actions' 11 and the weapons' 2;
+    // transitions: the framework's 11 and the condition leaves' 48; the 13 formulas.
+    EXPECT_EQ(checked, (20 + 11 + 2) + (11 + 48) + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -128,6 +133,46 @@ TEST_F(AifsmRoundTrip, TransitionAndFormulaFieldsLandInTheirMembers) {
     EXPECT_STREQ(d->HasBeenSetName.GetName(), "N2");
     EXPECT_EQ(d->HasBeenSetIndex, 13);
     EXPECT_STREQ(d->HasBeenSetVariable.VarName.GetName(), "V4");
+}
+
+TEST_F(AifsmRoundTrip, AILeafAndActionFieldsLandInTheirMembers) {
+    long bytes = 0;
+    // File order Var, CompareTo, UseVariable.
+    std::unique_ptr<UZQ_AsyncLogic> random(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 41), &bytes));
+    auto* r = static_cast<UGameAITransitionLogic_FrameWideRandom*>(random.get());
+    EXPECT_STREQ(r->Var.VarName.GetName(), "V0");
+    EXPECT_EQ(r->CompareTo, 1.5f);
+    EXPECT_EQ(r->UseVariable, 12);
+    std::unique_ptr<UZQ_AsyncLogic> cone(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 58), &bytes));
+    auto* c = static_cast<UGameAITransitionLogic_DistanceAngleCheck*>(cone.get());
+    EXPECT_EQ(c->ConeWidthDegrees, 0.5f);
+    EXPECT_EQ(c->AngleOffset, 3.5f);
+    EXPECT_EQ(c->bUseConeWidthVariable, 14);
+    EXPECT_EQ(c->bUseAngleOffsetVariable, 17);
+    EXPECT_STREQ(c->ConeWidthVariable.VarName.GetName(), "V8");
+    EXPECT_STREQ(c->AngleOffsetVariable.VarName.GetName(), "V11");
+    AiNode states = Filled(ZQT_TransitionLogic, 65);
+    states.Field("States").names = {"Idle", "Walk"};
+    std::unique_ptr<UZQ_AsyncLogic> anim(Read<UZQ_AsyncLogic>(states, &bytes));
+    auto* a = static_cast<UGameAITransitionLogic_IsInAnimStates*>(anim.get());
+    EXPECT_EQ(a->bTeammate, 10);
+    EXPECT_EQ(a->bTarget, 11);
+    ASSERT_EQ(a->States.Num(), 2);
+    EXPECT_STREQ(a->States(1).GetName(), "Walk");
+    // Four bytes of which the first is the input.
+    AiNode emulate = Filled(ZQT_StateLogic, 47);
+    emulate.Field("EmulatedInput").i = 2;
+    std::unique_ptr<UZQ_StateLogic> input(Read<UZQ_StateLogic>(emulate, &bytes));
+    EXPECT_EQ(static_cast<UGameAIStateLogic_EmulateControllerInput*>(input.get())->EmulatedInput, 2);
+    std::unique_ptr<UZQ_StateLogic> trigger(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 48), &bytes));
+    auto* t = static_cast<UGameAIStateLogic_AINamedTrigger*>(trigger.get());
+    EXPECT_STREQ(t->AITriggerName.GetName(), "N0");
+    EXPECT_EQ(t->triggerLifetime, 1.5f);
+    std::unique_ptr<UZQ_StateLogic> weapon(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 30), &bytes));
+    auto* w = static_cast<UGameAIStateLogic_SelectWeapon*>(weapon.get());
+    EXPECT_EQ(w->bTable, 16);
+    EXPECT_EQ(w->IgnoreMinHealthDistance, 7.5f);
+    EXPECT_EQ(w->MinHealth, 18);
 }
 
 TEST_F(AifsmRoundTrip, MachineRecordsKeepEveryField) {
@@ -263,8 +308,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
                     "name longer than 31"},
         RefusalCase{"code without a class",
-                    [](AiAsset& a) { a.machines[0].blocks[0] = AiMakeNode(ZQT_StateLogic, "StopRunning"); },
+                    [](AiAsset& a) { a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram"); },
                     "has no class"},
+        RefusalCase{"a match rule the match does not keep",
+                    [](AiAsset& a) {
+                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "GetMatchRule");
+                        a.machines[0].pre[0].logic.Field("MatchRule").i = 16;
+                    },
+                    "GetMatchRule.MatchRule: 16 above 15"},
+        RefusalCase{"a fifth body part",
+                    [](AiAsset& a) {
+                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "GetHealth");
+                        a.machines[0].pre[0].logic.Field("Bodypart").i = 4;
+                    },
+                    "GetHealth.Bodypart: 4 above 3"},
+        RefusalCase{"a fifth body part to compare",
+                    [](AiAsset& a) {
+                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CompareHealth");
+                        a.machines[0].pre[0].logic.Field("Bodypart").i = 4;
+                        a.machines[0].pre[0].logic.Field("HealthValueVar").var = {"h", 1, 0, 3};
+                    },
+                    "CompareHealth.Bodypart: 4 above 3"},
+        RefusalCase{"a volume type the ring does not have",
+                    [](AiAsset& a) {
+                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "IsInVolume");
+                        a.machines[0].pre[0].logic.Field("ZoneType").i = 54;
+                    },
+                    "IsInVolume.ZoneType: 54 above 53"},
         RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
                     "priority class 9 above 8"},
         RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },

@@ -266,6 +266,31 @@ bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
     return true;
 }
 
+// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts.
+struct FieldLimit {
+    EZQ_TreeKind kind;
+    int32_t code;
+    const char* field;
+    int32_t max;
+};
+const FieldLimit kFieldLimits[] = {
+    {ZQT_TransitionLogic, 20, "Bodypart", 3},     // GetHealth: body, head, arms, legs
+    {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
+    {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
+    {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
+};
+
+bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
+    for (const FieldLimit& limit : kFieldLimits) {
+        if (limit.kind != node.kind || limit.code != node.code) continue;
+        for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
+            if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
+                return Fail(error, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
+                                       " above " + std::to_string(limit.max));
+    }
+    return true;
+}
+
 bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
     if (node.code < 0) {
         if (allowNone) return true;
@@ -323,6 +348,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
             default: break;
         }
     }
+    if (!CheckLimits(node, *row, at, error)) return false;
     for (const AiNode& child : node.children)
         if (!CheckNode(child, scope, error, true)) return false;
     return true;

@@ -134,6 +134,9 @@ public:
     void TickBouncingBarMinigameLean(float DeltaSeconds);
     void StopShakeStickMinigame();
     void StopBouncingBarMinigame();
+    void SetupShakeStickDelay(float Delay);
+    void SetupBouncingBarMinigame(float InitialDelay, float DelayMin, float DelayMax, float AttemptPercentage);
+    void SetupSimonSaysMinigame(float InitialDelay, float DelayMin, float DelayMax, float SuccessPercentage);
 
     // Targets, ring status and events.
     void SelectTarget(float DeltaSeconds);

@@ -19,3 +19,23 @@ void AGameAIController::TickBouncingBarMinigame(float) {}
 void AGameAIController::TickBouncingBarMinigameLean(float) {}
 void AGameAIController::StopShakeStickMinigame() { AIStopShakeStickMinigame(this); }
 void AGameAIController::StopBouncingBarMinigame() { AIStopBouncingBarMinigame(this); }
+
+// Stand-ins: the play logics' set-ups store their tuning and switch the play on, until the mini-game
+// play replaces them.
+void AGameAIController::SetupShakeStickDelay(float Delay) { ShakeStickDelayTime = Delay; }
+void AGameAIController::SetupBouncingBarMinigame(float InitialDelay, float DelayMin, float DelayMax,
+                                                 float AttemptPercentage) {
+    BouncingBarMinigameActive = 1;
+    BouncingBarButtonPressDelayMin = DelayMin;
+    BouncingBarButtonPressDelayMax = DelayMax;
+    BouncingBarButtonPressAttemptPercentage = AttemptPercentage;
+    BouncingBarInitialDelay = BouncingBarInitialDelayCounter = InitialDelay;
+}
+void AGameAIController::SetupSimonSaysMinigame(float InitialDelay, float DelayMin, float DelayMax,
+                                               float SuccessPercentage) {
+    SimonSaysButtonPressDelayMin = DelayMin;
+    SimonSaysButtonPressDelayMax = DelayMax;
+    SimonSaysSuccessPercentage = SuccessPercentage;
+    SimonSaysMinigameActive = 1;
+    SimonSaysInitialDelay = SimonSaysCounter = InitialDelay;
+}

@@ -31,6 +31,43 @@
 
 namespace {
 
+// A behaviour whose state runs every navigation action, nested as children, and leaves on a tree of
+// every navigation test; the mutations reach their fields and variable records.
+std::vector<uint8_t> NavigationSeed(const AiAsset& base) {
+    AiAsset asset = base;
+    AiMachine& m = asset.machines[0];
+    m.name = "Navigate";
+    AiNode chain = AiNone(ZQT_StateLogic);
+    for (const char* key : {"SeekToTurnbuckle", "SeekToPlayer", "SeekToTargetArc", "SeekToCenterOfTheRing",
+                            "SeekToGetInsideRing", "SeekToRope", "SeekToWorldPoint", "SetLockon", "SeekToRopeBackwards",
+                            "SeekToRopeNearest", "SeekToInterceptPlayer"}) {
+        AiNode node = AiMakeNode(ZQT_StateLogic, key);
+        for (AiField& field : node.fields) field.f = 80.0f, field.i = 1, field.var = {"Nav", 1, 0, 1};
+        if (chain.code >= 0) node.children = {chain};
+        chain = node;
+    }
+    m.states[1].blocks[1] = chain;
+    AiNode all = AiMakeNode(ZQT_TransitionLogic, "Or");
+    for (const char* key : {"TargetPositionInRange", "IsTargetInFront", "IsTargetOnGround", "CanMove", "DestinationInRange",
+                            "IsOpponentApproaching", "IsOpponentFacingMe", "GetDistanceDeltaToTarget", "WorldPointInRange"}) {
+        AiNode node = AiMakeNode(ZQT_TransitionLogic, key);
+        for (AiField& field : node.fields) field.f = 50.0f, field.i = 1, field.var = {"Nav", 1, 0, 1};
+        all.Field("Children").nodes.push_back(node);
+    }
+    AiTransition leave;
+    leave.name = "Leave";
+    leave.target = 0;
+    leave.logic = all;
+    m.post.push_back(leave);
+    m.postPairs.push_back({1, int32_t(m.post.size()) - 1});
+    std::string error;
+    if (!AiCheckAsset(asset, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    return AiWriteAsset(asset);
+}
+
 std::vector<std::vector<uint8_t>> Seeds() {
     std::vector<uint8_t> moves, sample;
     std::string error;
@@ -156,7 +193,8 @@ std::vector<std::vector<uint8_t>> Seeds() {
     logic.post = {leave};
     logic.postPairs = {{1, 0}};
     if (!AiCheckAsset(logics, &error)) std::abort();
-    return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists), AiWriteAsset(logics)};
+    return {sample,       AiWriteAsset(small),  AiWriteAsset(events), AiWriteAsset(lists),
+            AiWriteAsset(logics), NavigationSeed(events)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/AI/Src/GameAIStateCheck.h"
 #include "game/AI/Src/GameAIStateLogic.h"
@@ -74,9 +75,10 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    // State logics: the framework's and the moves' 20, the state actions' 11 and the weapons' 2;
-    // transitions: the framework's 11 and the condition leaves' 48; the 13 formulas.
-    EXPECT_EQ(checked, (20 + 11 + 2) + (11 + 48) + 13);
+    // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2 and the
+    // seeks' 11; transitions: the framework's 11, the condition leaves' 48 and the navigation tests' 9;
+    // the 13 formulas.
+    EXPECT_EQ(checked, (20 + 11 + 2 + 11) + (11 + 48 + 9) + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -101,6 +103,37 @@ TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
     auto* child = static_cast<UZQ_FSMStateLogic_SetTimer*>(r->Children(0));
     EXPECT_EQ(child->SetValue, 1.5f);
     EXPECT_EQ(r->Children(1), nullptr);
+}
+
+TEST_F(AifsmRoundTrip, NavigationFieldsLandInTheirMembersInFileOrder) {
+    long bytes = 0;
+    std::unique_ptr<UZQ_StateLogic> seek(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 4), &bytes));
+    auto* player = static_cast<UGameAIStateLogic_SeekToPlayer*>(seek.get());
+    EXPECT_EQ(player->UseVariable, 10);
+    EXPECT_EQ(player->SeekToTeammate, 14);
+    EXPECT_EQ(player->Speed, 5.5f);
+    EXPECT_EQ(player->DestinationPointThreshold, 6.5f);
+    // Not in the record: left as constructed.
+    EXPECT_EQ(player->Variable.VarName, FName_NONE);
+
+    std::unique_ptr<UZQ_StateLogic> turn(Read<UZQ_StateLogic>(Filled(ZQT_StateLogic, 2), &bytes));
+    auto* buckle = static_cast<UGameAIStateLogic_SeekToTurnbuckle*>(turn.get());
+    EXPECT_EQ(buckle->StopRunningDistance, 1.5f);
+    EXPECT_EQ(buckle->bRun, 12);
+    EXPECT_EQ(buckle->bFarthestPossible, 13);
+    EXPECT_EQ(buckle->bNearTarget, 0);
+
+    std::unique_ptr<UZQ_AsyncLogic> range(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 11), &bytes));
+    auto* target = static_cast<UGameAITransitionLogic_TargetPositionInRange*>(range.get());
+    EXPECT_EQ(target->bTeammate, 15);
+    EXPECT_EQ(target->CylinderMaxZRange, 7.5f);
+    EXPECT_STREQ(target->DistanceVarMin.VarName.GetName(), "V8");
+    EXPECT_STREQ(target->DistanceVarMax.VarName.GetName(), "V9");
+
+    std::unique_ptr<UZQ_AsyncLogic> front(Read<UZQ_AsyncLogic>(Filled(ZQT_TransitionLogic, 14), &bytes));
+    auto* inFront = static_cast<UGameAITransitionLogic_IsTargetInFront*>(front.get());
+    EXPECT_EQ(inFront->Angle, 0.5f);
+    EXPECT_EQ(inFront->UseVariable, 0);
 }
 
 TEST_F(AifsmRoundTrip, TransitionAndFormulaFieldsLandInTheirMembers) {
@@ -335,6 +368,24 @@ INSTANTIATE_TEST_SUITE_P(
                         a.machines[0].pre[0].logic.Field("ZoneType").i = 54;
                     },
                     "IsInVolume.ZoneType: 54 above 53"},
+        RefusalCase{"world-point seek of a type above 35",
+                    [](AiAsset& a) {
+                        AiNode seek = AiMakeNode(ZQT_StateLogic, "SeekToWorldPoint");
+                        seek.Field("WorldPointType").i = 36;
+                        a.machines[0].blocks[0] = seek;
+                    },
+                    "SeekToWorldPoint.WorldPointType: world-point type 36 above 35"},
+        RefusalCase{"world-point range test of a type above 35",
+                    [](AiAsset& a) {
+                        AiTransition t;
+                        t.name = "Near";
+                        t.target = 0;
+                        t.logic = AiMakeNode(ZQT_TransitionLogic, "WorldPointInRange");
+                        t.logic.Field("WorldPointType").i = 255;
+                        a.machines[0].pre.push_back(t);
+                        a.machines[0].prePairs.push_back({-1, 1});
+                    },
+                    "WorldPointInRange.WorldPointType: world-point type 255 above 35"},
         RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
                     "priority class 9 above 8"},
         RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },

@@ -291,6 +291,16 @@ bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::str
     return true;
 }
 
+// The navigation records' parameters that name nothing the game has: world-point types run 0 to 35.
+bool CheckNavigationFields(const AiNode& node, const std::string& at, std::string* error) {
+    const bool worldPoint = (node.kind == ZQT_StateLogic && node.code == 29) ||
+                            (node.kind == ZQT_TransitionLogic && node.code == 76);
+    if (worldPoint && node.Field("WorldPointType").i > 35)
+        return Fail(error, at + ".WorldPointType: world-point type " + std::to_string(node.Field("WorldPointType").i) +
+                               " above 35");
+    return true;
+}
+
 bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
     if (node.code < 0) {
         if (allowNone) return true;
@@ -304,6 +314,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         return Fail(error, at + ": the empty record takes no children");
     if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
     if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    if (!CheckNavigationFields(node, at, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;

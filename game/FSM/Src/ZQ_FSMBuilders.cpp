@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/AI/Src/GameAIStateCheck.h"
 #include "game/AI/Src/GameAIStateLogic.h"
@@ -421,4 +422,9 @@ bool ZQ_FSMHasClass(EZQ_TreeKind Kind, int32_t Code) {
         case ZQT_Formula: return GZQFormulaBuilders[Code] != nullptr;
         default: return false;
     }
+}
+
+// The AI's navigation logics attach themselves to their codes before anything loads.
+namespace {
+const bool GZQNavigationLogicsRegistered = (GameAIRegisterNavigationLogics(), true);
 }

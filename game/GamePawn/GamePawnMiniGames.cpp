@@ -1,47 +1,47 @@
 // The pawn's mini-game hooks and its custom flags.
+#include "game/AI/Src/GameAIController.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnMiniGameStandIns.h"
 
 bool AGamePawn::IsMiniGameAIControlled() const { return bIsAIControlled && Controller != nullptr; }
 
 void AGamePawn::BuffBouncingBarMinigameStarted(const UGameBouncingBarMiniGameInterface* BuffObject) {
-    if (IsMiniGameAIControlled()) AIStartBouncingBarMinigame(Controller, BuffObject);
+    if (IsMiniGameAIControlled()) Controller->StartBouncingBarMinigame(BuffObject);
 }
 
 void AGamePawn::BuffBouncingBarMinigameEnded() {
-    if (IsMiniGameAIControlled()) AIStopBouncingBarMinigame(Controller);
+    if (IsMiniGameAIControlled()) Controller->StopBouncingBarMinigame();
 }
 
 void AGamePawn::BouncingBarStartedLean(const GameBuffBouncingBallInterface* BuffObject) {
-    if (IsMiniGameAIControlled()) AIStartBouncingBarMinigameLean(Controller, BuffObject);
+    if (IsMiniGameAIControlled()) Controller->StartBouncingBarMinigameLean(BuffObject);
 }
 
 void AGamePawn::BouncingBarEndedLean() {
-    if (IsMiniGameAIControlled()) AIStopBouncingBarMinigameLean(Controller);
+    if (IsMiniGameAIControlled()) Controller->StopBouncingBarMinigameLean();
 }
 
 // A human pawn's count stays 0: its start does not count, and the end's decrement is floored.
 void AGamePawn::BuffShakeStickMinigameStarted() {
     if (!IsMiniGameAIControlled()) return;
-    AIStartShakeStickMinigame(Controller);
+    Controller->StartShakeStickMinigame();
     ++AIShakeStickMiniGame;
 }
 
 void AGamePawn::BuffShakeStickMinigameEnded(int) {
     --AIShakeStickMiniGame;
     if (AIShakeStickMiniGame < 0) AIShakeStickMiniGame = 0;
-    if (IsMiniGameAIControlled() && AIShakeStickMiniGame == 0) AIStopShakeStickMinigame(Controller);
+    if (IsMiniGameAIControlled() && AIShakeStickMiniGame == 0) Controller->StopShakeStickMinigame();
 }
 
 void AGamePawn::SimonSaysStarted() {
     bTickFSMFullFrames = 1;
-    if (IsMiniGameAIControlled()) AISendSimonSaysMinigameStart(Controller);
+    if (IsMiniGameAIControlled()) Controller->SendAIFSMEvent(&Controller->Event(EventSimonSaysMinigameStart));
 }
 
 void AGamePawn::SimonSaysEnded() {
     bTickFSMFullFrames = 0;
-    if (IsMiniGameAIControlled()) AIStopSimonSaysMinigame(Controller);
+    if (IsMiniGameAIControlled()) Controller->StopSimonSaysMinigame();
 }
 
 void AGamePawn::SetCustomFlag(FName oFlag, int bSetting) {

@@ -75,10 +75,10 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             if (kind == ZQT_Formula) delete Read<UZQ_Formula>(node, &bytes);
             ++checked;
         }
-    // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2 and the
-    // seeks' 11; transitions: the framework's 11, the condition leaves' 48 and the navigation tests' 9;
-    // the 13 formulas.
-    EXPECT_EQ(checked, (20 + 11 + 2 + 11) + (11 + 48 + 9) + 13);
+    // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2, the
+    // seeks' 11 and the body-zone and keep-distance logics' 5; transitions: the framework's 11, the
+    // condition leaves' 48, the navigation tests' 9 and the body-zone test; the 13 formulas.
+    EXPECT_EQ(checked, (20 + 11 + 2 + 11 + 5) + (11 + 48 + 9 + 1) + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {

@@ -266,18 +266,25 @@ bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
     return true;
 }
 
-// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts.
+// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts, and
+// what the value names where the refusal says so.
 struct FieldLimit {
     EZQ_TreeKind kind;
     int32_t code;
     const char* field;
     int32_t max;
+    const char* what;
 };
 const FieldLimit kFieldLimits[] = {
-    {ZQT_TransitionLogic, 20, "Bodypart", 3},     // GetHealth: body, head, arms, legs
-    {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
-    {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
-    {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
+    {ZQT_TransitionLogic, 20, "Bodypart", 3, nullptr},    // GetHealth: body, head, arms, legs
+    {ZQT_TransitionLogic, 62, "Bodypart", 3, nullptr},    // CompareHealth
+    {ZQT_TransitionLogic, 64, "ZoneType", 53, nullptr},   // IsInVolume: the ring's trigger-volume types
+    {ZQT_TransitionLogic, 78, "MatchRule", 15, nullptr},  // GetMatchRule: the match rules
+    {ZQT_StateLogic, 10, "WorldPointType", 35, "world-point type"},
+    {ZQT_StateLogic, 29, "WorldPointType", 35, "world-point type"},
+    {ZQT_TransitionLogic, 76, "WorldPointType", 35, "world-point type"},
+    {ZQT_StateLogic, 27, "Zone", 2, "body zone"},
+    {ZQT_TransitionLogic, 30, "Zone", 2, "body zone"},
 };
 
 bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
@@ -285,19 +292,9 @@ bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::str
         if (limit.kind != node.kind || limit.code != node.code) continue;
         for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
             if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
-                return Fail(error, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
-                                       " above " + std::to_string(limit.max));
+                return Fail(error, at + "." + limit.field + ": " + (limit.what ? std::string(limit.what) + " " : "") +
+                                       std::to_string(node.fields[size_t(i)].i) + " above " + std::to_string(limit.max));
     }
-    return true;
-}
-
-// The navigation records' parameters that name nothing the game has: world-point types run 0 to 35.
-bool CheckNavigationFields(const AiNode& node, const std::string& at, std::string* error) {
-    const bool worldPoint = (node.kind == ZQT_StateLogic && node.code == 29) ||
-                            (node.kind == ZQT_TransitionLogic && node.code == 76);
-    if (worldPoint && node.Field("WorldPointType").i > 35)
-        return Fail(error, at + ".WorldPointType: world-point type " + std::to_string(node.Field("WorldPointType").i) +
-                               " above 35");
     return true;
 }
 
@@ -314,7 +311,6 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         return Fail(error, at + ": the empty record takes no children");
     if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
     if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
-    if (!CheckNavigationFields(node, at, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;

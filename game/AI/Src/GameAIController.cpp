@@ -8,6 +8,7 @@
 
 #include "engine/HAnim.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIMaintainDistanceFromTarget.h"
 #include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAIVars.h"
@@ -19,6 +20,9 @@
 #include "game/GameSettings.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "game/ZQ_Input/ZQ_Input.h"
+
+// Stand-in: the pawn debug overlay's options stay 0 until the overlay lands.
+uint32_t g_PawnMenuOptions = 0;
 
 namespace {
 constexpr const char* kFile = "GameAIController";
@@ -175,8 +179,7 @@ void AGameAIController::InitializeAI() {
     CurrentFrameRandomNumber = RetargetTimer = ObstacleIntersectionTolerance = 0.0f;
     GameDesiredDirection = GameDesiredDirectionLastFrame = FVector(0.0f, 0.0f, 0.0f);
     // The keep-distance state field by field; its grid keeps its storage.
-    MDFTParams.LastOwnPosition = MDFTParams.LastTargetPosition = FVector(0.0f, 0.0f, 0.0f);
-    MDFTParams.grid.Reset();
+    MDFTParams.Clear();
     CurrentTarget = WantedTarget = nullptr;
     CurrentCombo = nullptr;
     PawnCurrentAnimState = nullptr;
@@ -439,7 +442,7 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
     GameDesiredSpeed = 0.0f;
     GameDestinationPosition = Here;
     MDFTParams.LastOwnPosition = Here;
-    MDFTParams.LastTargetPosition = GetKeepDistanceTargetLocation();
+    MDFTParams.LastTargetPosition = UGameAIStateLogic_MaintainDistanceFromTarget::GetCurrentTargetLocation(*this);
     if (AnimEndDelayTimer <= 0.0f) AnimEndFlag = 0;
     return 1;
 }

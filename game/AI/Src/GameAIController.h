@@ -21,6 +21,7 @@ class UZQ_AnimFSMTrigger;
 class UGameBouncingBarMiniGameInterface;
 class GameBuffBouncingBallInterface;
 class UGameAISubsystem;
+class UZQ_FSMScriptContext;
 struct s_hanim_data;
 
 // The controller's events, in the order of their names in GGameAIEventNames.
@@ -67,13 +68,60 @@ struct FTimedZone {
     int32_t Time = 0;
 };
 
-// Stand-ins for the keep-distance records, until the keep-distance logic brings them: its state with
-// the two positions the tick refreshes.
-struct FMaintainDistanceFromTargetLocals {};
+// Keeping distance from a target (GameAIMaintainDistanceFromTarget): the sub-state and its region.
+enum EMaintainDistanceState : uint8_t {
+    EMDState_Waiting = 0,
+    EMDState_GoingTowards = 1,
+    EMDState_GoingBackwards = 2,
+    EMDState_GoingCircling = 3,
+};
+enum EMaintainDistanceRegion : uint8_t {
+    EMDRegion_TooClose = 0,
+    EMDRegion_TooFar = 1,
+    EMDRegion_InRange = 2,
+};
+
+// What one frame of keeping distance works with; CurrentContext is set only while the logic runs.
+struct FMaintainDistanceFromTargetLocals {
+    FVector CurrentDestination = FVector(0.0f, 0.0f, 0.0f);
+    uint8_t ActionInProgress = 0;
+    float DistanceDelta = 0.0f, LastDistanceDelta = 0.0f, LastCalculatedDistance = 0.0f;
+    uint8_t FlagBlockIsRunning = 0;
+    FVector DesiredTarget = FVector(0.0f, 0.0f, 0.0f);
+    FVector MeToTarget = FVector(0.0f, 0.0f, 0.0f);
+    float DistToTargetSquared = 0.0f;
+    float DistMinSquared = 0.0f, DistMaxSquared = 0.0f;
+    float DistToTargetSquaredLastFrame = 0.0f;
+    UZQ_FSMScriptContext* CurrentContext = nullptr;
+    float CurrentFrameDeltaTime = 0.0f;
+    uint8_t MyRegion = EMDRegion_TooClose;
+};
+
+// The keep-distance behaviour's state across frames: the start logic's copies, the sub-state, its
+// timers and the circle around the target.
 struct FMaintainDistanceFromTargetParams {
-    FVector LastOwnPosition = FVector(0.0f, 0.0f, 0.0f);
+    uint8_t InProgress = 0;
+    uint8_t ChoiceCircleLeft = 0;
+    uint8_t CurrentState = EMDState_Waiting;
+    float DistanceMin = 0.0f, DistanceMax = 0.0f, DistanceMinDesired = 0.0f;
+    int32_t ReactionDelay = 0;
+    int32_t CirclingAngleMultiplier = 0;
+    float CirclingTimeMin = 0.0f, CirclingTimeMax = 0.0f, WaitingTimeMin = 0.0f, WaitingTimeMax = 0.0f;
+    int32_t FramesRegionUnchanged = 0;
+    float DistanceToTravelInProgress = 0.0f;
     FVector LastTargetPosition = FVector(0.0f, 0.0f, 0.0f);
-    TArrayNoInit<int32_t> grid;
+    FVector LastOwnPosition = FVector(0.0f, 0.0f, 0.0f);
+    float CirclingRadius = 0.0f;
+    float CirclingTimer = 0.0f;
+    float CurrentWaitingTimer = 0.0f;
+    float LastDistanceToTarget = 0.0f;
+    float LastDeltaDistance = 0.0f, LastTargetDeltaSize = 0.0f, LastTargetToMeDot = 0.0f;
+    float DistMinSquared = 0.0f, DistMaxSquared = 0.0f;
+    TArrayNoInit<FVector> grid;
+    uint8_t UseWorldPoint = 0, WorldPointType = 0;
+
+    // Every field back to zero; the grid is emptied but keeps its storage.
+    void Clear();
 };
 
 constexpr int32_t AI_DEBUG_TEXT_BYTES = 128;
@@ -127,16 +175,25 @@ public:
     int InBreakOutState(FName StateName);
     void SetCurrentGameDifficultyLevel(int Level);
 
-    // Mini-game play.
-    void TickShakeStickMinigame(float DeltaSeconds);
-    void TickSimonSaysMinigame(float DeltaSeconds);
-    void TickBouncingBarMinigame(float DeltaSeconds);
-    void TickBouncingBarMinigameLean(float DeltaSeconds);
-    void StopShakeStickMinigame();
-    void StopBouncingBarMinigame();
+    // Mini-game play (GameAIMiniGames.cpp): the pawn starts and stops the games, the AI's play logics
+    // set them up, and the tick plays one step of each per frame.
+    void StartShakeStickMinigame();
     void SetupShakeStickDelay(float Delay);
+    void TickShakeStickMinigame(float DeltaSeconds);
+    void ToggleShakeStickPos();
+    // The stick deflection the shake-stick game reads: -Amount, +Amount, or 0.0 at rest.
+    float GetShakeStickPosition(float Amount) const;
+    void StopShakeStickMinigame();
+    void StartBouncingBarMinigame(const UGameBouncingBarMiniGameInterface* Interface);
     void SetupBouncingBarMinigame(float InitialDelay, float DelayMin, float DelayMax, float AttemptPercentage);
+    void TickBouncingBarMinigame(float DeltaSeconds);
+    void StopBouncingBarMinigame();
+    void StartBouncingBarMinigameLean(const GameBuffBouncingBallInterface* Interface);
+    void TickBouncingBarMinigameLean(float DeltaSeconds);
+    void StopBouncingBarMinigameLean();
     void SetupSimonSaysMinigame(float InitialDelay, float DelayMin, float DelayMax, float SuccessPercentage);
+    void TickSimonSaysMinigame(float DeltaSeconds);
+    void StopSimonSaysMinigame();
 
     // Targets, ring status and events.
     void SelectTarget(float DeltaSeconds);
@@ -162,7 +219,6 @@ public:
     float GetNearestWorldPoint(FVector& OutNodeLocation, unsigned char InNodeType, FVector InSourceLocation) const;
     float GetSortedWorldPoints(TArray<AGameWorldPoint*>& OutNodeLocations, unsigned char InNodeType,
                                int InNumberOfPointsDesired, FVector InSourceLocation) const;
-    FVector GetKeepDistanceTargetLocation();
 
     UZQ_FSMEvent& Event(EGameAIEvent Which) { return AIEvents[Which]; }
 
@@ -225,8 +281,8 @@ public:
     int32_t CurrentDifficultyLevel = 0;
     int32_t ShakeStickPosition = 0;
     float ShakeStickDelayTime = 0.0f, ShakeStickTimer = 0.0f;
-    UGameBouncingBarMiniGameInterface* BouncingBarMinigameBuffInterface = nullptr;
-    GameBuffBouncingBallInterface* BouncingBarMinigameBuffInterfaceLean = nullptr;
+    const UGameBouncingBarMiniGameInterface* BouncingBarMinigameBuffInterface = nullptr;
+    const GameBuffBouncingBallInterface* BouncingBarMinigameBuffInterfaceLean = nullptr;
     float BouncingBarButtonPressDelayMin = 0.0f, BouncingBarButtonPressDelayMax = 0.0f;
     float BouncingBarButtonPressAttemptPercentage = 0.0f, BouncingBarMiddleAdjustment = 0.0f;
     int32_t BouncingBarDirectionToggle = 0, BouncingBarPreviousDirection = 0;

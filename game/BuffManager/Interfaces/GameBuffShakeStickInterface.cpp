@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
@@ -55,7 +56,7 @@ int ReadInput(AGamePawn* Pawn, bool bHuman, float Threshold, FVector2D& Left, FV
         for (int b = kFirstButton; b < kFirstButton + kButtons && !bButton; ++b) bButton = Input->Signal(b) != 0;
     } else {
         QOR_ASSERT(Pawn->Controller != nullptr, "FALSE", kFile, __LINE__);
-        const float Position = MiniGameAIShakeStickPosition(Pawn->Controller, Pawn, 1.0f + Threshold);
+        const float Position = Pawn->Controller->GetShakeStickPosition(1.0f + Threshold);
         Left = Right = FVector2D(Position, Position);
     }
     const bool bStick = Distance(Left, PastLeft) >= Threshold || Distance(Right, PastRight) >= Threshold;

@@ -1,7 +1,5 @@
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
 
-#include "game/GamePawn/GamePawn.h"
-
 FMiniGameStandIns g_MiniGameStandIns;
 
 void ResetMiniGameStandIns() { g_MiniGameStandIns = FMiniGameStandIns(); }
@@ -39,11 +37,4 @@ void MiniGameHelpSetFlag(int32_t PlayerNumber, EGameMatchNamedFlags Flag, uint32
 GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type) {
     const int32_t Index = (Type >= 0 && Type < EGTT_NumTimers) ? int32_t(Type) : 0;
     return g_MiniGameStandIns.HelpTimers[PlayerNumber & 3][Index];
-}
-
-float MiniGameAIShakeStickPosition(const AGameAIController*, const AGamePawn* Pawn, float Amplitude) {
-    const int32_t Phase = g_MiniGameStandIns.AIShakeStickPosition[Pawn->PlayerNumber & 3];
-    if (Phase == 0) return -Amplitude;
-    if (Phase == 1) return Amplitude;
-    return 0.0f;
 }

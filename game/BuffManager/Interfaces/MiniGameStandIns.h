@@ -1,13 +1,10 @@
 // Stand-ins for the services of other areas that the shake-stick, pin, stun, duel and grab games
-// call: the HUD's shake-stick meter, struggle bar and pin count, the help system's flags and timers,
-// and the AI controller's stick play. Each keeps what it was last told, per player slot, so tests can
-// read it; none of them draws anything.
+// call: the HUD's shake-stick meter, struggle bar and pin count, and the help system's flags and
+// timers. Each keeps what it was last told, per player slot, so tests can read it; none of them draws
+// anything.
 #pragma once
 
 #include <cstdint>
-
-class AGamePawn;
-class AGameAIController;
 
 enum EGameShakeStickMiniGameRenderType : int32_t {
     SSMR_FullHUD = 0,
@@ -56,9 +53,6 @@ struct FMiniGameStandIns {
     FMiniGamePlayerHUD PlayerHUD[4];
     uint32_t HelpFlags[4][EGMNF_NumFlags] = {};
     GameTimer HelpTimers[4][EGTT_NumTimers];
-    // The AI controller's stick phase per player slot: 0 pushes the stick one way, 1 the other, any
-    // other value leaves it centred (a computer wrestler then never counts a shake).
-    int32_t AIShakeStickPosition[4] = {2, 2, 2, 2};
 };
 extern FMiniGameStandIns g_MiniGameStandIns;
 // Back to the start-of-program state.
@@ -74,7 +68,3 @@ void MiniGameDeactivatePinCount(long nPlayer);
 // GMessageManager->ConditionManager: flags[player].SetFlags and timers[player].GetTimer.
 void MiniGameHelpSetFlag(int32_t PlayerNumber, EGameMatchNamedFlags Flag, uint32_t Value);
 GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type);
-
-// AGameAIController::GetShakeStickPosition for the wrestler the controller plays: -Amplitude,
-// +Amplitude or 0.0 by the controller's stick phase.
-float MiniGameAIShakeStickPosition(const AGameAIController* Controller, const AGamePawn* Pawn, float Amplitude);

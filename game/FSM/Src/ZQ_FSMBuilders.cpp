@@ -5,6 +5,8 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAINavigation.h"
+#include "game/AI/Src/GameAIBodyZones.h"
+#include "game/AI/Src/GameAIMaintainDistanceFromTarget.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/AI/Src/GameAIStateCheck.h"
 #include "game/AI/Src/GameAIStateLogic.h"
@@ -403,6 +405,21 @@ FZQ_FormulaBuilder GZQFormulaBuilders[ZQ_FORMULA_CODES] = {
     BuildRandomFloat, BuildRandomInteger, BuildFloatVariable, BuildFloatVariableWithDefault, BuildDebugPrint,
     BuildNegate,
 };
+
+namespace {
+
+// Body zones and keeping distance.
+[[maybe_unused]] const bool GZonesRegistered = [] {
+    GZQStateLogicBuilders[10] = ZQ_AIBuildStartMaintainingDistanceFromTarget;
+    GZQStateLogicBuilders[13] = ZQ_AIBuildMaintainDistanceFromTarget;
+    GZQStateLogicBuilders[14] = ZQ_AIBuildEndMaintainingDistanceFromTarget;
+    GZQStateLogicBuilders[27] = ZQ_AIBuildSeekToOpponentBodyZone;
+    GZQStateLogicBuilders[32] = ZQ_AIBuildSeekToWeakestBodyPart;
+    GZQTransitionLogicBuilders[30] = ZQ_AIBuildIsInTargetBodyZone;
+    return true;
+}();
+
+}  // namespace
 
 void ZQ_FSMRegisterStateLogic(int32_t Code, FZQ_StateLogicBuilder Builder) {
     QOR_ASSERT(ZQ_FSMLayoutRow(ZQT_StateLogic, Code) && Code != ZQ_STATE_LOGIC_EMPTY, "\"Code\"", "ZQ_FSMLoader", __LINE__);

@@ -2,10 +2,12 @@
 // flags.
 #include <gtest/gtest.h>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/BuffManager/Interfaces/GameBouncingBarMiniGameInterface.h"
+#include "game/BuffManager/Interfaces/GameBuffBouncingBarInterface.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnMiniGameStandIns.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/support/EngineFixture.h"
 
@@ -15,14 +17,9 @@ class PawnMiniGameTest : public PawnTest {
 protected:
     void SetUp() override {
         PawnTest::SetUp();
-        ResetAIMiniGameCalls();
         m_Pawn.AIShakeStickMiniGame = 0;
         m_Pawn.bTickFSMFullFrames = 0;
         m_Pawn.bIsAIControlled = 0;
-    }
-    void TearDown() override {
-        ResetAIMiniGameCalls();
-        PawnTest::TearDown();
     }
     // A computer-controlled pawn: flagged and with a controller.
     AGameAIController* MakeAI() {
@@ -37,32 +34,37 @@ TEST_F(PawnMiniGameTest, TheControllerStopsShakingOnlyWhenTheLastStickGameEnds) 
     m_Pawn.BuffShakeStickMinigameStarted();
     m_Pawn.BuffShakeStickMinigameStarted();
     m_Pawn.BuffShakeStickMinigameEnded(1);
-    EXPECT_EQ(AIMiniGameCalls(AI).ShakeStickStarts, 2);
-    EXPECT_EQ(AIMiniGameCalls(AI).ShakeStickStops, 0);
+    EXPECT_EQ(AI->bShakeStickMinigameActive, 1);
+    EXPECT_EQ(AI->ShakeStickPosition, 2);
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 1);
     m_Pawn.BuffShakeStickMinigameEnded(0);
-    EXPECT_EQ(AIMiniGameCalls(AI).ShakeStickStops, 1);
+    EXPECT_EQ(AI->bShakeStickMinigameActive, 0);
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 0);
     // An end without a start stays at 0 and still stops the controller.
+    AI->bShakeStickMinigameActive = 1;
     m_Pawn.BuffShakeStickMinigameEnded(0);
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 0);
-    EXPECT_EQ(AIMiniGameCalls(AI).ShakeStickStops, 2);
+    EXPECT_EQ(AI->bShakeStickMinigameActive, 0);
 }
 
 TEST_F(PawnMiniGameTest, AHumanPawnCountsNothingAndTellsNoController) {
     // A controller without the flag: the pawn is not computer-controlled.
     m_Pawn.Controller = new AGameAIController();
+    UGameBouncingBarMiniGameInterface Bar;
     m_Pawn.BuffShakeStickMinigameStarted();
+    EXPECT_EQ(m_Pawn.Controller->bShakeStickMinigameActive, 0);
     m_Pawn.BuffShakeStickMinigameEnded(1);
-    m_Pawn.BuffBouncingBarMinigameStarted(nullptr);
+    m_Pawn.BuffBouncingBarMinigameStarted(&Bar);
     m_Pawn.BuffBouncingBarMinigameStartedLean(nullptr);
     m_Pawn.BuffSimonSaysMinigameStarted();
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 0);
     EXPECT_EQ(m_Pawn.bTickFSMFullFrames, 1);
-    const FAIMiniGameCalls& C = AIMiniGameCalls(m_Pawn.Controller);
-    EXPECT_EQ(C.ShakeStickStarts + C.ShakeStickStops + C.BouncingBarStarts + C.LeanBarStarts + C.SimonSaysEvents, 0);
+    EXPECT_EQ(m_Pawn.Controller->BouncingBarMinigameBuffInterface, nullptr);
+    EXPECT_EQ(m_Pawn.Controller->BouncingBarMinigameActiveLean, 0);
+    m_Pawn.Controller->SimonSaysMinigameActive = 1;
     m_Pawn.BuffSimonSaysMinigameEnded();
     EXPECT_EQ(m_Pawn.bTickFSMFullFrames, 0);
+    EXPECT_EQ(m_Pawn.Controller->SimonSaysMinigameActive, 1);
 }
 
 TEST_F(PawnMiniGameTest, APawnSwitchedToHumanKeepsItsCountAndStopsNothing) {
@@ -73,28 +75,29 @@ TEST_F(PawnMiniGameTest, APawnSwitchedToHumanKeepsItsCountAndStopsNothing) {
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 1);
     m_Pawn.BuffShakeStickMinigameEnded(1);
     EXPECT_EQ(m_Pawn.AIShakeStickMiniGame, 0);
-    EXPECT_EQ(AIMiniGameCalls(AI).ShakeStickStops, 0);
+    EXPECT_EQ(AI->bShakeStickMinigameActive, 1);
 }
 
 TEST_F(PawnMiniGameTest, TheOtherHooksReachAComputerControlledPawnsController) {
     AGameAIController* AI = MakeAI();
-    const int Marker = 0;
-    const auto* Bar = reinterpret_cast<const GameBuffBouncingBallInterface*>(&Marker);
-    m_Pawn.BuffBouncingBarMinigameStartedLean(Bar);
-    EXPECT_EQ(AIMiniGameCalls(AI).LeanBarStarts, 1);
-    EXPECT_EQ(AIMiniGameCalls(AI).LastBuffObject, &Marker);
+    GameBuffBouncingBallInterface Ball;
+    UGameBouncingBarMiniGameInterface Bar;
+    m_Pawn.BuffBouncingBarMinigameStartedLean(&Ball);
+    EXPECT_EQ(AI->BouncingBarMinigameActiveLean, 1);
+    EXPECT_EQ(AI->BouncingBarMinigameBuffInterfaceLean, &Ball);
     m_Pawn.BuffBouncingBarMinigameEndedLean();
-    m_Pawn.BuffBouncingBarMinigameStarted(nullptr);
+    EXPECT_EQ(AI->BouncingBarMinigameActiveLean, 0);
+    m_Pawn.BuffBouncingBarMinigameStarted(&Bar);
+    EXPECT_EQ(AI->BouncingBarMinigameBuffInterface, &Bar);
+    AI->BouncingBarMinigameActive = 1;
     m_Pawn.BuffBouncingBarMinigameEnded();
+    EXPECT_EQ(AI->BouncingBarMinigameBuffInterface, nullptr);
+    EXPECT_EQ(AI->BouncingBarMinigameActive, 0);
     m_Pawn.BuffSimonSaysMinigameStarted();
     EXPECT_EQ(m_Pawn.bTickFSMFullFrames, 1);
+    AI->SimonSaysMinigameActive = 1;
     m_Pawn.BuffSimonSaysMinigameEnded();
-    const FAIMiniGameCalls& C = AIMiniGameCalls(AI);
-    EXPECT_EQ(C.LeanBarStops, 1);
-    EXPECT_EQ(C.BouncingBarStarts, 1);
-    EXPECT_EQ(C.BouncingBarStops, 1);
-    EXPECT_EQ(C.SimonSaysEvents, 1);
-    EXPECT_EQ(C.SimonSaysStops, 1);
+    EXPECT_EQ(AI->SimonSaysMinigameActive, 0);
     EXPECT_EQ(m_Pawn.bTickFSMFullFrames, 0);
 }
 

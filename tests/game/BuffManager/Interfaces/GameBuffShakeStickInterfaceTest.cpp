@@ -2,11 +2,11 @@
 // meters, the opponent table, computer play, and the removal's HUD and AI side.
 #include <gtest/gtest.h>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnMiniGameStandIns.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -174,10 +174,11 @@ TEST_F(ShakeStickTest, AComputerWrestlerShakesByItsControllersStickPhase) {
     m_Wrestler.bIsAIControlled = 1;
     m_Wrestler.Controller = &Controller;
     Start(100, 60, 0);
+    EXPECT_EQ(Controller.bShakeStickMinigameActive, 1);
     for (int i = 0; i < 10; ++i) m_Counter.TickShakeStick(kFrame, &m_Wrestler);  // centred
     EXPECT_EQ(m_Counter.m_iCurrentShakeCount, 0);
     for (int i = 0; i < 10; ++i) {
-        g_MiniGameStandIns.AIShakeStickPosition[0] = i % 2;
+        Controller.ShakeStickPosition = i % 2;
         m_Counter.TickShakeStick(kFrame, &m_Wrestler);
     }
     EXPECT_EQ(m_Counter.m_iCurrentShakeCount, 10);
@@ -186,7 +187,6 @@ TEST_F(ShakeStickTest, AComputerWrestlerShakesByItsControllersStickPhase) {
 
 TEST_F(ShakeStickTest, RemovalEndsTheWidgetAndTheComputersPlayUnlessAStickOnlyGameMeetsAFullHUDOne) {
     AGameAIController Controllers[2];
-    ResetAIMiniGameCalls();
     m_Wrestler.Controller = &Controllers[0];
     m_Opponent.Controller = &Controllers[1];
     m_Wrestler.bIsAIControlled = m_Opponent.bIsAIControlled = 1;
@@ -210,9 +210,9 @@ TEST_F(ShakeStickTest, RemovalEndsTheWidgetAndTheComputersPlayUnlessAStickOnlyGa
     EXPECT_EQ(m_Wrestler.HudData.bDirty, 1);
     EXPECT_EQ(Widget(m_Wrestler).bActive, 0);
     EXPECT_EQ(m_Wrestler.AIShakeStickMiniGame, 0);
-    EXPECT_EQ(AIMiniGameCalls(&Controllers[0]).ShakeStickStops, 1);
+    EXPECT_EQ(Controllers[0].bShakeStickMinigameActive, 0);
+    EXPECT_EQ(Controllers[1].bShakeStickMinigameActive, 1);
     m_Wrestler.Controller = m_Opponent.Controller = nullptr;
-    ResetAIMiniGameCalls();
 }
 
 using ShakeStickDeathTest = ShakeStickTest;

@@ -8,9 +8,11 @@
 // timed frames.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "engine/QorMalloc.h"
 #include "game/AI/Src/GameAIController.h"
@@ -23,6 +25,23 @@
 #include "game/StateMgrs/State.h"
 #include "platform/dvd/dvd.h"
 #include "tests/support/GameBoot.h"
+
+// The program's global new and delete, counted: this program runs the game on the host's allocator, and
+// the game's own heaps count their blocks themselves.
+namespace {
+std::atomic<long long> g_News{0};
+void* CountedAlloc(std::size_t Size) {
+    ++g_News;
+    if (void* Block = std::malloc(Size ? Size : 1)) return Block;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t Size) { return CountedAlloc(Size); }
+void* operator new[](std::size_t Size) { return CountedAlloc(Size); }
+void operator delete(void* Block) noexcept { std::free(Block); }
+void operator delete[](void* Block) noexcept { std::free(Block); }
+void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
 
 namespace {
 
@@ -65,9 +84,9 @@ bool AllOnAI() {
     return true;
 }
 
-// Everything the heaps have handed out so far.
+// Every block handed out so far: by the global new and by the game's heaps.
 long long HeapAllocations() {
-    long long Count = 0;
+    long long Count = g_News.load();
     for (uint32_t Id = 1; Id <= 256; ++Id)
         if (const CMallocHeap* Heap = CMallocHeap::FromId(Id))
             Count += Heap->mNumSmallAllocs + Heap->mNumLargeAllocs + Heap->mNumTopAllocs;

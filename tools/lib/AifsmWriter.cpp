@@ -311,6 +311,7 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         return Fail(error, at + ": the empty record takes no children");
     if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
     if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    if (!CheckLimits(node, *row, at, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;
@@ -355,7 +356,6 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
             default: break;
         }
     }
-    if (!CheckLimits(node, *row, at, error)) return false;
     for (const AiNode& child : node.children)
         if (!CheckNode(child, scope, error, true)) return false;
     return true;

@@ -288,6 +288,13 @@ TEST_P(AifsmRefusals, RefuseDataTheGameWouldStopOn) {
     EXPECT_NE(error.find(GetParam().Reason), std::string::npos) << error;
 }
 
+// The entry's condition made a leaf of the key with one field set.
+void EntryLeaf(AiAsset& asset, const char* key, const char* field, int32_t value) {
+    AiNode& logic = asset.machines[0].pre[0].logic;
+    logic = AiMakeNode(ZQT_TransitionLogic, key);
+    logic.Field(field).i = value;
+}
+
 AiNode TimerOn(AiVar var) {
     AiNode n = AiMakeNode(ZQT_StateLogic, "SetTimer");
     n.Field("Timer").var = var;
@@ -343,30 +350,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"code without a class",
                     [](AiAsset& a) { a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram"); },
                     "has no class"},
-        RefusalCase{"a match rule the match does not keep",
-                    [](AiAsset& a) {
-                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "GetMatchRule");
-                        a.machines[0].pre[0].logic.Field("MatchRule").i = 16;
-                    },
+        RefusalCase{"a match rule the match does not keep", [](AiAsset& a) { EntryLeaf(a, "GetMatchRule", "MatchRule", 16); },
                     "GetMatchRule.MatchRule: 16 above 15"},
-        RefusalCase{"a fifth body part",
-                    [](AiAsset& a) {
-                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "GetHealth");
-                        a.machines[0].pre[0].logic.Field("Bodypart").i = 4;
-                    },
+        RefusalCase{"a fifth body part", [](AiAsset& a) { EntryLeaf(a, "GetHealth", "Bodypart", 4); },
                     "GetHealth.Bodypart: 4 above 3"},
         RefusalCase{"a fifth body part to compare",
                     [](AiAsset& a) {
-                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CompareHealth");
-                        a.machines[0].pre[0].logic.Field("Bodypart").i = 4;
+                        EntryLeaf(a, "CompareHealth", "Bodypart", 4);
                         a.machines[0].pre[0].logic.Field("HealthValueVar").var = {"h", 1, 0, 3};
                     },
                     "CompareHealth.Bodypart: 4 above 3"},
-        RefusalCase{"a volume type the ring does not have",
-                    [](AiAsset& a) {
-                        a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "IsInVolume");
-                        a.machines[0].pre[0].logic.Field("ZoneType").i = 54;
-                    },
+        RefusalCase{"a volume type the ring does not have", [](AiAsset& a) { EntryLeaf(a, "IsInVolume", "ZoneType", 54); },
                     "IsInVolume.ZoneType: 54 above 53"},
         RefusalCase{"world-point seek of a type above 35",
                     [](AiAsset& a) {

@@ -6,6 +6,7 @@
 #include "engine/MathUtil.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/GameAIMath.h"
+#include "game/AI/Src/GameAIStateLogic.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAIWeapons.h"
 #include "game/AI/Src/GamePSDS.h"
@@ -24,14 +25,8 @@ constexpr uint8_t kReactIdleOnApron = 7;
 constexpr uint8_t kBodyParts = 4;
 constexpr float kRadiansPerDegree = 0.0174533f;
 
-AGameAIController* ControllerOf(LogicScriptContext* Context) {
-    auto* Script = static_cast<UZQ_FSMScriptContext*>(Context);
-    auto* Instance = Script ? static_cast<UZQ_AIFSMInstance*>(Script->FSMInstance) : nullptr;
-    return Instance ? static_cast<AGameAIController*>(Instance->Owner) : nullptr;
-}
-
-// The wrestler the controller plays; null without one.
-AGamePawn* MeOf(AGameAIController* Controller) { return Controller ? static_cast<AGamePawn*>(Controller->Pawn) : nullptr; }
+AGameAIController* ControllerOf(LogicScriptContext* Context) { return GameAIControllerOf(Context); }
+AGamePawn* MeOf(AGameAIController* Controller) { return GameAIPawnOf(Controller); }
 AGamePawn* TargetOf(AGameAIController* Controller) { return Controller ? Controller->CurrentTarget : nullptr; }
 AGamePawn* TeammateOf(AGamePawn* Pawn) { return Pawn ? Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(3)) : nullptr; }
 

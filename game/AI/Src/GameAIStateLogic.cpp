@@ -17,12 +17,6 @@ namespace {
 constexpr float kShakeStickStartDelay = 0.4f;
 constexpr int32_t kHighestChangeableDifficulty = 2;
 
-AGameAIController* ControllerOf(UGameAIStateLogic& Logic, LogicScriptContext* Context) {
-    return Logic.GetAIController(static_cast<UZQ_FSMScriptContext*>(Context));
-}
-
-AGamePawn* MeOf(AGameAIController* Controller) { return Controller ? static_cast<AGamePawn*>(Controller->Pawn) : nullptr; }
-
 // Seconds between two shakes at a rate per second.
 float ShakeDelay(int32_t ShakesPerSecond) {
     return ShakesPerSecond > 0 ? 1.0f / float(ShakesPerSecond) : kShakeStickStartDelay;
@@ -30,7 +24,19 @@ float ShakeDelay(int32_t ShakesPerSecond) {
 
 }  // namespace
 
+AGameAIController* GameAIControllerOf(LogicScriptContext* Context) {
+    auto* Script = static_cast<UZQ_FSMScriptContext*>(Context);
+    auto* Instance = Script ? static_cast<UZQ_AIFSMInstance*>(Script->FSMInstance) : nullptr;
+    return Instance ? static_cast<AGameAIController*>(Instance->Owner) : nullptr;
+}
+
+AGamePawn* GameAIPawnOf(AGameAIController* Controller) {
+    return Controller ? static_cast<AGamePawn*>(Controller->Pawn) : nullptr;
+}
+
 float GetDifficultyScalar(AGameAIController& Controller) {
+    // A controller not yet initialised has no difficulty values and so no share.
+    if (Controller.TotalDifficultyValues <= 0) return 0.0f;
     return float(Controller.CurrentDifficultyLevel) / float(Controller.TotalDifficultyValues);
 }
 
@@ -57,7 +63,7 @@ UZQ_AnimFSMButtonTriggerBase* GameAIEmulatedButtonTrigger() {
 }
 
 void UGameAIStateLogic_PlayShakeStickMinigame::Process(LogicScriptContext* Context, float DeltaTime) {
-    if (AGameAIController* Controller = ControllerOf(*this, Context)) {
+    if (AGameAIController* Controller = GameAIControllerOf(Context)) {
         const float Slowest = ShakeDelay(NumShakesPerSecMin);
         const float Fastest = ShakeDelay(NumShakesPerSecMax);
         Controller->SetupShakeStickDelay(Slowest + appRandFraction() * (Fastest - Slowest));
@@ -66,25 +72,25 @@ void UGameAIStateLogic_PlayShakeStickMinigame::Process(LogicScriptContext* Conte
 }
 
 void UGameAIStateLogic_StopPlayingShakeStickMinigame::Process(LogicScriptContext* Context, float DeltaTime) {
-    if (AGameAIController* Controller = ControllerOf(*this, Context)) Controller->StopShakeStickMinigame();
+    if (AGameAIController* Controller = GameAIControllerOf(Context)) Controller->StopShakeStickMinigame();
     ProcessChildren(Context, DeltaTime);
 }
 
 void UGameAIStateLogic_PlayBouncingBarMinigame::Process(LogicScriptContext* Context, float DeltaTime) {
-    if (AGameAIController* Controller = ControllerOf(*this, Context))
+    if (AGameAIController* Controller = GameAIControllerOf(Context))
         Controller->SetupBouncingBarMinigame(InitDelay, DelayMin, DelayMax, AttemptPercentage);
     ProcessChildren(Context, DeltaTime);
 }
 
 void UGameAIStateLogic_PlaySimonSaysMinigame::Process(LogicScriptContext* Context, float DeltaTime) {
-    if (AGameAIController* Controller = ControllerOf(*this, Context))
+    if (AGameAIController* Controller = GameAIControllerOf(Context))
         Controller->SetupSimonSaysMinigame(InitDelay, DelayMin, DelayMax, ButtonSuccessPercentage);
     ProcessChildren(Context, DeltaTime);
 }
 
 void UGameAIStateLogic_ChangeGameDifficulty::Process(LogicScriptContext* Context, float DeltaTime) {
-    AGameAIController* Controller = ControllerOf(*this, Context);
-    if (MeOf(Controller)) {
+    AGameAIController* Controller = GameAIControllerOf(Context);
+    if (GameAIPawnOf(Controller)) {
         const int64_t Level = int64_t(Controller->CurrentDifficultyLevel) + Delta;
         if (Level >= 0 && Level <= kHighestChangeableDifficulty) Controller->SetCurrentGameDifficultyLevel(int(Level));
     }
@@ -93,7 +99,7 @@ void UGameAIStateLogic_ChangeGameDifficulty::Process(LogicScriptContext* Context
 
 void UGameAIStateLogic_ScaleForDifficulty::Process(LogicScriptContext* Context, float DeltaTime) {
     auto* Script = static_cast<UZQ_FSMScriptContext*>(Context);
-    AGameAIController* Controller = ControllerOf(*this, Context);
+    AGameAIController* Controller = GameAIControllerOf(Context);
     float Low = Min, High = Max;
     if (UseVariableMin) {
         if (DifficultyVarMin.VarType == fsm_vtype_Float) Low = Script->GetFloatVariable(DifficultyVarMin);
@@ -114,12 +120,12 @@ void UGameAIStateLogic_ScaleForDifficulty::Process(LogicScriptContext* Context, 
 
 void UGameAIStateLogic_StopRunning::Process(LogicScriptContext* Context, float) {
     static const FName StopRunTrigger("STOPRUNTRIGGER");
-    AGamePawn* Me = MeOf(ControllerOf(*this, Context));
+    AGamePawn* Me = GameAIPawnOf(GameAIControllerOf(Context));
     if (Me && Me->AnimFSM) Me->AnimFSM->ProcessTriggerName(StopRunTrigger, -1.0f, Me);
 }
 
 void UGameAIStateLogic_ResetRingStatus::Process(LogicScriptContext* Context, float DeltaTime) {
-    AGamePawn* Me = MeOf(ControllerOf(*this, Context));
+    AGamePawn* Me = GameAIPawnOf(GameAIControllerOf(Context));
     if (Me && Me->bOverrideOutOfRing) {
         Me->bOverrideOutOfRing = 0;
         const int Out = Me->IsPawnOutOfRing();
@@ -130,17 +136,18 @@ void UGameAIStateLogic_ResetRingStatus::Process(LogicScriptContext* Context, flo
 }
 
 void UGameAIStateLogic_AINamedTrigger::Process(LogicScriptContext* Context, float) {
-    AGamePawn* Me = MeOf(ControllerOf(*this, Context));
+    AGamePawn* Me = GameAIPawnOf(GameAIControllerOf(Context));
     if (Me) AINamedTriggersManager::GetInstance()->AddTrigger(Me->PlayerNumber, AITriggerName, triggerLifetime);
 }
 
 void UGameAIStateLogic_BrieflyTargetNearestOpponent::Process(LogicScriptContext* Context, float DeltaTime) {
-    if (AGameAIController* Controller = ControllerOf(*this, Context)) Controller->BrieflyTargetClosest(TimeToOverride);
+    AGameAIController* Controller = GameAIControllerOf(Context);
+    if (GameAIPawnOf(Controller)) Controller->BrieflyTargetClosest(TimeToOverride);
     ProcessChildren(Context, DeltaTime);
 }
 
 void UGameAIStateLogic_EmulateControllerInput::Process(LogicScriptContext* Context, float) {
-    AGameAIController* Controller = ControllerOf(*this, Context);
+    AGameAIController* Controller = GameAIControllerOf(Context);
     if (!Controller) return;
     switch (EmulatedInput) {
         case 0: {

@@ -24,6 +24,10 @@ public:
     }
 };
 
+// The controller whose AI instance runs in the context, and the wrestler it plays; null without one.
+AGameAIController* GameAIControllerOf(LogicScriptContext* Context);
+AGamePawn* GameAIPawnOf(AGameAIController* Controller);
+
 // The loader's builder of an action class: the object with its fields read.
 template <class Action>
 UZQ_StateLogic* ZQ_AIBuildStateAction(FZQ_RecordReader& Reader) {

@@ -24,8 +24,6 @@ float HorizontalDistanceSquared(const FVector& a, const FVector& b) {
     return dx * dx + dz * dz;
 }
 
-AGamePawn* MeOf(AGameAIController* Controller) { return Controller ? static_cast<AGamePawn*>(Controller->Pawn) : nullptr; }
-
 }  // namespace
 
 int CollectAvailableWeapons(TArray<AGameWeapon*>& Out) {
@@ -36,8 +34,8 @@ int CollectAvailableWeapons(TArray<AGameWeapon*>& Out) {
 }
 
 void UGameAIStateLogic_SelectWeapon::Process(LogicScriptContext* Context, float DeltaTime) {
-    AGameAIController* Controller = GetAIController(static_cast<UZQ_FSMScriptContext*>(Context));
-    AGamePawn* Me = MeOf(Controller);
+    AGameAIController* Controller = GameAIControllerOf(Context);
+    AGamePawn* Me = GameAIPawnOf(Controller);
     if (Controller) Controller->SelectedWeapon = nullptr;
     if (Me) {
         TArray<AGameWeapon*> Free;
@@ -74,7 +72,7 @@ void UGameAIStateLogic_SelectWeapon::Process(LogicScriptContext* Context, float 
 }
 
 void UGameAIStateLogic_SeekToWeapon::InitDestination(AGameAIController& Controller) {
-    AGamePawn* Me = MeOf(&Controller);
+    AGamePawn* Me = GameAIPawnOf(&Controller);
     AGameWeapon* Weapon = Controller.SelectedWeapon;
     if (Weapon) {
         if (!Weapon->bOutOfRing || Me->IsPawnOutOfRing()) {
@@ -94,8 +92,8 @@ void UGameAIStateLogic_SeekToWeapon::InitDestination(AGameAIController& Controll
 }
 
 void UGameAIStateLogic_SeekToWeapon::Process(LogicScriptContext* Context, float DeltaTime) {
-    AGameAIController* Controller = GetAIController(static_cast<UZQ_FSMScriptContext*>(Context));
-    AGamePawn* Me = MeOf(Controller);
+    AGameAIController* Controller = GameAIControllerOf(Context);
+    AGamePawn* Me = GameAIPawnOf(Controller);
     if (!Me) return;
     InitDestination(*Controller);
     AGameWeapon* Weapon = Controller->SelectedWeapon;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/HAnim.h"
-#include "tests/game/AI/AITestSupport.h"
+#include "tests/game/AI/AILogicFixture.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 
 namespace {
@@ -68,30 +68,13 @@ TEST_F(ComboDelay, TheMiddleOfTheFirstButtonWindowWithinFiveLevels) {
     pawn->PawnHAnim = nullptr;
 }
 
-class IsComboDoneTest : public ::testing::Test {
+class IsComboDoneTest : public AILogicTest {
 protected:
     void SetUp() override {
-        Behaviour* b = new Behaviour(&log, "B", aibp_priority_Normal, aifsm_bt_Normal, 1.0f);
-        machine = b->Machine;
-        delete b;
-        new (asset.Machines) UZQ_FSMMachine*(machine);
-        controller.Pawn = &pawn;
-        controller.DefaultAIEventContext = &defaultContext;
-        controller.AIFSMComponent->Owner = &controller;
-        controller.AIFSMComponent->FSMAsset = &asset;
-        controller.AIFSMComponent->InitComponent();
-        pawn.PawnHAnim = &anim;
+        AILogicTest::SetUp();
+        me.PawnHAnim = &anim;
     }
-    UZQ_AIFSMInstance* Instance() { return controller.AIFSMComponent->FSMInstance; }
-    UZQ_AIFSMScriptContext* Context() { return Instance()->ContextOf(machine); }
-
-    std::vector<std::string> log;
-    UZQ_AIEventContext defaultContext;
-    AGamePawn pawn;
     s_hanim anim{};
-    UZQ_AIFSM asset;
-    UZQ_FSMMachine* machine = nullptr;
-    AGameAIController controller;
 };
 
 TEST_F(IsComboDoneTest, WithoutAComboTheEventGoesWithTheNodesOwnContext) {

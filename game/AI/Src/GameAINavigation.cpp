@@ -131,6 +131,23 @@ void RingEdgeSubstitution(AGameAIController& C, AGamePawn& O, AGamePawn& T, FVec
     }
 }
 
+// The opponent seeks' frame from the destination on: the ring-edge substitution, then the arrival test
+// against the unsubstituted point G and the steering inputs. A seek at the wrestler himself also lets
+// the way around the ring replace the destination and notes the direction it sought.
+void SeekAt(AGameAIController& C, AGamePawn& O, AGamePawn& T, const FVector& G, float Threshold, float Speed,
+            bool AtThePlayer) {
+    FVector D = G;
+    FVector v = Minus(D, O.Location);
+    RingEdgeSubstitution(C, O, T, D, v, AtThePlayer);
+    const bool OnTheWay = HorizontalDistanceSquared(O.Location, G) > Threshold * Threshold;
+    C.GameDesiredSpeed = OnTheWay ? Speed : 0.0f;
+    C.GameDesiredDirection = OnTheWay ? v : kZero;
+    if (AtThePlayer) C.LastFrameSeekDirection = C.GameDesiredDirection;
+    C.GameDestinationPosition = D;
+    C.MovementType = AtThePlayer ? EMove_SeekPlayer : EMove_SeekPoint;
+    C.LastSetDestination = D;
+}
+
 // ---- the point seeks' frame ----
 
 // Arrived or without a destination: stand where the wrestler is.
@@ -156,6 +173,14 @@ void MoveStep(AGameAIController& C, const AGamePawn& O, float D, float Threshold
 
 // Whether the point seek chooses its destination this frame: no keeping seek ran on the last one.
 bool ChoosesAfresh(const AGameAIController& C) { return C.LastFrameHere + 1 != C.TickCounter; }
+
+// A destination chosen: at the wrestler's height, noted as the one set and as the direction sought.
+void Chosen(AGameAIController& C, const AGamePawn& O) {
+    C.TempDestinationPoint.y = O.Location.y;
+    C.LastSetDestination = C.TempDestinationPoint;
+    C.GameDesiredDirection = Minus(C.TempDestinationPoint, O.Location);
+    C.LastFrameSeekDirection = C.GameDesiredDirection;
+}
 
 // No way to the chosen kind of place: stand the destination on the wrestler, choose again next frame
 // and tell the AI at once. The steering inputs keep the last frame's values.
@@ -209,13 +234,11 @@ void RopeSeek(UGameAIStateLogic& Logic, LogicScriptContext* Context, float Delta
     Logic.ProcessChildren(Context, DeltaTime);
 }
 
-
 }  // namespace
 
 // ---- seeks at other wrestlers ----
 
 void UGameAIStateLogic_SeekToPlayer::Process(LogicScriptContext* Context, float DeltaTime) {
-    float MoveSpeed = Speed;
     if (UseVariable && !bWarnedNoVariable) {
         // The data has no field for the variable; the node's own speed serves.
         DEBUG_PRINT("SeekToPlayer: no speed variable in the data, walking at Speed %f\n", double(Speed));
@@ -228,23 +251,7 @@ void UGameAIStateLogic_SeekToPlayer::Process(LogicScriptContext* Context, float 
     C->ExcludeTargetFromObstacleAutojoining = 1;
     AGamePawn* T = SeekToTeammate ? PartnerOf(*O) : C->CurrentTarget;
     if (!T) return;
-    FVector D = T->Location;
-    FVector v = Minus(D, O->Location);
-    const FVector G = D;
-    RingEdgeSubstitution(*C, *O, *T, D, v, true);
-    const float d = HorizontalDistanceSquared(O->Location, G);
-    if (d > DestinationPointThreshold * DestinationPointThreshold) {
-        C->GameDesiredSpeed = MoveSpeed;
-        C->GameDesiredDirection = v;
-        C->LastFrameSeekDirection = v;
-    } else {
-        C->GameDesiredSpeed = 0.0f;
-        C->GameDesiredDirection = kZero;
-        C->LastFrameSeekDirection = kZero;
-    }
-    C->GameDestinationPosition = D;
-    C->MovementType = EMove_SeekPlayer;
-    C->LastSetDestination = D;
+    SeekAt(*C, *O, *T, T->Location, DestinationPointThreshold, Speed, true);
     ProcessChildren(Context, DeltaTime);
 }
 
@@ -257,21 +264,8 @@ void UGameAIStateLogic_SeekToInterceptPlayer::Process(LogicScriptContext* Contex
     AGamePawn* T = C->CurrentTarget;
     AGamePawn* H = T ? T->CurrentTarget.TargetPawn : nullptr;
     if (!O || !T || !H) return;
-    FVector D = Plus(T->Location, Scaled(Minus(H->Location, T->Location), 0.5f));
-    FVector v = Minus(D, O->Location);
-    const FVector G = D;
-    RingEdgeSubstitution(*C, *O, *T, D, v, false);
-    const float d = HorizontalDistanceSquared(O->Location, G);
-    if (d > DestinationPointThreshold * DestinationPointThreshold) {
-        C->GameDesiredSpeed = Speed;
-        C->GameDesiredDirection = v;
-    } else {
-        C->GameDesiredSpeed = 0.0f;
-        C->GameDesiredDirection = kZero;
-    }
-    C->GameDestinationPosition = D;
-    C->MovementType = EMove_SeekPoint;
-    C->LastSetDestination = D;
+    SeekAt(*C, *O, *T, Plus(T->Location, Scaled(Minus(H->Location, T->Location), 0.5f)), DestinationPointThreshold, Speed,
+           false);
     ProcessChildren(Context, DeltaTime);
 }
 
@@ -343,10 +337,7 @@ void UGameAIStateLogic_SeekToTurnbuckle::Process(LogicScriptContext* Context, fl
             Unreachable(*this, *C, *O, Context, DeltaTime);
             return;
         }
-        C->TempDestinationPoint.y = O->Location.y;
-        C->LastSetDestination = C->TempDestinationPoint;
-        C->GameDesiredDirection = Minus(C->TempDestinationPoint, O->Location);
-        C->LastFrameSeekDirection = C->GameDesiredDirection;
+        Chosen(*C, *O);
     } else {
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
@@ -418,10 +409,7 @@ void UGameAIStateLogic_SeekToWorldPoint::Process(LogicScriptContext* Context, fl
             return;
         }
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
-        C->TempDestinationPoint.y = O->Location.y;
-        C->LastSetDestination = C->TempDestinationPoint;
-        C->GameDesiredDirection = Minus(C->TempDestinationPoint, O->Location);
-        C->LastFrameSeekDirection = C->GameDesiredDirection;
+        Chosen(*C, *O);
     } else {
         D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }

@@ -408,6 +408,33 @@ TEST_F(NavigationTest, APointSeekKeepsItsDestinationOnConsecutiveFramesAndChoose
     EXPECT_LT(AI().TempDestinationPoint.x, -300.0f);
 }
 
+TEST_F(NavigationTest, WorldPointSeekAroundTheRingAimsAtACornerButMeasuresToThePoint) {
+    // The single type-13 point moved to the floor beyond the ring's far side.
+    AGameWorldPoint* Point = nullptr;
+    for (AGameWorldPoint& P : g_WorldPoints)
+        if (P.ThisPointType == 13) Point = &P;
+    ASSERT_NE(Point, nullptr);
+    Point->Location = FVector(-600.0f, 0.0f, 0.0f);
+    UGameAIStateLogic_SeekToWorldPoint Seek;
+    Seek.WorldPointType = 13;
+    Seek.DestinationPointThreshold = 10.0f;
+    Place(0, 600.0f, 0.0f, true);
+    Place(1, 600.0f, 600.0f, true);
+    Step(Seek);
+    EXPECT_EQ(AI().TempDestinationPoint.x, -600.0f);
+    EXPECT_EQ(AI().LastSetDestination.x, -600.0f);
+    const FVector Corner = AI().GameDestinationPosition;
+    EXPECT_NE(Corner.x, -600.0f);
+    EXPECT_EQ(AI().GameDesiredDirection.x, Corner.x - 600.0f);
+    EXPECT_EQ(AI().GameDesiredDirection.z, Corner.z);
+    EXPECT_EQ(AI().MovementType, EMove_SeekPoint);
+    // Standing on that corner the wrestler has not arrived: the world point is still far.
+    Own().Location = FVector(Corner.x, 100.0f, Corner.z);
+    Step(Seek);
+    EXPECT_EQ(AI().GameDesiredSpeed, 1.0f);
+    EXPECT_EQ(AI().TempDestinationPoint.x, -600.0f);
+}
+
 TEST_F(NavigationTest, WorldPointSeekOfATypeWithoutPointsIsUnreachable) {
     UGameAIStateLogic_SeekToWorldPoint Seek;
     Seek.WorldPointType = 12;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/os/ByteOrder.h"
 #include "platform/os/Sanitized.h"
@@ -212,6 +213,11 @@ TEST_P(InvalidCodes, StopTheLoadWithTheReadersMessage) {
             UZQ_StateLogic* s = nullptr;
             UZQ_AsyncLogic* t = nullptr;
             UZQ_Formula* f = nullptr;
+            // A valid code is made classless here, in the dying process only, whatever the game builds.
+            if (std::strncmp(c.Message, "No class", 8) == 0) {
+                if (c.Kind == ZQT_StateLogic) ZQ_FSMRegisterStateLogic(c.Code, nullptr);
+                if (c.Kind == ZQT_TransitionLogic) ZQ_FSMRegisterTransitionLogic(c.Code, nullptr);
+            }
             if (c.Kind == ZQT_StateLogic) ReadStateLogicChain(file, &s, 0);
             if (c.Kind == ZQT_TransitionLogic) ReadTransitionLogicChain(file, &t, nullptr);
             if (c.Kind == ZQT_Formula) ReadFormula(file, &f);

@@ -1,6 +1,7 @@
 // libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM; an asset that loads is then run by
-// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind and every condition leaf and state action. Given an empty corpus folder, it first fills it with assets the AI data
-// compiler writes.
+// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind, every
+// condition leaf and state action, the navigation logics and the body-zone and keep-distance logics.
+// Given an empty corpus folder, it first fills it with assets the AI data compiler writes.
 //
 // A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
 // code, negative count, bad index), or in one of the runtime's (a variable outside its block, a
@@ -193,8 +194,33 @@ std::vector<std::vector<uint8_t>> Seeds() {
     logic.post = {leave};
     logic.postPairs = {{1, 0}};
     if (!AiCheckAsset(logics, &error)) std::abort();
-    return {sample,       AiWriteAsset(small),  AiWriteAsset(events), AiWriteAsset(lists),
-            AiWriteAsset(logics), NavigationSeed(events)};
+    // A behaviour that keeps its distance in A and seeks body zones in B, moving on the zone test.
+    AiAsset zones = events;
+    AiMachine& hover = zones.machines[0];
+    hover.name = "Zones";
+    AiNode start = AiMakeNode(ZQT_StateLogic, "StartMaintainingDistanceFromTarget");
+    start.Field("CirclingAngleMultiplier").i = 8;
+    start.Field("UseWorldPoint").i = 1;
+    start.Field("WorldPointType").i = 35;
+    start.children = {AiMakeNode(ZQT_StateLogic, "MaintainDistanceFromTarget"),
+                      AiMakeNode(ZQT_StateLogic, "EndMaintainingDistanceFromTarget")};
+    hover.states[0].blocks[1] = start;
+    hover.states[0].varsSize = 8;  // the start logic's two distance variables
+    AiNode zone = AiMakeNode(ZQT_StateLogic, "SeekToOpponentBodyZone");
+    zone.Field("Zone").i = 2;
+    zone.children = {AiMakeNode(ZQT_StateLogic, "SeekToWeakestBodyPart")};
+    hover.states[1].blocks[1] = zone;
+    AiNode inZone = AiMakeNode(ZQT_TransitionLogic, "IsInTargetBodyZone");
+    inZone.Field("Zone").i = 1;
+    AiTransition reached;
+    reached.name = "Reached";
+    reached.target = 1;
+    reached.logic = inZone;
+    hover.post = {reached};
+    hover.postPairs = {{0, 0}};
+    if (!AiCheckAsset(zones, &error)) std::abort();
+    return {sample,         AiWriteAsset(small),  AiWriteAsset(events), AiWriteAsset(lists),
+            AiWriteAsset(logics), NavigationSeed(events), AiWriteAsset(zones)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).

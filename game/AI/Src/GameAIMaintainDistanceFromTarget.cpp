@@ -17,6 +17,7 @@ constexpr float kNoDistance = 3.4e12f;
 constexpr float kReachedSquared = 400.0f;
 // Stable frames per second of waiting.
 constexpr float kFramesPerSecond = 60.0f;
+constexpr float kTwoPi = 6.28318530717958647692f;
 
 float HorizontalSquared(const FVector& A, const FVector& B) {
     const float dx = A.x - B.x, dz = A.z - B.z;
@@ -259,10 +260,12 @@ uint8_t UGameAIStateLogic_MaintainDistanceFromTarget::GoingCircling(AGameAIContr
         P.InProgress = 1;
         P.CirclingRadius = std::sqrt(L.MeToTarget.x * L.MeToTarget.x + L.MeToTarget.z * L.MeToTarget.z);
         const int32_t Points = P.grid.Num();
-        const double Step = 2.0 * 3.14159265358979323846 / double(P.CirclingAngleMultiplier);
-        for (int32_t i = 0; i < Points; ++i) {
-            const double a = double(float(double(i) * Step));
-            P.grid(i) = FVector(P.CirclingRadius * float(std::sin(a)), 0.0f, P.CirclingRadius * float(std::cos(a)));
+        if (Points > 0) {
+            const float Step = kTwoPi / float(Points);
+            for (int32_t i = 0; i < Points; ++i) {
+                const double a = double(float(i) * Step);
+                P.grid(i) = FVector(P.CirclingRadius * float(std::sin(a)), 0.0f, P.CirclingRadius * float(std::cos(a)));
+            }
         }
         const float Right = RopeSquared(Pawn, AIRD_Right), Left = RopeSquared(Pawn, AIRD_Left);
         const float TooClose = RopeTooCloseTreshold * RopeTooCloseTreshold;

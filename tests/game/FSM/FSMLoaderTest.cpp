@@ -236,8 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"transition 56", ZQT_TransitionLogic, 56, "Invalid transition-logic type."},
                     InvalidCase{"transition 82", ZQT_TransitionLogic, 82, "Invalid transition-logic type."},
                     InvalidCase{"transition minus two", ZQT_TransitionLogic, -2, "Invalid transition-logic type."},
-                    InvalidCase{"transition without a class", ZQT_TransitionLogic, 77,
-                                "No class for transition-logic type 77."}),
+                    InvalidCase{"state without a class", ZQT_StateLogic, 2, "No class for state-logic type 2."},
+                    InvalidCase{"transition without a class", ZQT_TransitionLogic, 11,
+                                "No class for transition-logic type 11."}),
     RuleName<InvalidCase>);
 
 TEST_F(FSMLoaderTest, NegationCountsAndGateCounts) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/FourWrestlerMatch.h"
 #include "engine/QorMalloc.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/GameAISubsystem.h"
@@ -24,7 +25,6 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/State.h"
 #include "platform/dvd/dvd.h"
-#include "tests/support/GameBoot.h"
 
 // The program's global new and delete, counted: this program runs the game on the host's allocator, and
 // the game's own heaps count their blocks themselves.
@@ -133,26 +133,8 @@ void Frame(Match& m, double* PawnUpdate, double* Subsystem) {
 Match& RunningMatch() {
     static Match m;
     if (m.Ready) return m;
-    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
-    UGameMatchManager::Singleton()->ResetMatchRules();
-    UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
-    auto& s = g_GameSettings.m_Current;
-    s.iNumPlayers = 4;
-    s.selectedArena = 1;
-    for (int i = 0; i < 4; ++i) {
-        s.selectedCharacter[i] = i % 2 ? 9 : 5;
-        s.selectedCharacterModel[i] = i % 2;
-        s.playerIsAI[i] = 1;
-    }
-    for (int frame = 0; frame < 900 && !m.Ready; ++frame) {
-        m.Flow.run(m.FlowState, 1);
-        EventWait(1);
-        m.Ready = m.FlowState.Get(1) == eLevelFlow_Match && AllOnAI();
-    }
-    if (!m.Ready) {
-        std::fprintf(stderr, "the four-wrestler AI match did not start\n");
-        std::abort();
-    }
+    StartFourWrestlerMatch(m.Flow, m.FlowState, true, 900, AllOnAI, "the four-wrestler AI match did not start");
+    m.Ready = true;
     for (int i = 0; i < 4; ++i) {
         AGamePawn* Pawn = g_Pawns[i];
         Pawn->ReleaseController();

@@ -283,7 +283,7 @@ const char* const kCoverOpenEnglish[] = {"The Disc Cover is open.  If you want",
                                          "the Disc Cover."};
 const char* const kRetryEnglish[] = {"The disc could not be read.", "Refer to the Wii Operations Manual",
                                      "for details.", ""};
-const char* const kRetryFrench[] = {"Impossible de lire le disque.", "Veuillez vous r\xe9" "f\xe9rer au mode d'emploi",
+const char* const kRetryFrench[] = {"Impossible de lire le disque.", ("Veuillez vous r\xe9" "f\xe9rer au mode d'emploi"),
                                     "de la Wii pour plus de d\xe9tails.", ""};
 const char* const kInsertEnglish[] = {"Please insert the", " disc."};
 const char* const kInsertFrench[] = {"Veuillez ins\xe9rer le disque", "."};

@@ -699,6 +699,12 @@ constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
 #undef GX_FAST_WIDE
 #undef GX_FAST_TRIANGLE
 
+// clang (the sanitizer and fuzz builds) does not take GCC's target pragmas: there the wide loop is built
+// for the baseline, which gives the same bytes.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunknown-pragmas"
+#endif
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define GX_FAST_TRIANGLE FastTriangleAvx2
@@ -707,6 +713,9 @@ constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
 #undef GX_FAST_WIDE
 #undef GX_FAST_TRIANGLE
 #pragma GCC pop_options
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // The AVX2 build of the triangle loop is taken when the host has AVX2 and the host program has not turned it
 // off; both give the same bytes.

@@ -1,7 +1,6 @@
 // libFuzzer target: AI state-machine asset files fed to CreateZQ_FSM; an asset that loads is then run by
-// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind, every
-// condition leaf and state action, the navigation logics and the body-zone and keep-distance logics.
-// Given an empty corpus folder, it first fills it with assets the AI data compiler writes.
+// an instance for a few ticks. The seeds include targeting criteria lists of every rule kind and every condition leaf and state action, and the body-zone and keep-distance logics. Given an empty corpus folder, it first fills it with assets the AI data
+// compiler writes.
 //
 // A damaged asset is meant to end in one of the loader's fatal assertions (truncated file, invalid type
 // code, negative count, bad index), or in one of the runtime's (a variable outside its block, a
@@ -219,8 +218,8 @@ std::vector<std::vector<uint8_t>> Seeds() {
     hover.post = {reached};
     hover.postPairs = {{0, 0}};
     if (!AiCheckAsset(zones, &error)) std::abort();
-    return {sample,         AiWriteAsset(small),  AiWriteAsset(events), AiWriteAsset(lists),
-            AiWriteAsset(logics), NavigationSeed(events), AiWriteAsset(zones)};
+    return {sample, AiWriteAsset(small), AiWriteAsset(events), AiWriteAsset(lists), AiWriteAsset(logics),
+            NavigationSeed(events), AiWriteAsset(zones)};
 }
 
 // Variable blocks small enough to build an instance of (a size is data, and the blocks are made whole).

@@ -76,7 +76,7 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
             ++checked;
         }
     // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2, the
-    // seeks' 11 and the body-zone and keep-distance logics' 5; transitions: the framework's 11, the
+    // navigation's 11 and the body zones' and keeping distance's 5; transitions: the framework's 11, the
     // condition leaves' 48, the navigation tests' 9 and the body-zone test; the 13 formulas.
     EXPECT_EQ(checked, (20 + 11 + 2 + 11 + 5) + (11 + 48 + 9 + 1) + 13);
 }
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                         seek.Field("WorldPointType").i = 36;
                         a.machines[0].blocks[0] = seek;
                     },
-                    "SeekToWorldPoint.WorldPointType: world-point type 36 above 35"},
+                    "SeekToWorldPoint.WorldPointType: 36 above 35"},
         RefusalCase{"world-point range test of a type above 35",
                     [](AiAsset& a) {
                         AiTransition t;
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                         a.machines[0].pre.push_back(t);
                         a.machines[0].prePairs.push_back({-1, 1});
                     },
-                    "WorldPointInRange.WorldPointType: world-point type 255 above 35"},
+                    "WorldPointInRange.WorldPointType: 255 above 35"},
         RefusalCase{"priority class above 8", [](AiAsset& a) { a.machines[0].priorityClass = 9; },
                     "priority class 9 above 8"},
         RefusalCase{"behaviour type above 2", [](AiAsset& a) { a.machines[0].behaviorType = 3; },
@@ -486,8 +486,8 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
-    // The fight behaviour's moves refer to their lists.
-    ASSERT_EQ(loaded->Machines.Num(), 5);
+    // The strike behaviour's move refers to its list.
+    ASSERT_EQ(loaded->Machines.Num(), 4);
     auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
     EXPECT_EQ(strike->PriorityClass, 4);
     EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);
@@ -497,13 +497,6 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     auto* perform = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Strike"))->LogicBlocks[0]);
     ASSERT_NE(perform->MovesList, nullptr);
     EXPECT_EQ(perform->MovesList->Moves(0).Move(0).Button, 0);  // PUNCH
-    auto* kick = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Kick"))->LogicBlocks[0]);
-    ASSERT_NE(kick->MovesList, nullptr);
-    EXPECT_EQ(kick->MovesList->Moves(0).Move(0).Button, 1);  // KICK
-    // The mini-game behaviour holds the latent slot above every other.
-    auto* games = static_cast<UZQ_AIMachine*>(loaded->Machines(4));
-    EXPECT_EQ(games->BehaviorType, 2);
-    EXPECT_EQ(games->PriorityClass, 8);
     // The targeting behaviour's enter block puts aggro and nearness in force; the list reads back as
     // its source says.
     auto* set = static_cast<UGameAIStateLogic_SetTargetingCriteriaList*>(loaded->Machines(3)->LogicBlocks[0]);

@@ -1,6 +1,9 @@
 // The machine compiler: the sample sources on the disc, empty overlays for every code, and refusals.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -26,6 +29,39 @@ TEST(Animfsmc, TheSampleSourcesGiveTheBasePairAndAPairForEveryOverlayCode) {
         if (files[i].path != "ANIMFSM/MCAGAN.BIN") continue;
         EXPECT_EQ(files[i].bytes, std::vector<uint8_t>(32, 0));
         EXPECT_TRUE(files[i + 1].bytes.empty());
+    }
+}
+
+// A manifest that names no base machine, or an overlay without a code or file, is refused with the
+// manifest's name; nothing is compiled.
+TEST(Animfsmc, ABadManifestIsRefusedWithItsName) {
+    struct Case {
+        const char* Rule;
+        const char* Text;
+        const char* Error;
+    };
+    const Case Cases[] = {
+        {"an empty manifest", "", "no base machine"},
+        {"no base", "overlays: []\n", "no base machine"},
+        {"a base that is a list", "base: [base.yaml]\n", "no base machine"},
+        {"an overlay code of three letters", "base: base.yaml\noverlays: [{code: MTY, file: mtyp.yaml}]\n",
+         "line 2: overlay code MTY is not four characters"},
+        {"an overlay without a file", "base: base.yaml\noverlays: [{code: MTYP}]\n", "line 2: overlay MTYP names no file"},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Rule);
+        char pattern[] = "/tmp/torvane-animfsmc-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::filesystem::path dir = pattern;
+        std::filesystem::copy(std::filesystem::path(TORVANE_DATA_DIR) / "animfsm" / "base.yaml", dir / "base.yaml");
+        std::ofstream(dir / "manifest.yaml") << c.Text;
+        std::vector<AfDiscFile> files;
+        std::string error;
+        EXPECT_FALSE(AfCompileFolder(dir.string(), &files, &error));
+        EXPECT_TRUE(files.empty());
+        EXPECT_EQ(error.rfind((dir / "manifest.yaml").string() + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        std::filesystem::remove_all(dir);
     }
 }
 

@@ -204,6 +204,9 @@ TEST(BuffParamFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
         {"a repeated name", "records:\n  - {name: A, type: BT_IMPACT_READY}\n  - {name: a, type: BT_IMPACT_READY}\n",
          "/buffs/b.yaml: line 3: buff name \"a\" is repeated"},
         {"a record that is no mapping", "records:\n  - A\n", "/buffs/b.yaml: line 2: "},
+        // The record made before its field failed is freed with the others (the leak checker sees it).
+        {"a field that is no number", "records:\n  - {name: A, type: BT_IMPACT, Lifetime: soon}\n",
+         "/buffs/b.yaml: line 2: "},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Rule);

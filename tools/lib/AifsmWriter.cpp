@@ -266,25 +266,23 @@ bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
     return true;
 }
 
-// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts, and
-// what the value names where the refusal says so.
+// Parameters the game reads as an index or a code of a fixed range: the largest value it accepts.
 struct FieldLimit {
     EZQ_TreeKind kind;
     int32_t code;
     const char* field;
     int32_t max;
-    const char* what;
 };
 const FieldLimit kFieldLimits[] = {
-    {ZQT_TransitionLogic, 20, "Bodypart", 3, nullptr},    // GetHealth: body, head, arms, legs
-    {ZQT_TransitionLogic, 62, "Bodypart", 3, nullptr},    // CompareHealth
-    {ZQT_TransitionLogic, 64, "ZoneType", 53, nullptr},   // IsInVolume: the ring's trigger-volume types
-    {ZQT_TransitionLogic, 78, "MatchRule", 15, nullptr},  // GetMatchRule: the match rules
-    {ZQT_StateLogic, 10, "WorldPointType", 35, "world-point type"},
-    {ZQT_StateLogic, 29, "WorldPointType", 35, "world-point type"},
-    {ZQT_TransitionLogic, 76, "WorldPointType", 35, "world-point type"},
-    {ZQT_StateLogic, 27, "Zone", 2, "body zone"},
-    {ZQT_TransitionLogic, 30, "Zone", 2, "body zone"},
+    {ZQT_TransitionLogic, 20, "Bodypart", 3},     // GetHealth: body, head, arms, legs
+    {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
+    {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
+    {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
+    {ZQT_StateLogic, 29, "WorldPointType", 35},   // SeekToWorldPoint: the world-point types
+    {ZQT_TransitionLogic, 76, "WorldPointType", 35},  // WorldPointInRange
+    {ZQT_StateLogic, 10, "WorldPointType", 35},   // StartMaintainingDistanceFromTarget
+    {ZQT_StateLogic, 27, "Zone", 2},              // SeekToOpponentBodyZone: head, side, legs
+    {ZQT_TransitionLogic, 30, "Zone", 2},         // IsInTargetBodyZone
 };
 
 bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
@@ -292,8 +290,8 @@ bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::str
         if (limit.kind != node.kind || limit.code != node.code) continue;
         for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
             if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
-                return Fail(error, at + "." + limit.field + ": " + (limit.what ? std::string(limit.what) + " " : "") +
-                                       std::to_string(node.fields[size_t(i)].i) + " above " + std::to_string(limit.max));
+                return Fail(error, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
+                                       " above " + std::to_string(limit.max));
     }
     return true;
 }

@@ -206,10 +206,25 @@ std::vector<std::string> AfAllOverlayCodes() {
 bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std::string* error) {
     files->clear();
     const std::string manifestPath = dir + "/manifest.yaml";
-    YAML::Node manifest;
-    if (!Guarded(manifestPath, error, [&] { manifest = YAML::LoadFile(manifestPath); })) return false;
+    // The manifest names the base machine's file and each overlay's code and file.
+    std::string baseName;
+    std::vector<std::pair<std::string, std::string>> overlays;
+    if (!Guarded(manifestPath, error, [&] {
+            const YAML::Node manifest = YAML::LoadFile(manifestPath);
+            if (!manifest.IsMap() || !manifest["base"] || !manifest["base"].IsScalar() ||
+                manifest["base"].as<std::string>().empty())
+                Refuse("no base machine (base: FILE)");
+            baseName = manifest["base"].as<std::string>();
+            for (const YAML::Node& entry : manifest["overlays"]) {
+                const std::string code = entry["code"].as<std::string>(""), file = entry["file"].as<std::string>("");
+                if (code.size() != 4) Refuse(Where(entry) + ": overlay code " + code + " is not four characters");
+                if (file.empty()) Refuse(Where(entry) + ": overlay " + code + " names no file");
+                overlays.emplace_back(code, file);
+            }
+        }))
+        return false;
     AfMachine base;
-    const std::string basePath = dir + "/" + manifest["base"].as<std::string>("");
+    const std::string basePath = dir + "/" + baseName;
     if (!AfReadMachineYaml(basePath, false, &base, error)) return false;
     std::vector<uint8_t> an, str;
     if (!AfWriteMachine(base, nullptr, &an, &str, error)) {
@@ -219,14 +234,9 @@ bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std
     files->push_back({"ANIMFSM/FSM_AN.BIN", an});
     files->push_back({"ANIMFSM/FSM_STR.BIN", str});
     std::set<std::string> done;
-    for (const auto& entry : manifest["overlays"]) {
-        const std::string code = entry["code"].as<std::string>("");
-        if (code.size() != 4) {
-            *error = manifestPath + ": overlay code " + code + " is not four characters";
-            return false;
-        }
+    for (const auto& [code, file] : overlays) {
         AfMachine overlay;
-        const std::string path = dir + "/" + entry["file"].as<std::string>("");
+        const std::string path = dir + "/" + file;
         if (!AfReadMachineYaml(path, true, &overlay, error)) return false;
         if (!AfWriteMachine(overlay, &base, &an, &str, error)) {
             *error = path + ": " + *error;

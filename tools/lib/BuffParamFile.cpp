@@ -552,12 +552,13 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
                 break;
             }
             for (const YAML::Node& Entry : Doc["records"]) {
-                BuffFileEntry E;
+                // The entry owns its record from the start, so a field that throws frees it with the rest.
+                Entries.emplace_back();
+                BuffFileEntry& E = Entries.back();
                 Where = Files[f].string() + ": line " + std::to_string(Entry.Mark().line + 1);
                 Wheres.push_back(Where);
                 E.name = Entry.IsMap() ? Entry["name"].as<std::string>("") : std::string();
                 Ok = BuffRecordFromYaml(Entry, &E.record, error);
-                Entries.push_back(E);
                 if (!Ok) {
                     *error = Where + ": " + E.name + ": " + *error;
                     break;

@@ -5,6 +5,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 // A refused source file: "<file>:<line>: <what>".
@@ -81,6 +82,8 @@ bool Guarded(const std::string& path, std::string* error, Body&& body) {
         *error = path + ": " + e.text;
     } catch (const YAML::Exception& e) {
         *error = path + ": " + e.what();
+    } catch (const std::exception& e) {  // the file itself could not be read (a folder, say)
+        *error = path + ": cannot be read: " + e.what();
     }
     return false;
 }

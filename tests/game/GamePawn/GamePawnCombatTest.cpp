@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Shares, DamageStatusTest,
                                          StatusCase{200, 3}, StatusCase{395, 0}, StatusCase{400, 2},
                                          StatusCase{600, 1}, StatusCase{800, 0}, StatusCase{1000, 0}));
 
-TEST_F(CombatTest, StunGathersToTheLimitThenStartsAStun) {
+// The stun buff itself is not made here yet: the test checks the call for it (its stand-in counts calls).
+TEST_F(CombatTest, StunGathersToTheLimitThenCallsForTheStunBuff) {
     m_Pawn.StunLimit = 50;
     m_Pawn.StunPlayer(30);
     EXPECT_EQ(m_Pawn.CurrentStunDamage, 30);
@@ -107,12 +108,13 @@ TEST_F(CombatTest, MomentumIsClampedScaledAndTruncated) {
     EXPECT_EQ(g_UISoundCount, 0);
 }
 
-TEST_F(CombatTest, FullMomentumStartsOneImpactAndTheSecondSoundOnlyAfterALoss) {
+// The impact buff and the UI sounds are stand-ins that count calls: the test checks the calls.
+TEST_F(CombatTest, FullMomentumCallsForOneImpactAndTheSecondSoundOnlyAfterALoss) {
     EXPECT_EQ(m_Pawn.AddMomentum(1500), 1000);
     EXPECT_EQ(m_Pawn.isMomentumFull(), 1);
     EXPECT_TRUE(g_CombatStandIns[0].LastBuffName == FName("IMPACT"));
     ASSERT_EQ(g_UISoundCount, 1);
-    EXPECT_EQ(g_UISounds[0], 14);
+    EXPECT_EQ(g_UISounds[0], UISOUND_IMPACT_START);
     m_Pawn.bImpactActive = 1;  // the impact buff runs
     m_Pawn.AddMomentum(10);
     EXPECT_EQ(g_UISoundCount, 1);
@@ -120,7 +122,7 @@ TEST_F(CombatTest, FullMomentumStartsOneImpactAndTheSecondSoundOnlyAfterALoss) {
     m_Pawn.AddMomentum(500);
     m_Pawn.AddMomentum(500);
     ASSERT_EQ(g_UISoundCount, 2);
-    EXPECT_EQ(g_UISounds[1], 15);
+    EXPECT_EQ(g_UISounds[1], UISOUND_IMPACT_FULL);
     EXPECT_EQ(g_CombatStandIns[0].BuffsAdded, 1);
 }
 
@@ -315,6 +317,7 @@ TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) 
     EXPECT_EQ(g_CombatHistogramCount, 0);
 }
 
+// The commentary is a stand-in that counts its calls: the last line checks the call only.
 TEST_F(CombatTest, EnteringAReactionAppliesTheAttackAndCreditsTheAttacker) {
     m_Other.EnterReactionState();  // no attacker: nothing but the offsets
     EXPECT_EQ(m_Other.m_Body.Current, 1000);

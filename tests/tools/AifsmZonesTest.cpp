@@ -122,9 +122,9 @@ TEST(AifsmZoneLimits, TheCompilerRefusesZonesAbove2AndWorldPointTypesAbove35) {
         int32_t Highest;
         const char* Reason;
     } Cases[] = {
-        {ZQT_StateLogic, "SeekToOpponentBodyZone", "Zone", 2, "body zone 3 above 2"},
-        {ZQT_TransitionLogic, "IsInTargetBodyZone", "Zone", 2, "body zone 3 above 2"},
-        {ZQT_StateLogic, "StartMaintainingDistanceFromTarget", "WorldPointType", 35, "world-point type 36 above 35"},
+        {ZQT_StateLogic, "SeekToOpponentBodyZone", "Zone", 2, "Zone: 3 above 2"},
+        {ZQT_TransitionLogic, "IsInTargetBodyZone", "Zone", 2, "Zone: 3 above 2"},
+        {ZQT_StateLogic, "StartMaintainingDistanceFromTarget", "WorldPointType", 35, "WorldPointType: 36 above 35"},
     };
     for (const auto& Case : Cases) {
         for (int32_t Value : {Case.Highest, Case.Highest + 1}) {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIBodyZones.h"
 #include "game/AI/Src/GameAIMaintainDistanceFromTarget.h"
+#include "game/AI/Src/GameAINavigation.h"
 #include "game/AI/Src/GameAIPerformMoves.h"
 #include "game/AI/Src/GameAIStateCheck.h"
 #include "game/AI/Src/GameAIStateLogic.h"
@@ -273,11 +273,11 @@ FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
     /* 7 */ BuildSetViaFormula,
     /* 8 */ BuildSetCounter,
     /* 9 */ nullptr,
-    /* 10 */ nullptr,
+    /* 10 */ ZQ_AIBuildStartMaintainingDistanceFromTarget,
     /* 11 */ BuildRandomizeTimer,
     /* 12 */ BuildRandomizeTimerFromVariables,
-    /* 13 */ nullptr,
-    /* 14 */ nullptr,
+    /* 13 */ ZQ_AIBuildMaintainDistanceFromTarget,
+    /* 14 */ ZQ_AIBuildEndMaintainingDistanceFromTarget,
     /* 15 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlayShakeStickMinigame>,
     /* 16 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlayBouncingBarMinigame>,
     /* 17 */ ZQ_AIBuildBeginCombo,
@@ -290,12 +290,12 @@ FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES] = {
     /* 24 */ nullptr,
     /* 25 */ nullptr,
     /* 26 */ nullptr,
-    /* 27 */ nullptr,
+    /* 27 */ ZQ_AIBuildSeekToOpponentBodyZone,
     /* 28 */ ZQ_AIBuildStateAction<UGameAIStateLogic_SeekToWeapon>,
     /* 29 */ nullptr,
     /* 30 */ ZQ_AIBuildStateAction<UGameAIStateLogic_SelectWeapon>,
     /* 31 */ ZQ_AIBuildStateAction<UGameAIStateLogic_PlaySimonSaysMinigame>,
-    /* 32 */ nullptr,
+    /* 32 */ ZQ_AIBuildSeekToWeakestBodyPart,
     /* 33 */ nullptr,
     /* 34 */ nullptr,
     /* 35 */ nullptr,
@@ -345,7 +345,7 @@ FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES]
     /* 27 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOnApron>,
     /* 28 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsOnXWire>,
     /* 29 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsInIrishWhipRun>,
-    /* 30 */ nullptr,
+    /* 30 */ ZQ_AIBuildIsInTargetBodyZone,
     /* 31 */ nullptr,
     /* 32 */ nullptr,
     /* 33 */ nullptr,
@@ -405,21 +405,6 @@ FZQ_FormulaBuilder GZQFormulaBuilders[ZQ_FORMULA_CODES] = {
     BuildRandomFloat, BuildRandomInteger, BuildFloatVariable, BuildFloatVariableWithDefault, BuildDebugPrint,
     BuildNegate,
 };
-
-namespace {
-
-// Body zones and keeping distance.
-[[maybe_unused]] const bool GZonesRegistered = [] {
-    GZQStateLogicBuilders[10] = ZQ_AIBuildStartMaintainingDistanceFromTarget;
-    GZQStateLogicBuilders[13] = ZQ_AIBuildMaintainDistanceFromTarget;
-    GZQStateLogicBuilders[14] = ZQ_AIBuildEndMaintainingDistanceFromTarget;
-    GZQStateLogicBuilders[27] = ZQ_AIBuildSeekToOpponentBodyZone;
-    GZQStateLogicBuilders[32] = ZQ_AIBuildSeekToWeakestBodyPart;
-    GZQTransitionLogicBuilders[30] = ZQ_AIBuildIsInTargetBodyZone;
-    return true;
-}();
-
-}  // namespace
 
 void ZQ_FSMRegisterStateLogic(int32_t Code, FZQ_StateLogicBuilder Builder) {
     QOR_ASSERT(ZQ_FSMLayoutRow(ZQT_StateLogic, Code) && Code != ZQ_STATE_LOGIC_EMPTY, "\"Code\"", "ZQ_FSMLoader", __LINE__);

@@ -175,6 +175,22 @@ TEST_F(AIControllerTest, VolumeEventsRepeatEveryStepAndTheRailingWaitsForNoWeapo
     pawn.InsideVolumes.InsideVolumeTypeArray[8] = 0;
 }
 
+TEST_F(AIControllerTest, EachStepPlaysTheMiniGamesButAStoppedAIDoesNot) {
+    AGameAIController* c = Make();
+    c->StartShakeStickMinigame();
+    c->SetupSimonSaysMinigame(5.0f, 0.1f, 0.2f, 1.0f);
+    for (int i = 0; i < 20; ++i) c->Tick(kFrame, 3);
+    EXPECT_EQ(c->ShakeStickPosition, 2);
+    EXPECT_EQ(c->MiniGameCountdown, 0);
+    for (int i = 0; i < 10; ++i) c->Tick(kFrame, 3);
+    EXPECT_EQ(c->ShakeStickPosition, 1);
+    UGameMatchManager::Singleton()->bMatchOver = 1;
+    const float Timer = c->ShakeStickTimer;
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(c->Tick(kFrame, 3), 0);
+    EXPECT_EQ(c->ShakeStickTimer, Timer);
+    UGameMatchManager::Singleton()->bMatchOver = 0;
+}
+
 TEST_F(AIControllerTest, AWrestlerThatCannotGetAwayTellsItsMachineEveryFifthStep) {
     AGameAIController* c = Make();
     // Held in place: the pawn's location does not follow the wish here.

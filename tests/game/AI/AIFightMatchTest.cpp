@@ -36,6 +36,8 @@ constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
 // match's first frame there). The two count from different frames, and the computer wrestler's wait is
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 160, kPinAfterKick = 110;
+// The first frame of the match the selector script starts in the program.
+constexpr int kMatchStart = 386;
 constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
@@ -298,18 +300,17 @@ std::string HumanAgainstAIScript(int matchStart) {
 
 TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    // The match's first frame as a run without presses shows it.
-    const std::string command = TorvaneCommand() + " --trace-pawns --frames ";
-    const ProgramRun probe = RunWithInputScript(command + std::to_string(kSelectorAt + 700), SelectorScript(false));
-    const std::vector<std::string> probeLines = TraceLines(probe.out);
-    ASSERT_FALSE(probeLines.empty()) << probe.out;
-    const int start = FrameOf(probeLines.front());
+    const std::string command = TorvaneCommand() + " --trace-pawns --frames " +
+                                std::to_string(kMatchStart + kPinAt + 900);
     ProgramRun runs[2];
-    for (ProgramRun& run : runs)
-        run = RunWithInputScript(command + std::to_string(start + kPinAt + 900), HumanAgainstAIScript(start));
+    for (ProgramRun& run : runs) run = RunWithInputScript(command, HumanAgainstAIScript(kMatchStart));
     const std::string& out = runs[0].out;
     ASSERT_EQ(runs[0].status, 0) << out;
     const std::vector<std::string> lines = TraceLines(out);
+    // The presses count from the match's first frame, where the first trace lines stand.
+    ASSERT_FALSE(lines.empty()) << out;
+    const int start = FrameOf(lines.front());
+    ASSERT_EQ(start, kMatchStart);
     const size_t punch = Find(lines, 0, "Pawn 1 at ", "state Punch,");
     const size_t reel = Find(lines, punch, "Pawn 0 at ", "state HitReact,");
     const size_t kick = Find(lines, reel, "Pawn 0 at ", "state Kick,");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/AI/Src/GameAIMath.h"
 #include "game/AnimFSM/AnimFSMBodyZone.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
@@ -13,11 +14,6 @@ namespace {
 
 constexpr float kNoDistance = 3.4e12f;
 constexpr int32_t kCandidates = 4;
-
-float HorizontalSquared(const FVector& A, const FVector& B) {
-    const float dx = A.x - B.x, dz = A.z - B.z;
-    return dx * dx + dz * dz;
-}
 
 bool FaceDown(const AGamePawn& Target) { return Target.GetCurrentReactionSet() == EReact_FACE_DOWN_ON_GROUND; }
 
@@ -58,7 +54,7 @@ FVector ToGround(const FMatrix& M, const FVector& Point, float Height) {
 void SeekStep(AGameAIController& Ctl, const AGamePawn& Own, float Threshold) {
     Ctl.TempDestinationPoint.y = Own.Location.y;
     Ctl.LastSetDestination = Ctl.TempDestinationPoint;
-    const float D = HorizontalSquared(Own.Location, Ctl.TempDestinationPoint);
+    const float D = AIHorizontalDistanceSquared(Own.Location, Ctl.TempDestinationPoint);
     if (D < kNoDistance && D > Threshold * Threshold) {
         Ctl.GameDestinationPosition = Ctl.TempDestinationPoint;
         Ctl.MovementType = EMove_SeekPoint;
@@ -105,9 +101,9 @@ int GetSuitableBodyZonePointFromEnum(FVector& OutPoint, AGameAIController& Contr
     // Nearest first by selection; on ties the lower index stays first.
     for (int32_t i = 0; i < kCandidates; ++i) {
         int32_t Nearest = i;
-        float Best = HorizontalSquared(Sorted(i).Position, OwnPawn.Location);
+        float Best = AIHorizontalDistanceSquared(Sorted(i).Position, OwnPawn.Location);
         for (int32_t j = i + 1; j < kCandidates; ++j) {
-            const float d = HorizontalSquared(Sorted(j).Position, OwnPawn.Location);
+            const float d = AIHorizontalDistanceSquared(Sorted(j).Position, OwnPawn.Location);
             if (d < Best) Best = d, Nearest = j;
         }
         if (Nearest != i) {
@@ -230,11 +226,11 @@ int32_t UGameAITransitionLogic_IsInTargetBodyZone::Process(LogicScriptContext* C
     const FMatrix M = GroundMatrix(Target);
     const float Height = Target.Location.y;
     switch (Zone) {
-        case AIZN_Head: return HorizontalSquared(Own, ToGround(M, HeadPoint(Target), Height)) <= R2;
-        case AIZN_Legs: return HorizontalSquared(Own, ToGround(M, LegsPoint(Target), Height)) <= R2;
+        case AIZN_Head: return AIHorizontalDistanceSquared(Own, ToGround(M, HeadPoint(Target), Height)) <= R2;
+        case AIZN_Legs: return AIHorizontalDistanceSquared(Own, ToGround(M, LegsPoint(Target), Height)) <= R2;
         case AIZN_Side: {
-            const float d2 = HorizontalSquared(Own, ToGround(M, Target.BZD_RegistrationPoint_2, Height));
-            const float d3 = HorizontalSquared(Own, ToGround(M, Target.BZD_RegistrationPoint_3, Height));
+            const float d2 = AIHorizontalDistanceSquared(Own, ToGround(M, Target.BZD_RegistrationPoint_2, Height));
+            const float d3 = AIHorizontalDistanceSquared(Own, ToGround(M, Target.BZD_RegistrationPoint_3, Height));
             return d2 < d3 ? d2 <= R2 : d3 < R2;
         }
         default: return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/AI/Src/GameAISubsystem.h"
+#include "game/AI/Src/GameAIMath.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
@@ -18,11 +19,6 @@ constexpr float kReachedSquared = 400.0f;
 // Stable frames per second of waiting.
 constexpr float kFramesPerSecond = 60.0f;
 constexpr float kTwoPi = 6.28318530717958647692f;
-
-float HorizontalSquared(const FVector& A, const FVector& B) {
-    const float dx = A.x - B.x, dz = A.z - B.z;
-    return dx * dx + dz * dz;
-}
 
 float RandomTime(float Min, float Max) { return Min + (Max - Min) * appRandFraction(); }
 
@@ -85,7 +81,7 @@ void UGameAIStateLogic_StartMaintainingDistanceFromTarget::Process(LogicScriptCo
     P.DistanceToTravelInProgress = 0.0f;
     P.UseWorldPoint = UseWorldPoint;
     P.WorldPointType = WorldPointType;
-    const float d2 = HorizontalSquared(Pawn.Location, UGameAIStateLogic_MaintainDistanceFromTarget::GetCurrentTargetLocation(*Ctl));
+    const float d2 = AIHorizontalDistanceSquared(Pawn.Location, UGameAIStateLogic_MaintainDistanceFromTarget::GetCurrentTargetLocation(*Ctl));
     P.DistanceMax = DistanceMax;
     P.DistanceMin = DistanceMin;
     P.DistanceMinDesired = MinDesiredDistance;
@@ -126,7 +122,7 @@ void UGameAIStateLogic_MaintainDistanceFromTarget::Process(LogicScriptContext* C
     L.MeToTarget = FVector(L.DesiredTarget.x - Pawn.Location.x, L.DesiredTarget.y - Pawn.Location.y,
                            L.DesiredTarget.z - Pawn.Location.z);
     L.DistToTargetSquared = L.MeToTarget.x * L.MeToTarget.x + L.MeToTarget.z * L.MeToTarget.z;
-    L.DistToTargetSquaredLastFrame = HorizontalSquared(P.LastTargetPosition, P.LastOwnPosition);
+    L.DistToTargetSquaredLastFrame = AIHorizontalDistanceSquared(P.LastTargetPosition, P.LastOwnPosition);
     L.MyRegion = GetCurrentRegion(P.FramesRegionUnchanged, L.DistToTargetSquared, P.DistMinSquared, P.DistMaxSquared,
                                   L.DistToTargetSquaredLastFrame);
     uint8_t Next = EMDState_Waiting;
@@ -335,7 +331,7 @@ FVector UGameAIStateLogic_MaintainDistanceFromTarget::GetCurrentTargetLocation(c
         for (int32_t i = First; i <= Last && i < MAX_WORLD_POINTS; ++i) {
             const AGameWorldPoint* Point = i >= 0 ? g_SortedWorldPoints[i] : nullptr;
             if (!Point) continue;
-            const float d = HorizontalSquared(Point->Location, Own->Location);
+            const float d = AIHorizontalDistanceSquared(Point->Location, Own->Location);
             if (!Nearest || d < Best) Nearest = Point, Best = d;
         }
         return Nearest ? Nearest->Location : FVector(0.0f, 0.0f, 0.0f);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/FourWrestlerMatch.h"
 #include "engine/HModel.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
@@ -21,7 +22,6 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/State.h"
 #include "platform/dvd/dvd.h"
-#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -36,29 +36,17 @@ struct Match {
 Match& RunningMatch() {
     static Match m;
     if (m.Ready) return m;
-    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
-    UGameMatchManager::Singleton()->ResetMatchRules();
-    UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
-    auto& s = g_GameSettings.m_Current;
-    s.iNumPlayers = 4;
-    s.selectedArena = 1;
-    for (int i = 0; i < 4; ++i) {
-        s.selectedCharacter[i] = i % 2 ? 9 : 5;
-        s.selectedCharacterModel[i] = i % 2;
-    }
-    for (int frame = 0; frame < 600 && !m.Ready; ++frame) {
-        m.Flow.run(m.FlowState, 1);
-        EventWait(1);
-        if (m.FlowState.Get(1) != eLevelFlow_Match) continue;
-        m.Ready = true;
-        for (AGamePawn* Pawn : g_Pawns)
-            m.Ready = m.Ready && Pawn != nullptr && Pawn->ScriptPlayer != nullptr && Pawn->Mesh != nullptr &&
-                      Pawn->Mesh->HModel != nullptr && Pawn->PawnMatrix != nullptr && Pawn->QorObject != nullptr;
-    }
-    if (!m.Ready) {
-        std::fprintf(stderr, "the four-wrestler match did not start\n");
-        std::abort();
-    }
+    StartFourWrestlerMatch(
+        m.Flow, m.FlowState, false, 600,
+        [] {
+            bool Ready = true;
+            for (AGamePawn* Pawn : g_Pawns)
+                Ready = Ready && Pawn != nullptr && Pawn->ScriptPlayer != nullptr && Pawn->Mesh != nullptr &&
+                        Pawn->Mesh->HModel != nullptr && Pawn->PawnMatrix != nullptr && Pawn->QorObject != nullptr;
+            return Ready;
+        },
+        "the four-wrestler match did not start");
+    m.Ready = true;
     return m;
 }
 

@@ -191,8 +191,7 @@ void AGamePawn::Init() {
 
     // The steps that reach beyond the pawn's own fields.
     BackgroundFloorCollisionMesh = nullptr;
-    InsideVolumes.AssociatedPawn = this;
-    InsideVolumes.Rotation = FRotator(0.0f, 0.0f, 0.0f);
+    InsideVolumes.Init(this);
     PawnScaleCollisionVolumes(PawnCollisionInfo(this), 0.01f);
     if (InputHandler != nullptr) InputHandler->Disable(0);
     delete StatTracker;

@@ -262,40 +262,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// The game leaves its move lists to the match's heap group (the asset's release only forgets them); here
-// each input frees the lists the one before it read, whether it ended or stopped, so a long run does not
-// grow.
-static TMap<long, UGameAIMovesList*, 8>* s_LastMoveLists = nullptr;
-
-static void FreeMoveListsOfTheLastInput() {
-    TMap<long, UGameAIMovesList*, 8>* Lists = s_LastMoveLists;
-    s_LastMoveLists = nullptr;
-    if (!Lists) return;
-    for (int32_t k = 0; k < Lists->Num(); ++k) {
-        UGameAIMovesList* List = Lists->Pairs(k).Value;
-        if (!List) continue;
-        for (int32_t m = 0; m < List->Moves.Num(); ++m) List->Moves(m).Move.Empty();
-        List->Moves.Empty();
-        delete List;
-    }
-    delete Lists;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    FreeMoveListsOfTheLastInput();
     FuzzWriteDiscFile("AIFSM/MWFSM.BIN", data, size);
     FuzzInputBegin();
     if (setjmp(g_FuzzPanicked) == 0) {
-        gMoveLists = nullptr;
         UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
-        s_LastMoveLists = gMoveLists;
         FuzzInputLoaded();
         if (asset && RunnableSizes(asset)) Run(asset);
         FuzzInputEnd();
         DeleteZQ_FSM(asset);
     } else {
-        s_LastMoveLists = gMoveLists;
         FuzzInputEnd();
         for (int32_t h = 1; h <= FILE_MAX_FILES; ++h)
             if (NgcFileGetPtr(FileGetDVDInfo(h))->inUse) FileClose(h);

@@ -6,15 +6,15 @@
 #include <string>
 
 // The first remote's answers to the selector from frame `start`: "Standard"; wrestler 5, model A,
-// controller "1", AI off; wrestler 9, model B, controller "2", AI on or off; the first arena. Each answer
-// moves the highlight down `rows` times and presses A. The remote must be connected already.
-inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool secondAI = true) {
+// controller "1", AI on or off; wrestler 9, model B, controller "2", AI on or off; the first arena. Each
+// answer moves the highlight down `rows` times and presses A. The remote must be connected already.
+inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool secondAI = true, bool firstAI = false) {
     int frame = start;
     auto press = [&](const char* button) {
         s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
         frame += 8;
     };
-    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, secondAI ? 1 : 0, 0}) {
+    for (int rows : {0, 4, 0, 0, firstAI ? 1 : 0, 8, 1, 1, secondAI ? 1 : 0, 0}) {
         for (int i = 0; i < rows; ++i) press("down");
         press("a");
         frame += 6;
@@ -22,13 +22,14 @@ inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool second
 }
 
 // A remote in slot 0 answering the selector once per start frame (above; the second wrestler on AI
-// unless `secondAI` is false). 500 frames after each start, minus, 1 and Z held together (the
-// development shortcut) give the match to pawn 0.
-inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}, bool secondAI = true) {
+// unless `secondAI` is false, the first on AI if `firstAI`). 500 frames after each start, minus, 1 and Z
+// held together (the development shortcut) give the match to pawn 0.
+inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}, bool secondAI = true,
+                                       bool firstAI = false) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     for (const int start : starts) {
-        SelectorSinglesAnswers(s, start, secondAI);
+        SelectorSinglesAnswers(s, start, secondAI, firstAI);
         s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
     }
     return s.str();

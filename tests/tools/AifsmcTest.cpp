@@ -486,8 +486,8 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
-    // The strike behaviour's move refers to its list.
-    ASSERT_EQ(loaded->Machines.Num(), 4);
+    // The fight behaviour's moves refer to their lists.
+    ASSERT_EQ(loaded->Machines.Num(), 5);
     auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
     EXPECT_EQ(strike->PriorityClass, 4);
     EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);
@@ -497,6 +497,13 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     auto* perform = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Strike"))->LogicBlocks[0]);
     ASSERT_NE(perform->MovesList, nullptr);
     EXPECT_EQ(perform->MovesList->Moves(0).Move(0).Button, 0);  // PUNCH
+    auto* kick = static_cast<UGameAIStateLogic_PerformMove*>(strike->FindState(FName("Kick"))->LogicBlocks[0]);
+    ASSERT_NE(kick->MovesList, nullptr);
+    EXPECT_EQ(kick->MovesList->Moves(0).Move(0).Button, 1);  // KICK
+    // The mini-game behaviour holds the latent slot above every other.
+    auto* games = static_cast<UZQ_AIMachine*>(loaded->Machines(4));
+    EXPECT_EQ(games->BehaviorType, 2);
+    EXPECT_EQ(games->PriorityClass, 8);
     // The targeting behaviour's enter block puts aggro and nearness in force; the list reads back as
     // its source says.
     auto* set = static_cast<UGameAIStateLogic_SetTargetingCriteriaList*>(loaded->Machines(3)->LogicBlocks[0]);

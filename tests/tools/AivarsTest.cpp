@@ -26,15 +26,15 @@ TEST(Aivars, TheSampleGivesEveryFileTheGameMayOpen) {
     std::vector<AiVarsFile> files;
     std::string error;
     ASSERT_TRUE(AiCompileVars(kAiDir, {"MA", "MB", "MA"}, &files, &error)) << error;
-    EXPECT_EQ(Shape(files), (std::vector<std::pair<std::string, size_t>>{{"AIFSM/AIVBASE.BIN", 2},
+    EXPECT_EQ(Shape(files), (std::vector<std::pair<std::string, size_t>>{{"AIFSM/AIVBASE.BIN", 3},
                                                                          {"AIFSM/AIVACRO.BIN", 0},
                                                                          {"AIFSM/AIVBIGM.BIN", 0},
                                                                          {"AIFSM/AIVBRAW.BIN", 1},
                                                                          {"AIFSM/AIVGRAP.BIN", 0},
                                                                          {"AIFSM/AIVMA.BIN", 0},
-                                                                         {"AIFSM/AIVMB.BIN", 1}}));
+                                                                         {"AIFSM/AIVMB.BIN", 2}}));
     // A file is its count and 64 bytes per record.
-    EXPECT_EQ(AiWriteVarsFile(files[0].records).size(), 4u + 2 * 64);
+    EXPECT_EQ(AiWriteVarsFile(files[0].records).size(), 4u + 3 * 64);
     EXPECT_EQ(AiWriteVarsFile({}), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 

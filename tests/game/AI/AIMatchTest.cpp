@@ -1,7 +1,8 @@
-// End to end: singles matches with a human wrestler and an "AI On" one. The computer wrestler's
-// strike behaviour waits a while drawn between its AI variable file's two attack delays, presses the
-// punch through its animation state machine, and waits again; the same run gives the same lines, and
-// each match gives back everything it took, the AI subsystem and its ring pathfinder included.
+// End to end: singles matches with a human wrestler and an "AI On" one. The computer wrestler's fight
+// behaviour walks up to the human, presses the punch through its animation state machine, and after the
+// punch waits a while drawn between its AI variable file's two attack delays before it walks up again;
+// the same run gives the same lines, and each match gives back everything it took, the AI subsystem and
+// its ring pathfinder included.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -98,26 +99,34 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
 
     const std::vector<std::string> ai = Lines(out, "AI 1 at ");
     const std::vector<std::string> pawn = Lines(out, "Pawn 1 at ");
-    std::vector<int> strikes;
-    bool waited = false;
-    for (const std::string& line : ai) {
-        waited = waited || line.find(": Strike Wait |") != std::string::npos;
-        if (line.find(": Strike Strike |") == std::string::npos || FrameOf(line) >= kShortcutAt) continue;
-        EXPECT_TRUE(waited) << line;
-        strikes.push_back(FrameOf(line));
+    std::vector<int> strikes, waits;
+    for (size_t i = 0; i < ai.size(); ++i) {
+        const std::string& line = ai[i];
+        if (FrameOf(line) >= kShortcutAt) break;
+        if (line.find(": Fight Strike |") != std::string::npos &&
+            (strikes.empty() || FrameOf(line) > strikes.back() + 1) &&
+            (i == 0 || ai[i - 1].find(": Fight Strike |") == std::string::npos))
+            strikes.push_back(FrameOf(line));
+        // A wait runs from its first line to the approach that follows it, within this match.
+        if (line.find(": Fight Wait |") != std::string::npos && (i == 0 || ai[i - 1].find(": Fight Wait |") == std::string::npos))
+            for (size_t j = i + 1; j < ai.size() && ai[j].find(": Fight Strike |") == std::string::npos; ++j)
+                if (ai[j].find(": Fight Approach |") != std::string::npos) {
+                    if (FrameOf(ai[j]) < kShortcutAt) waits.push_back(FrameOf(ai[j]) - FrameOf(line));
+                    break;
+                }
     }
     ASSERT_GE(strikes.size(), 3u) << out;
+    ASSERT_GE(waits.size(), 2u) << out;
     // Each strike is a punch of the wrestler in the same frame.
     for (int frame : strikes) {
         bool punched = false;
         for (const std::string& line : pawn) punched = punched || (FrameOf(line) == frame && line.find("state Punch") != std::string::npos);
         EXPECT_TRUE(punched) << "frame " << frame;
     }
-    // From one strike to the next: back to waiting one frame later, then the drawn delay in whole frames.
-    for (size_t i = 1; i < strikes.size(); ++i) {
-        const int gap = strikes[i] - strikes[i - 1];
-        EXPECT_GE(gap, int(60 * kDelayMin)) << i;
-        EXPECT_LE(gap, int(60 * kDelayMax) + 2) << i;
+    // Each wait lasts the drawn delay, in whole frames.
+    for (size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GE(waits[i], int(60 * kDelayMin)) << i;
+        EXPECT_LE(waits[i], int(60 * kDelayMax) + 2) << i;
     }
     // Both matches end, and each leaves the heap as it found it.
     const std::vector<std::string> starts = HeapFigures(out, "Start"), exits = HeapFigures(out, "Exit Level");
@@ -126,15 +135,15 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     for (const std::string& exit : exits) EXPECT_EQ(exit, starts[0]);
     size_t secondStrikes = 0;
     for (const std::string& line : ai)
-        secondStrikes += FrameOf(line) > kSecondStart && line.find(": Strike Strike |") != std::string::npos;
+        secondStrikes += FrameOf(line) > kSecondStart && line.find(": Fight Strike |") != std::string::npos;
     EXPECT_GE(secondStrikes, 3u) << "the computer wrestler fights the second match too";
     // The second run prints the same trace.
     EXPECT_EQ(ai, Lines(second.out, "AI 1 at "));
     EXPECT_EQ(pawn, Lines(second.out, "Pawn 1 at "));
 }
 
-// The same match played in the test process: the computer wrestler's controller runs the strike
-// behaviour, whose press puts the wrestler into "Punch".
+// The same match played in the test process: the computer wrestler's controller runs the fight
+// behaviour, whose strike puts the wrestler into "Punch".
 class AIMatchInProcess : public testing::Test {
 protected:
     void SetUp() override {
@@ -151,7 +160,7 @@ protected:
     InputScript m_Script;
 };
 
-TEST_F(AIMatchInProcess, TheStrikeBehaviourPunches) {
+TEST_F(AIMatchInProcess, TheFightBehaviourPunches) {
     LEAVES_MATCH_HEAP_BLOCKS;
     int strikeFrame = -1, punchFrame = -1;
     for (int i = 1; i <= 800 && punchFrame < 0; ++i) {
@@ -163,7 +172,7 @@ TEST_F(AIMatchInProcess, TheStrikeBehaviourPunches) {
         ASSERT_NE(instance, nullptr);
         char text[AI_DEBUG_TEXT_BYTES];
         GameAIBehaviourText(instance, aifsm_bt_Normal, text);
-        if (strikeFrame < 0 && std::strcmp(text, "Strike Strike") == 0) strikeFrame = i;
+        if (strikeFrame < 0 && std::strcmp(text, "Fight Strike") == 0) strikeFrame = i;
         const char* state = pawn->AnimFSM->CurrentState->InternalName.GetName();
         if (strikeFrame > 0 && state && std::strcmp(state, "Punch") == 0) punchFrame = i;
     }

@@ -1,7 +1,7 @@
 // End to end in the test process, on the sample disc: the AI subsystem in running matches. In a singles
-// match, wrestler 1 walks up to the computer-controlled wrestler 2 and punches him: the landed punch
-// raises wrestler 2's aggro towards wrestler 1 by its body damage and wrestler 1's towards wrestler 2 by
-// half of it, before the next update takes its decay. In a match of four, three of them
+// match, the computer-controlled wrestler 2 walks up to wrestler 1, who stands still, and punches him:
+// the landed punch raises wrestler 1's aggro towards wrestler 2 by its body damage and wrestler 2's
+// towards wrestler 1 by half of it, before the next update takes its decay. In a match of four, three of them
 // computer-controlled, each has the other three as peers, the sample's targeting list is in force, and
 // once wrestler 1 has walked up to wrestler 2 the nearness makes him the target wrestler 2 wants, taken
 // once wrestler 2's move has ended.
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(AITargetingMatchTest, APunchLandedOnTheComputerWrestlerGivesAggroBothWays) {
+TEST_F(AITargetingMatchTest, APunchLandedByTheComputerWrestlerGivesAggroBothWays) {
     g_GameSettings.m_Current.playerIsAI[1] = 1;
     struct FSeen {
         int Hits;
@@ -39,23 +39,18 @@ TEST_F(AITargetingMatchTest, APunchLandedOnTheComputerWrestlerGivesAggroBothWays
         float Towards2, Towards1;  // aggro of 1 towards 2, of 2 towards 1
     };
     std::vector<FSeen> Seen;
-    FWalkUp Walk;
-    RunMatch(200, [&](int Frame, ControllerHostRemote& Remote) {
+    RunMatch(200, [&](int, ControllerHostRemote&) {
         AGamePawn* One = g_Pawns[0];
         AGamePawn* Two = g_Pawns[1];
         ASSERT_NE(One, nullptr);
         ASSERT_NE(Two, nullptr);
-        Walk.Step(Frame, Remote);
-        if (Walk.StopAt >= 0 && Frame == Walk.StopAt + 20) Remote.buttons = WPAD_BUTTON_A;
-        if (Walk.StopAt >= 0 && Frame == Walk.StopAt + 24) Remote.buttons = 0;
-        Seen.push_back({One->StatTracker->m_nRegularHits, One->StatTracker->TotalDamageDoneBody, AggroOf(One, Two),
+        Seen.push_back({Two->StatTracker->m_nRegularHits, Two->StatTracker->TotalDamageDoneBody, AggroOf(One, Two),
                         AggroOf(Two, One)});
     });
     std::ostringstream Log;
     for (size_t f = 0; f < Seen.size(); ++f)
         Log << f << " hits " << Seen[f].Hits << " damage " << Seen[f].Damage << " aggro 1>2 " << Seen[f].Towards2
             << " 2>1 " << Seen[f].Towards1 << "\n";
-    ASSERT_GE(Walk.StopAt, 0) << Log.str();
     size_t Landed = 0;
     while (Landed < Seen.size() && Seen[Landed].Hits == 0) ++Landed;
     ASSERT_LT(Landed, Seen.size()) << "the punch never landed\n" << Log.str();
@@ -66,8 +61,8 @@ TEST_F(AITargetingMatchTest, APunchLandedOnTheComputerWrestlerGivesAggroBothWays
     ASSERT_GT(Damage, 0.0f);
     // The frame's update took its decay first; the hit came later in the same frame.
     const float Decay = 0.26f;
-    EXPECT_FLOAT_EQ(After.Towards1, std::max(Before.Towards1 - Decay, 0.0f) + Damage) << Log.str();
-    EXPECT_FLOAT_EQ(After.Towards2, std::max(Before.Towards2 - Decay, 0.0f) + 0.5f * Damage) << Log.str();
+    EXPECT_FLOAT_EQ(After.Towards2, std::max(Before.Towards2 - Decay, 0.0f) + Damage) << Log.str();
+    EXPECT_FLOAT_EQ(After.Towards1, std::max(Before.Towards1 - Decay, 0.0f) + 0.5f * Damage) << Log.str();
 }
 
 TEST_F(AITargetingMatchTest, FourWrestlersAreEachOthersPeersAndTheComputerOnesTakeWantedTargetsBetweenMoves) {

@@ -1,5 +1,6 @@
 // The sample AI asset run by two controllers' instances at once: each tick is deterministic from a
-// fixed seed, and every behaviour of the sample runs.
+// fixed seed, and the behaviours that need no wrestler run (the fight and the mini-games play in the
+// match tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 std::vector<std::string> RunSample(UZQ_AIFSM* asset) {
     GSRandSeed = 12345;
     UZQ_AIEventContext context;
-    // Controllers without pawns: the strike presses nothing but still tells itself so.
+    // Controllers without pawns: a controller without a wrestler may not move, so the fight waits "Down".
     AGameAIController first, second;
     for (AGameAIController* controller : {&first, &second}) {
         controller->DefaultAIEventContext = &context;
@@ -55,13 +56,15 @@ TEST_F(FSMLoaderTest, TheSampleRunsTheSameTwice) {
     const std::vector<std::string> again = RunSample(asset);
     ASSERT_EQ(once.size(), again.size());
     for (size_t i = 0; i < once.size(); ++i) ASSERT_EQ(once[i], again[i]) << "tick " << i / 2;
-    // Every behaviour and state of the sample is visited, the latent one only after a strike.
+    // The tactics behaviour's states are visited; the fight stays down; nothing strikes, so the
+    // targeting behaviour keeps the latent slot.
     std::string all;
     for (const std::string& line : once) all += line;
-    for (const char* state : {"Strike Wait", "Strike Strike", "Watch Watching", "Watch Alert", "Recover Breathe",
-                              "Targeting Choose"})
+    for (const char* state : {"Watch Watching", "Watch Alert", "Targeting Choose"})
         EXPECT_NE(all.find(state), std::string::npos) << state;
-    EXPECT_EQ(once[0], "Strike Wait | Watch Watching | Targeting Choose | ");
+    for (const std::string& line : once) EXPECT_EQ(line.rfind("Fight Down | ", 0), 0u) << line;
+    EXPECT_EQ(all.find("Recover"), std::string::npos);
+    EXPECT_EQ(once[0], "Fight Down | Watch Watching | Targeting Choose | ");
     DeleteZQ_FSM(asset);
 }
 

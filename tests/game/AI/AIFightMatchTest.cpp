@@ -1,0 +1,332 @@
+// End to end: the sample's fight behaviour. Two computer wrestlers ("AI On" both) walk up to each
+// other, punch and reel until one of them is worn below three quarters of his body health; then the
+// other kicks him down, walks to his legs and pins him; the worn wrestler's mini-game behaviour shakes
+// his stick, too slowly to kick out, and the count of three ends the match, back to the selector. Against
+// a human who stands still, the computer wrestler walks up and punches him; the human's kick floors it
+// and his pin holds it at full health, so it shakes fast enough to kick out, gets up and attacks again.
+// Both matches as torvane runs (twice each, the same every run) and in the test process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/AI/Src/GameAIController.h"
+#include "game/BuffManager/Buffs/GameBuffKinds.h"
+#include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/LevelMgr.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
+#include "tests/support/SelectorScript.h"
+
+namespace {
+
+// The match must be decided within this many frames of its first.
+constexpr int kMatchFrames = 6000;
+// The selector is answered from frame 100; the match starts some 400 frames later.
+constexpr int kSelectorAt = 100;
+constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
+
+// The human's classic controller: KICK (X) as the computer wrestler walks up to him again after his
+// first punch and its wait, ACTION (A) once it lies on the ground. In the test process the kick comes at
+// kKickInProcess frames of the match; in the program at kKickAt frames after the first trace line (the
+// match's first frame there). The two count from different frames, and the computer wrestler's wait is
+// drawn from the game's random numbers in a different order in each.
+constexpr int kKickInProcess = 160, kPinAfterKick = 110;
+// The first frame of the match the selector script starts in the program.
+constexpr int kMatchStart = 386;
+constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The text after "Heap LevelFlow: <what>: " on its first line.
+std::string HeapFigure(const std::string& text, const std::string& what) {
+    const std::string key = "Heap LevelFlow: " + what + ": ";
+    const std::vector<std::string> lines = Lines(text, key);
+    return lines.empty() ? "" : lines.front().substr(key.size());
+}
+
+// The frame of a trace line "<Pawn|AI> <slot> at <frame>: ...", or -1.
+int FrameOf(const std::string& line) {
+    const size_t at = line.find(" at ");
+    if (at == std::string::npos) return -1;
+    char* end = nullptr;
+    const long frame = std::strtol(line.c_str() + at + 4, &end, 10);
+    return end != line.c_str() + at + 4 && *end == ':' ? int(frame) : -1;
+}
+
+// The wrestlers' trace lines and their AI's lines, in order.
+std::vector<std::string> TraceLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        for (const char* head : {"Pawn ", "AI "}) {
+            const size_t at = line.find(head);
+            if (at != std::string::npos && FrameOf(line.substr(at)) >= 0) {
+                lines.push_back(line.substr(at));
+                break;
+            }
+        }
+    return lines;
+}
+
+// The first trace line from `from` of `who` ("AI 1 at ", "Pawn 0 at ") holding `what`.
+size_t Find(const std::vector<std::string>& lines, size_t from, const std::string& who, const std::string& what) {
+    return FindPawnLine(lines, from, who, what);
+}
+
+std::string Who(const char* kind, int slot) { return std::string(kind) + " " + std::to_string(slot) + " at "; }
+
+
+// The selector's answers: wrestler 2 on AI, wrestler 1 too if `firstAI`.
+std::string SelectorScript(bool firstAI) {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, kSelectorAt, true, firstAI);
+    return s.str();
+}
+
+TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const std::string command = TorvaneCommand() + " --trace-pawns --trace-flows --frames " + std::to_string(kRunFrames);
+    ProgramRun runs[2];
+    for (ProgramRun& run : runs) run = RunWithInputScript(command, SelectorScript(true));
+    const std::string& out = runs[0].out;
+    ASSERT_EQ(runs[0].status, 0) << out;
+    EXPECT_EQ(Count(out, "Switched to AI Control\n"), 2u);
+    EXPECT_EQ(out.find("Could not open file"), std::string::npos);
+
+    const std::vector<std::string> lines = TraceLines(out);
+    ASSERT_FALSE(lines.empty()) << out;
+    const int first = FrameOf(lines.front());
+    // The pin tells the winner: the wrestler whose machine entered "Pin".
+    const size_t pin = Find(lines, 0, "Pawn ", "state Pin,");
+    ASSERT_LT(pin, lines.size()) << out;
+    const int w = lines[pin][5] - '0', l = 1 - w;
+    // Both approach and strike; the loser reels under the blows.
+    for (int slot : {0, 1}) {
+        EXPECT_LT(Find(lines, 0, Who("AI", slot), ": Fight Approach |"), lines.size()) << slot;
+        EXPECT_LT(Find(lines, 0, Who("AI", slot), ": Fight Strike |"), lines.size()) << slot;
+        EXPECT_LT(Find(lines, 0, Who("Pawn", slot), "state Walk,"), lines.size()) << slot;
+        EXPECT_LT(Find(lines, 0, Who("Pawn", slot), "state Punch,"), lines.size()) << slot;
+    }
+    EXPECT_LT(Find(lines, 0, Who("Pawn", l), "state HitReact,"), pin);
+    // The winner kicks, the loser goes down; the winner walks to his legs and pins; the loser is pinned.
+    const size_t kick = Find(lines, 0, Who("Pawn", w), "state Kick,");
+    const size_t down = Find(lines, kick, Who("Pawn", l), "state KnockedDown,");
+    const size_t grounded = Find(lines, down, Who("Pawn", l), "state Grounded,");
+    const size_t toZone = Find(lines, down, Who("AI", w), ": Fight ToZone |");
+    const size_t pinState = Find(lines, toZone, Who("AI", w), ": Fight Pin |");
+    ASSERT_LT(kick, pin) << out;
+    ASSERT_LT(down, lines.size()) << out;
+    ASSERT_LT(grounded, lines.size()) << out;
+    ASSERT_LT(toZone, pin) << out;
+    ASSERT_LT(pinState, lines.size()) << out;
+    EXPECT_EQ(FrameOf(lines[pinState]), FrameOf(lines[pin]));
+    const size_t pinned = Find(lines, grounded, Who("Pawn", l), "state Pinned,");
+    ASSERT_LT(pinned, lines.size()) << out;
+    // The loser's mini-game behaviour plays the pin's stick game.
+    const size_t miniGames = Find(lines, pin, Who("AI", l), "| MiniGames ");
+    ASSERT_LT(miniGames, lines.size()) << out;
+    const size_t ticking = out.find("Ticking Minigame, Delay: ", out.find(lines[miniGames]));
+    EXPECT_NE(ticking, std::string::npos);
+    // The count of three: the pin kill, the victory, the level's end with its heap as it found it, and
+    // the selector back, all within the match's frames.
+    size_t at = out.find(lines[pinned]);
+    for (const char* line : {"_+_+_+_ UGameMatchManager::AttemptKillPin\n", "Heap LevelFlow: Exit Level: ",
+                             "Flow PS2DebugMenu level 1: 0 -> 1\n"}) {
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << out;
+    }
+    EXPECT_LT(Find(lines, pinned, Who("Pawn", w), "state VictoryWait,"), lines.size());
+    ASSERT_NE(HeapFigure(out, "Start"), "");
+    EXPECT_EQ(HeapFigure(out, "Exit Level"), HeapFigure(out, "Start"));
+    EXPECT_LE(FrameOf(lines.back()) - first, kMatchFrames);
+    // The second run plays the same.
+    if (kRepeatRuns) {
+        EXPECT_EQ(TraceLines(runs[1].out), lines);
+        EXPECT_EQ(Lines(runs[1].out, "Ticking Minigame"), Lines(out, "Ticking Minigame"));
+    }
+}
+
+// The fight in the test process: what the match manager and the pin's mini-game tell at the end.
+class AIFightMatch : public PadMatchTest {
+protected:
+    // The pinned wrestler's pin game, while it runs.
+    static GameBuffPinMiniGame* PinGameOf(AGamePawn* Pawn) {
+        GameActiveBuffManager* Manager = GameActiveBuffManager::m_pInstance;
+        GameBuffHolderBase* Holder = Manager ? Manager->GetBuffHolderByType(Pawn, BT_PIN_GAME) : nullptr;
+        if (!Holder || Holder->m_aoBuffList.Num() == 0 || !Holder->m_aoBuffList(0).m_pBuff) return nullptr;
+        auto* Game = static_cast<GameBuffPinMiniGame*>(Holder->m_aoBuffList(0).m_pBuff);
+        return Game->GetStatus() == BuffStatus_Active ? Game : nullptr;
+    }
+    static std::string BehaviourOf(AGamePawn* Pawn, EZQ_AIFSMBehaviorType Type) {
+        if (!Pawn || !Pawn->Controller || !Pawn->Controller->AIFSMComponent->FSMInstance) return "";
+        char Text[AI_DEBUG_TEXT_BYTES];
+        GameAIBehaviourText(Pawn->Controller->AIFSMComponent->FSMInstance, Type, Text);
+        return Text;
+    }
+    // Each wrestler's animation states and AI behaviours, in the order entered.
+    struct FSeen {
+        std::vector<std::string> States[2], Fight[2], Latent[2];
+        int Shakes[2] = {0, 0}, Target[2] = {0, 0};  // the most shakes seen in a pin game, and its target
+        bool Pinned[2] = {false, false};
+        void Note(int Frame) {
+            (void)Frame;
+            for (int slot : {0, 1}) {
+                AGamePawn* Pawn = g_Pawns[slot];
+                auto Add = [](std::vector<std::string>& List, const std::string& Now) {
+                    if (List.empty() || List.back() != Now) List.push_back(Now);
+                };
+                Add(States[slot], StateOf(Pawn));
+                Add(Fight[slot], BehaviourOf(Pawn, aifsm_bt_Normal));
+                Add(Latent[slot], BehaviourOf(Pawn, aifsm_bt_Latent));
+                if (GameBuffPinMiniGame* Game = PinGameOf(Pawn)) {
+                    Pinned[slot] = true;
+                    Shakes[slot] = std::max(Shakes[slot], int(Game->m_ShakeStick.m_iCurrentShakeCount));
+                    Target[slot] = Game->m_ShakeStick.GetShakeCountToWin();
+                }
+            }
+        }
+    };
+    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
+        size_t At = 0;
+        for (const std::string& S : Seen)
+            if (At < Order.size() && S == Order[At]) ++At;
+        return At == Order.size();
+    }
+    static bool Has(const std::vector<std::string>& Seen, const std::string& What) {
+        return std::find(Seen.begin(), Seen.end(), What) != Seen.end();
+    }
+};
+
+TEST_F(AIFightMatch, TwoComputerWrestlersFightUntilOneWinsByPin) {
+    g_GameSettings.m_Current.playerIsAI[0] = 1;
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    FSeen Seen;
+    AGamePawn* Pawns[2] = {};
+    AGamePawn* MatchWinner = nullptr;
+    int WinType = -1, Dead[2] = {-1, -1}, DeathType[2] = {-1, -1};
+    const bool Ended = RunMatchToItsEnd(kMatchFrames + 1200, [&](int Frame, ControllerHostRemote&) {
+        ASSERT_NE(g_Pawns[0], nullptr);
+        ASSERT_NE(g_Pawns[1], nullptr);
+        Seen.Note(Frame);
+        const UGameMatchManager* Match = UGameMatchManager::Singleton();
+        MatchWinner = Match->MatchWinner;
+        WinType = Match->WinType;
+        for (int slot : {0, 1}) {
+            Pawns[slot] = g_Pawns[slot];
+            Dead[slot] = g_Pawns[slot]->bDead;
+            DeathType[slot] = g_Pawns[slot]->DeathType;
+        }
+    });
+    ASSERT_TRUE(Ended) << "the level did not end by itself; " << m_MatchFrames << " match frames";
+    EXPECT_LE(m_MatchFrames, kMatchFrames);
+    ASSERT_TRUE(MatchWinner == Pawns[0] || MatchWinner == Pawns[1]);
+    const int w = MatchWinner == Pawns[0] ? 0 : 1, l = 1 - w;
+    EXPECT_EQ(WinType, EMatchWinTypes_Pin);
+    EXPECT_EQ(Dead[l], 1);
+    EXPECT_EQ(DeathType[l], EMatchWinTypes_Pin);
+    EXPECT_EQ(Dead[w], 0);
+    EXPECT_TRUE(InOrder(Seen.Fight[w], {"Fight Approach", "Fight Strike", "Fight Kick", "Fight ToZone", "Fight Pin"}))
+        << testing::PrintToString(Seen.Fight[w]);
+    EXPECT_TRUE(InOrder(Seen.States[w], {"Walk", "Punch", "Kick", "Pin", "VictoryWait"}))
+        << testing::PrintToString(Seen.States[w]);
+    EXPECT_TRUE(InOrder(Seen.States[l], {"HitReact", "KnockedDown", "Grounded", "Pinned", "Dejected"}))
+        << testing::PrintToString(Seen.States[l]);
+    EXPECT_TRUE(Has(Seen.Latent[l], "MiniGames ShakeSlow")) << testing::PrintToString(Seen.Latent[l]);
+    // He shook, but too slowly for the count.
+    ASSERT_TRUE(Seen.Pinned[l]);
+    EXPECT_GT(Seen.Shakes[l], 0);
+    EXPECT_LT(Seen.Shakes[l], Seen.Target[l]);
+    // The level is torn down.
+    EXPECT_EQ(GameLevelMgr, nullptr);
+}
+
+// ---- a human standing still against the computer ----
+
+TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain) {
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    FSeen Seen;
+    int KickOut = -1, AttackAgain = -1;
+    const int kKickAt = kKickInProcess, kPinAt = kKickInProcess + kPinAfterKick;
+    RunMatch(kPinAt + 900, [&](int Frame, ControllerHostRemote& Remote) {
+        if (Frame == 0) PlugIn(Remote, WPAD_DEV_CLASSIC);
+        if (Frame == kKickAt) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+        if (Frame == kKickAt + 4) HoldClassic(Remote, 0);
+        if (Frame == kPinAt) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (Frame == kPinAt + 4) HoldClassic(Remote, 0);
+        ASSERT_NE(g_Pawns[1], nullptr);
+        Seen.Note(Frame);
+        if (KickOut < 0 && Seen.Pinned[1] && StateOf(g_Pawns[1]) == "GetUp") KickOut = Frame;
+        if (KickOut >= 0 && AttackAgain < 0 && BehaviourOf(g_Pawns[1], aifsm_bt_Normal) == "Fight Strike")
+            AttackAgain = Frame;
+    });
+    EXPECT_TRUE(InOrder(Seen.States[0], {"HitReact", "Kick", "Pin"})) << testing::PrintToString(Seen.States[0]);
+    EXPECT_TRUE(InOrder(Seen.States[1], {"Walk", "Punch", "KnockedDown", "Grounded", "Pinned", "GetUp"}))
+        << testing::PrintToString(Seen.States[1]);
+    EXPECT_TRUE(Has(Seen.Latent[1], "MiniGames ShakeFast")) << testing::PrintToString(Seen.Latent[1]);
+    // It shook in the pin; the count it reached ends the game in the frame it is reached.
+    ASSERT_TRUE(Seen.Pinned[1]);
+    EXPECT_GT(Seen.Shakes[1], 0);
+    EXPECT_GT(KickOut, kPinAt);
+    EXPECT_GT(AttackAgain, KickOut) << testing::PrintToString(Seen.Fight[1]);
+    EXPECT_EQ(UGameMatchManager::Singleton()->MatchWinner, nullptr);
+}
+
+// The same as a torvane run, twice.
+std::string HumanAgainstAIScript(int matchStart) {
+    std::ostringstream s;
+    s << SelectorScript(false) << matchStart + 94 << " remote 0 connect classic\n"
+      << matchStart + kKickAt << " remote 0 classic x\n" << matchStart + kKickAt + 4 << " remote 0 classic\n"
+      << matchStart + kPinAt << " remote 0 classic a\n" << matchStart + kPinAt + 4 << " remote 0 classic\n";
+    return s.str();
+}
+
+TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const std::string command = TorvaneCommand() + " --trace-pawns --frames " +
+                                std::to_string(kMatchStart + kPinAt + 900);
+    ProgramRun runs[2];
+    for (ProgramRun& run : runs) run = RunWithInputScript(command, HumanAgainstAIScript(kMatchStart));
+    const std::string& out = runs[0].out;
+    ASSERT_EQ(runs[0].status, 0) << out;
+    const std::vector<std::string> lines = TraceLines(out);
+    // The presses count from the match's first frame, where the first trace lines stand.
+    ASSERT_FALSE(lines.empty()) << out;
+    const int start = FrameOf(lines.front());
+    ASSERT_EQ(start, kMatchStart);
+    const size_t punch = Find(lines, 0, "Pawn 1 at ", "state Punch,");
+    const size_t reel = Find(lines, punch, "Pawn 0 at ", "state HitReact,");
+    const size_t kick = Find(lines, reel, "Pawn 0 at ", "state Kick,");
+    const size_t down = Find(lines, kick, "Pawn 1 at ", "state KnockedDown,");
+    const size_t pinned = Find(lines, down, "Pawn 1 at ", "state Pinned,");
+    const size_t getUp = Find(lines, pinned, "Pawn 1 at ", "state GetUp,");
+    const size_t again = Find(lines, getUp, "AI 1 at ", ": Fight Strike |");
+    for (size_t at : {punch, reel, kick, down, pinned, getUp, again}) ASSERT_LT(at, lines.size()) << out;
+    // The press reaches the machine once the button trigger has told a press from a spam.
+    EXPECT_GT(FrameOf(lines[kick]), start + kKickAt);
+    EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 12);
+    EXPECT_NE(out.find("Ticking Minigame, Delay: ", out.find(lines[pinned])), std::string::npos);
+    EXPECT_EQ(out.find("AttemptKillPin"), std::string::npos);
+    if (kRepeatRuns) {
+        EXPECT_EQ(TraceLines(runs[1].out), lines);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // attack.
 #include <cstdint>
 
+#include "game/StateMgrs/UISounds.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"

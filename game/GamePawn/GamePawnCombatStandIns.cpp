@@ -8,8 +8,6 @@ FCombatStandInRecord g_CombatStandIns[4];
 FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
 int32_t g_CombatHistogramCount = 0;
 int32_t g_CombatHistogramTicks = 0;
-int32_t g_UISounds[16];
-int32_t g_UISoundCount = 0;
 
 namespace {
 FCombatStandInRecord& Of(int32_t PlayerNumber) { return g_CombatStandIns[PlayerNumber & 3]; }
@@ -20,14 +18,12 @@ void CombatStandInsReset() {
     for (FCombatStandInRecord& Record : g_CombatStandIns) Record = FCombatStandInRecord();
     g_CombatHistogramCount = 0;
     g_CombatHistogramTicks = 0;
-    g_UISoundCount = 0;
 }
 
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
     ++Of(Pawn).BuffsAdded;
     Of(Pawn).LastBuffName = InitializedFromName;
 }
-void PlayUISound(int32_t Sound) { g_UISounds[g_UISoundCount++ & 15] = Sound; }
 void HUDUpdatePawnHealth(int32_t PlayerNumber) { ++Of(PlayerNumber).HealthUpdates; }
 void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage) {
     ++Of(PlayerNumber).HitsShown;

@@ -40,19 +40,12 @@ extern FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
 extern int32_t g_CombatHistogramCount;
 // The combat histogram's frame ticks (the AI subsystem ticks it once per enabled update).
 extern int32_t g_CombatHistogramTicks;
-// The UI sounds played, in order (the last 16).
-extern int32_t g_UISounds[16];
-extern int32_t g_UISoundCount;
 
 // Forgets everything recorded.
 void CombatStandInsReset();
 
 // The pawn takes a new buff made from that name (the buff kinds are not here yet).
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
-// The UI sounds of the impact power-up: it starts, and the momentum is full while it runs.
-constexpr int32_t UISOUND_IMPACT_START = 14;
-constexpr int32_t UISOUND_IMPACT_FULL = 15;
-void PlayUISound(int32_t Sound);
 void HUDUpdatePawnHealth(int32_t PlayerNumber);
 void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage);
 void HUDHideReversalIcon(int32_t PlayerNumber);

@@ -105,24 +105,19 @@ TEST_F(CombatTest, MomentumIsClampedScaledAndTruncated) {
     EXPECT_EQ(m_Pawn.RemoveMomentum(50), 0);
     m_Pawn.Momentum = 999.9f;
     EXPECT_EQ(m_Pawn.GetCurrentMomentum(), 999);
-    EXPECT_EQ(g_UISoundCount, 0);
 }
 
-// The impact buff and the UI sounds are stand-ins that count calls: the test checks the calls.
-TEST_F(CombatTest, FullMomentumCallsForOneImpactAndTheSecondSoundOnlyAfterALoss) {
+// The impact buff is a stand-in that counts calls: the test checks the call (the impact's UI sounds are
+// checked with the sound layer in UISoundsTest).
+TEST_F(CombatTest, FullMomentumCallsForOneImpact) {
     EXPECT_EQ(m_Pawn.AddMomentum(1500), 1000);
     EXPECT_EQ(m_Pawn.isMomentumFull(), 1);
     EXPECT_TRUE(g_CombatStandIns[0].LastBuffName == FName("IMPACT"));
-    ASSERT_EQ(g_UISoundCount, 1);
-    EXPECT_EQ(g_UISounds[0], UISOUND_IMPACT_START);
     m_Pawn.bImpactActive = 1;  // the impact buff runs
     m_Pawn.AddMomentum(10);
-    EXPECT_EQ(g_UISoundCount, 1);
     m_Pawn.RemoveMomentum(100);
     m_Pawn.AddMomentum(500);
     m_Pawn.AddMomentum(500);
-    ASSERT_EQ(g_UISoundCount, 2);
-    EXPECT_EQ(g_UISounds[1], UISOUND_IMPACT_FULL);
     EXPECT_EQ(g_CombatStandIns[0].BuffsAdded, 1);
 }
 

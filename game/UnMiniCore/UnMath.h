@@ -20,6 +20,8 @@ public:
     constexpr FVector(float InX, float InY, float InZ) : s_Vector3{InX, InY, InZ, 0.0f} {}
 
     FVector operator+(const FVector& V) const { return FVector(x + V.x, y + V.y, z + V.z); }
+    FVector operator-(const FVector& V) const { return FVector(x - V.x, y - V.y, z - V.z); }
+    FVector operator*(float Scale) const { return FVector(x * Scale, y * Scale, z * Scale); }
     FVector operator/(float Scale) const {
         const float RScale = 1.0f / Scale;
         return FVector(x * RScale, y * RScale, z * RScale);

@@ -7,6 +7,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISteering.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
@@ -36,22 +37,7 @@ constexpr float kTableStepsPerDegree = 16384.0f / 360.0f;
 
 const FVector kZero(0.0f, 0.0f, 0.0f);
 
-FVector Minus(const FVector& A, const FVector& B) { return FVector(A.x - B.x, A.y - B.y, A.z - B.z); }
-FVector Plus(const FVector& A, const FVector& B) { return FVector(A.x + B.x, A.y + B.y, A.z + B.z); }
-FVector Scaled(const FVector& V, float Scale) { return FVector(V.x * Scale, V.y * Scale, V.z * Scale); }
-FVector Flat(const FVector& V) { return FVector(V.x, 0.0f, V.z); }
 
-float HorizontalSizeSquared(const FVector& V) { return V.x * V.x + V.z * V.z; }
-float HorizontalDistanceSquared(const FVector& A, const FVector& B) { return HorizontalSizeSquared(Minus(A, B)); }
-
-// (X, 0, Z) of unit length: kept when its squared length is exactly 1, zero below 1e-8.
-FVector HorizontalUnit(const FVector& V) {
-    const float s = HorizontalSizeSquared(V);
-    if (s == 1.0f) return Flat(V);
-    if (s < 1e-8f) return kZero;
-    const float Length = std::sqrt(s);
-    return FVector(V.x / Length, 0.0f, V.z / Length);
-}
 
 // The float result of the C library's cosine.
 float Cosine(float Radians) { return float(std::cos(double(Radians))); }
@@ -114,14 +100,14 @@ void RingEdgeSubstitution(AGameAIController& C, AGamePawn& O, AGamePawn& T, FVec
     auto EdgeStep = [&]() {
         FVector E = T.Location;
         Pathfinder->GetDistToTheNearestEdgeRegardlessOfDestination(E, O.Location, T.Location);
-        D = Plus(E, Scaled(HorizontalUnit(Minus(E, T.Location)), C.AICollisionRadius));
-        v = Minus(D, O.Location);
+        D = E + (AIHorizontalUnit(E - T.Location) * C.AICollisionRadius);
+        v = D - O.Location;
     };
     if (O.IsPawnOutOfRing()) {
         if (!T.IsPawnOutOfRing()) EdgeStep();
         FVector P = kZero;
         if (Pathfinder->GetAdjustedDestinationPosition(P, O.Location, D, kCharRadius)) {
-            v = Minus(P, O.Location);
+            v = P - O.Location;
             if (AdjustedIsDestination) D = P;
         }
     } else if (O.GetCurrentReactionSet() == EReact_IDLE_ON_APRON) {
@@ -137,9 +123,9 @@ void RingEdgeSubstitution(AGameAIController& C, AGamePawn& O, AGamePawn& T, FVec
 void SeekAt(AGameAIController& C, AGamePawn& O, AGamePawn& T, const FVector& G, float Threshold, float Speed,
             bool AtThePlayer) {
     FVector D = G;
-    FVector v = Minus(D, O.Location);
+    FVector v = D - O.Location;
     RingEdgeSubstitution(C, O, T, D, v, AtThePlayer);
-    const bool OnTheWay = HorizontalDistanceSquared(O.Location, G) > Threshold * Threshold;
+    const bool OnTheWay = AIHorizontalDistanceSquared(O.Location, G) > Threshold * Threshold;
     C.GameDesiredSpeed = OnTheWay ? Speed : 0.0f;
     C.GameDesiredDirection = OnTheWay ? v : kZero;
     if (AtThePlayer) C.LastFrameSeekDirection = C.GameDesiredDirection;
@@ -178,7 +164,7 @@ bool ChoosesAfresh(const AGameAIController& C) { return C.LastFrameHere + 1 != C
 void Chosen(AGameAIController& C, const AGamePawn& O) {
     C.TempDestinationPoint.y = O.Location.y;
     C.LastSetDestination = C.TempDestinationPoint;
-    C.GameDesiredDirection = Minus(C.TempDestinationPoint, O.Location);
+    C.GameDesiredDirection = C.TempDestinationPoint - O.Location;
     C.LastFrameSeekDirection = C.GameDesiredDirection;
 }
 
@@ -211,9 +197,9 @@ void RopeSeek(UGameAIStateLogic& Logic, LogicScriptContext* Context, float Delta
     if (ChoosesAfresh(*C)) {
         if (AGamePawn* T = C->CurrentTarget) {
             const FVector Towards =
-                Backwards ? Plus(O->Location, Scaled(Flat(Minus(O->Location, T->Location)), 1000.0f)) : T->Location;
+                Backwards ? (O->Location + (AIFlat(O->Location - T->Location) * 1000.0f)) : T->Location;
             RopePointTowards(*C, O->Location, Towards);
-            D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+            D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
             C->TempDestinationPoint.y = O->Location.y;
             C->LastSetDestination = C->TempDestinationPoint;
         } else {
@@ -225,12 +211,12 @@ void RopeSeek(UGameAIStateLogic& Logic, LogicScriptContext* Context, float Delta
             }
         }
     } else {
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
     C->LastFrameHere = CurrentFrame;
     C->TempDestinationPoint.y = O->Location.y;
     MoveStep(*C, *O, D, Threshold, EMove_SeekRope, bRun ? kRunSpeed : kWalkSpeed,
-             Minus(C->TempDestinationPoint, O->Location), C->TempDestinationPoint);
+             C->TempDestinationPoint - O->Location, C->TempDestinationPoint);
     Logic.ProcessChildren(Context, DeltaTime);
 }
 
@@ -264,7 +250,7 @@ void UGameAIStateLogic_SeekToInterceptPlayer::Process(LogicScriptContext* Contex
     AGamePawn* T = C->CurrentTarget;
     AGamePawn* H = T ? T->CurrentTarget.TargetPawn : nullptr;
     if (!O || !T || !H) return;
-    SeekAt(*C, *O, *T, Plus(T->Location, Scaled(Minus(H->Location, T->Location), 0.5f)), DestinationPointThreshold, Speed,
+    SeekAt(*C, *O, *T, T->Location + ((H->Location - T->Location) * 0.5f), DestinationPointThreshold, Speed,
            false);
     ProcessChildren(Context, DeltaTime);
 }
@@ -282,30 +268,30 @@ void UGameAIStateLogic_SeekToTargetArc::Process(LogicScriptContext* Context, flo
 
     // Beside the target, across his facing; the offset shrinks with the square of the distance inside
     // MaxDistanceWithoutScaling (a zero bound scales nothing).
-    const FVector f = Flat(T->Rotation.Vector());
+    const FVector f = AIFlat(T->Rotation.Vector());
     FVector Offset = C->bLeftSide ? FVector(f.z, 0.0f, -f.x) : FVector(-f.z, 0.0f, f.x);
-    const float m = HorizontalDistanceSquared(T->Location, O->Location);
+    const float m = AIHorizontalDistanceSquared(T->Location, O->Location);
     const float M = MaxDistanceWithoutScaling * MaxDistanceWithoutScaling;
-    Offset = Scaled(Offset, m > M || M == 0.0f ? MaxOffsetFromTarget : MaxOffsetFromTarget * m / M);
-    C->TempDestinationPoint = Plus(C->GetCurrentTargetLocation(), Offset);
+    Offset = Offset * (m > M || M == 0.0f ? MaxOffsetFromTarget : MaxOffsetFromTarget * m / M);
+    C->TempDestinationPoint = C->GetCurrentTargetLocation() + Offset;
     C->GameDestinationPosition = C->TempDestinationPoint;
     C->MovementType = EMove_SeekPoint;
     C->LastSetDestination = C->TempDestinationPoint;
 
     // Aim beside the midpoint of the way, on the side where the destination lies off the line from the
     // target to the wrestler, so the path bends; the bend flattens as the destination comes near.
-    const FVector w = Flat(Minus(C->TempDestinationPoint, O->Location));
-    const FVector u = Scaled(w, 0.5f);
-    const FVector n = HorizontalUnit(w);
-    const FVector t = Minus(O->Location, C->GetCurrentTargetLocation());
+    const FVector w = AIFlat(C->TempDestinationPoint - O->Location);
+    const FVector u = w * 0.5f;
+    const FVector n = AIHorizontalUnit(w);
+    const FVector t = O->Location - C->GetCurrentTargetLocation();
     // The Y component of (-t) x w.
     const float SideY = (-t.z) * w.x - (-t.x) * w.z;
     FVector Curve = SideY <= 0.0f ? FVector(n.z, 0.0f, -n.x) : FVector(-n.z, 0.0f, n.x);
-    const float w2 = HorizontalSizeSquared(w);
+    const float w2 = AIHorizontalSizeSquared(w);
     const float V2 = MaxVeerDistance * MaxVeerDistance;
-    Curve = Scaled(Curve, w2 > V2 || V2 == 0.0f ? MaxVeerOffset : MaxVeerOffset * w2 / V2);
-    C->GameDesiredDirection = Plus(u, Curve);
-    C->GameDesiredSpeed = HorizontalSizeSquared(C->GameDesiredDirection) > 1e-8f ? kWalkSpeed : 0.0f;
+    Curve = Curve * (w2 > V2 || V2 == 0.0f ? MaxVeerOffset : MaxVeerOffset * w2 / V2);
+    C->GameDesiredDirection = u + Curve;
+    C->GameDesiredSpeed = AIHorizontalSizeSquared(C->GameDesiredDirection) > 1e-8f ? kWalkSpeed : 0.0f;
     ProcessChildren(Context, DeltaTime);
 }
 
@@ -324,7 +310,7 @@ void UGameAIStateLogic_SeekToTurnbuckle::Process(LogicScriptContext* Context, fl
             float Farthest = -1.0f;
             for (int i = 0; i < MAX_WORLD_POINTS; ++i) {
                 if (g_WorldPoints[i].ThisPointType != 0) continue;
-                const float d = HorizontalDistanceSquared(g_WorldPoints[i].Location, O->Location);
+                const float d = AIHorizontalDistanceSquared(g_WorldPoints[i].Location, O->Location);
                 if (d > Farthest) {
                     Farthest = d;
                     C->TempDestinationPoint = g_WorldPoints[i].Location;
@@ -332,20 +318,20 @@ void UGameAIStateLogic_SeekToTurnbuckle::Process(LogicScriptContext* Context, fl
                 }
             }
         } else if (FindNearesGamevigatableWorldPoint(C->TempDestinationPoint, *C, 0, O->Location)) {
-            D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+            D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
         } else {
             Unreachable(*this, *C, *O, Context, DeltaTime);
             return;
         }
         Chosen(*C, *O);
     } else {
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
     C->LastFrameHere = CurrentFrame;
     C->TempDestinationPoint.y = O->Location.y;
     // A running wrestler slows to a walk inside StopRunningDistance.
     const float Speed = bRun && D >= StopRunningDistance * StopRunningDistance ? kRunSpeed : kWalkSpeed;
-    MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekPoint, Speed, Minus(C->TempDestinationPoint, O->Location),
+    MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekPoint, Speed, C->TempDestinationPoint - O->Location,
              C->TempDestinationPoint);
     ProcessChildren(Context, DeltaTime);
 }
@@ -383,16 +369,16 @@ void UGameAIStateLogic_SeekToRopeNearest::Process(LogicScriptContext* Context, f
         const int32_t Index = MathTableIndex(-45.0f * float(Direction) * kTableStepsPerDegree);
         const float Cos = MathTableCos(Index), Sin = MathTableSin(Index);
         const FVector Turned(r.x * Cos + r.z * Sin, 0.0f, -r.x * Sin + r.z * Cos);
-        RopePointTowards(*C, O->Location, Plus(O->Location, Scaled(Turned, 10000.0f)));
+        RopePointTowards(*C, O->Location, O->Location + (Turned * 10000.0f));
         C->TempDestinationPoint.y = O->Location.y;
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
         C->LastSetDestination = C->TempDestinationPoint;
     } else {
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
     C->LastFrameHere = CurrentFrame;
     MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekRope, bRun ? kRunSpeed : kWalkSpeed,
-             Minus(C->TempDestinationPoint, O->Location), C->TempDestinationPoint);
+             C->TempDestinationPoint - O->Location, C->TempDestinationPoint);
     ProcessChildren(Context, DeltaTime);
 }
 
@@ -408,21 +394,21 @@ void UGameAIStateLogic_SeekToWorldPoint::Process(LogicScriptContext* Context, fl
             Unreachable(*this, *C, *O, Context, DeltaTime);
             return;
         }
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
         Chosen(*C, *O);
     } else {
-        D = HorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
+        D = AIHorizontalDistanceSquared(C->TempDestinationPoint, O->Location);
     }
     C->LastFrameHere = CurrentFrame;
     // Outside the ring, towards a point outside the ropes, the way leads around the ring; the arrival
     // still measures to the world point.
-    FVector v = Minus(C->TempDestinationPoint, O->Location);
+    FVector v = C->TempDestinationPoint - O->Location;
     FVector Destination = C->TempDestinationPoint;
     GamePathfinder* Pathfinder = NavPathfinder();
     if (Pathfinder && O->IsPawnOutOfRing() && Pathfinder->CheckPontInsideRing(C->TempDestinationPoint) == 0) {
         FVector P = kZero;
         if (Pathfinder->GetAdjustedDestinationPosition(P, O->Location, C->TempDestinationPoint, kCharRadius)) {
-            v = Minus(P, O->Location);
+            v = P - O->Location;
             Destination = P;
         }
     }
@@ -438,7 +424,7 @@ void UGameAIStateLogic_SeekToCenterOfTheRing::Process(LogicScriptContext* Contex
     C->TempDestinationPoint = FVector(0.0f, O->Location.y, 0.0f);
     C->LastSetDestination = C->TempDestinationPoint;
     const float D = O->Location.x * O->Location.x + O->Location.z * O->Location.z;
-    MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekPoint, Speed, Minus(C->TempDestinationPoint, O->Location),
+    MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekPoint, Speed, C->TempDestinationPoint - O->Location,
              C->TempDestinationPoint);
     ProcessChildren(Context, DeltaTime);
 }
@@ -466,9 +452,9 @@ void UGameAIStateLogic_SeekToGetInsideRing::Process(LogicScriptContext* Context,
                                                                    C->FinalDestinationPoint, kCharRadius))
         C->TempDestinationPoint = C->FinalDestinationPoint;
     C->TempDestinationPoint.y = O->Location.y;
-    const FVector v = Minus(C->TempDestinationPoint, O->Location);
+    const FVector v = C->TempDestinationPoint - O->Location;
     C->LastSetDestination = C->TempDestinationPoint;
-    const float D = HorizontalSizeSquared(v);
+    const float D = AIHorizontalSizeSquared(v);
     C->LastFrameHere = CurrentFrame;
     MoveStep(*C, *O, D, DestinationPointThreshold, EMove_SeekPoint, bRun ? kRunSpeed : kWalkSpeed, v,
              C->TempDestinationPoint);
@@ -499,7 +485,7 @@ int32_t UGameAITransitionLogic_TargetPositionInRange::Process(LogicScriptContext
     if (!O) return 0;
     AGamePawn* T = bTeammate ? PartnerOf(*O) : C->CurrentTarget;
     if (!T) return 0;
-    const FVector P = Minus(T->Location, O->Location);
+    const FVector P = T->Location - O->Location;
     float MinSq = MinRange * MinRange, MaxSq = MaxRange * MaxRange;
     float Value = 0.0f;
     if (UseVariableMin) {
@@ -518,7 +504,7 @@ int32_t UGameAITransitionLogic_DestinationInRange::Process(LogicScriptContext* C
     AGamePawn* O = C ? OwnOf(*C) : nullptr;
     if (!O) return 0;
     auto* Script = static_cast<UZQ_FSMScriptContext*>(Context);
-    const FVector P = Minus(C->LastSetDestination, O->Location);
+    const FVector P = C->LastSetDestination - O->Location;
     float MinSq = MinRange * MinRange;
     // A seek at a wrestler stops short of him: a little more room.
     const float Max = C->MovementType == EMove_SeekPlayer ? MaxRange + 12.0f : MaxRange;
@@ -558,9 +544,9 @@ int32_t UGameAITransitionLogic_IsTargetInFront::Process(LogicScriptContext* Cont
     auto Unit = [](FVector V) {
         V.y = 0.0f;
         const float s = V.SizeSquared();
-        return s >= 1e-8f ? Scaled(V, 1.0f / std::sqrt(s)) : V;
+        return s >= 1e-8f ? (V * (1.0f / std::sqrt(s))) : V;
     };
-    const FVector m = Unit(Minus(T->Location, O->Location));
+    const FVector m = Unit(T->Location - O->Location);
     const FVector f = Unit(O->Rotation.Vector());
     const float c = m.DotProduct(f);
     if (UseVariable == 1) {
@@ -575,7 +561,7 @@ int32_t UGameAITransitionLogic_IsOpponentFacingMe::Process(LogicScriptContext* C
     AGamePawn* O = C ? OwnOf(*C) : nullptr;
     AGamePawn* T = C ? C->CurrentTarget : nullptr;
     if (!O || !T) return 0;
-    const FVector ToMe = HorizontalUnit(Minus(O->Location, T->Location));
+    const FVector ToMe = AIHorizontalUnit(O->Location - T->Location);
     const FVector Facing = T->Rotation.Vector();
     // Tolerance is an angle in radians.
     return Facing.DotProduct(ToMe) > Cosine(Tolerance);
@@ -586,9 +572,9 @@ int32_t UGameAITransitionLogic_GetDistanceDeltaToTarget::Process(LogicScriptCont
     AGamePawn* O = C ? OwnOf(*C) : nullptr;
     AGamePawn* T = C ? C->CurrentTarget : nullptr;
     if (!O || !T) return 0;
-    const float Now = Minus(O->Location, T->Location).Size();
+    const float Now = (O->Location - T->Location).Size();
     const float Next =
-        Minus(Plus(O->Location, O->GameAccumulatedVelocity), Plus(T->Location, T->GameAccumulatedVelocity)).Size();
+        ((O->Location + O->GameAccumulatedVelocity) - (T->Location + T->GameAccumulatedVelocity)).Size();
     const float Delta = Next - Now;
     float Threshold = DistanceDelta;
     if (UseDistanceDeltaVar && !ReadNumber(Context, DistanceDeltaVar, Threshold)) {
@@ -612,9 +598,9 @@ int32_t UGameAITransitionLogic_IsOpponentApproaching::Process(LogicScriptContext
     if (!O || !T) return 0;
     FVector M = kZero;
     if (T->MovementTracker) T->MovementTracker->GetAverageDirection(M);
-    const FVector Ahead = Minus(Plus(T->Location, M), O->Location);
-    const FVector Here = Minus(T->Location, O->Location);
-    return HorizontalSizeSquared(Ahead) < HorizontalSizeSquared(Here);
+    const FVector Ahead = (T->Location + M) - O->Location;
+    const FVector Here = T->Location - O->Location;
+    return AIHorizontalSizeSquared(Ahead) < AIHorizontalSizeSquared(Here);
 }
 
 // ---- builders ----

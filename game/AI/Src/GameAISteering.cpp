@@ -6,6 +6,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/GamePawn/GamePawn.h"
@@ -28,24 +29,6 @@ constexpr float kTableStepsPerDegree = 16384.0f / 360.0f;
 // The ring pathfinder, through the AI subsystem that keeps it for the match; null before the
 // subsystem's set-up, when the ring tests are left out.
 GamePathfinder* SteeringPathfinder() { return UGameAISubsystem::GetSubsystem()->Pathfinder; }
-
-// (X, 0, Z) scaled to unit length; a vector already of unit length in the ground plane is kept as it
-// is, one shorter than 1e-4 gives zero.
-FVector HorizontalUnit(const FVector& V) {
-    const float SquareSum = V.x * V.x + V.z * V.z;
-    if (SquareSum == 1.0f && V.y == 0.0f) return V;
-    if (SquareSum < 1e-8f) return FVector(0.0f, 0.0f, 0.0f);
-    const float Length = std::sqrt(SquareSum);
-    return FVector(V.x / Length, 0.0f, V.z / Length);
-}
-
-float HorizontalDistanceSquared(const FVector& A, const FVector& B) {
-    const float dx = A.x - B.x, dz = A.z - B.z;
-    return dx * dx + dz * dz;
-}
-
-FVector Scaled(const FVector& V, float Scale) { return FVector(V.x * Scale, V.y * Scale, V.z * Scale); }
-FVector Minus(const FVector& A, const FVector& B) { return FVector(A.x - B.x, A.y - B.y, A.z - B.z); }
 
 // An angle of FVector::Rotation brought into 0 <= a < 360.
 float Wrapped360(float Degrees) {
@@ -101,35 +84,35 @@ void FAICObstacleCircle::Reset() {
 }
 
 int FAICObstacleCircle::IsObstacleToTheLeft(const FVector& InPt1, const FVector& InDirection) const {
-    const FVector ToCenter = Minus(Center, InPt1);
+    const FVector ToCenter = Center - InPt1;
     return InDirection.z * ToCenter.x - InDirection.x * ToCenter.z < 0.0f ? 1 : 0;
 }
 
 int FAICObstacleCircle::IntersectLine(const FVector& InPt1, const FVector& InPt2) const {
-    const FVector r = Minus(InPt2, InPt1);
-    const FVector c = Minus(Center, InPt1);
+    const FVector r = InPt2 - InPt1;
+    const FVector c = Center - InPt1;
     const float rr = r.DotProduct(r);
     // A segment without length has no point strictly between its ends.
     if (rr == 0.0f) return 0;
     const float t = r.DotProduct(c) / rr;
-    const FVector d = Minus(Scaled(r, t), c);
+    const FVector d = (r * t) - c;
     return t > 0.0f && t < 1.0f && d.x * d.x + d.z * d.z < Radius * Radius ? 1 : 0;
 }
 
 int FAICObstacleCircle::IntersectPath(const FVector& InStartPt, const FVector& InDestPt, float InPathWidth) const {
-    const FVector Way = Minus(InDestPt, InStartPt);
+    const FVector Way = InDestPt - InStartPt;
     const int Left = IsObstacleToTheLeft(InStartPt, Way);
-    const FVector n = HorizontalUnit(Way);
+    const FVector n = AIHorizontalUnit(Way);
     // The way's edge on the circle's side.
     const FVector Side = Left ? FVector(-n.z, 0.0f, n.x) : FVector(n.z, 0.0f, -n.x);
-    const FVector Offset = Scaled(Side, InPathWidth);
+    const FVector Offset = Side * InPathWidth;
     return IntersectLine(InStartPt + Offset, InDestPt + Offset);
 }
 
 void FAICObstacleCircle::CalcClearancePoint(FVector& OutDir, float& OutClearanceDistance, int InDesiredDirLeft,
                                             const FVector& InSourcePt, float InSourceRadius) const {
-    const float d2 = HorizontalDistanceSquared(InSourcePt, Center);
-    const FVector n = HorizontalUnit(Minus(Center, InSourcePt));
+    const float d2 = AIHorizontalDistanceSquared(InSourcePt, Center);
+    const FVector n = AIHorizontalUnit(Center - InSourcePt);
     const float r = InSourceRadius * ClearanceScalePercentage + Radius * ClearanceScalePercentage;
     if (d2 < r * r || d2 == 0.0f) {
         // Inside the enlarged circle (or at its centre): straight across the line to the centre.
@@ -154,7 +137,7 @@ void FAICObstacleCircle::CalcClearancePoint(FVector& OutDir, float& OutClearance
 int FAICObstacleCircle::CalcPrelimDestinationPoint(FVector& OutDir, float& OutClearanceDistance,
                                                    FVector& OutPrelimDestPt, const FVector& InSourcePt,
                                                    const FVector& InDestPt, float InSourceRadius) const {
-    int Left = IsObstacleToTheLeft(InSourcePt, Minus(InDestPt, InSourcePt));
+    int Left = IsObstacleToTheLeft(InSourcePt, InDestPt - InSourcePt);
     GamePathfinder* Pathfinder = SteeringPathfinder();
     // The nearest edge points start at the source, so a source and centre in different regions (no
     // edge point found) measure from the source.
@@ -172,14 +155,14 @@ int FAICObstacleCircle::CalcPrelimDestinationPoint(FVector& OutDir, float& OutCl
         FVector Arrival;
         float ArrivalDistance;
         CalcClearancePoint(Arrival, ArrivalDistance, !Left, InDestPt, InSourceRadius);
-        OutPrelimDestPt = InDestPt + Scaled(Arrival, ArrivalDistance);
+        OutPrelimDestPt = InDestPt + (Arrival * ArrivalDistance);
     };
     Legs();
-    const float p2 = HorizontalDistanceSquared(InSourcePt, OutPrelimDestPt);
-    const float c2 = HorizontalDistanceSquared(InSourcePt, Wall0);
+    const float p2 = AIHorizontalDistanceSquared(InSourcePt, OutPrelimDestPt);
+    const float c2 = AIHorizontalDistanceSquared(InSourcePt, Wall0);
     const float Room2 = InSourceRadius * InSourceRadius;
-    if (Blocked0 && p2 > c2 && HorizontalDistanceSquared(Wall0, OutPrelimDestPt) > Room2) {
-        if (Blocked1 && p2 > c2 && HorizontalDistanceSquared(Wall1, OutPrelimDestPt) > Room2) {
+    if (Blocked0 && p2 > c2 && AIHorizontalDistanceSquared(Wall0, OutPrelimDestPt) > Room2) {
+        if (Blocked1 && p2 > c2 && AIHorizontalDistanceSquared(Wall1, OutPrelimDestPt) > Room2) {
             if (AIController) AIController->SendAIFSMEvent(&AIController->Event(EventDestinationUnreachable));
         } else {
             Left = !Left;
@@ -215,8 +198,7 @@ void AGameAIController::UpdateObstacles() {
         Circle.AIController = this;
         Circle.bExcludeFromAutoJoining = Other == CurrentTarget && ExcludeTargetFromObstacleAutojoining ? 1 : 0;
         if (Other->IsLyingOnGround() && Other->Mesh) {
-            const FVector HeadToToe =
-                Minus(Other->Mesh->GetBoneLocation(HeadBone), Other->Mesh->GetBoneLocation(ToeBone));
+            const FVector HeadToToe = Other->Mesh->GetBoneLocation(HeadBone) - Other->Mesh->GetBoneLocation(ToeBone);
             Circle.Radius = std::sqrt(HeadToToe.x * HeadToToe.x + HeadToToe.z * HeadToToe.z) * GroundObstacleAdjustment;
         }
         Circle.Center.y = 0.0f;
@@ -232,7 +214,7 @@ void AGameAIController::UpdateObstacles() {
             for (int32_t b = 0; b < AI_OBSTACLE_CIRCLES; ++b) {
                 FAICObstacleCircle& B = DynaObstacles[b];
                 if (b == a || B.NumPawns == 0) continue;
-                FVector v = Minus(B.Center, A.Center);
+                FVector v = B.Center - A.Center;
                 v.y = 0.0f;
                 const float u = A.Radius + B.Radius + AvoidanceUnsafeDistance;
                 if (v.x * v.x + v.z * v.z > u * u || B.bExcludeFromAutoJoining) continue;
@@ -260,7 +242,7 @@ int AGameAIController::CheckForRoom(const FVector& InPoint) {
         const FAICObstacleCircle& Circle = DynaObstacles[c];
         if (Circle.bExcludeFromAutoJoining || Circle.NumPawns == 0) continue;
         const float Reach = Circle.Radius + AICollisionRadius;
-        if (HorizontalDistanceSquared(InPoint, Circle.Center) < Reach * Reach) return 0;
+        if (AIHorizontalDistanceSquared(InPoint, Circle.Center) < Reach * Reach) return 0;
     }
     return 1;
 }
@@ -283,7 +265,7 @@ int AGameAIController::IsWithinRangeOfObstacle(const FVector& InPoint, float InR
         if (Circle.NumPawns == 0) continue;
         Circle.Center.y = 0.0f;
         const float Reach = InRange + Circle.Radius;
-        if (HorizontalDistanceSquared(Point, Circle.Center) < Reach * Reach) return 1;
+        if (AIHorizontalDistanceSquared(Point, Circle.Center) < Reach * Reach) return 1;
     }
     return 0;
 }
@@ -348,8 +330,8 @@ FVector AGameAIController::CalcMovementDirection(const AGamePawn& tPawn) {
         const FAICObstacleCircle& Circle = DynaObstacles[c];
         if (Circle.NumPawns == 0) continue;
         const float Reach = Circle.Radius + ACR;
-        if (HorizontalDistanceSquared(D, Circle.Center) >= Reach * Reach) continue;
-        D = Circle.Center + Scaled(Scaled(HorizontalUnit(Minus(D, Circle.Center)), Reach), 1.05f);
+        if (AIHorizontalDistanceSquared(D, Circle.Center) >= Reach * Reach) continue;
+        D = Circle.Center + AIHorizontalUnit(D - Circle.Center) * Reach * 1.05f;
         if (Pathfinder && Pathfinder->CheckPontInsideRing(P) != Pathfinder->CheckPontInsideRing(D) &&
             SendAIFSMEvent(&Event(EventDestinationUnreachable)))
             return Zero;
@@ -362,7 +344,7 @@ FVector AGameAIController::CalcMovementDirection(const AGamePawn& tPawn) {
     for (int32_t c = 0; c < AI_OBSTACLE_CIRCLES; ++c) {
         const FAICObstacleCircle& Circle = DynaObstacles[c];
         if (Circle.NumPawns == 0 || !Circle.IntersectPath(P, D, ACR)) continue;
-        const float Distance = HorizontalDistanceSquared(P, Circle.Center);
+        const float Distance = AIHorizontalDistanceSquared(P, Circle.Center);
         if (Distance < Best) {
             Best = Distance;
             Blocking = c;
@@ -372,21 +354,21 @@ FVector AGameAIController::CalcMovementDirection(const AGamePawn& tPawn) {
 
     const FAICObstacleCircle& O = DynaObstacles[Blocking];
     const float s = O.Radius + ACR;
-    const FVector Away = Minus(P, O.Center);
+    const FVector Away = P - O.Center;
     FVector Unused;
     float UnusedDistance;
     if (CurrenGamevigationMode == 0) {
         // Leaving a circle: steer as from its edge until clear of it by the margin.
         const float Margin = s + DistanceNeededToBeOutOfCircle;
         if (Best < Margin * Margin) {
-            const FVector Q = O.Center + Scaled(HorizontalUnit(Away), Margin);
+            const FVector Q = O.Center + (AIHorizontalUnit(Away) * Margin);
             O.CalcPrelimDestinationPoint(v, UnusedDistance, Unused, Q, D, ACR);
         } else {
             CurrenGamevigationMode = 1;
         }
     } else if (Best < s * s) {
         // Inside the circle: straight out.
-        v = HorizontalUnit(Away);
+        v = AIHorizontalUnit(Away);
         CurrenGamevigationMode = 0;
     }
     if (CurrenGamevigationMode == 1) {
@@ -395,14 +377,14 @@ FVector AGameAIController::CalcMovementDirection(const AGamePawn& tPawn) {
         for (int32_t c = 0; c < AI_OBSTACLE_CIRCLES; ++c) {
             const FAICObstacleCircle& T = DynaObstacles[c];
             if (c == Blocking || T.NumPawns == 0) continue;
-            if (T.IntersectPath(P, E, ACR) && HorizontalDistanceSquared(P, T.Center) < Best)
+            if (T.IntersectPath(P, E, ACR) && AIHorizontalDistanceSquared(P, T.Center) < Best)
                 T.CalcPrelimDestinationPoint(v, UnusedDistance, Unused, P, E, ACR);
         }
     }
 
     // Close to the destination the wrestler heads straight for what was wished.
-    if (HorizontalDistanceSquared(P, D) < IgnoreObstacleThreshold * IgnoreObstacleThreshold)
-        v = HorizontalUnit(Minus(D0, P));
+    if (AIHorizontalDistanceSquared(P, D) < IgnoreObstacleThreshold * IgnoreObstacleThreshold)
+        v = AIHorizontalUnit(D0 - P);
     return v;
 }
 
@@ -415,7 +397,7 @@ float AGameAIController::GetNearestWorldPoint(FVector& OutNodeLocation, unsigned
     for (int32_t i = 0; i < MAX_WORLD_POINTS; ++i) {
         const AGameWorldPoint& Point = g_WorldPoints[i];
         if (Point.ThisPointType != InNodeType) continue;
-        const FVector d = Minus(Point.Location, InSourceLocation);
+        const FVector d = Point.Location - InSourceLocation;
         const float Distance = d.x * d.x + d.y * d.y + d.z * d.z;
         if (!Nearest || Distance < Best) {
             Nearest = &Point;
@@ -432,7 +414,7 @@ float AGameAIController::GetSortedWorldPoints(TArray<AGameWorldPoint*>& OutNodeL
     for (int32_t i = 0; i < MAX_WORLD_POINTS; ++i)
         if (g_WorldPoints[i].ThisPointType == InNodeType) new (OutNodeLocations) AGameWorldPoint*(&g_WorldPoints[i]);
     auto DistanceOf = [&](AGameWorldPoint* Point) {
-        return HorizontalDistanceSquared(InSourceLocation, Point->Location);
+        return AIHorizontalDistanceSquared(InSourceLocation, Point->Location);
     };
     ExchangeSort(OutNodeLocations, DistanceOf);
     // An empty list has no first point: nothing found.
@@ -466,5 +448,5 @@ void GetSortedTriggerVolumes(TArray<FVector>& OutSortedLocations, unsigned int v
             for (int32_t i = First; i <= Last; ++i) new (OutSortedLocations) FVector(TriggerVolumesByType[i]->Center);
     }
     ExchangeSort(OutSortedLocations,
-                 [&](const FVector& Location) { return HorizontalDistanceSquared(InPawnLocation, Location); });
+                 [&](const FVector& Location) { return AIHorizontalDistanceSquared(InPawnLocation, Location); });
 }

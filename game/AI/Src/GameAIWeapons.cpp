@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
@@ -18,11 +19,6 @@ constexpr float kWalkSpeed = 1.0f;
 // The trigger-volume type of the floor beside the apron, where a wrestler outside climbs back in.
 constexpr uint8_t kApronOutsideVolume = 3;
 
-float HorizontalDistanceSquared(const FVector& a, const FVector& b) {
-    const float dx = b.x - a.x;
-    const float dz = b.z - a.z;
-    return dx * dx + dz * dz;
-}
 
 }  // namespace
 
@@ -55,7 +51,7 @@ void UGameAIStateLogic_SelectWeapon::Process(LogicScriptContext* Context, float 
             }
             if (!Wanted) continue;
             if (bRequiredSameSideOfRing && Weapon->IsPawnOutOfRing() != Me->IsPawnOutOfRing()) continue;
-            const float Dist = std::sqrt(HorizontalDistanceSquared(Me->Location, Weapon->Location));
+            const float Dist = std::sqrt(AIHorizontalDistanceSquared(Me->Location, Weapon->Location));
             if (Weapon->GetHealthPercentage(0) < MinHealth && !(Dist < IgnoreMinHealthDistance)) continue;
             if (!bNearest) {
                 Chosen = Weapon;
@@ -111,7 +107,7 @@ void UGameAIStateLogic_SeekToWeapon::Process(LogicScriptContext* Context, float 
         }
     }
     FVector& Destination = Controller->DestinationPoint;
-    const float DistSquared = HorizontalDistanceSquared(Me->Location, Destination);
+    const float DistSquared = AIHorizontalDistanceSquared(Me->Location, Destination);
     Controller->LastFrameHere = Controller->TickCounter;
     Destination.y = Me->Location.y;
     if (DestinationPointThreshold * DestinationPointThreshold < DistSquared && DistSquared < kUnreachableDistanceSquared) {

@@ -6,6 +6,7 @@
 
 #include "engine/Debug.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 
@@ -69,11 +70,7 @@ constexpr float kDetourMinCornerDistanceSquared = 1296.0f;
 // The visibility test shortens the way to a corner by this factor so the corner's own edges do not count.
 constexpr float kDetourVisibilityShortening = 0.9998f;
 
-FVector Sub(const FVector& A, const FVector& B) { return FVector(A.x - B.x, A.y - B.y, A.z - B.z); }
-FVector Scaled(const FVector& V, float S) { return FVector(V.x * S, V.y * S, V.z * S); }
-FVector Flat(const FVector& V) { return FVector(V.x, 0.0f, V.z); }
-float HorizontalSizeSquared(const FVector& V) { return V.x * V.x + V.z * V.z; }
-float HorizontalSize(const FVector& V) { return std::sqrt(HorizontalSizeSquared(V)); }
+float HorizontalSize(const FVector& V) { return std::sqrt(AIHorizontalSizeSquared(V)); }
 
 // The vector made unit length; the zero vector when it is shorter than 1e-4.
 FVector SafeNormal(const FVector& V) {
@@ -84,8 +81,8 @@ FVector SafeNormal(const FVector& V) {
 
 // The horizontal unit vector of V; the zero vector when its horizontal part is shorter than 1e-4.
 FVector SafeNormal2D(const FVector& V) {
-    const float S = HorizontalSizeSquared(V);
-    if (S == 1.0f) return Flat(V);
+    const float S = AIHorizontalSizeSquared(V);
+    if (S == 1.0f) return AIFlat(V);
     if (S < 1e-8f) return FVector(0.0f, 0.0f, 0.0f);
     const float Scale = 1.0f / std::sqrt(S);
     return FVector(V.x * Scale, 0.0f, V.z * Scale);
@@ -122,8 +119,8 @@ void GameNavBorderPolygon::Create(const TArray<FVector>& Vertices) {
     for (int32_t curr_vert = 0; curr_vert < n; ++curr_vert) {
         const int32_t next_vert = (curr_vert + 1) % n;
         const int32_t next_next_vert = (curr_vert + 2) % n;
-        const FVector a = Normalised(Sub(Verts(next_vert), Verts(curr_vert)));
-        const FVector b = Normalised(Sub(Verts(next_next_vert), Verts(curr_vert)));
+        const FVector a = Normalised(Verts(next_vert) - Verts(curr_vert));
+        const FVector b = Normalised(Verts(next_next_vert) - Verts(curr_vert));
         new (Normals) FVector(Normalised(a ^ b));
     }
     NumVerts = n;
@@ -152,12 +149,12 @@ FVector GameNavBorderPolygon::CalcPolyCenter(const TArray<FVector>& PolygonVerts
 }
 
 int GameNavBorderPolygon::CheckPointInside(const FVector& Point) const {
-    const FVector p = Flat(Point);
+    const FVector p = AIFlat(Point);
     const bool bMeshNormalUp = OptNormal.y > 0.0f;
     FVector S, E, Unused;
     for (int32_t i = 0; i < NumVerts; ++i) {
         if (!GetLineSegment(i, S, E, Unused)) break;
-        const FVector ComputedNormal = Sub(E, S) ^ Sub(p, S);
+        const FVector ComputedNormal = (E - S) ^ (p - S);
         const bool bComputedNormalUp = ComputedNormal.y > 0.0f;
         if (bComputedNormalUp != bMeshNormalUp) return 0;
     }
@@ -189,7 +186,7 @@ namespace {
 // when above. Without a line of sight every point counts.
 bool OnChosenSide(const FVector* From, const FVector& At, int InLookToTheLeft, const FVector& F) {
     if (!From) return true;
-    const float cp = CrossY(SafeNormal2D(Sub(At, *From)), SafeNormal2D(Sub(F, *From)));
+    const float cp = CrossY(SafeNormal2D(At - (*From)), SafeNormal2D(F - (*From)));
     return InLookToTheLeft ? cp < -0.0075f : cp > -0.0075f;
 }
 
@@ -201,13 +198,13 @@ float BorderNearestEdge(const GameNavBorderPolygon& Poly, FVector& OutNearestPoi
     FVector S, E, Unused;
     for (int32_t i = 0; i < Poly.NumVerts; ++i) {
         if (!Poly.GetLineSegment(i, S, E, Unused)) break;
-        const FVector ray_to_check = Sub(E, S);
-        const FVector c = Sub(InPt, S);
+        const FVector ray_to_check = E - S;
+        const FVector c = InPt - S;
         const float t = ray_to_check.DotProduct(c) / ray_to_check.DotProduct(ray_to_check);
         if (!(t > 0.0f && t < 1.0f)) continue;
-        const FVector input_to_closest = Sub(Scaled(ray_to_check, t), c);
-        if (!(HorizontalSizeSquared(input_to_closest) < min_distance * min_distance)) continue;
-        const FVector closest_point = Flat(S + Scaled(ray_to_check, t));
+        const FVector input_to_closest = (ray_to_check * t) - c;
+        if (!(AIHorizontalSizeSquared(input_to_closest) < min_distance * min_distance)) continue;
+        const FVector closest_point = AIFlat(S + (ray_to_check * t));
         if (!OnChosenSide(From, InPt, InLookToTheLeft, closest_point)) continue;
         min_distance = HorizontalSize(input_to_closest);
         OutNearestPoint = closest_point;
@@ -222,13 +219,13 @@ float ObstacleNearestEdge(const TArray<FVector, 8>& V, FVector& OutNearestPoint,
     float Best = InInitialDistance;
     const int32_t Count = V.Num();
     for (int32_t i = 0; i < Count; ++i) {
-        const FVector e = Sub(V(i + 1 < Count ? i + 1 : 0), V(i));
-        const FVector c = Sub(InPt, V(i));
+        const FVector e = V(i + 1 < Count ? i + 1 : 0) - V(i);
+        const FVector c = InPt - V(i);
         const float t = e.DotProduct(c) / e.DotProduct(e);
         if (!(t > 0.0f && t < 1.0f)) continue;
-        const FVector F = V(i) + Scaled(e, t);
-        const FVector d = Sub(F, InPt);
-        if (!(HorizontalSizeSquared(d) < Best * Best)) continue;
+        const FVector F = V(i) + (e * t);
+        const FVector d = F - InPt;
+        if (!(AIHorizontalSizeSquared(d) < Best * Best)) continue;
         if (!OnChosenSide(From, InPt, InLookToTheLeft, F)) continue;
         Best = HorizontalSize(d);
         OutNearestPoint = F;
@@ -254,7 +251,7 @@ namespace {
 // Which side of the directed line (o, d) the point lies on: the sine of the angle from d to the way
 // to P, 0 within 0.0001. Positive on the IN side.
 float SideValue(const FVector& o, const FVector& d, const FVector& P) {
-    const FVector u = Normalised(Sub(P, o));
+    const FVector u = Normalised(P - o);
     const float s = d.z * u.x - d.x * u.z;
     return std::fabs(s) < 0.0001f ? 0.0f : s;
 }
@@ -298,7 +295,7 @@ GamePBSP2DNode::GamePBSP2DNode(GamePLineSegment* line)
     if (!line) return;
     lines_on = new TList<GamePLineSegment*>(line, nullptr);
     ray_origin = line->p1;
-    ray_dir = SafeNormal(Sub(line->p2, line->p1));
+    ray_dir = SafeNormal(line->p2 - line->p1);
 }
 
 GamePBSP2DNode::~GamePBSP2DNode() {
@@ -387,12 +384,12 @@ void GameNavObstaclePolygon::AddBasePoly(const TArray<FVector, 8>& Vertices) {
     TList<GamePLineSegment*>* ring_segments = nullptr;
     const int32_t Count = Vertices.Num();
     for (int32_t ii = 0; ii < Count; ++ii) {
-        const FVector Start = Flat(Vertices(ii));
-        const FVector End = Flat(Vertices(ii + 1 < Count ? ii + 1 : 0));
+        const FVector Start = AIFlat(Vertices(ii));
+        const FVector End = AIFlat(Vertices(ii + 1 < Count ? ii + 1 : 0));
         ring_segments = new TList<GamePLineSegment*>(
             new GamePLineSegment(Start, End, FVector(0.0f, 0.0f, 1.0f)), ring_segments);
     }
-    PolyNormal = SafeNormal(Sub(Vertices(1), Vertices(0))) ^ SafeNormal(Sub(Vertices(2), Vertices(0)));
+    PolyNormal = SafeNormal(Vertices(1) - Vertices(0)) ^ SafeNormal(Vertices(2) - Vertices(0));
     PolyBSP->Insert(ring_segments, ELC_OUT, ELC_OUT);
     QOR_ASSERT(ring_segments != nullptr, "ring_segments", "GamePathfinding", __LINE__);
 }
@@ -411,15 +408,15 @@ void GameNavObstaclePolygon::BuildVertsList() {
     if (n == 0) return;
 
     // Chain the segments end to start.
-    FVector Current = Flat(PolySegmentsList(0)->p2);
-    new (PolyVertices) FVector(Flat(PolySegmentsList(0)->p1));
+    FVector Current = AIFlat(PolySegmentsList(0)->p2);
+    new (PolyVertices) FVector(AIFlat(PolySegmentsList(0)->p1));
     new (PolyVertices) FVector(Current);
     for (int32_t pass = 0; pass < n - 2; ++pass) {
         for (int32_t j = 0; j < n; ++j) {
             const GamePLineSegment* Segment = PolySegmentsList(j);
             if (std::fabs(Segment->p1.x - Current.x) < 0.01f && std::fabs(Segment->p1.y - Current.y) < 0.01f &&
                 std::fabs(Segment->p1.z - Current.z) < 0.01f) {
-                Current = Flat(Segment->p2);
+                Current = AIFlat(Segment->p2);
                 new (PolyVertices) FVector(Current);
                 break;
             }
@@ -433,8 +430,8 @@ void GameNavObstaclePolygon::BuildVertsList() {
     for (int32_t ii = 0; ii < Count; ++ii) {
         const int32_t next = ii + 1 < Count ? ii + 1 : 0;
         const int32_t previous = ii > 0 ? ii - 1 : Count - 1;
-        FVector a = Normalised(Sub(PolyVertices(next), PolyVertices(ii)));
-        FVector b = Normalised(Sub(PolyVertices(ii), PolyVertices(previous)));
+        FVector a = Normalised(PolyVertices(next) - PolyVertices(ii));
+        FVector b = Normalised(PolyVertices(ii) - PolyVertices(previous));
         a = SafeNormal(a ^ PolyNormal);
         b = SafeNormal(b ^ PolyNormal);
         const float dp = a.DotProduct(b);
@@ -488,7 +485,7 @@ int GameNavObstaclePolygon::IntersectPolyWithRay(FIntersectionPoint& OutNearestI
 
 int GameNavObstaclePolygon::IntersectPolyWithSegment(FIntersectionPoint& OutNearestIntersection,
                                                      const FVector& InPoint1, const FVector& InPoint2) const {
-    FVector Direction = Sub(InPoint2, InPoint1);
+    FVector Direction = InPoint2 - InPoint1;
     const float SegmentLength = HorizontalSize(Direction);
     Direction.Normalize(1e-8f);
     // Crossings in the last 0.1 units before InPoint2, and beyond it, do not count.
@@ -496,7 +493,7 @@ int GameNavObstaclePolygon::IntersectPolyWithSegment(FIntersectionPoint& OutNear
 }
 
 void GameNavObstaclePolygon::ScalePolyVertexOut(FVector& OutVertex, int InVertexIndex, float InAmount) const {
-    OutVertex = PolyVertices(InVertexIndex) + Scaled(PolyVertexNormals(InVertexIndex), InAmount);
+    OutVertex = PolyVertices(InVertexIndex) + (PolyVertexNormals(InVertexIndex) * InAmount);
 }
 
 float GameNavObstaclePolygon::GetDistToTheNearestEdge(FVector& OutNearestPoint, const FVector& InPt1,
@@ -530,7 +527,7 @@ void GamePathfinder::GetPolyVertsFromVolume(TArray<FVector>& OutVerts, int type)
             for (int k = 0; k < 4; ++k) new (OutVerts) FVector(TriggerVolumes[kOutlineVolume].Verts[k]);
             break;
         case 2:
-            for (const FVector& Post : Turnbuckles) new (OutVerts) FVector(Scaled(Post, kInsideRingScale));
+            for (const FVector& Post : Turnbuckles) new (OutVerts) FVector(Post * kInsideRingScale);
             break;
         default:
             break;
@@ -540,39 +537,39 @@ void GamePathfinder::GetPolyVertsFromVolume(TArray<FVector>& OutVerts, int type)
 void ExpandStairs(int index, float percent) {
     QOR_ASSERT(index >= 0 && index <= 1, "index >= 0 && index <= 1", "GamePathfinding", __LINE__);
     const FVector* B = &BaseStairs[4 * index];
-    FVector dir = Sub(B[0], B[2]);
+    FVector dir = B[0] - B[2];
     float dist = HorizontalSize(dir);
     dir.Normalize(1e-8f);
-    scenter = B[2] + Scaled(dir, dist * 0.5f);
-    dist = HorizontalSize(Sub(scenter, B[0])) * (1.0f + percent);
-    for (int k = 0; k < 4; ++k) Stairs[k] = scenter + Scaled(Normalised(Sub(scenter, B[k])), dist);
+    scenter = B[2] + (dir * (dist * 0.5f));
+    dist = HorizontalSize(scenter - B[0]) * (1.0f + percent);
+    for (int k = 0; k < 4; ++k) Stairs[k] = scenter + (Normalised(scenter - B[k]) * dist);
 }
 
 float GamePathfinder::GetIntersect(const _Gameline& line1, const _Gameline& line2, FVector& IntersectPoint) {
-    const FVector Along = Sub(line1.p2, line1.p1);
+    const FVector Along = line1.p2 - line1.p1;
     float u;
     if (!ComputeRayLineSegmentIntersection2D(u, line1.p1, Along, line2.p1, line2.p2)) return 0.0f;
-    IntersectPoint = line1.p1 + Scaled(Along, u);
-    return HorizontalSize(Sub(IntersectPoint, line1.p1));
+    IntersectPoint = line1.p1 + (Along * u);
+    return HorizontalSize(IntersectPoint - line1.p1);
 }
 
 void GamePathfinder::Init() {
     // Footprint 1 of the stairs, drawn 100 units towards the ring. The build works on its own copy, so
     // every build (one per match) starts from the same table.
     FVector Footprint1[4] = {BaseStairs[4], BaseStairs[5], BaseStairs[6], BaseStairs[7]};
-    Footprint1[1] = Footprint1[1] + Scaled(Normalised(Sub(Footprint1[1], Footprint1[2])), kStairsExtension);
-    Footprint1[0] = Footprint1[0] + Scaled(Normalised(Sub(Footprint1[0], Footprint1[3])), kStairsExtension);
+    Footprint1[1] = Footprint1[1] + (Normalised(Footprint1[1] - Footprint1[2]) * kStairsExtension);
+    Footprint1[0] = Footprint1[0] + (Normalised(Footprint1[0] - Footprint1[3]) * kStairsExtension);
 
     // The rope lines between the posts.
     mRopes.AddZeroed(4, sizeof(_Gameline));
     for (int i = 0; i < 4; ++i) {
         _Gameline& Rope = mRopes(i);
-        Rope.p1 = Scaled(Turnbuckles[i], 100.0f);
+        Rope.p1 = Turnbuckles[i] * 100.0f;
         Rope.p1.y = 0.0f;
-        Rope.p2 = Scaled(Turnbuckles[i < 3 ? i + 1 : 0], 100.0f);
+        Rope.p2 = Turnbuckles[i < 3 ? i + 1 : 0] * 100.0f;
         Rope.p2.y = 0.0f;
-        Rope.Normal = Normalised(Sub(Rope.p2, Rope.p1));
-        Rope.length = HorizontalSize(Sub(Rope.p2, Rope.p1));
+        Rope.Normal = Normalised(Rope.p2 - Rope.p1);
+        Rope.length = HorizontalSize(Rope.p2 - Rope.p1);
     }
 
     TArray<FVector> RingVerts;
@@ -584,7 +581,7 @@ void GamePathfinder::Init() {
         const FVector RingCenter = GameNavBorderPolygon::CalcPolyCenter(RingVerts);
         for (int32_t i = 0; i < RingVerts.Num(); ++i) {
             FVector& Corner = RingVerts(i);
-            Corner = Corner + Scaled(Normalised(Sub(Corner, RingCenter)), kRingCornerPushOut);
+            Corner = Corner + (Normalised(Corner - RingCenter) * kRingCornerPushOut);
         }
 
         // Footprint 0, expanded, spliced in where its two cut lines cross the outline.
@@ -669,8 +666,8 @@ void GamePathfinder::DrawPathfindingNodes() {
         FVector p1 = V(i), p2 = V(i + 1 < Count ? i + 1 : 0);
         p1.y = 10.0f;
         p2.y = 10.0f;
-        const FVector Edge = Sub(p2, p1);
-        const FVector Start = Scaled(p1, 0.01f);
+        const FVector Edge = p2 - p1;
+        const FVector Start = p1 * 0.01f;
         const FVector Direction = Normalised(Edge);
         DebugDrawVector(&Start, &Direction, Edge.Size() / 100.0f, kPathfindingNodeColours[i % 10]);
     }
@@ -702,8 +699,8 @@ int GamePathfinder::GetAdjustedDestinationPosition(FVector& OutAdjustedPos, cons
     GameNavObstaclePolygon& Obstacle = OutsideRingObstacle;
     if (!Obstacle.bPolyValid) return 0;
 
-    const FVector sp_to_center_normalized = SafeNormal2D(Sub(Obstacle.PolyCenter, InStartPos));
-    const FVector sp_to_dest = Flat(Sub(InDestPos, InStartPos));
+    const FVector sp_to_center_normalized = SafeNormal2D(Obstacle.PolyCenter - InStartPos);
+    const FVector sp_to_dest = AIFlat(InDestPos - InStartPos);
     const FVector sp_to_dest_normalized = SafeNormal2D(sp_to_dest);
     const bool b_goaround_right = !(CrossY(sp_to_center_normalized, sp_to_dest_normalized) > 0.0f);
 
@@ -712,7 +709,7 @@ int GamePathfinder::GetAdjustedDestinationPosition(FVector& OutAdjustedPos, cons
     if (num_intersections % 2 != 0) return 0;
 
     if (!Obstacle.IntersectPolyWithRay(Nearest, InStartPos, sp_to_dest_normalized) ||
-        Nearest.ParamVal * Nearest.ParamVal >= HorizontalSizeSquared(sp_to_dest)) {
+        Nearest.ParamVal * Nearest.ParamVal >= AIHorizontalSizeSquared(sp_to_dest)) {
         OutAdjustedPos = InDestPos;
         return 1;
     }
@@ -721,7 +718,7 @@ int GamePathfinder::GetAdjustedDestinationPosition(FVector& OutAdjustedPos, cons
     const int32_t Count = V.Num();
     const FVector& a = V(Nearest.Point1);
     const FVector& b = V(Nearest.Point2);
-    const bool b_p2_on_right = !(CrossY(sp_to_dest_normalized, Sub(b, a)) > 0.0f);
+    const bool b_p2_on_right = !(CrossY(sp_to_dest_normalized, b - a) > 0.0f);
     const int vertex_index_increment = b_goaround_right ? -1 : 1;
     auto Step = [&](int i) {
         i += vertex_index_increment;
@@ -733,15 +730,15 @@ int GamePathfinder::GetAdjustedDestinationPosition(FVector& OutAdjustedPos, cons
     int adjusted_dest_point = b_p2_on_right == b_goaround_right ? Nearest.Point2 : Nearest.Point1;
     // Pass over corners right at the start; at most once round the outline.
     for (int32_t Steps = 0; Steps < Count; ++Steps) {
-        if (!(HorizontalSizeSquared(Sub(V(adjusted_dest_point), InStartPos)) < kDetourMinCornerDistanceSquared))
+        if (!(AIHorizontalSizeSquared(V(adjusted_dest_point) - InStartPos) < kDetourMinCornerDistanceSquared))
             break;
         adjusted_dest_point = Step(adjusted_dest_point);
     }
 
     // Walk on while the next corner can still be seen from the start.
-    const FVector P1 = Flat(InStartPos);
+    const FVector P1 = AIFlat(InStartPos);
     auto Hidden = [&](int c) {
-        const FVector P2 = P1 + Scaled(Flat(Sub(V(c), InStartPos)), kDetourVisibilityShortening);
+        const FVector P2 = P1 + AIFlat(V(c) - InStartPos) * kDetourVisibilityShortening;
         GameNavObstaclePolygon::FIntersectionPoint Unused;
         return Obstacle.IntersectPolyWithSegment(Unused, P1, P2) > 0;
     };
@@ -764,16 +761,16 @@ int GamePathfinder::GetAdjustedDestinationPosition(FVector& OutAdjustedPos, cons
 bool GamePathfinder::GetValidPointOnRopeTowardsDestination(const FVector& InPosition, const FVector& InDestination,
                                                            FVector& OutPosition) {
     FVector point_on_rope;
-    const int segment = InsideRingBorderPoly.IntersectRay(InPosition, Sub(InDestination, InPosition), point_on_rope);
+    const int segment = InsideRingBorderPoly.IntersectRay(InPosition, InDestination - InPosition, point_on_rope);
     if (segment == -1) return false;
     FVector E1, E2, Unused;
     InsideRingBorderPoly.GetLineSegment(segment, E1, E2, Unused);
     const float f = UGameAISubsystem::GetSubsystem()->SafeRopeShrinkPercentage;
-    const FVector vert1 = E1 + Scaled(Sub(E2, E1), f);
-    const FVector vert2 = E2 + Scaled(Sub(E1, E2), f);
-    if (Sub(point_on_rope, vert1).DotProduct(Sub(vert2, vert1)) < 0.0f) {
+    const FVector vert1 = E1 + ((E2 - E1) * f);
+    const FVector vert2 = E2 + ((E1 - E2) * f);
+    if ((point_on_rope - vert1).DotProduct(vert2 - vert1) < 0.0f) {
         OutPosition = vert1;
-    } else if (Sub(point_on_rope, vert2).DotProduct(Sub(vert1, vert2)) < 0.0f) {
+    } else if ((point_on_rope - vert2).DotProduct(vert1 - vert2) < 0.0f) {
         OutPosition = vert2;
     } else {
         OutPosition = point_on_rope;

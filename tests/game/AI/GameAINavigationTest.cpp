@@ -17,9 +17,7 @@
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"
-#include "tests/game/FSM/FSMLoaderFixture.h"
-#include "tests/game/FSM/FSMTestSupport.h"
-#include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/game/AI/AIControllerOnFourPawns.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -40,48 +38,16 @@ float HorizontalDistance(const FVector& A, const FVector& B) {
 
 // Wrestler 0 run by an AI instance, wrestler 1 its target, wrestlers 2 and 3 to place; the ring
 // pathfinder built, the world points as the program starts with them, the controller on frame 10.
-class NavigationTest : public FSMLoaderTest {
+class NavigationTest : public AIControllerOnFourPawns {
 protected:
     void SetUp() override {
-        FSMLoaderTest::SetUp();
-        GetGamePhysicsWorldSingleton();
-        GamePhysicsWorld::bpcData.Reset();
-        std::memcpy(static_cast<void*>(m_SavedPoints), g_WorldPoints, sizeof m_SavedPoints);
-        for (int i = 0; i < 4; ++i) {
-            GiveMovementDefaults(m_Pawns[i]);
-            m_Pawns[i].PlayerNumber = i;
-            m_Pawns[i].Location = FVector(0.0f, 0.0f, 0.0f);
-            g_Pawns[i] = nullptr;
-        }
-        m_Machine = new UZQ_AIMachine;
-        m_Machine->Name = FName("Navigate");
-        m_Machine->PriorityClass = aibp_priority_Normal;
-        m_Machine->MachineVarsStorageSize = 8;
-        m_Machine->TimeDeltaVariable.VarOffset = 4;
-        AddState(m_Machine, new UZQ_FSMState);
-        m_Machine->PostLoad();
-        new (m_Asset.Machines) UZQ_FSMMachine*(m_Machine);
-        Own().AIFSMAsset = &m_Asset;
-        Own().Controller = new AGameAIController(&Own());
-        Own().Controller->InitializeAI();
+        SetUpController("Navigate", 2);
         AI().TickCounter = 10;
-        g_GameSettings.m_Current.iNumPlayers = 2;
-        UGameAISubsystem::GetSubsystem()->Init();
         Place(0, 0.0f, 0.0f);
         Place(1, 200.0f, 0.0f);
         AI().CurrentTarget = &Target();
     }
-    void TearDown() override {
-        for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
-        Own().ReleaseController();
-        UGameAISubsystem::ShutdownSubsystem();
-        std::memcpy(static_cast<void*>(g_WorldPoints), m_SavedPoints, sizeof m_SavedPoints);
-        GamePhysicsWorld::bpcData.Reset();
-        FSMLoaderTest::TearDown();
-    }
-    AGamePawn& Own() { return m_Pawns[0]; }
     AGamePawn& Target() { return m_Pawns[1]; }
-    AGameAIController& AI() { return *Own().Controller; }
     LogicScriptContext* Context() { return AI().AIFSMComponent->FSMInstance->ContextOf(m_Machine); }
     // Wrestler `Slot` at (x, 100, z), inside the ring unless said otherwise.
     AGamePawn& Place(int Slot, float X, float Z, bool OutOfRing = false) {
@@ -92,17 +58,7 @@ protected:
         g_Pawns[Slot] = &P;
         return P;
     }
-    void Rebuild() {
-        AI().bObstaclesUpdated = 0;
-        AI().UpdateObstacles();
-    }
-    int Unreachables() {
-        int n = 0;
-        UZQ_AIFSMInstance* Instance = AI().AIFSMComponent->FSMInstance;
-        for (int32_t i = 0; i < Instance->EventList.Num(); ++i)
-            n += Instance->EventList(i).EventType->Name == AI().Event(EventDestinationUnreachable).Name;
-        return n;
-    }
+    int Unreachables() { return Events(EventDestinationUnreachable); }
     // Runs the action on the next frame of the controller.
     void Step(UZQ_StateLogic& Logic) {
         ++AI().TickCounter;
@@ -126,10 +82,6 @@ protected:
         EXPECT_EQ(AI().MovementType, EMove_SeekRope);
     }
 
-    AGamePawn m_Pawns[4];
-    UZQ_AIFSM m_Asset;
-    UZQ_AIMachine* m_Machine = nullptr;
-    AGameWorldPoint m_SavedPoints[MAX_WORLD_POINTS];
 };
 
 // ---- seeking the opponent ----

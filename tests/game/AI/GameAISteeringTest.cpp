@@ -17,9 +17,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GameSettings.h"
-#include "tests/game/FSM/FSMLoaderFixture.h"
-#include "tests/game/FSM/FSMTestSupport.h"
-#include "tests/game/GamePawn/PawnFixture.h"
+#include "tests/game/AI/AIControllerOnFourPawns.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
 namespace {
@@ -35,46 +33,12 @@ float HorizontalLength(const FVector& V) { return std::sqrt(V.x * V.x + V.z * V.
 
 // A controller with an AI instance for wrestler 0, wrestlers 1 to 3 to place around it in the match's
 // slots, and the world points as the program starts with them.
-class SteeringTest : public FSMLoaderTest {
+class SteeringTest : public AIControllerOnFourPawns {
 protected:
     void SetUp() override {
-        FSMLoaderTest::SetUp();
-        GetGamePhysicsWorldSingleton();
-        GamePhysicsWorld::bpcData.Reset();
-        std::memcpy(static_cast<void*>(m_SavedPoints), g_WorldPoints, sizeof m_SavedPoints);
-        for (int i = 0; i < 4; ++i) {
-            GiveMovementDefaults(m_Pawns[i]);
-            m_Pawns[i].PlayerNumber = i;
-            m_Pawns[i].Location = FVector(0.0f, 0.0f, 0.0f);
-            g_Pawns[i] = nullptr;
-        }
-        auto* machine = new UZQ_AIMachine;
-        machine->Name = FName("Idle");
-        machine->PriorityClass = aibp_priority_Normal;
-        machine->MachineVarsStorageSize = 8;
-        machine->TimeDeltaVariable.VarOffset = 4;
-        AddState(machine, new UZQ_FSMState);
-        machine->PostLoad();
-        new (m_Asset.Machines) UZQ_FSMMachine*(machine);
-        Own().AIFSMAsset = &m_Asset;
-        Own().Controller = new AGameAIController(&Own());
-        Own().Controller->InitializeAI();
+        SetUpController("Idle", 4);
         g_Pawns[0] = &Own();
-        g_GameSettings.m_Current.iNumPlayers = 4;
-        // The subsystem's set-up builds the ring pathfinder that steering asks.
-        UGameAISubsystem::GetSubsystem()->Init();
     }
-    void TearDown() override {
-        for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
-        for (AGamePawn& P : m_Pawns) P.Mesh = nullptr;
-        Own().ReleaseController();
-        UGameAISubsystem::ShutdownSubsystem();
-        std::memcpy(static_cast<void*>(g_WorldPoints), m_SavedPoints, sizeof m_SavedPoints);
-        GamePhysicsWorld::bpcData.Reset();
-        FSMLoaderTest::TearDown();
-    }
-    AGamePawn& Own() { return m_Pawns[0]; }
-    AGameAIController& AI() { return *Own().Controller; }
     // Wrestler `Slot` at (x, 0, z) with a circle of the given radius.
     AGamePawn& Place(int Slot, float X, float Z, float Radius = 40.0f) {
         AGamePawn& P = m_Pawns[Slot];
@@ -83,22 +47,7 @@ protected:
         g_Pawns[Slot] = &P;
         return P;
     }
-    void Rebuild() {
-        AI().bObstaclesUpdated = 0;
-        AI().UpdateObstacles();
-    }
     const FAICObstacleCircle& Circle(int i) { return AI().DynaObstacles[i]; }
-    int Events(EGameAIEvent Which) {
-        int n = 0;
-        UZQ_AIFSMInstance* Instance = AI().AIFSMComponent->FSMInstance;
-        for (int32_t i = 0; i < Instance->EventList.Num(); ++i)
-            n += Instance->EventList(i).EventType->Name == AI().Event(Which).Name;
-        return n;
-    }
-
-    AGamePawn m_Pawns[4];
-    UZQ_AIFSM m_Asset;
-    AGameWorldPoint m_SavedPoints[MAX_WORLD_POINTS];
 };
 
 // ---- Circles ----

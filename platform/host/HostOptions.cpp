@@ -64,6 +64,8 @@ const char* HostUsage() {
            "                    leader changes\n"
            "  --trace-camera    print a line whenever the view passes to another camera (the match camera,\n"
            "                    a special move's shot, the free camera)\n"
+           "  --trace-hud       print a line when a loading screen starts or ends, a help hint shows, the\n"
+           "                    pin count or shake meter goes on or off, and a popup opens or closes\n"
            "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
@@ -105,6 +107,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->tracePawns = true;
         } else if (std::strcmp(arg, "--trace-camera") == 0) {
             options->traceCamera = true;
+        } else if (std::strcmp(arg, "--trace-hud") == 0) {
+            options->traceHud = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -202,6 +206,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     g_HostTraceFlows = options.traceFlows;
     g_HostTracePawns = options.tracePawns;
     g_HostTraceCamera = options.traceCamera;
+    g_HostTraceHud = options.traceHud;
     GXHostSetThreads(options.gxThreads);
     // A window or the host link may read any picture, and so may the screenshots without a list.
     const bool everyPictureRead = options.window || !options.hio2.empty() ||

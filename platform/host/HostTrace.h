@@ -11,3 +11,7 @@ inline bool g_HostTracePawns = false;
 // Print which camera owns the view (the match camera, a special move's shot, the free camera) whenever
 // that changes.
 inline bool g_HostTraceCamera = false;
+
+// Print the presentation's moments: a loading screen's start and end, a help hint shown, the pin count
+// and shake meter switched on or off, a popup opened or closed.
+inline bool g_HostTraceHud = false;

@@ -4,6 +4,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 
@@ -94,7 +95,7 @@ int UZQ_AnimFSMButtonTrigger::Tick(float dt, APawn* pPawn) {
         Pawn->bReversalWindowOpen = Ticks >= float(StartTick) && (Ticks <= float(EndTick) || EndTick <= 0);
     if (bIsReversal && !bReversalDisplayed && Ticks >= float(StartTick) && Pawn->bStateChangeAnimRelevant &&
         !Pawn->bStunned) {
-        AnimFSMShowReversalIcon(P);
+        HUD.ShowReversalIcon(P);
         bReversalDisplayed = 1;
     }
     if (iButtonSpammed >= NumSpamButtonPresses) return 0;

@@ -1,5 +1,5 @@
-// Stand-ins for what the animation state machine needs of layers not built yet: the HUD's reversal icon
-// and the combat log of reversals, each counted per player slot. The AI controller the triggers read is
+// Stand-in for what the animation state machine needs of a layer not built yet: the combat log of
+// reversals, counted per player slot. The AI controller the triggers read is
 // the game's own (GameAIController.h).
 #pragma once
 
@@ -10,14 +10,11 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnMath.h"
 
-// Per player slot: what the HUD and the combat log would hold.
+// Per player slot: what the combat log would hold.
 struct FAnimFSMMatchRecord {
-    int32_t ReversalIcons = 0;  // times the reversal icon was shown
-    int32_t Reversals = 0;      // reversals logged with this player as the attacker
+    int32_t Reversals = 0;  // reversals logged with this player as the attacker
 };
 extern FAnimFSMMatchRecord g_AnimFSMMatchRecord[4];
 
-// InGameHUD::ShowReversalIcon.
-void AnimFSMShowReversalIcon(uint8_t Player);
 // CombatHistogram::OnCombatEvent with ECombatEvent_Reversal.
 void AnimFSMLogReversal(AGamePawn* Attacker, AGamePawn* Victim);

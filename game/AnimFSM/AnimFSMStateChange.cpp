@@ -16,6 +16,8 @@
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/GamePlayerMessaging.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GamePawn/GamePawnUpdate.h"
@@ -275,6 +277,10 @@ void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Over
     }
     Pawn->LastOppHit = Slave;
     GetGamePhysicsWorldSingleton().SetCollision(Pawn, Slave, false);
+    if (Pawn->bDisplayReversalMessageFromStrike) {
+        GamePlayerMessaging::DisplayReversal(Pawn->PlayerNumber);
+        HUD.HideReversalIcon(Pawn->PlayerNumber);
+    }
 }
 
 void AnimFSMState::Enter(APawn* pPawn) {

@@ -1,47 +1,13 @@
 // Stand-ins for the services the match manager and the scene events call; see the header.
 #include "game/GameGame/GameMatchManagerStandIns.h"
 
-#include <cstring>
-
 #include "game/GameSettings.h"
 
-InGameHUD HUD;
 Marquee g_Marquee;
 PauseMenuClass PauseMenu;
 IngameMessageManager* GMessageManager = nullptr;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
-
-namespace {
-bool PlayerShown(long player) { return player >= 0 && player < g_GameSettings.m_Current.iNumPlayers && player < 4; }
-}  // namespace
-
-void InGameHUD::DisplayStandardMessage(long player, const char* text, unsigned long colour) {
-    if (!PlayerShown(player) || !text || std::strlen(text) > 50) return;
-    ++MessageCount;
-    MessagePlayer = int32_t(player);
-    std::strncpy(MessageText, text, sizeof MessageText - 1);
-    MessageColour = uint32_t(colour);
-}
-
-void InGameHUD::SetPlayerKOed(long playerNumber) {
-    if (PlayerShown(playerNumber)) KOed[playerNumber] = 1;
-}
-
-void InGameHUD::SetPlayerEliminated(long playerNumber) {
-    if (PlayerShown(playerNumber)) Eliminated[playerNumber] = 1;
-}
-
-bool PlayerHUDDimmer::Tick(float time, s_Vector2 screenPosition, long playerIdx) {
-    ++TickCount;
-    LastTime = time;
-    LastPoint = screenPosition;
-    LastPlayer = playerIdx;
-    return Answer;
-}
-
-void InGameHUD::AddLetterbox(float, AGamePawn*) { LetterboxOn = 1; }
-void InGameHUD::RemoveLetterbox(float, AGamePawn*) { LetterboxOn = 0; }
 
 void Marquee::Init() { ++InitCount; }
 void Marquee::Deinit() {

@@ -12,6 +12,8 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GamePlayerMessaging.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"
@@ -202,7 +204,7 @@ int AGamePawn::SetHealth(unsigned char Bodypart, int Value) {
     FGameHealthPart* Part = GetBodyPart(Bodypart);
     Part->Current = Value;
     ValidateHealth(Part);
-    HUDUpdatePawnHealth(PlayerNumber);
+    HUD.Panel(PlayerNumber).UpdatePawnHealth();
     return Part->Current;
 }
 
@@ -311,7 +313,7 @@ void AGamePawn::EnterReactionState() {
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;
-    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) HUDDisplayStylePoints(A->PlayerNumber, ReactInfo.StylePointAmount);
+    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(A->PlayerNumber, ReactInfo.StylePointAmount);
     RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     if (A->GameWeapon != nullptr && PawnIsReactingToWeaponAttack(this)) {
         MatchManagerUpdatePawnWeaponWarning(A);
@@ -416,7 +418,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
                                         nullptr);
         CombatHistogramOnCombatEvent(this, pAttack->Attacker, ECombatEvent_Counter, 0, 0);
         bDisplayReversalMessageFromStrike = 1;
-        HUDHideReversalIcon(PlayerNumber);
+        HUD.HideReversalIcon(PlayerNumber);
         RecieveBuffEvent(BuffEvent_COUNTER_VOLUME_HIT, nullptr);
         AddHealth(0, ReversalHealthRegain);
     }
@@ -550,7 +552,7 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
         if (float(GetHealthPercentage(0)) < Critical)
             SetHealth(0, TruncToInt(Critical / 100.0f * float(GetHealthTotal(0))));
     }
-    HUDPlayerHit(PlayerNumber, RealBodyDamage);
+    HUD.Panel(PlayerNumber).PlayerHit(RealBodyDamage);
 
     RemoveHealth(1, TruncToInt(float(rAttack.DamageHead) * fDamageMultiplier));
     RemoveHealth(2, TruncToInt(float(rAttack.DamageArms) * fDamageMultiplier));

@@ -24,13 +24,6 @@ void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
     ++Of(Pawn).BuffsAdded;
     Of(Pawn).LastBuffName = InitializedFromName;
 }
-void HUDUpdatePawnHealth(int32_t PlayerNumber) { ++Of(PlayerNumber).HealthUpdates; }
-void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage) {
-    ++Of(PlayerNumber).HitsShown;
-    Of(PlayerNumber).LastHitDamage = Damage;
-}
-void HUDHideReversalIcon(int32_t PlayerNumber) { ++Of(PlayerNumber).ReversalIconsHidden; }
-void HUDDisplayStylePoints(int32_t PlayerNumber, int32_t Amount) { Of(PlayerNumber).StylePointsShown += Amount; }
 void HUDSetPinBreakUpHelp(int32_t PlayerNumber) { Of(PlayerNumber).PinBreakUpHelp = 1; }
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register) {

@@ -2,6 +2,5 @@
 #include "game/Animation/Src/AnimScriptGameStandIns.h"
 
 void AnimScriptRegisterSuccessfulHit(AGamePawn*) {}
-void AnimScriptDisplayStylePoints(int32_t, int32_t) {}
 void AnimScriptPlaySoundGroup(int32_t, int32_t, AGamePawn*) {}
 void AnimScriptInitiateRing(USkeletalMeshComponent*, const FName&, int32_t) {}

@@ -1,14 +1,13 @@
-// Stand-ins for what the game's script commands call on commentary, the HUD, sound and effects, until
-// the owners of those pieces land.
+// Stand-ins for what the game's script commands call on commentary, sound and effects, until the owners
+// of those pieces land.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GamePawn/GamePawn.h"
 
-// Commentary on a landed hit, the style points shown on the HUD, a sound group played at a pawn and
-// the shock ring at a bone: nothing is shown or played yet.
+// Commentary on a landed hit, a sound group played at a pawn and the shock ring at a bone: nothing is
+// shown or played yet.
 void AnimScriptRegisterSuccessfulHit(AGamePawn* attacker);
-void AnimScriptDisplayStylePoints(int32_t playerNumber, int32_t amount);
 void AnimScriptPlaySoundGroup(int32_t id, int32_t type, AGamePawn* pawn);
 void AnimScriptInitiateRing(USkeletalMeshComponent* mesh, const FName& bone, int32_t material);

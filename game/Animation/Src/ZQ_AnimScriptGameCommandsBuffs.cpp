@@ -12,6 +12,7 @@
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 
@@ -238,7 +239,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
         info.RealVictim = victim;
         if (attacker->StatTracker) attacker->StatTracker->SuccessfulAttack(info);
         AnimScriptRegisterSuccessfulHit(attacker);
-        if (info.StylePointAmount != 0) AnimScriptDisplayStylePoints(attacker->PlayerNumber, info.StylePointAmount);
+        if (info.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(attacker->PlayerNumber, info.StylePointAmount);
         info.StylePointAmount = 0;
         info.Attacker = attacker;
         info.CombatType = state ? state->CombatType : attacker->CombatType;

@@ -4,7 +4,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/BuffManager/Interfaces/MiniGameStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -107,8 +107,8 @@ void GameBuffButtonMashMiniGame::TickButtonMash(float fDeltaTime) {
     m_ShakeStickP1.TickShakeStick(fDeltaTime, m_pPawn);
     m_ShakeStickP2.TickShakeStick(fDeltaTime, m_pOpponentPawn);
     if (m_eStatus == BuffStatus_Active) {
-        MiniGameSetStruggleProgression(m_pPawn->PlayerNumber, Struggle(m_ShakeStickP1));
-        MiniGameSetStruggleProgression(m_pOpponentPawn->PlayerNumber, Struggle(m_ShakeStickP2));
+        HUD.SetStruggleProgression(m_pPawn->PlayerNumber, Struggle(m_ShakeStickP1));
+        HUD.SetStruggleProgression(m_pOpponentPawn->PlayerNumber, Struggle(m_ShakeStickP2));
     }
     if (m_ShakeStickP1.m_iCurrentShakeCount > Count1 || m_ShakeStickP2.m_iCurrentShakeCount > Count2)
         ZQ_UtilitySendZQ_AnimScriptEvent(m_sSceneEvent_ButtonPress, nullptr);

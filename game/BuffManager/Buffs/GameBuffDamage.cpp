@@ -5,6 +5,7 @@
 #include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/GameGame/GameIconManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -49,7 +50,7 @@ void GameBuffOutgoingDamage::RemoveFactors() {
 
 void GameBuffOutgoingDamage::ReceiveOutgoing(unsigned char Event, void* Data) {
     CountHit(Event, Data);
-    if (m_bShowIcon && Event == BuffEvent_HIT_SUCCEEDED) GameIconManager::AddIcon(m_pPawn->PlayerNumber, m_Icon);
+    if (m_bShowIcon && Event == BuffEvent_HIT_SUCCEEDED) GameIconManager::AddIcon(m_pPawn->PlayerNumber, GameIconManager::Game_ICON_ID(m_Icon));
 }
 
 // The factor itself is scaled (2.0 at 0.5 becomes 1.0); factors of 0.0 stay out as on add.

@@ -3,6 +3,7 @@
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -89,7 +90,7 @@ void GameBuffPinMiniGame::AddPin() {
     PlayBuffSoundEvent(m_pPawn, m_PinCount1);
     DEBUG_PRINT("Setting AttemptedKiller pointer.");
     m_pPawn->pAttemptedKiller = m_pPawn->OwningPuppetMaster;
-    if (m_bDisplay3Count) MiniGameActivatePinCount(m_pPawn->PlayerNumber, m_fLifeTime);
+    if (m_bDisplay3Count) HUD.ActivatePinCount(m_pPawn->PlayerNumber, m_fLifeTime);
     if (!m_bSuccessEndsMatch) m_pPawn->bSubmissionVictim = 1;
     m_bShouldCallRopeBreak = UGamePinRopeBreakInterface::CheckRopeBreak(m_pPawn) != 0;
 }
@@ -133,7 +134,7 @@ void GameBuffPinMiniGame::TickPin(float fDeltaTime) {
 }
 
 void GameBuffPinMiniGame::RemovePin() {
-    if (m_bDisplay3Count) MiniGameDeactivatePinCount(m_pPawn->PlayerNumber);
+    if (m_bDisplay3Count) HUD.DeactivatePinCount(m_pPawn->PlayerNumber);
     if (m_ShakeStick.m_bMiniGameComplete) {
         SendMiniGameTrigger(m_pPawn, PinMiniGameWonTrigger);
         m_pPawn->AddHealth(0, MomentumMod.HealthGain);

@@ -6,6 +6,7 @@
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"
 

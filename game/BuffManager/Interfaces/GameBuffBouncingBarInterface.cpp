@@ -6,7 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
-#include "game/BuffManager/Interfaces/BouncingBarStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
@@ -58,7 +58,7 @@ void GameBuffBouncingBallInterface::InitBouncingBar(AGamePawn* pPawn, TArrayNoIn
 
     pPawn->BuffBouncingBarMinigameStartedLean(this);
 
-    BouncingBarWidget& Bar = PlayerBouncingBar(m_PlayerNumber);
+    BouncingBarWidget& Bar = HUD.Panel(m_PlayerNumber).m_BouncingBar;
     Bar.SetIndicatorPosition(GetBarPosition(m_fCurrentBarTime));
     Bar.SetHitzonePct(GetHitZonePct(pPawn));
     ResetMiniGame();
@@ -80,7 +80,7 @@ float GameBuffBouncingBallInterface::PressValue(AGamePawn* pPawn) const {
 }
 
 void GameBuffBouncingBallInterface::TickBouncingBar(float fDeltaTime, AGamePawn* pPawn) {
-    BouncingBarWidget& Bar = PlayerBouncingBar(m_PlayerNumber);
+    BouncingBarWidget& Bar = HUD.Panel(m_PlayerNumber).m_BouncingBar;
     if (m_fWaitToStartTime > m_fWaitTimeElapsed) {
         Bar.Tick(fDeltaTime);
         m_fWaitTimeElapsed += fDeltaTime;
@@ -126,7 +126,7 @@ void GameBuffBouncingBallInterface::TickBouncingBar(float fDeltaTime, AGamePawn*
     }
 }
 
-void GameBuffBouncingBallInterface::SetCompletionPct(float pct) { PlayerBouncingBar(m_PlayerNumber).SetBarFillPct(pct); }
+void GameBuffBouncingBallInterface::SetCompletionPct(float pct) { HUD.Panel(m_PlayerNumber).m_BouncingBar.SetBarFillPct(pct); }
 
 void GameBuffBouncingBallInterface::ResetMiniGame() {
     m_fCurrentBarTime = 0.0f;
@@ -142,13 +142,13 @@ void GameBuffBouncingBallInterface::ResetMiniGameCycle() {
 }
 
 void GameBuffBouncingBallInterface::ForceFail() {
-    PlayerBouncingBar(m_PlayerNumber).PlayOutroAnimation(0, -1.0f);
+    HUD.Panel(m_PlayerNumber).m_BouncingBar.PlayOutroAnimation(0, -1.0f);
     m_MiniGameStatus = GameBuffBOUNCINGBARSTATUS_FAILURE;
     m_QueuedMiniGameStatus = GameBuffBOUNCINGBARSTATUS_FAILURE;
 }
 
 void GameBuffBouncingBallInterface::PlayIntroAnimation(FLinearColor) {
-    PlayerBouncingBar(m_PlayerNumber).PlayIntroAnimation();
+    HUD.Panel(m_PlayerNumber).m_BouncingBar.PlayIntroAnimation();
 }
 
 void GameBuffBouncingBallInterface::OnRemoveBouncingBar(AGamePawn* pPawn) {
@@ -157,5 +157,5 @@ void GameBuffBouncingBallInterface::OnRemoveBouncingBar(AGamePawn* pPawn) {
     pPawn->HudData.bMGBouncingBarReset = 1;
     pPawn->HudData.bDirty = 1;
     pPawn->BuffBouncingBarMinigameEndedLean();
-    PlayerBouncingBar(pPawn->PlayerNumber).Reset();
+    HUD.Panel(pPawn->PlayerNumber).m_BouncingBar.Reset();
 }

@@ -6,7 +6,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/BuffManager/Interfaces/MiniGameStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameSettings.h"
@@ -85,7 +85,7 @@ void GameBuffShakeStickInterface::InitShakeStick(AGamePawn* pPawn, float _fThres
     pPawn->BuffShakeStickMinigameStarted();
     if (m_bIsCompetetive) Opponent->BuffShakeStickMinigameStarted();
 
-    ShakeStickWidget& Widget = MiniGameShakeStickWidget(pPawn->PlayerNumber);
+    ShakeStickWidget& Widget = HUD.Panel(pPawn->PlayerNumber).m_ShakeStickMeter;
     if (!_bRenderStickOnly) Widget.Deactivate();
     Widget.Activate(_bRenderStickOnly ? SSMR_StickOnly : SSMR_FullHUD);
 
@@ -125,7 +125,7 @@ void GameBuffShakeStickInterface::TickShakeStick(float fDeltaTime, AGamePawn* pP
         const int Target = GetShakeCountToWin();
         const float Fraction = Target > 0 ? float(m_iCurrentShakeCount) / float(Target) : 0.0f;
         if (Fraction >= m_fSavePercent) {
-            MiniGameShakeStickWidget(pPawn->PlayerNumber).m_MeterPercentage = Fraction;
+            HUD.Panel(pPawn->PlayerNumber).m_ShakeStickMeter.m_MeterPercentage = Fraction;
             m_fSavePercent = Fraction;
         }
     }
@@ -144,7 +144,7 @@ void GameBuffShakeStickInterface::TickOpponentShakeStick(float fDeltaTime, AGame
         LimitOpponentPPS(pPawn) == 0) {
         ++m_iCurrentOpponentShakeCount;
         if (pPawn->TargetPawn != nullptr)
-            MiniGameShakeStickWidget(pPawn->TargetPawn->PlayerNumber).m_OpponentMeterPercentage =
+            HUD.Panel(pPawn->TargetPawn->PlayerNumber).m_ShakeStickMeter.m_OpponentMeterPercentage =
                 float(m_iCurrentOpponentShakeCount) / float(m_nOpponentMaxGrow);
     }
 }
@@ -164,7 +164,7 @@ int GameBuffShakeStickInterface::LimitOpponentPPS(AGamePawn*) {
 }
 
 void GameBuffShakeStickInterface::OnRemoveShakeStick(AGamePawn* pPawn) {
-    ShakeStickWidget& Widget = MiniGameShakeStickWidget(pPawn->PlayerNumber);
+    ShakeStickWidget& Widget = HUD.Panel(pPawn->PlayerNumber).m_ShakeStickMeter;
     // A stick-only game leaves the widget to the full-HUD game that owns it.
     if (m_bRenderStickOnly && Widget.m_RenderType == SSMR_FullHUD) return;
     pPawn->HudData.bMGShakeStickActive = 0;

@@ -22,18 +22,6 @@ AGamePawn* PlayerPawn(int playerID) {
     return g_Pawns[playerID];
 }
 
-GameMatchNamedFlags* PlayerFlags(int playerID) {
-    return GMessageManager ? &GMessageManager->ConditionManager.flags[playerID] : nullptr;
-}
-
-GameNamedTimers* PlayerTimers(int playerID) {
-    return GMessageManager ? &GMessageManager->ConditionManager.timers[playerID] : nullptr;
-}
-
-void SetPlayerFlag(int playerID, EGameMatchNamedFlags flag) {
-    if (GameMatchNamedFlags* Flags = PlayerFlags(playerID)) Flags->SetFlags(flag, 1);
-}
-
 float DistanceSquared(const FVector& a, const FVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
@@ -80,7 +68,7 @@ void GameConditionPawnState::Update(int playerID, float) {
     AGamePawn* Pawn = PlayerPawn(playerID);
     if (!Pawn || !Pawn->AnimFSM || !Pawn->AnimFSM->CurrentState) return;
     curStateName = Pawn->AnimFSM->CurrentState->InternalName;
-    if (curStateName.GetCRC() == LOCK_UP_STATE_CRC) SetPlayerFlag(playerID, EGMNF_SeenLockUpTransitionHelp);
+    if (curStateName.GetCRC() == LOCK_UP_STATE_CRC) HelpSetFlag(playerID, EGMNF_SeenLockUpTransitionHelp, 1);
 }
 
 bool GameConditionRangeToActor::Check(AGamePawn* a, AGamePawn* b, float r) {
@@ -107,11 +95,7 @@ void GameConditionPawnRingStatus::Update(int playerID, float) {
     if (Pawn->IsPawnOutOfRing()) {
         if (PawnOutRing) return;
         PawnOutRing = true;
-        if (GameNamedTimers* Timers = PlayerTimers(playerID)) {
-            GameTimer& Timer = Timers->GetTimer(EGTT_EnterRingTimer);
-            Timer.bEnabled = true;
-            Timer.fTime = 0.0f;
-        }
+        HelpStartTimer(playerID, EGTT_EnterRingTimer);
     } else if (PawnOutRing) {
         PawnInRing = true;
     }
@@ -123,14 +107,14 @@ void GameConditionReactionState::Update(int playerID, float) {
     const int32_t State = Pawn->CurrentReactionState;
     CountOnChange(State, nPreviousReactionState, nNumTimesUsedReactionState, HELP_NUM_REACTION_STATES);
     if (State == EReact_IDLE_TURNBUCKLE) {
-        SetPlayerFlag(playerID, EGMNF_SeenClimbTBHelp);
+        HelpSetFlag(playerID, EGMNF_SeenClimbTBHelp, 1);
     } else if (Pawn->TargetPawn) {
-        if (Pawn->TargetPawn->CurrentReactionState == EReact_RUN_IRISHWHIP) SetPlayerFlag(playerID, EGMNF_SeenIrishWhipHelp);
+        if (Pawn->TargetPawn->CurrentReactionState == EReact_RUN_IRISHWHIP) HelpSetFlag(playerID, EGMNF_SeenIrishWhipHelp, 1);
     } else if (State == EReact_CLIMB_ONTO_CAGE) {
-        SetPlayerFlag(playerID, EGMNF_SeenClimbCageHelp);
+        HelpSetFlag(playerID, EGMNF_SeenClimbCageHelp, 1);
     } else if (State == EReact_CAGE_TOP_STRADDLE) {
-        SetPlayerFlag(playerID, EGMNF_SeenEscapeCageHelp);
-        if (GameNamedTimers* Timers = PlayerTimers(playerID)) {
+        HelpSetFlag(playerID, EGMNF_SeenEscapeCageHelp, 1);
+        if (GameNamedTimers* Timers = HelpPlayerTimers(playerID)) {
             GameTimer& Timer = Timers->GetTimer(EGTT_StraddleCageTimer);
             if (!Timer.bEnabled) {
                 Timer.bEnabled = true;
@@ -151,7 +135,7 @@ void GameConditionCombatType::Update(int playerID, float) {
     const int32_t Type = Pawn->CombatType;
     CountOnChange(Type, nPreviousCombatType, nNumTimesUsedCombatType, ECombatType_MAX);
     if (Type >= ECombatType_RUNNING_STRIKE && Type <= ECombatType_RUNNING_STRONG_GRAB)
-        SetPlayerFlag(playerID, EGMNF_SeenAttackWhileRunningHelp);
+        HelpSetFlag(playerID, EGMNF_SeenAttackWhileRunningHelp, 1);
 }
 
 bool GameConditionCombatType::Check(AGamePawn* p, int c, int n) {

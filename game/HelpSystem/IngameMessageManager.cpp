@@ -198,3 +198,27 @@ int IngameMessageManager::Draw() {
     for (IngameMessage& Message : Messages) Message.Draw();
     return 1;
 }
+
+// ---- Gameplay's entries ----
+
+GameMatchNamedFlags* HelpPlayerFlags(int32_t player) {
+    if (!GMessageManager || player < 0 || player >= HELP_NUM_PLAYERS) return nullptr;
+    return &GMessageManager->ConditionManager.flags[player];
+}
+
+GameNamedTimers* HelpPlayerTimers(int32_t player) {
+    if (!GMessageManager || player < 0 || player >= HELP_NUM_PLAYERS) return nullptr;
+    return &GMessageManager->ConditionManager.timers[player];
+}
+
+void HelpSetFlag(int32_t player, EGameMatchNamedFlags flag, uint32_t value) {
+    if (GameMatchNamedFlags* Flags = HelpPlayerFlags(player)) Flags->SetFlags(flag, value);
+}
+
+void HelpStartTimer(int32_t player, EGameTimerType timer) {
+    if (GameNamedTimers* Timers = HelpPlayerTimers(player)) {
+        GameTimer& Timer = Timers->GetTimer(timer);
+        Timer.bEnabled = true;
+        Timer.fTime = 0.0f;
+    }
+}

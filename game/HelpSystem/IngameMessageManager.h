@@ -166,3 +166,12 @@ public:
 
 // The running match's message manager (null outside a match); the HUD creates and deletes it.
 extern IngameMessageManager* GMessageManager;
+
+// Gameplay's way to a player's help flags and stopwatches in the running match's help system: null
+// without a message manager or for a player slot outside 0 to 3.
+GameMatchNamedFlags* HelpPlayerFlags(int32_t player);
+GameNamedTimers* HelpPlayerTimers(int32_t player);
+// Sets a player's flag; nothing without a help system.
+void HelpSetFlag(int32_t player, EGameMatchNamedFlags flag, uint32_t value);
+// Enables a player's stopwatch at 0; nothing without a help system.
+void HelpStartTimer(int32_t player, EGameTimerType timer);

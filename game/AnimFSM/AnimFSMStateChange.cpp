@@ -4,26 +4,27 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/NGC/NGC_Debug.h"
 #include "engine/HModel.h"
+#include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
-#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
-#include "game/BuffManager/BuffTypes.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
-#include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
+#include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/InGameHUD.h"
-#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
-#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
+#include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnUpdate.h"
+#include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "game/Main.h"
 
 FName g_FSMStateName[4];
@@ -288,6 +289,12 @@ void AnimFSMState::Enter(APawn* pPawn) {
     const uint8_t P = Pawn->PlayerNumber;
     g_FSMStateName[P] = InternalName;
     Pawn->BlockingVolumeReset = 2;
+    if (Pawn->CombatType == ECombatType_FINISHER) {
+        HelpSetFlag(P, EGMNF_UsedFinisher, 1);
+        if (GMessageManager) GMessageManager->HideAll();
+    } else if (Pawn->CombatType == ECombatType_EXTREME_SIGNATURE) {
+        if (GMessageManager) GMessageManager->HideAll();
+    }
     HUD.RemoveLetterbox(0.75f, Pawn);
     Pawn->bOverrideStylePoints = 0;
     Pawn->bForcedPuppetUnlink = 0;

@@ -5,7 +5,6 @@
 
 Marquee g_Marquee;
 PauseMenuClass PauseMenu;
-IngameMessageManager* GMessageManager = nullptr;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
 

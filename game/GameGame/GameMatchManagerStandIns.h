@@ -1,6 +1,5 @@
 // Stand-ins for the presentation and audio services the match manager and the scene events call: the
-// result banner, the pause menu, the help messages, the
-// announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
+// result banner, the pause menu, the announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
 // and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once
@@ -44,14 +43,6 @@ public:
     int32_t m_Enabled = 0;
 };
 extern PauseMenuClass PauseMenu;
-
-class IngameMessageManager {
-public:
-    void HideAll() { ++HideAllCount; }
-    int32_t m_bEnabled = 0;
-    int32_t HideAllCount = 0;
-};
-extern IngameMessageManager* GMessageManager;
 
 // The announcer: what the last call of stream 6 was given.
 struct FAnnouncerStandIn {

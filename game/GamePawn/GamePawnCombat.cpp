@@ -4,12 +4,11 @@
 // attack.
 #include <cstdint>
 
-#include "game/StateMgrs/UISounds.h"
-#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GamePlayerMessaging.h"
@@ -17,10 +16,12 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"
-#include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/GamePawn/GameWeapon.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
+#include "game/StateMgrs/UISounds.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ void AGamePawn::EnterReactionState() {
         if (P->GetCurrentReactionSet() == EReact_IN_AIR) AnchorInAir(P);
         if (P->GetCurrentReactionSet() == EReact_PIN_SLAVE) {
             if (APawn* Mate = P->GetOpponentFromTargetEnum(3))
-                HUDSetPinBreakUpHelp(static_cast<AGamePawn*>(Mate)->PlayerNumber);
+                HelpSetFlag(static_cast<AGamePawn*>(Mate)->PlayerNumber, EGMNF_SeenPinBreakUpHelp, 1);
         }
         if (P->AnimFSM != nullptr) P->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, nullptr);
         RecieveBuffEvent(BuffEvent_PUPPET_BREAKUP, nullptr);

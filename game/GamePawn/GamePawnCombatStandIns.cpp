@@ -24,7 +24,6 @@ void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
     ++Of(Pawn).BuffsAdded;
     Of(Pawn).LastBuffName = InitializedFromName;
 }
-void HUDSetPinBreakUpHelp(int32_t PlayerNumber) { Of(PlayerNumber).PinBreakUpHelp = 1; }
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register) {
     if (g_CombatHistogramCount < COMBAT_HISTOGRAM_RECORDED)

@@ -1,5 +1,5 @@
-// What the hit code calls in layers that do not exist yet: the pawn's buff list, the help flags, the
-// combat histogram, the commentary, the match manager's warnings and the weapon hand-over.
+// What the hit code calls in layers that do not exist yet: the pawn's buff list, the combat
+// histogram, the commentary, the match manager's warnings and the weapon hand-over.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -18,7 +18,6 @@ struct FCombatStandInRecord {
     int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
     int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
-    int32_t PinBreakUpHelp = 0;         // EGMNF_SeenPinBreakUpHelp
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
 
@@ -41,7 +40,6 @@ void CombatStandInsReset();
 
 // The pawn takes a new buff made from that name (the buff kinds are not here yet).
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
-void HUDSetPinBreakUpHelp(int32_t PlayerNumber);
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register);
 void CombatHistogramUnregister(AGamePawn* Victim);

@@ -8,6 +8,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "game/Main.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
@@ -189,8 +190,7 @@ TEST_F(RopeBreakCommandSubmission, TheHoldersScriptStartsTheCountThatBreaksTheHo
     Command()->Run(&player);
     ASSERT_TRUE(Game()->m_oRopeBreak.m_bRopeBreakActive);
     Run(4, 0.25f);
-    EXPECT_STREQ(HUD.MessageText, "Rope Break: 1");
-    EXPECT_EQ(HUD.MessagePlayer, m_Holder->PlayerNumber);
+    EXPECT_STREQ(HUD.m_PlayerHUD[m_Holder->PlayerNumber].m_Messaging.m_Message.m_Text, "Rope Break: 1");
     Run(17, 0.25f);
     EXPECT_EQ(Active(BT_SUBMISSION_GAME, m_Victim), 0);
     EXPECT_TRUE(Sent(m_Victim, "SubmissionRopeBreak"));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/GameGame/InGameHUD.h"
 #include "tests/game/GameCamera/CameraFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
@@ -150,18 +151,30 @@ TEST_F(CameraTest, ShakeOfTheFieldOfViewReachesTheEngineAndTheRotationDoesNot) {
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(DrawContext.viewport->cameraMatrix.element[i], Unshaken.element[i], 1e-3f);
 }
 
+namespace {
+
+// Panels 0 and 1 linked to their dimmers, dimmer 0's box made to cover the screen (or the whole plane),
+// so that it takes every head offered to it: the first head makes it dim for that wrestler, and a
+// second one drops the panel's alpha to 75 at once.
+void CoverWithDimmer(bool wholePlane) {
+    for (int i = 0; i < 2; ++i) HUD.m_PlayerHUDDimmer[i].SetHUD(&HUD.m_PlayerHUD[i]);
+    const int16_t W = int16_t(DrawContext.screenSize.x), H = int16_t(DrawContext.screenSize.y);
+    HUD.m_PlayerHUDDimmer[0].m_BoundingBox[0] = wholePlane ? s_Irect16{-16000, -16000, 32000, 32000} : s_Irect16{0, 0, W, H};
+    HUD.m_PlayerHUDDimmer[1].m_BoundingBox[0] = {0, 0, W, H};
+}
+
+}  // namespace
+
 TEST_F(CameraTest, HeadIsOfferedToTheFirstPanelThatTakesIt) {
     StartCamera();
-    HUD.m_PlayerHUDDimmer[0].Answer = true;
-    HUD.m_PlayerHUDDimmer[1].Answer = true;
+    CoverWithDimmer(false);
     m_Cam.UpdateProgrammaticCamera(kStep);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].TickCount, 2);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].LastPlayer, 1);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[1].TickCount, 0);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].LastTime, m_Cam.mTime);
-    // On screen: inside the screen's pixels.
-    EXPECT_GT(HUD.m_PlayerHUDDimmer[0].LastPoint.x, 0.0f);
-    EXPECT_LT(HUD.m_PlayerHUDDimmer[0].LastPoint.x, float(DrawContext.screenSize.x));
+    const PlayerHUDDimmer& First = HUD.m_PlayerHUDDimmer[0];
+    EXPECT_TRUE(First.m_Active);
+    EXPECT_EQ(First.m_OffendingPlayerIdx, 0);
+    EXPECT_EQ(First.m_AlphaTimer, m_Cam.mTime);
+    EXPECT_EQ(HUD.m_PlayerHUD[0].m_HUDAlphaMod, 75);  // the second head, on screen, went to the same panel
+    EXPECT_FALSE(HUD.m_PlayerHUDDimmer[1].m_Active);
 }
 
 TEST_F(CameraTest, HeadBehindTheCameraIsNotOffered) {
@@ -169,11 +182,12 @@ TEST_F(CameraTest, HeadBehindTheCameraIsNotOffered) {
     m_Cam.UpdateProgrammaticCamera(kStep);
     StandAt(1, FVector(100.0f, -5000.0f, 100.0f));  // far behind the camera; the view stays
     m_Cam.SetViewTarget(nullptr, 0.0f);
-    const int Before = HUD.m_PlayerHUDDimmer[0].TickCount;
+    CoverWithDimmer(true);
     m_Cam.SetViewTarget(&m_Cam, 0.0f);
     m_Cam.UpdateProgrammaticCamera(kStep);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].TickCount, Before + 1);
-    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].LastPlayer, 0);
+    EXPECT_TRUE(HUD.m_PlayerHUDDimmer[0].m_Active);
+    EXPECT_EQ(HUD.m_PlayerHUDDimmer[0].m_OffendingPlayerIdx, 0);
+    EXPECT_EQ(HUD.m_PlayerHUD[0].m_HUDAlphaMod, 255);  // no second head came
 }
 
 TEST_F(CameraTest, WrestlerOutsideTiltsTheCameraDownStepByStep) {

@@ -12,6 +12,7 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -107,7 +108,7 @@ TEST_F(MatchWinTest, AKnockoutInStandardSinglesEndsTheMatchAndStartsTheVictory) 
     EXPECT_EQ(Pawn(1).bDead, 1);
     EXPECT_EQ(Pawn(1).DeathType, EMatchWinTypes_Knockout);
     EXPECT_EQ(Pawn(1).pAttemptedKiller, &Pawn(0));
-    EXPECT_EQ(HUD.KOed[1], 1);
+    EXPECT_EQ(HUD.m_PlayerHUD[1].m_bKOed, 1);
     EXPECT_EQ(M->bMatchOver, 0);
     EXPECT_EQ(M->CurrentSequenceStage, EVSS_StartMatchEnd);
     EXPECT_EQ(M->nCurrentStackIndex, EMatchWinTypes_Knockout - 1);
@@ -149,8 +150,8 @@ TEST_F(MatchWinTest, AFreeForAllLeftToTheComputerEndsAfterTheDelayWithoutABanner
     Hit(0, 1);
     EXPECT_EQ(M->AttemptKill(&Pawn(1), EMatchWinTypes_Knockout), 1);
     EXPECT_EQ(Pawn(1).DeathType, EMatchWinTypes_Elimination);
-    EXPECT_EQ(HUD.Eliminated[1], 1);
-    EXPECT_EQ(HUD.KOed[1], 0);
+    EXPECT_EQ(HUD.m_PlayerHUD[1].m_bEliminated, 1);
+    EXPECT_EQ(HUD.m_PlayerHUD[1].m_bKOed, 0);
     EXPECT_EQ(M->MatchWinner, nullptr);
     EXPECT_EQ(M->m_bEliminationDelayMatchEnd, 1);
     ReportCapture Report;
@@ -315,7 +316,7 @@ TEST_F(MatchWinTest, AMissingSymbolIsReportedOnceAndTheOffenceStillCounts) {
     Pawn(0).bWarningCooldown = 0;
     M->CheckForDisqualification(&Pawn(0), EWarningType_Weapon);
     EXPECT_EQ(Pawn(0).aWarnings(EWarningType_Weapon), 2);
-    EXPECT_EQ(HUD.MessageCount, 0);
+    EXPECT_EQ(HUD.m_PlayerHUD[0].m_Messaging.m_fTime, 0.0f);  // nothing shown
     const std::string Line = "UGameMatchManager: symbol 53210 missing\n";
     const size_t First = Report.Text().find(Line);
     ASSERT_NE(First, std::string::npos);

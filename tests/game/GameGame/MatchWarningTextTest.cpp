@@ -9,6 +9,7 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
@@ -51,10 +52,11 @@ protected:
 
 TEST_F(MatchWarningTextTest, AFirstOffenceWarnsInYellowOnTheOffendersHud) {
     M->CheckForDisqualification(&m_Pawn, EWarningType_Weapon);
-    EXPECT_EQ(HUD.MessageCount, 1);
-    EXPECT_EQ(HUD.MessagePlayer, 1);
-    EXPECT_STREQ(HUD.MessageText, "WARNING!");
-    EXPECT_EQ(HUD.MessageColour, 0xFFFF00FFu);
+    const MessagingWidget& Message = HUD.m_PlayerHUD[1].m_Messaging;
+    EXPECT_STREQ(Message.m_Message.m_Text, "WARNING!");
+    EXPECT_EQ(Message.m_fTime, MessagingWidget::kAgeStep);  // just started
+    EXPECT_EQ(Message.m_RenderColor, 0xFFFF00FFu);
+    EXPECT_STREQ(HUD.m_PlayerHUD[0].m_Messaging.m_Message.m_Text, "");
 }
 
 TEST_F(MatchWarningTextTest, ADisqualificationTheMatchRefusesStillShowsTheRedMessage) {
@@ -63,9 +65,9 @@ TEST_F(MatchWarningTextTest, ADisqualificationTheMatchRefusesStillShowsTheRedMes
     M->MatchWinner = &m_Winner;  // decided already: the kill attempt is refused
     M->CheckForDisqualification(&m_Pawn, EWarningType_Weapon);
     EXPECT_EQ(m_Pawn.bDisqualified, 0);
-    EXPECT_EQ(HUD.MessageCount, 1);
-    EXPECT_STREQ(HUD.MessageText, "DISQUALIFIED!");
-    EXPECT_EQ(HUD.MessageColour, 0xFF0000FFu);
+    const MessagingWidget& Message = HUD.m_PlayerHUD[1].m_Messaging;
+    EXPECT_STREQ(Message.m_Message.m_Text, "DISQUALIFIED!");
+    EXPECT_EQ(Message.m_RenderColor, 0xFF0000FFu);
     M->MatchWinner = nullptr;
 }
 

@@ -6,9 +6,11 @@
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/GameSettings.h"
 #include "tests/game/GamePawn/HitFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
@@ -40,7 +42,6 @@ protected:
 
 TEST_F(CombatTest, HealthIsClampedAndReadPerPart) {
     EXPECT_EQ(m_Pawn.SetHealth(0, -5), 0);
-    EXPECT_EQ(g_CombatStandIns[0].HealthUpdates, 1);
     EXPECT_EQ(m_Pawn.SetHealth(1, 999), 999);
     EXPECT_EQ(m_Pawn.GetHealthPercentage(1), 99);
     EXPECT_EQ(m_Pawn.AddHealth(1, 50), 1000);
@@ -214,12 +215,14 @@ TEST_F(CombatTest, ACounterVolumeHitGivesHealthBackAndStillHits) {
     Arm(m_Pawn, ECombatType_STRIKE, 12);
     m_Other.ReversalHealthRegain = 30;
     m_Other.m_Body.Current = 900;
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    HUD.m_PlayerHUD[1].ShowReversalIcon();
     FGameCollisionEvent Event = Contact(m_Other, 0x2000);
     m_Pawn.PerformHit(Event);
     EXPECT_EQ(m_Other.m_Body.Current, 930);
     EXPECT_EQ(m_Other.ReactInfo.DamageBody, 12);
     EXPECT_EQ(m_Other.bDisplayReversalMessageFromStrike, 1);
-    EXPECT_EQ(g_CombatStandIns[1].ReversalIconsHidden, 1);
+    EXPECT_LT(HUD.m_PlayerHUD[1].m_ReversalStartTime, 0.0f);  // hidden
     ASSERT_EQ(m_Other.PotentialPuppetList.Num(), 1);
     EXPECT_EQ(m_Other.PotentialPuppetList(0), &m_Pawn);
     ASSERT_EQ(g_CombatHistogramCount, 1);

@@ -7,13 +7,14 @@
 
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/BuffManager/Interfaces/MiniGameStandIns.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/HelpMessageRig.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -55,7 +56,7 @@ class MashGameTest : public AnimFSMTest {
 protected:
     void SetUp() override {
         AnimFSMTest::SetUp();
-        ResetMiniGameStandIns();
+        g_GameSettings.m_Current.iNumPlayers = 2;
         g_PawnControllerTypeStandIn = 0;
         Load(Machine());
         m_Attacker = Pawn(0);
@@ -84,7 +85,6 @@ protected:
         GameActiveBuffManager::ResetStatics();
         UGameMatchManager::Singleton()->MatchWinner = nullptr;
         g_PawnControllerTypeStandIn = -1;
-        ResetMiniGameStandIns();
         AnimFSMTest::TearDown();
         FileExit();  // its task belongs to the task list the next test's reset replaces
     }
@@ -127,6 +127,7 @@ protected:
     GameBuffPinMiniGame* Pin() { return BuffOf<GameBuffPinMiniGame>(BT_PIN_GAME, m_Victim); }
     void StartPin() { m_Manager->StartBuffFromParams(m_Pin.get(), m_Victim); }
     std::unique_ptr<UGameBuffPinMiniGameParams> m_Pin;
+    FScopedHelpManager m_Help;
 };
 
 TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore) {
@@ -134,9 +135,10 @@ TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore)
     ASSERT_EQ(Active(BT_PIN_GAME, m_Victim), 1);
     EXPECT_EQ(m_Victim->pAttemptedKiller, m_Attacker);
     EXPECT_EQ(m_Victim->bSubmissionVictim, 1);
-    EXPECT_EQ(g_MiniGameStandIns.PlayerHUD[1].PinCountShown, 1);
-    EXPECT_EQ(g_MiniGameStandIns.HelpFlags[1][EGMNF_SeenOpponentPinHelp], 1u);
-    EXPECT_TRUE(g_MiniGameStandIns.HelpTimers[1][EGTT_PinnedTimer].bEnabled);
+    EXPECT_EQ(HUD.m_PlayerHUD[1].m_PinCounter.m_bEnabled, 1);
+    EXPECT_EQ(m_Help.Flags(1).GetFlags(EGMNF_SeenOpponentPinHelp), 1u);
+    EXPECT_TRUE(m_Help.Timers(1).GetTimer(EGTT_PinnedTimer).bEnabled);
+    EXPECT_EQ(m_Help.Timers(1).GetTimer(EGTT_PinnedTimer).fTime, 0.0f);
 
     Run(14, 0.125f);  // E = 1.75
     EXPECT_EQ(Pin()->m_bCalled2CountSound, 0);
@@ -160,7 +162,7 @@ TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore)
     EXPECT_EQ(Active(BT_PIN_GAME, m_Victim), 0);
     EXPECT_FALSE(Got(m_Victim, "PinWon"));
     EXPECT_EQ(m_Victim->bSubmissionVictim, 0);
-    EXPECT_EQ(g_MiniGameStandIns.PlayerHUD[1].PinCountShown, 0);
+    EXPECT_EQ(HUD.m_PlayerHUD[1].m_PinCounter.m_bEnabled, 0);
 }
 
 TEST_F(PinTest, AKickOutInTheDecisionFrameSendsTheLostThenTheWonTrigger) {
@@ -349,7 +351,7 @@ TEST_F(ButtonMashTest, BothCompletingInOneFrameIsAWinForTheBuffsWrestler) {
     Press(m_Attacker, 1);
     Press(m_Victim, 1);
     Run(1, 0.125f);
-    EXPECT_FLOAT_EQ(g_MiniGameStandIns.PlayerHUD[0].Struggle, 1.0f);  // one of a target of two
+    EXPECT_FLOAT_EQ(HUD.m_PlayerHUD[0].m_ShakeStickMeter.m_MeterPercentage, 1.0f);  // one of a target of two
     Run(1, 0.125f);
     EXPECT_EQ(Active(BT_BUTTONMASH_GAME, m_Attacker), 0);
     EXPECT_TRUE(Got(m_Attacker, "GrabButtonMash_Win"));
@@ -377,8 +379,8 @@ TEST_F(ButtonMashTest, ATargetOfOneShowsAFullBarOnlyOnceComplete) {
     m_Mash->ButtonMash = Stick(1);
     Start();
     Run(1, 0.125f);
-    EXPECT_FLOAT_EQ(g_MiniGameStandIns.PlayerHUD[0].Struggle, 0.0f);
-    EXPECT_FLOAT_EQ(g_MiniGameStandIns.PlayerHUD[1].Struggle, 0.0f);
+    EXPECT_FLOAT_EQ(HUD.m_PlayerHUD[0].m_ShakeStickMeter.m_MeterPercentage, 0.0f);
+    EXPECT_FLOAT_EQ(HUD.m_PlayerHUD[1].m_ShakeStickMeter.m_MeterPercentage, 0.0f);
     EXPECT_EQ(Active(BT_BUTTONMASH_GAME, m_Attacker), 1);
 }
 

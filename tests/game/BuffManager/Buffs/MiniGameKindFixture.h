@@ -8,7 +8,7 @@
 
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/BuffManager/Interfaces/BouncingBarStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
@@ -46,7 +46,7 @@ protected:
         }
         m_P[0]->TargetPawn = m_P[1];
         m_P[1]->TargetPawn = m_P[0];
-        ResetBouncingBarWidgets();
+        for (PlayerHUDElement& Panel : HUD.m_PlayerHUD) Panel.m_BouncingBar = BouncingBarWidget();
     }
     void TearDown() override {
         for (AGamePawn* P : m_P) {
@@ -61,7 +61,7 @@ protected:
         delete GameBuffImpactReady::s_pDefaultParams;
         delete GameBuffStunNative::s_pDefaultParams;
         GameActiveBuffManager::ResetStatics();
-        ResetBouncingBarWidgets();
+        for (PlayerHUDElement& Panel : HUD.m_PlayerHUD) Panel.m_BouncingBar = BouncingBarWidget();
         AnimFSMTest::TearDown();
     }
 

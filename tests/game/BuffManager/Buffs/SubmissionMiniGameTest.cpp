@@ -1,6 +1,7 @@
 // The submission game and its rope-break timer.
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/Main.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
 
@@ -126,10 +127,9 @@ TEST_F(SubmissionTest, RopeBreakCountsWholeSecondsUpAndBreaksOnceAfterTheLimit) 
     Run(10, 0.25f);
     m_Victim->RecieveBuffEvent(BuffEvent_ROPE_BREAK_BEGIN, nullptr);  // no restart
     Run(10, 0.25f);
-    EXPECT_EQ(HUD.MessageCount, 5);
-    EXPECT_STREQ(HUD.MessageText, "Rope Break: 5");
-    EXPECT_EQ(HUD.MessagePlayer, m_Holder->PlayerNumber);
-    EXPECT_EQ(HUD.MessageColour, 0xFFFFFFFFu);
+    const MessagingWidget& Message = HUD.m_PlayerHUD[m_Holder->PlayerNumber].m_Messaging;
+    EXPECT_STREQ(Message.m_Message.m_Text, "Rope Break: 5");
+    EXPECT_EQ(Message.m_RenderColor, 0xFFFFFFFFu);
     EXPECT_TRUE(Running());
     EXPECT_FALSE(Sent(m_Victim, "SubmissionRopeBreak"));
     Run(1, 0.25f);
@@ -137,7 +137,7 @@ TEST_F(SubmissionTest, RopeBreakCountsWholeSecondsUpAndBreaksOnceAfterTheLimit) 
     EXPECT_EQ(SentList(m_Victim), "SubmissionRopeBreak SubmissionBreakUp");
     EXPECT_EQ(SentList(m_Holder), "SubmissionRopeBreak SubmissionBreakUp");
     EXPECT_FALSE(Buff()->m_oRopeBreak.m_bRopeBreakActive);
-    EXPECT_EQ(HUD.MessageCount, 5);
+    EXPECT_STREQ(Message.m_Message.m_Text, "Rope Break: 5");
 }
 
 TEST_F(SubmissionTest, LifetimeEndsItAndAWinnerAlreadyDeclaredStopsItBeforeItStarts) {

@@ -84,8 +84,10 @@ TEST_F(BouncingBarTest, PressInTheZoneSucceedsAndIsPublishedAfterTheReleasedOutr
     Tick(3);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_SUCCESS);
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_INPROGRESS);
-    EXPECT_EQ(PlayerBouncingBar(0).m_bOutroSuccess, 1);
-    EXPECT_EQ(PlayerBouncingBar(0).TickCount, 30);  // a pressed frame does not tick the widget
+    const BouncingBarWidget& Widget = HUD.Panel(0).m_BouncingBar;
+    EXPECT_EQ(Widget.m_bGameWon, 1u);
+    EXPECT_EQ(Widget.m_Mode, eHUDMode_Deinitialize);
+    EXPECT_EQ(Widget.m_Time, 0.0f);  // the pressed frames do not tick the widget
     const float PressedAt = m_Bar.m_fCurrentBarTime;
 
     SetPress(false);
@@ -96,7 +98,8 @@ TEST_F(BouncingBarTest, PressInTheZoneSucceedsAndIsPublishedAfterTheReleasedOutr
     }
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_SUCCESS);
     EXPECT_EQ(m_Bar.m_fCurrentBarTime, PressedAt);  // the swing stops at the press
-    EXPECT_GE(float(Frames) * kDelta, BouncingBarWidget::kOutroTime - kDelta);
+    EXPECT_GE(Frames, 60);  // the widget's outro lasts a second
+    EXPECT_EQ(Widget.m_bOutroComplete, 1);
 }
 
 TEST_F(BouncingBarTest, PressAtTheEndOfTheBarMisses) {
@@ -106,7 +109,7 @@ TEST_F(BouncingBarTest, PressAtTheEndOfTheBarMisses) {
     Tick(1);
     RunToPublished();
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_MISSED);
-    EXPECT_EQ(PlayerBouncingBar(0).m_bOutroSuccess, 0);
+    EXPECT_EQ(HUD.Panel(0).m_BouncingBar.m_bGameWon, 0u);
 }
 
 TEST_F(BouncingBarTest, ZoneBelowOneHundredthMissesEvenInTheMiddle) {
@@ -147,16 +150,22 @@ TEST_F(BouncingBarTest, PressDuringTheStartDelayIsNotLookedAt) {
     Tick(30);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_INPROGRESS);
     EXPECT_EQ(m_Bar.m_fCurrentBarTime, 0.0f);
-    EXPECT_EQ(PlayerBouncingBar(0).TickCount, 30);  // only the widget runs while waiting
+    EXPECT_NEAR(HUD.Panel(0).m_BouncingBar.m_Time, 30.0f * kDelta, 1e-5f);  // only the widget runs while waiting
 }
 
 TEST_F(BouncingBarTest, ForceFailPublishesAtOnceAndCompletesAfterTheOutro) {
     Start();
     Tick(10);
+    const BouncingBarWidget& Widget = HUD.Panel(0).m_BouncingBar;
+    const int32_t DrawIndex = Widget.m_IndicatorPercentDrawIndex;
+    const float Shown = Widget.m_IndicatorPercent[DrawIndex];
     m_Bar.ForceFail();
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_FAILURE);
     EXPECT_FALSE(m_Bar.m_bComplete);
-    EXPECT_EQ(PlayerBouncingBar(0).m_fOutroPosition, -1.0f);
+    // No position given: the indicator stays where it was shown.
+    EXPECT_EQ(Widget.m_IndicatorPercentDrawIndex, DrawIndex);
+    EXPECT_EQ(Widget.m_IndicatorPercent[DrawIndex], Shown);
+    EXPECT_EQ(Widget.m_bGameWon, 0u);
     RunToPublished();
     EXPECT_TRUE(m_Bar.m_bComplete);
     EXPECT_EQ(m_Bar.GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_FAILURE);
@@ -172,15 +181,14 @@ TEST_F(BouncingBarTest, StartAndRemoveDriveTheWidgetAndTheHudFlags) {
     m_Pawn.PlayerNumber = 1;
     m_Other.m_Body.Current = 500;
     Start();
-    const BouncingBarWidget& Bar = PlayerBouncingBar(1);
-    EXPECT_EQ(Bar.m_bActive, 1);
-    EXPECT_EQ(Bar.IntroCount, 1);
-    EXPECT_EQ(Bar.m_fHitzonePct, 0.2f);
+    const BouncingBarWidget& Bar = HUD.Panel(1).m_BouncingBar;
+    EXPECT_EQ(Bar.m_Mode, eHUDMode_Initialize);
+    EXPECT_EQ(Bar.m_HitZonePercent, 0.2f);
     m_Bar.SetCompletionPct(0.75f);
-    EXPECT_EQ(Bar.m_fBarFillPct, 0.75f);
+    EXPECT_EQ(Bar.m_BarFillPercent, 0.75f);
     m_Pawn.HudData.MGAmountComplete = 40;
     m_Bar.OnRemoveBouncingBar(&m_Pawn);
-    EXPECT_EQ(Bar.m_bActive, 0);
+    EXPECT_EQ(Bar.m_Mode, eHUDMode_Disabled);
     EXPECT_EQ(m_Pawn.HudData.MGAmountComplete, 0);
     EXPECT_EQ(m_Pawn.HudData.bMGBouncingBarReset, 1);
     EXPECT_EQ(m_Pawn.HudData.bDirty, 1);

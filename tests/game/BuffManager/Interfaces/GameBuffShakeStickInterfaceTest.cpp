@@ -5,7 +5,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
-#include "game/BuffManager/Interfaces/MiniGameStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/ZQ_Input/input.h"
@@ -27,7 +27,6 @@ class ShakeStickTest : public EngineKernelTest {
 protected:
     void SetUp() override {
         EngineKernelTest::SetUp();
-        ResetMiniGameStandIns();
         g_PawnControllerTypeStandIn = 0;  // a pad whose sticks read -128 to 127
         int32_t Player = 0;
         for (AGamePawn* Pawn : {&m_Wrestler, &m_Opponent}) {
@@ -41,7 +40,6 @@ protected:
     }
     void TearDown() override {
         g_PawnControllerTypeStandIn = -1;
-        ResetMiniGameStandIns();
     }
     void Start(int Target, int Limit, int Competitive, int OpponentBase = 0, int StickOnly = 0, float Threshold = 0.5f) {
         m_Counter.InitShakeStick(&m_Wrestler, Threshold, Target, StickOnly, m_Names, Limit, OpponentBase, Table(),
@@ -54,7 +52,7 @@ protected:
         Press(m_Wrestler, 0, Held ? 1 : 0);
         for (int i = 0; i < Frames; ++i) m_Counter.TickShakeStick(kFrame, &m_Wrestler);
     }
-    ShakeStickWidget& Widget(const AGamePawn& Pawn) { return g_MiniGameStandIns.PlayerHUD[Pawn.PlayerNumber].m_ShakeStickMeter; }
+    ShakeStickWidget& Widget(const AGamePawn& Pawn) { return HUD.m_PlayerHUD[Pawn.PlayerNumber].m_ShakeStickMeter; }
 
     AGamePawn m_Wrestler, m_Opponent;
     TArray<FName> m_Names;
@@ -208,7 +206,7 @@ TEST_F(ShakeStickTest, RemovalEndsTheWidgetAndTheComputersPlayUnlessAStickOnlyGa
     m_Counter.OnRemoveShakeStick(&m_Wrestler);
     EXPECT_EQ(m_Wrestler.HudData.bMGShakeStickActive, 0);
     EXPECT_EQ(m_Wrestler.HudData.bDirty, 1);
-    EXPECT_EQ(Widget(m_Wrestler).bActive, 0);
+    EXPECT_EQ(Widget(m_Wrestler).m_BuildMode, eHUDBuildMode_BuildOff);  // fading out
     EXPECT_EQ(m_Wrestler.AIShakeStickMiniGame, 0);
     EXPECT_EQ(Controllers[0].bShakeStickMinigameActive, 0);
     EXPECT_EQ(Controllers[1].bShakeStickMinigameActive, 1);

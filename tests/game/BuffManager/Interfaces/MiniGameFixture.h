@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
-#include "game/BuffManager/Interfaces/BouncingBarStandIns.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
@@ -30,7 +30,7 @@ protected:
         }
         m_Pawn.TargetPawn = &m_Other;
         m_Other.TargetPawn = &m_Pawn;
-        ResetBouncingBarWidgets();
+        for (PlayerHUDElement& Panel : HUD.m_PlayerHUD) Panel.m_BouncingBar = BouncingBarWidget();
     }
     void TearDown() override {
         for (AGamePawn* Pawn : {&m_Pawn, &m_Other}) {
@@ -39,7 +39,7 @@ protected:
         }
         g_Pawns[0] = g_Pawns[1] = nullptr;
         g_GameSettings.m_Current.iNumPlayers = m_Players;
-        ResetBouncingBarWidgets();
+        for (PlayerHUDElement& Panel : HUD.m_PlayerHUD) Panel.m_BouncingBar = BouncingBarWidget();
         EngineKernelTest::TearDown();
     }
     // Makes a wrestler human, with a handler on pad 0 whose signals (SignalArray) the test sets.

@@ -145,10 +145,9 @@ extern UZQ_DamageSetter* g_DamageSetters[NUM_DAMAGE_SETTERS];
 // The resting positions of the steel-cage walls, from their placed instances.
 extern s_Vector3 gsCageRestPos[LEVEL_MGR_MAX_CAGE_PARTS];
 
-// What the frame ticks of the AI and the HUD, once they exist; null entries are skipped.
+// What the frame ticks of the AI; a null entry is skipped.
 struct FLevelMgrFrameHooks {
     void (*AITick)(float DeltaTime);
-    void (*HUDTick)();
 };
 extern FLevelMgrFrameHooks g_LevelMgrFrameHooks;
 extern uint32_t CameraTicks;

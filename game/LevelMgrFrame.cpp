@@ -11,6 +11,7 @@
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -18,7 +19,7 @@
 uint32_t CameraTicks = 0;
 uint8_t CameraSpawnReset = 0;
 char g_MovieName[128];
-FLevelMgrFrameHooks g_LevelMgrFrameHooks = {GameAISubsystemFrameTick, nullptr};
+FLevelMgrFrameHooks g_LevelMgrFrameHooks = {GameAISubsystemFrameTick};
 
 namespace {
 
@@ -33,10 +34,13 @@ void LevelMgr::GameLoop() {
     if (!GamePaused() && g_Pawns[0] != nullptr) {
         if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
         if (m_VictoryFade > 0 && !DrawFading()) {
-            if (--m_VictoryFade == 0) DrawResetFade();
+            if (--m_VictoryFade == 0) {
+                HUD.m_Enabled = 0;
+                DrawResetFade();
+            }
         }
     }
-    if (g_LevelMgrFrameHooks.HUDTick) g_LevelMgrFrameHooks.HUDTick();
+    HUD.Tick();
     m_LevelTime += RealDeltaTime;
 }
 

@@ -411,7 +411,7 @@ void ShakeStickWidget::Tick(s_Vector3 parentPosition) {
             m_Alpha = 1.0f;
             break;
         case eHUDBuildMode_BuildOn:
-            m_BuildOffFadeTimeRemaining -= DeltaTime;
+            m_BuildOffFadeTimeRemaining -= RealDeltaTime;
             m_Alpha = 1.0f - m_BuildOffFadeTimeRemaining / kFadeTime;
             if (m_BuildOffFadeTimeRemaining <= 0.0f) {
                 m_BuildOffFadeTimeRemaining = 0.0f;
@@ -419,7 +419,7 @@ void ShakeStickWidget::Tick(s_Vector3 parentPosition) {
             }
             break;
         case eHUDBuildMode_BuildOff:
-            m_BuildOffFadeTimeRemaining -= DeltaTime;
+            m_BuildOffFadeTimeRemaining -= RealDeltaTime;
             m_Alpha = m_BuildOffFadeTimeRemaining / kFadeTime;
             if (m_BuildOffFadeTimeRemaining <= 0.0f) {
                 m_Active = 0;

@@ -50,7 +50,8 @@ const TimeValuePair CounterWindowAlphaAnim[] = {
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 uint8_t ToAlpha(float a) { return uint8_t(int32_t(Clamp(a, 0.0f, 255.0f))); }
 
-float DeltaSeconds() { return DeltaTime; }
+// The frame's time, as the level manager's frame counts it (paused or not).
+float DeltaSeconds() { return RealDeltaTime; }
 
 bool PauseMenuShowing() { return PauseMenu.m_Enabled != 0; }
 
@@ -934,5 +935,3 @@ void InGameHUD::HideReversalIcon(long player) {
 void HUDRenderThread(s_thread*, void*) {
     if (!IsHardwareErrorMsgOn()) HUD.Render();
 }
-
-void HUDTick() { HUD.Tick(); }

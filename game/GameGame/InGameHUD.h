@@ -239,6 +239,3 @@ extern InGameHUD HUD;
 
 // The HUD render task's function: draws the HUD unless the hardware error message is up.
 void HUDRenderThread(s_thread*, void*);
-
-// The level manager's per-frame HUD tick.
-void HUDTick();

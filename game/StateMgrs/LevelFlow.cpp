@@ -24,6 +24,7 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
@@ -202,6 +203,7 @@ bool LevelFlow::run(State& state, const int level) {
                 SetStickEnabledAllPawns(false);
                 SfxSetSfxVolume(1.0f);
                 HeapPrintAvail("LevelFlow: Systems Started Up");
+                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.Init();
                 Next(eLevelFlow_Loaded);
             } else {
                 m_Aborted = 1;
@@ -226,6 +228,7 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
+            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
@@ -238,6 +241,8 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_PreMatch:
             if (m_bGameOver) {
+                HUD.m_Enabled = 0;
+                HUD.Deinit();
                 SetGamePause(1);
                 Next(eLevelFlow_LeaveLevel);
             } else if (delay != 0) {
@@ -265,6 +270,8 @@ bool LevelFlow::run(State& state, const int level) {
                     GiveMatchTo(1);
             }
             if (m_bGameOver) {
+                HUD.m_Enabled = 0;
+                HUD.Deinit();
                 if (m_bQuitOut) {
                     SetGamePause(1);
                     HomeButtonEnable(0);
@@ -283,6 +290,7 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_StatsInit);
             break;
         case eLevelFlow_StatsInit:
+            HUD.m_Enabled = 0;
             UGameMatchManager::Singleton()->bMatchOver = 1;
             SetGamePause(1);
             Next(eLevelFlow_Stats);

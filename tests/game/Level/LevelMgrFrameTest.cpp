@@ -7,6 +7,7 @@
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
@@ -48,14 +49,16 @@ TEST(ArenaMovieName, OnlyArenasWithAMovieHaveAName) {
     EXPECT_EQ(GetArenaIntroMovieName(-1), nullptr);
 }
 
-int g_AITicks = 0, g_HUDTicks = 0;
+int g_AITicks = 0;
 
 class MatchFrameTest : public DiscFolderTest {
 protected:
     void SetUp() override {
         DiscFolderTest::SetUp();
-        g_AITicks = g_HUDTicks = 0;
-        g_LevelMgrFrameHooks = {[](float) { ++g_AITicks; }, [] { ++g_HUDTicks; }};
+        g_AITicks = 0;
+        g_LevelMgrFrameHooks = {[](float) { ++g_AITicks; }};
+        HUD.m_Enabled = 1;
+        HUDTime = 0.0f;
         // The level manager's teardown destroys the match's pawns.
         g_Pawns[0] = new AGamePawn();
         RealDeltaTime = 0.5f;
@@ -63,7 +66,8 @@ protected:
     void TearDown() override {
         delete g_Pawns[0];
         g_Pawns[0] = nullptr;
-        g_LevelMgrFrameHooks = {nullptr, nullptr};
+        g_LevelMgrFrameHooks = {nullptr};
+        HUD.m_Enabled = 0;
         SetGamePause(0);
         DiscFolderTest::TearDown();
     }
@@ -74,7 +78,7 @@ TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
     Mgr.VictoryFadeEnd();
     SetGamePause(1);
     Mgr.GameLoop();
-    EXPECT_EQ(g_HUDTicks, 1);
+    EXPECT_EQ(HUDTime, 0.5f);  // the HUD ticks
     EXPECT_EQ(g_AITicks, 0);
     EXPECT_EQ(Mgr.m_LevelTime, 0.5f);
     EXPECT_EQ(Mgr.m_VictoryFade, 3);
@@ -84,8 +88,10 @@ TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
     EXPECT_EQ(Mgr.m_LevelTime, 1.0f);
     EXPECT_EQ(Mgr.m_VictoryFade, 2);
     Mgr.GameLoop();
+    EXPECT_EQ(HUD.m_Enabled, 1);
     Mgr.GameLoop();
     EXPECT_EQ(Mgr.m_VictoryFade, 0);
+    EXPECT_EQ(HUD.m_Enabled, 0);  // the fade's end switches the HUD off
     Mgr.GameLoop();
     EXPECT_EQ(Mgr.m_VictoryFade, 0);
 }

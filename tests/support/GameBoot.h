@@ -4,6 +4,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/Wad.h"
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
@@ -28,5 +29,8 @@ inline bool BootGameOnDisc(const char* disc) {
     FName::bExternalMemory = 0;
     GamePawnStaticInit();
     g_GameSettings.SetDefault();
+    // What the main flow loads before any match and keeps: the in-game common archive (the HUD's fonts
+    // and textures among it).
+    WadLoad("IGCOMMON.WAD", 0);
     return true;
 }

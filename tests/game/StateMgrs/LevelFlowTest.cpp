@@ -9,6 +9,7 @@
 
 #include "engine/NGC/NGC_Main.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/AnimWadLoad.h"
@@ -181,6 +182,7 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
     Run(400, [&](int state) {
         if (state != eLevelFlow_Match) return;
         ++matchFrames;
+        HUD.m_Enabled = 0;  // the panels wear the team colours too
         if (matchFrames == 2) {
             VIHostSetDisplay(CountCostumes, &shown);
         } else if (matchFrames == 4) {

@@ -140,7 +140,7 @@ void PinCountWidget::Render() {
     if (!Showing()) return;
     const uint32_t old = DrawSetFlatColor(0xFFFFFFFF);
     const float x = m_RenderPosition.x, y = m_RenderPosition.y, w = m_RenderSize.x, h = m_RenderSize.y;
-    Sprite(uint32_t(int32_t(m_NumberSprite.m_SpriteIndex) - m_iCurNumber), x, y, w, h, ToAlpha(m_fNumberAlpha));
+    Sprite(uint32_t(NumberSprite()), x, y, w, h, ToAlpha(m_fNumberAlpha));
     Sprite(uint32_t(m_BlobSpriteIndex - m_iCurNumber), x, y, w, h, ToAlpha(m_fBlobAlpha));
     DrawSetFlatColor(old);
 }

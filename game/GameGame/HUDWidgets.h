@@ -103,6 +103,8 @@ public:
     void Tick();
     void RenderBackground();
     void Render();
+    // The number's sprite drawn now ("1", "2", "3" in the count's first three seconds), -1 for none.
+    int32_t NumberSprite() const { return Showing() ? int32_t(m_NumberSprite.m_SpriteIndex) - m_iCurNumber : -1; }
 
     s_Vector2 m_BasePosition;
     HUD_SpriteElement m_NumberSprite;

@@ -1,5 +1,6 @@
 // The help message slots: fades on fixed 1/60 s steps, queueing, hiding, the switch for help, where each
 // player's window stands, and the window's layout.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,9 @@
 
 #include "engine/Draw.h"
 #include "game/HelpSystem/IngameMessageManager.h"
+#include "platform/host/HostTrace.h"
 #include "tests/support/HelpMessageRig.h"
+#include "tests/support/ReportCapture.h"
 
 namespace {
 
@@ -112,6 +115,20 @@ TEST(HelpMessageManager, ShowUsesThePlayersSlotAndHideAllFadesEverySlot) {
     Help->m_bEnabled = 0;
     Help->Show(0, HelpMessageID_ComboHelp);
     EXPECT_EQ(Help->Messages[0].m_CurrentMessage, nullptr);
+}
+
+TEST(HelpMessageManager, TheHudTraceNamesThePlayerAndHintAsTheHintStartsToShow) {
+    FScopedHelpManager Help;
+    ReportCapture Report;
+    Help->Show(1, HelpMessageID_PinKickOutHelp);
+    EXPECT_EQ(Report.Text(), "");  // off by default
+    g_HostTraceHud = true;
+    Help->Show(3, HelpMessageID_DangerZoneHelp);
+    Help->Show(3, HelpMessageID_DQHelp);  // queued: printed when it starts to show
+    EXPECT_THAT(Report.Text(), testing::MatchesRegex("Help at [0-9]+: player 3 hint 1\n"));
+    for (int i = 0; i < 60; ++i) Help->Update(0.0f);
+    EXPECT_THAT(Report.Text(), testing::MatchesRegex("Help at [0-9]+: player 3 hint 1\nHelp at [0-9]+: player 3 hint 11\n"));
+    g_HostTraceHud = false;
 }
 
 TEST(HelpWindow, EachPlayersWindowStandsInItsCornerAtLeast64SquareAndEven) {

@@ -7,14 +7,11 @@
 
 void HUDTracePinCount(long player, bool on) {
     if (!g_HostTraceHud) return;
-    DEBUG_PRINT("HUD pin count %d %s at %u\n", int(player), on ? "on" : "off", unsigned(VIGetRetraceCount()));
+    DEBUG_PRINT("HUD at %u: player %d pin count %s\n", unsigned(VIGetRetraceCount()), int(player), on ? "on" : "off");
 }
 
 void HUDTraceShakeMeter(long player, bool on, int32_t renderType) {
     if (!g_HostTraceHud) return;
-    if (on)
-        DEBUG_PRINT("HUD shake meter %d on %s at %u\n", int(player), renderType == 0 ? "full" : "stick",
-                    unsigned(VIGetRetraceCount()));
-    else
-        DEBUG_PRINT("HUD shake meter %d off at %u\n", int(player), unsigned(VIGetRetraceCount()));
+    DEBUG_PRINT("HUD at %u: player %d shake meter %s\n", unsigned(VIGetRetraceCount()), int(player),
+                !on ? "off" : (renderType == 0 ? "on full" : "on stick"));
 }

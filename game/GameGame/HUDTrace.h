@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// "HUD pin count <player> on|off at <retrace>"
+// "HUD at <retrace>: player <P> pin count on|off"
 void HUDTracePinCount(long player, bool on);
-// "HUD shake meter <player> on full|stick at <retrace>", "HUD shake meter <player> off at <retrace>"
+// "HUD at <retrace>: player <P> shake meter on full|on stick|off"
 void HUDTraceShakeMeter(long player, bool on, int32_t renderType);

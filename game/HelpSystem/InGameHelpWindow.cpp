@@ -31,18 +31,6 @@ int32_t ControllerKind(int32_t controllerID, int32_t hasMultiTitle) {
     return 0;
 }
 
-// String `index` of the run that starts at the symbolic id, bounded by the table's end; null when the
-// symbol or its table is missing.
-const char* RunString(uint32_t symbolicId, int32_t index) {
-    const int32_t Id = SymbolTransDataId(symbolicId);
-    if (Id == -1) return nullptr;
-    const int32_t Count = StringTableStringsFrom(uint32_t(Id));
-    if (Count <= 0) return nullptr;
-    if (index >= Count) index = Count - 1;
-    if (index < 0) index = 0;
-    return StringTableGetStringAsArray(uint32_t(Id))[index];
-}
-
 // Wraps the message into the window's buffer (cut to fit, always terminated); returns the line count.
 int32_t WrapMessage(const char* text, int32_t width, char (&buffer)[HELP_MESSAGE_BUFFER_SIZE]) {
     buffer[0] = '\0';
@@ -68,6 +56,16 @@ float WindowCharHeight() {
 
 }  // namespace
 
+const char* HelpGetRunString(uint32_t symbolicId, int32_t kind) {
+    const int32_t Id = SymbolTransDataId(symbolicId);
+    if (Id == -1) return nullptr;
+    const int32_t Count = StringTableStringsFrom(uint32_t(Id));
+    if (Count <= 0) return nullptr;
+    if (kind >= Count) kind = Count - 1;
+    if (kind < 0) kind = 0;
+    return StringTableGetStringAsArray(uint32_t(Id))[kind];
+}
+
 void InGameHelpWindow::Init(long controllerID, long x, long y, long width, long height, const HelpMessageDef* message) {
     if (!messagesprites) messagesprites = SpriteLoad("HUD_POF_V3", nullptr);
     if (!windowfont) windowfont = FontLoad("EUROSTILE18", nullptr);
@@ -86,7 +84,7 @@ void InGameHelpWindow::Init(long controllerID, long x, long y, long width, long 
                                   Id == HelpMessageID_ExitRingHelp || Id == HelpMessageID_EnterRingHelp))
         m_MultiLineTitle = 1;
     const int32_t Kind = m_HelpMessage == MULTI_MESSAGE ? m_ControllerType : 0;
-    const int32_t Lines = WrapMessage(RunString(m_HelpMessage, Kind), m_Width, m_MessageBuffer);
+    const int32_t Lines = WrapMessage(HelpGetRunString(m_HelpMessage, Kind), m_Width, m_MessageBuffer);
     LayOut(Lines, m_MultiLineTitle);
 }
 
@@ -112,7 +110,7 @@ void InGameHelpWindow::Render(float alpha) {
     if (m_CurrentControllerType != m_ControllerType) {
         m_ControllerType = m_CurrentControllerType;
         if (m_HelpMessage == MULTI_MESSAGE) {
-            const int32_t Lines = WrapMessage(RunString(m_HelpMessage, m_ControllerType), m_Width, m_MessageBuffer);
+            const int32_t Lines = WrapMessage(HelpGetRunString(m_HelpMessage, m_ControllerType), m_Width, m_MessageBuffer);
             LayOut(Lines, 0);
         }
     }
@@ -144,7 +142,7 @@ void InGameHelpWindow::Render(float alpha) {
     }
 
     if (windowfont) {
-        if (const char* Title = RunString(m_HelpTitle, m_ControllerType)) {
+        if (const char* Title = HelpGetRunString(m_HelpTitle, m_ControllerType)) {
             DrawSetFlatColor(0xFFFF0000u | TextAlpha);
             FontDrawString(P_x + W / 2, P_y + 24, Title, 0);
         }

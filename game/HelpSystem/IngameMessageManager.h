@@ -91,6 +91,10 @@ public:
     s_Vector2 m_RenderSize = {0.0f, 0.0f};
 };
 
+// String `kind` (0 remote, 1 pad, 2 classic) of the run of strings a symbolic id starts, or its last
+// string when the table ends sooner; null when the symbol or its table is missing.
+const char* HelpGetRunString(uint32_t symbolicId, int32_t kind);
+
 // The sprite set and font every help window draws with, loaded by the first layout.
 extern s_sprite_set* messagesprites;
 extern s_font* windowfont;

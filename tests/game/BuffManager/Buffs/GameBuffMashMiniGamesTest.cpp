@@ -165,6 +165,31 @@ TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore)
     EXPECT_EQ(HUD.m_PlayerHUD[1].m_PinCounter.m_bEnabled, 0);
 }
 
+TEST_F(PinTest, APinnedHumanIsShownTheKickOutHintOnceHisPinStopwatchPassesASecond) {
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    g_Pawns[0] = m_Attacker;
+    g_Pawns[1] = m_Victim;
+    m_Attacker->TeamNumber = 1;
+    m_Victim->TeamNumber = 2;
+    StartPin();
+    GameTimer& Pinned = m_Help.Timers(1).GetTimer(EGTT_PinnedTimer);
+    int Frames = 0;
+    while (m_Help.Flags(1).GetFlags(EGMNF_SeenPinKickOutHelp) == 0 && Frames < 120) {
+        m_Manager->Tick(1.0f / 60.0f);
+        m_Help->Update(1.0f / 60.0f);
+        ++Frames;
+    }
+    EXPECT_EQ(Frames, 61);  // the first tick past a second of float steps
+    EXPECT_EQ(Active(BT_PIN_GAME, m_Victim), 1);
+    const IngameMessage& Window = m_Help->Messages[1];
+    const HelpMessageDef* Hint = Window.m_QueuedMessage ? Window.m_QueuedMessage : Window.m_CurrentMessage;
+    ASSERT_NE(Hint, nullptr);
+    EXPECT_EQ(Hint->m_ID, HelpMessageID_PinKickOutHelp);
+    EXPECT_FALSE(Pinned.bEnabled);
+    EXPECT_EQ(Pinned.fTime, 0.0f);
+    g_Pawns[0] = g_Pawns[1] = nullptr;
+}
+
 TEST_F(PinTest, AKickOutInTheDecisionFrameSendsTheLostThenTheWonTrigger) {
     StartPin();
     Run(13, 0.25f);  // E = 3.25: below the third count

@@ -209,27 +209,34 @@ uint32_t PowerOfTwo(uint32_t n) {
 
 void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out) {
     constexpr uint32_t PAD = 2;
-    // Shelves, tallest sprites first, in the narrowest power-of-two width that keeps the atlas no taller
-    // than wide.
+    // Shelves, tallest sprites first, in the power-of-two width (up to the largest texture side) that
+    // gives the smallest atlas.
     std::vector<size_t> order(sprites.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return sprites[a].height > sprites[b].height; });
     std::vector<uint32_t> px(sprites.size()), py(sprites.size());
-    uint32_t width = 8;
-    for (const UiImage& s : sprites) width = std::max(width, PowerOfTwo(s.width + 2 * PAD));
-    uint32_t height = 0;
-    for (;; width *= 2) {
+    uint32_t minWidth = 8;
+    for (const UiImage& s : sprites) minWidth = std::max(minWidth, PowerOfTwo(s.width + 2 * PAD));
+    auto pack = [&](uint32_t w, std::vector<uint32_t>* xs, std::vector<uint32_t>* ys) {
         uint32_t x = 0, y = 0, shelf = 0;
         for (size_t i : order) {
-            const uint32_t w = sprites[i].width + 2 * PAD, h = sprites[i].height + 2 * PAD;
-            if (x + w > width) x = 0, y += shelf, shelf = 0;
-            px[i] = x + PAD, py[i] = y + PAD;
-            x += w;
-            shelf = std::max(shelf, h);
+            const uint32_t sw = sprites[i].width + 2 * PAD, sh = sprites[i].height + 2 * PAD;
+            if (x + sw > w) x = 0, y += shelf, shelf = 0;
+            (*xs)[i] = x + PAD, (*ys)[i] = y + PAD;
+            x += sw;
+            shelf = std::max(shelf, sh);
         }
-        height = PowerOfTwo(y + shelf);
-        if (height <= width) break;
+        return PowerOfTwo(y + shelf);
+    };
+    uint32_t width = 0, height = 0;
+    for (uint32_t w = minWidth; w <= 1024 || !width; w *= 2) {
+        std::vector<uint32_t> xs(sprites.size()), ys(sprites.size());
+        const uint32_t h = pack(w, &xs, &ys);
+        const bool fits = h <= 1024;
+        if (!width || (fits && (height > 1024 || uint64_t(w) * h < uint64_t(width) * height))) {
+            width = w, height = h, px = std::move(xs), py = std::move(ys);
+        }
     }
     UiImage atlas(width, height, 0xFFFFFF00u);
     SprSpec spr;

@@ -1,7 +1,9 @@
 #include "tests/support/UiArtDisc.h"
 
+#include "engine/QorLanguage.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/MatchStrings.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -33,6 +35,23 @@ bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, s
     for (const char* name : UI_ART_TEXTURES) chunks->push_back({name, "TIM", WhiteTexture()});
     return Font("EUROSTILE14", 14, chunks, error) && Font("EUROSTILE22", 22, chunks, error) &&
            (!withBodyFont || Font("EUROSTILE18", 18, chunks, error));
+}
+
+bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* symbolValues, std::string* error) {
+    std::vector<MatchString> texts;
+    for (const MatchStringNeed& need : MatchStringNeeds()) {
+        const std::string base = "S" + std::to_string(need.symbol);
+        texts.push_back({need.symbol, need.run ? std::vector<std::string>{base + ".0", base + ".1", base + ".2"}
+                                                : std::vector<std::string>{base}});
+    }
+    MatchStringTable table;
+    if (!MatchStringsLayout(texts, {}, MatchStringNeeds(), &table, error) ||
+        !MatchStringsAddSymbols(table, symbolValues, error))
+        return false;
+    chunks->push_back({MATCH_STRING_TABLE_NAME, "TXT",
+                       TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, table.strings),
+                       uint32_t(MATCH_STRING_TABLE_ID)});
+    return true;
 }
 
 uint32_t UiArtTestPictureColor(const std::string& name) {

@@ -15,6 +15,8 @@
 #include "engine/Font.h"
 #include "engine/QorMalloc.h"
 #include "engine/Sprite.h"
+#include "engine/StringTable.h"
+#include "engine/SymbolTrans.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
@@ -305,8 +307,15 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string disc = pattern;
     std::string error;
-    ASSERT_TRUE(UiArtTestWriteDisc(disc, {}, &error)) << error;
+    std::vector<WadChunk> strings;
+    std::vector<int32_t> symbols(5000, -1);
+    symbols[4625] = 7;  // an interface sound's
+    ASSERT_TRUE(UiArtTestMatchStrings(&strings, &symbols, &error)) << error;
+    EXPECT_EQ(symbols[4625], 7);
+    ASSERT_TRUE(UiArtTestWriteDisc(disc, strings, &error)) << error;
+    ASSERT_TRUE(DiscWriteFile(disc, "SymTable.bin", SymTableBytes(symbols), &error)) << error;
     ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+    SymbolTransLoad("SymTable.bin", 0);
     s_wad* resident = WadLoad("DATA/IGCOMMON", 0);
     s_wad* genpop = WadLoad("DATA/GENPOP", 0);
     ASSERT_NE(resident, nullptr);
@@ -328,6 +337,10 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
         EXPECT_NE(f, nullptr) << name;
         FontFree(f);
     }
+    EXPECT_STREQ(StringTableGetString(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 2811))), "S2811");
+    const char* const* run = StringTableGetStringAsArray(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 20227)));
+    ASSERT_NE(run, nullptr);
+    EXPECT_STREQ(run[2], "S20227.2");
     s_wad_toc* portraits = WadOpen("DATA/PORTRAIT");
     ASSERT_NE(portraits, nullptr);
     EXPECT_NE(WadReadData(portraits, UI_ART_PORTRAIT_CUSTOM, "TIM"), nullptr);

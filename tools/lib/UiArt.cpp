@@ -279,7 +279,7 @@ void UiPictureChunks(const std::string& name, const UiImage& picture, std::vecto
 UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path) {
     for (UiArtArchive& a : archives)
         if (a.path == path) return a;
-    archives.push_back({path, false, {}});
+    archives.push_back({path, false, false, {}});
     return archives.back();
 }
 
@@ -467,6 +467,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         claim(pic, name, "picture", 14);
         if (built.pictures.count(name)) in.Fail(pic, "picture " + name + " made twice");
         UiArtArchive& a = archiveOf(pic);
+        a.packed = true;
         UiPictureChunks(name, Paint({in, labels, name}, pic, 640, 480, 0), &a.chunks);
         built.pictures[name] = a.path;
     }

@@ -86,10 +86,12 @@ constexpr const char* UI_ART_PORTRAIT_CUSTOM = "PORTRAIT_CUSTOM";
 // The archive the resident chunks go into.
 constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
 
-// One archive's chunks; `toc` archives are read entry by entry and carry a table of contents.
+// One archive's chunks; `toc` archives are read entry by entry and carry a table of contents; `packed`
+// archives (the pictures') are written with their chunks packed.
 struct UiArtArchive {
     std::string path;
     bool toc = false;
+    bool packed = false;
     std::vector<WadChunk> chunks;
 };
 

@@ -13,8 +13,8 @@
 #include "tools/lib/YamlReader.h"
 
 const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3] = {{"HUD_POF_V3", 95}, {"GENPOP_POF_V4", 7}, {"LOAD0_POF", 9}};
-const char* const UI_ART_TEXTURES[5] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
-                                        "IGSHAREDART_IDB"};
+const char* const UI_ART_TEXTURES[7] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
+                                        "IGSHAREDART_IDB", "CHEVRON",       "LOADINGBG"};
 const char* const UI_ART_FONTS[2] = {"EUROSTILE14", "EUROSTILE22"};
 const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"},
                                              {"COACHTIPS01_", "DATA/DLOAD01.WAD"},

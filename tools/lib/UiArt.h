@@ -72,7 +72,7 @@ struct UiArtSpriteSetNeed {
 };
 extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3];
 // The textures and fonts it loads by name.
-extern const char* const UI_ART_TEXTURES[5];
+extern const char* const UI_ART_TEXTURES[7];
 extern const char* const UI_ART_FONTS[2];
 // The loading pictures and the archive each is in.
 struct UiArtPictureNeed {

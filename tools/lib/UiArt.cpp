@@ -287,11 +287,10 @@ UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::st
 
 namespace {
 
-// What the shapes of one image are painted with, and the frame being painted.
+// What the shapes are read from and their labels painted with.
 struct Painter {
     const YamlReader& in;
     UiLabeler& labels;
-    std::string name;  // replaces "{name}" in labels
 };
 
 std::vector<float> Numbers(const YamlReader& in, const YAML::Node& node, size_t count, const std::string& what) {
@@ -359,9 +358,7 @@ void PaintShapes(const Painter& p, const YAML::Node& shapes, UiImage& image, int
                           in.Float(in.Member(s, "gap"), 0.0f, 1024.0f, "gap"), OptFloat(in, s, "angle", 0.0f) + spin,
                           shift, color);
         } else if (const YAML::Node n = in.Optional(s, "label")) {
-            std::string text = in.Text(n, "label");
-            const size_t at = text.find("{name}");
-            if (at != std::string::npos) text.replace(at, 6, p.name);
+            const std::string text = in.Text(n, "label");
             const auto c = Numbers(in, in.Member(s, "at"), 2, "at");
             p.labels.Draw(image, text, c[0] + shift, c[1], in.Float(in.Member(s, "height"), 1.0f, 512.0f, "height") + grow,
                           color);
@@ -434,7 +431,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         if (!built.textures.insert(name).second) in.Fail(tex, "texture " + name + " made twice");
         const auto [w, h] = Size(in, tex, 1024);
         if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(tex, "a texture's sides must be powers of two");
-        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels, name}, tex, w, h, 0))});
+        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -453,7 +450,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
             for (int64_t f = 0; f < frames; ++f) {
                 if (made[size_t(index + f)]) in.Fail(s, "sprite " + std::to_string(index + f) + " made twice");
                 made[size_t(index + f)] = true;
-                sprites[size_t(index + f)] = Paint({in, labels, name}, s, w, h, int(f));
+                sprites[size_t(index + f)] = Paint({in, labels}, s, w, h, int(f));
             }
         }
         // Numbers nothing draws stay as small clear squares, so the indices after them keep their places.
@@ -468,7 +465,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         if (built.pictures.count(name)) in.Fail(pic, "picture " + name + " made twice");
         UiArtArchive& a = archiveOf(pic);
         a.packed = true;
-        UiPictureChunks(name, Paint({in, labels, name}, pic, 640, 480, 0), &a.chunks);
+        UiPictureChunks(name, Paint({in, labels}, pic, 640, 480, 0), &a.chunks);
         built.pictures[name] = a.path;
     }
     if (const YAML::Node portraits = in.Optional(root, "portraits")) {
@@ -483,11 +480,11 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
             if (!built.portraits.insert(name).second) continue;  // rows sharing a short name share a portrait
             claim(portraits, name, "portrait", 15);
             UiImage image(w, h, uint32_t(in.Int(backgrounds[n++ % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
-            PaintShapes({in, labels, shortName}, in.Optional(portraits, "shapes"), image, 0);
+            PaintShapes({in, labels}, in.Optional(portraits, "shapes"), image, 0);
             a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
         }
         const YAML::Node custom = in.Member(portraits, "custom");
-        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels, ""}, custom, w, h, 0))});
+        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels}, custom, w, h, 0))});
         built.portraits.insert(UI_ART_PORTRAIT_CUSTOM);
     }
 }

@@ -63,6 +63,7 @@ uint32_t UiArtTestPictureColor(const std::string& name) {
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error) {
     std::vector<WadChunk> genpop;
     SpriteSet("GENPOP_POF_V4", &genpop);
+    if (!Font("EUROSTILE18", 18, &genpop, error)) return false;
     if (!DiscWriteFile(disc, "DATA/GENPOP.WAD", WadBytes(genpop), error)) return false;
     WadBuilder portraits;
     portraits.Add(UI_ART_PORTRAIT_CUSTOM, "TIM", WhiteTexture()).WithToc().End();

@@ -14,7 +14,7 @@
 // "HUD_FILLSTRIPES", the controller-icon textures, "IGSHAREDART_IDB", the fonts "EUROSTILE14" and
 // "EUROSTILE22", and with `withBodyFont` "EUROSTILE18" (which the sample disc's content chunks bring).
 bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error);
-// Writes "DATA/GENPOP.WAD", "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
+// Writes "DATA/GENPOP.WAD" (with "EUROSTILE18"), "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
 // "DATA/DLOAD03.WAD" into the disc folder.
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error);
 // Both: the archives above and "DATA/IGCOMMON.WAD" of the resident chunks, the body font and `extra`.

@@ -244,6 +244,32 @@ TEST_F(UiArtEngineTest, TheSamplePicturesHaveColoursOfTheirOwnAndADarkPanelUnder
         for (size_t j = i + 1; j < corners.size(); ++j) EXPECT_NE(corners[i], corners[j]) << i << " " << j;
 }
 
+// The popup's archive and the resident one both carry the body font: whichever comes first serves it,
+// and freeing either leaves the other's.
+TEST_F(UiArtEngineTest, TheBodyFontInThePopupArchiveAndTheResidentOneIsOneFont) {
+    ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+    for (bool popupFirst : {true, false}) {
+        s_wad* first = WadLoad(popupFirst ? "DATA/GENPOP" : "DATA/IGCOMMON", 0);
+        ASSERT_NE(first, nullptr);
+        s_font* early = FontLoad("EUROSTILE18", nullptr);
+        ASSERT_NE(early, nullptr);
+        s_wad* second = WadLoad(popupFirst ? "DATA/IGCOMMON" : "DATA/GENPOP", 0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(FontLoad("EUROSTILE18", nullptr), early);
+        FontFree(early);
+        WadFree(first);
+        s_font* late = FontLoad("EUROSTILE18", nullptr);
+        ASSERT_NE(late, nullptr) << popupFirst;
+        s_font* previous = FontSet(late);
+        EXPECT_GT(FontStringWidth("Yes"), 0.0f);
+        FontSet(previous);
+        FontFree(late);
+        FontFree(early);
+        WadFree(second);
+        EXPECT_EQ(DataFindEntry("EUROSTILE18", "FNT"), nullptr) << popupFirst;
+    }
+}
+
 class UiArtVerifyTest : public testing::Test {
 protected:
     void TearDown() override {

@@ -194,7 +194,7 @@ TEST(GameTables, MirrorTableSwapsLeftAndRightAndFlipsTheRootBonesAboutX) {
 }
 
 // Each wrestler's name id reaches his display name through the sample disc's symbol table and match
-// string table; index 0 (no wrestler) names nothing.
+// string table, as do the menus' names; index 0 (no wrestler) names nothing.
 TEST(GameTables, PlayerNameStringIdsNameTheRosterOnTheSampleDisc) {
     ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
     s_wad* common = WadLoad("IGCOMMON", 0);
@@ -205,6 +205,7 @@ TEST(GameTables, PlayerNameStringIdsNameTheRosterOnTheSampleDisc) {
         EXPECT_STREQ(StringTableGetString(uint32_t(SymbolTransDataId(PlayerNameStringId[i]))),
                      g_RosterWrestlers[i - 1].displayName)
             << i;
+        EXPECT_STREQ(g_GameSettings.GetUIName(i), g_RosterWrestlers[i - 1].displayName) << i;
     }
     WadFree(common);
 }

@@ -15,6 +15,8 @@
 #include "engine/Font.h"
 #include "engine/QorMalloc.h"
 #include "engine/Sprite.h"
+#include "engine/StringTable.h"
+#include "engine/SymbolTrans.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
@@ -242,6 +244,32 @@ TEST_F(UiArtEngineTest, TheSamplePicturesHaveColoursOfTheirOwnAndADarkPanelUnder
         for (size_t j = i + 1; j < corners.size(); ++j) EXPECT_NE(corners[i], corners[j]) << i << " " << j;
 }
 
+// The popup's archive and the resident one both carry the body font: whichever comes first serves it,
+// and freeing either leaves the other's.
+TEST_F(UiArtEngineTest, TheBodyFontInThePopupArchiveAndTheResidentOneIsOneFont) {
+    ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+    for (bool popupFirst : {true, false}) {
+        s_wad* first = WadLoad(popupFirst ? "DATA/GENPOP" : "DATA/IGCOMMON", 0);
+        ASSERT_NE(first, nullptr);
+        s_font* early = FontLoad("EUROSTILE18", nullptr);
+        ASSERT_NE(early, nullptr);
+        s_wad* second = WadLoad(popupFirst ? "DATA/IGCOMMON" : "DATA/GENPOP", 0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(FontLoad("EUROSTILE18", nullptr), early);
+        FontFree(early);
+        WadFree(first);
+        s_font* late = FontLoad("EUROSTILE18", nullptr);
+        ASSERT_NE(late, nullptr) << popupFirst;
+        s_font* previous = FontSet(late);
+        EXPECT_GT(FontStringWidth("Yes"), 0.0f);
+        FontSet(previous);
+        FontFree(late);
+        FontFree(early);
+        WadFree(second);
+        EXPECT_EQ(DataFindEntry("EUROSTILE18", "FNT"), nullptr) << popupFirst;
+    }
+}
+
 class UiArtVerifyTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -305,8 +333,15 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string disc = pattern;
     std::string error;
-    ASSERT_TRUE(UiArtTestWriteDisc(disc, {}, &error)) << error;
+    std::vector<WadChunk> strings;
+    std::vector<int32_t> symbols(5000, -1);
+    symbols[4625] = 7;  // an interface sound's
+    ASSERT_TRUE(UiArtTestMatchStrings(&strings, &symbols, &error)) << error;
+    EXPECT_EQ(symbols[4625], 7);
+    ASSERT_TRUE(UiArtTestWriteDisc(disc, strings, &error)) << error;
+    ASSERT_TRUE(DiscWriteFile(disc, "SymTable.bin", SymTableBytes(symbols), &error)) << error;
     ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+    SymbolTransLoad("SymTable.bin", 0);
     s_wad* resident = WadLoad("DATA/IGCOMMON", 0);
     s_wad* genpop = WadLoad("DATA/GENPOP", 0);
     ASSERT_NE(resident, nullptr);
@@ -328,6 +363,10 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
         EXPECT_NE(f, nullptr) << name;
         FontFree(f);
     }
+    EXPECT_STREQ(StringTableGetString(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 2811))), "S2811");
+    const char* const* run = StringTableGetStringAsArray(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 20227)));
+    ASSERT_NE(run, nullptr);
+    EXPECT_STREQ(run[2], "S20227.2");
     s_wad_toc* portraits = WadOpen("DATA/PORTRAIT");
     ASSERT_NE(portraits, nullptr);
     EXPECT_NE(WadReadData(portraits, UI_ART_PORTRAIT_CUSTOM, "TIM"), nullptr);

@@ -107,11 +107,12 @@ TEST_F(LevelFlowTest, ASinglesMatchPassesItsStatesAndFinishesOnce) {
 
 TEST_F(LevelFlowTest, TheMatchStartRunsEveryPlayersMatchClockForTheHelpRules) {
     SetUpMatch();
-    FScopedHelpManager Help;
     int Checked = 0;
     Run(400, [&](int state) {
+        // The HUD's start-up made the match's help manager; its rule book runs from the countdown on.
         if (state == eLevelFlow_PreMatch) {
-            EXPECT_EQ(GMessageManager->ConditionManager.timers[0].iNumTimers, 0);
+            ASSERT_NE(GMessageManager, nullptr);
+            EXPECT_FALSE(GMessageManager->ConditionManager.timers[0].GetTimer(EGTT_MatchTimer).bEnabled);
         }
         if (state == eLevelFlow_Match && Checked++ == 0) {
             for (int p = 0; p < 2; ++p) {

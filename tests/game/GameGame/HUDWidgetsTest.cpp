@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "platform/host/HostTrace.h"
+#include "platform/vi/vi.h"
 #include "tests/game/GameGame/HUDFixture.h"
+#include "tests/support/ReportCapture.h"
 
 TEST_F(HUDTest, PinCountShowsOneTwoThreeInItsFirstThreeSecondsThenNothing) {
     Boot();
@@ -159,4 +162,28 @@ TEST_F(HUDTest, TeamColoursFollowTheSettingsAndThePlayerWithoutATeam) {
         g_GameSettings.m_Current.playerTeamNum[c.player] = c.team;
         EXPECT_EQ(HUDTeamColor(c.player), c.colour) << c.team << " " << c.player;
     }
+}
+
+TEST_F(HUDTest, TheTraceTellsThePinCountAndShakeMeterGoingOnAndOff) {
+    Boot();
+    StartHUD();
+    ReportCapture Report;
+    HUD.ActivatePinCount(1, 3.0f);  // not traced while the trace is off
+    HUD.DeactivatePinCount(1);
+    EXPECT_EQ(Report.Text(), "");
+    g_HostTraceHud = true;
+    const unsigned At = VIGetRetraceCount();
+    const std::string Prefix = "HUD at " + std::to_string(At) + ": player 1 ";
+    HUD.ActivatePinCount(1, 3.0f);
+    HUD.DeactivatePinCount(1);
+    HUD.DeactivatePinCount(1);  // already off: no second line
+    ShakeStickWidget& Meter = HUD.m_PlayerHUD[1].m_ShakeStickMeter;
+    Meter.Deactivate();  // not on: nothing
+    Meter.Activate(SSMR_FullHUD);
+    Meter.Deactivate();
+    Meter.Deactivate();
+    Meter.Activate(SSMR_StickOnly);
+    g_HostTraceHud = false;
+    EXPECT_EQ(Report.Text(), Prefix + "pin count on\n" + Prefix + "pin count off\n" + Prefix + "shake meter on full\n" +
+                                 Prefix + "shake meter off\n" + Prefix + "shake meter on stick\n");
 }

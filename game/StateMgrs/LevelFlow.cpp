@@ -122,6 +122,8 @@ void LevelFlow::Teardown() {
     GameLevelMgr = nullptr;
     AnimScriptShutdown();
     UnloadBuffParamInstances();
+    // Normally done on the game-over frame; the help manager lives in the match's heaps going below.
+    HUD.Deinit();
     FreeBank(mSfxIGSet);
     FreeBank(mSfxLeaSet);
     FreeBank(mSfxGroundSet);

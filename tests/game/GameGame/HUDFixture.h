@@ -13,6 +13,8 @@
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/Wad.h"
+#include "game/BuffManager/Buffs/GameBuffKinds.h"
+#include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
@@ -35,6 +37,12 @@ protected:
         m_Disc = pattern;
     }
     void TearDown() override {
+        // What the match's end lets go of: the help manager, and the buffs its rules looked at.
+        HUD.Deinit();
+        delete GameActiveBuffManager::m_pInstance;
+        delete GameBuffImpactReady::s_pDefaultParams;
+        delete GameBuffStunNative::s_pDefaultParams;
+        GameActiveBuffManager::ResetStatics();
         for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(m_Disc, ec);

@@ -4,11 +4,12 @@
 // attack.
 #include <cstdint>
 
+#include "game/StateMgrs/UISounds.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GamePlayerMessaging.h"
@@ -16,12 +17,11 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"
+#include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
-#include "game/GamePawn/GameWeapon.h"
 #include "game/GameSettings.h"
 #include "game/HelpSystem/IngameMessageManager.h"
-#include "game/StateMgrs/UISounds.h"
 
 namespace {
 

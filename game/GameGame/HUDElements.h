@@ -1,0 +1,34 @@
+// The placed pieces every presentation screen is built from: a sprite of a set at a position and size, a
+// looping run of sprite frames, and a line of text with its height. The HUD, the loading screen and the
+// popup dialog lay themselves out in these.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/MathUtil.h"
+
+struct HUD_SpriteElement {
+    s_Vector3 m_Position{};   // a screen position, or an offset from the owner's origin where it says so
+    s_Vector2 m_Size{};
+    uint32_t m_SpriteIndex = 0;
+};
+
+// A sprite element whose sprite runs through the frames m_LoopStart..m_LoopEnd at m_AnimationSpeed
+// frames per tick.
+struct HUD_AnimatedElement : HUD_SpriteElement {
+    int32_t m_LoopStart = 0;
+    int32_t m_LoopEnd = 0;
+    int32_t m_NumFrames = 0;
+    float m_AnimationSpeed = 0.0f;
+    float m_CurrentFrame = 0.0f;
+    int32_t m_Active = 0;
+    int32_t m_Looped = 0;
+};
+
+constexpr int HUD_TEXT_LENGTH = 50;
+
+struct HUD_TextElement {
+    s_Vector3 m_Position{};
+    float m_TextSize = 0.0f;
+    char m_Text[HUD_TEXT_LENGTH + 1] = {};
+};

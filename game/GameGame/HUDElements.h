@@ -32,3 +32,7 @@ struct HUD_TextElement {
     float m_TextSize = 0.0f;
     char m_Text[HUD_TEXT_LENGTH + 1] = {};
 };
+
+// The text of a string symbol (its number, without the top bit), or null when the symbol table cannot
+// translate it: such a text is simply not drawn.
+const char* HUDSymbolString(uint32_t symbolNumber);

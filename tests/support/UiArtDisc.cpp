@@ -1,0 +1,67 @@
+#include "tests/support/UiArtDisc.h"
+
+#include "tools/lib/DiscWriter.h"
+#include "tools/lib/FontBaker.h"
+#include "tools/lib/UiArt.h"
+#include "tools/lib/WadBuilder.h"
+
+namespace {
+
+constexpr uint32_t PICTURE_COLORS[4] = {0x2050A0FF, 0xA03020FF, 0x208040FF, 0x806020FF};
+
+std::vector<uint8_t> WhiteTexture() { return UiTextureBytes(UiImage(8, 8, 0xFFFFFFFF)); }
+
+bool Font(const char* name, uint32_t size, std::vector<WadChunk>* chunks, std::string* error) {
+    BakedFont font;
+    if (!BakeFont(TORVANE_FONT_FILE, size, name, AsciiGlyphs(), &font, error)) return false;
+    chunks->push_back({name, "TIM", font.tim});
+    chunks->push_back({name, "FNT", font.fnt});
+    return true;
+}
+
+void SpriteSet(const char* name, std::vector<WadChunk>* chunks) {
+    for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS)
+        if (std::string(need.name) == name)
+            UiSpriteSetChunks(name, std::vector<UiImage>(need.count, UiImage(4, 4, 0xFFFFFFFF)), chunks);
+}
+
+}  // namespace
+
+bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error) {
+    SpriteSet("HUD_POF_V3", chunks);
+    SpriteSet("LOAD0_POF", chunks);
+    for (const char* name : UI_ART_TEXTURES) chunks->push_back({name, "TIM", WhiteTexture()});
+    return Font("EUROSTILE14", 14, chunks, error) && Font("EUROSTILE22", 22, chunks, error) &&
+           (!withBodyFont || Font("EUROSTILE18", 18, chunks, error));
+}
+
+uint32_t UiArtTestPictureColor(const std::string& name) {
+    for (int i = 0; i < 4; ++i)
+        if (name == UI_ART_PICTURES[i].name) return PICTURE_COLORS[i];
+    return 0;
+}
+
+bool UiArtTestWriteArchives(const std::string& disc, std::string* error) {
+    std::vector<WadChunk> genpop;
+    SpriteSet("GENPOP_POF_V4", &genpop);
+    if (!DiscWriteFile(disc, "DATA/GENPOP.WAD", WadBytes(genpop), error)) return false;
+    WadBuilder portraits;
+    portraits.Add(UI_ART_PORTRAIT_CUSTOM, "TIM", WhiteTexture()).WithToc().End();
+    if (!DiscWriteFile(disc, UI_ART_PORTRAIT_ARCHIVE, portraits.Bytes(), error)) return false;
+    for (const UiArtPictureNeed& picture : UI_ART_PICTURES) {
+        std::vector<WadChunk> tiles;
+        for (int tile = 0; tile < 6; ++tile)
+            tiles.push_back({picture.name + std::to_string(tile), "TIM",
+                             UiTextureBytes(UiImage(8, 8, UiArtTestPictureColor(picture.name)))});
+        if (!DiscWriteFile(disc, picture.archive, WadBytes(tiles), error)) return false;
+    }
+    return true;
+}
+
+bool UiArtTestWriteDisc(const std::string& disc, const std::vector<WadChunk>& extra, std::string* error) {
+    std::vector<WadChunk> resident;
+    if (!UiArtTestResidentChunks(&resident, true, error)) return false;
+    resident.insert(resident.end(), extra.begin(), extra.end());
+    return UiArtTestWriteArchives(disc, error) &&
+           DiscWriteFile(disc, UI_ART_RESIDENT_ARCHIVE, WadBytes(resident), error);
+}

@@ -1,0 +1,24 @@
+// The least interface art a test disc needs for the match's HUD, the help windows, the loading screen
+// and the popup dialog: every sprite set, texture, font, portrait and loading picture under the names
+// and with the sprite counts of the sample disc, each drawn as a flat white square (pictures each in a
+// flat colour of their own).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/lib/ChunkWriters.h"
+
+// The chunks the resident archive "DATA/IGCOMMON.WAD" holds: "HUD_POF_V3", "LOAD0_POF",
+// "HUD_FILLSTRIPES", the controller-icon textures, "IGSHAREDART_IDB", the fonts "EUROSTILE14" and
+// "EUROSTILE22", and with `withBodyFont` "EUROSTILE18" (which the sample disc's content chunks bring).
+bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error);
+// Writes "DATA/GENPOP.WAD", "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
+// "DATA/DLOAD03.WAD" into the disc folder.
+bool UiArtTestWriteArchives(const std::string& disc, std::string* error);
+// Both: the archives above and "DATA/IGCOMMON.WAD" of the resident chunks, the body font and `extra`.
+bool UiArtTestWriteDisc(const std::string& disc, const std::vector<WadChunk>& extra, std::string* error);
+// The flat colour (0xRRGGBBAA) the test picture `name` ("COACHTIPS00_", ...) is filled with; 0 for a
+// name that is none of them.
+uint32_t UiArtTestPictureColor(const std::string& name);

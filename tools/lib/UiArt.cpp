@@ -1,0 +1,534 @@
+#include "tools/lib/UiArt.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "tools/lib/FontBaker.h"
+#include "tools/lib/YamlReader.h"
+
+const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3] = {{"HUD_POF_V3", 95}, {"GENPOP_POF_V4", 7}, {"LOAD0_POF", 9}};
+const char* const UI_ART_TEXTURES[5] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
+                                        "IGSHAREDART_IDB"};
+const char* const UI_ART_FONTS[2] = {"EUROSTILE14", "EUROSTILE22"};
+const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"},
+                                             {"COACHTIPS01_", "DATA/DLOAD01.WAD"},
+                                             {"STORYLOCKER00_", "DATA/DLOAD02.WAD"},
+                                             {"STORYLOCKER01_", "DATA/DLOAD03.WAD"}};
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+constexpr int SAMPLES = 4;  // per side of a pixel
+
+// Blends `color` over the texel with `coverage` (0 to 1) of its alpha.
+void Blend(uint32_t& dst, uint32_t color, float coverage) {
+    const float a = float(color & 0xFF) / 255.0f * coverage;
+    if (a <= 0.0f) return;
+    const float da = float(dst & 0xFF) / 255.0f;
+    const float outA = a + da * (1.0f - a);
+    uint32_t out = 0;
+    for (int shift = 24; shift >= 8; shift -= 8) {
+        const float s = float((color >> shift) & 0xFF), d = float((dst >> shift) & 0xFF);
+        const float c = (s * a + d * da * (1.0f - a)) / outA;
+        out |= uint32_t(std::lround(std::clamp(c, 0.0f, 255.0f))) << shift;
+    }
+    dst = out | uint32_t(std::lround(outA * 255.0f));
+}
+
+// Paints every pixel of the box [x0, x1) x [y0, y1) by the share of its samples `inside` holds for.
+template <class Inside>
+void Cover(UiImage& image, float x0, float y0, float x1, float y1, uint32_t color, Inside inside) {
+    const int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
+    const int ix1 = std::min(int(image.width), int(std::ceil(x1))), iy1 = std::min(int(image.height), int(std::ceil(y1)));
+    for (int y = iy0; y < iy1; ++y)
+        for (int x = ix0; x < ix1; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < SAMPLES; ++sy)
+                for (int sx = 0; sx < SAMPLES; ++sx)
+                    if (inside(float(x) + (float(sx) + 0.5f) / SAMPLES, float(y) + (float(sy) + 0.5f) / SAMPLES)) ++hits;
+            if (hits) Blend(image.texels[size_t(y) * image.width + size_t(x)], color, float(hits) / (SAMPLES * SAMPLES));
+        }
+}
+
+struct Point {
+    float x, y;
+};
+
+void FillPolygon(UiImage& image, const std::vector<Point>& poly, uint32_t color) {
+    float x0 = poly[0].x, x1 = poly[0].x, y0 = poly[0].y, y1 = poly[0].y;
+    for (const Point& p : poly) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    Cover(image, x0, y0, x1, y1, color, [&](float px, float py) {
+        bool in = false;
+        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+            const Point &a = poly[i], &b = poly[j];
+            if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        return in;
+    });
+}
+
+}  // namespace
+
+void UiFillRect(UiImage& image, float x, float y, float w, float h, uint32_t color) {
+    Cover(image, x, y, x + w, y + h, color,
+          [&](float px, float py) { return px >= x && px < x + w && py >= y && py < y + h; });
+}
+
+void UiFillDisc(UiImage& image, float cx, float cy, float radius, uint32_t color) {
+    Cover(image, cx - radius, cy - radius, cx + radius, cy + radius, color, [&](float px, float py) {
+        return (px - cx) * (px - cx) + (py - cy) * (py - cy) < radius * radius;
+    });
+}
+
+void UiFillRing(UiImage& image, float cx, float cy, float radius, float width, uint32_t color) {
+    const float inner = std::max(0.0f, radius - width);
+    Cover(image, cx - radius, cy - radius, cx + radius, cy + radius, color, [&](float px, float py) {
+        const float d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+        return d < radius * radius && d >= inner * inner;
+    });
+}
+
+void UiFillStar(UiImage& image, float cx, float cy, float outer, float inner, int points, float angle,
+                uint32_t color) {
+    std::vector<Point> poly;
+    for (int i = 0; i < 2 * points; ++i) {
+        const float r = (i % 2) ? inner : outer;
+        const float a = (angle - 90.0f) * PI / 180.0f + float(i) * PI / float(points);
+        poly.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    FillPolygon(image, poly, color);
+}
+
+void UiFillTriangle(UiImage& image, const float p[6], uint32_t color) {
+    FillPolygon(image, {{p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]}}, color);
+}
+
+void UiFillStripes(UiImage& image, float x, float y, float w, float h, float width, float gap, float angle,
+                   float shift, uint32_t color) {
+    const float c = std::cos(angle * PI / 180.0f), s = std::sin(angle * PI / 180.0f);
+    const float period = width + gap;
+    if (period <= 0.0f) return;
+    Cover(image, x, y, x + w, y + h, color, [&](float px, float py) {
+        if (px < x || px >= x + w || py < y || py >= y + h) return false;
+        const float u = (px - x) * c + (py - y) * s - shift;
+        const float m = u - period * std::floor(u / period);
+        return m < width;
+    });
+}
+
+// ---- Labels ----
+
+struct UiLabeler::Impl {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+};
+
+UiLabeler::UiLabeler() : m_Impl(new Impl) {}
+
+UiLabeler::~UiLabeler() {
+    if (m_Impl->face) FT_Done_Face(m_Impl->face);
+    if (m_Impl->lib) FT_Done_FreeType(m_Impl->lib);
+}
+
+bool UiLabeler::Open(const std::string& ttfPath, std::string* error) {
+    if (!m_Impl->lib && FT_Init_FreeType(&m_Impl->lib)) {
+        *error = "FreeType would not start";
+        return false;
+    }
+    if (m_Impl->face) FT_Done_Face(m_Impl->face), m_Impl->face = nullptr;
+    if (FT_New_Face(m_Impl->lib, ttfPath.c_str(), 0, &m_Impl->face)) {
+        m_Impl->face = nullptr;
+        *error = "cannot read the font " + ttfPath;
+        return false;
+    }
+    return true;
+}
+
+void UiLabeler::Draw(UiImage& image, const std::string& text, float cx, float cy, float height, uint32_t color) {
+    FT_Face face = m_Impl->face;
+    if (!face || text.empty() || height <= 0.0f) return;
+    // Capitals stand about 0.73 of the em in the sans fonts used here.
+    FT_Set_Pixel_Sizes(face, 0, std::max(1u, uint32_t(std::lround(height / 0.73f))));
+    struct Glyph {
+        int x, top;
+        uint32_t w, h;
+        std::vector<uint8_t> coverage;
+    };
+    std::vector<Glyph> glyphs;
+    int pen = 0;
+    for (unsigned char ch : text) {
+        if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) continue;
+        const FT_GlyphSlot g = face->glyph;
+        Glyph out{pen + g->bitmap_left, g->bitmap_top, g->bitmap.width, g->bitmap.rows, {}};
+        for (uint32_t y = 0; y < out.h; ++y)
+            for (uint32_t x = 0; x < out.w; ++x) out.coverage.push_back(g->bitmap.buffer[y * g->bitmap.pitch + x]);
+        glyphs.push_back(std::move(out));
+        pen += int(g->advance.x >> 6);
+    }
+    const int left = int(std::lround(cx - float(pen) / 2.0f));
+    const int baseline = int(std::lround(cy + height / 2.0f));
+    for (const Glyph& g : glyphs)
+        for (uint32_t y = 0; y < g.h; ++y)
+            for (uint32_t x = 0; x < g.w; ++x) {
+                const int tx = left + g.x + int(x), ty = baseline - g.top + int(y);
+                if (tx < 0 || ty < 0 || tx >= int(image.width) || ty >= int(image.height)) continue;
+                Blend(image.texels[size_t(ty) * image.width + size_t(tx)], color, float(g.coverage[y * g.w + x]) / 255.0f);
+            }
+}
+
+// ---- Chunks ----
+
+std::vector<uint8_t> UiTextureBytes(const UiImage& image) {
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = image.width;
+    map.height = image.height;
+    map.image = TileRgba8(image.texels, image.width, image.height);
+    tim.maps.push_back(map);
+    return TimBytes(tim);
+}
+
+namespace {
+
+uint32_t PowerOfTwo(uint32_t n) {
+    uint32_t p = 8;
+    while (p < n) p *= 2;
+    return p;
+}
+
+}  // namespace
+
+void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out) {
+    constexpr uint32_t PAD = 2;
+    uint32_t width = 256;
+    for (const UiImage& s : sprites) width = std::max(width, PowerOfTwo(s.width + 2 * PAD));
+    // Shelves, tallest sprites first.
+    std::vector<size_t> order(sprites.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sprites[a].height > sprites[b].height; });
+    std::vector<uint32_t> px(sprites.size()), py(sprites.size());
+    uint32_t x = 0, y = 0, shelf = 0;
+    for (size_t i : order) {
+        const uint32_t w = sprites[i].width + 2 * PAD, h = sprites[i].height + 2 * PAD;
+        if (x + w > width) x = 0, y += shelf, shelf = 0;
+        px[i] = x + PAD, py[i] = y + PAD;
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    const uint32_t height = PowerOfTwo(y + shelf);
+    UiImage atlas(width, height, 0xFFFFFF00u);
+    SprSpec spr;
+    spr.textures = {name};
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const UiImage& s = sprites[i];
+        for (uint32_t sy = 0; sy < s.height; ++sy)
+            for (uint32_t sx = 0; sx < s.width; ++sx)
+                atlas.texels[size_t(py[i] + sy) * width + px[i] + sx] = s.At(sx, sy);
+        const float u0 = float(px[i]) / float(width), v0 = float(py[i]) / float(height);
+        const float u1 = float(px[i] + s.width) / float(width), v1 = float(py[i] + s.height) / float(height);
+        SprSprite sprite;
+        sprite.uv = {{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}};
+        spr.sprites.push_back(sprite);
+    }
+    out->push_back({name, "TIM", UiTextureBytes(atlas)});
+    out->push_back({name, "SPR", SprBytes(spr)});
+}
+
+uint32_t UiPictureX(int tile, uint32_t x) {
+    const int column = tile % 3;
+    return column == 2 ? 512 + x / 2 : uint32_t(column) * 256 + x;
+}
+
+uint32_t UiPictureY(int tile, uint32_t y) { return std::min<uint32_t>(uint32_t(tile / 3) * 256 + y, 479); }
+
+void UiPictureChunks(const std::string& name, const UiImage& picture, std::vector<WadChunk>* out) {
+    for (int tile = 0; tile < 6; ++tile) {
+        UiImage t(256, 256);
+        for (uint32_t y = 0; y < 256; ++y)
+            for (uint32_t x = 0; x < 256; ++x) {
+                const uint32_t sx = std::min(UiPictureX(tile, x), picture.width - 1);
+                const uint32_t sy = std::min(UiPictureY(tile, y), picture.height - 1);
+                t.texels[size_t(y) * 256 + x] = picture.At(sx, sy);
+            }
+        out->push_back({name + std::to_string(tile), "TIM", UiTextureBytes(t)});
+    }
+}
+
+UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path) {
+    for (UiArtArchive& a : archives)
+        if (a.path == path) return a;
+    archives.push_back({path, false, {}});
+    return archives.back();
+}
+
+// ---- The descriptions ----
+
+namespace {
+
+// What the shapes of one image are painted with, and the frame being painted.
+struct Painter {
+    const YamlReader& in;
+    UiLabeler& labels;
+    std::string name;  // replaces "{name}" in labels
+};
+
+std::vector<float> Numbers(const YamlReader& in, const YAML::Node& node, size_t count, const std::string& what) {
+    if (!node.IsSequence() || node.size() != count)
+        in.Fail(node, what + " must be a list of " + std::to_string(count) + " numbers");
+    std::vector<float> out;
+    for (const YAML::Node& n : node) out.push_back(in.Float(n, -4096.0f, 4096.0f, what));
+    return out;
+}
+
+uint32_t Color(const YamlReader& in, const YAML::Node& shape) {
+    return uint32_t(in.Int(in.Member(shape, "color"), 0, 0xFFFFFFFFll, "color"));
+}
+
+float OptFloat(const YamlReader& in, const YAML::Node& node, const char* key, float fallback) {
+    const YAML::Node n = in.Optional(node, key);
+    return n ? in.Float(n, -4096.0f, 4096.0f, key) : fallback;
+}
+
+// Paints frame `frame` of the shapes over the image. Per frame a shape turns by `spin` degrees (about
+// the image's centre, or its own for stars), moves by `shift` pixels, grows by `grow` and loses `fade`
+// of its alpha.
+void PaintShapes(const Painter& p, const YAML::Node& shapes, UiImage& image, int frame) {
+    const YamlReader& in = p.in;
+    if (!shapes) return;
+    if (!shapes.IsSequence()) in.Fail(shapes, "shapes must be a list");
+    const float f = float(frame);
+    for (const YAML::Node& s : shapes) {
+        if (!s.IsMap()) in.Fail(s, "a shape must be a map");
+        uint32_t color = Color(in, s);
+        const float spin = OptFloat(in, s, "spin", 0.0f) * f, shift = OptFloat(in, s, "shift", 0.0f) * f;
+        const float grow = OptFloat(in, s, "grow", 0.0f) * f, fade = OptFloat(in, s, "fade", 0.0f) * f;
+        if (fade != 0.0f) {
+            const float a = std::clamp(float(color & 0xFF) * (1.0f - fade), 0.0f, 255.0f);
+            color = (color & 0xFFFFFF00u) | uint32_t(std::lround(a));
+        }
+        if (const YAML::Node n = in.Optional(s, "rect")) {
+            const auto v = Numbers(in, n, 4, "rect");
+            UiFillRect(image, v[0] + shift, v[1], v[2] + grow, v[3], color);
+        } else if (const YAML::Node n = in.Optional(s, "disc")) {
+            const auto v = Numbers(in, n, 3, "disc");
+            UiFillDisc(image, v[0] + shift, v[1], v[2] + grow, color);
+        } else if (const YAML::Node n = in.Optional(s, "ring")) {
+            const auto v = Numbers(in, n, 4, "ring");
+            UiFillRing(image, v[0] + shift, v[1], v[2] + grow, v[3], color);
+        } else if (const YAML::Node n = in.Optional(s, "star")) {
+            const auto v = Numbers(in, n, 5, "star");
+            if (v[4] < 3 || v[4] > 32) in.Fail(n, "a star has 3 to 32 points");
+            UiFillStar(image, v[0] + shift, v[1], v[2] + grow, v[3] + grow * v[3] / std::max(v[2], 1.0f), int(v[4]),
+                       OptFloat(in, s, "angle", 0.0f) + spin, color);
+        } else if (const YAML::Node n = in.Optional(s, "triangle")) {
+            auto v = Numbers(in, n, 6, "triangle");
+            const float cx = float(image.width) / 2, cy = float(image.height) / 2;
+            const float c = std::cos(spin * PI / 180.0f), sn = std::sin(spin * PI / 180.0f);
+            float pts[6];
+            for (int i = 0; i < 3; ++i) {
+                const float dx = v[2 * i] - cx, dy = v[2 * i + 1] - cy;
+                pts[2 * i] = cx + dx * c - dy * sn + shift;
+                pts[2 * i + 1] = cy + dx * sn + dy * c;
+            }
+            UiFillTriangle(image, pts, color);
+        } else if (const YAML::Node n = in.Optional(s, "stripes")) {
+            const auto v = Numbers(in, n, 4, "stripes");
+            UiFillStripes(image, v[0], v[1], v[2], v[3], in.Float(in.Member(s, "width"), 0.5f, 1024.0f, "width"),
+                          in.Float(in.Member(s, "gap"), 0.0f, 1024.0f, "gap"), OptFloat(in, s, "angle", 0.0f) + spin,
+                          shift, color);
+        } else if (const YAML::Node n = in.Optional(s, "label")) {
+            std::string text = in.Text(n, "label");
+            const size_t at = text.find("{name}");
+            if (at != std::string::npos) text.replace(at, 6, p.name);
+            const auto c = Numbers(in, in.Member(s, "at"), 2, "at");
+            p.labels.Draw(image, text, c[0] + shift, c[1], in.Float(in.Member(s, "height"), 1.0f, 512.0f, "height") + grow,
+                          color);
+        } else {
+            in.Fail(s, "unknown shape (rect, disc, ring, star, triangle, stripes or label)");
+        }
+    }
+}
+
+std::pair<uint32_t, uint32_t> Size(const YamlReader& in, const YAML::Node& node, uint32_t maxSide) {
+    const YAML::Node n = in.Member(node, "size");
+    if (!n.IsSequence() || n.size() != 2) in.Fail(n, "size must be [width, height]");
+    return {uint32_t(in.Int(n[0], 1, maxSide, "width")), uint32_t(in.Int(n[1], 1, maxSide, "height"))};
+}
+
+UiImage Paint(const Painter& p, const YAML::Node& node, uint32_t w, uint32_t h, int frame) {
+    const YAML::Node bg = p.in.Optional(node, "background");
+    UiImage image(w, h, bg ? uint32_t(p.in.Int(bg, 0, 0xFFFFFFFFll, "background")) : 0xFFFFFF00u);
+    PaintShapes(p, p.in.Optional(node, "shapes"), image, frame);
+    return image;
+}
+
+bool IsPowerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
+
+struct Built {
+    std::map<std::string, uint32_t> spriteSets;  // name -> sprite count
+    std::set<std::string> textures, fonts;
+    std::map<std::string, std::string> pictures;  // name -> archive
+    std::set<std::string> portraits;
+};
+
+void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels,
+              const std::vector<std::string>& portraitNames, std::vector<UiArtArchive>& archives, Built& built) {
+    YamlReader in(path);
+    const YAML::Node root = in.Load();
+    if (!root.IsMap()) in.Fail(root, "the file must be a map");
+    const std::string fileArchive = in.Text(in.Member(root, "archive"), "archive");
+    const YAML::Node toc = in.Optional(root, "toc");
+    if (toc && in.Bool(toc, "toc")) UiArtArchiveFor(archives, fileArchive).toc = true;
+    auto archiveOf = [&](const YAML::Node& item) -> UiArtArchive& {
+        const YAML::Node a = in.Optional(item, "archive");
+        return UiArtArchiveFor(archives, a ? in.Text(a, "archive") : fileArchive);
+    };
+    auto items = [&](const char* key) {
+        const YAML::Node n = in.Optional(root, key);
+        if (n && !n.IsSequence()) in.Fail(n, std::string(key) + " must be a list");
+        return n;
+    };
+    auto claim = [&](const YAML::Node& at, const std::string& name, const std::string& kind, size_t maxLen) {
+        if (name.empty() || name.size() > maxLen)
+            in.Fail(at, kind + " name \"" + name + "\" must have 1 to " + std::to_string(maxLen) + " characters");
+    };
+
+    for (const YAML::Node& font : items("fonts")) {
+        const std::string name = in.Text(in.Member(font, "name"), "name");
+        claim(font, name, "font", 15);
+        if (!built.fonts.insert(name).second) in.Fail(font, "font " + name + " made twice");
+        BakedFont baked;
+        std::string error;
+        if (!BakeFont(ttf, uint32_t(in.Int(in.Member(font, "size"), 6, 96, "size")), name, AsciiGlyphs(), &baked,
+                      &error))
+            in.Fail(font, error);
+        UiArtArchive& a = archiveOf(font);
+        a.chunks.push_back({name, "TIM", baked.tim});
+        a.chunks.push_back({name, "FNT", baked.fnt});
+    }
+    for (const YAML::Node& tex : items("textures")) {
+        const std::string name = in.Text(in.Member(tex, "name"), "name");
+        claim(tex, name, "texture", 15);
+        if (!built.textures.insert(name).second) in.Fail(tex, "texture " + name + " made twice");
+        const auto [w, h] = Size(in, tex, 1024);
+        if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(tex, "a texture's sides must be powers of two");
+        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels, name}, tex, w, h, 0))});
+    }
+    for (const YAML::Node& set : items("spritesets")) {
+        const std::string name = in.Text(in.Member(set, "name"), "name");
+        claim(set, name, "sprite set", 15);
+        if (built.spriteSets.count(name)) in.Fail(set, "sprite set " + name + " made twice");
+        const uint32_t count = uint32_t(in.Int(in.Member(set, "count"), 1, 1024, "count"));
+        std::vector<UiImage> sprites(count);
+        std::vector<bool> made(count, false);
+        const YAML::Node list = in.Member(set, "sprites");
+        if (!list.IsSequence()) in.Fail(list, "sprites must be a list");
+        for (const YAML::Node& s : list) {
+            const int64_t index = in.Int(in.Member(s, "index"), 0, count - 1, "index");
+            const YAML::Node framesNode = in.Optional(s, "frames");
+            const int64_t frames = framesNode ? in.Int(framesNode, 1, count - index, "frames") : 1;
+            const auto [w, h] = Size(in, s, 512);
+            for (int64_t f = 0; f < frames; ++f) {
+                if (made[size_t(index + f)]) in.Fail(s, "sprite " + std::to_string(index + f) + " made twice");
+                made[size_t(index + f)] = true;
+                sprites[size_t(index + f)] = Paint({in, labels, name}, s, w, h, int(f));
+            }
+        }
+        // Numbers nothing draws stay as small clear squares, so the indices after them keep their places.
+        for (uint32_t i = 0; i < count; ++i)
+            if (!made[i]) sprites[i] = UiImage(4, 4, 0xFFFFFF00u);
+        UiSpriteSetChunks(name, sprites, &archiveOf(set).chunks);
+        built.spriteSets[name] = count;
+    }
+    for (const YAML::Node& pic : items("pictures")) {
+        const std::string name = in.Text(in.Member(pic, "name"), "name");
+        claim(pic, name, "picture", 14);
+        if (built.pictures.count(name)) in.Fail(pic, "picture " + name + " made twice");
+        UiArtArchive& a = archiveOf(pic);
+        UiPictureChunks(name, Paint({in, labels, name}, pic, 640, 480, 0), &a.chunks);
+        built.pictures[name] = a.path;
+    }
+    if (const YAML::Node portraits = in.Optional(root, "portraits")) {
+        const auto [w, h] = Size(in, portraits, 256);
+        if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(portraits, "a portrait's sides must be powers of two");
+        const YAML::Node backgrounds = in.Member(portraits, "backgrounds");
+        if (!backgrounds.IsSequence() || backgrounds.size() == 0) in.Fail(backgrounds, "backgrounds must be a list");
+        UiArtArchive& a = archiveOf(portraits);
+        size_t n = 0;
+        for (const std::string& shortName : portraitNames) {
+            const std::string name = "PORTRAIT_" + shortName;
+            if (!built.portraits.insert(name).second) continue;  // rows sharing a short name share a portrait
+            claim(portraits, name, "portrait", 15);
+            UiImage image(w, h, uint32_t(in.Int(backgrounds[n++ % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
+            PaintShapes({in, labels, shortName}, in.Optional(portraits, "shapes"), image, 0);
+            a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
+        }
+        const YAML::Node custom = in.Member(portraits, "custom");
+        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels, ""}, custom, w, h, 0))});
+        built.portraits.insert(UI_ART_PORTRAIT_CUSTOM);
+    }
+}
+
+}  // namespace
+
+bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vector<std::string>& portraitNames,
+                std::vector<UiArtArchive>* archives, std::string* error) {
+    UiLabeler labels;
+    if (!labels.Open(ttf, error)) return false;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(uiDir, ec))
+        if (entry.path().extension() == ".yaml") files.push_back(entry.path().string());
+    if (ec) {
+        *error = "cannot read " + uiDir;
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    Built built;
+    try {
+        for (const std::string& f : files) ReadFile(f, ttf, labels, portraitNames, *archives, built);
+    } catch (const YamlError& e) {
+        *error = e.text;
+        return false;
+    }
+    for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS) {
+        const auto it = built.spriteSets.find(need.name);
+        if (it == built.spriteSets.end() || it->second != need.count) {
+            *error = uiDir + ": the sprite set " + need.name + " must be made with " + std::to_string(need.count) +
+                     " sprites";
+            return false;
+        }
+    }
+    for (const char* name : UI_ART_TEXTURES)
+        if (!built.textures.count(name)) {
+            *error = uiDir + ": no texture " + name;
+            return false;
+        }
+    for (const char* name : UI_ART_FONTS)
+        if (!built.fonts.count(name)) {
+            *error = uiDir + ": no font " + name;
+            return false;
+        }
+    for (const UiArtPictureNeed& need : UI_ART_PICTURES) {
+        const auto it = built.pictures.find(need.name);
+        if (it == built.pictures.end() || it->second != need.archive) {
+            *error = uiDir + ": the picture " + need.name + " must be made in " + need.archive;
+            return false;
+        }
+    }
+    if (!built.portraits.count(UI_ART_PORTRAIT_CUSTOM)) {
+        *error = uiDir + ": no portraits";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,103 @@
+// The interface art of the sample disc: flat shapes (rectangles, discs, rings, stars, triangles,
+// stripes) and text labels painted into RGBA images, then written as textures ("TIM"), sprite sets
+// (one packed atlas texture and its "SPR" chunk) and six-tile loading pictures. `UiArtBuild` paints
+// what the descriptions in data/ui/*.yaml ask for and sorts the chunks into their archives.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/lib/ChunkWriters.h"
+
+// An RGBA image, texels row by row as 0xRRGGBBAA words.
+struct UiImage {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> texels;
+
+    UiImage() = default;
+    UiImage(uint32_t w, uint32_t h, uint32_t fill = 0) : width(w), height(h), texels(size_t(w) * h, fill) {}
+    uint32_t At(uint32_t x, uint32_t y) const { return texels[size_t(y) * width + x]; }
+};
+
+// Shapes are blended over the image ("over", by coverage measured on 4 x 4 samples a pixel); all
+// coordinates are in pixels of the image, angles in degrees.
+void UiFillRect(UiImage& image, float x, float y, float w, float h, uint32_t color);
+void UiFillDisc(UiImage& image, float cx, float cy, float radius, uint32_t color);
+void UiFillRing(UiImage& image, float cx, float cy, float radius, float width, uint32_t color);
+void UiFillStar(UiImage& image, float cx, float cy, float outer, float inner, int points, float angle,
+                uint32_t color);
+void UiFillTriangle(UiImage& image, const float points[6], uint32_t color);
+// Bands `width` wide with `gap` between them, tilted by `angle` and moved `shift` pixels across, inside
+// the rectangle.
+void UiFillStripes(UiImage& image, float x, float y, float w, float h, float width, float gap, float angle,
+                   float shift, uint32_t color);
+
+// Text painted with a TrueType font.
+class UiLabeler {
+public:
+    UiLabeler();
+    ~UiLabeler();
+    UiLabeler(const UiLabeler&) = delete;
+    UiLabeler& operator=(const UiLabeler&) = delete;
+    // False with `error` when FreeType cannot read the font.
+    bool Open(const std::string& ttfPath, std::string* error);
+    // The text centred on (cx, cy), its capitals `height` pixels tall.
+    void Draw(UiImage& image, const std::string& text, float cx, float cy, float height, uint32_t color);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// A texture chunk of the image (its sides must be powers of two).
+std::vector<uint8_t> UiTextureBytes(const UiImage& image);
+// The sprite set `name`: its sprites packed into one atlas texture of the same name; sprite i shows
+// sprites[i]. Appends the "TIM" and the "SPR" chunk.
+void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out);
+// A 640 x 480 picture as the six textures "<name>0" to "<name>5" the full-screen picture draws: 256-texel
+// squares at screen columns 0, 256 and 512 (the last squeezed into 128 pixels) and rows 0 and 256.
+void UiPictureChunks(const std::string& name, const UiImage& picture, std::vector<WadChunk>* out);
+// The part of the picture tile `tile` (0 to 5) shows: its texel (x, y) samples picture point
+// (UiPictureX(tile, x), UiPictureY(tile, y)).
+uint32_t UiPictureX(int tile, uint32_t x);
+uint32_t UiPictureY(int tile, uint32_t y);
+
+// The sprite sets the game's presentation code indexes by number, with the number of sprites each must
+// hold.
+struct UiArtSpriteSetNeed {
+    const char* name;
+    uint32_t count;
+};
+extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3];
+// The textures and fonts it loads by name.
+extern const char* const UI_ART_TEXTURES[5];
+extern const char* const UI_ART_FONTS[2];
+// The loading pictures and the archive each is in.
+struct UiArtPictureNeed {
+    const char* name;
+    const char* archive;
+};
+extern const UiArtPictureNeed UI_ART_PICTURES[4];
+// The portrait archive and the portrait every player without one of his own falls back to.
+constexpr const char* UI_ART_PORTRAIT_ARCHIVE = "DATA/PORTRAIT.WAD";
+constexpr const char* UI_ART_PORTRAIT_CUSTOM = "PORTRAIT_CUSTOM";
+// The archive the resident chunks go into.
+constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
+
+// One archive's chunks; `toc` archives are read entry by entry and carry a table of contents.
+struct UiArtArchive {
+    std::string path;
+    bool toc = false;
+    std::vector<WadChunk> chunks;
+};
+
+// Paints everything the descriptions in `uiDir` (every *.yaml there, in name order) ask for, with labels
+// and fonts from `ttf`; `portraitNames` are the roster's short names, each of which gets "PORTRAIT_<name>".
+// Checks that every sprite set, texture, font and picture the game needs is there with its sprite count.
+// False with "<file>:<line>: what" in `error`.
+bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vector<std::string>& portraitNames,
+                std::vector<UiArtArchive>* archives, std::string* error);
+// The archive of that path in the list, made when missing.
+UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path);

@@ -110,6 +110,9 @@ struct s_player_info {
     uint32_t wrestlerId;    // three digits
 };
 extern s_player_info PlayerDataSet[PLAYER_DATA_SET_COUNT];
+// The string id of each roster wrestler's display name by `e_player_idx` (symbolic: 0x80000000 + symbol);
+// entry 0 is 0.
+extern const uint32_t PlayerNameStringId[PLAYER_DATA_SET_COUNT];
 // Slot n's created-player record; the level manager writes the basic wrestler's shortName into it.
 extern s_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT];
 
@@ -227,6 +230,9 @@ std::string MatchTables(const GameManifest& m) {
                         w.playerType, w.wrestlerId);
     }
     o << "    {0, nullptr, nullptr, 0, \"\", 0, 0, 0, 0},\n};\n";
+    o << "\nconst uint32_t PlayerNameStringId[PLAYER_DATA_SET_COUNT] = {\n    0,\n";
+    for (const ManifestWrestler& w : m.wrestlers) o << "    0x80000000u | " << w.nameSymbol << ",\n";
+    o << "};\n";
     o << "\ns_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT] = {\n";
     for (const ManifestCreatedPlayer& c : m.createdPlayers)
         o << PlayerInfo(-1, "", c.modelName, c.modelCount, c.shortName, c.historyid, 0, 0, c.wrestlerId);

@@ -27,10 +27,13 @@
 #include "tools/lib/BuffParamFile.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
+#include "tools/lib/MatchStrings.h"
 #include "tools/lib/PhmVerify.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
+#include "tools/lib/UiArt.h"
+#include "tools/lib/UiArtVerify.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -62,40 +65,6 @@ std::vector<uint8_t> SoundBank() {
     return WadBuilder().Add("UISOUNDS", "SFX", chunk, SOUND_BANK_ID).End().Bytes();
 }
 
-// The English strings of data/strings_en.txt, one a line.
-bool ReadEnglishStrings(const std::string& data, std::vector<std::string>* strings, std::string* error) {
-    std::ifstream in(data + "/strings_en.txt");
-    if (!in) {
-        *error = "cannot read " + data + "/strings_en.txt";
-        return false;
-    }
-    for (std::string line; std::getline(in, line);) strings->push_back(line);
-    return true;
-}
-
-// The data id of the English strings in "DATA/IGCOMMON.WAD", which stays loaded through a match, and
-// the match's two warning symbols with the texts they name there.
-constexpr int32_t MATCH_STRING_TABLE_ID = 41;
-struct MatchSymbol {
-    int32_t symbol;
-    const char* text;
-};
-constexpr MatchSymbol MATCH_SYMBOLS[] = {{53208, "DISQUALIFIED!"}, {53210, "WARNING!"}};
-
-// The symbol table's values with the match's warning symbols added.
-bool AddMatchSymbols(const std::vector<std::string>& strings, std::vector<int32_t>* values, std::string* error) {
-    for (const MatchSymbol& m : MATCH_SYMBOLS) {
-        const auto it = std::find(strings.begin(), strings.end(), m.text);
-        if (it == strings.end()) {
-            *error = std::string("strings_en.txt has no line \"") + m.text + "\"";
-            return false;
-        }
-        if (values->size() <= size_t(m.symbol)) values->resize(size_t(m.symbol) + 1, -1);
-        (*values)[size_t(m.symbol)] = MATCH_STRING_TABLE_ID << 16 | int32_t(it - strings.begin());
-    }
-    return true;
-}
-
 // "DATA/UISFX.WAD": the interface sounds, the bank "UISFX" of one short tone per interface sound, each
 // at its own pitch.
 std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
@@ -108,20 +77,66 @@ std::vector<uint8_t> UISoundBank(const GameManifest& manifest) {
     return WadBuilder().Add("UISFX", "SFX", SfxWriteChunk(sounds)).End().Bytes();
 }
 
-// "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus: the English string table of
-// the Duelcast event texts, under the data id the game's Duelcast table names them with, and the content's
-// in-game chunks (blob-shadow texture, projector font).
+// "DATA/IGCOMMON.WAD": the archive the game keeps loaded outside the menus: the match's English string
+// table, the English string table of the Duelcast event texts under the data id the game's Duelcast
+// table names them with, the content's in-game chunks (blob-shadow texture, projector font) and the
+// resident interface art (HUD and loading-screen sprite sets, textures and fonts).
 std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vector<WadChunk>& content,
-                                  const std::vector<std::string>& strings) {
+                                  const MatchStringTable& strings, const std::vector<WadChunk>& art) {
     WadBuilder wad;
-    wad.Add("MATCHENGLISH", "TXT", TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, strings),
+    wad.Add(MATCH_STRING_TABLE_NAME, "TXT",
+            TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, strings.strings),
             MATCH_STRING_TABLE_ID);
     wad.Add(manifest.duelcastTableName, "TXT",
             TxtBytes(LANGUAGE_American | LANGUAGE_English, int32_t(manifest.duelcastTableId),
                      ManifestDuelcastStrings(manifest)),
             manifest.duelcastTableId);
     for (const WadChunk& c : content) wad.Add(c.name, c.type, c.payload, c.id);
+    for (const WadChunk& c : art) wad.Add(c.name, c.type, c.payload, c.id);
     return wad.End().Bytes();
+}
+
+// The match's string table from DATA-DIR/strings/en.yaml and the roster's names, its symbols added to
+// the symbol table's values.
+bool MatchStringsFor(const std::string& data, const GameManifest& manifest, MatchStringTable* table,
+                     std::vector<int32_t>* symbolValues, std::string* error) {
+    std::vector<MatchString> texts;
+    std::vector<std::pair<int32_t, std::string>> names;
+    for (const ManifestWrestler& w : manifest.wrestlers) names.emplace_back(w.nameSymbol, w.displayName);
+    const std::string path = data + "/strings/en.yaml";
+    if (!MatchStringsLoad(path, &texts, error)) return false;
+    if (!MatchStringsLayout(texts, names, MatchStringNeeds(), table, error) ||
+        !MatchStringsAddSymbols(*table, symbolValues, error)) {
+        *error = path + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+// The symbols --verify resolves: every one the game's tables need, and the roster's names.
+std::vector<MatchStringNeed> VerifiedSymbols(const GameManifest& manifest) {
+    std::vector<MatchStringNeed> symbols = MatchStringNeeds();
+    for (const ManifestWrestler& w : manifest.wrestlers) symbols.push_back({w.nameSymbol, false});
+    return symbols;
+}
+
+// The roster's short names, one portrait each.
+std::vector<std::string> PortraitNames(const GameManifest& manifest) {
+    std::vector<std::string> names;
+    for (const ManifestWrestler& w : manifest.wrestlers) names.push_back(w.shortName);
+    return names;
+}
+
+// The interface art's archives but the resident one, whose chunks go into "DATA/IGCOMMON.WAD".
+bool WriteUiArt(const std::string& disc, const std::vector<UiArtArchive>& art, std::string* error) {
+    for (const UiArtArchive& a : art) {
+        if (a.path == UI_ART_RESIDENT_ARCHIVE) continue;
+        WadBuilder wad;
+        for (const WadChunk& c : a.chunks) wad.Add(c.name, c.type, c.payload, c.id);
+        if (a.toc) wad.WithToc();
+        if (!DiscWriteFile(disc, a.path, wad.End().Bytes(), error)) return false;
+    }
+    return true;
 }
 
 // "MUSIC/SAMPLE.ASF": a mono tone of 5,000 ADPCM frames (about 2.2 s) and a stereo one of 3,000 frames
@@ -187,8 +202,8 @@ bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::st
 }
 
 // A test texture (a 64 x 64 checker with a coloured quarter each), a sprite set cutting it into its four
-// quarters and the English string table from data/strings_en.txt, in "DATA/SAMPLE.WAD".
-bool WriteSample(const std::string& disc, const std::string& data, std::string* error) {
+// quarters and a small English string table, in "DATA/SAMPLE.WAD".
+bool WriteSample(const std::string& disc, std::string* error) {
     std::vector<uint32_t> texels(64 * 64);
     const uint32_t quarter[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
     for (uint32_t y = 0; y < 64; ++y)
@@ -207,8 +222,7 @@ bool WriteSample(const std::string& disc, const std::string& data, std::string* 
         s.uv = {{{u0, v0}, {u0 + 0.5f, v0}, {u0 + 0.5f, v0 + 0.5f}, {u0, v0 + 0.5f}}};
         spr.sprites.push_back(s);
     }
-    std::vector<std::string> strings;
-    if (!ReadEnglishStrings(data, &strings, error)) return false;
+    const std::vector<std::string> strings = {"Torvane", "Press START", "Loading...", "Options", "Exit"};
     return DiscWriteFile(disc, "DATA/SAMPLE.WAD",
                          WadBytes({{"TESTTEX", "TIM", TimBytes(tim)},
                                    {"TESTSPR", "SPR", SprBytes(spr)},
@@ -352,9 +366,11 @@ int main(int argc, char** argv) {
 
     // The symbol translation table, read at every engine reset: from the disc's root at power-on and
     // from "DATA" after that, so both hold the same table.
-    std::vector<std::string> english;
+    MatchStringTable english;
     std::vector<int32_t> symbolValues = ManifestSymbolValues(manifest);
-    if (!ReadEnglishStrings(argv[2], &english, &error) || !AddMatchSymbols(english, &symbolValues, &error)) {
+    std::vector<UiArtArchive> art;
+    if (!MatchStringsFor(argv[2], manifest, &english, &symbolValues, &error) ||
+        !UiArtBuild(std::string(argv[2]) + "/ui", argv[3], PortraitNames(manifest), &art, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }
@@ -364,14 +380,15 @@ int main(int argc, char** argv) {
         !ContentWriteFiles(disc, content, &error) ||
         !DiscWriteFile(disc, "DATA/SymTable.bin", symbols, &error) ||
         !DiscWriteFile(disc, "DATA/UISFX.WAD", UISoundBank(manifest), &error) ||
-        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame, english), &error) ||
+        !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame, english, UiArtArchiveFor(art, UI_ART_RESIDENT_ARCHIVE).chunks), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
-        !WriteSample(disc, argv[2], &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
+        !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
-        !WriteSmcam(disc, smcam, &error) || (verify && !VerifyDisc(disc, smcam, &error))) {
+        !WriteSmcam(disc, smcam, &error) || (verify && !VerifyDisc(disc, smcam, &error)) ||
+        (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);
         return 1;

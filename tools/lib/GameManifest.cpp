@@ -52,7 +52,11 @@ void LoadRoster(const std::string& dir, GameManifest* m) {
         w.overlayCode = r.Name(code, "overlayCode", 3);
         if (w.overlayCode.size() != 3 || !IsCode(w.overlayCode))
             r.Fail(code, "overlayCode must be three capital letters or digits");
+        YAML::Node nameSymbol = r.Member(row, "nameSymbol");
+        w.nameSymbol = int32_t(r.Int(nameSymbol, 1, 0xFFFFF, "nameSymbol"));
         for (const ManifestWrestler& other : m->wrestlers) {
+            if (other.nameSymbol == w.nameSymbol)
+                r.Fail(nameSymbol, "nameSymbol " + std::to_string(w.nameSymbol) + " is used twice");
             if (other.playerType == w.playerType) r.Fail(type, "playerType bit is used twice");
             if (other.wrestlerId == w.wrestlerId)
                 r.Fail(id, "wrestlerId " + std::to_string(w.wrestlerId) + " is used twice");

@@ -47,6 +47,7 @@ struct ManifestWrestler {
     uint32_t playerType = 0;   // the wrestler's own bit
     uint32_t wrestlerId = 0;   // three digits
     std::string overlayCode;   // three letters or digits
+    int32_t nameSymbol = 0;    // string symbol of the display name
 };
 
 // A created-player record (one per player slot).

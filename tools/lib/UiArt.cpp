@@ -209,23 +209,28 @@ uint32_t PowerOfTwo(uint32_t n) {
 
 void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out) {
     constexpr uint32_t PAD = 2;
-    uint32_t width = 256;
-    for (const UiImage& s : sprites) width = std::max(width, PowerOfTwo(s.width + 2 * PAD));
-    // Shelves, tallest sprites first.
+    // Shelves, tallest sprites first, in the narrowest power-of-two width that keeps the atlas no taller
+    // than wide.
     std::vector<size_t> order(sprites.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return sprites[a].height > sprites[b].height; });
     std::vector<uint32_t> px(sprites.size()), py(sprites.size());
-    uint32_t x = 0, y = 0, shelf = 0;
-    for (size_t i : order) {
-        const uint32_t w = sprites[i].width + 2 * PAD, h = sprites[i].height + 2 * PAD;
-        if (x + w > width) x = 0, y += shelf, shelf = 0;
-        px[i] = x + PAD, py[i] = y + PAD;
-        x += w;
-        shelf = std::max(shelf, h);
+    uint32_t width = 8;
+    for (const UiImage& s : sprites) width = std::max(width, PowerOfTwo(s.width + 2 * PAD));
+    uint32_t height = 0;
+    for (;; width *= 2) {
+        uint32_t x = 0, y = 0, shelf = 0;
+        for (size_t i : order) {
+            const uint32_t w = sprites[i].width + 2 * PAD, h = sprites[i].height + 2 * PAD;
+            if (x + w > width) x = 0, y += shelf, shelf = 0;
+            px[i] = x + PAD, py[i] = y + PAD;
+            x += w;
+            shelf = std::max(shelf, h);
+        }
+        height = PowerOfTwo(y + shelf);
+        if (height <= width) break;
     }
-    const uint32_t height = PowerOfTwo(y + shelf);
     UiImage atlas(width, height, 0xFFFFFF00u);
     SprSpec spr;
     spr.textures = {name};

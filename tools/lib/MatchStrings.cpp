@@ -1,0 +1,128 @@
+#include "tools/lib/MatchStrings.h"
+
+#include <algorithm>
+#include <map>
+
+#include "tools/lib/YamlReader.h"
+
+namespace {
+
+// The help hints' (title, message) symbols in hint order; the titles of hints 13 and later are runs.
+constexpr int32_t HELP_SYMBOLS[32][2] = {
+    {20174, 20175}, {20176, 20177}, {20182, 20183}, {20186, 20187}, {20196, 20197}, {20210, 20211},
+    {20212, 20213}, {20214, 20215}, {20216, 20217}, {20222, 20223}, {20224, 20225}, {20234, 20235},
+    {20236, 20237}, {20156, 20157}, {20170, 20171}, {20172, 20173}, {20178, 20179}, {20180, 20181},
+    {20184, 20185}, {20188, 20189}, {20190, 20191}, {20192, 20193}, {20194, 20195}, {20198, 20199},
+    {20200, 20201}, {20202, 20203}, {20218, 20219}, {20226, 20227}, {20228, 20229}, {20230, 20231},
+    {20232, 20233}, {20238, 20239}};
+constexpr int HELP_FIRST_RUN_TITLE = 13;
+constexpr int32_t HELP_RUN_MESSAGE = 20227;
+// The loading tips: titles and descriptions in sequence.
+constexpr int32_t TIP_FIRST = 46660, TIP_LAST = 46765;
+constexpr int32_t SINGLE_SYMBOLS[] = {
+    2748,                                                        // the reversal notice
+    2811,                                                        // the loading word
+    2726, 2730, 2731, 2732, 2733, 2734, 2735, 2736, 2737, 2738,  // dialog buttons
+    2739, 2845,                                                  // confirmation prompt, cancel
+    3039, 3043, 3056, 3057, 3058, 3059, 74927,                   // story progress: match types
+    26627, 73678,                                                // story progress: labels
+    53208, 53210};                                               // the match's warnings
+
+}  // namespace
+
+const std::vector<MatchStringNeed>& MatchStringNeeds() {
+    static const std::vector<MatchStringNeed> needs = [] {
+        std::vector<MatchStringNeed> n;
+        for (int32_t s : SINGLE_SYMBOLS) n.push_back({s, false});
+        for (int hint = 0; hint < 32; ++hint) {
+            n.push_back({HELP_SYMBOLS[hint][0], hint >= HELP_FIRST_RUN_TITLE});
+            n.push_back({HELP_SYMBOLS[hint][1], HELP_SYMBOLS[hint][1] == HELP_RUN_MESSAGE});
+        }
+        for (int32_t s = TIP_FIRST; s <= TIP_LAST; ++s) n.push_back({s, false});
+        std::sort(n.begin(), n.end(), [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol < b.symbol; });
+        return n;
+    }();
+    return needs;
+}
+
+bool MatchStringsLoad(const std::string& path, std::vector<MatchString>* strings, std::string* error) {
+    YamlReader in(path);
+    try {
+        const YAML::Node root = in.Load();
+        if (!root.IsMap()) in.Fail(root, "the file must map symbols to texts");
+        std::map<int32_t, int> seen;
+        for (const auto& pair : root) {
+            MatchString s;
+            s.symbol = int32_t(in.Int(pair.first, 1, 0xFFFFF, "symbol"));
+            if (seen.count(s.symbol))
+                in.Fail(pair.first, "symbol " + std::to_string(s.symbol) + " is given twice (first on line " +
+                                        std::to_string(seen[s.symbol]) + ")");
+            seen[s.symbol] = pair.first.Mark().line + 1;
+            if (pair.second.IsSequence()) {
+                if (pair.second.size() != 3)
+                    in.Fail(pair.second, "symbol " + std::to_string(s.symbol) +
+                                             ": a run has three texts (remote, pad, classic), not " +
+                                             std::to_string(pair.second.size()));
+                for (const YAML::Node& t : pair.second) s.texts.push_back(in.Text(t, "text"));
+            } else {
+                s.texts.push_back(in.Text(pair.second, "text"));
+            }
+            strings->push_back(std::move(s));
+        }
+    } catch (const YamlError& e) {
+        *error = e.text;
+        return false;
+    }
+    return true;
+}
+
+bool MatchStringsLayout(const std::vector<MatchString>& texts,
+                        const std::vector<std::pair<int32_t, std::string>>& names,
+                        const std::vector<MatchStringNeed>& needs, MatchStringTable* table, std::string* error) {
+    std::map<int32_t, std::vector<std::string>> bySymbol;
+    for (const MatchString& s : texts) {
+        if (!bySymbol.emplace(s.symbol, s.texts).second) {
+            *error = "symbol " + std::to_string(s.symbol) + " is given twice";
+            return false;
+        }
+    }
+    for (const auto& [symbol, name] : names) {
+        if (!bySymbol.emplace(symbol, std::vector<std::string>{name}).second) {
+            *error = "the roster name \"" + name + "\" takes symbol " + std::to_string(symbol) +
+                     ", which already has a text";
+            return false;
+        }
+    }
+    for (const MatchStringNeed& need : needs) {
+        const auto it = bySymbol.find(need.symbol);
+        if (it == bySymbol.end()) {
+            *error = "symbol " + std::to_string(need.symbol) + " has no text, and the game needs it";
+            return false;
+        }
+        if (need.run && it->second.size() != 3) {
+            *error = "symbol " + std::to_string(need.symbol) +
+                     " must be a run of three texts (remote, pad, classic): the game reads it so";
+            return false;
+        }
+    }
+    table->strings.clear();
+    table->symbols.clear();
+    for (const auto& [symbol, list] : bySymbol) {
+        table->symbols.emplace_back(symbol, int32_t(table->strings.size()));
+        table->strings.insert(table->strings.end(), list.begin(), list.end());
+    }
+    return true;
+}
+
+bool MatchStringsAddSymbols(const MatchStringTable& table, std::vector<int32_t>* values, std::string* error) {
+    for (const auto& [symbol, index] : table.symbols) {
+        if (values->size() <= size_t(symbol)) values->resize(size_t(symbol) + 1, -1);
+        int32_t& v = (*values)[size_t(symbol)];
+        if (v != -1) {
+            *error = "symbol " + std::to_string(symbol) + " has a text but already stands for a sound or an animation";
+            return false;
+        }
+        v = MATCH_STRING_TABLE_ID << 16 | index;
+    }
+    return true;
+}

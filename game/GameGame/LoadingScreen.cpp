@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "GameTables.h"
 #include "engine/Fade.h"
 #include "engine/Font.h"
 #include "engine/NGC/NGC_Debug.h"
@@ -104,8 +105,11 @@ uint32_t MatchTypeSymbol(uint8_t matchType, int32_t storyType) {
     }
 }
 
-// The display name of a wrestler: the roster's name symbols run from 2988 in wrestler order.
-constexpr uint32_t PLAYER_NAME_SYMBOL = 0xBAC;
+// The symbol of a roster wrestler's display name; 0 (no text) for anything else.
+uint32_t PlayerNameSymbol(e_player_idx wrestler) {
+    if (wrestler < 1 || wrestler >= PLAYER_DATA_SET_COUNT) return 0;
+    return PlayerNameStringId[wrestler] & ~SYMBOL_ID_FLAG;
+}
 
 void CopyName(char* to, size_t size, const char* from) {
     to[0] = 0;
@@ -374,7 +378,7 @@ void LoadingScreenClass::RenderStoryProgress() {
     DrawRowText(m_AXQMatchType, m_AXQMatchTypeStringId, 0xFFFFFFFF);
     for (int i = 0; i < 3; ++i)
         if (m_AXQOpponentsPlayerIdx[i] != 0)
-            DrawRowText(m_AXQOpponents[i], PLAYER_NAME_SYMBOL + uint32_t(m_AXQOpponentsPlayerIdx[i]),
+            DrawRowText(m_AXQOpponents[i], PlayerNameSymbol(m_AXQOpponentsPlayerIdx[i]),
                         m_AXQOpponentTextColor | 0xFF);
     FontSetJustification(FONT_JUSTIFY_LEFT);
     DrawRowText(m_AXQMatchesRemaining, SYM_MATCHES_REMAINING, 0xFFFFFFFF);

@@ -11,6 +11,7 @@
 
 #include "platform/gx/gx_internal.h"
 #include "platform/os/ByteOrder.h"
+#include "platform/os/HostAllocator.h"
 
 namespace gx {
 namespace {
@@ -19,8 +20,9 @@ struct Immediate {
     bool open = false;
     uint8_t prim = 0, fmt = 0;
     uint16_t count = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<Vertex> verts;
+    // In the host's heap: they grow whenever a primitive is larger than any before it.
+    std::vector<uint8_t, HostAllocator<uint8_t>> bytes;
+    std::vector<Vertex, HostAllocator<Vertex>> verts;
 };
 Immediate s_Imm;
 

@@ -4,9 +4,11 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/Wad.h"
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GameGame/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
@@ -28,5 +30,14 @@ inline bool BootGameOnDisc(const char* disc) {
     FName::bExternalMemory = 0;
     GamePawnStaticInit();
     g_GameSettings.SetDefault();
+    return true;
+}
+
+// What the main flow holds before it starts a match, for the runs that start at the match flow: the
+// resident archive "IGCOMMON.WAD" (strings, fonts, interface sprites) and the popup's archive. Both are
+// loaded before the match's heap group exists, so they outlive it. False when the archive is missing.
+inline bool LoadMainFlowResidents() {
+    if (!WadLoad("IGCOMMON.WAD", 0)) return false;
+    GenPop.Init();
     return true;
 }

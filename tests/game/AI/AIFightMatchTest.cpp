@@ -26,9 +26,10 @@ namespace {
 
 // The match must be decided within this many frames of its first.
 constexpr int kMatchFrames = 6000;
-// The selector is answered from frame 100; the match starts some 400 frames later.
+// The selector is answered from frame 100; the match starts some 400 frames later, after the loading
+// screen.
 constexpr int kSelectorAt = 100;
-constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
+constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFrames + 400;
 
 // The human's classic controller: KICK (X) as the computer wrestler walks up to him again after his
 // first punch and its wait, ACTION (A) once it lies on the ground. In the test process the kick comes at
@@ -37,7 +38,7 @@ constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 160, kPinAfterKick = 110;
 // The first frame of the match the selector script starts in the program.
-constexpr int kMatchStart = 386;
+constexpr int kMatchStart = 386 + kLoadingScreenFrames;
 constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {

@@ -20,6 +20,7 @@
 #include "platform/vi/vi.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/UiArtDisc.h"
+#include "tools/lib/MatchStrings.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -107,8 +108,12 @@ protected:
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), 8u);
         const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
+        // The sample's match strings are not on this disc: their symbols name nothing here.
         std::vector<int32_t> values;
-        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
+        for (uint32_t i = 0; i < count; ++i) {
+            const int32_t value = BeReadS32(bytes.data() + list + 4 * i);
+            values.push_back(value != -1 && (value >> 16) == MATCH_STRING_TABLE_ID ? -1 : value);
+        }
         const std::vector<ScreenText> texts = ScreenTexts();
         for (size_t i = 0; i < texts.size(); ++i) {
             if (values.size() <= texts[i].symbol) values.resize(texts[i].symbol + 1, -1);

@@ -37,8 +37,9 @@ constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFram
 // match's first frame there). The two count from different frames, and the computer wrestler's wait is
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 160, kPinAfterKick = 110;
-// The first frame of the match the selector script starts in the program.
-constexpr int kMatchStart = 386 + kLoadingScreenFrames;
+// The first frame of the match the selector script starts in the program (after the loading screen,
+// whose picture's load takes a frame more here than after the other scripts' answers).
+constexpr int kMatchStart = 387 + kLoadingScreenFrames;
 constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {

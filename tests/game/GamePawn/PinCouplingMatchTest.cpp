@@ -314,13 +314,15 @@ TEST(PinCouplingMatchRun, ThePinRunRepeats) {
 // Walk-up and kick; back on his feet, wrestler 1 walks away from the fallen wrestler 2 for 28 frames,
 // to about 300 units, and presses ACTION at frame 710 (after the loading screen's frames) while wrestler 2
 // still lies there: no pin, no master, no anchor line, and wrestler 2 stays on the ground.
+constexpr int kWalkAwayActionAt = 710 + kLoadingScreenFrames;
+
 std::string WalkAwayScript() {
     std::ostringstream s;
     const int match = kLoadingScreenFrames;
     s << WalkUpAndKickScript() << 630 + match << " remote 0 connect nunchuk\n"
       << 640 + match << " remote 0 stick " << SinglesWalkStick(true) << "\n"
       << 668 + match << " remote 0 stick 0 0\n" << 690 + match << " remote 0 connect classic\n"
-      << 710 + match << " remote 0 classic a\n" << 714 + match << " remote 0 classic\n";
+      << kWalkAwayActionAt << " remote 0 classic a\n" << kWalkAwayActionAt + 4 << " remote 0 classic\n";
     return s.str();
 }
 
@@ -344,11 +346,11 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) 
     ASSERT_TRUE(FloorAt(Lines[Grounded], &GroundX, &GroundZ)) << Lines[Grounded];
     ASSERT_TRUE(FloorAt(Lines[Away], &AwayX, &AwayZ)) << Lines[Away];
     EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Run.out;
-    ASSERT_LT(RetraceOf(Lines[Away]), 710u) << Run.out;
+    ASSERT_LT(RetraceOf(Lines[Away]), unsigned(kWalkAwayActionAt)) << Run.out;
     // The press reaches wrestler 1's machine (he changes state after it), but not into a pin.
     const size_t Pressed = FindPawnLine(Lines, Away + 1, "Pawn 0 at ", "state ");
     ASSERT_LT(Pressed, Lines.size()) << Run.out;
-    EXPECT_GT(RetraceOf(Lines[Pressed]), 710u) << Run.out;
+    EXPECT_GT(RetraceOf(Lines[Pressed]), unsigned(kWalkAwayActionAt)) << Run.out;
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;

@@ -116,3 +116,12 @@ const char* StringTableGetString(uint32_t id) {
 }
 
 const char** StringTableGetStringAsArray(uint32_t id) { return &TableOf(id)->stringList[id & 0xFFFF]; }
+
+int32_t StringTableStringsFrom(uint32_t id) {
+    if (id == 0) return 0;
+    s_DATA_ENTRY* entry = DataGetEntry(int32_t(id >> 16));
+    const bool isText = entry && std::memcmp(entry->type, "TXT", 4) == 0;
+    auto* table = isText ? static_cast<s_string_table*>(entry->record) : nullptr;
+    if (!table || int32_t(id & 0xFFFF) >= table->numStrings) return 0;
+    return table->numStrings - int32_t(id & 0xFFFF);
+}

@@ -31,3 +31,6 @@ s_string_table* StringTableLoad(const char* name, void* data, uint32_t size = 0)
 void StringTableFree(s_string_table* table);
 const char* StringTableGetString(uint32_t id);
 const char** StringTableGetStringAsArray(uint32_t id);
+// How many strings an array read from StringTableGetStringAsArray(id) may take: those from id to the end
+// of its table; 0 for id 0, for an id whose table is not loaded or whose index is past the table's end.
+int32_t StringTableStringsFrom(uint32_t id);

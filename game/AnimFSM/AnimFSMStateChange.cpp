@@ -22,6 +22,7 @@
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "game/Main.h"
 
 FName g_FSMStateName[4];
@@ -282,6 +283,12 @@ void AnimFSMState::Enter(APawn* pPawn) {
     const uint8_t P = Pawn->PlayerNumber;
     g_FSMStateName[P] = InternalName;
     Pawn->BlockingVolumeReset = 2;
+    if (Pawn->CombatType == ECombatType_FINISHER) {
+        HelpSetFlag(P, EGMNF_UsedFinisher, 1);
+        if (GMessageManager) GMessageManager->HideAll();
+    } else if (Pawn->CombatType == ECombatType_EXTREME_SIGNATURE) {
+        if (GMessageManager) GMessageManager->HideAll();
+    }
     HUD.RemoveLetterbox(0.75f, Pawn);
     Pawn->bOverrideStylePoints = 0;
     Pawn->bForcedPuppetUnlink = 0;

@@ -12,6 +12,7 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"

@@ -8,7 +8,6 @@
 InGameHUD HUD;
 Marquee g_Marquee;
 PauseMenuClass PauseMenu;
-IngameMessageManager* GMessageManager = nullptr;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
 

@@ -1,5 +1,5 @@
 // Stand-ins for the presentation and audio services the match manager and the scene events call: the
-// match HUD with its dimming panels, the result banner, the pause menu, the help messages, the
+// match HUD with its dimming panels, the result banner, the pause menu, the
 // announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
 // and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
@@ -75,14 +75,6 @@ public:
     int32_t m_PauseEnabled = 1;
 };
 extern PauseMenuClass PauseMenu;
-
-class IngameMessageManager {
-public:
-    void HideAll() { ++HideAllCount; }
-    int32_t m_bEnabled = 0;
-    int32_t HideAllCount = 0;
-};
-extern IngameMessageManager* GMessageManager;
 
 // The announcer: what the last call of stream 6 was given.
 struct FAnnouncerStandIn {

@@ -19,6 +19,7 @@
 #include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ void AGamePawn::EnterReactionState() {
         if (P->GetCurrentReactionSet() == EReact_IN_AIR) AnchorInAir(P);
         if (P->GetCurrentReactionSet() == EReact_PIN_SLAVE) {
             if (APawn* Mate = P->GetOpponentFromTargetEnum(3))
-                HUDSetPinBreakUpHelp(static_cast<AGamePawn*>(Mate)->PlayerNumber);
+                HelpSetFlag(static_cast<AGamePawn*>(Mate)->PlayerNumber, EGMNF_SeenPinBreakUpHelp, 1);
         }
         if (P->AnimFSM != nullptr) P->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, nullptr);
         RecieveBuffEvent(BuffEvent_PUPPET_BREAKUP, nullptr);

@@ -31,7 +31,6 @@ void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage) {
 }
 void HUDHideReversalIcon(int32_t PlayerNumber) { ++Of(PlayerNumber).ReversalIconsHidden; }
 void HUDDisplayStylePoints(int32_t PlayerNumber, int32_t Amount) { Of(PlayerNumber).StylePointsShown += Amount; }
-void HUDSetPinBreakUpHelp(int32_t PlayerNumber) { Of(PlayerNumber).PinBreakUpHelp = 1; }
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register) {
     if (g_CombatHistogramCount < COMBAT_HISTOGRAM_RECORDED)

@@ -23,7 +23,6 @@ struct FCombatStandInRecord {
     int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
     int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
-    int32_t PinBreakUpHelp = 0;         // EGMNF_SeenPinBreakUpHelp
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
 
@@ -50,7 +49,6 @@ void HUDUpdatePawnHealth(int32_t PlayerNumber);
 void HUDPlayerHit(int32_t PlayerNumber, int32_t Damage);
 void HUDHideReversalIcon(int32_t PlayerNumber);
 void HUDDisplayStylePoints(int32_t PlayerNumber, int32_t Amount);
-void HUDSetPinBreakUpHelp(int32_t PlayerNumber);
 void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
                                   int32_t Register);
 void CombatHistogramUnregister(AGamePawn* Victim);

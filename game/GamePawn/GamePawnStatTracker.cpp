@@ -9,8 +9,8 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnStatTrackerStandIns.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ void UGamePawnStatTracker::Tick(float DeltaSeconds) {
 void UGamePawnStatTracker::RegisterAttackAttempt(const FName& AttackName) {
     float Window = 0.0f;
     if (const AGamePawn* Pawn = Outer) {
-        switch (StatTrackerDifficultyOf(Pawn)) {
+        switch (g_GameSettings.GetAIDifficulty(Pawn->PlayerNumber)) {
             case eCAID_Easy: Window = Pawn->CTA_GetCounterDecayTimer_Easy(); break;
             case eCAID_Medium: Window = Pawn->CTA_GetCounterDecayTimer_Norm(); break;
             case eCAID_Hard: Window = Pawn->CTA_GetCounterDecayTimer_Hard(); break;
@@ -368,7 +368,7 @@ void UGamePawnStatTracker::ResetEnergy() { m_EnergyLevel = 0.0f; }
 void UGamePawnStatTracker::AddFinisher(float amount) {
     m_FinisherLevel += amount;
     if (m_FinisherLevel > MaxFinisherLevel) m_FinisherLevel = MaxFinisherLevel;
-    if (m_FinisherLevel >= MaxFinisherLevel && Outer != nullptr) StatTrackerStartFinisherTimer(Outer->PlayerNumber);
+    if (m_FinisherLevel >= MaxFinisherLevel && Outer != nullptr) HelpStartTimer(Outer->PlayerNumber, EGTT_FinisherTimer);
 }
 
 void UGamePawnStatTracker::RemoveFinisher(float amount) {

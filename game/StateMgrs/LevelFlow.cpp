@@ -31,6 +31,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "game/LevelMgr.h"
 #include "game/Object.h"
 #include "game/Player.h"
@@ -271,6 +272,7 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->StartMatch();
             SetStickEnabledAllPawns(true);
             ZQ_InputStartup();
+            for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers; ++i) HelpStartTimer(i, EGTT_MatchTimer);
             Next(eLevelFlow_Match);
             break;
         case eLevelFlow_Match:

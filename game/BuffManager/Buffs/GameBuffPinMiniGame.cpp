@@ -4,6 +4,7 @@
 #include "game/BuffManager/GameBuffs.h"
 #include "game/BuffManager/Interfaces/MiniGameStandIns.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
 const char* const kPin = "GameBuffPinMiniGame";
@@ -77,10 +78,8 @@ int GameBuffPinMiniGame::InitPin(UGameBuffParametersBase& params) {
     m_bTimeBased = true;
     m_bCalled2CountSound = m_bCalled3CountSound = m_bGameWon = m_bShouldCallRopeBreak = m_bRopeBreakCalled = 0;
 
-    MiniGameHelpSetFlag(m_pPawn->PlayerNumber, EGMNF_SeenOpponentPinHelp, 1);
-    GameTimer& Timer = MiniGameHelpTimer(m_pPawn->PlayerNumber, EGTT_PinnedTimer);
-    Timer.bEnabled = true;
-    Timer.fTime = 0.0f;
+    HelpSetFlag(m_pPawn->PlayerNumber, EGMNF_SeenOpponentPinHelp, 1);
+    HelpStartTimer(m_pPawn->PlayerNumber, EGTT_PinnedTimer);
     return 1;
 }
 

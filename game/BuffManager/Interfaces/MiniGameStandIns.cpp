@@ -29,12 +29,3 @@ void MiniGameActivatePinCount(long nPlayer, float) {
 }
 
 void MiniGameDeactivatePinCount(long nPlayer) { g_MiniGameStandIns.PlayerHUD[nPlayer & 3].PinCountShown = 0; }
-
-void MiniGameHelpSetFlag(int32_t PlayerNumber, EGameMatchNamedFlags Flag, uint32_t Value) {
-    if (Flag >= 0 && Flag < EGMNF_NumFlags) g_MiniGameStandIns.HelpFlags[PlayerNumber & 3][Flag] = Value;
-}
-
-GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type) {
-    const int32_t Index = (Type >= 0 && Type < EGTT_NumTimers) ? int32_t(Type) : 0;
-    return g_MiniGameStandIns.HelpTimers[PlayerNumber & 3][Index];
-}

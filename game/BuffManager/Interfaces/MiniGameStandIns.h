@@ -1,7 +1,6 @@
 // Stand-ins for the services of other areas that the shake-stick, pin, stun, duel and grab games
-// call: the HUD's shake-stick meter, struggle bar and pin count, and the help system's flags and
-// timers. Each keeps what it was last told, per player slot, so tests can read it; none of them draws
-// anything.
+// call: the HUD's shake-stick meter, struggle bar and pin count. Each keeps what it was last told, per
+// player slot, so tests can read it; none of them draws anything.
 #pragma once
 
 #include <cstdint>
@@ -34,25 +33,8 @@ struct FMiniGamePlayerHUD {
     int32_t PinCountActivations = 0;
 };
 
-// The help system's named flag and timer the pin sets.
-enum EGameMatchNamedFlags : int32_t {
-    EGMNF_FailedMetronomeMiniGame = 0,
-    EGMNF_SeenOpponentPinHelp = 19,
-    EGMNF_NumFlags = 32,
-};
-enum EGameTimerType : int32_t {
-    EGTT_PinnedTimer = 2,
-    EGTT_NumTimers = 8,
-};
-struct GameTimer {
-    float fTime = 0.0f;
-    bool bEnabled = false;
-};
-
 struct FMiniGameStandIns {
     FMiniGamePlayerHUD PlayerHUD[4];
-    uint32_t HelpFlags[4][EGMNF_NumFlags] = {};
-    GameTimer HelpTimers[4][EGTT_NumTimers];
 };
 extern FMiniGameStandIns g_MiniGameStandIns;
 // Back to the start-of-program state.
@@ -64,7 +46,3 @@ ShakeStickWidget& MiniGameShakeStickWidget(int32_t PlayerNumber);
 void MiniGameSetStruggleProgression(long player, float value);
 void MiniGameActivatePinCount(long nPlayer, float fTime);
 void MiniGameDeactivatePinCount(long nPlayer);
-
-// GMessageManager->ConditionManager: flags[player].SetFlags and timers[player].GetTimer.
-void MiniGameHelpSetFlag(int32_t PlayerNumber, EGameMatchNamedFlags Flag, uint32_t Value);
-GameTimer& MiniGameHelpTimer(int32_t PlayerNumber, EGameTimerType Type);

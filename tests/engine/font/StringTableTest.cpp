@@ -1,4 +1,5 @@
-// String tables: lookups by string id, invalid ids, the language filter, sharing and damaged chunks.
+// String tables: lookups by string id, array reads and their bound, invalid ids, the language filter,
+// sharing and damaged chunks.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ TEST_F(StringTableTest, AnIdNamesTheTableByDataIdAndTheStringByIndex) {
     const char** list = StringTableGetStringAsArray((12u << 16) | 1);
     EXPECT_STREQ(list[0], "two");
     EXPECT_STREQ(list[1], "three");
+}
+
+TEST_F(StringTableTest, AnArrayReadMayTakeTheStringsToTheTablesEnd) {
+    LoadAt12();
+    EXPECT_EQ(StringTableStringsFrom((12u << 16) | 0), 3);
+    EXPECT_EQ(StringTableStringsFrom((12u << 16) | 2), 1);
+    EXPECT_EQ(StringTableStringsFrom((12u << 16) | 3), 0);
+    EXPECT_EQ(StringTableStringsFrom((13u << 16) | 0), 0);  // no table
+    EXPECT_EQ(StringTableStringsFrom(0), 0);
 }
 
 TEST_F(StringTableTest, AnIndexBeyondTheTableStops) {

@@ -1,4 +1,5 @@
-// State change, entry and exit: script hand-over, walk states, the pawn's posture and the breakout re-tick.
+// State change, entry and exit: script hand-over, walk states, the pawn's posture, the help hints a
+// finisher hides and the breakout re-tick.
 #include <gtest/gtest.h>
 
 #include "game/GameGame/ZQ_DamageSetter.h"
@@ -7,6 +8,7 @@
 #include "game/Main.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/HelpMessageRig.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -153,6 +155,29 @@ TEST_F(AnimFSMTest, EntryAppliesCollisionReactionAndTheGroundShapeOnce) {
     EXPECT_FLOAT_EQ(pawn->broadPhaseWidthScale, 3.0f);
     EXPECT_EQ(pawn->WhenBroadphaseLastGrew, 5);
     EXPECT_EQ(pawn->CharCollisionType, 12);
+}
+
+TEST_F(AnimFSMTest, LeavingAFinisherMarksItUsedAndHidesTheHelpLeavingASignatureOnlyHides) {
+    struct Case {
+        uint8_t CombatType;
+        uint32_t Used;
+        bool Hidden;
+    };
+    const Case Cases[] = {{ECombatType_FINISHER, 1, true}, {ECombatType_EXTREME_SIGNATURE, 0, true},
+                          {ECombatType_STRIKE, 0, false}};
+    Load(Into("{name: T}"));
+    for (int p = 0; p < 3; ++p) {
+        const Case& c = Cases[p];
+        SCOPED_TRACE(testing::Message() << "combat type " << int(c.CombatType));
+        AGamePawn* pawn = Pawn(p);
+        FScopedHelpManager Help;
+        Help->Show(3, HelpMessageID_ComboHelp);
+        for (int i = 0; i < 40; ++i) Help->Messages[3].Update(0.0f);  // on screen
+        pawn->CombatType = c.CombatType;
+        Go(pawn);
+        EXPECT_EQ(Help.Flags(p).GetFlags(EGMNF_UsedFinisher), c.Used);
+        EXPECT_EQ(Help->Messages[3].m_FadingOutTimer, c.Hidden ? 0.5f : 0.0f);
+    }
 }
 
 TEST_F(AnimFSMTest, AMasterStateWithoutSlaveDataIsReported) {

@@ -10,9 +10,9 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
-#include "game/GamePawn/GamePawnStatTrackerStandIns.h"
 #include "game/GameSettings.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/HelpMessageRig.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->bMatchOver = 0;
-        g_StatTrackerStandInCalls = FStatTrackerStandInCalls();
         for (AGamePawn* P : {&Attacker, &Victim}) {
             P->MaximumMomentum = 1000.0f;
             P->ImpactMultiplier = 1.0f;
@@ -66,6 +65,8 @@ protected:
         return A;
     }
     UGamePawnStatTracker& Stats() { return *Attacker.StatTracker; }
+    GameTimer& FinisherTimer() { return m_Help.Timers(0).GetTimer(EGTT_FinisherTimer); }
+    FScopedHelpManager m_Help;
     // Both clocks move on by Seconds in one step, so ages come out exact.
     void Run(float Seconds) {
         Attacker.StatTracker->Tick(Seconds);
@@ -220,12 +221,13 @@ TEST_F(StatTrackerTest, AnExtremeSignatureGivesNoEnergyAndFillsTheFinisherTwice)
     Stats().SuccessfulAttack(A);
     EXPECT_EQ(Stats().GetEnergyLevel(), 0.0f);
     EXPECT_FLOAT_EQ(Stats().GetFinisherLevel(), 100.0f * 0.9f * (2.0f + 1.0f));
-    EXPECT_EQ(g_StatTrackerStandInCalls.FinisherTimerStarts[0], 0);
+    EXPECT_FALSE(FinisherTimer().bEnabled);
 
     FGameAttackInfo Big = Attack(500);
     Stats().SuccessfulAttack(Big);
     EXPECT_EQ(Stats().GetFinisherLevel(), 1000.0f);
-    EXPECT_EQ(g_StatTrackerStandInCalls.FinisherTimerStarts[0], 2);  // restarted by both fills
+    EXPECT_TRUE(FinisherTimer().bEnabled);
+    EXPECT_EQ(FinisherTimer().fTime, 0.0f);
 }
 
 TEST_F(StatTrackerTest, ATaggedOutAttackerInATagMatchMovesNoMomentum) {
@@ -365,11 +367,13 @@ TEST_F(StatTrackerTest, MetersStayWithinTheirLimits) {
     S.AddEnergy(-5.0f);
     EXPECT_EQ(S.GetEnergyLevel(), -5.0f);  // only the top is clamped on adding
     S.AddFinisher(999.0f);
-    EXPECT_EQ(g_StatTrackerStandInCalls.FinisherTimerStarts[0], 0);
+    EXPECT_FALSE(FinisherTimer().bEnabled);
     S.AddFinisher(5.0f);
-    S.AddFinisher(0.0f);
+    EXPECT_TRUE(FinisherTimer().bEnabled);
+    FinisherTimer().fTime = 3.0f;
+    S.AddFinisher(0.0f);  // still full: the stopwatch starts again
     EXPECT_EQ(S.GetFinisherLevel(), 1000.0f);
-    EXPECT_EQ(g_StatTrackerStandInCalls.FinisherTimerStarts[0], 2);
+    EXPECT_EQ(FinisherTimer().fTime, 0.0f);
     S.RemoveFinisher(2000.0f);
     EXPECT_EQ(S.GetFinisherLevel(), 0.0f);
 }

@@ -1,6 +1,7 @@
 // The match flow on the sample disc, frame by frame: the states a singles match passes and its one
 // finishing frame, the match ended in the countdown, a restart, a load that fails, and the match frame
-// showing the arena with both wrestlers in their costumes.
+// showing the arena with both wrestlers in their costumes, and the help rules' match clocks started
+// with the match.
 #include "game/StateMgrs/LevelFlow.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/HelpMessageRig.h"
 
 namespace {
 
@@ -101,6 +103,27 @@ TEST_F(LevelFlowTest, ASinglesMatchPassesItsStatesAndFinishesOnce) {
     EXPECT_EQ(GameLevelMgr, nullptr);
     EXPECT_EQ(m_Flow.m_IngameSFXWad, nullptr);
     for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);
+}
+
+TEST_F(LevelFlowTest, TheMatchStartRunsEveryPlayersMatchClockForTheHelpRules) {
+    SetUpMatch();
+    FScopedHelpManager Help;
+    int Checked = 0;
+    Run(400, [&](int state) {
+        if (state == eLevelFlow_PreMatch) {
+            EXPECT_EQ(GMessageManager->ConditionManager.timers[0].iNumTimers, 0);
+        }
+        if (state == eLevelFlow_Match && Checked++ == 0) {
+            for (int p = 0; p < 2; ++p) {
+                const GameTimer& Clock = GMessageManager->ConditionManager.timers[p].GetTimer(EGTT_MatchTimer);
+                EXPECT_TRUE(Clock.bEnabled) << "player " << p;
+                EXPECT_EQ(Clock.fTime, 0.0f) << "player " << p;
+            }
+            EXPECT_EQ(GMessageManager->ConditionManager.timers[2].iNumTimers, 0);  // no third player
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(Checked, 0);
 }
 
 TEST_F(LevelFlowTest, AMatchEndedInTheCountdownLeavesFromThere) {

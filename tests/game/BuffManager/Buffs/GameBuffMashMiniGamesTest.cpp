@@ -14,6 +14,7 @@
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/HelpMessageRig.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -127,6 +128,7 @@ protected:
     GameBuffPinMiniGame* Pin() { return BuffOf<GameBuffPinMiniGame>(BT_PIN_GAME, m_Victim); }
     void StartPin() { m_Manager->StartBuffFromParams(m_Pin.get(), m_Victim); }
     std::unique_ptr<UGameBuffPinMiniGameParams> m_Pin;
+    FScopedHelpManager m_Help;
 };
 
 TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore) {
@@ -135,8 +137,9 @@ TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore)
     EXPECT_EQ(m_Victim->pAttemptedKiller, m_Attacker);
     EXPECT_EQ(m_Victim->bSubmissionVictim, 1);
     EXPECT_EQ(g_MiniGameStandIns.PlayerHUD[1].PinCountShown, 1);
-    EXPECT_EQ(g_MiniGameStandIns.HelpFlags[1][EGMNF_SeenOpponentPinHelp], 1u);
-    EXPECT_TRUE(g_MiniGameStandIns.HelpTimers[1][EGTT_PinnedTimer].bEnabled);
+    EXPECT_EQ(m_Help.Flags(1).GetFlags(EGMNF_SeenOpponentPinHelp), 1u);
+    EXPECT_TRUE(m_Help.Timers(1).GetTimer(EGTT_PinnedTimer).bEnabled);
+    EXPECT_EQ(m_Help.Timers(1).GetTimer(EGTT_PinnedTimer).fTime, 0.0f);
 
     Run(14, 0.125f);  // E = 1.75
     EXPECT_EQ(Pin()->m_bCalled2CountSound, 0);
@@ -161,6 +164,31 @@ TEST_F(PinTest, CountsAtHalfAnd19TwentiethsThenDecidesAndLivesHalfALifetimeMore)
     EXPECT_FALSE(Got(m_Victim, "PinWon"));
     EXPECT_EQ(m_Victim->bSubmissionVictim, 0);
     EXPECT_EQ(g_MiniGameStandIns.PlayerHUD[1].PinCountShown, 0);
+}
+
+TEST_F(PinTest, APinnedHumanIsShownTheKickOutHintOnceHisPinStopwatchPassesASecond) {
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    g_Pawns[0] = m_Attacker;
+    g_Pawns[1] = m_Victim;
+    m_Attacker->TeamNumber = 1;
+    m_Victim->TeamNumber = 2;
+    StartPin();
+    GameTimer& Pinned = m_Help.Timers(1).GetTimer(EGTT_PinnedTimer);
+    int Frames = 0;
+    while (m_Help.Flags(1).GetFlags(EGMNF_SeenPinKickOutHelp) == 0 && Frames < 120) {
+        m_Manager->Tick(1.0f / 60.0f);
+        m_Help->Update(1.0f / 60.0f);
+        ++Frames;
+    }
+    EXPECT_EQ(Frames, 61);  // the first tick past a second of float steps
+    EXPECT_EQ(Active(BT_PIN_GAME, m_Victim), 1);
+    const IngameMessage& Window = m_Help->Messages[1];
+    const HelpMessageDef* Hint = Window.m_QueuedMessage ? Window.m_QueuedMessage : Window.m_CurrentMessage;
+    ASSERT_NE(Hint, nullptr);
+    EXPECT_EQ(Hint->m_ID, HelpMessageID_PinKickOutHelp);
+    EXPECT_FALSE(Pinned.bEnabled);
+    EXPECT_EQ(Pinned.fTime, 0.0f);
+    g_Pawns[0] = g_Pawns[1] = nullptr;
 }
 
 TEST_F(PinTest, AKickOutInTheDecisionFrameSendsTheLostThenTheWonTrigger) {

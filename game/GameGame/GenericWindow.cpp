@@ -114,12 +114,6 @@ void LoadWindowSprites() {
                    "GENPOP_POF_V4");
 }
 
-void PlaceSprite(HUD_SpriteElement& e, float x, float y, float w, float h, uint32_t sprite) {
-    e.m_Position = {x, y, 0.0f, 0.0f};
-    e.m_Size = {w, h};
-    e.m_SpriteIndex = sprite;
-}
-
 void CopyText(char* to, size_t size, const char* from) { std::snprintf(to, size, "%s", from ? from : ""); }
 
 // Draws a sprite element whose position is its top-left corner, centred on its rectangle.
@@ -146,23 +140,23 @@ void GenericWindow::Init(long centreX, long centreY, long width, long height) {
     const float L = cx - w / 2, T = cy - h / 2;
     m_WindowLocation = {L, T, 0.0f, 0.0f};
     m_WindowSize = {w, h};
-    PlaceSprite(m_BlackPoly, cx, cy, w, h, 0);
-    PlaceSprite(m_Frame[eFrame_TopLeft], L + 18, T + 11, 64, 64, 0);
-    PlaceSprite(m_Frame[eFrame_TopRight], L + w - 18, T + 11, 64, 64, 0);
-    PlaceSprite(m_Frame[eFrame_BottomLeft], L + 18, T + h - 11, 64, 64, 3);
-    PlaceSprite(m_Frame[eFrame_BottomRight], L + w - 18, T + h - 11, 64, 64, 3);
+    m_BlackPoly.Set(cx, cy, w, h, 0);
+    m_Frame[eFrame_TopLeft].Set(L + 18, T + 11, 64, 64, 0);
+    m_Frame[eFrame_TopRight].Set(L + w - 18, T + 11, 64, 64, 0);
+    m_Frame[eFrame_BottomLeft].Set(L + 18, T + h - 11, 64, 64, 3);
+    m_Frame[eFrame_BottomRight].Set(L + w - 18, T + h - 11, 64, 64, 3);
     m_Frame[eFrame_Top] = m_Frame[eFrame_Bottom] = m_Frame[eFrame_Left] = m_Frame[eFrame_Right] = {};
     if (W > 100) {
-        PlaceSprite(m_Frame[eFrame_Top], cx, T + 11, w - 100, 64, 2);
-        PlaceSprite(m_Frame[eFrame_Bottom], cx, T + h - 11, w - 100, 64, 4);
+        m_Frame[eFrame_Top].Set(cx, T + 11, w - 100, 64, 2);
+        m_Frame[eFrame_Bottom].Set(cx, T + h - 11, w - 100, 64, 4);
     }
     if (H > 86) {
-        PlaceSprite(m_Frame[eFrame_Left], L + 18, cy, 64, h - 86, 1);
-        PlaceSprite(m_Frame[eFrame_Right], L + w - 18, cy, 64, h - 86, 1);
+        m_Frame[eFrame_Left].Set(L + 18, cy, 64, h - 86, 1);
+        m_Frame[eFrame_Right].Set(L + w - 18, cy, 64, h - 86, 1);
     }
-    PlaceSprite(m_TopBar, L, T, w, 16, 5);
-    PlaceSprite(m_TitleBar, L, T + 6, w, 32, 6);
-    PlaceSprite(m_BottomBar, L, T + 30, w, 16, 5);
+    m_TopBar.Set(L, T, w, 16, 5);
+    m_TitleBar.Set(L, T + 6, w, 32, 6);
+    m_BottomBar.Set(L, T + 30, w, 16, 5);
     m_TitleText.m_Position = {L + w / 2, m_TitleBar.m_Position.y + 16, 0.0f, 0.0f};
     m_TitleText.m_TextSize = TITLE_TEXT_SIZE;
     m_ConfirmationText.m_Position = {L + 35, T + h, 0.0f, 0.0f};

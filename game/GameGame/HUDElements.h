@@ -8,9 +8,15 @@
 #include "engine/MathUtil.h"
 
 struct HUD_SpriteElement {
-    s_Vector3 m_Position{};   // a screen position, or an offset from the owner's origin where it says so
-    s_Vector2 m_Size{};
+    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f, 0.0f};  // a screen position, or an offset from the owner's origin
+    s_Vector2 m_Size = {0.0f, 0.0f};
     uint32_t m_SpriteIndex = 0;
+
+    void Set(float x, float y, float w, float h, uint32_t sprite) {
+        m_Position = {x, y, 0.0f, 0.0f};
+        m_Size = {w, h};
+        m_SpriteIndex = sprite;
+    }
 };
 
 // A sprite element whose sprite runs through the frames m_LoopStart..m_LoopEnd at m_AnimationSpeed
@@ -23,12 +29,19 @@ struct HUD_AnimatedElement : HUD_SpriteElement {
     float m_CurrentFrame = 0.0f;
     int32_t m_Active = 0;
     int32_t m_Looped = 0;
+
+    void SetLoop(int32_t first, int32_t frames) {
+        m_LoopStart = first;
+        m_NumFrames = frames;
+        m_LoopEnd = first + frames - 1;
+        m_CurrentFrame = float(first);
+    }
 };
 
-constexpr int HUD_TEXT_LENGTH = 50;
+constexpr int32_t HUD_TEXT_LENGTH = 50;
 
 struct HUD_TextElement {
-    s_Vector3 m_Position{};
+    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_TextSize = 0.0f;
     char m_Text[HUD_TEXT_LENGTH + 1] = {};
 };

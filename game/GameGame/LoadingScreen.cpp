@@ -184,11 +184,8 @@ void LoadingScreenClass::Init() {
     if (!loadsprites) loadsprites = SpriteLoad("LOAD0_POF", nullptr);
     loadfont = HoldFont(loadfont, "EUROSTILE22");
     if (!loadsprites) return;
-    m_SpinningLogo.m_LoopStart = 1;
-    m_SpinningLogo.m_LoopEnd = 8;
-    m_SpinningLogo.m_NumFrames = 8;
+    m_SpinningLogo.SetLoop(1, 8);
     m_SpinningLogo.m_AnimationSpeed = SPINNER_SPEED;
-    m_SpinningLogo.m_CurrentFrame = 1.0f;
     m_SpinningLogo.m_Looped = 1;
     m_SpinningLogo.m_Size = {32.0f, 32.0f};
     m_KRXLogo.m_SpriteIndex = 0;

@@ -132,7 +132,10 @@ bool WriteUiArt(const std::string& disc, const std::vector<UiArtArchive>& art, s
     for (const UiArtArchive& a : art) {
         if (a.path == UI_ART_RESIDENT_ARCHIVE) continue;
         WadBuilder wad;
-        for (const WadChunk& c : a.chunks) wad.Add(c.name, c.type, c.payload, c.id);
+        for (const WadChunk& c : a.chunks) {
+            if (a.packed) wad.AddCompressed(c.name, c.type, c.payload, c.id);
+            else wad.Add(c.name, c.type, c.payload, c.id);
+        }
         if (a.toc) wad.WithToc();
         if (!DiscWriteFile(disc, a.path, wad.End().Bytes(), error)) return false;
     }

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "GameTables.h"
+#include "engine/StringTable.h"
+#include "engine/SymbolTrans.h"
+#include "engine/Wad.h"
+#include "tests/support/GameBoot.h"
 
 namespace {
 
@@ -187,6 +191,23 @@ TEST(GameTables, MirrorTableSwapsLeftAndRightAndFlipsTheRootBonesAboutX) {
     EXPECT_EQ(SkelMirrorTable[10].SourceIndex, 20);
     EXPECT_EQ(SkelMirrorTable[29].SourceIndex, 33);
     EXPECT_EQ(SkelMirrorTable[14].SourceIndex, 24);
+}
+
+// Each wrestler's name id reaches his display name through the sample disc's symbol table and match
+// string table, as do the menus' names; index 0 (no wrestler) names nothing.
+TEST(GameTables, PlayerNameStringIdsNameTheRosterOnTheSampleDisc) {
+    ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
+    s_wad* common = WadLoad("IGCOMMON", 0);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(PlayerNameStringId[0], 0u);
+    for (int i = 1; i <= ROSTER_WRESTLER_COUNT; ++i) {
+        ASSERT_NE(PlayerNameStringId[i] & SYMBOL_ID_FLAG, 0u) << i;
+        EXPECT_STREQ(StringTableGetString(uint32_t(SymbolTransDataId(PlayerNameStringId[i]))),
+                     g_RosterWrestlers[i - 1].displayName)
+            << i;
+        EXPECT_STREQ(g_GameSettings.GetUIName(i), g_RosterWrestlers[i - 1].displayName) << i;
+    }
+    WadFree(common);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/support/UiArtDisc.h"
 
+#include "engine/QorLanguage.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/MatchStrings.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -35,6 +37,23 @@ bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, s
            (!withBodyFont || Font("EUROSTILE18", 18, chunks, error));
 }
 
+bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* symbolValues, std::string* error) {
+    std::vector<MatchString> texts;
+    for (const MatchStringNeed& need : MatchStringNeeds()) {
+        const std::string base = "S" + std::to_string(need.symbol);
+        texts.push_back({need.symbol, need.run ? std::vector<std::string>{base + ".0", base + ".1", base + ".2"}
+                                                : std::vector<std::string>{base}});
+    }
+    MatchStringTable table;
+    if (!MatchStringsLayout(texts, {}, MatchStringNeeds(), &table, error) ||
+        !MatchStringsAddSymbols(table, symbolValues, error))
+        return false;
+    chunks->push_back({MATCH_STRING_TABLE_NAME, "TXT",
+                       TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, table.strings),
+                       uint32_t(MATCH_STRING_TABLE_ID)});
+    return true;
+}
+
 uint32_t UiArtTestPictureColor(const std::string& name) {
     for (int i = 0; i < 4; ++i)
         if (name == UI_ART_PICTURES[i].name) return PICTURE_COLORS[i];
@@ -44,6 +63,7 @@ uint32_t UiArtTestPictureColor(const std::string& name) {
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error) {
     std::vector<WadChunk> genpop;
     SpriteSet("GENPOP_POF_V4", &genpop);
+    if (!Font("EUROSTILE18", 18, &genpop, error)) return false;
     if (!DiscWriteFile(disc, "DATA/GENPOP.WAD", WadBytes(genpop), error)) return false;
     WadBuilder portraits;
     portraits.Add(UI_ART_PORTRAIT_CUSTOM, "TIM", WhiteTexture()).WithToc().End();

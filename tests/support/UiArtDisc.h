@@ -14,11 +14,16 @@
 // "HUD_FILLSTRIPES", the controller-icon textures, "IGSHAREDART_IDB", the fonts "EUROSTILE14" and
 // "EUROSTILE22", and with `withBodyFont` "EUROSTILE18" (which the sample disc's content chunks bring).
 bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error);
-// Writes "DATA/GENPOP.WAD", "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
+// Writes "DATA/GENPOP.WAD" (with "EUROSTILE18"), "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
 // "DATA/DLOAD03.WAD" into the disc folder.
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error);
 // Both: the archives above and "DATA/IGCOMMON.WAD" of the resident chunks, the body font and `extra`.
 bool UiArtTestWriteDisc(const std::string& disc, const std::vector<WadChunk>& extra, std::string* error);
+// The match string table "MATCHENGLISH" (data id 41) with a text for every symbol the game's tables
+// need: "S<symbol>", and for a run "S<symbol>.0" to "S<symbol>.2"; appended to `chunks` (for the resident
+// archive), its symbols' values written into `symbolValues` (grown as needed; the values of the test
+// disc's "SymTable.bin", see SymTableBytes). False when a symbol already has another value.
+bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* symbolValues, std::string* error);
 // The flat colour (0xRRGGBBAA) the test picture `name` ("COACHTIPS00_", ...) is filled with; 0 for a
 // name that is none of them.
 uint32_t UiArtTestPictureColor(const std::string& name);

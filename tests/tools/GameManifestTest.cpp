@@ -216,6 +216,7 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
         {"roster.yaml", "overlayCode: \"KMN\"", "overlayCode: \"BRV\"", "Kestrel Mane",
          "overlayCode \"BRV\" is used twice"},
         {"roster.yaml", "wrestlerId: 203", "wrestlerId: 201", "Oskar Thune", "wrestlerId 201 is used twice"},
+        {"roster.yaml", "nameSymbol: 2991", "nameSymbol: 2989", "Oskar Thune", "nameSymbol 2989 is used twice"},
         {"roster.yaml", "  - {modelName: \"CAPModel3\"", "#", "  - {modelName: \"CAPModel0\"",
          "\"createdPlayers\" has 3 entries, expected 4"},
         {"roster.yaml", "wadName: \"MANA\"", "wadName: \"ABCDEFGHIJKLMNOPQRSTU\"", "Brannoch Vale",

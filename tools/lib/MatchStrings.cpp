@@ -111,6 +111,11 @@ bool MatchStringsLayout(const std::vector<MatchString>& texts,
         table->symbols.emplace_back(symbol, int32_t(table->strings.size()));
         table->strings.insert(table->strings.end(), list.begin(), list.end());
     }
+    // A string id keeps the index in its low 16 bits.
+    if (table->strings.size() > 0x10000) {
+        *error = std::to_string(table->strings.size()) + " texts: a string table holds at most 65536";
+        return false;
+    }
     return true;
 }
 

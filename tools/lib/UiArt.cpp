@@ -13,8 +13,8 @@
 #include "tools/lib/YamlReader.h"
 
 const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3] = {{"HUD_POF_V3", 95}, {"GENPOP_POF_V4", 7}, {"LOAD0_POF", 9}};
-const char* const UI_ART_TEXTURES[5] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
-                                        "IGSHAREDART_IDB"};
+const char* const UI_ART_TEXTURES[7] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
+                                        "IGSHAREDART_IDB", "CHEVRON",       "LOADINGBG"};
 const char* const UI_ART_FONTS[2] = {"EUROSTILE14", "EUROSTILE22"};
 const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"},
                                              {"COACHTIPS01_", "DATA/DLOAD01.WAD"},
@@ -209,27 +209,34 @@ uint32_t PowerOfTwo(uint32_t n) {
 
 void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out) {
     constexpr uint32_t PAD = 2;
-    // Shelves, tallest sprites first, in the narrowest power-of-two width that keeps the atlas no taller
-    // than wide.
+    // Shelves, tallest sprites first, in the power-of-two width (up to the largest texture side) that
+    // gives the smallest atlas.
     std::vector<size_t> order(sprites.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return sprites[a].height > sprites[b].height; });
     std::vector<uint32_t> px(sprites.size()), py(sprites.size());
-    uint32_t width = 8;
-    for (const UiImage& s : sprites) width = std::max(width, PowerOfTwo(s.width + 2 * PAD));
-    uint32_t height = 0;
-    for (;; width *= 2) {
+    uint32_t minWidth = 8;
+    for (const UiImage& s : sprites) minWidth = std::max(minWidth, PowerOfTwo(s.width + 2 * PAD));
+    auto pack = [&](uint32_t w, std::vector<uint32_t>* xs, std::vector<uint32_t>* ys) {
         uint32_t x = 0, y = 0, shelf = 0;
         for (size_t i : order) {
-            const uint32_t w = sprites[i].width + 2 * PAD, h = sprites[i].height + 2 * PAD;
-            if (x + w > width) x = 0, y += shelf, shelf = 0;
-            px[i] = x + PAD, py[i] = y + PAD;
-            x += w;
-            shelf = std::max(shelf, h);
+            const uint32_t sw = sprites[i].width + 2 * PAD, sh = sprites[i].height + 2 * PAD;
+            if (x + sw > w) x = 0, y += shelf, shelf = 0;
+            (*xs)[i] = x + PAD, (*ys)[i] = y + PAD;
+            x += sw;
+            shelf = std::max(shelf, sh);
         }
-        height = PowerOfTwo(y + shelf);
-        if (height <= width) break;
+        return PowerOfTwo(y + shelf);
+    };
+    uint32_t width = 0, height = 0;
+    for (uint32_t w = minWidth; w <= 1024 || !width; w *= 2) {
+        std::vector<uint32_t> xs(sprites.size()), ys(sprites.size());
+        const uint32_t h = pack(w, &xs, &ys);
+        const bool fits = h <= 1024;
+        if (!width || (fits && (height > 1024 || uint64_t(w) * h < uint64_t(width) * height))) {
+            width = w, height = h, px = std::move(xs), py = std::move(ys);
+        }
     }
     UiImage atlas(width, height, 0xFFFFFF00u);
     SprSpec spr;
@@ -272,7 +279,7 @@ void UiPictureChunks(const std::string& name, const UiImage& picture, std::vecto
 UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path) {
     for (UiArtArchive& a : archives)
         if (a.path == path) return a;
-    archives.push_back({path, false, {}});
+    archives.push_back({path, false, false, {}});
     return archives.back();
 }
 
@@ -280,11 +287,10 @@ UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::st
 
 namespace {
 
-// What the shapes of one image are painted with, and the frame being painted.
+// What the shapes are read from and their labels painted with.
 struct Painter {
     const YamlReader& in;
     UiLabeler& labels;
-    std::string name;  // replaces "{name}" in labels
 };
 
 std::vector<float> Numbers(const YamlReader& in, const YAML::Node& node, size_t count, const std::string& what) {
@@ -352,9 +358,7 @@ void PaintShapes(const Painter& p, const YAML::Node& shapes, UiImage& image, int
                           in.Float(in.Member(s, "gap"), 0.0f, 1024.0f, "gap"), OptFloat(in, s, "angle", 0.0f) + spin,
                           shift, color);
         } else if (const YAML::Node n = in.Optional(s, "label")) {
-            std::string text = in.Text(n, "label");
-            const size_t at = text.find("{name}");
-            if (at != std::string::npos) text.replace(at, 6, p.name);
+            const std::string text = in.Text(n, "label");
             const auto c = Numbers(in, in.Member(s, "at"), 2, "at");
             p.labels.Draw(image, text, c[0] + shift, c[1], in.Float(in.Member(s, "height"), 1.0f, 512.0f, "height") + grow,
                           color);
@@ -427,7 +431,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         if (!built.textures.insert(name).second) in.Fail(tex, "texture " + name + " made twice");
         const auto [w, h] = Size(in, tex, 1024);
         if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(tex, "a texture's sides must be powers of two");
-        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels, name}, tex, w, h, 0))});
+        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -446,7 +450,7 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
             for (int64_t f = 0; f < frames; ++f) {
                 if (made[size_t(index + f)]) in.Fail(s, "sprite " + std::to_string(index + f) + " made twice");
                 made[size_t(index + f)] = true;
-                sprites[size_t(index + f)] = Paint({in, labels, name}, s, w, h, int(f));
+                sprites[size_t(index + f)] = Paint({in, labels}, s, w, h, int(f));
             }
         }
         // Numbers nothing draws stay as small clear squares, so the indices after them keep their places.
@@ -460,7 +464,8 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         claim(pic, name, "picture", 14);
         if (built.pictures.count(name)) in.Fail(pic, "picture " + name + " made twice");
         UiArtArchive& a = archiveOf(pic);
-        UiPictureChunks(name, Paint({in, labels, name}, pic, 640, 480, 0), &a.chunks);
+        a.packed = true;
+        UiPictureChunks(name, Paint({in, labels}, pic, 640, 480, 0), &a.chunks);
         built.pictures[name] = a.path;
     }
     if (const YAML::Node portraits = in.Optional(root, "portraits")) {
@@ -475,11 +480,11 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
             if (!built.portraits.insert(name).second) continue;  // rows sharing a short name share a portrait
             claim(portraits, name, "portrait", 15);
             UiImage image(w, h, uint32_t(in.Int(backgrounds[n++ % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
-            PaintShapes({in, labels, shortName}, in.Optional(portraits, "shapes"), image, 0);
+            PaintShapes({in, labels}, in.Optional(portraits, "shapes"), image, 0);
             a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
         }
         const YAML::Node custom = in.Member(portraits, "custom");
-        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels, ""}, custom, w, h, 0))});
+        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels}, custom, w, h, 0))});
         built.portraits.insert(UI_ART_PORTRAIT_CUSTOM);
     }
 }

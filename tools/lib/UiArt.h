@@ -72,7 +72,7 @@ struct UiArtSpriteSetNeed {
 };
 extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3];
 // The textures and fonts it loads by name.
-extern const char* const UI_ART_TEXTURES[5];
+extern const char* const UI_ART_TEXTURES[7];
 extern const char* const UI_ART_FONTS[2];
 // The loading pictures and the archive each is in.
 struct UiArtPictureNeed {
@@ -86,10 +86,12 @@ constexpr const char* UI_ART_PORTRAIT_CUSTOM = "PORTRAIT_CUSTOM";
 // The archive the resident chunks go into.
 constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
 
-// One archive's chunks; `toc` archives are read entry by entry and carry a table of contents.
+// One archive's chunks; `toc` archives are read entry by entry and carry a table of contents; `packed`
+// archives (the pictures') are written with their chunks packed.
 struct UiArtArchive {
     std::string path;
     bool toc = false;
+    bool packed = false;
     std::vector<WadChunk> chunks;
 };
 

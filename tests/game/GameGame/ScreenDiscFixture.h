@@ -88,6 +88,10 @@ protected:
             resident.push_back(table);
             ASSERT_TRUE(UiArtTestWriteArchives(disc, &error)) << error;
             WriteFile(disc + "/DATA/IGCOMMON.WAD", WadBytes(resident));
+            // The popup's archive with its sprites alone.
+            std::vector<WadChunk> popup;
+            UiSpriteSetChunks("GENPOP_POF_V4", std::vector<UiImage>(7, UiImage(4, 4, 0xFFFFFFFF)), &popup);
+            WriteFile(disc + "/DATA/GENPOP.WAD", WadBytes(popup));
         } else {
             ASSERT_TRUE(UiArtTestWriteDisc(disc, {table}, &error)) << error;
         }

@@ -10,6 +10,7 @@
 #include "game/GameGame/LoadingScreen.h"
 #include "platform/host/HostTrace.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/game/MatchHeapBlocks.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -25,6 +26,7 @@ size_t Find(const std::string& text, const std::string& pattern, size_t from = 0
 }
 
 TEST_F(LoadingScreenFlowTest, ATipScreenCoversTheLevelsLoadAndARestartShowsTheLastOneAgain) {
+    LEAVES_MATCH_HEAP_BLOCKS;
     ReportCapture report;
     g_HostTraceHud = true;
     bool restarted = false;

@@ -16,7 +16,7 @@
 template <class Ready>
 void StartFourWrestlerMatch(LevelFlow& Flow, State& FlowState, bool AllComputer, int Frames, Ready&& IsReady,
                             const char* What) {
-    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC) || !LoadMainFlowResidents()) std::abort();
+    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
     UGameMatchManager::Singleton()->ResetMatchRules();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
     auto& s = g_GameSettings.m_Current;

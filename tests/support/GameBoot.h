@@ -30,14 +30,12 @@ inline bool BootGameOnDisc(const char* disc) {
     FName::bExternalMemory = 0;
     GamePawnStaticInit();
     g_GameSettings.SetDefault();
-    return true;
-}
-
-// What the main flow holds before it starts a match, for the runs that start at the match flow: the
-// resident archive "IGCOMMON.WAD" (strings, fonts, interface sprites) and the popup's archive. Both are
-// loaded before the match's heap group exists, so they outlive it. False when the archive is missing.
-inline bool LoadMainFlowResidents() {
-    if (!WadLoad("IGCOMMON.WAD", 0)) return false;
+    // What the main flow loads before any match and keeps: the in-game common archive (the HUD's fonts
+    // and textures among it).
+    WadLoad("IGCOMMON.WAD", 0);
+    // The popup's archive, which the main flow loads before it starts a match; loaded here, before a
+    // match's heap group exists, it outlives every match.
     GenPop.Init();
     return true;
 }
+

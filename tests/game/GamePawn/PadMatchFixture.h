@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         GXHostEnablePixels(GX_FALSE);
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
-        ASSERT_TRUE(LoadMainFlowResidents());
         SetUpSinglesMatch();
     }
     void TearDown() override {

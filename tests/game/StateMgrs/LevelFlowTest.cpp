@@ -32,7 +32,6 @@ protected:
         GXHostEnablePixels(GX_FALSE);
         // The engine and the game's names brought up as the program brings them up.
         ASSERT_TRUE(BootGameOnDisc(disc.c_str()));
-        ASSERT_TRUE(LoadMainFlowResidents());
         SetUpSinglesMatch();
     }
     void TearDown() override {

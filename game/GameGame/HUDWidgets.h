@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/GameGame/HUDElements.h"
 
 struct s_sprite_set;
 struct s_font;
@@ -40,46 +41,9 @@ enum EGameShakeStickMiniGameRenderType : int32_t {
     SSMR_StickOnly = 1,
 };
 
-struct HUD_SpriteElement {
-    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f, 0.0f};
-    s_Vector2 m_Size = {0.0f, 0.0f};
-    uint32_t m_SpriteIndex = 0;
-
-    void Set(float x, float y, float w, float h, uint32_t sprite) {
-        m_Position = {x, y, 0.0f, 0.0f};
-        m_Size = {w, h};
-        m_SpriteIndex = sprite;
-    }
-};
-
-struct HUD_AnimatedElement : HUD_SpriteElement {
-    int32_t m_LoopStart = 0;
-    int32_t m_LoopEnd = 0;
-    int32_t m_NumFrames = 0;
-    float m_AnimationSpeed = 0.0f;
-    float m_CurrentFrame = 0.0f;
-    int32_t m_Active = 0;
-    int32_t m_Looped = 0;
-
-    void SetLoop(int32_t first, int32_t frames) {
-        m_LoopStart = first;
-        m_NumFrames = frames;
-        m_LoopEnd = first + frames - 1;
-        m_CurrentFrame = float(first);
-    }
-};
-
 struct HUD_SpriteElementAS : HUD_SpriteElement {
     float m_Alpha = 0.0f;
     float m_Scale = 1.0f;
-};
-
-constexpr int32_t HUD_TEXT_LENGTH = 50;
-
-struct HUD_TextElement {
-    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f, 0.0f};
-    float m_TextSize = 0.0f;
-    char m_Text[HUD_TEXT_LENGTH + 1] = {};
 };
 
 // The team colour of a player's panel (0xRRGGBBAA): by the player's team in the game settings, or

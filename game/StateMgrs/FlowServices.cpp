@@ -1,8 +1,6 @@
 // Stand-ins for the services of later subsystems that the flows call: each does nothing yet.
 #include "game/StateMgrs/FlowServices.h"
 
-GenericPopupWindow GenPop;
-
 void PauseSounds() {}
 void ResumeSounds() {}
 void PauseFEMusic() {}
@@ -17,4 +15,3 @@ void CheckForDiscFE() {}
 void ControllerMessageDisable() {}
 void GameEditStartup() {}
 void GameEditShutdown() {}
-void GenericPopupWindow::Init() {}

@@ -1,6 +1,6 @@
 // Services the flows call that belong to subsystems still to come: the game's sound and music pauses,
-// the disc checks, the controller message, the generic popup window and the edit menu bar. For now each
-// does nothing; the subsystems that own them replace these.
+// the disc checks, the controller message and the edit menu bar. Each is a stand-in that does nothing;
+// the subsystems that own them replace these.
 #pragma once
 
 // Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
@@ -24,10 +24,3 @@ void ControllerMessageDisable();
 // The edit menu bar.
 void GameEditStartup();
 void GameEditShutdown();
-
-// The generic popup window.
-class GenericPopupWindow {
-public:
-    void Init();
-};
-extern GenericPopupWindow GenPop;

@@ -24,7 +24,9 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
@@ -114,6 +116,11 @@ void SetStickEnabledAllPawns(bool Enabled) {
 }
 
 void LevelFlow::Teardown() {
+    // A popup still open is closed before anything it might show goes.
+    if (GenPop.m_Mode != eDialogMode_Disabled) {
+        GenPop.m_bForceClose = 1;
+        GenPop.Run(eDialogStyle_CodeControlled, eDialogType_Normal, nullptr, nullptr, eDialogResult_None);
+    }
     SfxSetSfxVolume(SfxSoundVolumeDefault);
     m_bIsLevelActive = 0;
     ZQ_InputShutdown();
@@ -135,6 +142,7 @@ void LevelFlow::Teardown() {
     FreeArchive(m_CrowdTypeWad);
     SfxStopAll();
     AimBoneShutdown();
+    if (g_LoadingScreen.m_Enabled) g_LoadingScreen.EndScreen(true);
     if (InGameHeapGroup) {
         QorHeapGroupPop();
         if (InGameHeapGroup[0] != MainHeapGroup[0]) delete InGameHeapGroup[0];
@@ -159,11 +167,14 @@ bool LevelFlow::run(State& state, const int level) {
             HeapPrintAvail("LevelFlow: Start");
             InGameHeapGroup = QorAllocNewHeapGroup(-10240, -1048576);
             QorHeapGroupPush(InGameHeapGroup);
+            if (!g_StoryModeManager.m_StoryActive)
+                g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
                 if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
                 AimBoneStartup();
                 AnimScriptStartup();
                 LoadBuffParamInstances();
+                GenPop.Init();
                 GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
                 SfxStopAll();
                 SfxSoundVolumeDefault = SfxGetSfxVolume();
@@ -202,6 +213,7 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_LoadData:
             if (GameLevelMgr && GameLevelMgr->LoadData()) {
+                g_LoadingScreen.EndScreen(true);
                 SetStickEnabledAllPawns(false);
                 SfxSetSfxVolume(1.0f);
                 HeapPrintAvail("LevelFlow: Systems Started Up");
@@ -230,6 +242,13 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
+            if (g_LoadingScreen.m_Enabled) {
+                g_LoadingScreen.EndScreen(true);
+                SetGamePause(0);
+                QorScene.SetEnable(1);
+                ObjectRenderEnable(1);
+                g_ObjDraw = 1;
+            }
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
@@ -317,6 +336,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_Teardown:
             Teardown();
             if (m_bRestartLevel) {
+                g_LoadingScreen.StartScreen(eLoadScreen_LastUsed, nullptr, 0);
                 m_bRestartLevel = 0;
                 m_bSkipIntros = 1;
                 Next(eLevelFlow_Init);

@@ -15,6 +15,7 @@
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/HomeButtonCallbacks.h"
 #include "game/QorLib.h"

@@ -32,6 +32,7 @@
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"
 #include "platform/gx/gx_sample.h"
+#include "platform/os/HostAllocator.h"
 
 namespace gx {
 namespace {
@@ -648,9 +649,9 @@ LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
 // Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
 // and the same texels packed as bytes.
-std::vector<uint64_t> s_Decoded;
+std::vector<uint64_t, HostAllocator<uint64_t>> s_Decoded;
 // The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
-std::vector<uint32_t> s_Packed;
+std::vector<uint32_t, HostAllocator<uint32_t>> s_Packed;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -1121,16 +1122,17 @@ void SetSimd(bool enable) { s_SimdEnabled = enable; }
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
     PrepareLayout(count);
+    // The transformed vertices, in the host's heap like the triangle queue.
     static XVertex* xs = nullptr;
     static int capacity = 0;
     if (count > capacity) {
-        delete[] xs;
+        std::free(xs);
         capacity = count < 1024 ? 1024 : count;
-        xs = new XVertex[capacity];
+        xs = static_cast<XVertex*>(std::malloc(size_t(capacity) * sizeof(XVertex)));
+        if (!xs) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
     }
     if (!PixelsOn()) {
-        // Nothing is drawn; the vertices are checked as the transformation checks them. (The buffer above
-        // grows all the same: it comes from the game's heap.)
+        // Nothing is drawn; the vertices are checked as the transformation checks them.
         for (int i = 0; i < count; ++i) MatrixSlot(v[i]);
         return;
     }

@@ -6,39 +6,21 @@
 // S16: / 16384). A colour the descriptor lacks reads as opaque white; a missing normal or texture
 // coordinate reads as zero. Indexed attributes read element `index` (8 or 16 bits, big-endian) of the
 // array set with GXSetArray, at base + index * stride; the caller keeps its indices inside its arrays.
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
 #include "platform/os/ByteOrder.h"
+#include "platform/os/HostAllocator.h"
 
 namespace gx {
 namespace {
-
-// The immediate buffers live as long as the program and grow with the largest primitive drawn, which may
-// first come while the game's global new serves a heap that goes away (a match's): they take their
-// memory from the host.
-template <class T>
-struct HostAllocator {
-    using value_type = T;
-    HostAllocator() = default;
-    template <class U>
-    HostAllocator(const HostAllocator<U>&) {}
-    T* allocate(size_t n) {
-        void* p = std::malloc(n * sizeof(T));
-        if (!p) std::abort();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, size_t) { std::free(p); }
-    template <class U>
-    bool operator==(const HostAllocator<U>&) const { return true; }
-};
 
 struct Immediate {
     bool open = false;
     uint8_t prim = 0, fmt = 0;
     uint16_t count = 0;
+    // In the host's heap: they grow whenever a primitive is larger than any before it.
     std::vector<uint8_t, HostAllocator<uint8_t>> bytes;
     std::vector<Vertex, HostAllocator<Vertex>> verts;
 };

@@ -8,6 +8,7 @@
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GameGame/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
@@ -32,5 +33,9 @@ inline bool BootGameOnDisc(const char* disc) {
     // What the main flow loads before any match and keeps: the in-game common archive (the HUD's fonts
     // and textures among it).
     WadLoad("IGCOMMON.WAD", 0);
+    // The popup's archive, which the main flow loads before it starts a match; loaded here, before a
+    // match's heap group exists, it outlives every match.
+    GenPop.Init();
     return true;
 }
+

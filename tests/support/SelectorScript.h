@@ -5,6 +5,11 @@
 #include <sstream>
 #include <string>
 
+// The frames the match flow's loading screen takes before a match set up by the selector starts: the
+// picture fading in around the load of its archive, and fading out once the level has loaded. What an
+// input script does in a match comes that much after the selector's answers.
+constexpr int kLoadingScreenFrames = 123;
+
 // The first remote's answers to the selector from frame `start`: "Standard"; wrestler 5, model A,
 // controller "1", AI on or off; wrestler 9, model B, controller "2", AI on or off; the first arena. Each
 // answer moves the highlight down `rows` times and presses A. The remote must be connected already.
@@ -22,15 +27,16 @@ inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool second
 }
 
 // A remote in slot 0 answering the selector once per start frame (above; the second wrestler on AI
-// unless `secondAI` is false, the first on AI if `firstAI`). 500 frames after each start, minus, 1 and Z
-// held together (the development shortcut) give the match to pawn 0.
+// unless `secondAI` is false, the first on AI if `firstAI`). 500 frames after each start (and the loading
+// screen's), minus, 1 and Z held together (the development shortcut) give the match to pawn 0.
 inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}, bool secondAI = true,
                                        bool firstAI = false) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     for (const int start : starts) {
         SelectorSinglesAnswers(s, start, secondAI, firstAI);
-        s << start + 500 << " remote 0 hold minus 1 z\n" << start + 504 << " remote 0 hold\n";
+        const int shortcut = start + 500 + kLoadingScreenFrames;
+        s << shortcut << " remote 0 hold minus 1 z\n" << shortcut + 4 << " remote 0 hold\n";
     }
     return s.str();
 }

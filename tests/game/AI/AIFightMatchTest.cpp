@@ -26,9 +26,10 @@ namespace {
 
 // The match must be decided within this many frames of its first.
 constexpr int kMatchFrames = 6000;
-// The selector is answered from frame 100; the match starts some 400 frames later.
+// The selector is answered from frame 100; the match starts some 400 frames later, after the loading
+// screen.
 constexpr int kSelectorAt = 100;
-constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
+constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFrames + 400;
 
 // The human's classic controller: KICK (X) as the computer wrestler walks up to him again after his
 // first punch and its wait, ACTION (A) once it lies on the ground. In the test process the kick comes at
@@ -36,8 +37,9 @@ constexpr int kRunFrames = kSelectorAt + 600 + kMatchFrames + 400;
 // match's first frame there). The two count from different frames, and the computer wrestler's wait is
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 160, kPinAfterKick = 110;
-// The first frame of the match the selector script starts in the program.
-constexpr int kMatchStart = 386;
+// The first frame of the match the selector script starts in the program (after the loading screen,
+// whose picture's load takes a frame more here than after the other scripts' answers).
+constexpr int kMatchStart = 387 + kLoadingScreenFrames;
 constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {

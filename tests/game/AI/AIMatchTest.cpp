@@ -29,11 +29,12 @@
 namespace {
 
 // The selector's singles answers from frame 100 (the second wrestler on AI); the development shortcut
-// gives the match to the human at frame 900, after a few strikes. The program's run plays a second
-// match, selected once the selector is back, and stops shortly after its own shortcut.
-constexpr int kShortcutAt = 900;
+// gives the match to the human at frame 900 and the loading screen's frames, after a few strikes. The
+// program's run plays a second match, selected once the selector is back, and stops shortly after its own
+// shortcut.
+constexpr int kShortcutAt = 900 + kLoadingScreenFrames;
 constexpr int kSecondStart = kShortcutAt + 400;
-constexpr int kSecondShortcutAt = kSecondStart + 800;
+constexpr int kSecondShortcutAt = kSecondStart + 800 + kLoadingScreenFrames;
 // The sample's computer wrestler (roster slot 9, short name MA, class BIGM) keeps the base delays.
 constexpr float kDelayMin = 1.0f, kDelayMax = 2.0f;
 

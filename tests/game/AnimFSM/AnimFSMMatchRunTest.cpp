@@ -38,10 +38,10 @@ ProgramRun RunSingles(int frames) {
 }
 
 // The frames of a run through the selector to a few frames into the match.
-constexpr int kLoadedFrames = 390;
+constexpr int kLoadedFrames = 390 + kLoadingScreenFrames;
 
 TEST(AnimFSMMatchRun, ASinglesMatchLoadsItsMachineAndOverlaysAndRuns) {
-    const ProgramRun first = RunSingles(900);
+    const ProgramRun first = RunSingles(900 + kLoadingScreenFrames);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(MachineLines(first.out),
               (std::vector<std::string>{"Heap AnimFSM Load", "Extra Heap AnimFSM Load",

@@ -26,14 +26,15 @@ std::vector<std::string> ScriptLines(const std::string& text) {
     return lines;
 }
 
-// The frames of a run up to a few frames into the match the selector answered at 1000 starts.
-constexpr int kSecondMatchFrames = 1290;
+// The frames of a run up to a few frames into the match the selector answered after the
+// first match (and its loading screen) starts.
+constexpr int kSecondMatchFrames = 1290 + 2 * kLoadingScreenFrames;
 
 TEST(AnimScriptMatch, EachMatchStartLoadsTheScriptFileAgain) {
     char pattern[] = "/tmp/torvane-ansmatch-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
-    std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000});
+    std::ofstream(dir / "selector.txt") << SelectorMatchScript({100, 1000 + kLoadingScreenFrames});
     const ProgramRun run =
         RunCommand(TorvaneCommand() + " --frames " + std::to_string(kSecondMatchFrames) + " --input " + (dir / "selector.txt").string());
     fs::remove_all(dir);

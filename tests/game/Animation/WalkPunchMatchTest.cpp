@@ -44,14 +44,15 @@ namespace fs = std::filesystem;
 
 // Frames of the script (counted from the first controller read) after the selector has started the
 // match: the stick forward, its release, the punch.
-constexpr int kWalkFrom = 700, kWalkFrames = 60, kPunchAt = 820, kLastFrame = 1000;
+constexpr int kWalkFrom = 700 + kLoadingScreenFrames, kWalkFrames = 60, kPunchAt = 820 + kLoadingScreenFrames,
+              kLastFrame = 1000 + kLoadingScreenFrames;
 
 // The selector's answers as the other match scripts give them but with the second wrestler on "AI Off"
 // (standing still, so nothing but the human acts), on a remote with a nunchuk, then the wrestler's
 // frames; the development shortcut ends the match after them.
 std::string WalkPunchScript() {
     std::string selector = SelectorMatchScript({100}, false);
-    selector = selector.substr(0, selector.find("600 remote 0 hold minus"));
+    selector = selector.substr(0, selector.find(std::to_string(600 + kLoadingScreenFrames) + " remote 0 hold minus"));
     selector.replace(0, selector.find('\n'), "1 remote 0 connect nunchuk");
     std::ostringstream s;
     s << selector;

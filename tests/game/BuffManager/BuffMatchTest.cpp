@@ -41,12 +41,13 @@ ProgramRun RunMatches(std::initializer_list<int> starts, int frames) {
     return run;
 }
 
-// The frames of a run up to a few frames into the match the selector answered at 1000 starts, and into
+// The frames of a run up to a few frames into the match the selector answered after the
+// first match (and its loading screen) starts, and into
 // the one answered at 100.
-constexpr int kSecondMatchFrames = 1290, kFirstMatchFrames = 390;
+constexpr int kSecondMatchFrames = 1290 + 2 * kLoadingScreenFrames, kFirstMatchFrames = 390 + kLoadingScreenFrames;
 
 TEST(BuffMatch, EveryMatchLoadsTheParametersAndBuildsOneFreshManager) {
-    const ProgramRun first = RunMatches({100, 1000}, kSecondMatchFrames);
+    const ProgramRun first = RunMatches({100, 1000 + kLoadingScreenFrames}, kSecondMatchFrames);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(first.out.find("Buff import"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("BPRMS_BE.BIN"), std::string::npos) << first.out;  // no open failure

@@ -197,22 +197,25 @@ TEST_F(TauntBoutTest, ATauntCutShortByTheOpponentsPunchGrantsNeitherMomentumNorT
 
 // The selector with both wrestlers human; in the match the first remote's nunchuk stick walks wrestler
 // 1 up to wrestler 2, ACTION (Z, then Z and B) taunts, and PUNCH punches once the taunt has run out;
-// the development shortcut at frame 760 ends the match.
+// the development shortcut at frame 760 (after the loading screen's frames) ends the match.
+constexpr int kTauntShortcutAt = 760 + kLoadingScreenFrames;
 std::string TauntPunchScript() {
     std::ostringstream Script;
     Script << "1 remote 0 connect\n";
     SelectorSinglesAnswers(Script, 100, false);
-    Script << "400 remote 0 connect nunchuk\n"
-           << "500 remote 0 stick " << SinglesWalkStick() << "\n520 remote 0 stick 0 0\n"
-           << "540 remote 0 hold z\n542 remote 0 hold z b\n546 remote 0 hold\n"
-           << "640 remote 0 hold a\n643 remote 0 hold\n"
-           << "760 remote 0 hold minus 1 z\n764 remote 0 hold\n";
+    const int M = kLoadingScreenFrames;
+    Script << 400 + M << " remote 0 connect nunchuk\n"
+           << 500 + M << " remote 0 stick " << SinglesWalkStick() << "\n" << 520 + M << " remote 0 stick 0 0\n"
+           << 540 + M << " remote 0 hold z\n" << 542 + M << " remote 0 hold z b\n" << 546 + M << " remote 0 hold\n"
+           << 640 + M << " remote 0 hold a\n" << 643 + M << " remote 0 hold\n"
+           << kTauntShortcutAt << " remote 0 hold minus 1 z\n" << kTauntShortcutAt + 4 << " remote 0 hold\n";
     return Script.str();
 }
 
 TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlay) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames 860", TauntPunchScript());
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kTauntShortcutAt + 100),
+                                                 TauntPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);
     const size_t Taunt = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Taunt, target 1");
@@ -233,7 +236,7 @@ TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlay) {
 // Two runs of the taunt and the punch, up to the shortcut that ends the match, print the same.
 TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlayTheSameEveryRun) {
     SKIP_UNLESS_RUNS_REPEAT();
-    const std::string Command = TorvaneCommand() + " --trace-pawns --frames 760";
+    const std::string Command = TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kTauntShortcutAt);
     const ProgramRun First = RunWithInputScript(Command, TauntPunchScript());
     const ProgramRun Second = RunWithInputScript(Command, TauntPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;

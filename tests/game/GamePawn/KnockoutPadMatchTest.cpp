@@ -163,9 +163,11 @@ std::string KnockoutScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, false);
-    s << "400 remote 0 connect nunchuk\n";
+    const int match = kLoadingScreenFrames;  // the match starts after the loading screen
+    s << 400 + match << " remote 0 connect nunchuk\n";
     const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, kToward);
-    for (const auto& [WalkFrom, WalkTo, Press] : {std::tuple{500, 520, 540}, std::tuple{620, 623, 640}}) {
+    for (const auto& [From, To, At] : {std::tuple{500, 520, 540}, std::tuple{620, 623, 640}}) {
+        const int WalkFrom = From + match, WalkTo = To + match, Press = At + match;
         s << WalkFrom << " remote 0 stick " << SinglesWalkStick() << "\n"
           << WalkTo << " remote 0 stick 0 0\n"
           << Press << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
@@ -178,7 +180,7 @@ std::string KnockoutScript() {
 }
 
 // The frames of a knockout script's run up to the knockout's victory stage.
-constexpr int kKnockoutRunFrames = 720;
+constexpr int kKnockoutRunFrames = 720 + kLoadingScreenFrames;
 
 // What follows the first `head` in `out`, to the end of its line; empty without one.
 std::string RestOfLine(const std::string& out, const std::string& head) {
@@ -202,7 +204,7 @@ ProgramRun RunKnockoutScript(int Frames) {
 
 TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunKnockoutScript(1300);
+    const ProgramRun First = RunKnockoutScript(1300 + kLoadingScreenFrames);
     ASSERT_EQ(First.status, 0) << First.out;
     // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
     // plays; the level tears down and the main flow goes back to the selector.

@@ -27,7 +27,7 @@ TEST(PawnControlMatch, TheAIWrestlerIsSwitchedToAIControlOnceAndTheHumanNever) {
     ASSERT_NE(f, nullptr);
     std::fputs(SelectorMatchScript().c_str(), f);
     std::fclose(f);
-    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames 900 --input " + script);
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames " + std::to_string(900 + kLoadingScreenFrames) + " --input " + script);
     std::remove(script.c_str());
     rmdir(dir);
     ASSERT_EQ(run.status, 0) << run.out;

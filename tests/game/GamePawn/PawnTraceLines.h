@@ -28,13 +28,13 @@ inline std::string SinglesWalkStick(bool Away = false) {
 // The selector's answers leave both wrestlers human; once the match runs the first remote's nunchuk
 // stick walks wrestler 1 toward wrestler 2 for twenty frames, then the remote carries a classic
 // controller: KICK (X) 60 frames after the match's start floors wrestler 2. The frames count from
-// `start`, where the selector is answered (at 100 the kick comes at frame 560; what follows goes on from
-// 565); before a later match the remote is plugged in again without its classic controller, as the
-// selector first met it.
+// `start`, where the selector is answered, and the loading screen's frames (at 100 the kick comes at
+// frame 560 + kLoadingScreenFrames; what follows goes on 5 frames later); before a later match the remote
+// is plugged in again without its classic controller, as the selector first met it.
 inline void WalkUpAndKick(std::ostringstream& s, int start) {
-    const int at = start - 100;
-    if (at > 0) s << at + 90 << " remote 0 connect\n";
+    if (start > 100) s << start - 10 << " remote 0 connect\n";
     SelectorSinglesAnswers(s, start, false);
+    const int at = start - 100 + kLoadingScreenFrames;
     s << at + 400 << " remote 0 connect nunchuk\n"
       << at + 500 << " remote 0 stick " << SinglesWalkStick() << "\n" << at + 520 << " remote 0 stick 0 0\n"
       << at + 540 << " remote 0 connect classic\n"

@@ -243,12 +243,15 @@ ProgramRun RunScript(const fs::path& Dir, int Frames, const std::string& Shots =
     return RunCommand(Command);
 }
 
-// Walk-up, kick, and ACTION at frame 700 once wrestler 2 lies on the ground beside him; the run ends
-// while the count runs. The pin starts after the press: the pictures from the press to the run's end
-// hold all of its frames.
-constexpr unsigned kPinActionAt = 700, kPinRunFrames = 760;
+// Walk-up, kick, and ACTION at frame 700 (after the loading screen's frames) once wrestler 2 lies on the
+// ground beside him; the run ends while the count runs. The pin starts after the press: the pictures
+// from the press to the run's end hold all of its frames.
+constexpr unsigned kPinActionAt = 700 + kLoadingScreenFrames, kPinRunFrames = kPinActionAt + 60;
 
-std::string PinScript() { return WalkUpAndKickScript() + "700 remote 0 classic a\n704 remote 0 classic\n"; }
+std::string PinScript() {
+    return WalkUpAndKickScript() + std::to_string(kPinActionAt) + " remote 0 classic a\n" +
+           std::to_string(kPinActionAt + 4) + " remote 0 classic\n";
+}
 
 std::string PinPictures() { return std::to_string(kPinActionAt) + "-" + std::to_string(kPinRunFrames); }
 
@@ -309,16 +312,21 @@ TEST(PinCouplingMatchRun, ThePinRunRepeats) {
 }
 
 // Walk-up and kick; back on his feet, wrestler 1 walks away from the fallen wrestler 2 for 28 frames,
-// to about 300 units, and presses ACTION at frame 710 while wrestler 2 still lies there: no pin, no
-// master, no anchor line, and wrestler 2 stays on the ground.
+// to about 300 units, and presses ACTION at frame 710 (after the loading screen's frames) while wrestler 2
+// still lies there: no pin, no master, no anchor line, and wrestler 2 stays on the ground.
+constexpr int kWalkAwayActionAt = 710 + kLoadingScreenFrames;
+
 std::string WalkAwayScript() {
-    return WalkUpAndKickScript() +
-           "630 remote 0 connect nunchuk\n640 remote 0 stick " + SinglesWalkStick(true) + "\n"
-           "668 remote 0 stick 0 0\n690 remote 0 connect classic\n"
-           "710 remote 0 classic a\n714 remote 0 classic\n";
+    std::ostringstream s;
+    const int match = kLoadingScreenFrames;
+    s << WalkUpAndKickScript() << 630 + match << " remote 0 connect nunchuk\n"
+      << 640 + match << " remote 0 stick " << SinglesWalkStick(true) << "\n"
+      << 668 + match << " remote 0 stick 0 0\n" << 690 + match << " remote 0 connect classic\n"
+      << kWalkAwayActionAt << " remote 0 classic a\n" << kWalkAwayActionAt + 4 << " remote 0 classic\n";
+    return s.str();
 }
 
-constexpr int kWalkAwayRunFrames = 780;
+constexpr int kWalkAwayRunFrames = 780 + kLoadingScreenFrames;
 
 TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -338,11 +346,11 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) 
     ASSERT_TRUE(FloorAt(Lines[Grounded], &GroundX, &GroundZ)) << Lines[Grounded];
     ASSERT_TRUE(FloorAt(Lines[Away], &AwayX, &AwayZ)) << Lines[Away];
     EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Run.out;
-    ASSERT_LT(RetraceOf(Lines[Away]), 710u) << Run.out;
+    ASSERT_LT(RetraceOf(Lines[Away]), unsigned(kWalkAwayActionAt)) << Run.out;
     // The press reaches wrestler 1's machine (he changes state after it), but not into a pin.
     const size_t Pressed = FindPawnLine(Lines, Away + 1, "Pawn 0 at ", "state ");
     ASSERT_LT(Pressed, Lines.size()) << Run.out;
-    EXPECT_GT(RetraceOf(Lines[Pressed]), 710u) << Run.out;
+    EXPECT_GT(RetraceOf(Lines[Pressed]), unsigned(kWalkAwayActionAt)) << Run.out;
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;

@@ -250,21 +250,22 @@ std::string PinMatchScript() {
         }
         frame += 6;
     }
-    s << "400 remote 0 connect classic\n"
-      << "560 remote 0 classic x\n564 remote 0 classic\n"
-      << "640 remote 0 classic a\n644 remote 0 classic\n";
+    const int match = kLoadingScreenFrames;
+    s << 400 + match << " remote 0 connect classic\n"
+      << 560 + match << " remote 0 classic x\n" << 564 + match << " remote 0 classic\n"
+      << 640 + match << " remote 0 classic a\n" << 644 + match << " remote 0 classic\n";
     return s.str();
 }
 
 // The retrace whose picture shows the kick under way, 40 frames after KICK.
-constexpr int kKickShown = 600;
+constexpr int kKickShown = 600 + kLoadingScreenFrames;
 
-// Runs the script `dir` holds as "pin.txt" for 700 frames with the trace, writing into `shots` the
+// Runs the script `dir` holds as "pin.txt" for 700 frames (and the loading screen's) with the trace, writing into `shots` the
 // picture of kKickShown; its bytes go to `kicking`.
 ProgramRun RunLockOnKickAndAction(const fs::path& dir, const fs::path& shots, std::string* kicking) {
     fs::create_directory(shots);
-    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-pawns --frames 700 --input " +
-                                      (dir / "pin.txt").string() +
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(700 + kLoadingScreenFrames) +
+                                      " --input " + (dir / "pin.txt").string() +
                                       ScreenshotArgs(shots.string(), std::to_string(kKickShown)));
     *kicking = PngFrame(shots, kKickShown);
     return run;
@@ -314,7 +315,7 @@ TEST(PinMatchRun, TheLockOnKickAndActionRunTheSameEveryRun) {
 // wrestler 2 lies on the ground, pins him.
 void WalkKickPin(std::ostringstream& s, int start) {
     WalkUpAndKick(s, start);
-    const int at = start - 100;
+    const int at = start - 100 + kLoadingScreenFrames;
     s << at + 700 << " remote 0 classic a\n" << at + 704 << " remote 0 classic\n";
 }
 
@@ -350,7 +351,7 @@ std::vector<std::string> Matches(const std::string& out) {
 constexpr int kPinShown = 20, kCelebrationShown = 600;
 
 // The retrace of the ACTION that pins in the match answered at `start`.
-int PinActionAt(int start) { return start - 100 + 700; }
+int PinActionAt(int start) { return start - 100 + kLoadingScreenFrames + 700; }
 
 // Where the trace shows a wrestler's state line `at` still standing at `retrace`: printed at or before
 // it, and the wrestler's next line (if any) printed after it.
@@ -370,24 +371,28 @@ std::string PinPictures(std::initializer_list<int> starts) {
     return list;
 }
 
+// Where the second match's selector is answered: a few frames after it is back from the first.
+constexpr int kSecondPinStart = 1470 + kLoadingScreenFrames;
+
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     // The second selector is answered a few frames after it is back; the run stops once the second match
     // has handed back to the selector.
-    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, 1470}));
+    const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, kSecondPinStart}));
     ASSERT_FALSE(dir.empty());
-    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames 2840 --input " +
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
+                                      std::to_string(2840 + 2 * kLoadingScreenFrames) + " --input " +
                                       (dir / "pin.txt").string() +
-                                      ScreenshotArgs(dir.string(), PinPictures({100, 1470})));
+                                      ScreenshotArgs(dir.string(), PinPictures({100, kSecondPinStart})));
     std::map<int, std::string> pictures;
-    for (const int start : {100, 1470})
+    for (const int start : {100, kSecondPinStart})
         for (const int after : {kPinShown, kCelebrationShown})
             pictures[PinActionAt(start) + after] = PngFrame(dir, unsigned(PinActionAt(start) + after));
     fs::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = PawnTraceLines(run.out);
     size_t from = 0;
-    for (const int start : {100, 1470}) {
+    for (const int start : {100, kSecondPinStart}) {
         SCOPED_TRACE("match answered at " + std::to_string(start));
         const size_t walk = FindPawnLine(lines, from, "Pawn 0 at ", "state Walk, target 1, master -1");
         const size_t down = FindPawnLine(lines, walk, "Pawn 1 at ", "state KnockedDown, target 0, master -1");
@@ -499,9 +504,11 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
 // until he has kicked out.
 std::string KickOutScript() {
     std::ostringstream s;
-    s << WalkKickPinScript() << "706 remote 1 connect nunchuk\n";
-    for (int frame = 712, side = 1; frame < 764; frame += 4, side = -side) s << frame << " remote 1 stick " << side << " 0\n";
-    s << "764 remote 1 stick 0 0\n";
+    const int match = kLoadingScreenFrames;
+    s << WalkKickPinScript() << 706 + match << " remote 1 connect nunchuk\n";
+    for (int frame = 712 + match, side = 1; frame < 764 + match; frame += 4, side = -side)
+        s << frame << " remote 1 stick " << side << " 0\n";
+    s << 764 + match << " remote 1 stick 0 0\n";
     return s.str();
 }
 
@@ -509,7 +516,8 @@ TEST(PinMatchRun, AWrestlerWhoShakesWhilePinnedKicksOutAndTheMatchGoesOn) {
     const fs::path dir = ScriptFolder("kickout.txt", KickOutScript());
     ASSERT_FALSE(dir.empty());
     const ProgramRun run =
-        RunCommand(TorvaneCommand() + " --trace-pawns --frames 960 --input " + (dir / "kickout.txt").string());
+        RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(960 + kLoadingScreenFrames) + " --input " +
+                   (dir / "kickout.txt").string());
     fs::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> lines = PawnTraceLines(run.out);

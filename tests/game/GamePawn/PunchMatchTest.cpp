@@ -142,11 +142,12 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
 }
 
 // The selector with both wrestlers human, then punches of the first remote (with its nunchuk) while the
-// match runs, until the development shortcut at frame 600 ends it.
+// match runs, until the development shortcut at frame 600 (after the loading screen's frames) ends it.
 std::string PunchRunScript() {
     std::ostringstream Punches;
-    Punches << "380 remote 0 connect nunchuk\n";
-    for (int Frame = 400; Frame < 590; Frame += 20)
+    const int match = kLoadingScreenFrames;
+    Punches << 380 + match << " remote 0 connect nunchuk\n";
+    for (int Frame = 400 + match; Frame < 590 + match; Frame += 20)
         Punches << Frame << " remote 0 hold a\n" << Frame + 3 << " remote 0 hold\n";
     return MergeInputScripts(SelectorMatchScript({100}, false), Punches.str());
 }
@@ -164,10 +165,10 @@ ProgramRun RunPunchScript(int Frames) {
 }
 
 // The frames of a punch run up to the shortcut that ends its match: all its punches.
-constexpr int kPunchesFrames = 600;
+constexpr int kPunchesFrames = 600 + kLoadingScreenFrames;
 
 TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysToItsEnd) {
-    const ProgramRun First = RunPunchScript(700);
+    const ProgramRun First = RunPunchScript(700 + kLoadingScreenFrames);
     ASSERT_EQ(First.status, 0) << First.out;
     EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
     EXPECT_EQ(First.out.find("Switched to AI Control"), std::string::npos);
@@ -185,17 +186,20 @@ TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysTheSameEveryRun) {
 
 // The selector with both wrestlers human; in the match the first remote's nunchuk stick walks wrestler
 // 1 up to wrestler 2 (twenty frames bring him within reach) and PUNCH punches; the development shortcut
-// at frame 600 ends the match.
+// at frame 600 (after the loading screen's frames) ends the match.
 std::string WalkUpPunchScript() {
-    return MergeInputScripts(SelectorMatchScript({100}, false),
-                             "400 remote 0 connect nunchuk\n"
-                             "500 remote 0 stick " + SinglesWalkStick() + "\n520 remote 0 stick 0 0\n"
-                             "540 remote 0 hold a\n543 remote 0 hold\n");
+    std::ostringstream s;
+    const int match = kLoadingScreenFrames;
+    s << 400 + match << " remote 0 connect nunchuk\n"
+      << 500 + match << " remote 0 stick " << SinglesWalkStick() << "\n" << 520 + match << " remote 0 stick 0 0\n"
+      << 540 + match << " remote 0 hold a\n" << 543 + match << " remote 0 hold\n";
+    return MergeInputScripts(SelectorMatchScript({100}, false), s.str());
 }
 
 TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReaction) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames 700", WalkUpPunchScript());
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(700 + kLoadingScreenFrames),
+                                                 WalkUpPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);
     const size_t Walk = FindPawnLine(Lines, 0, "Pawn 0 at ", "state Walk, target 1");

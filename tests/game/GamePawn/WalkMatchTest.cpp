@@ -45,9 +45,10 @@ std::string WalkScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, false);
-    s << "400 remote 0 connect nunchuk\n"
-      << "500 remote 0 stick " << SinglesWalkStick() << "\n"
-      << "512 remote 0 stick 0 0\n";
+    const int match = kLoadingScreenFrames;
+    s << 400 + match << " remote 0 connect nunchuk\n"
+      << 500 + match << " remote 0 stick " << SinglesWalkStick() << "\n"
+      << 512 + match << " remote 0 stick 0 0\n";
     return s.str();
 }
 
@@ -57,7 +58,7 @@ TEST(WalkMatch, TheStickWalksTheWrestlerAlongTheFloorTowardHisOpponentAtWalkingS
     const std::filesystem::path dir = pattern;
     std::ofstream(dir / "walk.txt") << WalkScript();
     const ProgramRun run =
-        RunCommand(TorvaneCommand() + " --trace-pawns --frames 560 --input " + (dir / "walk.txt").string());
+        RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(560 + kLoadingScreenFrames) + " --input " + (dir / "walk.txt").string());
     std::filesystem::remove_all(dir);
     ASSERT_EQ(run.status, 0) << run.out;
     TracedAt Start, Other, Walking, Stopped;

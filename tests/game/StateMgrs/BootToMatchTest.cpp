@@ -67,7 +67,8 @@ std::string FrameName(int retrace) {
 }
 
 TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowAndReturns) {
-    const TorvaneRun first = RunTorvane("first", 900, "900");
+    constexpr int kLastFrame = 900 + kLoadingScreenFrames;
+    const TorvaneRun first = RunTorvane("first", kLastFrame, std::to_string(kLastFrame));
     ASSERT_EQ(first.status, 0) << first.out;
 
     EXPECT_EQ(LinesStartingWith(first.out, "Flow MainFlow "),
@@ -91,7 +92,7 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowAn
 
     // The top list is up again on the last frame: its title bar and the window's grey on the centre column.
     uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> rgb = ReadPngRgb((first.shots / "frame_000900.png").string(), &w, &h);
+    const std::vector<uint8_t> rgb = ReadPngRgb((first.shots / FrameName(kLastFrame)).string(), &w, &h);
     ASSERT_FALSE(rgb.empty());
     auto near = [](const uint8_t* px, uint32_t colour) {
         for (int c = 0; c < 3; ++c)
@@ -111,7 +112,7 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowAn
 
 // The frames of a run from the boot into the match's first frames; it shows those from kFirstShown on:
 // the selector's answers and the match's start.
-constexpr int kIntoTheMatch = 390, kFirstShown = 340;
+constexpr int kIntoTheMatch = 390 + kLoadingScreenFrames, kFirstShown = 340 + kLoadingScreenFrames;
 
 // Two runs into the match print the same and show the same frames.
 TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTheSameWayEveryRun) {

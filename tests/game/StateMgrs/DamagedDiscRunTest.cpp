@@ -75,6 +75,9 @@ struct Outcome {
     ProgramRun run;
 };
 
+// A run through the selector and the loading screen to the match's first frames.
+constexpr int kFrames = 420 + kLoadingScreenFrames;
+
 TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
     char pattern[] = "/tmp/torvane-damaged-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -105,7 +108,7 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
                 i = taken++;
             }
             const fs::path disc = dir / ("disc" + std::to_string(i));
-            outcomes[i].run = RunCommand(TorvaneCommand() + " --frames 420 --disc " +
+            outcomes[i].run = RunCommand(TorvaneCommand() + " --frames " + std::to_string(kFrames) + " --disc " +
                                          disc.string() + " --input " + (dir / "selector.txt").string());
         }
     };
@@ -131,7 +134,7 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
             EXPECT_NE(out.find("PANIC"), std::string::npos) << out;
         } else {
             EXPECT_EQ(o.run.status, 0) << out;
-            EXPECT_NE(out.find("torvane: 420 frames shown"), std::string::npos) << out;
+            EXPECT_NE(out.find("torvane: " + std::to_string(kFrames) + " frames shown"), std::string::npos) << out;
         }
     }
     fs::remove_all(dir);

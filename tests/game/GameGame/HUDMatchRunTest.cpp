@@ -1,0 +1,223 @@
+// End to end as the torvane program, on the repository's sample match (wrestler 1 walks up, kicks
+// wrestler 2 down and pins him; wrestler 2 does not shake): the loading screen with its tip between the
+// level's start and its systems starting up, the two HUD panels in place once it ends, the pin count's
+// "1", "2", "3" and the big shake meter during the pin, the kick-out hint's window in its corner, and
+// nothing of the pin on screen once the count has ended. A first run with the presentation trace gives
+// the retraces of those moments; a second run, which must print the same, writes their pictures; a third
+// writes the same pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/GamePawn/PawnTraceLines.h"
+#include "tests/support/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSampleMatchScript = std::string(TORVANE_SOURCE_ROOT) + "/data/scripts/match.txt";
+
+// Enough frames for the whole match, its victory and the way back to the selector; a run that hangs
+// never prints the level's exit.
+constexpr int kRunFrames = 1700;
+
+// The retrace a trace line starting with `head` names ("<head><retrace>: <rest>"), the first one at or
+// after `from`; -1 when there is none.
+int RetraceOf(const std::string& out, const std::string& head, const std::string& rest, size_t from = 0) {
+    for (size_t at = out.find(head, from); at != std::string::npos; at = out.find(head, at + 1)) {
+        unsigned retrace = 0;
+        int used = 0;
+        if (std::sscanf(out.c_str() + at + head.size(), "%u: %n", &retrace, &used) == 1 &&
+            out.compare(at + head.size() + size_t(used), rest.size(), rest) == 0)
+            return int(retrace);
+    }
+    return -1;
+}
+
+size_t Count(const std::string& out, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+}
+
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    bool Empty() const { return rgb.empty(); }
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + size_t(x)) * 3]; }
+    // The pixels of the box [x0, x1) x [y0, y1) for which `test` holds.
+    template <class Test>
+    int CountIn(int x0, int y0, int x1, int y1, Test test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (test(At(x, y))) ++n;
+        return n;
+    }
+    bool SameIn(const Picture& other, int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (std::memcmp(At(x, y), other.At(x, y), 3) != 0) return false;
+        return true;
+    }
+};
+
+Picture ReadPicture(const fs::path& dir, int retrace) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
+    Picture p;
+    p.rgb = ReadPngRgb((dir / name).string(), &p.width, &p.height);
+    return p;
+}
+
+bool Near(const uint8_t* p, uint32_t rgb, int tolerance) {
+    return std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= tolerance && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= tolerance &&
+           std::abs(p[2] - int(rgb & 0xFF)) <= tolerance;
+}
+// The title's and the help frame's gold (0xFFCC00, anti-aliased and shaded).
+bool Gold(const uint8_t* p) { return p[0] >= 120 && p[1] >= 90 && p[2] <= 100 && p[0] > p[1] + 10 && p[1] > p[2] + 40; }
+bool White(const uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
+
+struct Moments {
+    int loadingStart, loadingEnd, pinCountOn, shakeOn, hint, pinCountOff;
+    std::string picture;
+};
+
+TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhenTheyShould) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const fs::path dir = ScriptFolder("match.txt", Bytes(kSampleMatchScript));
+    ASSERT_FALSE(dir.empty());
+    const std::string command = TorvaneCommand() + " --trace-hud --frames " + std::to_string(kRunFrames) +
+                                " --input " + (dir / "match.txt").string();
+    const ProgramRun traced = RunCommand(command);
+    ASSERT_EQ(traced.status, 0) << traced.out;
+    const std::string& out = traced.out;
+
+    // One loading screen, a tip on one of the two tip pictures, between the level's start and its systems
+    // starting up; the match runs to its end and the level is left.
+    const size_t start = out.find("Heap LevelFlow: Start: ");
+    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
+    ASSERT_NE(start, std::string::npos) << out;
+    ASSERT_NE(started, std::string::npos) << out;
+    EXPECT_EQ(Count(out, ": start type "), 1u) << out;
+    EXPECT_EQ(Count(out, "LoadingScreen at "), 2u) << out;
+    Moments m;
+    m.loadingStart = RetraceOf(out, "LoadingScreen at ", "start type 1, tip ", start);
+    m.loadingEnd = RetraceOf(out, "LoadingScreen at ", "end", start);
+    ASSERT_GT(m.loadingStart, 0) << out;
+    ASSERT_GT(m.loadingEnd, m.loadingStart) << out;
+    EXPECT_LT(out.find("LoadingScreen at "), started);
+    EXPECT_LT(out.find(": end\n", out.find("LoadingScreen at ")), started);
+    const size_t tipLine = out.find(": start type 1, tip ");
+    const std::string tip = out.substr(tipLine, out.find('\n', tipLine) - tipLine);
+    m.picture = tip.substr(tip.find("picture ") + 8);
+    EXPECT_TRUE(m.picture == "COACHTIPS00_" || m.picture == "COACHTIPS01_") << tip;
+
+    // Wrestler 2 (player 1) is pinned: his count and his big shake meter go on, the kick-out hint shows
+    // once his pin has lasted a second, the meter goes off, the pin wins and the count ends.
+    m.pinCountOn = RetraceOf(out, "HUD at ", "player 1 pin count on");
+    m.shakeOn = RetraceOf(out, "HUD at ", "player 1 shake meter on full");
+    m.hint = RetraceOf(out, "Help at ", "player 1 hint 17");
+    const int shakeOff = RetraceOf(out, "HUD at ", "player 1 shake meter off");
+    m.pinCountOff = RetraceOf(out, "HUD at ", "player 1 pin count off");
+    ASSERT_GT(m.pinCountOn, m.loadingEnd) << out;
+    EXPECT_EQ(m.shakeOn, m.pinCountOn) << out;
+    EXPECT_GE(m.hint, m.pinCountOn + 60) << out;
+    EXPECT_LT(m.hint, m.pinCountOn + 75) << out;
+    EXPECT_GT(shakeOff, m.hint) << out;
+    EXPECT_GT(m.pinCountOff, shakeOff) << out;
+    EXPECT_LT(out.find("UGameMatchManager::AttemptKillPin"), out.rfind("pin count off")) << out;
+    EXPECT_EQ(Count(out, "Help at "), 1u) << out;
+    for (const char* other : {"player 0 pin count", "player 0 shake meter", "Popup at "})
+        EXPECT_EQ(Count(out, other), 0u) << other << "\n" << out;
+    EXPECT_NE(out.find("Heap LevelFlow: Exit Level: "), std::string::npos) << out;
+
+    // The pictures of those moments, written by a second run that prints what the first printed.
+    const int loading = m.loadingStart + 70;          // faded in, before the fade out
+    const int panels = m.loadingEnd + 75;             // slid in, the scene faded in
+    const int counts[3] = {m.pinCountOn + 30, m.pinCountOn + 90, m.pinCountOn + 150};
+    const int window = m.hint + 60;                   // faded in
+    const int after = m.pinCountOff + 30;
+    std::string frames;
+    for (int f : {loading, panels, counts[0], counts[1], counts[2], window, after})
+        frames += (frames.empty() ? "" : ",") + std::to_string(f);
+    ProgramRun shot[2];
+    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
+        fs::create_directory(dir / std::to_string(r));
+        shot[r] = RunCommand(command + ScreenshotArgs((dir / std::to_string(r)).string(), frames));
+        ASSERT_EQ(shot[r].status, 0) << shot[r].out;
+        EXPECT_TRUE(shot[r].out == out) << "a run with pictures printed differently";
+    }
+    const fs::path pics = dir / "0";
+
+    // The tip picture fills the screen in its own colour, the tip's title is drawn in gold inside the dark
+    // panel under the tip, and the spinner and the word sit at the bottom right.
+    const Picture load = ReadPicture(pics, loading);
+    ASSERT_FALSE(load.Empty());
+    const uint32_t background = m.picture == "COACHTIPS00_" ? 0x1C3A70 : 0x6E1C2A;
+    const int panelTop = m.picture == "COACHTIPS00_" ? 265 : 282;
+    const int w = int(load.width), h = int(load.height);
+    EXPECT_GT(load.CountIn(0, 0, w, h, [&](const uint8_t* p) { return Near(p, background, 3); }), w * h / 4);
+    EXPECT_GT(load.CountIn(100, panelTop + 8, w - 100, panelTop + 50, Gold), 40);
+    EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, White), 20);
+    EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, Gold), 5);
+
+    // The panels have slid in: the portraits stand where they stand during the pin.
+    const Picture in = ReadPicture(pics, panels), pin = ReadPicture(pics, counts[0]);
+    ASSERT_FALSE(in.Empty());
+    ASSERT_FALSE(pin.Empty());
+    EXPECT_TRUE(in.SameIn(pin, 10, 5, 80, 75));
+    EXPECT_TRUE(in.SameIn(pin, w - 80, 5, w - 10, 75));
+
+    // "1", "2", "3" at the count's place, one a second, each its own picture; the big meter's dark dial at
+    // (0.71 W, 0.55 H).
+    int numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        const Picture p = ReadPicture(pics, counts[i]);
+        ASSERT_FALSE(p.Empty());
+        numbers[i] = p.CountIn(415, 120, 490, 215, White);
+        EXPECT_GT(numbers[i], 30) << "second " << i + 1;
+        const uint8_t* dial = p.At(int(0.71f * float(w)), int(0.55f * float(h)));
+        EXPECT_LT(dial[0] + dial[1] + dial[2], 240) << "second " << i + 1;
+    }
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_NE(numbers[1], numbers[2]);
+
+    // The hint's window, its gold frame centred at (W - 110, 111): its sides found on rows clear of the pin
+    // count's box below it, its top and bottom on columns right of that box.
+    const Picture hint = ReadPicture(pics, window);
+    ASSERT_FALSE(hint.Empty());
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 80; y < 140; ++y)
+        for (int x = w / 2; x < w; ++x)
+            if (Gold(hint.At(x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    for (int y = 40; y < 180; ++y)
+        for (int x = w - 150; x < w; ++x)
+            if (Gold(hint.At(x, y))) y0 = std::min(y0, y), y1 = std::max(y1, y);
+    EXPECT_NEAR((x0 + x1) / 2.0, w - 110, 2.0) << x0 << "-" << x1;
+    EXPECT_NEAR((y0 + y1) / 2.0, 111, 2.0) << y0 << "-" << y1;
+
+    // Once the count has ended neither widget is left on screen.
+    const Picture end = ReadPicture(pics, after);
+    ASSERT_FALSE(end.Empty());
+    EXPECT_EQ(end.CountIn(415, 120, 490, 215, White), 0);
+    const uint8_t* floor = end.At(int(0.71f * float(w)), int(0.55f * float(h)));
+    EXPECT_GT(floor[0] + floor[1] + floor[2], 400);
+
+    // A second run draws the same pictures.
+    if (kRepeatRuns) {
+        for (int f : {loading, panels, counts[0], counts[1], counts[2], window, after})
+            EXPECT_TRUE(PngFrame(dir / "1", unsigned(f)) == PngFrame(pics, unsigned(f))) << "frame " << f;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

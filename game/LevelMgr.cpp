@@ -1,6 +1,7 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
 
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/LevelMgrSingletons.h"
 
@@ -392,6 +393,7 @@ LevelMgr::~LevelMgr() {
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
     PlayerObjectShutdown();
+    CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
 }
 

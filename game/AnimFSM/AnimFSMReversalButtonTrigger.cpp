@@ -4,6 +4,7 @@
 #include "engine/HAnim.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
@@ -145,7 +146,7 @@ int UGameAnimFSMReversalButtonTrigger::Tick(float, APawn* pPawn) {
     if (fLinkTime <= fTime || LinkFrame < 1 || (ReversalInstantLink && bButtonHit[P])) {
         bSatisfied[P] = bButtonHit[P];
         if (bSatisfied[P]) {
-            AnimFSMLogReversal(Pawn, Target);
+            CombatHistogram::GetInstance()->OnCombatEvent(Pawn, Target, ECombatEvent_Reversal, 0, 0);
             if (float(Pawn->GetHealthPercentage(0)) <= g_GameSettings.fDangerZoneLimit)
                 Pawn->SetHealth(0, MathTableIndex(g_GameSettings.fCriticalHealthLimit / 100.0f *
                                                   float(Pawn->GetHealthTotal(0))));

@@ -11,6 +11,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/InGameHUD.h"
@@ -29,22 +30,6 @@ constexpr uint8_t kBodyParts = 4;
 constexpr uint8_t EReact_IN_AIR = 15;
 constexpr uint8_t EReact_PIN_SLAVE = 28;
 constexpr uint8_t EReact_IDLE_ON_APRON = 7;
-
-// Combat-histogram kinds.
-enum ECombatEvent : int32_t {
-    ECombatEvent_Counter = 2,
-    ECombatEvent_Block = 3,
-    ECombatEvent_Strike = 4,
-    ECombatEvent_Grab = 5,
-    ECombatEvent_AttackFromGrab = 6,
-    ECombatEvent_WeaponAttack = 7,
-    ECombatEvent_RunningAttack = 8,
-    ECombatEvent_ChargedAttack = 9,
-    ECombatEvent_SignatureAttack = 10,
-    ECombatEvent_Aeiral = 11,
-    ECombatEvent_Finisher = 12,
-    ECombatEvent_MAX = 13,
-};
 
 // The whole part of a float, saturated to 32 bits (a value that is not a number gives 0).
 int32_t TruncToInt(float Value) { return MathTableIndex(Value); }
@@ -395,7 +380,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         ReactInfo.StylePointAmount = 0;
         Append<AGamePawn*>(pAttacker->DefenderAttackList, this);
         pAttacker->bHitPlayerBlocking = 1;
-        CombatHistogramOnCombatEvent(this, pAttack->Attacker, ECombatEvent_Block, 0, 1);
+        CombatHistogram::GetInstance()->OnCombatEvent(this, pAttack->Attacker, ECombatEvent_Block, 0, 1);
     } else {
         ReactInfo.MomentumAmountAttacker = pAttack->MomentumAmountAttacker;
         ReactInfo.MomentumAmountVictim = pAttack->MomentumAmountVictim;
@@ -406,8 +391,9 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         ReactInfo.StunDamage = pAttack->StunDamage;
         ReactInfo.CombatType = pAttack->CombatType;
         ReactInfo.AttackCategory = pAttack->AttackCategory;
-        if (pAttack->CombatType == ECombatType_GRAB || pAttack->CombatType == ECombatType_STRONG_GRAB)
-            CombatHistogramOnCombatEvent(pAttack->Attacker, this, ECombatEvent_Grab, 0, 1);
+        if ((pAttack->CombatType == ECombatType_GRAB || pAttack->CombatType == ECombatType_STRONG_GRAB) &&
+            pAttack->Attacker != nullptr)
+            CombatHistogram::GetInstance()->OnCombatEvent(pAttack->Attacker, this, ECombatEvent_Grab, 0, 1);
     }
 
     if ((mUseHitVolumesForCounterVolumes || (pAttack->mOpponentIndex & 0x2000)) &&
@@ -417,7 +403,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         if (AnimFSM != nullptr)
             AnimFSM->ProcessTriggerName(IsGrabKind(pAttack->CombatType) ? GrabCounterTrigger : CounterTrigger, -1.0f,
                                         nullptr);
-        CombatHistogramOnCombatEvent(this, pAttack->Attacker, ECombatEvent_Counter, 0, 0);
+        CombatHistogram::GetInstance()->OnCombatEvent(this, pAttack->Attacker, ECombatEvent_Counter, 0, 0);
         bDisplayReversalMessageFromStrike = 1;
         HUD.HideReversalIcon(PlayerNumber);
         RecieveBuffEvent(BuffEvent_COUNTER_VOLUME_HIT, nullptr);
@@ -567,7 +553,8 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
         const int32_t Kind = HistogramKind(rAttack.CombatType);
         AGamePawn* Credited = CreditsReactionAttacker(Kind) ? ReactInfo.Attacker : Attacker;
         // The histogram needs an attacker: a victim with no attacker on record gets no entry.
-        if (Credited != nullptr) CombatHistogramOnCombatEvent(Credited, this, Kind, RealBodyDamage, 0);
+        if (Credited != nullptr)
+            CombatHistogram::GetInstance()->OnCombatEvent(Credited, this, ECombatEvent(Kind), RealBodyDamage, 0);
     }
 }
 
@@ -583,5 +570,5 @@ void AGamePawn::DeleteHitTriggers() {
 void AGamePawn::ClearDefenderAttackList() {
     m_aCollisionEvents.Reset();
     DefenderAttackList.Reset();
-    CombatHistogramUnregister(this);
+    if (CombatHistogram* Histogram = CombatHistogram::Existing()) Histogram->UnregisterCombatEvent(this);
 }

@@ -1,5 +1,5 @@
-// What the hit code calls in layers that do not exist yet: the pawn's buff list, the combat
-// histogram, the commentary, the match manager's warnings and the weapon hand-over.
+// What the hit code calls in layers that do not exist yet: the pawn's buff list, the commentary,
+// the match manager's warnings and the weapon hand-over.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -21,30 +21,11 @@ struct FCombatStandInRecord {
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
 
-// One combat-histogram event.
-struct FCombatHistogramEvent {
-    AGamePawn* Attacker;
-    AGamePawn* Victim;
-    int32_t Kind;
-    int32_t Damage;
-    int32_t Register;
-};
-constexpr int32_t COMBAT_HISTOGRAM_RECORDED = 32;
-extern FCombatHistogramEvent g_CombatHistogram[COMBAT_HISTOGRAM_RECORDED];
-extern int32_t g_CombatHistogramCount;
-// The combat histogram's frame ticks (the AI subsystem ticks it once per enabled update).
-extern int32_t g_CombatHistogramTicks;
-
 // Forgets everything recorded.
 void CombatStandInsReset();
 
 // The pawn takes a new buff made from that name (the buff kinds are not here yet).
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
-void CombatHistogramOnCombatEvent(AGamePawn* Attacker, AGamePawn* Victim, int32_t Kind, int32_t Damage,
-                                  int32_t Register);
-void CombatHistogramUnregister(AGamePawn* Victim);
-// Stand-in for the combat histogram's frame tick: counts the calls.
-void CombatHistogramTick(float DeltaSeconds, int LevelTick);
 void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker);
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);

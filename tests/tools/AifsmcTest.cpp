@@ -37,6 +37,9 @@ AiNode Filled(EZQ_TreeKind kind, int32_t code) {
         constant.fields[0].i = 7;
         AiNode identity = AiMakeNode(ZQT_TransitionLogic, "Identity");
         identity.fields[0].i = 1;
+        // Fields the loader takes only as 0 or 1.
+        const std::string name = row->Fields[i].Name;
+        if (kind == ZQT_TransitionLogic && code == 77 && (name == "Units" || name == "Comparison")) f.i = 1;
         switch (row->Fields[i].Kind) {
             case ZQF_Formula:
             case ZQF_FormulaList: f.nodes = {constant}; break;
@@ -77,8 +80,8 @@ TEST_F(AifsmRoundTrip, EveryCodeWithAClassReadsExactlyWhatWasWritten) {
         }
     // State logics: the framework's and the moves' 20, the state actions' 11, the weapons' 2, the
     // navigation's 11 and the body zones' and keeping distance's 5; transitions: the framework's 11, the
-    // condition leaves' 48, the navigation tests' 9 and the body-zone test; the 13 formulas.
-    EXPECT_EQ(checked, (20 + 11 + 2 + 11 + 5) + (11 + 48 + 9 + 1) + 13);
+    // condition leaves' 50, the navigation tests' 9 and the body-zone test; the 13 formulas.
+    EXPECT_EQ(checked, (20 + 11 + 2 + 11 + 5) + (11 + 50 + 9 + 1) + 13);
 }
 
 TEST_F(AifsmRoundTrip, StateLogicFieldsLandInTheirMembers) {
@@ -347,11 +350,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "needs exactly one formula"},
         RefusalCase{"over-long state name", [](AiAsset& a) { a.machines[0].states[0].name = std::string(32, 'S'); },
                     "name longer than 31"},
-        RefusalCase{"code without a class",
-                    [](AiAsset& a) { a.machines[0].pre[0].logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram"); },
-                    "has no class"},
+        RefusalCase{"a code the game has no record for",
+                    [](AiAsset& a) {
+                        AiNode node = AiMakeNode(ZQT_TransitionLogic, "IsTargetOnGround");
+                        node.code = 31;
+                        a.machines[0].pre[0].logic = node;
+                    },
+                    "invalid type code 31"},
         RefusalCase{"a match rule the match does not keep", [](AiAsset& a) { EntryLeaf(a, "GetMatchRule", "MatchRule", 16); },
                     "GetMatchRule.MatchRule: 16 above 15"},
+        RefusalCase{"combat history counted in neither events nor seconds",
+                    [](AiAsset& a) { EntryLeaf(a, "CombatHistogram", "Units", 2); }, "CombatHistogram.Units: 2 above 1"},
+        RefusalCase{"combat history compared neither way",
+                    [](AiAsset& a) { EntryLeaf(a, "CombatHistogram", "Comparison", 7); },
+                    "CombatHistogram.Comparison: 7 above 1"},
         RefusalCase{"a fifth body part", [](AiAsset& a) { EntryLeaf(a, "GetHealth", "Bodypart", 4); },
                     "GetHealth.Bodypart: 4 above 3"},
         RefusalCase{"a fifth body part to compare",

@@ -277,6 +277,8 @@ const FieldLimit kFieldLimits[] = {
     {ZQT_TransitionLogic, 20, "Bodypart", 3},     // GetHealth: body, head, arms, legs
     {ZQT_TransitionLogic, 62, "Bodypart", 3},     // CompareHealth
     {ZQT_TransitionLogic, 64, "ZoneType", 53},    // IsInVolume: the ring's trigger-volume types
+    {ZQT_TransitionLogic, 77, "Units", 1},        // CombatHistogram: latest events or seconds
+    {ZQT_TransitionLogic, 77, "Comparison", 1},   // CombatHistogram: at least or at most
     {ZQT_TransitionLogic, 78, "MatchRule", 15},   // GetMatchRule: the match rules
     {ZQT_StateLogic, 29, "WorldPointType", 35},   // SeekToWorldPoint: the world-point types
     {ZQT_TransitionLogic, 76, "WorldPointType", 35},  // WorldPointInRange

@@ -13,6 +13,7 @@
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -619,4 +620,41 @@ void UGameAITransitionLogic_GetCustomFlag::ReadFields(FZQ_RecordReader& R) {
 
 void UGameAITransitionLogic_WasLastAttackSuccessful::ReadFields(FZQ_RecordReader& R) {
     R.U8(bSelf);
+}
+
+int32_t UGameAITransitionLogic_CombatHistogram::Process(LogicScriptContext* Context) {
+    AGamePawn* Subject = SelfOrTarget(ControllerOf(Context), OwnPawn);
+    if (!Subject || Units > 1 || Comparison > 1) return 0;
+    const CombatHistogram* Histogram = CombatHistogram::GetInstance();
+    const ECombatEvent Kind = ECombatEvent(CombatEvent);
+    const unsigned int Player = unsigned(Subject->PlayerNumber);
+    const int32_t Count = int32_t(Units == 0 ? Histogram->CountEventsInQueue(Kind, unsigned(Period), Player)
+                                             : Histogram->CountEventsInTimeInterval(Kind, float(Period), Player));
+    return Comparison == 0 ? Count >= Value : Count <= Value;
+}
+
+void UGameAITransitionLogic_CombatHistogram::ReadFields(FZQ_RecordReader& R) {
+    R.U8(OwnPawn);
+    R.U8(CombatEvent);
+    R.U8(Units);
+    R.U8(Comparison);
+    R.I32(Period);
+    R.I32(Value);
+    if (Units > 1) R.Refuse("CombatHistogram Units", Units);
+    if (Comparison > 1) R.Refuse("CombatHistogram Comparison", Comparison);
+}
+
+int32_t UGameAITransitionLogic_IsMyTargetOverwhelmed::Process(LogicScriptContext* Context) {
+    AGameAIController* Controller = ControllerOf(Context);
+    AGamePawn* Target = TargetOf(Controller);
+    AGamePawn* Self = MeOf(Controller);
+    if (!Target || !Self) return 0;
+    return CombatHistogram::GetInstance()->IsPlayerOverwhelmed(Target, Self, Me, LastSeconds, DamageTaken, HitsTaken);
+}
+
+void UGameAITransitionLogic_IsMyTargetOverwhelmed::ReadFields(FZQ_RecordReader& R) {
+    R.U8(Me);
+    R.F32(LastSeconds);
+    R.I32(DamageTaken);
+    R.I32(HitsTaken);
 }

@@ -414,3 +414,30 @@ public:
     void ReadFields(FZQ_RecordReader& Reader);
     uint8_t bSelf = 0;
 };
+
+// How many events of one kind the pawn (own or target) scored lately, against a value: over its
+// latest Period events (Units 0) or Period seconds (Units 1); at least (Comparison 0) or at most (1)
+// Value. The loader refuses Units and Comparison outside 0 and 1.
+class UGameAITransitionLogic_CombatHistogram : public UZQ_FSMLogicLeaf {
+public:
+    int32_t Process(LogicScriptContext* Context) override;
+    void ReadFields(FZQ_RecordReader& Reader);
+    uint8_t OwnPawn = 0;
+    uint8_t CombatEvent = 0;
+    uint8_t Units = 0;
+    uint8_t Comparison = 0;
+    int32_t Period = 0;
+    int32_t Value = 0;
+};
+
+// Whether the target took more than DamageTaken damage or more than HitsTaken hits in the last
+// LastSeconds: from me alone (Me nonzero) or from everyone else.
+class UGameAITransitionLogic_IsMyTargetOverwhelmed : public UZQ_FSMLogicLeaf {
+public:
+    int32_t Process(LogicScriptContext* Context) override;
+    void ReadFields(FZQ_RecordReader& Reader);
+    uint8_t Me = 0;
+    float LastSeconds = 0.0f;
+    int32_t DamageTaken = 0;
+    int32_t HitsTaken = 0;
+};

@@ -12,9 +12,9 @@
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/GamePSDS.h"
 #include "game/AI/Src/GamePathfinding.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GamePawn/GameDotLogger.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 
 UGameAISubsystem* g_GameAISubsystem = nullptr;
@@ -146,7 +146,7 @@ void UGameAISubsystem::Tick(float DeltaSeconds, int LevelTick) {
     }
     PSDS::GetInstance()->Tick(DeltaSeconds, LevelTick);
     AINamedTriggersManager::GetInstance()->Tick(DeltaSeconds, LevelTick);
-    CombatHistogramTick(DeltaSeconds, LevelTick);
+    CombatHistogram::GetInstance()->Tick(DeltaSeconds, LevelTick);
 }
 
 void GameAISubsystemFrameTick(float RealDeltaTime) {

@@ -392,9 +392,9 @@ FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES]
     /* 74 */ nullptr,
     /* 75 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetMatchType>,
     /* 76 */ nullptr,
-    /* 77 */ nullptr,
+    /* 77 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_CombatHistogram>,
     /* 78 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetMatchRule>,
-    /* 79 */ nullptr,
+    /* 79 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_IsMyTargetOverwhelmed>,
     /* 80 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_GetCustomFlag>,
     /* 81 */ ZQ_AIBuildStateCheck<UGameAITransitionLogic_WasLastAttackSuccessful>,
 };

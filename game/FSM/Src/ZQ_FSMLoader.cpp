@@ -373,6 +373,10 @@ void FZQ_RecordReader::Finish() {
     QOR_ASSERT(Field == ZQ_FSMLayoutFieldCount(Row), "\"Field == ZQ_FSMLayoutFieldCount(Row)\"", kFile, __LINE__);
 }
 
+void FZQ_RecordReader::Refuse(const char* What, int32_t Value) {
+    QorAssertFail("FALSE", kFile, __LINE__, "CreateZQ_FSM: %s: %s %d is not 0 or 1\n", s_LoadName, What, Value);
+}
+
 void FZQ_RecordReader::I32(int32_t& Out) {
     Next(ZQF_I32);
     Out = ReadS32(File);

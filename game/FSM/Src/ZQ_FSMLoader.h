@@ -70,6 +70,8 @@ public:
     void TargetingList(UGameAITargetingCriteriaList*& Out);
     // Every field of the row has been read.
     void Finish();
+    // A field value the record's class does not accept: a fatal report naming the file.
+    [[noreturn]] void Refuse(const char* What, int32_t Value);
 
     long File;
     const FZQ_RecordLayout& Row;

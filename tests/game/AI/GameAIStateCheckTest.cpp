@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/GameAIWeapons.h"
+#include "engine/Draw.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GameSettings.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/Logic/Src/ZQ_Formula.h"
@@ -244,6 +247,83 @@ TEST_F(StateCheck, WeaponLeavesCountOnlyFreeWeapons) {
     EXPECT_EQ(Test(available), 0);
     g_GameWeapons[2] = nullptr;
     EXPECT_EQ(Test(available), 0);
+}
+
+class HistogramCheck : public AILogicTest {
+protected:
+    void SetUp() override {
+        AILogicTest::SetUp();
+        CombatHistogram::DestroyInstance();
+        me.PlayerNumber = 0;
+        target.PlayerNumber = 1;
+        GameTime = 50.0f;
+    }
+    void TearDown() override {
+        CombatHistogram::DestroyInstance();
+        GameTime = 0.0f;
+    }
+};
+
+TEST_F(HistogramCheck, CountsByEventsOrSecondsAgainstTheValue) {
+    CombatHistogram* H = CombatHistogram::GetInstance();
+    H->OnCombatEvent(&target, &me, ECombatEvent_Strike, 5, 0);
+    GameTime = 53.0f;
+    H->OnCombatEvent(&target, &me, ECombatEvent_Strike, 5, 0);
+    H->OnCombatEvent(&target, &me, ECombatEvent_Grab, 0, 0);
+    struct Case {
+        uint8_t Own, Units, Comparison;
+        int32_t Period, Value, Want;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0, 2, 1}, Case{0, 0, 0, 2, 2, 0}, Case{0, 1, 0, 2, 1, 1},
+                          Case{0, 1, 1, 2, 1, 1}, Case{0, 1, 1, 5, 1, 0}, Case{1, 0, 1, 0, 0, 1},
+                          Case{1, 0, 0, 0, 1, 0}}) {
+        UGameAITransitionLogic_CombatHistogram leaf;
+        leaf.OwnPawn = c.Own;
+        leaf.CombatEvent = ECombatEvent_Strike;
+        leaf.Units = c.Units;
+        leaf.Comparison = c.Comparison;
+        leaf.Period = c.Period;
+        leaf.Value = c.Value;
+        EXPECT_EQ(Test(leaf), c.Want) << int(c.Own) << int(c.Units) << int(c.Comparison) << " " << c.Period << " "
+                                      << c.Value;
+    }
+}
+
+TEST_F(HistogramCheck, WithoutItsPawnOrWithBadCodesAConditionIsFalse) {
+    UGameAITransitionLogic_CombatHistogram atMost;
+    atMost.Comparison = 1;  // at most 0 strikes: true with an empty history
+    EXPECT_EQ(Test(atMost), 1);
+    atMost.Units = 2;
+    EXPECT_EQ(Test(atMost), 0);
+    atMost.Units = 0;
+    controller.CurrentTarget = nullptr;
+    EXPECT_EQ(Test(atMost), 0);
+    UGameAITransitionLogic_IsMyTargetOverwhelmed overwhelmed;
+    overwhelmed.LastSeconds = 5.0f;
+    overwhelmed.HitsTaken = -1;  // any hit count is over it
+    EXPECT_EQ(Test(overwhelmed), 0);
+    controller.CurrentTarget = &target;
+    EXPECT_EQ(Test(overwhelmed), 1);
+}
+
+TEST_F(HistogramCheck, OverwhelmedCountsMyHitsOnMyTargetOrEveryoneElses) {
+    g_GameSettings.m_Current.iNumPlayers = 3;
+    AGamePawn other;
+    other.PlayerNumber = 2;
+    CombatHistogram* H = CombatHistogram::GetInstance();
+    H->OnCombatEvent(&me, &target, ECombatEvent_Strike, 20, 0);
+    H->OnCombatEvent(&other, &target, ECombatEvent_Strike, 5, 0);
+    UGameAITransitionLogic_IsMyTargetOverwhelmed leaf;
+    leaf.LastSeconds = 2.0f;
+    leaf.DamageTaken = 10;
+    leaf.HitsTaken = 5;
+    leaf.Me = 1;
+    EXPECT_EQ(Test(leaf), 1);
+    leaf.Me = 0;
+    EXPECT_EQ(Test(leaf), 0);
+    leaf.DamageTaken = 4;
+    EXPECT_EQ(Test(leaf), 1);
+    g_GameSettings.m_Current.iNumPlayers = 0;
 }
 
 }  // namespace

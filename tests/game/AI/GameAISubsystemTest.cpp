@@ -15,7 +15,8 @@
 #include "game/AI/Src/GamePSDS.h"
 #include "game/GamePawn/GameDotLogger.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnCombatStandIns.h"
+#include "engine/Draw.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameSettings.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -74,13 +75,17 @@ TEST_F(AISubsystemTest, ATickBeforeEnableChangesNothingAndTicksNothingElse) {
     MakeAI(0);
     FName Trigger("Climb");
     AINamedTriggersManager::GetInstance()->AddTrigger(0, Trigger, 1.0f);
-    const int32_t HistogramTicks = g_CombatHistogramTicks;
+    // A combo whose latest event is long past ends only when the histogram is ticked.
+    CombatHistogram::DestroyInstance();
+    GameTime = 10.0f;
+    for (int i = 0; i < 3; ++i) CombatHistogram::GetInstance()->OnCombatEvent(&P[0], &P[1], ECombatEvent_Strike, 5, 0);
+    GameTime = 20.0f;
     Sub->Tick(kFrame, LEVELTICK_SingleStep);
     EXPECT_EQ(Record(0, 1).DistanceValue, -1);
     EXPECT_EQ(Sub->GetRopeDistanceSquared(&P[0], AIRD_Forward), 0.0f);
     EXPECT_EQ(*AINamedTriggersManager::GetInstance()->m_triggers[0].Find(Trigger), 1.0f);
     EXPECT_EQ(PSDS::pInstance, nullptr);
-    EXPECT_EQ(g_CombatHistogramTicks, HistogramTicks);
+    EXPECT_EQ(CombatHistogram::GetInstance()->GetMediumComboCount(0), 0);
 
     Sub->Enable();
     Sub->Tick(kFrame, LEVELTICK_SingleStep);
@@ -88,7 +93,9 @@ TEST_F(AISubsystemTest, ATickBeforeEnableChangesNothingAndTicksNothingElse) {
     EXPECT_GT(Sub->GetRopeDistanceSquared(&P[0], AIRD_Forward), 0.0f);
     EXPECT_EQ(*AINamedTriggersManager::GetInstance()->m_triggers[0].Find(Trigger), 1.0f - kFrame);
     EXPECT_NE(PSDS::pInstance, nullptr);
-    EXPECT_EQ(g_CombatHistogramTicks, HistogramTicks + 1);
+    EXPECT_EQ(CombatHistogram::GetInstance()->GetMediumComboCount(0), 1);
+    CombatHistogram::DestroyInstance();
+    GameTime = 0.0f;
 }
 
 TEST_F(AISubsystemTest, InitGivesTheMatchTunablesAndTheLevelLoopTicksTheSubsystem) {

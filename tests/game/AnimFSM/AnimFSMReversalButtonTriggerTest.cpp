@@ -2,6 +2,7 @@
 // pawn without a target.
 #include <gtest/gtest.h>
 
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
@@ -60,7 +61,7 @@ protected:
         m_Pawn.ReversalHealthRegain = 5;
         g_GameSettings.fDangerZoneLimit = 25.0f;
         g_GameSettings.fCriticalHealthLimit = 30.0f;
-        g_AnimFSMMatchRecord[2] = FAnimFSMMatchRecord();
+        CombatHistogram::DestroyInstance();
         // A window already set up, latching at once.
         m_Trigger.StartTimeInitialized = 1;
         m_Trigger.LinkFrame = 0;
@@ -69,6 +70,7 @@ protected:
         m_Trigger.bButtonHit[2] = 1;
     }
     void TearDown() override {
+        CombatHistogram::DestroyInstance();
         g_GameSettings.fDangerZoneLimit = 0.0f;
         g_GameSettings.fCriticalHealthLimit = 0.0f;
     }
@@ -80,7 +82,7 @@ TEST_F(ReversalRewardTest, InTheDangerZoneTheBodyGoesToTheCriticalShare) {
     m_Pawn.m_Body.Current = 50;  // 25 percent: at the limit
     EXPECT_EQ(m_Trigger.Tick(1.0f / 60, &m_Pawn), 1);
     EXPECT_EQ(m_Pawn.m_Body.Current, 60);
-    EXPECT_EQ(g_AnimFSMMatchRecord[2].Reversals, 1);
+    EXPECT_EQ(CombatHistogram::GetInstance()->GetCombatEventCount(2, ECombatEvent_Reversal), 1);
 }
 
 TEST_F(ReversalRewardTest, AboveItTheRegainIsAddedOnEveryTickWhileLatched) {
@@ -89,7 +91,7 @@ TEST_F(ReversalRewardTest, AboveItTheRegainIsAddedOnEveryTickWhileLatched) {
     EXPECT_EQ(m_Pawn.m_Body.Current, 155);
     EXPECT_EQ(m_Trigger.Tick(1.0f / 60, &m_Pawn), 1);
     EXPECT_EQ(m_Pawn.m_Body.Current, 160);
-    EXPECT_EQ(g_AnimFSMMatchRecord[2].Reversals, 2);
+    EXPECT_EQ(CombatHistogram::GetInstance()->GetCombatEventCount(2, ECombatEvent_Reversal), 2);
 }
 
 // The regain goes through the pawn's health: near the total it stops at the total.

@@ -28,7 +28,6 @@ protected:
         m_Pawn.AnimFSM = &m_Instance;
         m_Instance.CurrentState = &m_State;
         m_Pawn.SetStickEnabled(1);
-        g_AnimFSMMatchRecord[0] = FAnimFSMMatchRecord();
     }
     void TearDown() override {
         m_Pawn.AnimFSM = nullptr;

@@ -307,6 +307,36 @@ TEST_F(FSMLoaderTest, ATruncatedFileIsFatalWhereverItIsCut) {
     }
 }
 
+// The combat-history condition counts by latest events or seconds, at least or at most: any other
+// code is refused at load with the file's name, never met in the middle of a match.
+TEST_F(FSMLoaderTest, ACombatHistoryConditionWithAnUnknownCodeIsRefusedWithTheFile) {
+    struct Case {
+        const char* Field;
+        int32_t Value;
+    };
+    for (const Case& c : {Case{"Units", 2}, Case{"Comparison", 255}}) {
+        AiAsset asset = OneStateAsset();
+        AiTransition t;
+        t.name = "Stay";
+        t.logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram");
+        t.logic.Field(c.Field).i = c.Value;
+        asset.machines[0].post.push_back(t);
+        EXPECT_DEATH(Load(asset), Loader("FALSE", std::string("CreateZQ_FSM: AIFSM/MWFSM.BIN: CombatHistogram ") +
+                                                      c.Field + " " + std::to_string(c.Value) + " is not 0 or 1\n"))
+            << c.Field;
+    }
+    AiAsset good = OneStateAsset();
+    AiTransition t;
+    t.name = "Stay";
+    t.logic = AiMakeNode(ZQT_TransitionLogic, "CombatHistogram");
+    t.logic.Field("Units").i = 1;
+    t.logic.Field("Comparison").i = 1;
+    good.machines[0].post.push_back(t);
+    UZQ_AIFSM* loaded = Load(good);
+    ASSERT_NE(loaded, nullptr);
+    DeleteZQ_FSM(loaded);
+}
+
 // A stop on a damaged record of the whole file names the file before the record's message.
 TEST_F(FSMLoaderTest, AnInvalidRecordOfTheFileStopsNamingTheFile) {
     AiAsset asset = OneStateAsset();

@@ -225,9 +225,10 @@ TEST_F(CombatTest, ACounterVolumeHitGivesHealthBackAndStillHits) {
     EXPECT_LT(HUD.m_PlayerHUD[1].m_ReversalStartTime, 0.0f);  // hidden
     ASSERT_EQ(m_Other.PotentialPuppetList.Num(), 1);
     EXPECT_EQ(m_Other.PotentialPuppetList(0), &m_Pawn);
-    ASSERT_EQ(g_CombatHistogramCount, 1);
-    EXPECT_EQ(g_CombatHistogram[0].Attacker, &m_Other);
-    EXPECT_EQ(g_CombatHistogram[0].Kind, 2);
+    ASSERT_EQ(LoggedCount(), 1u);
+    ASSERT_EQ(Logged(1).size(), 1u);  // filed under the countering pawn's slot
+    EXPECT_EQ(Logged(1)[0].m_EventType, ECombatEvent_Counter);
+    EXPECT_EQ(Logged(1)[0].m_Victim, &m_Pawn);
 }
 
 TEST_F(CombatTest, UninterruptedHitsAddOneEntryPerMatchTime) {
@@ -280,8 +281,10 @@ TEST_P(LandedDamageTest, ScalesAndAppliesTheRecord) {
     EXPECT_EQ(m_Other.m_Body.Current, c.BodyLeft);
     EXPECT_EQ(m_Other.m_Head.Current, c.HeadLeft);
     EXPECT_EQ(m_Other.CurrentStunDamage, c.Stun);
-    ASSERT_EQ(g_CombatHistogramCount, 1);
-    EXPECT_EQ(g_CombatHistogram[0].Kind, c.Kind);
+    ASSERT_EQ(LoggedCount(), 1u);
+    ASSERT_EQ(Logged(0).size(), 1u);
+    EXPECT_EQ(int(Logged(0)[0].m_EventType), c.Kind);
+    EXPECT_EQ(Logged(0)[0].m_Victim, &m_Other);
     m_Pawn.CharacterDataAsset = nullptr;
     Data.aPowerTable = nullptr;
 }
@@ -304,7 +307,7 @@ TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) 
     Attack.CombatType = ECombatType_GRAB;
     m_Other.SuccessfulHit(Attack);
     EXPECT_EQ(m_Other.m_Body.Current, 0);
-    EXPECT_EQ(g_CombatHistogramCount, 0);
+    EXPECT_EQ(LoggedCount(), 0u);
     // At 0 % only a finisher takes more body health.
     m_Other.m_Body.Current = 0;
     m_Other.SuccessfulHit(Attack);
@@ -312,7 +315,7 @@ TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) 
     // A grab credited to the attacker of the current reaction, which there is none of: no entry.
     Attack.Attacker = &m_Pawn;
     m_Other.SuccessfulHit(Attack);
-    EXPECT_EQ(g_CombatHistogramCount, 0);
+    EXPECT_EQ(LoggedCount(), 0u);
 }
 
 // The commentary is a stand-in that counts its calls: the last line checks the call only.

@@ -9,6 +9,7 @@
 
 #include "engine/Collision.h"
 #include "engine/HModel.h"
+#include "game/GameGame/GameCombatHistogram.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
@@ -59,6 +60,7 @@ protected:
         PawnTest::SetUp();
         CollisionResetScaleTable();
         CombatStandInsReset();
+        CombatHistogram::DestroyInstance();
         for (AGamePawn* Pawn : {&m_Pawn, &m_Other}) {
             FGameHealthPart* Parts[4] = {&Pawn->m_Body, &Pawn->m_Head, &Pawn->m_Arms, &Pawn->m_Legs};
             for (FGameHealthPart* Part : Parts) Part->Current = Part->total = 1000;
@@ -74,7 +76,19 @@ protected:
     void TearDown() override {
         m_Pawn.Mesh = m_Other.Mesh = nullptr;
         CollisionResetScaleTable();
+        CombatHistogram::DestroyInstance();
         PawnTest::TearDown();
+    }
+
+    // The events the combat histogram holds for a player slot, and over all four slots.
+    static std::vector<SCombatEvent> Logged(unsigned int Player) {
+        const CombatHistogram* H = CombatHistogram::Existing();
+        return H ? H->Player(Player).CombatEventQueue : std::vector<SCombatEvent>();
+    }
+    static size_t LoggedCount() {
+        size_t n = 0;
+        for (unsigned int p = 0; p < 4; ++p) n += Logged(p).size();
+        return n;
     }
 
     FPawnSpheres m_PawnSpheres, m_OtherSpheres;

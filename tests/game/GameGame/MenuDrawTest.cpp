@@ -6,7 +6,11 @@
 
 #include <cmath>
 
+#include "engine/Draw.h"
+#include "engine/NGC/NGC_Main.h"
 #include "engine/Pad.h"
+#include "engine/QorThread.h"
+#include "platform/vi/vi.h"
 #include "game/GameGame/ButtonBar.h"
 #include "tests/game/GameGame/ScreenDiscFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -153,6 +157,65 @@ TEST_F(MenuPromptDeathTest, MissingPromptArtStopsTheGame) {
                  BareAssert("iconsFont", "MenuDraw", "Font load failed: PSPICONS\n"));
     EXPECT_DEATH(DrawButtonPrompts(eButtonPromptMode_AcceptBack_Left, 400.0f),
                  BareAssert("tex", "MenuDraw", "Texture load failed: EX_PLAYER1V1_I45\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt row drawn each frame by a task of the menus' priority.
+struct PromptRow {
+    int show[3];
+    long ids[3];
+};
+PromptRow g_PromptRow;
+void PromptRowTask(s_thread*, void*) {
+    // The screen's own set-up, as a menu's render task has it.
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_ALPHA);
+    DrawSetZBufferMode(DC_ZMODE_ALWAYS);
+    DrawSetZBufferWrite(0);
+    DrawButtonPrompts(g_PromptRow.show[0], g_PromptRow.show[1], g_PromptRow.show[2], g_PromptRow.ids[0],
+                      g_PromptRow.ids[1], g_PromptRow.ids[2], 0);
+}
+
+class PromptRowTest : public ScreenDiscTest {
+protected:
+    // The picture shown with the row drawn over a dark blue screen.
+    ShownPicture Show(const PromptRow& row) {
+        g_PromptRow = row;
+        DrawSetClearColor(0x102040FF);
+        s_thread* task = ThreadInsertPriorityDebug("PromptRowTest", nullptr, nullptr, PromptRowTask, nullptr, 4499);
+        ShownPicture shown;
+        EventWait(12);
+        VIHostSetDisplay(ShownPicture::Read, &shown);
+        EventWait(2);
+        VIHostSetDisplay(nullptr, nullptr);
+        ThreadKill(task);
+        return shown;
+    }
+    // The leftmost column with text in the row's band from x0 on, or -1.
+    static int LeftmostText(const ShownPicture& shown, int x0 = 0) {
+        for (int x = x0; x < int(shown.width); ++x)
+            if (shown.Count(0xFFFFFF, x, 370, x + 1, 420, 60) > 0) return x;
+        return -1;
+    }
+};
+
+// Prompts stand 220 layout units (110 pixels) apart from 100 (pixel 50); one that is off leaves no gap,
+// so the third alone stands where the first would.
+TEST_F(PromptRowTest, PromptsThatAreOffLeaveNoGap) {
+    BootScreens();
+    const long confirm = long(0x80000000u | 0xAB3);
+    const ShownPicture third = Show({{0, 0, 1}, {confirm, confirm, confirm}});
+    ASSERT_FALSE(third.rgb.empty());
+    const int at = LeftmostText(third);
+    EXPECT_GE(at, 50);
+    EXPECT_LT(at, 50 + 14);  // the first letter's bearing, under one text height
+    const ShownPicture two = Show({{0, 1, 1}, {confirm, confirm, confirm}});
+    EXPECT_GE(LeftmostText(two), 50);
+    EXPECT_LT(LeftmostText(two), 50 + 14);
+    EXPECT_EQ(LeftmostText(two, 155), at + 110);
 }
 
 }  // namespace

@@ -148,13 +148,13 @@ void DrawRowText(const MenuElement& row, uint32_t symbol, uint32_t color) {
     const char* Text = HUDSymbolString(symbol);
     if (!Text) return;
     DrawSetFlatColor(color);
-    FontSetHeight(row.size.y);
-    FontDrawString(row.position.x, row.position.y + row.size.y, Text, 0);
+    FontSetHeight(row.m_Size.y);
+    FontDrawString(row.m_Position.x, row.m_Position.y + row.m_Size.y, Text, 0);
 }
 
 void DrawPicture(s_texture* texture, uint32_t color, const MenuElement& e, float angle) {
-    const s_Vector3 Centre = {e.position.x + e.size.x / 2, e.position.y + e.size.y / 2, 0.0f, 0.0f};
-    DrawFilledRectRot(texture, color, &Centre, &e.size, angle, 0.0f, 0.0f, 1.0f, 1.0f);
+    const s_Vector3 Centre = {e.m_Position.x + e.m_Size.x / 2, e.m_Position.y + e.m_Size.y / 2, 0.0f, 0.0f};
+    DrawFilledRectRot(texture, color, &Centre, &e.m_Size, angle, 0.0f, 0.0f, 1.0f, 1.0f);
     DrawSetTexture(nullptr, 0);
 }
 

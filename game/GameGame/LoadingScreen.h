@@ -9,6 +9,7 @@
 #include "engine/Draw.h"
 #include "engine/MathUtil.h"
 #include "game/GameGame/HUDElements.h"
+#include "game/GameGame/MenuDraw.h"
 #include "game/GameSettings.h"
 
 struct s_font;
@@ -25,12 +26,6 @@ enum eLoadScreenType {
     eLoadScreen_Blank = 4,
     eLoadScreen_LastUsed = 5,
     eLoadScreen_Max = 6,
-};
-
-// A placed rectangle of a menu: its position and size.
-struct MenuElement {
-    s_Vector2 position{};
-    s_Vector2 size{};
 };
 
 // The coaching tips: 43 tips whose string symbols run from 46660, each tip's title followed by its

@@ -27,6 +27,8 @@
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/LoadingScreen.h"
+#include "game/GameGame/ButtonBar.h"
+#include "game/GameGame/PostGameStats.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
@@ -37,6 +39,7 @@
 #include "game/Object.h"
 #include "game/Player.h"
 #include "game/ZQ_Input/PadBuffer.h"
+#include "game/StateMgrs/FlowServices.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -312,16 +315,30 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_StatsInit:
             HUD.m_Enabled = 0;
+            g_ButtonBar.InitResources();
+            g_ButtonBar.SetVerticalPosition(306.0f);
+            g_ButtonBar.SetHeightScale(1.4f);
+            g_ButtonBar.StartFadeIn(0.6f, 0.0f);
+            ControllerMessageDisable();
             UGameMatchManager::Singleton()->bMatchOver = 1;
+            PostGameStatsScreen.Init();
+            PostGameStatsScreen.PopulateAllStats();
+            PostGameStatsScreen.UpdateUnlockablesProgress();
+            PostGameStatsScreen.Start();
             SetGamePause(1);
             Next(eLevelFlow_Stats);
             break;
         case eLevelFlow_Stats:
-            // The post-match statistics screen comes with the presentation; leaving it at once.
-            SfxSetSfxVolume(0.0f);
-            Next(eLevelFlow_StatsExit);
+            if (PostGameStatsScreen.Tick()) {
+                SfxSetSfxVolume(0.0f);
+                Next(eLevelFlow_StatsExit);
+            }
             break;
         case eLevelFlow_StatsExit:
+            DrawFade(FADE_OUT, 1.0f, 0x000000FF, 0);
+            DrawWaitFade();
+            PostGameStatsScreen.Deinit();
+            g_ButtonBar.FreeResources();
             Next(eLevelFlow_LeaveLevel);
             break;
         case eLevelFlow_LeaveLevel:

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
@@ -48,6 +49,9 @@ protected:
         for (int i = 0; i < frames; ++i) {
             const int now = m_State.Get(1);
             if (states.empty() || states.back() != now) states.push_back(now);
+            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
+            if (now == eLevelFlow_Stats)
+                for (s_pad& p : Pad) p.bnew |= 0x2000;
             each(now);
             const bool done = m_Flow.run(m_State, 1);
             EventWait(1);

@@ -5,6 +5,11 @@
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
 
+void PostGameStatsTraceShown(int boards) {
+    if (!g_HostTraceHud) return;
+    DEBUG_PRINT("HUD at %u: stats boards %d shown\n", unsigned(VIGetRetraceCount()), boards);
+}
+
 void PostGameStatsTraceReady(long player) {
     if (!g_HostTraceHud) return;
     DEBUG_PRINT("HUD at %u: stats board %d ready\n", unsigned(VIGetRetraceCount()), int(player));

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// "HUD at <retrace>: stats boards <N> shown"
+void PostGameStatsTraceShown(int boards);
 // "HUD at <retrace>: stats board <P> ready"
 void PostGameStatsTraceReady(long player);
 // "HUD at <retrace>: stats menu open"

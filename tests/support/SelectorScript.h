@@ -40,3 +40,19 @@ inline std::string SelectorMatchScript(std::initializer_list<int> starts = {100}
     }
     return s.str();
 }
+
+// The post-match boards come up at frame `shown`: remote 0 confirms the first board with A and, for a
+// human second wrestler on controller "2", remote 1 (connected for it) confirms the second; then remote
+// 0's A takes the end menu's first item, "Exit". `classic` presses remote 0's classic controller's A.
+// The selector is back about 90 frames after `shown`.
+constexpr int kPostMatchExitFrames = 90;
+inline void PostMatchExit(std::ostringstream& s, int shown, bool secondHuman, bool classic = false) {
+    const char* press = classic ? " remote 0 classic a\n" : " remote 0 hold a\n";
+    const char* release = classic ? " remote 0 classic\n" : " remote 0 hold\n";
+    if (secondHuman) s << shown + 1 << " remote 1 connect\n";
+    s << shown + 8 << press;
+    if (secondHuman) s << shown + 8 << " remote 1 hold a\n";
+    s << shown + 10 << release;
+    if (secondHuman) s << shown + 10 << " remote 1 hold\n";
+    s << shown + 16 << press << shown + 18 << release;
+}

@@ -313,17 +313,22 @@ TEST(PinMatchRun, TheLockOnKickAndActionRunTheSameEveryRun) {
 
 // The walk-up and kick (see WalkUpAndKick), then ACTION (A) 200 frames after the match's start, once
 // wrestler 2 lies on the ground, pins him.
-void WalkKickPin(std::ostringstream& s, int start) {
+// The post-match boards come up this many frames after the match's loading screen has begun.
+constexpr int kPinBoardsShown = 1444;
+
+void WalkKickPin(std::ostringstream& s, int start, bool leaveStats = true) {
     WalkUpAndKick(s, start);
     const int at = start - 100 + kLoadingScreenFrames;
     s << at + 700 << " remote 0 classic a\n" << at + 704 << " remote 0 classic\n";
+    // Both wrestlers are human: both boards are confirmed, then "Exit".
+    if (leaveStats) PostMatchExit(s, at + kPinBoardsShown, true, true);
 }
 
 // The match played once per start frame; wrestler 2 does not shake, so the count of three ends each.
-std::string WalkKickPinScript(std::initializer_list<int> starts = {100}) {
+std::string WalkKickPinScript(std::initializer_list<int> starts = {100}, bool leaveStats = true) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
-    for (const int start : starts) WalkKickPin(s, start);
+    for (const int start : starts) WalkKickPin(s, start, leaveStats);
     return s.str();
 }
 
@@ -372,7 +377,7 @@ std::string PinPictures(std::initializer_list<int> starts) {
 }
 
 // Where the second match's selector is answered: a few frames after it is back from the first.
-constexpr int kSecondPinStart = 1470 + kLoadingScreenFrames;
+constexpr int kSecondPinStart = 1470 + kPostMatchExitFrames + kLoadingScreenFrames;
 
 TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -381,7 +386,7 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
     const fs::path dir = ScriptFolder("pin.txt", WalkKickPinScript({100, kSecondPinStart}));
     ASSERT_FALSE(dir.empty());
     const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
-                                      std::to_string(2840 + 2 * kLoadingScreenFrames) + " --input " +
+                                      std::to_string(2840 + 2 * kPostMatchExitFrames + 2 * kLoadingScreenFrames) + " --input " +
                                       (dir / "pin.txt").string() +
                                       ScreenshotArgs(dir.string(), PinPictures({100, kSecondPinStart})));
     std::map<int, std::string> pictures;
@@ -505,7 +510,7 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
 std::string KickOutScript() {
     std::ostringstream s;
     const int match = kLoadingScreenFrames;
-    s << WalkKickPinScript() << 706 + match << " remote 1 connect nunchuk\n";
+    s << WalkKickPinScript({100}, false) << 706 + match << " remote 1 connect nunchuk\n";
     for (int frame = 712 + match, side = 1; frame < 764 + match; frame += 4, side = -side)
         s << frame << " remote 1 stick " << side << " 0\n";
     s << 764 + match << " remote 1 stick 0 0\n";

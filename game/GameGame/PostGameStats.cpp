@@ -516,6 +516,7 @@ void PostGameStats::Start() {
     for (PostGameStats_TextureAnimation& e : m_SmokeLayer00) e.m_Anim.m_TimeStart = m_Time;
     for (PostGameStats_TextureAnimation& e : m_SmokeLayer01) e.m_Anim.m_TimeStart = m_Time;
     m_IntroAnimTimeStart = m_Time;
+    PostGameStatsTraceShown(NumPresentBoards());
 }
 
 int PostGameStats::Tick() {

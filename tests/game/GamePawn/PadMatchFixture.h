@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimWadLoad.h"
@@ -83,6 +84,9 @@ protected:
                 }
                 each(m_MatchFrames++, Remote);
             }
+            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
+            if (m_State.Get(1) == eLevelFlow_Stats)
+                for (s_pad& p : Pad) p.bnew |= 0x2000;
             const bool done = g_LevelFlow.run(m_State, 1);
             EventWait(1);
             if (done) return true;

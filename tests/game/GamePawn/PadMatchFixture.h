@@ -61,6 +61,9 @@ protected:
                     each(frame, Remote);
                 ++frame;
             }
+            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
+            if (m_State.Get(1) == eLevelFlow_Stats)
+                for (s_pad& p : Pad) p.bnew |= 0x2000;
             const bool done = m_Flow.run(m_State, 1);
             EventWait(1);
             if (done) break;

@@ -59,6 +59,7 @@ std::string WalkPunchScript() {
     s << kWalkFrom << " remote 0 stick 0 1\n" << kWalkFrom + kWalkFrames << " remote 0 stick 0 0\n";
     s << kPunchAt << " remote 0 hold a\n" << kPunchAt + 2 << " remote 0 hold\n";
     s << kLastFrame << " remote 0 hold minus 1 z\n" << kLastFrame + 4 << " remote 0 hold\n";
+    PostMatchExit(s, kLastFrame + kShortcutBoardsShown, true);
     return s.str();
 }
 
@@ -213,7 +214,7 @@ TEST(WalkPunchMatchRun, TheScriptPlaysToTheMatchsEndAndTheWalkChangesWhatIsShown
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;
     std::ofstream(dir / "walkpunch.txt") << WalkPunchScript();
-    const ProgramRun first = RunWalkPunch(dir, "first", kLastFrame + 100,
+    const ProgramRun first = RunWalkPunch(dir, "first", kLastFrame + 100 + kPostMatchExitFrames,
                                           std::to_string(kBeforeWalkShown) + "," + std::to_string(kWalkedShown));
     const std::vector<char> before = FileBytes(dir / "first" / FrameName(kBeforeWalkShown));
     const std::vector<char> walked = FileBytes(dir / "first" / FrameName(kWalkedShown));

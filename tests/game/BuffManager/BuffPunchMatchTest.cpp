@@ -214,7 +214,7 @@ std::string TauntPunchScript() {
 
 TEST(TauntPunchMatchRun, AFinishedTauntAndThePunchInItsBonusPlay) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kTauntShortcutAt + 100),
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kTauntShortcutAt + 100 + kPostMatchExitFrames),
                                                  TauntPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);

@@ -168,7 +168,7 @@ ProgramRun RunPunchScript(int Frames) {
 constexpr int kPunchesFrames = 600 + kLoadingScreenFrames;
 
 TEST(PunchMatchRun, AMatchWithPunchesFromThePadPlaysToItsEnd) {
-    const ProgramRun First = RunPunchScript(700 + kLoadingScreenFrames);
+    const ProgramRun First = RunPunchScript(700 + kPostMatchExitFrames + kLoadingScreenFrames);
     ASSERT_EQ(First.status, 0) << First.out;
     EXPECT_NE(First.out.find("slot 1 {9, 1, AI 0, team 2, ctrl 1}"), std::string::npos) << First.out;
     EXPECT_EQ(First.out.find("Switched to AI Control"), std::string::npos);
@@ -198,7 +198,7 @@ std::string WalkUpPunchScript() {
 
 TEST(PunchMatchRun, WrestlerOneWalksUpAndHisPunchSendsWrestlerTwoIntoHisReaction) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(700 + kLoadingScreenFrames),
+    const ProgramRun First = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(700 + kPostMatchExitFrames + kLoadingScreenFrames),
                                                  WalkUpPunchScript());
     ASSERT_EQ(First.status, 0) << First.out;
     const std::vector<std::string> Lines = PawnTraceLines(First.out);

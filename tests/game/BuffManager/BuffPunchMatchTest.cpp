@@ -209,6 +209,7 @@ std::string TauntPunchScript() {
            << 540 + M << " remote 0 hold z\n" << 542 + M << " remote 0 hold z b\n" << 546 + M << " remote 0 hold\n"
            << 640 + M << " remote 0 hold a\n" << 643 + M << " remote 0 hold\n"
            << kTauntShortcutAt << " remote 0 hold minus 1 z\n" << kTauntShortcutAt + 4 << " remote 0 hold\n";
+    PostMatchExit(Script, kTauntShortcutAt + kShortcutBoardsShown, true);
     return Script.str();
 }
 

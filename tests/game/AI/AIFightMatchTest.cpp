@@ -103,11 +103,18 @@ std::string SelectorScript(bool firstAI) {
     return s.str();
 }
 
+// The two computer wrestlers' match ends by pin and its post-match boards come up at this frame; both
+// boards are ready at once and the first remote's A takes "Exit".
+constexpr int kComputerBoardsShown = 3229;
+
 TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const std::string command = TorvaneCommand() + " --trace-pawns --trace-flows --frames " + std::to_string(kRunFrames);
+    std::ostringstream script;
+    script << SelectorScript(true);
+    PostMatchExit(script, kComputerBoardsShown, false, false, false);
     ProgramRun runs[2];
-    for (ProgramRun& run : runs) run = RunWithInputScript(command, SelectorScript(true));
+    for (ProgramRun& run : runs) run = RunWithInputScript(command, script.str());
     const std::string& out = runs[0].out;
     ASSERT_EQ(runs[0].status, 0) << out;
     EXPECT_EQ(Count(out, "Switched to AI Control\n"), 2u);

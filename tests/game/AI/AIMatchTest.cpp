@@ -43,9 +43,11 @@ std::string StrikeScript(bool secondMatch = false) {
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, true);
     s << kShortcutAt << " remote 0 hold minus 1 z\n" << kShortcutAt + 4 << " remote 0 hold\n";
+    PostMatchExit(s, kShortcutAt + kShortcutBoardsShown, false);
     if (secondMatch) {
         SelectorSinglesAnswers(s, kSecondStart, true);
         s << kSecondShortcutAt << " remote 0 hold minus 1 z\n" << kSecondShortcutAt + 4 << " remote 0 hold\n";
+        PostMatchExit(s, kSecondShortcutAt + kShortcutBoardsShown, false);
     }
     return s.str();
 }

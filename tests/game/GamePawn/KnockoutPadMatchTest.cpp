@@ -159,6 +159,9 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
 // nunchuk. Wrestler 1 walks up for twenty frames and, standing, presses KICK with the stick toward
 // wrestler 2: the finisher. When both stand again he walks the three frames back to him that the hit
 // pushed his opponent away and lands the second finisher. Nothing more: the match ends by itself.
+// The post-match boards come up at this frame of the knockout script's run.
+constexpr int kKnockoutBoardsShown = 1355;
+
 std::string KnockoutScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
@@ -176,6 +179,8 @@ std::string KnockoutScript() {
           << Press + 5 << " remote 0 hold\n"
           << Press + 10 << " remote 0 stick 0 0\n";
     }
+    // Both wrestlers are human: both post-match boards are confirmed, then "Exit".
+    PostMatchExit(s, kKnockoutBoardsShown, true);
     return s.str();
 }
 
@@ -204,7 +209,7 @@ ProgramRun RunKnockoutScript(int Frames) {
 
 TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunKnockoutScript(1300 + kLoadingScreenFrames);
+    const ProgramRun First = RunKnockoutScript(1300 + kPostMatchExitFrames + kLoadingScreenFrames);
     ASSERT_EQ(First.status, 0) << First.out;
     // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
     // plays; the level tears down and the main flow goes back to the selector.

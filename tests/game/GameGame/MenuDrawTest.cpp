@@ -150,7 +150,7 @@ TEST_F(ButtonBarTest, TheRaysSweepAndTheLogoGlowsEveryFourSeconds) {
 using MenuPromptDeathTest = ScreenDiscTest;
 
 TEST_F(MenuPromptDeathTest, MissingPromptArtStopsTheGame) {
-    BootScreens();
+    BootScreens(Art::NoPromptArt);
     EXPECT_DEATH(DrawButtonPrompt(10, 10, 0, "OK", true),
                  BareAssert("leftPieceTex", "MenuDraw", "Texture load failed: INTERFACELOADRI5\n"));
     EXPECT_DEATH(DrawButtonPrompt(10, 10, 0, "OK", false),

@@ -58,7 +58,7 @@ inline std::vector<ScreenText> ScreenTexts() {
 
 class ScreenDiscTest : public FlowTest {
 protected:
-    enum class Art { Full, NoPopupArchive, NoWindowSprites, NoBodyFont };
+    enum class Art { Full, NoPopupArchive, NoWindowSprites, NoBodyFont, NoPromptArt };
 
     // Writes the disc and boots on it; the resident archive is loaded, as the main flow has it loaded
     // before any screen runs.
@@ -92,6 +92,15 @@ protected:
             std::vector<WadChunk> popup;
             UiSpriteSetChunks("GENPOP_POF_V4", std::vector<UiImage>(7, UiImage(4, 4, 0xFFFFFFFF)), &popup);
             WriteFile(disc + "/DATA/GENPOP.WAD", WadBytes(popup));
+        } else if (art == Art::NoPromptArt) {
+            // The resident archive without the button prompts' piece, icon font and controller picture.
+            std::vector<WadChunk> resident, kept;
+            ASSERT_TRUE(UiArtTestResidentChunks(&resident, true, &error)) << error;
+            for (const WadChunk& c : resident)
+                if (c.name != "INTERFACELOADRI5" && c.name != "PSPICONS" && c.name != "EX_PLAYER1V1_I45") kept.push_back(c);
+            kept.push_back(table);
+            ASSERT_TRUE(UiArtTestWriteArchives(disc, &error)) << error;
+            WriteFile(disc + "/DATA/IGCOMMON.WAD", WadBytes(kept));
         } else {
             ASSERT_TRUE(UiArtTestWriteDisc(disc, {table}, &error)) << error;
         }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "GameTables.h"
-#include "engine/Data.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/NGC/NGC_Debug.h"
@@ -84,19 +83,6 @@ constexpr float kTextX0 = -742.0f, kTextT0 = 0.4f, kTextX1 = 340.0f, kTextT1 = 0
 constexpr float kTextY[2] = {600.0f, 630.0f};
 constexpr float kTextHeight[2] = {22.0f, 16.0f};
 
-bool Held(const void* record, const char* name, const char* type) {
-    if (!record) return false;
-    const s_DATA_ENTRY* e = DataFindEntry(name, type);
-    return e && e->record == record;
-}
-
-bool TaskAlive(const s_thread* task) {
-    if (!task) return false;
-    for (s_thread* t = ThreadFirst(); t; t = t->Next())
-        if (t == task && t->func == MarqueeRenderThread && !(t->flags & THREAD_FLAG_KILLED)) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- Two-key tracks ----
@@ -126,12 +112,12 @@ Marquee_Animation Marquee_Animation::Reversed(float duration) const {
 Marquee::Marquee() = default;
 
 void Marquee::Init() {
-    if (!TaskAlive(m_MarqueeThread))
+    if (!HUDTaskAlive(m_MarqueeThread, MarqueeRenderThread))
         m_MarqueeThread = ThreadInsertPriorityDebug("MarqueeRenderThread", nullptr, nullptr, MarqueeRenderThread,
                                                     nullptr, kRenderPriority);
-    if (!Held(m_Sprites, "MARQUEE", "SPR")) m_Sprites = SpriteLoad("MARQUEE", nullptr);
-    if (!Held(m_FontPrimary, "EUROSTILE22", "FNT")) m_FontPrimary = FontLoad("EUROSTILE22", nullptr);
-    if (!Held(m_FontSecondary, "EUROSTILE14", "FNT")) m_FontSecondary = FontLoad("EUROSTILE14", nullptr);
+    if (!HUDArtHeld(m_Sprites, "MARQUEE", "SPR")) m_Sprites = SpriteLoad("MARQUEE", nullptr);
+    if (!HUDArtHeld(m_FontPrimary, "EUROSTILE22", "FNT")) m_FontPrimary = FontLoad("EUROSTILE22", nullptr);
+    if (!HUDArtHeld(m_FontSecondary, "EUROSTILE14", "FNT")) m_FontSecondary = FontLoad("EUROSTILE14", nullptr);
     ShowWinnerLogo(0);
     m_MaxIntroAnimTime = 0.9f;
     m_MaxOutroAnimTime = 0.9f;
@@ -172,12 +158,12 @@ void Marquee::LayOut() {
 }
 
 void Marquee::Deinit() {
-    if (TaskAlive(m_MarqueeThread)) ThreadKill(m_MarqueeThread);
+    if (HUDTaskAlive(m_MarqueeThread, MarqueeRenderThread)) ThreadKill(m_MarqueeThread);
     m_MarqueeThread = nullptr;
-    if (Held(m_Sprites, "MARQUEE", "SPR")) SpriteFree(m_Sprites);
+    if (HUDArtHeld(m_Sprites, "MARQUEE", "SPR")) SpriteFree(m_Sprites);
     m_Sprites = nullptr;
-    if (Held(m_FontPrimary, "EUROSTILE22", "FNT")) FontFree(m_FontPrimary);
-    if (Held(m_FontSecondary, "EUROSTILE14", "FNT")) FontFree(m_FontSecondary);
+    if (HUDArtHeld(m_FontPrimary, "EUROSTILE22", "FNT")) FontFree(m_FontPrimary);
+    if (HUDArtHeld(m_FontSecondary, "EUROSTILE14", "FNT")) FontFree(m_FontSecondary);
     m_FontPrimary = m_FontSecondary = nullptr;
     m_TextElement[0].m_Font = m_TextElement[1].m_Font = nullptr;
 }

@@ -30,8 +30,8 @@ struct Evaluated {
     float x, y, w, h, rotation, alpha;
 };
 Evaluated Evaluate(const InGameMenu_Animation& a, float t, float alphaTime) {
-    return {a.m_Position.x.Evaluate(t), a.m_Position.y.Evaluate(t), a.m_Size.x.Evaluate(t), a.m_Size.y.Evaluate(t),
-            a.m_Rotation.Evaluate(t), a.m_Alpha.Evaluate(alphaTime)};
+    return {a.m_Position.x.Value(t), a.m_Position.y.Value(t), a.m_Size.x.Value(t), a.m_Size.y.Value(t),
+            a.m_Rotation.Value(t), a.m_Alpha.Value(alphaTime)};
 }
 
 uint8_t AlphaByte(float alpha) {

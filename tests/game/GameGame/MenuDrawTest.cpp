@@ -42,6 +42,14 @@ TEST(Transform2D, RotatesScalesAndTranslatesPointsInPlace) {
     const Transform2D spun = {0, 0, 1e12f, 1};
     spun.Apply(&p, 1);
     EXPECT_NEAR(std::hypot(p.x, p.y), 1.0f, 0.001f);
+    // Past any index, or not a number: unrotated.
+    for (float rot : {1e30f, -INFINITY, NAN}) {
+        s_Vector3 q = {1, 2, 0, 0};
+        const Transform2D wild = {0, 0, rot, 1};
+        wild.Apply(&q, 1);
+        EXPECT_NEAR(q.x, 1.0f, 0.001f) << rot;
+        EXPECT_NEAR(q.y, 2.0f, 0.001f) << rot;
+    }
 }
 
 TEST(GetDirectionInputKey, TestsTheKeyAndItsTwinOnNewAndRepeatingButtons) {

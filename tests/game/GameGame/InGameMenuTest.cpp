@@ -169,3 +169,28 @@ TEST_F(InGameMenuTest, CloseFadesTheFrameAndTheScrollBarAndTheRendersDrawNothing
 }
 
 }  // namespace
+
+namespace {
+
+// Widening an open menu about the middle of its top edge ends where opening it that wide would, the
+// pieces moving from where they stood over the resize's time.
+TEST_F(InGameMenuTest, WideningAnOpenMenuEndsWhereOpeningItWideWould) {
+    AddRows(6);
+    g_InGameMenu.Open(320, 74, 640, 512);
+    for (int i = 0; i < 30; ++i) g_InGameMenu.Render(1.0f / 60.0f);
+    g_InGameMenu.AnimateMenuExpansion(1180, 512, 0.5f, 0);
+    EXPECT_FLOAT_EQ(g_InGameMenu.m_BaseDimension.x, 50.0f);
+    EXPECT_FLOAT_EQ(g_InGameMenu.GetTitleBarSize().x, 1155.0f);
+    EXPECT_FLOAT_EQ(g_InGameMenu.GetTitleBarPosition().x, 61.5f);
+    EXPECT_FLOAT_EQ(EndX(0), 950.0f);
+    EXPECT_FLOAT_EQ(EndX(1), -70.0f);
+    EXPECT_FLOAT_EQ(EndX(8), -10.0f);
+    const InGameMenu_Animation& body = g_InGameMenu.m_SpriteAnim[3].m_Anim;
+    EXPECT_FLOAT_EQ(body.m_Position.x.Value(0.0f), 320.0f);
+    EXPECT_FLOAT_EQ(body.m_Size.x.Value(0.25f), 455.0f);
+    EXPECT_FLOAT_EQ(body.m_Size.x.Value(0.5f), 590.0f);
+    EXPECT_EQ(g_InGameMenu.m_MaxVisibleLineItem, 5);
+    EXPECT_FLOAT_EQ(g_InGameMenu.m_LineItem[0].m_Size.x, 1180.0f);
+}
+
+}  // namespace

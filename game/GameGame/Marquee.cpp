@@ -85,19 +85,6 @@ constexpr float kTextHeight[2] = {22.0f, 16.0f};
 
 }  // namespace
 
-// ---- Two-key tracks ----
-
-float Anim_TimeValuePair::Value(float time) const {
-    const TimeValuePair keys[2] = {start, end};
-    return InterpValue(keys, time, 0.0f, 2);
-}
-
-Anim_TimeValuePair Anim_TimeValuePair::Reversed(float duration) const {
-    Anim_TimeValuePair r;
-    r.Set(duration - end.m_time, end.m_value, duration - start.m_time, start.m_value);
-    return r;
-}
-
 Marquee_Animation Marquee_Animation::Reversed(float duration) const {
     Marquee_Animation r;
     r.m_Position = m_Position.Reversed(duration);

@@ -2,11 +2,11 @@
 // emblem and, for the winner, a "WINNER" badge) with one or two lines of text that names the arena, a
 // wrestler at his entrance, or the winner and how the match was won. It plays an intro after a delay,
 // holds, and plays the intro backwards as its outro, drawn by its own task "MarqueeRenderThread".
-// Also the two-key animated values the post-match screen and the in-game menus share.
 #pragma once
 
 #include <cstdint>
 
+#include "game/GameGame/AnimTimeValuePair.h"
 #include "game/GameGame/GameAnimHelpers.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameSettings.h"
@@ -14,32 +14,6 @@
 struct s_font;
 struct s_sprite_set;
 struct s_thread;
-
-// A two-key track: held at `start`'s value before its time and at `end`'s after.
-struct Anim_TimeValuePair {
-    TimeValuePair start = {0.0f, 0.0f};
-    TimeValuePair end = {0.0f, 0.0f};
-
-    void Set(float t0, float v0, float t1, float v1) {
-        start.Set(t0, v0);
-        end.Set(t1, v1);
-    }
-    void SetStatic(float v) { Set(0.0f, v, 0.0f, v); }
-    // The track at `time`.
-    float Value(float time) const;
-    // The same track played backwards over `duration`: keys (duration - t1, end) and (duration - t0, start).
-    Anim_TimeValuePair Reversed(float duration) const;
-};
-
-struct Anim_TimeValuePair_Vector2 {
-    Anim_TimeValuePair x, y;
-
-    void SetStatic(float vx, float vy) {
-        x.SetStatic(vx);
-        y.SetStatic(vy);
-    }
-    Anim_TimeValuePair_Vector2 Reversed(float duration) const { return {x.Reversed(duration), y.Reversed(duration)}; }
-};
 
 struct Marquee_Animation {
     Anim_TimeValuePair_Vector2 m_Position, m_Size;

@@ -4,7 +4,6 @@
 #include "game/GameSettings.h"
 
 Marquee g_Marquee;
-PauseMenuClass PauseMenu;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
 

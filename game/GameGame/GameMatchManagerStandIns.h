@@ -36,14 +36,6 @@ public:
 };
 extern Marquee g_Marquee;
 
-class PauseMenuClass {
-public:
-    int32_t m_PauseEnabled = 1;
-    // Stand-in until the pause menu is built: it never shows.
-    int32_t m_Enabled = 0;
-};
-extern PauseMenuClass PauseMenu;
-
 // The announcer: what the last call of stream 6 was given.
 struct FAnnouncerStandIn {
     int32_t Calls = 0;

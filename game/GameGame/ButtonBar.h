@@ -50,6 +50,11 @@ public:
     s_Vector2 m_PositionOffset;
     s_Vector2 m_ScaleSize;
     s_Vector2 m_Offset;
+    // Render scratch: each element's screen rectangle and alpha of the last frame.
+    struct Drawn {
+        float x, y, w, h;
+        uint32_t alpha;
+    } m_Drawn[kNumElements] = {};
     MenuElementDebugEdit debug;
 
 private:

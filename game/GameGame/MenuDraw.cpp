@@ -79,7 +79,8 @@ const char* MenuStringText(long stringId) {
     const uint32_t id = uint32_t(stringId);
     if (id == 0) return nullptr;
     if (id & 0x80000000u) return HUDSymbolString(id & 0x7FFFFFFFu);
-    return StringTableGetString(id);
+    // An id whose table is not loaded names no text.
+    return StringTableStringsFrom(id) > 0 ? StringTableGetString(id) : nullptr;
 }
 
 void DrawButtonPrompts(int show1, int show2, int show3, long string1, long string2, long string3, int drawButtonBar) {

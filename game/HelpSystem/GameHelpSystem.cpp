@@ -179,7 +179,13 @@ const FHelpRule kHelpRules[] = {
                 !(c.Used(ECombatTYPE_CHARGED_STRIKE, 1) && c.Used(ECombatTYPE_CHARGED_GRAB, 1));
      }},
     {HelpMessageID_DQHelp, EGMNF_SeenDQHelp, EGMNF_MAX, EGTT_MAX,
-     [](const FHelpRuleContext& c) { return c.Pawn->aWarnings.Num() == 1; }},
+     // Right after his first warning: one more and he is disqualified. The warnings are one counter per
+     // kind, so it is their total that says how many he has had.
+     [](const FHelpRuleContext& c) {
+         int32_t Total = 0;
+         for (int32_t i = 0; i < c.Pawn->aWarnings.Num(); ++i) Total += c.Pawn->aWarnings(i);
+         return Total == 1;
+     }},
 };
 static_assert(sizeof kHelpRules / sizeof kHelpRules[0] == 25, "the rule book has twenty-five rules");
 

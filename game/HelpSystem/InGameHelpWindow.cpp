@@ -21,7 +21,6 @@ constexpr float WINDOW_FONT_HEIGHT = 12.0f;
 // The message wraps this much narrower than the window.
 constexpr int32_t MESSAGE_MARGIN = 24;
 // The one message with a text per controller kind.
-constexpr uint32_t MULTI_MESSAGE = 0x80000000u | 20227;
 
 // The controller kind a slot's texts are for: 1 a pad, 2 a classic controller, 0 a remote (and no slot).
 int32_t ControllerKind(int32_t controllerID, int32_t hasMultiTitle) {
@@ -83,7 +82,7 @@ void InGameHelpWindow::Init(long controllerID, long x, long y, long width, long 
     if (m_ControllerType == 0 && (Id == HelpMessageID_PinningOpponentHelp || Id == HelpMessageID_ClimbTBHelp ||
                                   Id == HelpMessageID_ExitRingHelp || Id == HelpMessageID_EnterRingHelp))
         m_MultiLineTitle = 1;
-    const int32_t Kind = m_HelpMessage == MULTI_MESSAGE ? m_ControllerType : 0;
+    const int32_t Kind = m_HelpMessage == HELP_MULTI_MESSAGE ? m_ControllerType : 0;
     const int32_t Lines = WrapMessage(HelpGetRunString(m_HelpMessage, Kind), m_Width, m_MessageBuffer);
     LayOut(Lines, m_MultiLineTitle);
 }
@@ -109,7 +108,7 @@ void InGameHelpWindow::Render(float alpha) {
     m_CurrentControllerType = ControllerKind(m_ControllerID, m_bHasMultiTitle);
     if (m_CurrentControllerType != m_ControllerType) {
         m_ControllerType = m_CurrentControllerType;
-        if (m_HelpMessage == MULTI_MESSAGE) {
+        if (m_HelpMessage == HELP_MULTI_MESSAGE) {
             const int32_t Lines = WrapMessage(HelpGetRunString(m_HelpMessage, m_ControllerType), m_Width, m_MessageBuffer);
             LayOut(Lines, 0);
         }

@@ -60,6 +60,8 @@ extern const HelpMessageDef HelpMessageList[HelpMessageID_MAX];
 
 // Hints from this one on have a title per controller kind (remote, pad, classic), three strings in a row.
 constexpr int32_t HELP_FIRST_MULTI_TITLE = HelpMessageID_ExtremeMovesHelp;
+// The one message with a text per controller kind (the charged move's), three strings in a row.
+constexpr uint32_t HELP_MULTI_MESSAGE = 0x80000000u | 20227;
 // Room for the word-wrapped message, terminator included.
 constexpr int32_t HELP_MESSAGE_BUFFER_SIZE = 128;
 

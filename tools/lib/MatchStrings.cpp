@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/SymbolTrans.h"
+#include "game/GameGame/LoadingScreen.h"
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "tools/lib/YamlReader.h"
 
 namespace {
 
-// The help hints' (title, message) symbols in hint order; the titles of hints 13 and later are runs.
-constexpr int32_t HELP_SYMBOLS[32][2] = {
-    {20174, 20175}, {20176, 20177}, {20182, 20183}, {20186, 20187}, {20196, 20197}, {20210, 20211},
-    {20212, 20213}, {20214, 20215}, {20216, 20217}, {20222, 20223}, {20224, 20225}, {20234, 20235},
-    {20236, 20237}, {20156, 20157}, {20170, 20171}, {20172, 20173}, {20178, 20179}, {20180, 20181},
-    {20184, 20185}, {20188, 20189}, {20190, 20191}, {20192, 20193}, {20194, 20195}, {20198, 20199},
-    {20200, 20201}, {20202, 20203}, {20218, 20219}, {20226, 20227}, {20228, 20229}, {20230, 20231},
-    {20232, 20233}, {20238, 20239}};
-constexpr int HELP_FIRST_RUN_TITLE = 13;
-constexpr int32_t HELP_RUN_MESSAGE = 20227;
-// The loading tips: titles and descriptions in sequence.
-constexpr int32_t TIP_FIRST = 46660, TIP_LAST = 46765;
 constexpr int32_t SINGLE_SYMBOLS[] = {
     2748,                                                        // the reversal notice
     2811,                                                        // the loading word
@@ -34,12 +25,21 @@ const std::vector<MatchStringNeed>& MatchStringNeeds() {
     static const std::vector<MatchStringNeed> needs = [] {
         std::vector<MatchStringNeed> n;
         for (int32_t s : SINGLE_SYMBOLS) n.push_back({s, false});
-        for (int hint = 0; hint < 32; ++hint) {
-            n.push_back({HELP_SYMBOLS[hint][0], hint >= HELP_FIRST_RUN_TITLE});
-            n.push_back({HELP_SYMBOLS[hint][1], HELP_SYMBOLS[hint][1] == HELP_RUN_MESSAGE});
+        // The help hints' titles and messages, as the game's hint table names them.
+        for (const HelpMessageDef& hint : HelpMessageList) {
+            n.push_back({int32_t(hint.m_Title & ~SYMBOL_ID_FLAG), hint.m_ID >= HELP_FIRST_MULTI_TITLE});
+            n.push_back({int32_t(hint.m_Message & ~SYMBOL_ID_FLAG), hint.m_Message == HELP_MULTI_MESSAGE});
         }
-        for (int32_t s = TIP_FIRST; s <= TIP_LAST; ++s) n.push_back({s, false});
+        // The loading tips: every title and description the game's tip tables name.
+        for (const uint32_t* table : {CoachingTips_Title_StringId, CoachingTips_Description_StringId})
+            for (int tip = 0; tip < NUM_COACHING_TIPS; ++tip) n.push_back({int32_t(table[tip] & ~SYMBOL_ID_FLAG), false});
+        for (uint32_t symbol : CoachingTips_Description_Wii_ControllerSpecific_StringId)
+            n.push_back({int32_t(symbol & ~SYMBOL_ID_FLAG), false});
         std::sort(n.begin(), n.end(), [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol < b.symbol; });
+        // A tip's first description is also its remote variant.
+        n.erase(std::unique(n.begin(), n.end(),
+                            [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol == b.symbol; }),
+                n.end());
         return n;
     }();
     return needs;

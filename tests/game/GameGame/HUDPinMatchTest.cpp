@@ -29,23 +29,11 @@ TEST_F(PadMatchTest, TheHudShowsTheKickOnTheMetersAndThePinsCountAndShakeMeter) 
     std::vector<FHudFrame> Seen;
     int32_t Build0 = -1, Build1 = -1;
     const bool Ended = RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
+        WalkKickAndPin(Frame, Remote);
         if (Frame == 0) {
-            PlugIn(Remote, WPAD_DEV_NUNCHUK);
             Build0 = HUD.m_PlayerHUD[0].m_BuildMode;
             Build1 = HUD.m_PlayerHUD[1].m_BuildMode;
         }
-        if (Frame < 20) {
-            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
-            Remote.stickX = Stick.x;
-            Remote.stickY = Stick.y;
-        } else if (Frame == 20) {
-            Remote.stickX = Remote.stickY = 0.0f;
-        }
-        if (Frame == 40) HoldClassic(Remote, 0);
-        if (Frame == 60) HoldClassic(Remote, WPAD_CL_BUTTON_X);
-        if (Frame == 64) HoldClassic(Remote, 0);
-        if (Frame == 200) HoldClassic(Remote, WPAD_CL_BUTTON_A);
-        if (Frame == 204) HoldClassic(Remote, 0);
         ASSERT_NE(g_Pawns[1], nullptr);
         const PlayerHUDElement& P1 = HUD.m_PlayerHUD[0];
         const PlayerHUDElement& P2 = HUD.m_PlayerHUD[1];

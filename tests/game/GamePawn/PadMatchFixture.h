@@ -131,6 +131,25 @@ protected:
         }
     };
 
+    // The pin-win match's input, one match frame at a time: wrestler 1's nunchuk stick walks him toward
+    // wrestler 2 for twenty frames, then his remote carries a classic controller: X (KICK) at frame 60
+    // floors wrestler 2, A (ACTION) at frame 200 pins him.
+    static void WalkKickAndPin(int Frame, ControllerHostRemote& Remote) {
+        if (Frame == 0) PlugIn(Remote, WPAD_DEV_NUNCHUK);
+        if (Frame < 20) {
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.stickX = Stick.x;
+            Remote.stickY = Stick.y;
+        } else if (Frame == 20) {
+            Remote.stickX = Remote.stickY = 0.0f;
+        }
+        if (Frame == 40) HoldClassic(Remote, 0);
+        if (Frame == 60) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+        if (Frame == 64) HoldClassic(Remote, 0);
+        if (Frame == 200) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (Frame == 204) HoldClassic(Remote, 0);
+    }
+
     // How far the walking stick is pushed.
     static constexpr float kWalkStick = 0.4f;
     // The stick through the current view along the floor from pawn A toward pawn B.

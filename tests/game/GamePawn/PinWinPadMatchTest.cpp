@@ -16,20 +16,7 @@ TEST_F(PadMatchTest, AWalkKickAndPinWinTheMatchByPinAndTheLevelEndsByItself) {
     AGamePawn* First = nullptr;
     int WinType = -1, Dead = -1, DeathType = -1, FirstDead = -1;
     const bool Ended = RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
-        if (Frame == 0) PlugIn(Remote, WPAD_DEV_NUNCHUK);
-        // The stick points, through the current view, from wrestler 1 toward wrestler 2.
-        if (Frame < 20) {
-            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
-            Remote.stickX = Stick.x;
-            Remote.stickY = Stick.y;
-        } else if (Frame == 20) {
-            Remote.stickX = Remote.stickY = 0.0f;
-        }
-        if (Frame == 40) HoldClassic(Remote, 0);
-        if (Frame == 60) HoldClassic(Remote, WPAD_CL_BUTTON_X);
-        if (Frame == 64) HoldClassic(Remote, 0);
-        if (Frame == 200) HoldClassic(Remote, WPAD_CL_BUTTON_A);
-        if (Frame == 204) HoldClassic(Remote, 0);
+        WalkKickAndPin(Frame, Remote);
         ASSERT_NE(g_Pawns[0], nullptr);
         ASSERT_NE(g_Pawns[1], nullptr);
         for (auto [Pawn, States] : {std::pair{g_Pawns[0], &Winner}, std::pair{g_Pawns[1], &Loser}}) {

@@ -24,19 +24,7 @@ TEST_F(PadMatchTest, AfterAPinWinTheWinnerGetsUpAndNeitherStandsInsideTheOther) 
     int DejectedFrames = 0;
     std::string WinnerWas;
     RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
-        if (Frame == 0) PlugIn(Remote, WPAD_DEV_NUNCHUK);
-        if (Frame < 20) {
-            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
-            Remote.stickX = Stick.x;
-            Remote.stickY = Stick.y;
-        } else if (Frame == 20) {
-            Remote.stickX = Remote.stickY = 0.0f;
-        }
-        if (Frame == 40) HoldClassic(Remote, 0);
-        if (Frame == 60) HoldClassic(Remote, WPAD_CL_BUTTON_X);
-        if (Frame == 64) HoldClassic(Remote, 0);
-        if (Frame == 200) HoldClassic(Remote, WPAD_CL_BUTTON_A);
-        if (Frame == 204) HoldClassic(Remote, 0);
+        WalkKickAndPin(Frame, Remote);
         ASSERT_NE(g_Pawns[0], nullptr);
         ASSERT_NE(g_Pawns[1], nullptr);
         AGamePawn* Winner = g_Pawns[0];

@@ -119,6 +119,24 @@ TEST_F(HelpRuleBook, SeveralRulesFireInOneTickAndTheLaterOneWaitsInTheQueue) {
     EXPECT_EQ(Help->Messages[0].m_QueuedMessage->m_ID, HelpMessageID_DQHelp);
 }
 
+TEST_F(HelpRuleBook, TheDisqualificationHintFollowsTheFirstWarningOfAnyKind) {
+    // One counter per kind of warning, as a wrestler's set-up leaves them; the hint is marked seen the
+    // first time they add up to one warning, so the case that fires comes last.
+    struct Case {
+        int32_t Counters[4];
+        bool Fires;
+    };
+    const Case Cases[] = {{{0, 0, 0, 0}, false}, {{1, 1, 0, 0}, false}, {{0, 0, 1, 0}, true}};
+    for (const Case& C : Cases) {
+        Pawns[0].aWarnings.Empty();
+        for (int32_t Counter : C.Counters) new (Pawns[0].aWarnings) int32_t(Counter);
+        Run(1);
+        EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenDQHelp), C.Fires ? 1u : 0u)
+            << C.Counters[0] << C.Counters[1] << C.Counters[2] << C.Counters[3];
+    }
+    Pawns[0].aWarnings.Empty();
+}
+
 TEST_F(HelpRuleBook, TheChargedMoveHintWaitsUntilBothChargedKindsAreUsed) {
     struct Case {
         bool Strike, Grab, Fires;

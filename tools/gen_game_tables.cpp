@@ -113,6 +113,8 @@ extern s_player_info PlayerDataSet[PLAYER_DATA_SET_COUNT];
 // The string id of each roster wrestler's display name by `e_player_idx` (symbolic: 0x80000000 + symbol);
 // entry 0 is 0.
 extern const uint32_t PlayerNameStringId[PLAYER_DATA_SET_COUNT];
+// The same for each wrestler's short name (the post-match boards); entry 0 is 0.
+extern const uint32_t PlayerNameShortStringId[PLAYER_DATA_SET_COUNT];
 // Slot n's created-player record; the level manager writes the basic wrestler's shortName into it.
 extern s_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT];
 
@@ -134,6 +136,8 @@ struct s_arena_info {
     bool leatherground;
 };
 extern s_arena_info ArenaDataSet[ARENA_DATA_SET_COUNT];
+// The string id of each arena's banner name by `e_arena_idx` (symbolic); entry 0 is 0.
+extern const uint32_t ArenaNameStrings[ARENA_DATA_SET_COUNT];
 
 // ---- The animation tables ----
 
@@ -233,6 +237,9 @@ std::string MatchTables(const GameManifest& m) {
     o << "\nconst uint32_t PlayerNameStringId[PLAYER_DATA_SET_COUNT] = {\n    0,\n";
     for (const ManifestWrestler& w : m.wrestlers) o << "    0x80000000u | " << w.nameSymbol << ",\n";
     o << "};\n";
+    o << "\nconst uint32_t PlayerNameShortStringId[PLAYER_DATA_SET_COUNT] = {\n    0,\n";
+    for (const ManifestWrestler& w : m.wrestlers) o << "    0x80000000u | " << w.shortNameSymbol << ",\n";
+    o << "};\n";
     o << "\ns_player_info CapPlayerDataSet[CAP_PLAYER_DATA_SET_COUNT] = {\n";
     for (const ManifestCreatedPlayer& c : m.createdPlayers)
         o << PlayerInfo(-1, "", c.modelName, c.modelCount, c.shortName, c.historyid, 0, 0, c.wrestlerId);
@@ -243,6 +250,9 @@ std::string MatchTables(const GameManifest& m) {
          "0, false},\n";
     for (size_t i = 0; i < m.arenas.size(); ++i) o << ArenaInfo(int32_t(i + 1), m.arenas[i], m.arenaCommon);
     o << ArenaInfo(7, m.captureArena, m.arenaCommon) << "};\n";
+    o << "\nconst uint32_t ArenaNameStrings[ARENA_DATA_SET_COUNT] = {\n    0,\n";
+    for (const ManifestArena& a : m.arenas) o << "    0x80000000u | " << a.nameSymbol << ",\n";
+    o << "    0x80000000u | " << m.captureArena.nameSymbol << ",\n};\n";
 
     // Each set has a list of its own: the game sorts the lists in place at start-up.
     const std::vector<ManifestSpooledSet> sets = ManifestSpooledSets(m);

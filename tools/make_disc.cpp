@@ -116,7 +116,12 @@ bool MatchStringsFor(const std::string& data, const GameManifest& manifest, Matc
 // The symbols --verify resolves: every one the game's tables need, and the roster's names.
 std::vector<MatchStringNeed> VerifiedSymbols(const GameManifest& manifest) {
     std::vector<MatchStringNeed> symbols = MatchStringNeeds();
-    for (const ManifestWrestler& w : manifest.wrestlers) symbols.push_back({w.nameSymbol, false});
+    for (const ManifestWrestler& w : manifest.wrestlers) {
+        symbols.push_back({w.nameSymbol, false});
+        symbols.push_back({w.shortNameSymbol, false});
+    }
+    for (const ManifestArena& a : manifest.arenas) symbols.push_back({a.nameSymbol, false});
+    symbols.push_back({manifest.captureArena.nameSymbol, false});
     return symbols;
 }
 

@@ -1,11 +1,15 @@
 #include "tests/support/UiArtDisc.h"
 
+#include "GameTables.h"
 #include "engine/QorLanguage.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/MatchStrings.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
+
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -14,27 +18,40 @@ constexpr uint32_t PICTURE_COLORS[4] = {0x2050A0FF, 0xA03020FF, 0x208040FF, 0x80
 std::vector<uint8_t> WhiteTexture() { return UiTextureBytes(UiImage(8, 8, 0xFFFFFFFF)); }
 
 bool Font(const char* name, uint32_t size, std::vector<WadChunk>* chunks, std::string* error) {
+    std::map<uint8_t, uint32_t> glyphs = AsciiGlyphs();
+    if (std::string(name) == UI_ART_ICON_FONT)
+        for (int i = 0; i < UI_ART_ICON_COUNT; ++i) glyphs[uint8_t(UI_ART_ICON_FIRST + i)] = uint32_t('0' + i);
     BakedFont font;
-    if (!BakeFont(TORVANE_FONT_FILE, size, name, AsciiGlyphs(), &font, error)) return false;
+    if (!BakeFont(TORVANE_FONT_FILE, size, name, glyphs, &font, error)) return false;
     chunks->push_back({name, "TIM", font.tim});
     chunks->push_back({name, "FNT", font.fnt});
     return true;
 }
 
-void SpriteSet(const char* name, std::vector<WadChunk>* chunks) {
+// Every sprite set of the archive.
+void SpriteSets(const char* archive, std::vector<WadChunk>* chunks) {
     for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS)
-        if (std::string(need.name) == name)
-            UiSpriteSetChunks(name, std::vector<UiImage>(need.count, UiImage(4, 4, 0xFFFFFFFF)), chunks);
+        if (std::string(need.archive) == archive)
+            UiSpriteSetChunks(need.name, std::vector<UiImage>(need.count, UiImage(4, 4, 0xFFFFFFFF)), chunks);
+}
+
+// The symbols of the generated name tables, each with its "S<symbol>" text.
+void AddNames(const uint32_t* ids, size_t count, std::vector<std::pair<int32_t, std::string>>* names) {
+    for (size_t i = 0; i < count; ++i)
+        if (ids[i]) {
+            const int32_t symbol = int32_t(ids[i] & 0x7FFFFFFFu);
+            names->emplace_back(symbol, "S" + std::to_string(symbol));
+        }
 }
 
 }  // namespace
 
 bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error) {
-    SpriteSet("HUD_POF_V3", chunks);
-    SpriteSet("LOAD0_POF", chunks);
+    SpriteSets(UI_ART_RESIDENT_ARCHIVE, chunks);
     for (const char* name : UI_ART_TEXTURES) chunks->push_back({name, "TIM", WhiteTexture()});
     return Font("EUROSTILE14", 14, chunks, error) && Font("EUROSTILE22", 22, chunks, error) &&
-           (!withBodyFont || Font("EUROSTILE18", 18, chunks, error));
+           Font("EUROSTILE16", 16, chunks, error) && Font("EUROSTILE26", 26, chunks, error) &&
+           Font(UI_ART_ICON_FONT, 18, chunks, error) && (!withBodyFont || Font("EUROSTILE18", 18, chunks, error));
 }
 
 bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* symbolValues, std::string* error) {
@@ -44,14 +61,24 @@ bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* 
         texts.push_back({need.symbol, need.run ? std::vector<std::string>{base + ".0", base + ".1", base + ".2"}
                                                 : std::vector<std::string>{base}});
     }
+    std::vector<std::pair<int32_t, std::string>> names;
+    AddNames(PlayerNameStringId, std::size(PlayerNameStringId), &names);
+    AddNames(PlayerNameShortStringId, std::size(PlayerNameShortStringId), &names);
+    AddNames(ArenaNameStrings, std::size(ArenaNameStrings), &names);
     MatchStringTable table;
-    if (!MatchStringsLayout(texts, {}, MatchStringNeeds(), &table, error) ||
+    if (!MatchStringsLayout(texts, names, MatchStringNeeds(), &table, error) ||
         !MatchStringsAddSymbols(table, symbolValues, error))
         return false;
     chunks->push_back({MATCH_STRING_TABLE_NAME, "TXT",
                        TxtBytes(LANGUAGE_American | LANGUAGE_English, MATCH_STRING_TABLE_ID, table.strings),
                        uint32_t(MATCH_STRING_TABLE_ID)});
     return true;
+}
+
+std::vector<WadChunk> UiArtTestPostGameChunks() {
+    std::vector<WadChunk> chunks;
+    for (const char* name : UI_ART_POSTGAME_TEXTURES) chunks.push_back({name, "TIM", WhiteTexture()});
+    return chunks;
 }
 
 uint32_t UiArtTestPictureColor(const std::string& name) {
@@ -62,9 +89,10 @@ uint32_t UiArtTestPictureColor(const std::string& name) {
 
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error) {
     std::vector<WadChunk> genpop;
-    SpriteSet("GENPOP_POF_V4", &genpop);
+    SpriteSets(UI_ART_GENPOP_ARCHIVE, &genpop);
     if (!Font("EUROSTILE18", 18, &genpop, error)) return false;
-    if (!DiscWriteFile(disc, "DATA/GENPOP.WAD", WadBytes(genpop), error)) return false;
+    if (!DiscWriteFile(disc, UI_ART_GENPOP_ARCHIVE, WadBytes(genpop), error)) return false;
+    if (!DiscWriteFile(disc, UI_ART_POSTGAME_ARCHIVE, WadBytes(UiArtTestPostGameChunks()), error)) return false;
     WadBuilder portraits;
     portraits.Add(UI_ART_PORTRAIT_CUSTOM, "TIM", WhiteTexture()).WithToc().End();
     if (!DiscWriteFile(disc, UI_ART_PORTRAIT_ARCHIVE, portraits.Bytes(), error)) return false;

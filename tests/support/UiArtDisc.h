@@ -10,17 +10,25 @@
 
 #include "tools/lib/ChunkWriters.h"
 
-// The chunks the resident archive "DATA/IGCOMMON.WAD" holds: "HUD_POF_V3", "LOAD0_POF",
-// "HUD_FILLSTRIPES", the controller-icon textures, "IGSHAREDART_IDB", the fonts "EUROSTILE14" and
-// "EUROSTILE22", and with `withBodyFont` "EUROSTILE18" (which the sample disc's content chunks bring).
+// The chunks the resident archive "DATA/IGCOMMON.WAD" holds: its sprite sets ("HUD_POF_V3", "LOAD0_POF",
+// "INGAMEMENU", "MENUSCROLLBAR", "MARQUEE", "OPTIONS1"), every resident texture (UI_ART_TEXTURES), the
+// fonts "EUROSTILE14", "EUROSTILE16", "EUROSTILE22", "EUROSTILE26" and "PSPICONS" (its icons 0x90 to
+// 0x97 drawn as the digits 0 to 7), and with `withBodyFont` "EUROSTILE18" (which the sample disc's
+// content chunks bring).
 bool UiArtTestResidentChunks(std::vector<WadChunk>* chunks, bool withBodyFont, std::string* error);
-// Writes "DATA/GENPOP.WAD" (with "EUROSTILE18"), "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
+// Writes "DATA/GENPOP.WAD" ("GENPOP_POF_V4", "GENPOP1" and "EUROSTILE18"), "DATA/SHELL/POSTGAME.WAD"
+// (UiArtTestPostGameChunks), "DATA/PORTRAIT.WAD" (only "PORTRAIT_CUSTOM") and "DATA/DLOAD00.WAD" to
 // "DATA/DLOAD03.WAD" into the disc folder.
 bool UiArtTestWriteArchives(const std::string& disc, std::string* error);
 // Both: the archives above and "DATA/IGCOMMON.WAD" of the resident chunks, the body font and `extra`.
 bool UiArtTestWriteDisc(const std::string& disc, const std::vector<WadChunk>& extra, std::string* error);
+// The post-match archive's chunks: every texture of UI_ART_POSTGAME_TEXTURES as a white square (a test
+// that wants one missing writes the archive again without it).
+std::vector<WadChunk> UiArtTestPostGameChunks();
 // The match string table "MATCHENGLISH" (data id 41) with a text for every symbol the game's tables
-// need: "S<symbol>", and for a run "S<symbol>.0" to "S<symbol>.2"; appended to `chunks` (for the resident
+// need and every symbol of the wrestler and arena name tables (`PlayerNameStringId`,
+// `PlayerNameShortStringId`, `ArenaNameStrings`): "S<symbol>", and for a run "S<symbol>.0" to
+// "S<symbol>.2"; appended to `chunks` (for the resident
 // archive), its symbols' values written into `symbolValues` (grown as needed; the values of the test
 // disc's "SymTable.bin", see SymTableBytes). False when a symbol already has another value.
 bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* symbolValues, std::string* error);

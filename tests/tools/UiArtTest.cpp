@@ -20,6 +20,7 @@
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "platform/dvd/dvd.h"
+#include "GameTables.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/support/UiArtDisc.h"
 #include "tools/lib/DiscWriter.h"
@@ -189,7 +190,7 @@ TEST_F(UiArtDescriptionsTest, BadDescriptionsAreRefusedWithFileAndLine) {
          "a.yaml:3: missing \"color\""},
         {"star of two points", "archive: X\ntextures:\n  - {name: T, size: [8, 8], shapes: [{star: [1, 1, 4, 2, 2], color: 1}]}\n",
          "a.yaml:3: a star has 3 to 32 points"},
-        {"name too long", "archive: X\ntextures:\n  - {name: ABCDEFGHIJKLMNOP, size: [8, 8]}\n", "must have 1 to 15 characters"},
+        {"name too long", "archive: X\ntextures:\n  - {name: ABCDEFGHIJKLMNOPQ, size: [8, 8]}\n", "must have 1 to 16 characters"},
         {"the game's sets missing", "archive: X\n", "the sprite set HUD_POF_V3 must be made with 95 sprites"},
     };
     for (const Case& c : cases) {
@@ -307,6 +308,17 @@ TEST_F(UiArtVerifyTest, ADiscMissingAChunkFails) {
     EXPECT_EQ(error, "DATA/GENPOP.WAD: no sprite set GENPOP_POF_V4");
 }
 
+TEST_F(UiArtVerifyTest, APostMatchTextureMissingFails) {
+    const std::string disc = CopyOfSample();
+    std::string error;
+    WadBuilder postgame;
+    for (const char* name : UI_ART_POSTGAME_TEXTURES)
+        if (std::string(name) != "WINNER_ENG") postgame.Add(name, "TIM", UiTextureBytes(UiImage(8, 8)));
+    ASSERT_TRUE(DiscWriteFile(disc, UI_ART_POSTGAME_ARCHIVE, postgame.End().Bytes(), &error));
+    EXPECT_FALSE(UiArtVerifyDisc(disc, ShortNames(), MatchStringNeeds(), &error));
+    EXPECT_EQ(error, "DATA/SHELL/POSTGAME.WAD: the texture WINNER_ENG does not load");
+}
+
 TEST_F(UiArtVerifyTest, APortraitMissingFails) {
     std::string error;
     std::vector<std::string> names = ShortNames();
@@ -323,8 +335,8 @@ TEST_F(UiArtVerifyTest, ASymbolWithoutTextFails) {
 
 TEST_F(UiArtVerifyTest, ARunCutShortByTheTablesEndFails) {
     std::string error;
-    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {74927, true}}, &error));
-    EXPECT_EQ(error, "symbol 74927 does not resolve to a text of MATCHENGLISH followed by two more");
+    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {74967, true}}, &error));
+    EXPECT_EQ(error, "symbol 74967 does not resolve to a text of MATCHENGLISH followed by two more");
 }
 
 // What other tests put on their discs: the names and sprite counts the game indexes.
@@ -358,12 +370,26 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
         EXPECT_NE(t, nullptr) << name;
         TextureFree(t);
     }
-    for (const char* name : {"EUROSTILE14", "EUROSTILE18", "EUROSTILE22"}) {
-        s_font* f = FontLoad(name, nullptr);
+    std::vector<std::string> fonts(std::begin(UI_ART_FONTS), std::end(UI_ART_FONTS));
+    fonts.push_back("EUROSTILE18");
+    for (const std::string& name : fonts) {
+        s_font* f = FontLoad(name.c_str(), nullptr);
         EXPECT_NE(f, nullptr) << name;
         FontFree(f);
     }
     EXPECT_STREQ(StringTableGetString(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 2811))), "S2811");
+    // The generated name tables resolve too, the arena banner's and the boards' short names among them.
+    for (uint32_t id : {PlayerNameStringId[1], PlayerNameShortStringId[30], ArenaNameStrings[1], ArenaNameStrings[7]})
+        EXPECT_EQ(std::string(StringTableGetString(uint32_t(SymbolTransDataId(id)))),
+                  "S" + std::to_string(id & ~SYMBOL_ID_FLAG));
+    s_wad* postgame = WadLoad("DATA/SHELL/POSTGAME", 0);
+    ASSERT_NE(postgame, nullptr);
+    for (const char* name : UI_ART_POSTGAME_TEXTURES) {
+        s_texture* t = TextureLoad(name, nullptr);
+        EXPECT_NE(t, nullptr) << name;
+        TextureFree(t);
+    }
+    WadFree(postgame);
     const char* const* run = StringTableGetStringAsArray(uint32_t(SymbolTransDataId(SYMBOL_ID_FLAG | 20227)));
     ASSERT_NE(run, nullptr);
     EXPECT_STREQ(run[2], "S20227.2");

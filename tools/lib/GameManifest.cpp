@@ -54,9 +54,15 @@ void LoadRoster(const std::string& dir, GameManifest* m) {
             r.Fail(code, "overlayCode must be three capital letters or digits");
         YAML::Node nameSymbol = r.Member(row, "nameSymbol");
         w.nameSymbol = int32_t(r.Int(nameSymbol, 1, 0xFFFFF, "nameSymbol"));
+        YAML::Node shortNameSymbol = r.Member(row, "shortNameSymbol");
+        w.shortNameSymbol = int32_t(r.Int(shortNameSymbol, 1, 0xFFFFF, "shortNameSymbol"));
+        if (w.shortNameSymbol == w.nameSymbol)
+            r.Fail(shortNameSymbol, "shortNameSymbol " + std::to_string(w.shortNameSymbol) + " is the nameSymbol too");
         for (const ManifestWrestler& other : m->wrestlers) {
-            if (other.nameSymbol == w.nameSymbol)
+            if (other.nameSymbol == w.nameSymbol || other.shortNameSymbol == w.nameSymbol)
                 r.Fail(nameSymbol, "nameSymbol " + std::to_string(w.nameSymbol) + " is used twice");
+            if (other.nameSymbol == w.shortNameSymbol || other.shortNameSymbol == w.shortNameSymbol)
+                r.Fail(shortNameSymbol, "shortNameSymbol " + std::to_string(w.shortNameSymbol) + " is used twice");
             if (other.playerType == w.playerType) r.Fail(type, "playerType bit is used twice");
             if (other.wrestlerId == w.wrestlerId)
                 r.Fail(id, "wrestlerId " + std::to_string(w.wrestlerId) + " is used twice");
@@ -86,6 +92,7 @@ ManifestArena LoadArenaRow(const Reader& r, const YAML::Node& row) {
     a.movieFolder = r.Name(r.Member(row, "movieFolder"), "movieFolder", MAX_ARCHIVE);
     YAML::Node ropes = r.Sequence(row, "ropeTextures", 3);
     for (int i = 0; i < 3; ++i) a.ropeTextures[i] = r.Name(ropes[i], "rope texture", MAX_DATA_NAME);
+    a.nameSymbol = int32_t(r.Int(r.Member(row, "nameSymbol"), 1, 0xFFFFF, "nameSymbol"));
     return a;
 }
 

@@ -48,6 +48,7 @@ struct ManifestWrestler {
     uint32_t wrestlerId = 0;   // three digits
     std::string overlayCode;   // three letters or digits
     int32_t nameSymbol = 0;    // string symbol of the display name
+    int32_t shortNameSymbol = 0;  // string symbol of the short name (its text in strings/en.yaml)
 };
 
 // A created-player record (one per player slot).
@@ -66,6 +67,7 @@ struct ManifestArena {
     std::string levelMovieName;
     std::string movieFolder;
     std::string ropeTextures[3];
+    int32_t nameSymbol = 0;  // string symbol of the banner's name (its text in strings/en.yaml)
 };
 
 // What every arena record shares.

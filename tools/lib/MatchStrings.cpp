@@ -17,7 +17,21 @@ constexpr int32_t SINGLE_SYMBOLS[] = {
     2739, 2845,                                                  // confirmation prompt, cancel
     3039, 3043, 3056, 3057, 3058, 3059, 74927,                   // story progress: match types
     26627, 73678,                                                // story progress: labels
-    53208, 53210};                                               // the match's warnings
+    53208, 53210,                                                // the match's warnings
+    2740, 2742, 2852, 2853,                                      // prompts: back and the mode prompts' texts
+    2744, 35724, 35725, 35726, 35727, 8495, 35728,               // pause menu: title and rows
+    8501, 8502, 8503, 8504, 28042, 74922, 8476, 8477,            // sound and gameplay options
+    2783, 2786, 58159,                                           // pause menu: the questions
+    2759, 2760, 2761, 2762, 2763, 2764,                          // options window: captions,
+    2766, 2767, 2768, 2769, 2770, 2771, 2773, 2774,              // help texts and toggle values
+    35707, 35708, 35709, 35710, 35711, 35712,                    // winner banner: the ways of winning
+    35713, 35714, 35715, 35716, 35717, 35718,
+    35719, 35720, 35721, 35729, 35734, 73543,                    // post-match: row labels, end menu
+    43883, 43884, 43885, 43886};                                 // post-match: medal names
+// The controls screen's texts: action names, descriptions, and the buttons of the remote, the pad and
+// the classic controller, one symbol per row from each base.
+constexpr int32_t CONTROLS_BASES[5] = {64112, 64152, 64191, 66605, 66644};
+constexpr int32_t CONTROLS_ROWS = 39;
 
 }  // namespace
 
@@ -35,6 +49,8 @@ const std::vector<MatchStringNeed>& MatchStringNeeds() {
             for (int tip = 0; tip < NUM_COACHING_TIPS; ++tip) n.push_back({int32_t(table[tip] & ~SYMBOL_ID_FLAG), false});
         for (uint32_t symbol : CoachingTips_Description_Wii_ControllerSpecific_StringId)
             n.push_back({int32_t(symbol & ~SYMBOL_ID_FLAG), false});
+        for (int32_t base : CONTROLS_BASES)
+            for (int32_t row = 0; row < CONTROLS_ROWS; ++row) n.push_back({base + row, false});
         std::sort(n.begin(), n.end(), [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol < b.symbol; });
         // A tip's first description is also its remote variant.
         n.erase(std::unique(n.begin(), n.end(),

@@ -6,16 +6,28 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/YamlReader.h"
 
-const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3] = {{"HUD_POF_V3", 95}, {"GENPOP_POF_V4", 7}, {"LOAD0_POF", 9}};
-const char* const UI_ART_TEXTURES[7] = {"HUD_FILLSTRIPES", "WII_ICONS_BASE", "WII_ICONS_CC", "WII_ICONS_GC",
-                                        "IGSHAREDART_IDB", "CHEVRON",       "LOADINGBG"};
-const char* const UI_ART_FONTS[2] = {"EUROSTILE14", "EUROSTILE22"};
+const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8] = {
+    {"HUD_POF_V3", 95, UI_ART_RESIDENT_ARCHIVE},   {"GENPOP_POF_V4", 7, UI_ART_GENPOP_ARCHIVE},
+    {"LOAD0_POF", 9, UI_ART_RESIDENT_ARCHIVE},     {"INGAMEMENU", 6, UI_ART_RESIDENT_ARCHIVE},
+    {"MENUSCROLLBAR", 3, UI_ART_RESIDENT_ARCHIVE}, {"MARQUEE", 9, UI_ART_RESIDENT_ARCHIVE},
+    {"OPTIONS1", 3, UI_ART_RESIDENT_ARCHIVE},      {"GENPOP1", 8, UI_ART_GENPOP_ARCHIVE}};
+const char* const UI_ART_TEXTURES[19] = {
+    "HUD_FILLSTRIPES", "WII_ICONS_BASE",   "WII_ICONS_CC",     "WII_ICONS_GC", "IGSHAREDART_IDB",
+    "CHEVRON",         "LOADINGBG",        "VIGNETTE2",        "FOOTER_RAY",   "ICON_320",
+    "ICON_320_WHITE",  "INTERFACELOADRI2", "INTERFACELOADRI5", "INTERFACELOADRI8", "EX_PLAYER1V1_I45",
+    "WIIREMOTE",       "CAP_ARROW",        "HEXGRID",          "STRIPE"};
+const char* const UI_ART_FONTS[5] = {"EUROSTILE14", "EUROSTILE22", "EUROSTILE16", "EUROSTILE26", UI_ART_ICON_FONT};
+const char* const UI_ART_POSTGAME_TEXTURES[18] = {
+    "BLUE",        "RED",       "GREEN",         "YELLOW",          "MENU_DIVIDER",    "WINNER_ENG",
+    "LOSER_ENG",   "BROWN_STAR", "BRONZE_STAR",  "SILVER_STAR",     "GOLD_STAR",       "SUPER_STAR",
+    "ICON_FINALIZE", "IGSHAREDART_ID4", "FULL_STAR", "STAR_MEDAL_WHITE", "PGS_BG",      "FOG2"};
 const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"},
                                              {"COACHTIPS01_", "DATA/DLOAD01.WAD"},
                                              {"STORYLOCKER00_", "DATA/DLOAD02.WAD"},
@@ -384,8 +396,10 @@ UiImage Paint(const Painter& p, const YAML::Node& node, uint32_t w, uint32_t h, 
 bool IsPowerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
 
 struct Built {
-    std::map<std::string, uint32_t> spriteSets;  // name -> sprite count
-    std::set<std::string> textures, fonts;
+    std::map<std::string, std::pair<uint32_t, std::string>> spriteSets;  // name -> sprite count, archive
+    std::map<std::string, std::string> textures;                         // name -> archive
+    std::set<std::string> fonts;
+    std::set<uint8_t> iconCodes;  // the codes the icon font draws
     std::map<std::string, std::string> pictures;  // name -> archive
     std::set<std::string> portraits;
 };
@@ -416,10 +430,23 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         const std::string name = in.Text(in.Member(font, "name"), "name");
         claim(font, name, "font", 15);
         if (!built.fonts.insert(name).second) in.Fail(font, "font " + name + " made twice");
+        if (name == UI_ART_ICON_FONT)
+            if (const YAML::Node icons = in.Optional(font, "icons"); icons && icons.IsMap())
+                for (const auto& icon : icons) built.iconCodes.insert(uint8_t(in.Int(icon.first, 0x80, 0xFF, "icon code")));
+        std::map<uint8_t, uint32_t> glyphs = AsciiGlyphs();
+        if (const YAML::Node icons = in.Optional(font, "icons")) {
+            if (!icons.IsMap()) in.Fail(icons, "icons must map character codes to texts");
+            for (const auto& icon : icons) {
+                const uint8_t code = uint8_t(in.Int(icon.first, 0x80, 0xFF, "icon code"));
+                const std::string text = in.Text(icon.second, "icon text");
+                if (text.size() != 1 || uint8_t(text[0]) < 0x20 || uint8_t(text[0]) > 0x7E)
+                    in.Fail(icon.second, "an icon is drawn as one printable character");
+                glyphs[code] = uint8_t(text[0]);
+            }
+        }
         BakedFont baked;
         std::string error;
-        if (!BakeFont(ttf, uint32_t(in.Int(in.Member(font, "size"), 6, 96, "size")), name, AsciiGlyphs(), &baked,
-                      &error))
+        if (!BakeFont(ttf, uint32_t(in.Int(in.Member(font, "size"), 6, 96, "size")), name, glyphs, &baked, &error))
             in.Fail(font, error);
         UiArtArchive& a = archiveOf(font);
         a.chunks.push_back({name, "TIM", baked.tim});
@@ -427,11 +454,13 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
     }
     for (const YAML::Node& tex : items("textures")) {
         const std::string name = in.Text(in.Member(tex, "name"), "name");
-        claim(tex, name, "texture", 15);
-        if (!built.textures.insert(name).second) in.Fail(tex, "texture " + name + " made twice");
+        claim(tex, name, "texture", 16);  // a chunk name fills its 16 bytes unterminated
+        if (built.textures.count(name)) in.Fail(tex, "texture " + name + " made twice");
         const auto [w, h] = Size(in, tex, 1024);
         if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(tex, "a texture's sides must be powers of two");
-        archiveOf(tex).chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
+        UiArtArchive& a = archiveOf(tex);
+        a.chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
+        built.textures[name] = a.path;
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -456,8 +485,9 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         // Numbers nothing draws stay as small clear squares, so the indices after them keep their places.
         for (uint32_t i = 0; i < count; ++i)
             if (!made[i]) sprites[i] = UiImage(4, 4, 0xFFFFFF00u);
-        UiSpriteSetChunks(name, sprites, &archiveOf(set).chunks);
-        built.spriteSets[name] = count;
+        UiArtArchive& a = archiveOf(set);
+        UiSpriteSetChunks(name, sprites, &a.chunks);
+        built.spriteSets[name] = {count, a.path};
     }
     for (const YAML::Node& pic : items("pictures")) {
         const std::string name = in.Text(in.Member(pic, "name"), "name");
@@ -513,15 +543,28 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
     }
     for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS) {
         const auto it = built.spriteSets.find(need.name);
-        if (it == built.spriteSets.end() || it->second != need.count) {
+        if (it == built.spriteSets.end() || it->second.first != need.count || it->second.second != need.archive) {
             *error = uiDir + ": the sprite set " + need.name + " must be made with " + std::to_string(need.count) +
-                     " sprites";
+                     " sprites in " + need.archive;
             return false;
         }
     }
-    for (const char* name : UI_ART_TEXTURES)
-        if (!built.textures.count(name)) {
-            *error = uiDir + ": no texture " + name;
+    auto texturesIn = [&](const char* const* names, size_t count, const char* archive) {
+        for (size_t i = 0; i < count; ++i) {
+            const auto it = built.textures.find(names[i]);
+            if (it == built.textures.end() || it->second != archive) {
+                *error = uiDir + ": no texture " + names[i] + " in " + archive;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!texturesIn(UI_ART_TEXTURES, std::size(UI_ART_TEXTURES), UI_ART_RESIDENT_ARCHIVE) ||
+        !texturesIn(UI_ART_POSTGAME_TEXTURES, std::size(UI_ART_POSTGAME_TEXTURES), UI_ART_POSTGAME_ARCHIVE))
+        return false;
+    for (int i = 0; i < UI_ART_ICON_COUNT; ++i)
+        if (!built.iconCodes.count(uint8_t(UI_ART_ICON_FIRST + i))) {
+            *error = uiDir + ": the font " + UI_ART_ICON_FONT + " draws no icon at " + std::to_string(UI_ART_ICON_FIRST + i);
             return false;
         }
     for (const char* name : UI_ART_FONTS)

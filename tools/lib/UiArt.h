@@ -69,11 +69,21 @@ uint32_t UiPictureY(int tile, uint32_t y);
 struct UiArtSpriteSetNeed {
     const char* name;
     uint32_t count;
+    const char* archive;
 };
-extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[3];
-// The textures and fonts it loads by name.
-extern const char* const UI_ART_TEXTURES[7];
-extern const char* const UI_ART_FONTS[2];
+extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8];
+// The textures and fonts of the resident archive it loads by name.
+extern const char* const UI_ART_TEXTURES[19];
+extern const char* const UI_ART_FONTS[5];
+// The font of the controller's buttons, drawn at the codes UI_ART_ICON_FIRST to UI_ART_ICON_FIRST + 7.
+constexpr const char* UI_ART_ICON_FONT = "PSPICONS";
+constexpr uint8_t UI_ART_ICON_FIRST = 0x90;
+constexpr int UI_ART_ICON_COUNT = 8;
+// The post-match screen's archive and the textures it loads from it by name.
+constexpr const char* UI_ART_POSTGAME_ARCHIVE = "DATA/SHELL/POSTGAME.WAD";
+extern const char* const UI_ART_POSTGAME_TEXTURES[18];
+// The popup dialog's archive.
+constexpr const char* UI_ART_GENPOP_ARCHIVE = "DATA/GENPOP.WAD";
 // The loading pictures and the archive each is in.
 struct UiArtPictureNeed {
     const char* name;
@@ -97,7 +107,8 @@ struct UiArtArchive {
 
 // Paints everything the descriptions in `uiDir` (every *.yaml there, in name order) ask for, with labels
 // and fonts from `ttf`; `portraitNames` are the roster's short names, each of which gets "PORTRAIT_<name>".
-// Checks that every sprite set, texture, font and picture the game needs is there with its sprite count.
+// Checks that every sprite set, texture, font and picture the game needs is there, in its archive, with
+// its sprite count. A font may draw `icons`, a map of character codes to the text shown for each.
 // False with "<file>:<line>: what" in `error`.
 bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vector<std::string>& portraitNames,
                 std::vector<UiArtArchive>* archives, std::string* error);

@@ -30,7 +30,11 @@ std::string Stem(const std::string& path) { return path.substr(0, path.rfind('.'
 
 bool SpriteSets(const std::string& archive, std::string* error) {
     for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS) {
-        if (!DataFindEntry(need.name, "SPR")) continue;  // in another archive
+        if (archive != need.archive) continue;
+        if (!DataFindEntry(need.name, "SPR")) {
+            *error = archive + ": no sprite set " + need.name;
+            return false;
+        }
         s_sprite_set* set = SpriteLoad(need.name, nullptr);
         const bool ok = set && set->numSprite == int32_t(need.count) && set->numTexture == 1 && set->textures[0].texture;
         if (set) SpriteFree(set);
@@ -66,8 +70,6 @@ bool Resident(const std::vector<MatchStringNeed>& symbols, std::string* error) {
         if (!f) *error = archive + ": the font " + std::string(name) + " does not load", ok = false;
         else FontFree(f);
     }
-    for (const char* name : {"HUD_POF_V3", "LOAD0_POF"})
-        if (ok && !DataFindEntry(name, "SPR")) *error = archive + ": no sprite set " + name, ok = false;
     s_string_table* table = ok ? StringTableLoad(MATCH_STRING_TABLE_NAME, nullptr) : nullptr;
     if (ok && !table) *error = archive + ": the string table " + MATCH_STRING_TABLE_NAME + " does not load", ok = false;
     for (const MatchStringNeed& need : symbols) {
@@ -113,16 +115,24 @@ bool Check(const std::vector<std::string>& portraitNames, const std::vector<Matc
     QorlibColdReset(VIDEO_MODE_640x480, nullptr);
     QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
     if (!Resident(symbols, error)) return false;
-    const std::string genpop = "DATA/GENPOP.WAD";
+    const std::string genpop = UI_ART_GENPOP_ARCHIVE;
     s_wad* wad = WadLoad(Stem(genpop).c_str(), 0);
     if (!wad) {
         *error = genpop + " does not load";
         return false;
     }
     bool ok = SpriteSets(genpop, error);
-    if (ok && !DataFindEntry("GENPOP_POF_V4", "SPR")) *error = genpop + ": no sprite set GENPOP_POF_V4", ok = false;
     WadFree(wad);
     if (!ok || !Portraits(portraitNames, error)) return false;
+    const std::string postgame = UI_ART_POSTGAME_ARCHIVE;
+    wad = WadLoad(Stem(postgame).c_str(), 0);
+    if (!wad) {
+        *error = postgame + " does not load";
+        return false;
+    }
+    for (const char* name : UI_ART_POSTGAME_TEXTURES) ok = ok && Texture(postgame, name, 0, error);
+    WadFree(wad);
+    if (!ok) return false;
     for (const UiArtPictureNeed& picture : UI_ART_PICTURES) {
         s_wad* w = WadLoad(Stem(picture.archive).c_str(), 0);
         if (!w) {

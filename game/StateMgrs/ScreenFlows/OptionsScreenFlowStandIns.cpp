@@ -6,19 +6,22 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "game/GameGame/HUDElements.h"
+#include "game/GameGame/InGameMenu.h"
 #include "game/GameSettings.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
 
 constexpr uint32_t kVolumeSteps = 20;
-// One menu row in the 1280 x 720 layout.
-constexpr float kRowPitch = 66.3f;
 
-void DrawValue(float refX, float refY, int32_t row, const char* text) {
+// A value in the value column of the host menu's row, at the row texts' height.
+void DrawValue(int32_t row, const char* text) {
+    const s_Vector2 At = g_InGameMenu.GetLineItem_SecondaryText_Position(row);
+    const float Height = 0.49f * g_InGameMenu.m_LineItemSize.y / 2.0f;
     DrawSetFlatColor(0xFFFFFFFF);
-    FontSetHeight(14.0f);
-    FontDrawString(refX / 2.0f, 60.0f + (refY + float(row) * kRowPitch) / 2.0f, text, 0);
+    FontSetJustification(FONT_JUSTIFY_LEFT);
+    FontSetHeight(Height);
+    FontDrawString(At.x / 2.0f, 60.0f + At.y / 2.0f + Height, text, 0);
 }
 
 }  // namespace
@@ -77,7 +80,7 @@ void SoundOptionsScreenFlow::render() const {
     char Text[16];
     for (int32_t i = 0; i < kNumOptions; ++i) {
         std::snprintf(Text, sizeof Text, "%u", unsigned(mValues[i]));
-        DrawValue(mRefPosX, mRefPosY, i, Text);
+        DrawValue(i, Text);
     }
 }
 
@@ -102,5 +105,5 @@ void GameplayOptionsScreenFlow::applyChanges() {
 
 void GameplayOptionsScreenFlow::render() const {
     // The on and off names the options menu's toggles show.
-    if (const char* Text = HUDSymbolString(mInGameHelp ? 2773 : 2774)) DrawValue(mRefPosX, mRefPosY, 0, Text);
+    if (const char* Text = HUDSymbolString(mInGameHelp ? 2773 : 2774)) DrawValue(0, Text);
 }

@@ -19,7 +19,7 @@ public:
     void optionValueNext();
     void revertChanges();
     void freeResources() {}
-    // Draws each row's value at the reference position, one menu row apart.
+    // Draws each row's value in the value column of the pause menu's rows.
     void render() const;
 
     float mRefPosX = 0.0f;

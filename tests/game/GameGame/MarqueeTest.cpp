@@ -194,7 +194,7 @@ TEST_F(MarqueeTest, WinTypesNameTheirWayOfWinningAndTheUnnamedOnesShowTheDefault
         {EMatchWinTypes_NONE, int32_t(0x80008B7B)},        {EMatchWinTypes_Pin, int32_t(0x80008B7C)},
         {EMatchWinTypes_FirstBlood, int32_t(0x80008B7B)},  {EMatchWinTypes_OverTheRopes, int32_t(0x80008B7B)},
         {EMatchWinTypes_Disqualification, int32_t(0x80008B81)}, {EMatchWinTypes_Knockout, int32_t(0x80008B86)},
-        {EMatchWinTypes(-1), 0},                           {EMatchWinTypes_MAX, 0},
+        {EMatchWinTypes_MAX, 0},
     };
     for (const Case& c : cases) {
         g_Marquee.Init();

@@ -159,7 +159,7 @@ TEST_F(ButtonBarTest, TheRaysSweepAndTheLogoGlowsEveryFourSeconds) {
 using MenuPromptDeathTest = ScreenDiscTest;
 
 TEST_F(MenuPromptDeathTest, MissingPromptArtStopsTheGame) {
-    BootScreens();
+    BootScreens(Art::NoPromptArt);
     EXPECT_DEATH(DrawButtonPrompt(10, 10, 0, "OK", true),
                  BareAssert("leftPieceTex", "MenuDraw", "Texture load failed: INTERFACELOADRI5\n"));
     EXPECT_DEATH(DrawButtonPrompt(10, 10, 0, "OK", false),
@@ -245,7 +245,7 @@ void StripTask(s_thread*, void*) {
 class PromptStripTest : public ScreenDiscTest {
 protected:
     void SetUp() override {
-        const std::string disc = WriteScreenDisc();
+        const std::string disc = WriteScreenDisc(Art::NoPromptArt);
         std::vector<WadChunk> art;
         const std::pair<const char*, uint32_t> textures[] = {{"EX_PLAYER1V1_I45", 0xFFFF00FF},
                                                              {"INTERFACELOADRI5", 0xFF0000FF},

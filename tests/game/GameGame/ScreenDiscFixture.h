@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,8 @@ inline std::vector<int> UISoundsPlayed() {
 
 class ScreenDiscTest : public FlowTest {
 protected:
-    enum class Art { Full, NoPopupArchive, NoWindowSprites, NoBodyFont };
+    // NoPromptArt: the resident archive without the button prompts' pill, strip and button font.
+    enum class Art { Full, NoPopupArchive, NoWindowSprites, NoBodyFont, NoPromptArt };
 
     // Writes the disc and boots on it; the resident archive is loaded, as the main flow has it loaded
     // before any screen runs.
@@ -114,6 +116,16 @@ protected:
             WriteFile(disc + "/DATA/GENPOP.WAD", WadBytes(popup));
         } else {
             ASSERT_TRUE(UiArtTestWriteDisc(disc, {table}, &error)) << error;
+        }
+        if (art == Art::NoPromptArt) {
+            std::vector<WadChunk> resident, kept;
+            ASSERT_TRUE(UiArtTestResidentChunks(&resident, true, &error)) << error;
+            resident.push_back(table);
+            const std::string prompts[] = {"INTERFACELOADRI5", "INTERFACELOADRI2", "INTERFACELOADRI8",
+                                           "EX_PLAYER1V1_I45", UI_ART_ICON_FONT};
+            for (const WadChunk& c : resident)
+                if (std::find(std::begin(prompts), std::end(prompts), c.name) == std::end(prompts)) kept.push_back(c);
+            WriteFile(disc + "/DATA/IGCOMMON.WAD", WadBytes(kept));
         }
         if (art == Art::NoPopupArchive) std::filesystem::remove(disc + "/DATA/GENPOP.WAD");
         if (art == Art::NoWindowSprites) WriteFile(disc + "/DATA/GENPOP.WAD",

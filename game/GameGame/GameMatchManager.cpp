@@ -12,6 +12,7 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
 #include "game/HelpSystem/IngameMessageManager.h"

@@ -3,7 +3,6 @@
 
 #include "game/GameSettings.h"
 
-PauseMenuClass PauseMenu;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
 

@@ -1,5 +1,5 @@
 // Stand-ins for the presentation and audio services the match manager and the scene events call: the
-// pause menu, the announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
+// announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
 // and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once
@@ -11,13 +11,6 @@
 
 class AGamePawn;
 
-class PauseMenuClass {
-public:
-    int32_t m_PauseEnabled = 1;
-    // Stand-in until the pause menu is built: it never shows.
-    int32_t m_Enabled = 0;
-};
-extern PauseMenuClass PauseMenu;
 
 // The announcer: what the last call of stream 6 was given.
 struct FAnnouncerStandIn {

@@ -17,6 +17,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/HUDTrace.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Draw.h"
 #include "engine/QorLanguage.h"
+#include "engine/Sfx.h"
 #include "engine/Wad.h"
+#include "platform/ai/ai.h"
 #include "platform/host/DisplayPng.h"
+#include "platform/os/os.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/vi/vi.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
@@ -54,7 +58,23 @@ inline std::vector<ScreenText> ScreenTexts() {
             texts.push_back({symbol++, "TIP " + std::to_string(tip) + " TEXT"});
         }
     }
+    // The pause menu's title, questions and the on/off names.
+    for (ScreenText t : std::vector<ScreenText>{{2744, "PAUSED"}, {2783, "LEAVE THE CAMPAIGN MATCH?"},
+                                                 {2786, "LEAVE THE MATCH?"}, {58159, "RESTART THE MATCH?"},
+                                                 {2773, "ON"}, {2774, "OFF"}})
+        texts.push_back(t);
     return texts;
+}
+
+// The interface sounds started since the last look, by index, and none left playing.
+inline std::vector<int> UISoundsPlayed() {
+    std::vector<int> played;
+    for (uint32_t c = 0; c < AUDIO_CHANNEL_COUNT; ++c)
+        if (SfxIsPlaying(c)) played.push_back(SfxGetId(c));
+    SfxStopAll();
+    OSHostAdvanceTime(OS_TIMER_CLOCK / AI_SAMPLE_RATE * AI_FRAME_SAMPLES * 2);
+    OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
+    return played;
 }
 
 class ScreenDiscTest : public FlowTest {

@@ -12,6 +12,7 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -41,6 +42,7 @@ void LevelMgr::GameLoop() {
         }
     }
     HUD.Tick();
+    PauseMenu.Tick();
     m_LevelTime += RealDeltaTime;
 }
 
@@ -88,9 +90,13 @@ void LevelMgr::VictoryFadeOut() {
     DrawFade(FADE_OUT, 0.975f, 0x000000FF, 0);
     DrawFadeSetDelayTime(0.191667f);
     m_VictoryFade = -1;
+    PauseMenu.m_PauseEnabled = 0;
 }
 
-void LevelMgr::VictoryFadeEnd() { m_VictoryFade = 3; }
+void LevelMgr::VictoryFadeEnd() {
+    m_VictoryFade = 3;
+    PauseMenu.m_PauseEnabled = 1;
+}
 
 const char* GetArenaIntroMovieName(int arenaIdx) {
     if (arenaIdx < 0 || arenaIdx >= ARENA_DATA_SET_COUNT) return nullptr;

@@ -18,9 +18,17 @@ struct Anim_TimeValuePair {
     }
     // The value at elapsed time t: the start value up to the start time, the end value after the end
     // time; with both keys at one time the start value holds up to and including it.
-    float Evaluate(float t) const { return InterpValue(&start, t, end.m_time, 2); }
+    float Value(float t) const {
+        const TimeValuePair keys[2] = {start, end};
+        return InterpValue(keys, t, end.m_time, 2);
+    }
+    // The same track played backwards over `duration`: keys (duration - t1, end) and (duration - t0, start).
+    Anim_TimeValuePair Reversed(float duration) const {
+        Anim_TimeValuePair r;
+        r.Set(duration - end.m_time, end.m_value, duration - start.m_time, start.m_value);
+        return r;
+    }
 };
-static_assert(sizeof(Anim_TimeValuePair) == 2 * sizeof(TimeValuePair), "the two keys lie side by side");
 
 struct Anim_TimeValuePair_Vector2 {
     Anim_TimeValuePair x;
@@ -30,4 +38,5 @@ struct Anim_TimeValuePair_Vector2 {
         x.SetStatic(vx);
         y.SetStatic(vy);
     }
+    Anim_TimeValuePair_Vector2 Reversed(float duration) const { return {x.Reversed(duration), y.Reversed(duration)}; }
 };

@@ -12,7 +12,9 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Marquee.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
@@ -599,7 +601,7 @@ void UGameMatchManager::EndMatch(AGamePawn* pWinner, EMatchWinTypes inWinType) {
         g_Marquee.Init();
         g_Marquee.ShowWinnerLogo(1);
         g_Marquee.SetPlayerName_PrimaryText(MatchWinner->PlayerIdx);
-        g_Marquee.SetWinType_SecondayText(WinType);
+        g_Marquee.SetWinType_SecondayText(EMatchWinTypes(WinType));
         g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000;
         g_Marquee.m_TextElement[1].m_Color = 0xFFCC0000;
         g_Marquee.Start(3.0f, 2.5f);

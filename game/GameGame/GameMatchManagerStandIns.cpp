@@ -3,24 +3,8 @@
 
 #include "game/GameSettings.h"
 
-Marquee g_Marquee;
-PauseMenuClass PauseMenu;
 FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
-
-void Marquee::Init() { ++InitCount; }
-void Marquee::Deinit() {
-    ++DeinitCount;
-    bPlaying = 0;
-}
-void Marquee::ShowWinnerLogo(int show) { WinnerLogo = show; }
-void Marquee::SetPlayerName_PrimaryText(int playerIdx) { PlayerIdx = playerIdx; }
-void Marquee::SetWinType_SecondayText(int winType) { WinType = winType; }
-void Marquee::Start(float startDelay, float idleTime) {
-    m_StartDelayTime = startDelay;
-    m_MaxIdleAnimTime = idleTime;
-    bPlaying = 1;
-}
 
 void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
     ++g_AnnouncerStandIn.Calls;

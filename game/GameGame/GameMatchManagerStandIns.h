@@ -1,5 +1,5 @@
 // Stand-ins for the presentation and audio services the match manager and the scene events call: the
-// result banner, the pause menu, the announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
+// announcer, the victory music, the crowd camera flashes, the slow-motion sounds, a held weapon's type
 // and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once
@@ -11,38 +11,6 @@
 
 class AGamePawn;
 
-struct Marquee_TextElement {
-    uint32_t m_Color = 0;
-};
-
-class Marquee {
-public:
-    void Init();
-    void Deinit();
-    void ShowWinnerLogo(int show);
-    void SetPlayerName_PrimaryText(int playerIdx);
-    void SetWinType_SecondayText(int winType);
-    void Start(float startDelay, float idleTime);
-
-    Marquee_TextElement m_TextElement[2];
-    float m_StartDelayTime = 0.0f;
-    float m_MaxIdleAnimTime = 0.0f;
-    int32_t bPlaying = 0;
-    int32_t InitCount = 0;
-    int32_t DeinitCount = 0;
-    int32_t WinnerLogo = 0;
-    int32_t PlayerIdx = 0;
-    int32_t WinType = 0;
-};
-extern Marquee g_Marquee;
-
-class PauseMenuClass {
-public:
-    int32_t m_PauseEnabled = 1;
-    // Stand-in until the pause menu is built: it never shows.
-    int32_t m_Enabled = 0;
-};
-extern PauseMenuClass PauseMenu;
 
 // The announcer: what the last call of stream 6 was given.
 struct FAnnouncerStandIn {

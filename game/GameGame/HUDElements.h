@@ -49,3 +49,10 @@ struct HUD_TextElement {
 // The text of a string symbol (its number, without the top bit), or null when the symbol table cannot
 // translate it: such a text is simply not drawn.
 const char* HUDSymbolString(uint32_t symbolNumber);
+
+struct s_thread;
+// True when the registry still holds `record` under that name and type: after an engine reset a kept
+// pointer is stale and the art has to be found again.
+bool HUDArtHeld(const void* record, const char* name, const char* type);
+// True when `task` is still a live task running `func`.
+bool HUDTaskAlive(const s_thread* task, void (*func)(s_thread*, void*));

@@ -17,6 +17,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/HUDTrace.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
@@ -56,21 +57,6 @@ float DeltaSeconds() { return RealDeltaTime; }
 bool PauseMenuShowing() { return PauseMenu.m_Enabled != 0; }
 
 AGamePawn* PawnOf(int32_t player) { return player >= 0 && player < 4 ? g_Pawns[player] : nullptr; }
-
-// True when the registry still holds `record` under that name: after an engine reset a kept pointer is
-// stale and the art has to be found again.
-bool Registered(const void* record, const char* name, const char* type) {
-    if (!record) return false;
-    const s_DATA_ENTRY* e = DataFindEntry(name, type);
-    return e && e->record == record;
-}
-
-bool TaskAlive(const s_thread* task) {
-    if (!task) return false;
-    for (s_thread* t = ThreadFirst(); t; t = t->Next())
-        if (t == task && t->func == HUDRenderThread && !(t->flags & THREAD_FLAG_KILLED)) return true;
-    return false;
-}
 
 // A colour's channels doubled, each at most 255.
 uint32_t Doubled(uint32_t c) {
@@ -753,10 +739,10 @@ int32_t InGameHUD::NumPlayers() {
 }
 
 void InGameHUD::Init() {
-    if (!Registered(hudsprites, "HUD_POF_V3", "SPR")) hudsprites = SpriteLoad("HUD_POF_V3", nullptr);
-    if (!Registered(hudfont, "EUROSTILE14", "FNT")) hudfont = FontLoad("EUROSTILE14", nullptr);
-    if (!Registered(namefont, "EUROSTILE14", "FNT")) namefont = FontLoad("EUROSTILE14", nullptr);
-    if (!Registered(FillStripeTex, "HUD_FILLSTRIPES", "TIM")) {
+    if (!HUDArtHeld(hudsprites, "HUD_POF_V3", "SPR")) hudsprites = SpriteLoad("HUD_POF_V3", nullptr);
+    if (!HUDArtHeld(hudfont, "EUROSTILE14", "FNT")) hudfont = FontLoad("EUROSTILE14", nullptr);
+    if (!HUDArtHeld(namefont, "EUROSTILE14", "FNT")) namefont = FontLoad("EUROSTILE14", nullptr);
+    if (!HUDArtHeld(FillStripeTex, "HUD_FILLSTRIPES", "TIM")) {
         FillStripeTex = TextureLoad("HUD_FILLSTRIPES", nullptr);
         QOR_ASSERT_MSG(FillStripeTex, "FillStripeTex", "InGameHUD", __LINE__, "Failed to load texture: %s\n",
                        "HUD_FILLSTRIPES");
@@ -768,7 +754,7 @@ void InGameHUD::Init() {
     if (portraitWadTOC) WadClose(portraitWadTOC);
     portraitWadTOC = nullptr;
 
-    if (!TaskAlive(hudthread))
+    if (!HUDTaskAlive(hudthread, HUDRenderThread))
         hudthread = ThreadInsertPriorityDebug("HudRenderThread", nullptr, nullptr, HUDRenderThread, nullptr, 4500);
 
     m_Enabled = 0;
@@ -788,7 +774,7 @@ void InGameHUD::Deinit() {
     for (int32_t i = 0; i < NumPlayers(); ++i) m_PlayerHUD[i].Deinit();
     if (hudsprites) SpriteFree(hudsprites);
     hudsprites = nullptr;
-    if (TaskAlive(hudthread)) ThreadKill(hudthread);
+    if (HUDTaskAlive(hudthread, HUDRenderThread)) ThreadKill(hudthread);
     hudthread = nullptr;
     // The match's help manager goes with the match.
     delete GMessageManager;

@@ -1,5 +1,7 @@
 #include "game/GameGame/InGameMenu.h"
 
+#include <initializer_list>
+
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
@@ -28,8 +30,8 @@ struct Evaluated {
     float x, y, w, h, rotation, alpha;
 };
 Evaluated Evaluate(const InGameMenu_Animation& a, float t, float alphaTime) {
-    return {a.m_Position.x.Evaluate(t), a.m_Position.y.Evaluate(t), a.m_Size.x.Evaluate(t), a.m_Size.y.Evaluate(t),
-            a.m_Rotation.Evaluate(t), a.m_Alpha.Evaluate(alphaTime)};
+    return {a.m_Position.x.Value(t), a.m_Position.y.Value(t), a.m_Size.x.Value(t), a.m_Size.y.Value(t),
+            a.m_Rotation.Value(t), a.m_Alpha.Value(alphaTime)};
 }
 
 uint8_t AlphaByte(float alpha) {
@@ -76,6 +78,17 @@ const Anchor kFrameAnchor[InGameMenu::kNumFrameElements] = {
     Anchor::Stretch,     Anchor::Stretch,    Anchor::Stretch, Anchor::Left,
 };
 constexpr Anchor kTitleAnchor = Anchor::Stretch;
+
+// Position and size run from their current end values (both keys equal, the end at `duration`), ready
+// for new end values; rotation and alpha hold their current end values.
+void HoldFromCurrentEnd(InGameMenu_Animation& a, float duration) {
+    for (Anim_TimeValuePair* track : {&a.m_Position.x, &a.m_Position.y, &a.m_Size.x, &a.m_Size.y}) {
+        const float v = track->end.m_value;
+        track->Set(0.0f, v, duration, v);
+    }
+    a.m_Rotation.SetStatic(a.m_Rotation.end.m_value);
+    a.m_Alpha.SetStatic(a.m_Alpha.end.m_value);
+}
 
 }  // namespace
 
@@ -529,36 +542,21 @@ void InGameMenu::AnimateMenuExpansion(float width, float height, float duration,
 
     for (int i = 0; i < kNumFrameElements; ++i) {
         InGameMenu_Animation& a = m_SpriteAnim[i].m_Anim;
-        const float px = a.m_Position.x.end.m_value, py = a.m_Position.y.end.m_value;
-        const float sx = a.m_Size.x.end.m_value, sy = a.m_Size.y.end.m_value;
-        a.m_Rotation.SetStatic(a.m_Rotation.end.m_value);
-        a.m_Alpha.SetStatic(a.m_Alpha.end.m_value);
+        HoldFromCurrentEnd(a, duration);
         if (i == 3 || i == 4) {
-            a.m_Position.x.Set(0.0f, px, duration, i == 3 ? n.x : n.x + n.w / 2.0f);
-            a.m_Position.y.Set(0.0f, py, duration, n.y);
-            a.m_Size.x.Set(0.0f, sx, duration, n.w / 2.0f);
-            a.m_Size.y.Set(0.0f, sy, duration, n.h);
+            a.m_Position.x.end.m_value = i == 3 ? n.x : n.x + n.w / 2.0f;
+            a.m_Position.y.end.m_value = n.y;
+            a.m_Size.x.end.m_value = n.w / 2.0f;
+            a.m_Size.y.end.m_value = n.h;
         } else {
-            a.m_Position.x.Set(0.0f, px, duration, px);
-            a.m_Position.y.Set(0.0f, py, duration, py);
-            a.m_Size.x.Set(0.0f, sx, duration, sx);
-            a.m_Size.y.Set(0.0f, sy, duration, sy);
             ApplyAnchor(a, kFrameAnchor[i], m_DimensionDifference);
         }
         a.m_TimeStart = m_Time;
     }
     for (InGameMenu_Text_Animation& t : m_TextAnim) {
-        InGameMenu_Animation& a = t.m_Anim;
-        const float px = a.m_Position.x.end.m_value, py = a.m_Position.y.end.m_value;
-        const float sx = a.m_Size.x.end.m_value, sy = a.m_Size.y.end.m_value;
-        a.m_Position.x.Set(0.0f, px, duration, px);
-        a.m_Position.y.Set(0.0f, py, duration, py);
-        a.m_Size.x.Set(0.0f, sx, duration, sx);
-        a.m_Size.y.Set(0.0f, sy, duration, sy);
-        a.m_Rotation.SetStatic(a.m_Rotation.end.m_value);
-        a.m_Alpha.SetStatic(a.m_Alpha.end.m_value);
-        ApplyAnchor(a, kTitleAnchor, m_DimensionDifference);
-        a.m_TimeStart = m_Time;
+        HoldFromCurrentEnd(t.m_Anim, duration);
+        ApplyAnchor(t.m_Anim, kTitleAnchor, m_DimensionDifference);
+        t.m_Anim.m_TimeStart = m_Time;
     }
     if (!isClosing) SetLineItemHeight(m_LineItemSize.y);
     LayOutRows(duration);

@@ -1,5 +1,6 @@
 #include "game/GameGame/MenuDraw.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Draw.h"
@@ -35,8 +36,10 @@ s_texture* LoadPromptTexture(const char* name, const char* expression) {
 
 void Transform2D::Apply(s_Vector3* positions, unsigned count) const {
     QOR_ASSERT_MSG(positions, "positions", "MenuDraw", __LINE__, "Null pointer.\n");
-    // The index is worked out in 64 bits so that any angle, however many turns, lands in the table.
-    const int64_t a = int64_t(45.5111f * rot);
+    // The index is worked out in 64 bits so that any angle, however many turns, lands in the table; an
+    // angle past that range (or not a number) counts as 0.
+    const float steps = 45.5111f * rot;
+    const int64_t a = std::fabs(steps) < 9.0e18f ? int64_t(steps) : 0;
     const float c = CosTable[uint64_t(a) & COS_TABLE_MASK];
     const float s = CosTable[uint64_t(a - 4096) & COS_TABLE_MASK];
     for (unsigned i = 0; i < count; ++i) {

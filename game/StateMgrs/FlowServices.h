@@ -1,6 +1,7 @@
 // Services the flows call that belong to subsystems still to come: the game's sound and music pauses,
-// the disc checks, the controller message and the edit menu bar. Each is a stand-in that does nothing;
-// the subsystems that own them replace these.
+// the disc checks, the controller message and the edit menu bar. Each is a stand-in that does nothing
+// (the controller message keeps its count; the message itself is still to come); the subsystems that
+// own them replace these.
 #pragma once
 
 // Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
@@ -18,8 +19,11 @@ void PauseAnn();
 void CheckForDisc();
 void CheckForDiscFE();
 
-// The controller-disconnected message of the load/save flow.
+// The controller-disconnected message of the load/save flow: a nesting count of the callers that hold it
+// off (Disable raises it, Enable lowers it, never below 0); the message may show while it is 0.
 void ControllerMessageDisable();
+void ControllerMessageEnable();
+extern int g_ControllerMessageDisableCount;
 
 // The edit menu bar.
 void GameEditStartup();

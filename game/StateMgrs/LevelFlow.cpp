@@ -28,6 +28,7 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/ButtonBar.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/PostGameStats.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
@@ -132,6 +133,8 @@ void LevelFlow::Teardown() {
     GameLevelMgr = nullptr;
     AnimScriptShutdown();
     UnloadBuffParamInstances();
+    PauseMenu.Deinit();
+    OptionsMenu.Deinit();
     // Normally done on the game-over frame; the help manager lives in the match's heaps going below.
     HUD.Deinit();
     FreeBank(mSfxIGSet);
@@ -220,7 +223,10 @@ bool LevelFlow::run(State& state, const int level) {
                 SetStickEnabledAllPawns(false);
                 SfxSetSfxVolume(1.0f);
                 HeapPrintAvail("LevelFlow: Systems Started Up");
-                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.Init();
+                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+                    HUD.Init();
+                    PauseMenu.Init();
+                }
                 Next(eLevelFlow_Loaded);
             } else {
                 m_Aborted = 1;
@@ -235,6 +241,7 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
+            PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
             // Without the arena intro and entrances (not played yet) the match goes straight on.
             m_bSkipIntros = 0;
@@ -279,6 +286,7 @@ bool LevelFlow::run(State& state, const int level) {
             }
             break;
         case eLevelFlow_StartMatch:
+            PauseMenu.m_PauseEnabled = 1;
             GameLevelMgr->StartMatch();
             SetStickEnabledAllPawns(true);
             ZQ_InputStartup();
@@ -315,6 +323,7 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_StatsInit:
             HUD.m_Enabled = 0;
+            PauseMenu.m_PauseEnabled = 0;
             g_ButtonBar.InitResources();
             g_ButtonBar.SetVerticalPosition(306.0f);
             g_ButtonBar.SetHeightScale(1.4f);
@@ -345,6 +354,7 @@ bool LevelFlow::run(State& state, const int level) {
             if (g_StoryModeManager.m_StoryActive)
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
             m_bIsLevelActive = 0;
+            PauseMenu.Pause(0);
             Next(eLevelFlow_LeaveWait);
             break;
         case eLevelFlow_LeaveWait:

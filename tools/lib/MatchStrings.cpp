@@ -5,6 +5,7 @@
 
 #include "engine/SymbolTrans.h"
 #include "game/GameGame/LoadingScreen.h"
+#include "game/GameGame/Marquee.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "tools/lib/YamlReader.h"
 
@@ -24,8 +25,6 @@ constexpr int32_t SINGLE_SYMBOLS[] = {
     2783, 2786, 58159,                                           // pause menu: the questions
     2759, 2760, 2761, 2762, 2763, 2764,                          // options window: captions,
     2766, 2767, 2768, 2769, 2770, 2771, 2773, 2774,              // help texts and toggle values
-    35707, 35708, 35709, 35710, 35711, 35712,                    // winner banner: the ways of winning
-    35713, 35714, 35715, 35716, 35717, 35718,
     35719, 35720, 35721, 35729, 35734, 73543,                    // post-match: row labels, end menu
     43883, 43884, 43885, 43886};                                 // post-match: medal names
 // The controls screen's texts: action names, descriptions, and the buttons of the remote, the pad and
@@ -49,6 +48,8 @@ const std::vector<MatchStringNeed>& MatchStringNeeds() {
             for (int tip = 0; tip < NUM_COACHING_TIPS; ++tip) n.push_back({int32_t(table[tip] & ~SYMBOL_ID_FLAG), false});
         for (uint32_t symbol : CoachingTips_Description_Wii_ControllerSpecific_StringId)
             n.push_back({int32_t(symbol & ~SYMBOL_ID_FLAG), false});
+        // The winner banner's ways of winning.
+        for (int32_t id : MarqueeMatchWinTypeStringID) n.push_back({int32_t(uint32_t(id) & ~SYMBOL_ID_FLAG), false});
         for (int32_t base : CONTROLS_BASES)
             for (int32_t row = 0; row < CONTROLS_ROWS; ++row) n.push_back({base + row, false});
         std::sort(n.begin(), n.end(), [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol < b.symbol; });

@@ -11,6 +11,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"

@@ -13,6 +13,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -117,7 +118,10 @@ TEST_F(MatchWinTest, AKnockoutInStandardSinglesEndsTheMatchAndStartsTheVictory) 
     EXPECT_EQ(g_Marquee.m_TextElement[1].m_Color, 0xFFCC0000u);
     EXPECT_EQ(g_Marquee.m_StartDelayTime, 3.0f);
     EXPECT_EQ(g_Marquee.m_MaxIdleAnimTime, 2.5f);
-    EXPECT_EQ(g_Marquee.PlayerIdx, 10);
+    EXPECT_EQ(g_Marquee.m_State, MARQUEE_PLAYING_DELAYED);
+    EXPECT_EQ(g_Marquee.m_ShowWinnerLogo, 1);
+    EXPECT_EQ(uint32_t(g_Marquee.m_TextElement[0].m_StringID), PlayerNameStringId[10]);
+    EXPECT_EQ(g_Marquee.m_TextElement[1].m_StringID, MarqueeMatchWinTypeStringID[EMatchWinTypes_Knockout]);
     EXPECT_EQ(g_AnnouncerStandIn.Stream, 6);
     EXPECT_EQ(g_AnnouncerStandIn.Pawns[0], &Pawn(0));
     EXPECT_EQ(g_AnnouncerStandIn.Pawns[1], nullptr);
@@ -164,7 +168,7 @@ TEST_F(MatchWinTest, AFreeForAllLeftToTheComputerEndsAfterTheDelayWithoutABanner
     EXPECT_EQ(M->MatchWinner, &Pawn(0));
     EXPECT_EQ(M->WinType, EMatchWinTypes_Elimination);
     EXPECT_EQ(M->CurrentSequenceStage, EVSS_NONE);
-    EXPECT_EQ(g_Marquee.bPlaying, 0);
+    EXPECT_EQ(g_Marquee.m_State, MARQUEE_NOT_PLAYING);
     EXPECT_EQ(PauseMenu.m_PauseEnabled, 1);
     EXPECT_EQ(g_LevelFlow.m_bGameOver, 1) << "\"MatchEnd\" reached the winner";
 }
@@ -425,13 +429,14 @@ TEST_F(MatchWinTest, MatchEndWithoutAWinnerTakesTheMarkedWrestler) {
     S->MatchWinner = nullptr;
     Pawn(1).bWinner = 1;
     Pawn(1).TeamNumber = 7;
-    g_Marquee.bPlaying = 1;
+    g_Marquee.Init();
+    ASSERT_NE(g_Marquee.m_MarqueeThread, nullptr);
     ZQ_UtilitySendZQ_AnimScriptEvent(FName("MatchEnd"), nullptr);
     EXPECT_EQ(S->MatchWinner, &Pawn(1));
     EXPECT_EQ(S->WinningTeam, 7);
     EXPECT_EQ(g_LevelFlow.m_bGameOver, 1);
     EXPECT_EQ(g_LevelFlow.m_bQuitOut, 0);
-    EXPECT_EQ(g_Marquee.DeinitCount, 1);
+    EXPECT_EQ(g_Marquee.m_MarqueeThread, nullptr) << "the banner's task is gone";
 }
 
 TEST_F(MatchWinTest, KnownQuietEventsPrintNothingAndUnknownOnesAreNamed) {

@@ -58,16 +58,7 @@ protected:
             if (const int r = Run(style)) return {r, calls};
         return {0, 100};
     }
-    // The interface sounds started since the last look, by index, and none left playing.
-    std::vector<int> SoundsPlayed() {
-        std::vector<int> played;
-        for (uint32_t c = 0; c < AUDIO_CHANNEL_COUNT; ++c)
-            if (SfxIsPlaying(c)) played.push_back(SfxGetId(c));
-        SfxStopAll();
-        OSHostAdvanceTime(OS_TIMER_CLOCK / AI_SAMPLE_RATE * AI_FRAME_SAMPLES * 2);
-        OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
-        return played;
-    }
+    std::vector<int> SoundsPlayed() { return UISoundsPlayed(); }
 };
 
 TEST_F(GenPopTest, AYesNoQuestionStartsOnYesMovesWithADirectionAndBackAnswersNoAfterTheFade) {

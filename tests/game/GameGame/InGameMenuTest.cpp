@@ -24,7 +24,7 @@ protected:
     }
     static float RowY(const InGameMenu_LineItem& row, float t) {
         const InGameMenu_Animation& bar = row.m_SpriteAnim[1].m_Anim;
-        return bar.m_Position.y.Evaluate(t);
+        return bar.m_Position.y.Value(t);
     }
 };
 
@@ -83,9 +83,9 @@ TEST_F(InGameMenuTest, AWideFrameMovesItsPiecesByTheirAnchors) {
     EXPECT_FLOAT_EQ(g_InGameMenu.m_LineItem[0].m_Position.x, 50.0f);
     // The title bar grows from 0.1 s and is hidden until 0.3 s.
     const InGameMenu_Animation& bar = g_InGameMenu.m_SpriteAnim[5].m_Anim;
-    EXPECT_FLOAT_EQ(bar.m_Alpha.Evaluate(0.3f), 0.0f);
-    EXPECT_FLOAT_EQ(bar.m_Alpha.Evaluate(0.31f), 255.0f);
-    EXPECT_FLOAT_EQ(bar.m_Size.x.Evaluate(0.05f), 91.0f);
+    EXPECT_FLOAT_EQ(bar.m_Alpha.Value(0.3f), 0.0f);
+    EXPECT_FLOAT_EQ(bar.m_Alpha.Value(0.31f), 255.0f);
+    EXPECT_FLOAT_EQ(bar.m_Size.x.Value(0.05f), 91.0f);
 }
 
 TEST_F(InGameMenuTest, NotchesClampTheCurrentNotchAndPlaceTheThumb) {
@@ -156,16 +156,41 @@ TEST_F(InGameMenuTest, CloseFadesTheFrameAndTheScrollBarAndTheRendersDrawNothing
     for (int i = 0; i < 30; ++i) g_InGameMenu.Render(1.0f / 60.0f);
     g_InGameMenu.Close(0.3f);
     for (const InGameMenu_Sprite_Animation& e : g_InGameMenu.m_SpriteAnim) {
-        EXPECT_FLOAT_EQ(e.m_Anim.m_Alpha.Evaluate(0.31f), 0.0f);
-        EXPECT_FLOAT_EQ(e.m_Anim.m_Size.x.Evaluate(0.31f) * 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(e.m_Anim.m_Alpha.Value(0.31f), 0.0f);
+        EXPECT_FLOAT_EQ(e.m_Anim.m_Size.x.Value(0.31f) * 0.0f, 0.0f);
     }
-    EXPECT_FLOAT_EQ(g_InGameMenu.m_TextAnim[0].m_Anim.m_Size.y.Evaluate(0.31f), 0.0f);
+    EXPECT_FLOAT_EQ(g_InGameMenu.m_TextAnim[0].m_Anim.m_Size.y.Value(0.31f), 0.0f);
     EXPECT_FLOAT_EQ(g_MenuScrollBar.m_SpriteAnim[3].m_Anim.m_Alpha.start.m_value, 255.0f);
-    EXPECT_FLOAT_EQ(g_MenuScrollBar.m_SpriteAnim[3].m_Anim.m_Alpha.Evaluate(0.31f), 0.0f);
+    EXPECT_FLOAT_EQ(g_MenuScrollBar.m_SpriteAnim[3].m_Anim.m_Alpha.Value(0.31f), 0.0f);
     // The frame collapses to the middle of its top edge.
     EXPECT_FLOAT_EQ(g_InGameMenu.m_BaseDimension.x, 640.0f);
     EXPECT_FLOAT_EQ(g_InGameMenu.m_BaseDimension.w, 0.0f);
     for (int i = 0; i < 30; ++i) g_InGameMenu.Render(1.0f / 60.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Widening an open menu about the middle of its top edge ends where opening it that wide would, the
+// pieces moving from where they stood over the resize's time.
+TEST_F(InGameMenuTest, WideningAnOpenMenuEndsWhereOpeningItWideWould) {
+    AddRows(6);
+    g_InGameMenu.Open(320, 74, 640, 512);
+    for (int i = 0; i < 30; ++i) g_InGameMenu.Render(1.0f / 60.0f);
+    g_InGameMenu.AnimateMenuExpansion(1180, 512, 0.5f, 0);
+    EXPECT_FLOAT_EQ(g_InGameMenu.m_BaseDimension.x, 50.0f);
+    EXPECT_FLOAT_EQ(g_InGameMenu.GetTitleBarSize().x, 1155.0f);
+    EXPECT_FLOAT_EQ(g_InGameMenu.GetTitleBarPosition().x, 61.5f);
+    EXPECT_FLOAT_EQ(EndX(0), 950.0f);
+    EXPECT_FLOAT_EQ(EndX(1), -70.0f);
+    EXPECT_FLOAT_EQ(EndX(8), -10.0f);
+    const InGameMenu_Animation& body = g_InGameMenu.m_SpriteAnim[3].m_Anim;
+    EXPECT_FLOAT_EQ(body.m_Position.x.Value(0.0f), 320.0f);
+    EXPECT_FLOAT_EQ(body.m_Size.x.Value(0.25f), 455.0f);
+    EXPECT_FLOAT_EQ(body.m_Size.x.Value(0.5f), 590.0f);
+    EXPECT_EQ(g_InGameMenu.m_MaxVisibleLineItem, 5);
+    EXPECT_FLOAT_EQ(g_InGameMenu.m_LineItem[0].m_Size.x, 1180.0f);
 }
 
 }  // namespace

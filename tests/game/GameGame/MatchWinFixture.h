@@ -12,7 +12,9 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Marquee.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
@@ -30,6 +32,7 @@ protected:
         GameLevelMgr->m_SpecialCam = new GameSpecialCamera();  // what the level's start-up makes
         GameLevelMgr->m_ProgrammaticCam = new AGameProgrammaticCamera();
         HUD = InGameHUD();
+        g_Marquee.Deinit();
         g_Marquee = Marquee();
         PauseMenu.m_PauseEnabled = 1;
         g_AnnouncerStandIn = FAnnouncerStandIn();

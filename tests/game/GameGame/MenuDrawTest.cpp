@@ -11,6 +11,7 @@
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
 #include "platform/vi/vi.h"
+#include "tools/lib/FontBaker.h"
 #include "game/GameGame/ButtonBar.h"
 #include "tests/game/GameGame/ScreenDiscFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
@@ -41,6 +42,14 @@ TEST(Transform2D, RotatesScalesAndTranslatesPointsInPlace) {
     const Transform2D spun = {0, 0, 1e12f, 1};
     spun.Apply(&p, 1);
     EXPECT_NEAR(std::hypot(p.x, p.y), 1.0f, 0.001f);
+    // Past any index, or not a number: unrotated.
+    for (float rot : {1e30f, -INFINITY, NAN}) {
+        s_Vector3 q = {1, 2, 0, 0};
+        const Transform2D wild = {0, 0, rot, 1};
+        wild.Apply(&q, 1);
+        EXPECT_NEAR(q.x, 1.0f, 0.001f) << rot;
+        EXPECT_NEAR(q.y, 2.0f, 0.001f) << rot;
+    }
 }
 
 TEST(GetDirectionInputKey, TestsTheKeyAndItsTwinOnNewAndRepeatingButtons) {
@@ -216,6 +225,90 @@ TEST_F(PromptRowTest, PromptsThatAreOffLeaveNoGap) {
     EXPECT_GE(LeftmostText(two), 50);
     EXPECT_LT(LeftmostText(two), 50 + 14);
     EXPECT_EQ(LeftmostText(two, 155), at + 110);
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt strip and pills by mode, drawn at y 300 over a dark blue screen with flat-coloured art:
+// the strip yellow, the pill's left cap red, its middle green, its right cap blue.
+eButtonPromptMode g_StripMode;
+void StripTask(s_thread*, void*) {
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_ALPHA);
+    DrawSetZBufferMode(DC_ZMODE_ALWAYS);
+    DrawSetZBufferWrite(0);
+    DrawButtonPrompts(g_StripMode, 300.0f);
+}
+
+class PromptStripTest : public ScreenDiscTest {
+protected:
+    void SetUp() override {
+        const std::string disc = WriteScreenDisc(Art::NoPromptArt);
+        std::vector<WadChunk> art;
+        const std::pair<const char*, uint32_t> textures[] = {{"EX_PLAYER1V1_I45", 0xFFFF00FF},
+                                                             {"INTERFACELOADRI5", 0xFF0000FF},
+                                                             {"INTERFACELOADRI2", 0x00FF00FF},
+                                                             {"INTERFACELOADRI8", 0x0000FFFF}};
+        for (const auto& [name, color] : textures) art.push_back({name, "TIM", UiTextureBytes(UiImage(8, 8, color))});
+        BakedFont icons;
+        std::string error;
+        ASSERT_TRUE(BakeFont(TORVANE_FONT_FILE, 14, "PSPICONS", AsciiGlyphs(), &icons, &error)) << error;
+        art.push_back({"PSPICONS", "TIM", icons.tim});
+        art.push_back({"PSPICONS", "FNT", icons.fnt});
+        WriteFile(disc + "/DATA/PROMPTS.WAD", WadBytes(art));
+        BootScreenDisc(disc);
+        ASSERT_NE(WadLoad("PROMPTS.WAD", 0), nullptr);
+    }
+    ShownPicture Show(eButtonPromptMode mode) {
+        g_StripMode = mode;
+        DrawSetClearColor(0x102040FF);
+        s_thread* task = ThreadInsertPriorityDebug("PromptStripTest", nullptr, nullptr, StripTask, nullptr, 4499);
+        ShownPicture shown;
+        EventWait(12);
+        VIHostSetDisplay(ShownPicture::Read, &shown);
+        EventWait(2);
+        VIHostSetDisplay(nullptr, nullptr);
+        ThreadKill(task);
+        return shown;
+    }
+    // Pixels of the rectangle whose red and green stand well above the background's: the strip.
+    static int Strip(const ShownPicture& s, int x0, int x1) {
+        int n = 0;
+        for (int y = 302; y < 321; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &s.rgb[(size_t(y) * s.width + size_t(x)) * 3];
+                n += p[0] > 100 && p[1] > 100 && p[2] < 100;
+            }
+        return n;
+    }
+};
+
+TEST_F(PromptStripTest, TheStripCoversTheHalvesItsModeNamesAndPillsStandUnderTheirPrompts) {
+    struct Case {
+        eButtonPromptMode mode;
+        bool left, right, pills;
+    };
+    const Case cases[] = {
+        {eButtonPromptMode_AcceptBack_Left, true, false, true},
+        {eButtonPromptMode_AcceptBack_Centered, true, true, true},
+        {eButtonPromptMode_DefaultOptionsScreen, false, true, true},
+        {eButtonPromptMode_ControlsScreen, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ShownPicture shown = Show(c.mode);
+        ASSERT_FALSE(shown.rgb.empty());
+        // The strip's ends lie clear of every prompt.
+        EXPECT_EQ(Strip(shown, 4, 26) > 300, c.left) << c.mode;
+        EXPECT_EQ(Strip(shown, 456, 478) > 300, c.right) << c.mode;
+        EXPECT_EQ(shown.Count(0xFF0000, 0, 304, 640, 330, 60) > 0, c.pills) << c.mode;
+        EXPECT_EQ(shown.Count(0x0000FF, 0, 304, 640, 330, 60) > 0, c.pills) << c.mode;
+    }
+    // The first pill of the left-hand strip: its left cap 25 pixels wide from x 49.
+    const ShownPicture left = Show(eButtonPromptMode_AcceptBack_Left);
+    EXPECT_GT(left.Count(0xFF0000, 50, 305, 73, 329, 60), 300);
+    EXPECT_EQ(left.Count(0xFF0000, 0, 300, 47, 335, 60), 0);
 }
 
 }  // namespace

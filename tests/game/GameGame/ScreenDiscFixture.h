@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Draw.h"
 #include "engine/QorLanguage.h"
+#include "engine/Sfx.h"
 #include "engine/Wad.h"
+#include "platform/ai/ai.h"
 #include "platform/host/DisplayPng.h"
+#include "platform/os/os.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/vi/vi.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
@@ -53,11 +58,28 @@ inline std::vector<ScreenText> ScreenTexts() {
             texts.push_back({symbol++, "TIP " + std::to_string(tip) + " TEXT"});
         }
     }
+    // The pause menu's title, questions and the on/off names.
+    for (ScreenText t : std::vector<ScreenText>{{2744, "PAUSED"}, {2783, "LEAVE THE CAMPAIGN MATCH?"},
+                                                 {2786, "LEAVE THE MATCH?"}, {58159, "RESTART THE MATCH?"},
+                                                 {2773, "ON"}, {2774, "OFF"}})
+        texts.push_back(t);
     return texts;
+}
+
+// The interface sounds started since the last look, by index, and none left playing.
+inline std::vector<int> UISoundsPlayed() {
+    std::vector<int> played;
+    for (uint32_t c = 0; c < AUDIO_CHANNEL_COUNT; ++c)
+        if (SfxIsPlaying(c)) played.push_back(SfxGetId(c));
+    SfxStopAll();
+    OSHostAdvanceTime(OS_TIMER_CLOCK / AI_SAMPLE_RATE * AI_FRAME_SAMPLES * 2);
+    OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_AUDIO));
+    return played;
 }
 
 class ScreenDiscTest : public FlowTest {
 protected:
+    // NoPromptArt: the resident archive without the button prompts' pill, strip and button font.
     enum class Art { Full, NoPopupArchive, NoWindowSprites, NoBodyFont, NoPromptArt };
 
     // Writes the disc and boots on it; the resident archive is loaded, as the main flow has it loaded
@@ -92,17 +114,18 @@ protected:
             std::vector<WadChunk> popup;
             UiSpriteSetChunks("GENPOP_POF_V4", std::vector<UiImage>(7, UiImage(4, 4, 0xFFFFFFFF)), &popup);
             WriteFile(disc + "/DATA/GENPOP.WAD", WadBytes(popup));
-        } else if (art == Art::NoPromptArt) {
-            // The resident archive without the button prompts' piece, icon font and controller picture.
-            std::vector<WadChunk> resident, kept;
-            ASSERT_TRUE(UiArtTestResidentChunks(&resident, true, &error)) << error;
-            for (const WadChunk& c : resident)
-                if (c.name != "INTERFACELOADRI5" && c.name != "PSPICONS" && c.name != "EX_PLAYER1V1_I45") kept.push_back(c);
-            kept.push_back(table);
-            ASSERT_TRUE(UiArtTestWriteArchives(disc, &error)) << error;
-            WriteFile(disc + "/DATA/IGCOMMON.WAD", WadBytes(kept));
         } else {
             ASSERT_TRUE(UiArtTestWriteDisc(disc, {table}, &error)) << error;
+        }
+        if (art == Art::NoPromptArt) {
+            std::vector<WadChunk> resident, kept;
+            ASSERT_TRUE(UiArtTestResidentChunks(&resident, true, &error)) << error;
+            resident.push_back(table);
+            const std::string prompts[] = {"INTERFACELOADRI5", "INTERFACELOADRI2", "INTERFACELOADRI8",
+                                           "EX_PLAYER1V1_I45", UI_ART_ICON_FONT};
+            for (const WadChunk& c : resident)
+                if (std::find(std::begin(prompts), std::end(prompts), c.name) == std::end(prompts)) kept.push_back(c);
+            WriteFile(disc + "/DATA/IGCOMMON.WAD", WadBytes(kept));
         }
         if (art == Art::NoPopupArchive) std::filesystem::remove(disc + "/DATA/GENPOP.WAD");
         if (art == Art::NoWindowSprites) WriteFile(disc + "/DATA/GENPOP.WAD",

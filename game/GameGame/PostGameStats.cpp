@@ -60,9 +60,9 @@ void DrawAnimated(PostGameStats_TextureAnimation& e, s_texture* texture, float n
     const float t = e.m_Anim.LocalTime(now);
     if (t < 0.0f) return;
     const PostGameStats_Animation& a = e.m_Anim;
-    DrawDesignElement(texture, e.m_Color, a.m_Alpha.Evaluate(t), a.m_Position.x.Evaluate(t),
-                      a.m_Position.y.Evaluate(t) + yShift, a.m_Size.x.Evaluate(t), a.m_Size.y.Evaluate(t),
-                      a.m_Rotation.Evaluate(t), offset);
+    DrawDesignElement(texture, e.m_Color, a.m_Alpha.Value(t), a.m_Position.x.Value(t),
+                      a.m_Position.y.Value(t) + yShift, a.m_Size.x.Value(t), a.m_Size.y.Value(t),
+                      a.m_Rotation.Value(t), offset);
 }
 
 void SetStill(PostGameStats_TextureAnimation& e, int32_t texture, float x, float y, float w, float h) {
@@ -597,7 +597,7 @@ void PostGameStats::Render() {
     if (m_State == 0) {
         for (int p = 0; p < NumPresentBoards(); ++p) {
             PlayerStatsBoard& Board = m_PlayerStatsBoard[p];
-            if (m_IntroAnimTimeStart >= 0.0f) Board.m_Offset.y = m_IntroAnim[p].Evaluate(m_Time - m_IntroAnimTimeStart);
+            if (m_IntroAnimTimeStart >= 0.0f) Board.m_Offset.y = m_IntroAnim[p].Value(m_Time - m_IntroAnimTimeStart);
             Board.Render(RealDeltaTime);
         }
     } else {

@@ -64,7 +64,7 @@ private:
 
 class PlayerStatsBoard {
 public:
-    enum eRatingType { PSB_RATING_DEFENSE = 0, PSB_RATING_OFFENSE = 1, PSB_RATING_TECHNIQUE = 2, eRatingType_NUM = 3 };
+    enum eRatingType : int32_t { PSB_RATING_DEFENSE = 0, PSB_RATING_OFFENSE = 1, PSB_RATING_TECHNIQUE = 2, eRatingType_NUM = 3 };
     enum eTeamColor {
         PSB_TEAMCOLOR_BLUE = 0,
         PSB_TEAMCOLOR_RED = 1,

@@ -1,8 +1,7 @@
 // Style points and the reversal notice on a player's panel (see the header).
 #include "game/GameGame/GamePlayerMessaging.h"
 
-#include "engine/StringTable.h"
-#include "engine/SymbolTrans.h"
+#include "game/GameGame/HUDElements.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 
@@ -16,7 +15,7 @@ void GamePlayerMessaging::DisplayReversal(int player) {
     const AGamePawn* pawn = player >= 0 && player < 4 ? g_Pawns[player] : nullptr;
     if (pawn && pawn->bStunned) return;
     // A symbol the table does not hold shows nothing.
-    const int32_t id = SymbolTransLookup(kReversalTextSymbol);
-    if (id == -1) return;
-    HUD.DisplayStandardMessage(player, StringTableGetString(uint32_t(id)), 0xFFFFFFFF);
+    const char* text = HUDSymbolString(kReversalTextSymbol);
+    if (!text) return;
+    HUD.DisplayStandardMessage(player, text, 0xFFFFFFFF);
 }

@@ -184,10 +184,7 @@ TEST_F(LoadingScreenTest, TheLastUsedTypeAfterACampaignScreenIsBlackWithOnlyTheS
     EXPECT_EQ(g_LoadingScreen.m_ScreenType, eLoadScreen_Blank);
     EXPECT_EQ(DrawScreenParms.thread, nullptr);
     ASSERT_NE(loadthread, nullptr);
-    ShownPicture shown;
-    VIHostSetDisplay(ShownPicture::Read, &shown);
-    EventWait(3);
-    VIHostSetDisplay(nullptr, nullptr);
+    const ShownPicture shown = ShownPicture::Over(3);
     ASSERT_FALSE(shown.rgb.empty());
     const int W = int(shown.width), H = int(shown.height);
     // Black everywhere but the bottom-right corner, where the spinner and the word stand.
@@ -207,10 +204,7 @@ TEST_F(LoadingScreenTest, ABlankScreenLoadsAndFreesATipArchiveButShowsNeitherPic
     EXPECT_EQ(DataFindEntry("COACHTIPS00_0", "TIM"), nullptr);
     EXPECT_EQ(DataFindEntry("COACHTIPS01_0", "TIM"), nullptr);
     GXHostEnablePixels(GX_TRUE);
-    ShownPicture shown;
-    VIHostSetDisplay(ShownPicture::Read, &shown);
-    EventWait(3);
-    VIHostSetDisplay(nullptr, nullptr);
+    const ShownPicture shown = ShownPicture::Over(3);
     ASSERT_FALSE(shown.rgb.empty());
     EXPECT_EQ(shown.Count(0xFFCC00, 0, 0, int(shown.width), int(shown.height), 40), 0);
     g_LoadingScreen.EndScreen(false);
@@ -263,10 +257,7 @@ TEST_F(LoadingScreenTest, TheTraceShowsTheScreenStartAndEnd) {
 TEST_F(LoadingScreenTest, ATipScreenShowsThePictureAndTheTitleInItsRectangle) {
     GXHostEnablePixels(GX_TRUE);
     g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
-    ShownPicture shown;
-    VIHostSetDisplay(ShownPicture::Read, &shown);
-    EventWait(3);
-    VIHostSetDisplay(nullptr, nullptr);
+    const ShownPicture shown = ShownPicture::Over(3);
     ASSERT_FALSE(shown.rgb.empty());
     const uint32_t color = UiArtTestPictureColor(g_LoadingScreen.m_ScreenName) >> 8;
     ASSERT_NE(color, 0u);

@@ -195,11 +195,8 @@ protected:
         g_PromptRow = row;
         DrawSetClearColor(0x102040FF);
         s_thread* task = ThreadInsertPriorityDebug("PromptRowTest", nullptr, nullptr, PromptRowTask, nullptr, 4499);
-        ShownPicture shown;
         EventWait(12);
-        VIHostSetDisplay(ShownPicture::Read, &shown);
-        EventWait(2);
-        VIHostSetDisplay(nullptr, nullptr);
+        const ShownPicture shown = ShownPicture::Over(2);
         ThreadKill(task);
         return shown;
     }
@@ -265,11 +262,8 @@ protected:
         g_StripMode = mode;
         DrawSetClearColor(0x102040FF);
         s_thread* task = ThreadInsertPriorityDebug("PromptStripTest", nullptr, nullptr, StripTask, nullptr, 4499);
-        ShownPicture shown;
         EventWait(12);
-        VIHostSetDisplay(ShownPicture::Read, &shown);
-        EventWait(2);
-        VIHostSetDisplay(nullptr, nullptr);
+        const ShownPicture shown = ShownPicture::Over(2);
         ThreadKill(task);
         return shown;
     }

@@ -172,6 +172,14 @@ struct ShownPicture {
         shown->rgb.resize(size_t(width) * height * 3);
         HostYuyvToRgb(xfb, width, height, shown->rgb.data());
     }
+    // The last picture shown over the next `frames` frames.
+    static ShownPicture Over(int frames) {
+        ShownPicture shown;
+        VIHostSetDisplay(Read, &shown);
+        EventWait(frames);
+        VIHostSetDisplay(nullptr, nullptr);
+        return shown;
+    }
     // Pixels of the rectangle within `tolerance` of the colour (0xRRGGBB) in every channel.
     int Count(uint32_t color, int x0, int y0, int x1, int y1, int tolerance = 24) const {
         int n = 0;

@@ -130,13 +130,17 @@ TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnim
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 0x160Cu);  // the highest symbol is an animation's, 0x160B
+    ASSERT_EQ(values.size(), 0x1615u);  // the highest symbol is a front-end pose's, 0x1614
     int mapped = 0;
     for (size_t n = 0; n < values.size(); ++n) {
         const auto anim = std::find_if(m.animations.begin(), m.animations.end(),
                                        [&](const ManifestAnimation& a) { return a.symbol == int32_t(n); });
+        const auto pose = std::find_if(m.frontEnd.poses.begin(), m.frontEnd.poses.end(),
+                                       [&](const ManifestPose& p) { return p.symbol == int32_t(n); });
         if (anim != m.animations.end()) {
             EXPECT_EQ(values[n], int32_t(m.animBanks[size_t(anim->bank)].bank << 16 | uint32_t(anim->index)));
+        } else if (pose != m.frontEnd.poses.end()) {
+            EXPECT_EQ(values[n], int32_t(m.frontEnd.poseBank << 16 | uint32_t(pose - m.frontEnd.poses.begin())));
         } else if (values[n] >= 0) {
             ++mapped;
             EXPECT_EQ(m.uiSoundSymbols[size_t(values[n])], int32_t(n));
@@ -217,8 +221,8 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "overlayCode \"BRV\" is used twice"},
         {"roster.yaml", "wrestlerId: 203", "wrestlerId: 201", "Oskar Thune", "wrestlerId 201 is used twice"},
         {"roster.yaml", "nameSymbol: 2991", "nameSymbol: 2989", "Oskar Thune", "nameSymbol 2989 is used twice"},
-        {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 74931", "Oskar Thune",
-         "shortNameSymbol 74931 is used twice"},
+        {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 74932", "Oskar Thune",
+         "shortNameSymbol 74932 is used twice"},
         {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 2989", "Oskar Thune",
          "shortNameSymbol 2989 is used twice"},
         {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 2991", "Oskar Thune",

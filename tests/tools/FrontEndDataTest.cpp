@@ -273,6 +273,42 @@ TEST_F(FrontEndDiscTest, TheSampleMoviesOpenAndMove) {
     EXPECT_NE(std::memcmp(&bytes[header], &bytes[header + frame], frame), 0);
 }
 
+// make_disc's verify of the front end passes a whole menu archive and names what is missing from one.
+TEST_F(FrontEndDiscTest, TheVerifyNamesWhatTheFrontEndLacks) {
+    struct Case {
+        const char* without;  // a chunk of the menu archive, or a movie file
+        const char* error;
+    } cases[] = {
+        {"", ""},
+        {"MOVIE_LOCK", "DATA/SHELL/MAINMENU.WAD: the texture MOVIE_LOCK does not load"},
+        {UI_ART_SELECT_PORTRAITS[9], "DATA/SHELL/MAINMENU.WAD: the texture CHARACTERRT_I97 does not load"},
+        {"\\EUROSTILE24", "DATA/SHELL/MAINMENU.WAD: the font \\EUROSTILE24 does not load"},
+        {"FEANIM", "DATA/SHELL/MAINMENU.WAD: the pose bank FEANIM does not load under its data id with every pose"},
+        {"DATA/MOVIES/ARENALCK.BIK", "the movie DATA/MOVIES/ARENALCK.BIK does not open"},
+    };
+    const GameManifest manifest = Manifest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.without);
+        char pattern[] = "/tmp/torvane-feverify-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string disc = pattern;
+        fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
+        std::vector<WadChunk> chunks, kept;
+        std::string error;
+        ASSERT_TRUE(UiArtTestFrontEndChunks(&chunks, &error)) << error;
+        for (const WadChunk& chunk : chunks)
+            if (chunk.name != c.without) kept.push_back(chunk);
+        ASSERT_TRUE(DiscWriteFile(disc, UI_ART_FRONTEND_ARCHIVE, WadBytes(kept), &error)) << error;
+        if (std::strchr(c.without, '/')) fs::remove(disc + "/" + c.without);
+        ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+        SymbolTransLoad("SymTable.bin", 0);
+        error.clear();
+        EXPECT_EQ(FrontEndVerify(manifest, &error), !*c.error);
+        EXPECT_EQ(error, c.error);
+        fs::remove_all(disc);
+    }
+}
+
 // What the front end's tests put on their discs loads as the screens load it.
 TEST_F(FrontEndDiscTest, TheTestDiscWritersFrontEndLoads) {
     char pattern[] = "/tmp/torvane-fetest-XXXXXX";

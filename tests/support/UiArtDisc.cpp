@@ -159,3 +159,11 @@ bool UiArtTestWriteFrontEnd(const std::string& disc, std::vector<int32_t>* symbo
     }
     return true;
 }
+
+uint32_t UiArtTestTexel(const s_texture* t, uint32_t x, uint32_t y) {
+    const s_texture_map& m = t->file.maps[0];
+    const uint8_t* tile = m.image + (size_t(y / 4) * ((m.width + 3) / 4) + x / 4) * 64;
+    const uint32_t i = (y % 4) * 4 + x % 4;
+    return uint32_t(tile[i * 2 + 1]) << 24 | uint32_t(tile[32 + i * 2]) << 16 | uint32_t(tile[32 + i * 2 + 1]) << 8 |
+           tile[i * 2];
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Texture.h"
 #include "tools/lib/ChunkWriters.h"
 
 // The chunks the resident archive "DATA/IGCOMMON.WAD" holds: its sprite sets ("HUD_POF_V3", "LOAD0_POF",
@@ -49,3 +50,5 @@ bool UiArtTestWriteFrontEnd(const std::string& disc, std::vector<int32_t>* symbo
 // The flat colour (0xRRGGBBAA) of the test portrait of player select cell `cell` (0 to 31): a colour of
 // its own for each cell.
 uint32_t UiArtTestSelectPortraitColor(int cell);
+// Texel (x, y) of a loaded RGBA8 texture (as the art's textures are), untiled: 0xRRGGBBAA.
+uint32_t UiArtTestTexel(const s_texture* t, uint32_t x, uint32_t y);

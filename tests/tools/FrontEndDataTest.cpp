@@ -1,6 +1,7 @@
-// The front end's data: the player select tables compiled in from data/frontend.yaml, the refusals of a bad
-// file, and the menu archive, poses, portraits and movies of the sample disc and of the test-disc writer,
-// read back through the game's own loaders.
+// The front end's data: the player select tables compiled in from data/frontend.yaml, and the menu
+// archive, poses, portraits and movies of the sample disc and of the test-disc writer, read back through
+// the game's own loaders, and make_disc's verify of them. (A bad data/frontend.yaml is refused in
+// GameManifestTest, a missing front-end texture in UiArtTest.)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,9 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,22 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Texel (x, y) of a loaded RGBA8 texture, untiled.
-uint32_t Texel(const s_texture* t, uint32_t x, uint32_t y) {
-    const s_texture_map& m = t->file.maps[0];
-    const uint8_t* tile = m.image + (size_t(y / 4) * ((m.width + 3) / 4) + x / 4) * 64;
-    const uint32_t i = (y % 4) * 4 + x % 4;
-    return uint32_t(tile[i * 2 + 1]) << 24 | uint32_t(tile[32 + i * 2]) << 16 | uint32_t(tile[32 + i * 2 + 1]) << 8 |
-           tile[i * 2];
-}
 
 GameManifest Manifest() {
     GameManifest m;
@@ -127,82 +110,6 @@ TEST(FrontEndTablesTest, KeyboardListsMoviesAndLogosAreComplete) {
     EXPECT_EQ(logos.size(), 6u);
 }
 
-// A bad data/frontend.yaml is refused with its file and the line of the bad entry.
-class FrontEndManifestTest : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/torvane-frontend-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Dir = pattern;
-        for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / f);
-    }
-    void TearDown() override { fs::remove_all(m_Dir); }
-    fs::path m_Dir;
-};
-
-TEST_F(FrontEndManifestTest, BadEntriesAreRefusedWithFileAndLine) {
-    struct Case {
-        const char* from;
-        const char* to;
-        const char* lineOf;  // text on the line the message names (after the edit)
-        const char* what;
-    } cases[] = {
-        {"{wrestler: 2, scale: 0.95", "{wrestler: 1, scale: 0.95", "{wrestler: 1, scale: 0.95", "wrestler 1 has two cells"},
-        {"{wrestler: created,", "{wrestler: 31,", "{wrestler: 31,", "cell 7 must be \"created\""},
-        {"{wrestler: random,", "{wrestler: created,", "{wrestler: created, scale: 1.0, idle: FE_Guard",
-         "cell 8 must be \"random\""},
-        {"{wrestler: 3, scale: 1.1,", "{wrestler: 3, scale: 1.3,", "{wrestler: 3,", "scale is 1.3"},
-        {"{wrestler: random, scale: 1.0,", "{wrestler: random, scale: 1.1,", "{wrestler: random,",
-         "the random cell's scale must be 1.0"},
-        {"{wrestler: 4, scale: 1.0, idle: FE_Guard", "{wrestler: 4, scale: 1.0, idle: FE_Bow", "FE_Bow",
-         "idle \"FE_Bow\" is not a listed pose"},
-        {"kind: flex", "kind: bow", "FE_Flex", "pose \"FE_Flex\" has no motion of the kind \"bow\""},
-        {"symbol: 0x1611", "symbol: 0x1600", "FE_Guard", "symbol number 5632 is the animation IdleStance_01's"},
-        {"symbol: 0x1612", "symbol: 0x1611", "FE_Celebrate", "symbol number 5649 is used twice"},
-        {"bank: 3}", "bank: 2}", "poseBank: {", "bank number 2 is the animation bank SPOOLED's"},
-        {"\"nobody\"", "\"Nobody\"", "words:", "\"Nobody\" must be in lower case letters"},
-        {"\"MOVIES/MENULP03\"]", "\"MOVIES/MENULP04\"]", "menuLoops:", "menu loop \"MOVIES/MENULP04\" is not a listed movie"},
-        {"createdLabel: 75001", "createdLabel: 2990", "createdLabel", "createdLabel 2990 is the wrestler Kestrel Mane's"},
-        {"  - {wrestler: 30,", "#", "  - {wrestler: 1,", "\"cells\" has 31 entries, expected 32"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.to);
-        TearDown();
-        SetUp();
-        std::string text = ReadText(m_Dir / "frontend.yaml");
-        const size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        std::ofstream(m_Dir / "frontend.yaml") << text;
-        const size_t lineAt = text.find(c.lineOf);
-        ASSERT_NE(lineAt, std::string::npos) << c.lineOf;
-        const int line = 1 + int(std::count(text.begin(), text.begin() + long(lineAt), '\n'));
-        GameManifest m;
-        std::string error;
-        ASSERT_FALSE(GameManifestLoad(m_Dir.string(), &m, &error));
-        const std::string expected = (m_Dir / "frontend.yaml").string() + ":" + std::to_string(line) + ": " + c.what;
-        EXPECT_EQ(error.substr(0, expected.size()), expected);
-    }
-}
-
-// The art descriptions must make every front-end texture into the menu archive.
-TEST(FrontEndArtTest, AMissingFrontEndTextureIsRefused) {
-    char pattern[] = "/tmp/torvane-frontart-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
-    fs::copy(std::string(TORVANE_DATA_DIR) + "/ui", dir, fs::copy_options::recursive);
-    std::string text = ReadText(dir + "/frontend.yaml");
-    const size_t at = text.find("  - name: MOVIE_LOCK");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, std::strlen("  - name: MOVIE_LOCK"), "  - name: MOVIE_LOCKED");
-    std::ofstream(dir + "/frontend.yaml") << text;
-    std::vector<UiArtArchive> archives;
-    std::string error;
-    EXPECT_FALSE(UiArtBuild(dir, TORVANE_FONT_FILE, {}, &archives, &error));
-    EXPECT_NE(error.find("no texture MOVIE_LOCK in DATA/SHELL/MAINMENU.WAD"), std::string::npos) << error;
-    fs::remove_all(dir);
-}
-
 using FrontEndDiscTest = DrawEngineTest;
 
 // The sample disc's menu archive holds every front-end texture and font, the pose bank under its data id,
@@ -245,11 +152,11 @@ TEST_F(FrontEndDiscTest, CellPortraitsShowTheCostumeAndTheWrestlersNumber) {
     s_texture* fifth = TextureLoad(UI_ART_SELECT_PORTRAITS[4], nullptr);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(fifth, nullptr);
-    EXPECT_EQ(Texel(first, 32, 60) >> 8, 0xC82828u);  // the body, below the neck
-    EXPECT_EQ(Texel(first, 2, 40), Texel(fifth, 2, 40));  // one background
+    EXPECT_EQ(UiArtTestTexel(first, 32, 60) >> 8, 0xC82828u);  // the body, below the neck
+    EXPECT_EQ(UiArtTestTexel(first, 2, 40), UiArtTestTexel(fifth, 2, 40));  // one background
     int differing = 0;
     for (uint32_t y = 0; y < 24; ++y)
-        for (uint32_t x = 40; x < 64; ++x) differing += Texel(first, x, y) != Texel(fifth, x, y);
+        for (uint32_t x = 40; x < 64; ++x) differing += UiArtTestTexel(first, x, y) != UiArtTestTexel(fifth, x, y);
     EXPECT_GT(differing, 0);
     TextureFree(first);
     TextureFree(fifth);
@@ -328,7 +235,7 @@ TEST_F(FrontEndDiscTest, TheTestDiscWritersFrontEndLoads) {
         uint32_t expected = 0xFFFFFFFF;
         for (int cell = 0; cell < 32; ++cell)
             if (name == UI_ART_SELECT_PORTRAITS[cell]) expected = UiArtTestSelectPortraitColor(cell);
-        EXPECT_EQ(Texel(t, 3, 3), expected) << name;
+        EXPECT_EQ(UiArtTestTexel(t, 3, 3), expected) << name;
         TextureFree(t);
     }
     std::set<uint32_t> colors;

@@ -26,6 +26,12 @@ bool IsCode(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
+// The kinds the content generator makes.
+bool KnownKind(const std::string& kind) {
+    return std::any_of(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
+                       [&](const char* k) { return kind == k; });
+}
+
 void LoadRoster(const std::string& dir, GameManifest* m) {
     Reader r(dir + "/roster.yaml");
     YAML::Node root = r.Load();
@@ -217,8 +223,7 @@ void LoadAnimations(const std::string& dir, GameManifest* m) {
         a.index = bankCounts[size_t(a.bank)]++;
         YAML::Node kind = r.Member(row, "kind");
         a.kind = r.Text(kind, "kind");
-        if (std::find_if(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
-                         [&](const char* k) { return a.kind == k; }) == std::end(MANIFEST_ANIMATION_KINDS))
+        if (!KnownKind(a.kind))
             r.Fail(kind, "animation \"" + a.name + "\" is listed but not made: no kind \"" + a.kind + "\"");
         a.loop = r.Bool(r.Member(row, "loop"), "loop");
         YAML::Node angle = r.Optional(row, "angle");
@@ -400,12 +405,6 @@ void LoadRing(const std::string& dir, GameManifest* m) {
     g.surfaces.post = code("post");
     g.surfaces.stairs = code("stairs");
     g.surfaces.railing = code("railing");
-}
-
-// The kinds the content generator makes.
-bool KnownKind(const std::string& kind) {
-    return std::any_of(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
-                       [&](const char* k) { return kind == k; });
 }
 
 uint32_t Rgb(const Reader& r, const YAML::Node& node, const char* what) {

@@ -106,34 +106,42 @@ inline void PostMatchAnswer(std::ostringstream& s, int at, bool restart) {
     PressRemote(s, at + (restart ? 16 : 8), 0, "a", true);
 }
 
+// Remote 0 presses `buttons` in turn from `frame`, `gap` frames apart.
+inline void PressInTurn(std::ostringstream& s, int frame, std::initializer_list<const char*> buttons, int gap = 8) {
+    for (const char* b : buttons) {
+        PressRemote(s, frame, 0, b);
+        frame += gap;
+    }
+}
+
+// The selector's answers for the sample match, both wrestlers human, and remote 0's nunchuk plugged in
+// when the sample's play would start.
+inline void SampleMatchSetUp(std::ostringstream& s) {
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    s << kSamplePlayStart << " remote 0 connect nunchuk\n";
+}
+
 // Script A: the sample match paused on remote 0 at kPauseAt: down twice and A open the controls list;
 // remote 1 is plugged in with a classic controller at kPauseAt + 130 and right shows that controller's
 // buttons at kPauseAt + 140; B goes back to the main rows; down four times, A, left and A switch the
 // help hints off; plus resumes at kPauseAt + 230. The sample's play follows from kPauseAt + 240; its
 // post-match boards stay kBoardsLook frames, then both players confirm and remote 0 takes "Restart".
 // The restarted match is played the same way; its boards are confirmed after a second and left with
-// "Exit" to the selector.
+// "Exit" to the selector; the run's last frame is kScriptAFrames.
 constexpr int kPauseAt = 640;
 constexpr int kBoardsLook = 212;
 constexpr int kScriptAFrames = 3900;
 inline std::string PauseScriptA() {
     std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    SelectorSinglesAnswers(s, 100, false);
-    s << kSamplePlayStart << " remote 0 connect nunchuk\n";
+    SampleMatchSetUp(s);
     const int p = kPauseAt;
-    PressRemote(s, p, 0, "plus");
-    PressRemote(s, p + 90, 0, "down");
-    PressRemote(s, p + 98, 0, "down");
-    PressRemote(s, p + 106, 0, "a");
+    PressInTurn(s, p, {"plus"});
+    PressInTurn(s, p + 90, {"down", "down", "a"});
     s << p + 130 << " remote 1 connect classic\n";
-    PressRemote(s, p + 140, 0, "right");
-    PressRemote(s, p + 160, 0, "b");
-    for (int i = 0; i < 4; ++i) PressRemote(s, p + 170 + 8 * i, 0, "down");
-    PressRemote(s, p + 202, 0, "a");
-    PressRemote(s, p + 210, 0, "left");
-    PressRemote(s, p + 218, 0, "a");
-    PressRemote(s, p + 230, 0, "plus");
+    PressInTurn(s, p + 140, {"right", "b"}, 20);
+    PressInTurn(s, p + 170, {"down", "down", "down", "down", "a", "left", "a"});
+    PressInTurn(s, p + 230, {"plus"});
     const int play = p + 240;
     SamplePlay(s, play);
     const int restartAt = play + kSamplePlayBoards + kBoardsLook;
@@ -154,22 +162,13 @@ constexpr int kReplayPause = 600;
 constexpr int kScriptBFrames = 1500;
 inline std::string PauseScriptB() {
     std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    SelectorSinglesAnswers(s, 100, false);
-    s << kSamplePlayStart << " remote 0 connect nunchuk\n";
-    const int p = kPauseAt;
-    PressRemote(s, p, 0, "plus");
-    PressRemote(s, p + 10, 0, "down");
-    PressRemote(s, p + 18, 0, "a");
-    PressRemote(s, p + 40, 0, "left");
-    PressRemote(s, p + 50, 0, "a");
-    const int q = p + kReplayPause;
-    PressRemote(s, q, 0, "plus");
-    for (int i = 0; i < 5; ++i) PressRemote(s, q + 10 + 8 * i, 0, "down");
-    PressRemote(s, q + 60, 0, "a");
-    PressRemote(s, q + 80, 0, "b");
-    PressRemote(s, q + 100, 0, "a");
-    PressRemote(s, q + 120, 0, "left");
-    PressRemote(s, q + 130, 0, "a");
+    SampleMatchSetUp(s);
+    PressInTurn(s, kPauseAt, {"plus"});
+    PressInTurn(s, kPauseAt + 10, {"down", "a"});
+    PressInTurn(s, kPauseAt + 40, {"left", "a"}, 10);
+    const int q = kPauseAt + kReplayPause;
+    PressInTurn(s, q, {"plus"});
+    PressInTurn(s, q + 10, {"down", "down", "down", "down", "down", "a"});
+    PressInTurn(s, q + 80, {"b", "a", "left", "a"}, 20);
     return s.str();
 }

@@ -196,6 +196,10 @@ TEST_F(PauseMatchRun, ScriptAPausesShowsTheControlsSwitchesHintsOffAndRestartsTh
     EXPECT_GT(rest.CountIn(345, 150, 455, 280, Red), 110 * 130 / 2);
     EXPECT_EQ(rest.CountIn(0, 150, 175, 280, Blue) + rest.CountIn(475, 150, 640, 280, Red), 0);
     EXPECT_GT(rest.CountIn(186, 90, 310, 128, Gold), 1500);
+    // The winner's plate leaves the name under it readable: no band of gold over the name's top, and the
+    // name's gold letters below.
+    EXPECT_LT(rest.CountIn(186, 126, 310, 131, Gold), 100);
+    EXPECT_GT(rest.CountIn(200, 131, 300, 146, Gold), 60);
     EXPECT_EQ(rest.CountIn(335, 80, 470, 128, Gold), 0);
     EXPECT_LT(rest.CountIn(180, 80, 320, 128, Slate), 300);
     EXPECT_GT(rest.CountIn(335, 80, 470, 128, Slate), 1000);

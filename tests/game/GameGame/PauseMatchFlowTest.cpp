@@ -159,8 +159,7 @@ TEST_F(PauseMatchFlowTest, ScriptAPausesShowsTheControlsSwitchesHintsOffAndResta
         When([&] { return g_ControlsScreen.m_CurrentControllerDisplay == CT_CLASSIC; },
              [&] {
                  for (int Row = 0; Row < kControlsScreenRows; ++Row)
-                     EXPECT_EQ(uint32_t(RowText(Row, 1)), kSymbol + 66644u + uint32_t(Row))
-                         << Row;
+                     EXPECT_EQ(uint32_t(RowText(Row, 1)), kSymbol + 66644u + uint32_t(Row)) << Row;
                  EXPECT_EQ(g_ControlsScreen.m_CurrentNGCPad, 1);
                  Press0(WPAD_BUTTON_B);
              }),

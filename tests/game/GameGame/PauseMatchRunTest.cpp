@@ -209,7 +209,7 @@ TEST_F(PauseMatchRun, ScriptAPausesShowsTheControlsSwitchesHintsOffAndRestartsTh
 }
 
 TEST_F(PauseMatchRun, ScriptBRestartsFromThePauseMenuAndQuitsToTheSelectorWithoutTheBoards) {
-    SKIP_UNLESS_RUNS_REPEAT();
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const std::string script = PauseScriptB();
     const ProgramRun traced = Run(script, kScriptBFrames);
     ASSERT_EQ(traced.status, 0) << traced.out;

@@ -1,4 +1,4 @@
-// Stand-ins for the sound-group lookup and the commentary system.
+// Stand-ins for the sound-group lookup.
 #include "game/BuffManager/BuffAudioStandIns.h"
 
 #include <cstring>
@@ -66,16 +66,4 @@ const char* SoundGroupNameOf(int group, int groupKind) {
     if (groupKind == 0 && group >= 0 && group < 78) return kSoundGroupNames[group];
     if (groupKind == 1 && group >= 0 && group < 47) return kCrowdSoundGroupNames[group];
     return kSoundGroupNames[0];
-}
-
-AGameCommentarySystem* AGameCommentarySystem::Singleton() {
-    static AGameCommentarySystem System;
-    return &System;
-}
-
-void AGameCommentarySystem::PlayCommentary(FName& category, AGamePawn* pawn) {
-    if (category.Index == 0) return;
-    ++Requests;
-    LastCategory = category;
-    LastPawn = pawn;
 }

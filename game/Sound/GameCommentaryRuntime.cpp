@@ -7,19 +7,59 @@
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/SymbolTrans.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "game/Sound/CommentaryRoll.h"
-#include "game/Sound/CommentaryTrace.h"
 #include "game/Sound/GameCommentarySystem.h"
+#include "game/SoundTrace.h"
 
 FName FName_MATCHSTART("MATCHSTART");
 
 float CommentaryRoll() { return 100.0f * appRandFraction(); }
 
-bool CommentaryRollBelow(float Percentage) { return CommentaryRoll() < Percentage; }
+namespace {
+
+// The list a comment of that type was chosen from.
+const FCommentaryLineList* LinesOfType(const FCommentaryLineSet& Set, uint8_t Type) {
+    switch (Type) {
+        case COMMENTTYPE_A: return &Set.CommentaryLinesA;
+        case COMMENTTYPE_B: return &Set.CommentaryLinesB;
+        case COMMENTTYPE_C: return &Set.CommentaryLinesC;
+        case COMMENTTYPE_TRACKING1: return &Set.TimeTrackingLines;
+        case COMMENTTYPE_TRACKING2: return &Set.MatchTrackingLines;
+        default: return nullptr;
+    }
+}
+
+const char* NameText(const FName& Name) {
+    const char* Text = Name.GetName();
+    return Text != nullptr ? Text : "?";
+}
+
+}  // namespace
+
+void AGameCommentarySystem::TraceComment(const FCommentPlayData& Comment, const FCommentaryCategoryPlayData* Record,
+                                         const char* What) const {
+    if (!SoundTraceOn()) return;
+    const char* Category = "NONE";
+    const char* Line = "NONE";
+    if (Record != nullptr && Record->Category != nullptr) {
+        Category = NameText(Record->Category->CommentaryCategoryName);
+        if (Comment.Commentator >= 0 && Comment.Commentator < COMM_MAX_COMMENTATORS) {
+            if (const FCommentaryLineList* Lines = LinesOfType(Record->Category->Commentators[Comment.Commentator], Comment.Type))
+                for (int32_t i = 0; i < Lines->Num(); ++i)
+                    if ((*Lines)(i) != nullptr && (*Lines)(i)->CommentaryLineSound == Comment.Event) {
+                        Line = NameText((*Lines)(i)->CommentaryLineName);
+                        break;
+                    }
+        }
+    }
+    SoundTrace("comment %d type %d category %s line %s entry %d %s", int(Comment.Commentator), int(Comment.Type),
+               Category, Line, int(SymbolTransDataId(uint32_t(Comment.Event))), What);
+}
 
 int AGameCommentarySystem::PawnSlotCount(int32_t Entries) const {
     return std::max(0, std::min({g_GameSettings.m_Current.iNumPlayers, Entries, 4}));
@@ -60,7 +100,8 @@ void AGameCommentarySystem::RestartFillerTimers(float Now) {
 bool AGameCommentarySystem::ShouldCommentBeQueued(FCommentaryCategoryPlayData* Record, float Now) {
     if (!PassesAdmission(Record, Now)) return false;
     if (PlayingCommentComponent != nullptr) {
-        CommentaryTraceComment(PlayingComment, "cut");
+        TraceComment(PlayingComment, PlayingRecord, "cut");
+        PlayingRecord = nullptr;
         StoppingCommentComponent = PlayingCommentComponent;
         PlayingCommentComponent = nullptr;
         TimeLastCommentEnded = Now;
@@ -74,10 +115,14 @@ bool AGameCommentarySystem::ShouldCommentBeQueued(FCommentaryCategoryPlayData* R
 
 int AGameCommentarySystem::QueueComment(int Priority, int Commentator, COMMENTTYPE Type, int Event, float StartDelay) {
     new (CommentQueue) FCommentPlayData(Priority, Commentator, Type, Event, StartDelay);
+    new (CommentQueueRecords) FCommentaryCategoryPlayData*(QueueingRecord);
     return CommentQueue.Num() - 1;
 }
 
-void AGameCommentarySystem::FlushCommentQueue() { CommentQueue.Reset(); }
+void AGameCommentarySystem::FlushCommentQueue() {
+    CommentQueue.Reset();
+    CommentQueueRecords.Reset();
+}
 
 int AGameCommentarySystem::Tick() {
     UGameCommentaryDataTable* Table = CurrentTable();
@@ -94,6 +139,7 @@ int AGameCommentarySystem::Tick() {
     if (PlayingCommentComponent != nullptr && PlayingCommentComponent->IsFinished()) {
         PlayingCommentComponent = nullptr;
         PlayingComment.ClearData();
+        PlayingRecord = nullptr;
         TimeLastCommentEnded = Now;
         if (LastCommentaryGroupPlayed == 2)
             for (int32_t i = 0; i < TimeLastLowHealthCommentEnded.Num(); ++i) TimeLastLowHealthCommentEnded(i) = Now;
@@ -111,10 +157,12 @@ int AGameCommentarySystem::Tick() {
             if (Channel != nullptr) {
                 PlayingCommentComponent = Channel;
                 PlayingComment.SetData(Head);
+                PlayingRecord = CommentQueueRecords.Num() > 0 ? CommentQueueRecords(0) : nullptr;
                 CommentQueue.Remove(0);
+                if (CommentQueueRecords.Num() > 0) CommentQueueRecords.Remove(0);
                 if (PlayingComment.Type == COMMENTTYPE_B || PlayingComment.Type == COMMENTTYPE_C)
                     TimeLastBackToBackCommentWasUsed = Now;
-                CommentaryTraceComment(PlayingComment, "started");
+                TraceComment(PlayingComment, PlayingRecord, "started");
                 Channel->Play(static_cast<unsigned int>(PlayingComment.Event));
             }
         }

@@ -1,4 +1,4 @@
-// Stand-ins for the sound-group lookup and the commentary system.
+// Stand-ins for the sound-group lookup.
 #include "game/BuffManager/BuffAudioStandIns.h"
 
 #include <cstring>
@@ -68,14 +68,3 @@ const char* SoundGroupNameOf(int group, int groupKind) {
     return kSoundGroupNames[0];
 }
 
-AGameCommentarySystem* AGameCommentarySystem::Singleton() {
-    static AGameCommentarySystem System;
-    return &System;
-}
-
-void AGameCommentarySystem::PlayCommentary(FName& category, AGamePawn* pawn) {
-    if (category.Index == 0) return;
-    ++Requests;
-    LastCategory = category;
-    LastPawn = pawn;
-}

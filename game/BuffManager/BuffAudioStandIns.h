@@ -1,5 +1,5 @@
-// Stand-ins for the sound-group lookup and the commentary system that the buff records and the
-// mini-games call, until the audio and commentary areas provide them. The group tables are the game's
+// Stand-ins for the sound-group lookup that the buff records and the mini-games call, until the audio
+// area provides it. The group tables are the game's
 // own: entry 0 of the game groups is "NULL" (no sound) and no entry is empty, since a name counts as
 // found wherever it occurs inside the text asked for.
 #pragma once
@@ -16,15 +16,3 @@ int FindSoundGroup(const char* name, int* groupKind);
 // The table name of a group of a kind (the text FindSoundGroup turns back into it); "NULL" for group 0
 // and for anything outside the tables.
 const char* SoundGroupNameOf(int group, int groupKind);
-
-// The commentary system: nothing is spoken yet; the requests are counted.
-class AGameCommentarySystem {
-public:
-    static AGameCommentarySystem* Singleton();
-    // Ignores the none name.
-    void PlayCommentary(FName& category, AGamePawn* pawn);
-
-    int32_t Requests = 0;
-    FName LastCategory = BuffNameNone();
-    AGamePawn* LastPawn = nullptr;
-};

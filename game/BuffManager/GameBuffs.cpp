@@ -4,6 +4,7 @@
 #include "game/BuffManager/GameBuffs.h"
 
 #include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
@@ -11,7 +12,6 @@
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/Sound/GameCommentarySystem.h"
 
 namespace {
 

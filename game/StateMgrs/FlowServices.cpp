@@ -9,7 +9,6 @@ void ResumeFEMusic() {}
 void StopFEMusic() {}
 void PauseCrowd() {}
 void PauseMusic() {}
-void PauseComm() {}
 void PauseAnn() {}
 void CheckForDisc() {}
 void CheckForDiscFE() {}

@@ -4,6 +4,9 @@
 // own them replace these.
 #pragma once
 
+// The commentary's pause (PauseComm) is the speech channels' own.
+#include "game/Sound/SoundCommponet.h"
+
 // Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
 void PauseSounds();
 void ResumeSounds();
@@ -12,7 +15,6 @@ void ResumeFEMusic();
 void StopFEMusic();
 void PauseCrowd();
 void PauseMusic();
-void PauseComm();
 void PauseAnn();
 
 // The disc checks of a match and of the front end.

@@ -96,15 +96,14 @@ void CommentaryTestTables::AddMatchType(UGameCommentaryCategoryData* Category, s
 AGameCommentarySystem* CommentaryTestTables::Install(std::initializer_list<AGamePawn*> Pawns,
                                                      std::initializer_list<const char*> CommentaryNames) {
     AGameCommentarySystem* System = AGameCommentarySystem::Singleton();
-    new (System->CommentaryDataTable) UGameCommentaryDataTable*(&Table);
+    new (System->CommentaryDataTable) UGameCommentaryDataTable*(new UGameCommentaryDataTable(Table));
     for (const auto& Category : m_Categories) {
         if (System->CheckDuplicates(Category.get())) continue;
-        auto Record = std::make_unique<FCommentaryCategoryPlayData>();
+        FCommentaryCategoryPlayData* Record = new FCommentaryCategoryPlayData();
         Record->SetCategory(*Category);
         Record->SetLastTimePlayed(0.0f);
         Record->ResetAllEvents(Table.NumCommentators);
-        System->CategoryPlayData.Set(int32_t(Category->CommentaryCategoryName.GetCRC()), Record.get());
-        m_Records.push_back(std::move(Record));
+        System->CategoryPlayData.Set(int32_t(Category->CommentaryCategoryName.GetCRC()), Record);
     }
     System->FlushCommentQueue();
     System->PlayingComment.ClearData();

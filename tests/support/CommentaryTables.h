@@ -1,7 +1,8 @@
 // Commentary tables made in memory for tests: one general table with two commentators and neutral
 // tuning, categories with as many lines of each kind as a case asks for, installed in the commentary
 // system as the match set-up would (a play record per category, one streak and low-health entry per
-// pawn, the pawns in g_Pawns), without any file. Lines are named "<category>_<kind><commentator>_<n>"
+// pawn, the pawns in g_Pawns), without any file. The system receives a copy of the table and play
+// records of its own, which its release gives back; the categories and lines stay with the tables. Lines are named "<category>_<kind><commentator>_<n>"
 // (kinds A, B, C, M for match tracking, T for time tracking) and each has a sound id of its own.
 #pragma once
 
@@ -54,7 +55,8 @@ public:
     // A match-type record speaking Category for the listed match types.
     void AddMatchType(UGameCommentaryCategoryData* Category, std::initializer_list<uint8_t> MatchTypes);
 
-    // Puts the table into the (fresh) commentary system with the pawns of the match in slot order.
+    // Puts a copy of the table into the (fresh) commentary system with the pawns of the match in slot
+    // order; the character records are bound by the commentary names given per slot.
     AGameCommentarySystem* Install(std::initializer_list<AGamePawn*> Pawns,
                                    std::initializer_list<const char*> CommentaryNames = {});
 
@@ -70,7 +72,6 @@ private:
 
     std::vector<std::unique_ptr<UGameCommentaryCategoryData>> m_Categories;
     std::vector<std::unique_ptr<FGameCommentaryLine>> m_Lines;
-    std::vector<std::unique_ptr<FCommentaryCategoryPlayData>> m_Records;
     std::vector<std::unique_ptr<UGameCommentaryCharacterInfo>> m_Characters;
     std::vector<std::unique_ptr<UGameCommentaryMatchTypeInfo>> m_MatchTypes;
 };

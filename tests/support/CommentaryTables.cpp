@@ -38,7 +38,8 @@ CommentaryTestTables::~CommentaryTestTables() {
 void CommentaryTestTables::AddLines(FCommentaryLineList& List, const std::string& Prefix, int Count) {
     for (int i = 0; i < Count; ++i) {
         auto Line = std::make_unique<FGameCommentaryLine>();
-        Line->CommentaryLineName = FName((Prefix + "_" + std::to_string(i)).c_str());
+        m_Texts.push_back(Prefix + "_" + std::to_string(i));
+        Line->CommentaryLineName = FName(m_Texts.back().c_str());
         Line->CommentaryLineSound = int32_t(0x80000000u | uint32_t(kFirstSymbol + int32_t(m_Lines.size())));
         new (List) FGameCommentaryLine*(Line.get());
         m_Lines.push_back(std::move(Line));
@@ -48,7 +49,7 @@ void CommentaryTestTables::AddLines(FCommentaryLineList& List, const std::string
 UGameCommentaryCategoryData* CommentaryTestTables::AddCategory(const char* Name, const FCommentaryTestSettings& S,
                                                                const FCommentaryTestLines& L) {
     auto Category = std::make_unique<UGameCommentaryCategoryData>();
-    Category->CommentaryCategoryName = FName(Name);
+    Category->CommentaryCategoryName = FName(m_Texts.emplace_back(Name).c_str());
     Category->PlayPercentage = S.PlayPercentage;
     Category->PlayMinRepeat = S.PlayMinRepeat;
     Category->ACommentPlayPercent = S.ACommentPlayPercent;
@@ -78,8 +79,8 @@ UGameCommentaryCategoryData* CommentaryTestTables::AddCategory(const char* Name,
 
 void CommentaryTestTables::AddCharacter(const char* CharacterName, const char* HistoryCategoryName) {
     auto Info = std::make_unique<UGameCommentaryCharacterInfo>();
-    Info->CharacterName = FName(CharacterName);
-    Info->HistoryCategoryName = FName(HistoryCategoryName);
+    Info->CharacterName = FName(m_Texts.emplace_back(CharacterName).c_str());
+    Info->HistoryCategoryName = FName(m_Texts.emplace_back(HistoryCategoryName).c_str());
     Info->WinningCategoryName = Info->LosingCategoryName = FName_NONE;
     new (Table.CharacterSettingsArray) UGameCommentaryCharacterInfo*(Info.get());
     m_Characters.push_back(std::move(Info));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ public:
 private:
     void AddLines(FCommentaryLineList& List, const std::string& Prefix, int Count);
 
+    // The names' texts: a name made while the name table keeps its creators' texts points into these.
+    std::deque<std::string> m_Texts;
     std::vector<std::unique_ptr<UGameCommentaryCategoryData>> m_Categories;
     std::vector<std::unique_ptr<FGameCommentaryLine>> m_Lines;
     std::vector<std::unique_ptr<UGameCommentaryCharacterInfo>> m_Characters;

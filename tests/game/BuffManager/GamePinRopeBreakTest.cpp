@@ -7,7 +7,7 @@
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "engine/Draw.h"
-#include "tests/support/CommentaryTables.h"
+#include "tests/support/CommentaryRig.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "tests/game/BuffManager/BuffFixture.h"
 

@@ -14,7 +14,7 @@
 #include "tests/game/GamePawn/HitFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "engine/Draw.h"
-#include "tests/support/CommentaryTables.h"
+#include "tests/support/CommentaryRig.h"
 
 namespace {
 

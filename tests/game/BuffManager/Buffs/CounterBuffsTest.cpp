@@ -5,7 +5,7 @@
 #include "game/Main.h"
 #include "tests/game/BuffManager/BuffFixture.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
-#include "tests/support/CommentaryTables.h"
+#include "tests/support/CommentaryRig.h"
 
 using CounterBuffsTest = MiniGameKindTest;
 

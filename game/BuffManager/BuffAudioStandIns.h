@@ -1,7 +1,5 @@
-// Stand-ins for the sound-group lookup and the commentary system that the buff records and the
-// mini-games call, until the audio and commentary areas provide them. The group tables are the game's
-// own: entry 0 of the game groups is "NULL" (no sound) and no entry is empty, since a name counts as
-// found wherever it occurs inside the text asked for.
+// Stand-in for the commentary system that the buff records and the mini-games call, until the
+// commentary area provides it.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +7,6 @@
 #include "game/BuffManager/Parameters.h"
 
 class AGamePawn;
-
-// The sound group of a name and its kind: 0 game groups, 1 crowd groups, 3 the finisher music; 0 in
-// kind 0 (no sound) when nothing matches.
-int FindSoundGroup(const char* name, int* groupKind);
-// The table name of a group of a kind (the text FindSoundGroup turns back into it); "NULL" for group 0
-// and for anything outside the tables.
-const char* SoundGroupNameOf(int group, int groupKind);
 
 // The commentary system: nothing is spoken yet; the requests are counted.
 class AGameCommentarySystem {

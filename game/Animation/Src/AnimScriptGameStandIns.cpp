@@ -2,5 +2,4 @@
 #include "game/Animation/Src/AnimScriptGameStandIns.h"
 
 void AnimScriptRegisterSuccessfulHit(AGamePawn*) {}
-void AnimScriptPlaySoundGroup(int32_t, int32_t, AGamePawn*) {}
 void AnimScriptInitiateRing(USkeletalMeshComponent*, const FName&, int32_t) {}

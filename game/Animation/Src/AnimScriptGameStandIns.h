@@ -6,8 +6,6 @@
 
 #include "game/GamePawn/GamePawn.h"
 
-// Commentary on a landed hit, a sound group played at a pawn and the shock ring at a bone: nothing is
-// shown or played yet.
+// Commentary on a landed hit and the shock ring at a bone: nothing is shown or played yet.
 void AnimScriptRegisterSuccessfulHit(AGamePawn* attacker);
-void AnimScriptPlaySoundGroup(int32_t id, int32_t type, AGamePawn* pawn);
 void AnimScriptInitiateRing(USkeletalMeshComponent* mesh, const FName& bone, int32_t material);

@@ -5,7 +5,6 @@
 void PauseFEMusic() {}
 void ResumeFEMusic() {}
 void StopFEMusic() {}
-void PauseComm() {}
 void CheckForDiscFE() {}
 
 int g_ControllerMessageDisableCount = 0;

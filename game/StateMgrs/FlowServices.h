@@ -6,12 +6,13 @@
 #pragma once
 
 #include "game/Sound.h"
+// The commentary's pause (PauseComm) is the speech channels' own.
+#include "game/Sound/SoundCommponet.h"
 
-// The front end's music and the commentary.
+// The front end's music.
 void PauseFEMusic();
 void ResumeFEMusic();
 void StopFEMusic();
-void PauseComm();
 
 // The disc check of the front end.
 void CheckForDiscFE();

@@ -2,7 +2,7 @@
 // threshold) and the functions the mini-games share.
 #include <gtest/gtest.h>
 
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound/GameCommentaryRuntimeStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -97,7 +97,7 @@ TEST_F(RopeBreakTest, TheSharedFunctionsAskForCommentaryAndTheWinner) {
     EXPECT_EQ(HasWinnerBeenDeclared(), 1);
     Match->MatchWinner = nullptr;
 
-    AGameCommentarySystem* Commentary = AGameCommentarySystem::Singleton();
+    FCommentaryStandInRequests* Commentary = &g_CommentaryStandInRequests;
     const int32_t Before = Commentary->Requests;
     FGameBuffSoundEvent Cue;
     Cue.EventSound = 3;  // sounds are not played from here

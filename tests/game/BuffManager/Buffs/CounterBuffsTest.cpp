@@ -1,6 +1,6 @@
 // The reaction counter, the Irish-whip timer, the cocky pin and the cage shake.
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound/GameCommentaryRuntimeStandIns.h"
 #include "game/Main.h"
 #include "tests/game/BuffManager/BuffFixture.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
@@ -68,7 +68,7 @@ TEST_F(CounterBuffsTest, CockyPinCountsOnceASecondThenCallsTheMatchOverAndEnds) 
     Record->PinCount3.CommentaryName = FName("Three");
     Record->MatchOver.CommentaryName = FName("Over");
     Record->fSecondsBetweenCount = 1.0f;
-    AGameCommentarySystem* Commentary = AGameCommentarySystem::Singleton();
+    FCommentaryStandInRequests* Commentary = &g_CommentaryStandInRequests;
     const int32_t Before = Commentary->Requests;
     AGamePawn* P = m_P[0];
     Start(Record.get(), P);

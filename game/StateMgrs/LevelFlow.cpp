@@ -39,6 +39,7 @@
 #include "game/LevelMgr.h"
 #include "game/Object.h"
 #include "game/Player.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
 #include "game/StateMgrs/FlowServices.h"
 
@@ -276,6 +277,12 @@ bool LevelFlow::run(State& state, const int level) {
                 HUD.Deinit();
                 SetGamePause(1);
                 Next(eLevelFlow_LeaveLevel);
+            } else if (delay == 120) {
+                // The first frame of the countdown: the commentators open the match.
+                delay = 119;
+                SetStickEnabledAllPawns(false);
+                GameLevelMgr->GameLoop();
+                AGameCommentarySystem::Singleton()->PlayCommentary(FName_MATCHSTART, g_Pawns[0]);
             } else if (delay != 0) {
                 --delay;
                 SetStickEnabledAllPawns(false);

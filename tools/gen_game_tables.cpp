@@ -1,6 +1,6 @@
 // gen_game_tables: writes the game's compiled-in data tables from the manifest under data/.
 //   gen_game_tables DATA-DIR OUT-DIR
-// writes OUT-DIR/GameTables.h and OUT-DIR/GameTables.cpp (a file whose text is unchanged is left alone,
+// writes OUT-DIR/GameTables.h, OUT-DIR/GameTables.cpp and OUT-DIR/GameSoundTables.cpp (a file whose text is unchanged is left alone,
 // so the game is not rebuilt). A bad manifest is refused with its file and line, and nothing is written.
 #include <cstdio>
 #include <fstream>
@@ -11,6 +11,8 @@
 #include "tools/lib/CommentarySource.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/SmcamData.h"
+#include "tools/lib/SoundData.h"
+#include "tools/lib/SoundTablesSource.h"
 
 namespace {
 
@@ -395,6 +397,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    SoundData sounds;
+    if (!SoundDataLoad(argv[1], &sounds, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     CommSource commentary;
     if (!CommSourceLoad(std::string(argv[1]) + "/commentary", &commentary, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -402,7 +409,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[2];
     if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
-        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary))) {
+        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary)) ||
+        !WriteIfChanged(out + "/GameSoundTables.cpp", SoundTablesSource(sounds))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;
     }

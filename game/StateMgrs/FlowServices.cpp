@@ -2,15 +2,9 @@
 // controller message's count.
 #include "game/StateMgrs/FlowServices.h"
 
-void PauseSounds() {}
-void ResumeSounds() {}
 void PauseFEMusic() {}
 void ResumeFEMusic() {}
 void StopFEMusic() {}
-void PauseCrowd() {}
-void PauseMusic() {}
-void PauseAnn() {}
-void CheckForDisc() {}
 void CheckForDiscFE() {}
 
 int g_ControllerMessageDisableCount = 0;

@@ -1,24 +1,20 @@
-// Services the flows call that belong to subsystems still to come: the game's sound and music pauses,
-// the disc checks, the controller message and the edit menu bar. Each is a stand-in that does nothing
+// Services the flows call that belong to subsystems still to come: the front end's music and the
+// commentary pauses, the front end's disc check, the controller message and the edit menu bar (the
+// match's sound services come from game/Sound.h). Each is a stand-in that does nothing
 // (the controller message keeps its count; the message itself is still to come); the subsystems that
 // own them replace these.
 #pragma once
 
+#include "game/Sound.h"
 // The commentary's pause (PauseComm) is the speech channels' own.
 #include "game/Sound/SoundCommponet.h"
 
-// Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
-void PauseSounds();
-void ResumeSounds();
+// The front end's music.
 void PauseFEMusic();
 void ResumeFEMusic();
 void StopFEMusic();
-void PauseCrowd();
-void PauseMusic();
-void PauseAnn();
 
-// The disc checks of a match and of the front end.
-void CheckForDisc();
+// The disc check of the front end.
 void CheckForDiscFE();
 
 // The controller-disconnected message of the load/save flow: a nesting count of the callers that hold it

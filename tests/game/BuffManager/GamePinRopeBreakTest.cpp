@@ -2,7 +2,6 @@
 // threshold) and the functions the mini-games share.
 #include <gtest/gtest.h>
 
-#include "game/BuffManager/BuffAudioStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"

@@ -1,6 +1,5 @@
 // The reaction counter, the Irish-whip timer, the cocky pin and the cage shake.
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/BuffManager/BuffAudioStandIns.h"
 #include "engine/Draw.h"
 #include "game/Main.h"
 #include "tests/game/BuffManager/BuffFixture.h"

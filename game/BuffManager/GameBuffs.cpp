@@ -12,7 +12,6 @@
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/Sound/GameCommentarySystem.h"
 
 namespace {
 

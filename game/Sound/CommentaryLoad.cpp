@@ -93,8 +93,11 @@ constexpr uint32_t MIN_CATEGORY_SIZE = COMM_TEXT_SIZE + COMM_CATEGORY_BYTE_COUNT
 constexpr uint32_t MIN_MATCH_TYPE_SIZE = 4 * 4;
 constexpr uint32_t MIN_CHARACTER_SIZE = 4 * COMM_CHARACTER_SLOT_COUNT + 4 * COMM_TEXT_SIZE;
 
+// A record of a pool; null when the pool is missing or holds its capacity (the pool itself rounds its
+// size up).
 template <class T>
-T* TakeRecord(s_stdrec* pool, std::vector<T*>* taken) {
+T* TakeRecord(s_stdrec* pool, std::vector<T*>* taken, size_t capacity) {
+    if (taken && taken->size() >= capacity) return nullptr;
     void* block = pool ? RecordAlloc(pool) : nullptr;
     if (!block) return nullptr;
     T* record = new (block) T();
@@ -122,7 +125,7 @@ FGameCommentaryLine* ReadFCommentaryLine(FCommReader& file) {
         file.Bad = true;
         return nullptr;
     }
-    FGameCommentaryLine* line = TakeRecord<FGameCommentaryLine>(FGameCommentaryLineRecPtr, nullptr);
+    FGameCommentaryLine* line = TakeRecord<FGameCommentaryLine>(FGameCommentaryLineRecPtr, nullptr, COMM_MAX_LINES);
     if (!line) {
         file.Bad = true;
         return nullptr;
@@ -152,7 +155,7 @@ void ReadFCommentaryLineSet(FCommReader& file, FCommentaryLineSet* set) {
 }
 
 UGameCommentaryCategoryData* ReadGameCommentaryCategoryData(FCommReader& file) {
-    UGameCommentaryCategoryData* category = TakeRecord(GameCommentaryCategoryDataRecPtr, &s_Categories);
+    UGameCommentaryCategoryData* category = TakeRecord(GameCommentaryCategoryDataRecPtr, &s_Categories, COMM_MAX_CATEGORIES);
     if (!category) {
         file.Bad = true;
         return nullptr;
@@ -171,7 +174,7 @@ UGameCommentaryCategoryData* ReadOptionalCategory(FCommReader& file) {
 }
 
 UGameCommentaryMatchTypeInfo* ReadGameCommentaryMatchTypeInfo(FCommReader& file) {
-    UGameCommentaryMatchTypeInfo* info = TakeRecord(GameCommentaryMatchTypeInfoRecPtr, &s_MatchTypes);
+    UGameCommentaryMatchTypeInfo* info = TakeRecord(GameCommentaryMatchTypeInfoRecPtr, &s_MatchTypes, COMM_MAX_MATCH_TYPES);
     if (!info) {
         file.Bad = true;
         return nullptr;
@@ -188,7 +191,7 @@ UGameCommentaryMatchTypeInfo* ReadGameCommentaryMatchTypeInfo(FCommReader& file)
 }
 
 UGameCommentaryCharacterInfo* ReadGameCommentaryCharacterInfo(FCommReader& file) {
-    UGameCommentaryCharacterInfo* info = TakeRecord(GameCommentaryCharacterInfoRecPtr, &s_Characters);
+    UGameCommentaryCharacterInfo* info = TakeRecord(GameCommentaryCharacterInfoRecPtr, &s_Characters, COMM_MAX_CHARACTERS);
     if (!info) {
         file.Bad = true;
         return nullptr;
@@ -203,7 +206,7 @@ template <class T, class Reader>
 void ReadRecordList(FCommReader& file, TArrayNoInit<T*>& list, uint32_t minSize, Reader read) {
     const int32_t n = file.Count(minSize);
     if (n == 0 || file.Bad) return;
-    const int32_t first = list.AddZeroed(n, 1);
+    const int32_t first = list.AddZeroed(n, sizeof(T*));
     for (int32_t i = 0; i < n && !file.Bad; ++i) list(first + i) = read(file);
 }
 
@@ -255,7 +258,7 @@ void LoadCommFile(const char* path) {
             DEBUG_PRINT("LoadCommFile: bad table %s\n", path);
             system->CommentaryDataTable.Remove(system->CommentaryDataTable.Num() - 1);
             delete table;
-            NumFCommentaryLine = lines;
+            while (NumFCommentaryLine > lines) RecordFree(FGameCommentaryLineRecPtr, FCommentaryLines[--NumFCommentaryLine]);
             GiveBack(GameCommentaryCategoryDataRecPtr, &s_Categories, categories);
             GiveBack(GameCommentaryMatchTypeInfoRecPtr, &s_MatchTypes, matchTypes);
             GiveBack(GameCommentaryCharacterInfoRecPtr, &s_Characters, characters);

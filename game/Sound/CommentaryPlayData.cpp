@@ -175,7 +175,7 @@ void FPlayerMoveInfo::AddPlayTime(float Time, int Max) {
 }
 
 bool FPlayerMoveInfo::HasTriggeredTimeTracking(int Max, float Seconds) const {
-    QOR_ASSERT(Max >= 2, "\"Max >= 2\"", "GameCommentaryCategoryData", 0);
+    QOR_ASSERT(Max >= 2, "Max >= 2", "GameCommentaryCategoryData", 0);
     if (PlayedTrackingTimes.Num() < Max) return false;
     return PlayedTrackingTimes(PlayedTrackingTimes.Num() - 1) - PlayedTrackingTimes(0) < Seconds;
 }

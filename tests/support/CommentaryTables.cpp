@@ -1,148 +1,70 @@
-// Commentary tables made in memory for tests.
 #include "tests/support/CommentaryTables.h"
 
-#include "engine/Draw.h"
-#include "game/GamePawn/GamePawn.h"
-#include "game/GameSettings.h"
+#include <cstring>
+#include <stdexcept>
 
-namespace {
+#include "game/Sound/CommentaryData.h"
 
-// Sound ids of the test lines: symbols from the speech stream's range.
-constexpr int32_t kFirstSymbol = 36962;
-
-}  // namespace
-
-CommentaryTestTables::CommentaryTestTables() {
-    Table.NumCommentators = 2;
-    Table.NumSecondsBetweenBackToBackComments = 0.0f;
-    Table.NumSecondsBeforeMatchSlowDown1Comment = 1000.0f;
-    Table.NumSecondsBeforeMatchSlowDown2Comment = 1000.0f;
-    Table.GeneralBanterDelaySeconds = 1000.0f;
-    Table.GeneralBanter1Timer = 1000.0f;
-    Table.LowHealthPercentage = 0.0f;
-    Table.LowHealthMinRepeat = 0.0f;
-    Table.CategoryPriority1 = 0;
-    Table.CategoryPriority2 = 0;
-    Table.GeneralBanterVWinningStreakCheck = 0.0f;
-    Table.ABCConvVGeneralBanterPercentage = 100.0f;
-    Table.WinningStreakMoveCount = 3;
-    Table.WinningStreakTime = 4.0f;
-    Table.EventPackageName = FName("TESTGEN");
+int32_t CommTables::Line(const std::string& name, int32_t row) {
+    // Keys of the compiled table are hashes; 0x7FFFFFFF - n is taken to be free of them.
+    int32_t key = row >= 0 ? SrcSoundFiles[row].Key : int32_t(0x7FFFFFF0 - int32_t(m_Lines.size()));
+    if (row < 0)
+        for (int32_t i = 0; i < SrcSoundFilesCount; ++i)
+            if (SrcSoundFiles[i].Key == key) throw std::logic_error("fixture key collides with the sound table");
+    return LineWithKey(name, key);
 }
 
-CommentaryTestTables::~CommentaryTestTables() {
-    AGameCommentarySystem::Release();
-    for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
+int32_t CommTables::LineWithKey(const std::string& name, int32_t key) {
+    CommSrcLine line;
+    line.name = name;
+    line.text = name;
+    line.key = key;
+    m_Lines.push_back(line);
+    return int32_t(m_Lines.size() - 1);
 }
 
-void CommentaryTestTables::AddLines(FCommentaryLineList& List, const std::string& Prefix, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        auto Line = std::make_unique<FGameCommentaryLine>();
-        Line->CommentaryLineName = FName((Prefix + "_" + std::to_string(i)).c_str());
-        Line->CommentaryLineSound = int32_t(0x80000000u | uint32_t(kFirstSymbol + int32_t(m_Lines.size())));
-        new (List) FGameCommentaryLine*(Line.get());
-        m_Lines.push_back(std::move(Line));
+CommSrcCategory CommTables::Category(const std::string& name, std::initializer_list<std::pair<const char*, int>> bytes,
+                                     std::vector<CommSrcLineSet> sets) {
+    CommSrcCategory c;
+    c.name = name;
+    for (int i = 0; i < COMM_CATEGORY_BYTE_COUNT; ++i) {
+        const char* field = COMM_CATEGORY_BYTES[i].Name;
+        c.bytes[size_t(i)] = int8_t(std::strcmp(field, "MatchTrackingMax") == 0 || std::strcmp(field, "TimeTrackingMax") == 0 ? -1 : 0);
     }
-}
-
-UGameCommentaryCategoryData* CommentaryTestTables::AddCategory(const char* Name, const FCommentaryTestSettings& S,
-                                                               const FCommentaryTestLines& L) {
-    auto Category = std::make_unique<UGameCommentaryCategoryData>();
-    Category->CommentaryCategoryName = FName(Name);
-    Category->PlayPercentage = S.PlayPercentage;
-    Category->PlayMinRepeat = S.PlayMinRepeat;
-    Category->ACommentPlayPercent = S.ACommentPlayPercent;
-    Category->CCommentPlayPercent = S.CCommentPlayPercent;
-    Category->ResponsePercentage = S.ResponsePercentage;
-    Category->ResponseMinDelay = S.ResponseMinDelay;
-    Category->ResponseMaxDelay = S.ResponseMaxDelay;
-    Category->Priority = S.Priority;
-    Category->MatchTrackingMax = S.MatchTrackingMax;
-    Category->TimeTrackingSeconds = S.TimeTrackingSeconds;
-    Category->TimeTrackingMax = S.TimeTrackingMax;
-    Category->CCommentMTPlayPercent = S.CCommentMTPlayPercent;
-    for (int c = 0; c < 2; ++c) {
-        FCommentaryLineSet& Set = Category->Commentators[c];
-        const std::string Prefix = std::string(Name) + "_";
-        const std::string Who = std::to_string(c);
-        AddLines(Set.CommentaryLinesA, Prefix + "A" + Who, L.A[c]);
-        AddLines(Set.CommentaryLinesB, Prefix + "B" + Who, L.B[c]);
-        AddLines(Set.CommentaryLinesC, Prefix + "C" + Who, L.C[c]);
-        AddLines(Set.MatchTrackingLines, Prefix + "M" + Who, L.MatchTracking[c]);
-        AddLines(Set.TimeTrackingLines, Prefix + "T" + Who, L.TimeTracking[c]);
-    }
-    new (Table.CommentaryCategories) UGameCommentaryCategoryData*(Category.get());
-    m_Categories.push_back(std::move(Category));
-    return m_Categories.back().get();
-}
-
-void CommentaryTestTables::AddCharacter(const char* CharacterName, const char* HistoryCategoryName) {
-    auto Info = std::make_unique<UGameCommentaryCharacterInfo>();
-    Info->CharacterName = FName(CharacterName);
-    Info->HistoryCategoryName = FName(HistoryCategoryName);
-    Info->WinningCategoryName = Info->LosingCategoryName = FName_NONE;
-    new (Table.CharacterSettingsArray) UGameCommentaryCharacterInfo*(Info.get());
-    m_Characters.push_back(std::move(Info));
-}
-
-void CommentaryTestTables::AddMatchType(UGameCommentaryCategoryData* Category, std::initializer_list<uint8_t> Types) {
-    auto Info = std::make_unique<UGameCommentaryMatchTypeInfo>();
-    Info->Category = Category;
-    for (uint8_t Type : Types) new (Info->MatchTypes) uint8_t(Type);
-    new (Table.MatchSettingsArray) UGameCommentaryMatchTypeInfo*(Info.get());
-    m_MatchTypes.push_back(std::move(Info));
-}
-
-AGameCommentarySystem* CommentaryTestTables::Install(std::initializer_list<AGamePawn*> Pawns,
-                                                     std::initializer_list<const char*> CommentaryNames) {
-    AGameCommentarySystem* System = AGameCommentarySystem::Singleton();
-    new (System->CommentaryDataTable) UGameCommentaryDataTable*(&Table);
-    for (const auto& Category : m_Categories) {
-        if (System->CheckDuplicates(Category.get())) continue;
-        auto Record = std::make_unique<FCommentaryCategoryPlayData>();
-        Record->SetCategory(*Category);
-        Record->SetLastTimePlayed(0.0f);
-        Record->ResetAllEvents(Table.NumCommentators);
-        System->CategoryPlayData.Set(int32_t(Category->CommentaryCategoryName.GetCRC()), Record.get());
-        m_Records.push_back(std::move(Record));
-    }
-    System->FlushCommentQueue();
-    System->PlayingComment.ClearData();
-    const std::vector<AGamePawn*> Slots(Pawns);
-    const std::vector<const char*> Names(CommentaryNames);
-    for (size_t i = 0; i < Slots.size() && i < 4; ++i) {
-        g_Pawns[i] = Slots[i];
-        new (System->TimeLastLowHealthCommentPlayed) float(0.0f);
-        new (System->TimeLastLowHealthCommentEnded) float(0.0f);
-        FCollisionTrackingData Entry{};
-        Entry.Pawn = Slots[i];
-        Entry.CommentaryName = i < Names.size() ? FName(Names[i]) : FName_NONE;
-        for (int32_t j = 0; j < Table.CharacterSettingsArray.Num(); ++j)
-            if (Table.CharacterSettingsArray(j)->CharacterName == Entry.CommentaryName) {
-                Entry.CharacterInfo = Table.CharacterSettingsArray(j);
-                break;
+    for (const auto& [field, value] : bytes) {
+        bool found = false;
+        for (int i = 0; i < COMM_CATEGORY_BYTE_COUNT; ++i)
+            if (std::strcmp(field, COMM_CATEGORY_BYTES[i].Name) == 0) {
+                c.bytes[size_t(i)] = int8_t(value);
+                found = true;
             }
-        new (System->PlayerCollisions) FCollisionTrackingData(Entry);
+        if (!found) throw std::logic_error(std::string("no category field ") + field);
     }
-    g_GameSettings.m_Current.iNumPlayers = int32_t(Slots.size());
-    System->TimeLastBackToBackCommentWasUsed = GameTime;
-    System->TimeLastCommentEnded = GameTime;
-    System->TimeMatchStarted = 0.0f;
-    System->LastCommentaryGroupPlayed = 3;
-    System->GBCommentCount = 0;
-    System->MSCommentCount = 0;
-    return System;
+    c.sets = std::move(sets);
+    return c;
 }
 
-const FGameCommentaryLine* CommentaryTestTables::LineOfSound(int32_t Sound) const {
-    for (const auto& Line : m_Lines)
-        if (Line->CommentaryLineSound == Sound) return Line.get();
-    return nullptr;
+CommSrcTable CommTables::Table(const std::string& name, std::vector<CommSrcCategory> categories) {
+    CommSrcTable t;
+    t.file = name + ".BIN";
+    t.name = name;
+    t.ints[0] = 2;  // NumCommentators
+    t.categories = std::move(categories);
+    return t;
 }
 
-std::string CommentaryTestTables::NameOfSound(int32_t Sound) const {
-    if (Sound == 0) return "none";
-    if (Sound == -1) return "no sound";
-    const FGameCommentaryLine* Line = LineOfSound(Sound);
-    return Line != nullptr && Line->CommentaryLineName.GetName() != nullptr ? Line->CommentaryLineName.GetName() : "?";
+int32_t CommTables::SoundOfRow(int32_t row) { return int32_t(SrcSoundFiles[row].SoundId); }
+
+CommSrcLineSet CommSet(std::initializer_list<std::pair<const char*, std::vector<int32_t>>> lists) {
+    CommSrcLineSet set;
+    for (const auto& [field, lines] : lists) {
+        bool found = false;
+        for (int i = 0; i < COMM_LINE_LIST_COUNT; ++i)
+            if (std::strcmp(field, COMM_LINE_LISTS[i].Name) == 0) {
+                set[size_t(i)] = lines;
+                found = true;
+            }
+        if (!found) throw std::logic_error(std::string("no line list ") + field);
+    }
+    return set;
 }

@@ -1,84 +1,34 @@
-// Commentary tables made in memory for tests: one general table with two commentators and neutral
-// tuning, categories with as many lines of each kind as a case asks for, installed in the commentary
-// system as the match set-up would (a play record per category, one streak and low-health entry per
-// pawn, the pawns in g_Pawns), without any file. Lines are named "<category>_<kind><commentator>_<n>"
-// (kinds A, B, C, M for match tracking, T for time tracking) and each has a sound id of its own.
+// Commentary table fixtures built in code: the source model of tools/lib/CommentarySource.h filled by
+// field name (the game's field table) and written by the one table writer the compiler uses.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/Stream.h"
-#include "game/Sound/GameCommentarySystem.h"
+#include "tools/lib/CommentaryWriter.h"
 
-// A category's tuning, with the values most cases want.
-struct FCommentaryTestSettings {
-    int8_t PlayPercentage = 100;
-    int8_t PlayMinRepeat = 0;
-    int8_t ACommentPlayPercent = 100;
-    int8_t CCommentPlayPercent = 0;
-    int8_t ResponsePercentage = 0;
-    int8_t ResponseMinDelay = 1;
-    int8_t ResponseMaxDelay = 2;
-    int8_t Priority = 5;
-    int8_t MatchTrackingMax = -1;
-    int8_t TimeTrackingSeconds = 0;
-    int8_t TimeTrackingMax = -1;
-    int8_t CCommentMTPlayPercent = 0;
-};
-
-// Lines of each kind, per commentator.
-struct FCommentaryTestLines {
-    int A[2] = {2, 2};
-    int B[2] = {0, 0};
-    int C[2] = {0, 0};
-    int MatchTracking[2] = {0, 0};
-    int TimeTracking[2] = {0, 0};
-};
-
-class CommentaryTestTables {
+class CommTables {
 public:
-    CommentaryTestTables();
-    ~CommentaryTestTables();
-    CommentaryTestTables(const CommentaryTestTables&) = delete;
-    CommentaryTestTables& operator=(const CommentaryTestTables&) = delete;
+    // A line; with a row of the compiled-in sound-id table its key is that row's, otherwise a key that
+    // no row holds. Returns its index for the category lists.
+    int32_t Line(const std::string& name, int32_t row = -1);
+    // A line with an explicit key.
+    int32_t LineWithKey(const std::string& name, int32_t key);
+    // A category with the named bytes set (others 0, tracking off) and its line sets.
+    static CommSrcCategory Category(const std::string& name, std::initializer_list<std::pair<const char*, int>> bytes,
+                                    std::vector<CommSrcLineSet> sets = {});
+    // A table of two commentators holding the categories.
+    static CommSrcTable Table(const std::string& name, std::vector<CommSrcCategory> categories = {});
+    std::vector<uint8_t> Bytes(const CommSrcTable& table) const { return CommWriteTable(table, m_Lines); }
 
-    // A category of the table; it also enters the map when the tables are installed.
-    UGameCommentaryCategoryData* AddCategory(const char* Name, const FCommentaryTestSettings& Settings = {},
-                                             const FCommentaryTestLines& Lines = {});
-    // A character record binding the commentary name to a history category.
-    void AddCharacter(const char* CharacterName, const char* HistoryCategoryName);
-    // A match-type record speaking Category for the listed match types.
-    void AddMatchType(UGameCommentaryCategoryData* Category, std::initializer_list<uint8_t> MatchTypes);
+    // The sound id of a row of the compiled-in table.
+    static int32_t SoundOfRow(int32_t row);
 
-    // Puts the table into the (fresh) commentary system with the pawns of the match in slot order.
-    AGameCommentarySystem* Install(std::initializer_list<AGamePawn*> Pawns,
-                                   std::initializer_list<const char*> CommentaryNames = {});
-
-    // The line a sound id belongs to, or null.
-    const FGameCommentaryLine* LineOfSound(int32_t Sound) const;
-    // "<category>_<kind><commentator>_<n>" of a sound id, "none" for 0 and "no sound" for -1.
-    std::string NameOfSound(int32_t Sound) const;
-
-    UGameCommentaryDataTable Table;
-
-private:
-    void AddLines(FCommentaryLineList& List, const std::string& Prefix, int Count);
-
-    std::vector<std::unique_ptr<UGameCommentaryCategoryData>> m_Categories;
-    std::vector<std::unique_ptr<FGameCommentaryLine>> m_Lines;
-    std::vector<std::unique_ptr<FCommentaryCategoryPlayData>> m_Records;
-    std::vector<std::unique_ptr<UGameCommentaryCharacterInfo>> m_Characters;
-    std::vector<std::unique_ptr<UGameCommentaryMatchTypeInfo>> m_MatchTypes;
+    std::vector<CommSrcLine> m_Lines;
 };
 
-// A stream record that reads as still sounding, or as finished, for a speech channel to hold.
-struct FCommentaryTestStream {
-    FCommentaryTestStream() { Sounding(); }
-    void Sounding() { Stream.status = STREAM_STATUS_PLAYING | STREAM_STATUS_PRIMING; }
-    void Finished() { Stream.status = STREAM_STATUS_ENDED; }
-    s_stream Stream{};
-};
+// A line set with only these lists filled (list names of the field table).
+CommSrcLineSet CommSet(std::initializer_list<std::pair<const char*, std::vector<int32_t>>> lists);

@@ -17,7 +17,7 @@
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
-#include "tests/support/CommentaryTables.h"
+#include "tests/support/CommentaryRig.h"
 
 class CommentaryTest : public DiscFolderTest {
 protected:

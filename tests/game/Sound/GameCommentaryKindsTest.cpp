@@ -248,7 +248,7 @@ TEST_F(CommentaryTest, BanterIsAboutTheMatchTypeOrAWrestlersHistoryByItsPercenta
     for (const auto& c : {std::pair<float, const char*>{100.0f, "MATCHTYPE_A"}, {0.0f, "CHR201_HISTORY_A"}}) {
         m_System = m_Tables->Install({&m_A, &m_B}, {"CHR201", "CHR201"});
         GameTime += 20.0f;
-        m_System->PlayGeneralBanterCommentary(c.first, &m_Tables->Table, GameTime, -1, 1);
+        m_System->PlayGeneralBanterCommentary(c.first, m_System->CurrentTable(), GameTime, -1, 1);
         const std::vector<std::string> Queued = Queue();
         ASSERT_EQ(Queued.size(), 1u) << c.second;
         EXPECT_EQ(Queued[0].rfind(c.second, 0), 0u) << Queued[0];

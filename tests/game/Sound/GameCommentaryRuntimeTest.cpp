@@ -241,11 +241,10 @@ TEST_F(CommentaryTest, EventsNeedATableTwoCommentatorsAndTheSwitchesOn) {
     };
     for (const auto& c : Cases) {
         Install();
-        c.Change(m_System, &m_Tables->Table);
+        c.Change(m_System, m_System->CurrentTable());
         Event("HIT", &m_A);
         EXPECT_TRUE(Queue().empty()) << c.Rule;
         SetGamePause(0);
-        m_Tables->Table.NumCommentators = 2;
         AGameCommentarySystem::Release();
     }
     Install();

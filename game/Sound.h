@@ -25,9 +25,6 @@ constexpr int SOUND_KIND_GRUNT = 13;
 constexpr int SFX_TIMESCALE_IN_GROUP = 48;
 constexpr int SFX_TIMESCALE_OUT_GROUP = 49;
 
-// The animation event that plays a sound group.
-constexpr int32_t ANIM_EVENT_TYPE_PLAY_SFX = 8;
-
 // Constants of the sound groups and streams.
 extern const float SfxMagicVolume;        // 0.02: event and bank volume offsets to gain
 extern const float g_SfxVolAdjust;        // 1.5: game, ground and grunt sounds

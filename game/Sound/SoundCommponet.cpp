@@ -8,7 +8,6 @@
 USoundCommponet gPlayingCommentComponent[2];
 s_stream_file* streamfileComm = nullptr;
 float g_CommVolAdjust = 1.1f;
-int32_t g_SoundsPaused = 0;
 
 void USoundCommponet::Play(unsigned int SoundId) {
     const auto& current = g_GameSettings.m_Current;

@@ -100,6 +100,30 @@ TEST_F(CommentaryRuntimeTest, NoAnswerWithinTheBackToBackTimeOfTheLastBOrCLine) 
     EXPECT_EQ(KindOf(Queued[2]), "C");
 }
 
+TEST_F(CommentaryRuntimeTest, AnExchangeOpenedWithABIsFollowedByACOfTheOtherCommentator) {
+    FCommentaryTestSettings S;
+    S.ACommentPlayPercent = 1;  // the A roll almost always fails, and the C step stays open
+    S.CCommentPlayPercent = 100;
+    FCommentaryTestLines L;
+    L.B[0] = L.B[1] = 2;
+    L.C[0] = L.C[1] = 2;
+    m_Tables->AddCategory("HIT", S, L);
+    Install();
+    int BOpenings = 0;
+    for (int i = 0; i < 8; ++i) {
+        Drain();
+        Event("HIT", &m_A);
+        const std::vector<std::string> Queued = Queue();
+        ASSERT_FALSE(Queued.empty());
+        if (KindOf(Queued[0]) != "B") continue;
+        ++BOpenings;
+        ASSERT_EQ(Queued.size(), 2u) << Queued[0];
+        EXPECT_EQ(KindOf(Queued[1]), "C");
+        EXPECT_NE(m_System->CommentQueue(1).Commentator, m_System->CommentQueue(0).Commentator);
+    }
+    EXPECT_GT(BOpenings, 0);
+}
+
 TEST_F(CommentaryRuntimeTest, AMatchTrackingCategoryAsksForTrackingLinesFromTheThirdMoveOn) {
     FCommentaryTestSettings S;
     S.MatchTrackingMax = 3;

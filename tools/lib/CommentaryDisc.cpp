@@ -1,14 +1,10 @@
 // The commentary's disc files and their check.
 #include "tools/lib/CommentaryDisc.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 #include "game/Sound/GameCommentarySystem.h"
 #include "tools/lib/AsfWriter.h"
+#include "tools/lib/ChildCheck.h"
 #include "tools/lib/CommentaryWriter.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
@@ -115,23 +111,7 @@ bool VerifyHere(const std::string& folder, const CommSource& source, std::string
 }  // namespace
 
 bool CommVerifyTables(const std::string& folder, const CommSource& source, std::string* error) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        *error = "cannot start the commentary check";
-        return false;
-    }
-    if (child == 0) {
-        std::string childError;
-        const bool ok = VerifyHere(folder, source, &childError);
-        if (!ok) std::fprintf(stderr, "%s\n", childError.c_str());
-        std::fflush(nullptr);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    if (CheckInChild("", [&](std::string* childError) { return VerifyHere(folder, source, childError); })) return true;
     *error = "the commentary tables failed their check";
     return false;
 }

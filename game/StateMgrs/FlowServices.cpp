@@ -4,15 +4,11 @@
 
 void PauseSounds() {}
 void ResumeSounds() {}
-void PauseFEMusic() {}
-void ResumeFEMusic() {}
-void StopFEMusic() {}
 void PauseCrowd() {}
 void PauseMusic() {}
 void PauseComm() {}
 void PauseAnn() {}
 void CheckForDisc() {}
-void CheckForDiscFE() {}
 
 int g_ControllerMessageDisableCount = 0;
 

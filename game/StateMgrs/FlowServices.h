@@ -4,20 +4,17 @@
 // own them replace these.
 #pragma once
 
-// Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
+// Game sounds (a match), crowd, music, commentary and announcer (the front end's music is in
+// game/Fe/FEMusic.h).
 void PauseSounds();
 void ResumeSounds();
-void PauseFEMusic();
-void ResumeFEMusic();
-void StopFEMusic();
 void PauseCrowd();
 void PauseMusic();
 void PauseComm();
 void PauseAnn();
 
-// The disc checks of a match and of the front end.
+// The disc check of a match (the front end's is in game/Fe/FEMusic.h).
 void CheckForDisc();
-void CheckForDiscFE();
 
 // The controller-disconnected message of the load/save flow: a nesting count of the callers that hold it
 // off (Disable raises it, Enable lowers it, never below 0); the message may show while it is 0.

@@ -34,6 +34,8 @@
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
 #include "tools/lib/SoundData.h"
+#include "tools/lib/SoundDisc.h"
+#include "tools/lib/Speech.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/UiArtVerify.h"
 #include "tools/lib/WadBuilder.h"
@@ -280,13 +282,22 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
            DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
 }
 
-// "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
-// until the match sounds are made.
-std::vector<uint8_t> InGameSounds() {
-    const std::vector<int16_t> silence(1600, 0);
-    WadBuilder wad;
-    for (const char* bank : {"INGSFX", "CRWDSFX", "PSPCRLP"}) wad.Add(bank, "SFX", SfxWriteChunk({Sound("SILENCE", silence)}));
-    return wad.End().Bytes();
+// The match's and the menus' sound files, from DATA-DIR/sounds/disc.yaml: "DATA/IGSNDS.WAD" (the banks
+// "INGSFX", "CRWDSFX" and "PSPCRLP"), the crowd, announcer and music streams, "DATA/WSEN.WAD" and
+// "DATA/SUBTITLE.WAD". The announcer's lines are spoken once and kept beside the disc.
+bool WriteSoundFiles(const std::string& disc, const std::string& target, const std::string& data,
+                     const GameManifest& manifest, bool verify, std::string* error) {
+    std::vector<std::string> roster;
+    for (const ManifestWrestler& w : manifest.wrestlers) roster.push_back(w.displayName);
+    SoundDiscPlan plan;
+    SpeechRunner speech(SoundDiscSpeechCache(target));
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (!SoundDiscLoad(data + "/sounds/disc.yaml", roster, &plan, error) || !SoundDiscBuild(plan, &speech, &files, error) ||
+        !DiscMakeFolder(disc, "DATA/MUSIC", error))
+        return false;
+    for (auto& [path, bytes] : files)
+        if (!DiscWriteFile(disc, "DATA/" + path, std::move(bytes), error)) return false;
+    return !verify || SoundDiscVerify(disc, plan, error);
 }
 
 // Character data, damage setters and aim templates, from DATA-DIR/tuning. Every wrestler of the roster
@@ -410,7 +421,7 @@ int main(int argc, char** argv) {
         !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], manifest, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, (std::filesystem::path(target).parent_path() / "speech-cache").string(), &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||

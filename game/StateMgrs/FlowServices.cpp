@@ -2,11 +2,6 @@
 // controller message's count.
 #include "game/StateMgrs/FlowServices.h"
 
-void PauseFEMusic() {}
-void ResumeFEMusic() {}
-void StopFEMusic() {}
-void CheckForDiscFE() {}
-
 int g_ControllerMessageDisableCount = 0;
 
 void ControllerMessageDisable() { ++g_ControllerMessageDisableCount; }

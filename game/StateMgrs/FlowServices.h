@@ -1,21 +1,14 @@
-// Services the flows call that belong to subsystems still to come: the front end's music and the
-// commentary pauses, the front end's disc check, the controller message and the edit menu bar (the
-// match's sound services come from game/Sound.h). Each is a stand-in that does nothing
-// (the controller message keeps its count; the message itself is still to come); the subsystems that
-// own them replace these.
+// Services the flows call that belong to subsystems still to come: the controller message and the edit
+// menu bar. Each is a stand-in that does nothing (the controller message keeps its count; the message
+// itself is still to come); the subsystems that own them replace these. The sound services the flows
+// call come with this header from their own subsystems.
 #pragma once
 
+// The match's sounds and its disc check (game/Sound.h), the commentary's pause (the speech channels'
+// own) and the front end's music and disc check (game/Fe/FEMusic.h).
+#include "game/Fe/FEMusic.h"
 #include "game/Sound.h"
-// The commentary's pause (PauseComm) is the speech channels' own.
 #include "game/Sound/SoundCommponet.h"
-
-// The front end's music.
-void PauseFEMusic();
-void ResumeFEMusic();
-void StopFEMusic();
-
-// The disc check of the front end.
-void CheckForDiscFE();
 
 // The controller-disconnected message of the load/save flow: a nesting count of the callers that hold it
 // off (Disable raises it, Enable lowers it, never below 0); the message may show while it is 0.

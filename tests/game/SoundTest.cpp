@@ -209,6 +209,8 @@ TEST_F(SoundGroupTest, PausesNestAndSoundComesBackWithTheLastResumeOrAReset) {
     LoadGameStreams();
     StartCrowdLoop();
     ASSERT_NE(streamCrowd, nullptr);
+    for (int i = 0; i < 200 && !StreamIsPlaying(streamCrowd); ++i) RunAudioFrames(1);
+    ASSERT_TRUE(StreamIsPlaying(streamCrowd));
     PauseSounds();
     PauseSounds();
     EXPECT_EQ(g_SoundsPaused, 2);

@@ -40,6 +40,7 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "platform/os/os.h"
 
@@ -395,6 +396,7 @@ LevelMgr::~LevelMgr() {
     PlayerObjectShutdown();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
+    AGameCommentarySystem::Release();
 }
 
 GameReasonPool* GameReasonPool::m_pInstance = nullptr;

@@ -229,7 +229,6 @@ bool SoundDiscLoad(const std::string& yamlPath, const std::vector<std::string>& 
                 *error = yamlPath + ": a bank needs a name of 1 to 15 characters";
                 return false;
             }
-            file.dataId = b["dataId"].as<uint32_t>(0);
             if (!LoadEntries(b["sounds"], yamlPath + ": bank " + file.bank, rosterNames, &file.entries, error)) return false;
             plan->banks.push_back(std::move(file));
         }
@@ -367,7 +366,7 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
             Coded& c = jobs[at++].out;
             sounds.push_back({e.name, std::move(c.header), std::move(c.left), 0});
         }
-        banks.Add(bank.bank, "SFX", SfxWriteChunk(sounds), bank.dataId);
+        banks.Add(bank.bank, "SFX", SfxWriteChunk(sounds));
     }
     (*files)["IGSNDS.WAD"] = banks.End().Bytes();
 

@@ -28,7 +28,6 @@ struct SoundDiscEntry {
 // A bank of "DATA/IGSNDS.WAD" (path empty) or a stream file (path from "DATA").
 struct SoundDiscFile {
     std::string bank;
-    uint32_t dataId = 0;  // a bank's data id (its sounds' symbols name it), 0 for none
     std::string path;
     std::vector<SoundDiscEntry> entries;
 };

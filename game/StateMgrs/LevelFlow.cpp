@@ -41,6 +41,7 @@
 #include "game/Player.h"
 #include "game/ZQ_Input/PadBuffer.h"
 #include "game/StateMgrs/FlowServices.h"
+#include "game/Subtitles.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -148,6 +149,7 @@ void LevelFlow::Teardown() {
     FreeArchive(m_CrowdTypeWad);
     SfxStopAll();
     AimBoneShutdown();
+    SubtitleManager::DeInit();
     if (g_LoadingScreen.m_Enabled) g_LoadingScreen.EndScreen(true);
     if (InGameHeapGroup) {
         QorHeapGroupPop();

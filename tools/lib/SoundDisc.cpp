@@ -398,7 +398,8 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
     }
     // The subtitle archive: the English string table holding the sample caption set.
     (*files)["SUBTITLE.WAD"] =
-        WadBuilder().Add("SUBTITLE", "TXT", TxtBytes(0xFFFFFFFFu, int32_t(SOUND_DISC_SUBTITLE_TABLE_ID), SoundDiscSampleCaptions()))
+        WadBuilder().Add("SUBTITLE", "TXT", TxtBytes(0xFFFFFFFFu, int32_t(SOUND_DISC_SUBTITLE_TABLE_ID), SoundDiscSampleCaptions()),
+                 SOUND_DISC_SUBTITLE_TABLE_ID)
             .End()
             .Bytes();
     return true;

@@ -32,6 +32,7 @@
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
+#include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 #include "tools/lib/Speech.h"
 #include "tools/lib/UiArt.h"
@@ -387,6 +388,13 @@ int main(int argc, char** argv) {
     // from "DATA" after that, so both hold the same table.
     MatchStringTable english;
     std::vector<int32_t> symbolValues = ManifestSymbolValues(manifest);
+    // The match's sounds: effects, crowd sounds, the crowd loop, music and the announcer's lines.
+    SoundData sounds;
+    if (!SoundDataLoad(argv[2], &sounds, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+    SoundSymbolValues(sounds, &symbolValues);
     std::vector<UiArtArchive> art;
     if (!MatchStringsFor(argv[2], manifest, &english, &symbolValues, &error) ||
         !UiArtBuild(std::string(argv[2]) + "/ui", argv[3], PortraitNames(manifest), &art, &error)) {

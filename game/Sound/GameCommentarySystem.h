@@ -85,6 +85,27 @@ public:
     int32_t MSCommentCount = 0;
     TArrayNoInit<FCollisionTrackingData> PlayerCollisions;
     TArrayNoInit<UGameCommentaryDataTable*> CommentaryDataTable;
+
+    // The runtime's helpers (GameCommentaryRuntime.cpp).
+    // Pawn slots the per-pawn loops visit: the match's players, at most the entries the array holds.
+    int PawnSlotCount(int32_t Entries) const;
+    // The commentator of the playing comment, -1 when none plays.
+    int CurrentSpeaker() const;
+    // The gate's conditions on a fresh roll, without its effects.
+    bool PassesAdmission(int HeadPriority, int PlayPriority, float MinRepeat, float Percentage, float LastTimePlayed,
+                         float Now) const;
+    bool PassesAdmission(const FCommentaryCategoryPlayData* Record, float Now) const;
+    // The banter and slow-match timers restart when a comment they queued ends or is cut.
+    void RestartFillerTimers(float Now);
+    // The trace line of a comment started or cut.
+    void TraceComment(const FCommentPlayData& Comment, const FCommentaryCategoryPlayData* Record,
+                      const char* What) const;
+
+    // The play record whose lines are being queued (for the trace), the record of each queued comment
+    // (kept beside CommentQueue) and that of the playing comment.
+    FCommentaryCategoryPlayData* QueueingRecord = nullptr;
+    TArrayNoInit<FCommentaryCategoryPlayData*> CommentQueueRecords;
+    FCommentaryCategoryPlayData* PlayingRecord = nullptr;
 };
 
 // The event the match flow sends when the match begins.

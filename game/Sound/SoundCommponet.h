@@ -31,3 +31,7 @@ extern float g_CommVolAdjust;
 void PauseComm();
 void ResumeComm();
 void StopCommentary();
+
+// The game's sound-pause nest count: non-zero while the game's sounds are paused. The speech channels
+// start nothing while it is set.
+extern int32_t g_SoundsPaused;

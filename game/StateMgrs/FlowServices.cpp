@@ -2,14 +2,6 @@
 // controller message's count.
 #include "game/StateMgrs/FlowServices.h"
 
-void PauseSounds() {}
-void ResumeSounds() {}
-void PauseCrowd() {}
-void PauseMusic() {}
-void PauseComm() {}
-void PauseAnn() {}
-void CheckForDisc() {}
-
 int g_ControllerMessageDisableCount = 0;
 
 void ControllerMessageDisable() { ++g_ControllerMessageDisableCount; }

@@ -224,7 +224,9 @@ TEST_F(SubtitlesTest, TheTwoChannelsRunApartOnTheirOwnTasks) {
     bool secondSeen = false;
     for (s_thread* t = ThreadFirst(); t; t = t->Next()) {
         if (t == SubSubtitleThread) secondSeen = true;
-        if (t == SubtitleThread) EXPECT_TRUE(secondSeen);
+        if (t == SubtitleThread) {
+            EXPECT_TRUE(secondSeen);
+        }
     }
     VBlankCount += 2;
     SubtitleTickThread(SubtitleThread, nullptr);

@@ -1,4 +1,4 @@
-// The match's sound data: the tables name sounds by disc.yaml's names and come out at their places,
+// The match's sound data: the banks and tables name sounds by their names and come out at their places,
 // with the symbols the symbol table gives them; bad sources are refused with their file and line.
 #include <gtest/gtest.h>
 
@@ -45,34 +45,36 @@ protected:
     fs::path m_Dir;
 };
 
-TEST_F(SoundDataTest, SoundsSitAtTheirPlacesInDiscYamlAndTheirSymbolsSayWhere) {
+TEST_F(SoundDataTest, SoundsSitAtTheirPlacesInTheirListsAndTheirSymbolsSayWhere) {
     SoundData d;
     std::string error;
     ASSERT_TRUE(SoundDataLoad(m_Dir.string(), &d, &error)) << error;
-    // disc.yaml: INGSFX opens with SILENCE, BELL_SINGLE, BELL_TRIPLE, PUNCH_REG_01 .. 07.
-    ASSERT_GT(d.effects.entries.size(), 10u);
-    EXPECT_EQ(d.effects.entries[1].name, "BELL_SINGLE");
-    EXPECT_EQ(d.effects.entries[9].name, "PUNCH_REG_07");
+    // The effects open with the bells, the bones, the cage, the flashes, the heartbeat, the sting, then the
+    // seven punches.
+    ASSERT_GT(d.effects.entries.size(), 24u);
+    EXPECT_EQ(d.effects.entries[0].make, "bell");
+    EXPECT_EQ(d.effects.entries[24].name, "PUNCH_7");
     const SoundGroupDef& punch = d.effects.groups[17];
     EXPECT_EQ(punch.name, "SFX_COM_Punch_Imp_Reg_01");
     ASSERT_EQ(punch.entries.size(), 1u);
     EXPECT_EQ(punch.entries[0].material, 0);
     const SoundBankDef& bank = d.effects.banks[size_t(punch.entries[0].layers[0].bank)];
-    EXPECT_EQ(bank.sounds, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(bank.sounds, (std::vector<int32_t>{18, 19, 20, 21, 22, 23, 24}));
     EXPECT_FLOAT_EQ(bank.randpitch, 0.15f);
 
     std::vector<int32_t> values;
     SoundSymbolValues(d, &values);
-    EXPECT_EQ(values[size_t(d.effects.firstSymbol + 9)], d.effectsDataId << 16 | 9);
+    EXPECT_EQ(values[size_t(d.effects.firstSymbol + 24)], d.effectsDataId << 16 | 24);
     EXPECT_EQ(values[size_t(d.crowd.firstSymbol + 5)], 5);
     // Slot 3's entrance and victory tunes, by the entries streams.yaml names for it.
     EXPECT_EQ(values[size_t(d.entranceSymbol + 3)], d.entranceEntry[2]);
     EXPECT_EQ(values[size_t(d.entranceSymbol + 33)], d.victoryEntry[2]);
-    EXPECT_EQ(d.entranceTunes[size_t(d.entranceEntry[2])].name, "INTRO_03");
+    EXPECT_EQ(d.entranceTunes[size_t(d.entranceEntry[2])].name, "ENTRANCE_3");
+    EXPECT_EQ(d.entranceTunes[0].make, "silence");
     // A name group holds the roster wrestler's spoken name.
     const std::vector<int32_t>& name = d.names[size_t(d.nameOfSlot[1])];
     ASSERT_EQ(name.size(), 1u);
-    EXPECT_EQ(d.announcerEntries[size_t(name[0])].name, "ANN_NAME_01");
+    EXPECT_EQ(d.announcerEntries[size_t(name[0])].text, "Brannoch Vale");
 }
 
 TEST_F(SoundDataTest, BadSourcesAreRefusedWithTheirFileAndLine) {
@@ -84,9 +86,11 @@ TEST_F(SoundDataTest, BadSourcesAreRefusedWithTheirFileAndLine) {
         const char* what;
     };
     const Case cases[] = {
-        {"effects.yaml", "sounds: [BELL_SINGLE]}", "sounds: [BELL_DOUBLE]}", "BELL_DOUBLE",
-         "disc.yaml holds no sound BELL_DOUBLE there"},
-        {"effects.yaml", "bank: INGSFX", "bank: NOSUCH", "bank: NOSUCH", "NOSUCH is not a bank or stream file of disc.yaml"},
+        {"effects.yaml", "sounds: [BELL]}", "sounds: [BELL_DOUBLE]}", "BELL_DOUBLE", "no entry is named BELL_DOUBLE"},
+        {"effects.yaml", "  - {name: BELL_TRIPLE,", "  - {name: BELL,", "name: BELL, make: bell_triple",
+         "entry BELL is listed twice"},
+        {"effects.yaml", "make: bell_triple, ", "", "name: BELL_TRIPLE, variant", "entry BELL_TRIPLE needs \"make\""},
+        {"streams.yaml", "text: \"Here is your winner!\"", "make: speech", "WINNER_1", "missing \"text\""},
         {"effects.yaml", "{material: 6, vol: -48", "{material: 0, vol: -48", "material: 0, vol: -48",
          "material 0 plays on every surface: it must be the group's only entry"},
         {"effects.yaml", "{material: 7, vol: -36", "{material: 6, vol: -36", "material: 6, vol: -36",
@@ -94,8 +98,8 @@ TEST_F(SoundDataTest, BadSourcesAreRefusedWithTheirFileAndLine) {
         {"effects.yaml", "bank: WalkMATBank}", "bank: WalkBank}", "bank: WalkBank}", "no bank is named WalkBank"},
         {"effects.yaml", "ground: [SFX_WALK,", "ground: [SFX_WALKING,", "SFX_WALKING", "no group is named SFX_WALKING"},
         {"crowd.yaml", "random: [SFX_CROWD_ONESHOTS_GROUP, SFX_CROWD_ONESHOTS_SOLO]", "random: [SFX_CROWD_ONESHOTS_GROUP]",
-         "random:", "\"random\" has 1 entries, expected 2"},
-        {"streams.yaml", "entrance: [INTRO_01,", "entrance: [INTRO_09,", "INTRO_09", "disc.yaml holds no sound INTRO_09 there"},
+         "random: [SFX_CROWD_ONESHOTS_GROUP]", "\"random\" has 1 entries, expected 2"},
+        {"streams.yaml", "entrance: [1,", "entrance: [7,", "entrance: [7,", "entrance entry is 7, expected 1 to 6"},
         {"streams.yaml", "arenaLocation: [0, 2,", "arenaLocation: [0, 7,", "arenaLocation: [0, 7", "location group is 7, expected 0 to 4"},
     };
     for (const Case& c : cases) {

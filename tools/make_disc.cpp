@@ -15,6 +15,7 @@
 #include "tools/lib/AsfWriter.h"
 #include "tools/lib/BeWriter.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/CommentaryDisc.h"
 #include "tools/lib/ContentDisc.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
@@ -399,6 +400,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }
+    // The commentary tables and their speech; the line sounds' symbols give entries of the speech stream.
+    CommSource commentary;
+    if (!CommSourceLoad(std::string(argv[2]) + "/commentary", &commentary, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+    CommSymbolValues(commentary, &symbolValues);
     const std::vector<uint8_t> symbols = SymTableBytes(symbolValues);
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
@@ -412,7 +420,10 @@ int main(int argc, char** argv) {
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], sounds, verify, &error) ||
-        !WriteSmcam(disc, smcam, &error) || (verify && !VerifyDisc(disc, smcam, &error)) ||
+        !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
+        !CommWriteSpeech(disc + "/DATA", commentary, (std::filesystem::path(target).parent_path() / "speech-cache").string(), &error) ||
+        (verify && !VerifyDisc(disc, smcam, &error)) ||
+        (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);

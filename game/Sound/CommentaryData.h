@@ -171,6 +171,8 @@ extern s_stdrec* GameCommentaryCharacterInfoRecPtr;
 extern FGameCommentaryLine* FCommentaryLines[COMM_MAX_LINES];
 extern int32_t NumFCommentaryLine;
 
+// Creates the four record pools.
+void CreateCommentaryPools();
 // Creates the pools, loads the match's general and character tables and opens the speech stream.
 void LoadCommentary();
 // Loads one table file and appends its table to the commentary system's list. A table that breaks a

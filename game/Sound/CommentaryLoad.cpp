@@ -268,11 +268,15 @@ void LoadCommFile(const char* path) {
     EventWait(1);
 }
 
-void LoadCommentary() {
+void CreateCommentaryPools() {
     FGameCommentaryLineRecPtr = RecordCreate(COMM_MAX_LINES, sizeof(FGameCommentaryLine));
     GameCommentaryCategoryDataRecPtr = RecordCreate(COMM_MAX_CATEGORIES, sizeof(UGameCommentaryCategoryData));
     GameCommentaryMatchTypeInfoRecPtr = RecordCreate(COMM_MAX_MATCH_TYPES, sizeof(UGameCommentaryMatchTypeInfo));
     GameCommentaryCharacterInfoRecPtr = RecordCreate(COMM_MAX_CHARACTERS, sizeof(UGameCommentaryCharacterInfo));
+}
+
+void LoadCommentary() {
+    CreateCommentaryPools();
 
     char path[64];
     for (int n = 1; n <= 6; ++n) {

@@ -27,12 +27,7 @@ protected:
     }
     void WriteTable(const std::string& path, const CommSrcTable& table) { Write(path, m_Tables.Bytes(table)); }
     // The pools made as LoadCommentary makes them, for tests that load single files.
-    static void MakePools() {
-        FGameCommentaryLineRecPtr = RecordCreate(COMM_MAX_LINES, sizeof(FGameCommentaryLine));
-        GameCommentaryCategoryDataRecPtr = RecordCreate(COMM_MAX_CATEGORIES, sizeof(UGameCommentaryCategoryData));
-        GameCommentaryMatchTypeInfoRecPtr = RecordCreate(COMM_MAX_MATCH_TYPES, sizeof(UGameCommentaryMatchTypeInfo));
-        GameCommentaryCharacterInfoRecPtr = RecordCreate(COMM_MAX_CHARACTERS, sizeof(UGameCommentaryCharacterInfo));
-    }
+    static void MakePools() { CreateCommentaryPools(); }
     static TArrayNoInit<UGameCommentaryDataTable*>& Tables() { return AGameCommentarySystem::Singleton()->CommentaryDataTable; }
 
     CommTables m_Tables;

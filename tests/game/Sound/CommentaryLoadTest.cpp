@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Sound/CommentaryFileFormat.h"
+#include "platform/os/ByteOrder.h"
 #include "tests/game/Sound/CommentaryFixture.h"
 
 namespace {
@@ -114,8 +115,7 @@ TEST_F(CommentaryTest, AnyNonZeroPresenceWordMeansARecordFollows) {
     MakePools();
     int loaded = 0;
     for (const Case c : {Case{0xFFFFFFFFu, true}, Case{7, true}}) {
-        bytes[at] = uint8_t(c.word >> 24), bytes[at + 1] = uint8_t(c.word >> 16), bytes[at + 2] = uint8_t(c.word >> 8),
-        bytes[at + 3] = uint8_t(c.word);
+        BeWrite32(&bytes[at], c.word);
         Write("COMM/P.BIN", bytes);
         LoadCommFile("COMM/P.BIN");
         ASSERT_EQ(Tables().Num(), ++loaded);
@@ -219,8 +219,7 @@ TEST_F(CommentaryTest, ATableBreakingALimitIsDroppedAndTheNextStillLoads) {
     const size_t setCount = lowHealth + 76;
     auto patched = [&](size_t at, int32_t v) {
         std::vector<uint8_t> b = whole;
-        b[at] = uint8_t(uint32_t(v) >> 24), b[at + 1] = uint8_t(uint32_t(v) >> 16), b[at + 2] = uint8_t(uint32_t(v) >> 8),
-        b[at + 3] = uint8_t(v);
+        BeWrite32(&b[at], uint32_t(v));
         return b;
     };
     struct Case {

@@ -19,7 +19,7 @@
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "tests/support/CommentaryRig.h"
 
-class CommentaryTest : public DiscFolderTest {
+class CommentaryRuntimeTest : public DiscFolderTest {
 protected:
     void SetUp() override {
         DiscFolderTest::SetUp();

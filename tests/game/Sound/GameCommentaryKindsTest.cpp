@@ -14,7 +14,7 @@ std::string KindOf(const std::string& Entry) {
     return Entry.substr(Underscore + 1, 1);
 }
 
-TEST_F(CommentaryTest, AnAPercentOf100OpensWithAnAAndOf0WithASingleBAndNoC) {
+TEST_F(CommentaryRuntimeTest, AnAPercentOf100OpensWithAnAAndOf0WithASingleBAndNoC) {
     const struct {
         const char* Rule;
         int8_t APercent;
@@ -46,7 +46,7 @@ TEST_F(CommentaryTest, AnAPercentOf100OpensWithAnAAndOf0WithASingleBAndNoC) {
     }
 }
 
-TEST_F(CommentaryTest, AnAnswerWaitsOneToThreeSecondsAfterTheALineAndPushesTheRepeatTimeBack) {
+TEST_F(CommentaryRuntimeTest, AnAnswerWaitsOneToThreeSecondsAfterTheALineAndPushesTheRepeatTimeBack) {
     FCommentaryTestSettings S;
     S.ResponsePercentage = 100;
     S.ResponseMinDelay = 1;
@@ -77,7 +77,7 @@ TEST_F(CommentaryTest, AnAnswerWaitsOneToThreeSecondsAfterTheALineAndPushesTheRe
     EXPECT_TRUE(Low && High) << "the delay spreads over the range";
 }
 
-TEST_F(CommentaryTest, NoAnswerWithinTheBackToBackTimeOfTheLastBOrCLine) {
+TEST_F(CommentaryRuntimeTest, NoAnswerWithinTheBackToBackTimeOfTheLastBOrCLine) {
     FCommentaryTestSettings S;
     S.ResponsePercentage = 100;
     S.CCommentPlayPercent = 100;
@@ -100,7 +100,31 @@ TEST_F(CommentaryTest, NoAnswerWithinTheBackToBackTimeOfTheLastBOrCLine) {
     EXPECT_EQ(KindOf(Queued[2]), "C");
 }
 
-TEST_F(CommentaryTest, AMatchTrackingCategoryAsksForTrackingLinesFromTheThirdMoveOn) {
+TEST_F(CommentaryRuntimeTest, AnExchangeOpenedWithABIsFollowedByACOfTheOtherCommentator) {
+    FCommentaryTestSettings S;
+    S.ACommentPlayPercent = 1;  // the A roll almost always fails, and the C step stays open
+    S.CCommentPlayPercent = 100;
+    FCommentaryTestLines L;
+    L.B[0] = L.B[1] = 2;
+    L.C[0] = L.C[1] = 2;
+    m_Tables->AddCategory("HIT", S, L);
+    Install();
+    int BOpenings = 0;
+    for (int i = 0; i < 8; ++i) {
+        Drain();
+        Event("HIT", &m_A);
+        const std::vector<std::string> Queued = Queue();
+        ASSERT_FALSE(Queued.empty());
+        if (KindOf(Queued[0]) != "B") continue;
+        ++BOpenings;
+        ASSERT_EQ(Queued.size(), 2u) << Queued[0];
+        EXPECT_EQ(KindOf(Queued[1]), "C");
+        EXPECT_NE(m_System->CommentQueue(1).Commentator, m_System->CommentQueue(0).Commentator);
+    }
+    EXPECT_GT(BOpenings, 0);
+}
+
+TEST_F(CommentaryRuntimeTest, AMatchTrackingCategoryAsksForTrackingLinesFromTheThirdMoveOn) {
     FCommentaryTestSettings S;
     S.MatchTrackingMax = 3;
     FCommentaryTestLines L;
@@ -119,7 +143,7 @@ TEST_F(CommentaryTest, AMatchTrackingCategoryAsksForTrackingLinesFromTheThirdMov
     EXPECT_EQ(Record("SLAM")->GetMoveInfo(m_B).MoveCount, 0) << "each wrestler counts his own";
 }
 
-TEST_F(CommentaryTest, ThreePlaysWithinTheWindowGiveATimeTrackingLineAndClearTheTimes) {
+TEST_F(CommentaryRuntimeTest, ThreePlaysWithinTheWindowGiveATimeTrackingLineAndClearTheTimes) {
     FCommentaryTestSettings S;
     S.TimeTrackingMax = 3;
     S.TimeTrackingSeconds = 10;
@@ -141,7 +165,7 @@ TEST_F(CommentaryTest, ThreePlaysWithinTheWindowGiveATimeTrackingLineAndClearThe
     }
 }
 
-TEST_F(CommentaryTest, ATrackingLineMayBeFollowedByACLineOfTheOtherCommentator) {
+TEST_F(CommentaryRuntimeTest, ATrackingLineMayBeFollowedByACLineOfTheOtherCommentator) {
     FCommentaryTestSettings S;
     S.MatchTrackingMax = 1;
     S.CCommentMTPlayPercent = 100;
@@ -159,7 +183,7 @@ TEST_F(CommentaryTest, ATrackingLineMayBeFollowedByACLineOfTheOtherCommentator) 
     EXPECT_EQ(Record("SLAM")->GetLastTimePlayed(), GameTime + 0.5f);
 }
 
-TEST_F(CommentaryTest, ALowHealthSpellGetsOneTryEvenWhenItIsRefused) {
+TEST_F(CommentaryRuntimeTest, ALowHealthSpellGetsOneTryEvenWhenItIsRefused) {
     FCommentaryTestSettings S;
     S.PlayPercentage = 0;
     UGameCommentaryCategoryData* Low = m_Tables->AddCategory("LOWHEALTH", S);
@@ -190,14 +214,14 @@ TEST_F(CommentaryTest, ALowHealthSpellGetsOneTryEvenWhenItIsRefused) {
     EXPECT_EQ(m_System->LastCommentaryGroupPlayed, 2);
 }
 
-TEST_F(CommentaryTest, ALowHealthSlotOutsideThePawnsIsFatal) {
+TEST_F(CommentaryRuntimeTest, ALowHealthSlotOutsideThePawnsIsFatal) {
     Install();
     const std::string Assert = QuotedAssert("Slot >= 0 && Slot < TimeLastLowHealthCommentPlayed.Num()", "GameCommentaryKinds");
     EXPECT_DEATH(m_System->SetTimeLastLowHealthCommentPlayed(2, 1.0f), Assert);
     EXPECT_DEATH(m_System->GetTimeLastLowHealthCommentPlayed(-1), Assert);
 }
 
-TEST_F(CommentaryTest, AQuietMatchGetsOneFirstSlowDownTryThenSecondSlowDownsUntilAHit) {
+TEST_F(CommentaryRuntimeTest, AQuietMatchGetsOneFirstSlowDownTryThenSecondSlowDownsUntilAHit) {
     UGameCommentaryCategoryData* Slow1 = m_Tables->AddCategory("SLOW1");
     UGameCommentaryCategoryData* Slow2 = m_Tables->AddCategory("SLOW2");
     m_Tables->Table.MatchSlow1Category = Slow1;
@@ -240,7 +264,7 @@ TEST_F(CommentaryTest, AQuietMatchGetsOneFirstSlowDownTryThenSecondSlowDownsUnti
     EXPECT_EQ(m_System->TimeLastSlow2CommentEnded, 0.0f);
 }
 
-TEST_F(CommentaryTest, BanterIsAboutTheMatchTypeOrAWrestlersHistoryByItsPercentage) {
+TEST_F(CommentaryRuntimeTest, BanterIsAboutTheMatchTypeOrAWrestlersHistoryByItsPercentage) {
     UGameCommentaryCategoryData* Type = m_Tables->AddCategory("MATCHTYPE");
     m_Tables->AddMatchType(Type, {uint8_t(UGameMatchManager::Singleton()->MatchType)});
     m_Tables->AddCategory("CHR201_HISTORY");
@@ -259,7 +283,7 @@ TEST_F(CommentaryTest, BanterIsAboutTheMatchTypeOrAWrestlersHistoryByItsPercenta
     }
 }
 
-TEST_F(CommentaryTest, TheFirstBanterIsDueItsDelayAndTimerAfterTheMatchStarts) {
+TEST_F(CommentaryRuntimeTest, TheFirstBanterIsDueItsDelayAndTimerAfterTheMatchStarts) {
     m_Tables->AddCategory("MATCHTYPE");
     m_Tables->AddMatchType(m_Tables->Table.CommentaryCategories(0), {uint8_t(UGameMatchManager::Singleton()->MatchType)});
     m_Tables->Table.GeneralBanterDelaySeconds = 3.0f;

@@ -21,7 +21,7 @@ struct GateCase {
     bool Admitted;
 };
 
-TEST_F(CommentaryTest, TheGateAdmitsOnlyWhenQueueChannelRepeatTimeAndRollAllAllow) {
+TEST_F(CommentaryRuntimeTest, TheGateAdmitsOnlyWhenQueueChannelRepeatTimeAndRollAllAllow) {
     const GateCase Cases[] = {
         {"always, when nothing waits or plays", 100, 0, 0.0f, -1, -1, true},
         {"never at a play percentage of 0", 0, 0, 0.0f, -1, -1, false},
@@ -64,7 +64,7 @@ TEST_F(CommentaryTest, TheGateAdmitsOnlyWhenQueueChannelRepeatTimeAndRollAllAllo
     }
 }
 
-TEST_F(CommentaryTest, OfTwoEventsOfEqualPriorityInOneFrameTheSecondIsRefused) {
+TEST_F(CommentaryRuntimeTest, OfTwoEventsOfEqualPriorityInOneFrameTheSecondIsRefused) {
     m_Tables->AddCategory("HIT");
     m_Tables->AddCategory("KICK");
     Install();
@@ -76,7 +76,7 @@ TEST_F(CommentaryTest, OfTwoEventsOfEqualPriorityInOneFrameTheSecondIsRefused) {
     EXPECT_EQ(Queue(), First);
 }
 
-TEST_F(CommentaryTest, AHigherEventCutsThePlayingLineFlushesTheQueueAndTheCutChannelStopsNextTick) {
+TEST_F(CommentaryRuntimeTest, AHigherEventCutsThePlayingLineFlushesTheQueueAndTheCutChannelStopsNextTick) {
     FCommentaryTestSettings Low;
     Low.ResponsePercentage = 100;
     FCommentaryTestLines WithAnswers;
@@ -115,7 +115,7 @@ TEST_F(CommentaryTest, AHigherEventCutsThePlayingLineFlushesTheQueueAndTheCutCha
     EXPECT_EQ(m_System->PlayingComment.Priority, 8);
 }
 
-TEST_F(CommentaryTest, TheTickStartsTheHeadAfterItsDelayOnAFinishedChannelAndNotWhilePaused) {
+TEST_F(CommentaryRuntimeTest, TheTickStartsTheHeadAfterItsDelayOnAFinishedChannelAndNotWhilePaused) {
     m_Tables->AddCategory("HIT");
     Install();
     const float Ended = m_System->TimeLastCommentEnded;
@@ -152,7 +152,7 @@ struct StreakCase {
     int32_t StreakHitCount;
 };
 
-TEST_F(CommentaryTest, ThreeHitsWithinFourSecondsOfTheFirstMakeAWinningStreak) {
+TEST_F(CommentaryRuntimeTest, ThreeHitsWithinFourSecondsOfTheFirstMakeAWinningStreak) {
     const StreakCase Cases[] = {
         {"hits at 10, 11 and 12 s", {10.0f, 11.0f, 12.0f}, true, 0.0f, 3},
         {"hits at 10, 13 and 15 s", {10.0f, 13.0f, 15.0f}, false, 0.0f, 3},
@@ -175,7 +175,7 @@ TEST_F(CommentaryTest, ThreeHitsWithinFourSecondsOfTheFirstMakeAWinningStreak) {
     }
 }
 
-TEST_F(CommentaryTest, TheTargetHittingBackEndsTheStreakAndTheFirstEventAboutTheVictimIsSpentOnIt) {
+TEST_F(CommentaryRuntimeTest, TheTargetHittingBackEndsTheStreakAndTheFirstEventAboutTheVictimIsSpentOnIt) {
     m_Tables->AddCategory("HIT");
     m_Tables->Table.CategoryPriority1 = 10;  // the event goes the general way, past the streak check
     Install();
@@ -197,7 +197,7 @@ TEST_F(CommentaryTest, TheTargetHittingBackEndsTheStreakAndTheFirstEventAboutThe
     EXPECT_EQ(m_System->PlayerCollisions(0).StreakHitCount, 0);
 }
 
-TEST_F(CommentaryTest, AHitWithoutAnAttackerIsIgnoredWithADebugLine) {
+TEST_F(CommentaryRuntimeTest, AHitWithoutAnAttackerIsIgnoredWithADebugLine) {
     Install();
     const float Slow1 = m_System->TimeLastSlow1CommentEnded;
     ReportCapture Report;
@@ -207,7 +207,7 @@ TEST_F(CommentaryTest, AHitWithoutAnAttackerIsIgnoredWithADebugLine) {
 }
 
 // The match's player count may exceed the pawns the set-up saw: the per-pawn loops stop at the entries.
-TEST_F(CommentaryTest, MorePlayersThanPerPawnEntriesReadNothingPastTheEntries) {
+TEST_F(CommentaryRuntimeTest, MorePlayersThanPerPawnEntriesReadNothingPastTheEntries) {
     FCommentaryTestSettings Slot;
     UGameCommentaryCategoryData* Low = m_Tables->AddCategory("LOWHEALTH", Slot);
     m_Tables->Table.LowHealthCategory = Low;
@@ -227,7 +227,7 @@ TEST_F(CommentaryTest, MorePlayersThanPerPawnEntriesReadNothingPastTheEntries) {
     g_Pawns[2] = g_Pawns[3] = nullptr;
 }
 
-TEST_F(CommentaryTest, EventsNeedATableTwoCommentatorsAndTheSwitchesOn) {
+TEST_F(CommentaryRuntimeTest, EventsNeedATableTwoCommentatorsAndTheSwitchesOn) {
     m_Tables->AddCategory("HIT");
     const struct {
         const char* Rule;
@@ -252,7 +252,7 @@ TEST_F(CommentaryTest, EventsNeedATableTwoCommentatorsAndTheSwitchesOn) {
     EXPECT_TRUE(Queue().empty());
 }
 
-TEST_F(CommentaryTest, TheScriptCommandAsksForItsCategoryAboutTheScriptsWrestlerOrNobody) {
+TEST_F(CommentaryRuntimeTest, TheScriptCommandAsksForItsCategoryAboutTheScriptsWrestlerOrNobody) {
     m_Tables->AddCategory("STRIKE");
     Install();
     ZQ_AnimScriptCmd_PlayCommentary Command;
@@ -265,7 +265,7 @@ TEST_F(CommentaryTest, TheScriptCommandAsksForItsCategoryAboutTheScriptsWrestler
     EXPECT_EQ(Queued[0].rfind("STRIKE_A", 0), 0u) << Queued[0];
 }
 
-TEST_F(CommentaryTest, TheTraceNamesTheCommentatorTypeCategoryLineAndEntry) {
+TEST_F(CommentaryRuntimeTest, TheTraceNamesTheCommentatorTypeCategoryLineAndEntry) {
     m_Tables->AddCategory("HIT", {}, {});
     Install();
     g_HostTraceAudio = true;

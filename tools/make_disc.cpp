@@ -282,18 +282,16 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
            DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
 }
 
-// The match's and the menus' sound files, from DATA-DIR/sounds/disc.yaml: "DATA/IGSNDS.WAD" (the banks
-// "INGSFX", "CRWDSFX" and "PSPCRLP"), the crowd, announcer and music streams, "DATA/WSEN.WAD" and
-// "DATA/SUBTITLE.WAD". The announcer's lines are spoken once and kept beside the disc.
+// The match's and the menus' sound files: those of DATA-DIR/sounds/effects.yaml, crowd.yaml and
+// streams.yaml, and of DATA-DIR/sounds/disc.yaml ("DATA/IGSNDS.WAD", the crowd, announcer and music
+// streams), "DATA/WSEN.WAD" and "DATA/SUBTITLE.WAD". Spoken lines are kept beside the disc.
 bool WriteSoundFiles(const std::string& disc, const std::string& target, const std::string& data,
-                     const GameManifest& manifest, bool verify, std::string* error) {
-    std::vector<std::string> roster;
-    for (const ManifestWrestler& w : manifest.wrestlers) roster.push_back(w.displayName);
+                     const SoundData& sounds, bool verify, std::string* error) {
     SoundDiscPlan plan;
     SpeechRunner speech(SoundDiscSpeechCache(target));
     std::map<std::string, std::vector<uint8_t>> files;
-    if (!SoundDiscLoad(data + "/sounds/disc.yaml", roster, &plan, error) || !SoundDiscBuild(plan, &speech, &files, error) ||
-        !DiscMakeFolder(disc, "DATA/MUSIC", error))
+    if (!SoundDiscLoad(data + "/sounds/disc.yaml", &plan, error) || !SoundDiscAddMatchSounds(sounds, &plan, error) ||
+        !SoundDiscBuild(plan, &speech, &files, error))
         return false;
     for (auto& [path, bytes] : files)
         if (!DiscWriteFile(disc, "DATA/" + path, std::move(bytes), error)) return false;
@@ -421,7 +419,7 @@ int main(int argc, char** argv) {
         !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], manifest, verify, &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, (std::filesystem::path(target).parent_path() / "speech-cache").string(), &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||

@@ -44,6 +44,7 @@
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
 #include "game/StateMgrs/FlowServices.h"
+#include "game/Subtitles.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -154,6 +155,7 @@ void LevelFlow::Teardown() {
     SfxResume();
     SfxStopAll();
     AimBoneShutdown();
+    SubtitleManager::DeInit();
     if (g_LoadingScreen.m_Enabled) g_LoadingScreen.EndScreen(true);
     if (InGameHeapGroup) {
         QorHeapGroupPop();

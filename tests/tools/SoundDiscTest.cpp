@@ -10,6 +10,7 @@
 
 #include "platform/os/ByteOrder.h"
 #include "tools/lib/DiscWriter.h"
+#include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 
 namespace {
@@ -29,9 +30,7 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    bool Load(const std::string& text, SoundDiscPlan* plan, std::string* error, const std::vector<std::string>& roster = {}) {
-        return SoundDiscLoad(Yaml(text), roster, plan, error);
-    }
+    bool Load(const std::string& text, SoundDiscPlan* plan, std::string* error) { return SoundDiscLoad(Yaml(text), plan, error); }
     // Builds the plan and writes its files to a disc folder.
     std::string Write(const SoundDiscPlan& plan) {
         std::map<std::string, std::vector<uint8_t>> files;
@@ -77,6 +76,7 @@ TEST_F(SoundDiscTest, PlansThatCannotBeMadeAreRefusedNamingTheEntry) {
         {"streams:\n  - file: A.ASF\n    entries: []\n", "A.ASF: no entries"},
         {"streams:\n  - file: A.ASF\n    entries:\n      - {name: X, make: crowd, kind: riot}\n", "unknown crowd kind \"riot\""},
         {"streams:\n  - file: A.ASF\n    entries:\n      - {name: X, make: speech, voice: parrot, text: hi}\n", "unknown voice \"parrot\""},
+        {"streams:\n  - file: A.ASF\n    entries:\n      - {name: X, make: solo}\n", "entry X: solo needs \"text\""},
         {"streams:\n  - file: A.ASF\n    entries:\n      - {make: step, brightness: 1}\n", "entry #0: no name"},
         {"banks:\n  - bank: ABCDEFGHIJKLMNOPQ\n    sounds:\n      - {name: X, make: step, brightness: 1}\n", "a bank needs a name of 1 to 15"},
         {"streams: [\n", "disc.yaml"},
@@ -89,25 +89,61 @@ TEST_F(SoundDiscTest, PlansThatCannotBeMadeAreRefusedNamingTheEntry) {
     }
 }
 
-TEST_F(SoundDiscTest, CountsAndTheRosterExpandIntoNamedEntriesEachItsOwn) {
+TEST_F(SoundDiscTest, CountsExpandIntoNamedEntriesEachItsOwn) {
     SoundDiscPlan plan;
     std::string error;
     ASSERT_TRUE(Load("streams:\n  - file: A.ASF\n    entries:\n"
                      "      - {name: G, make: grunt, pitch: 100, seconds: 0.3, count: 3}\n"
-                     "      - {name: N, make: roster_names, voice: announcer}\n",
-                     &plan, &error, {"Brannoch Vale", "Kestrel Mane"}))
+                     "      - {name: S, make: step, brightness: 0.5}\n",
+                     &plan, &error))
         << error;
     ASSERT_EQ(plan.streams.size(), 1u);
     const std::vector<SoundDiscEntry>& e = plan.streams[0].entries;
-    ASSERT_EQ(e.size(), 5u);
+    ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].name, "G_01");
     EXPECT_EQ(e[2].name, "G_03");
     EXPECT_NE(e[0].seed, e[1].seed);
     EXPECT_LT(std::stof(e[0].settings.at("pitch")), std::stof(e[2].settings.at("pitch")));
-    EXPECT_EQ(e[3].name, "N_01");
-    EXPECT_EQ(e[3].make, "speech");
-    EXPECT_EQ(e[3].settings.at("text"), "Brannoch Vale");
-    EXPECT_EQ(e[4].settings.at("text"), "Kestrel Mane");
+    EXPECT_EQ(e[3].name, "S");
+}
+
+TEST_F(SoundDiscTest, EveryMatchSoundIsMadeInItsFileInTheDataOrder) {
+    SoundData data;
+    std::string error;
+    ASSERT_TRUE(SoundDataLoad(TORVANE_DATA_DIR, &data, &error)) << error;
+    SoundDiscPlan plan;
+    ASSERT_TRUE(SoundDiscLoad(std::string(TORVANE_DATA_DIR) + "/sounds/disc.yaml", &plan, &error)) << error;
+    ASSERT_TRUE(SoundDiscAddMatchSounds(data, &plan, &error)) << error;
+    // The effects bank first, under its data id, sound i the data's entry i.
+    ASSERT_FALSE(plan.banks.empty());
+    EXPECT_EQ(plan.banks[0].bank, data.effectsBank);
+    EXPECT_EQ(plan.banks[0].dataId, uint32_t(data.effectsDataId));
+    ASSERT_EQ(plan.banks[0].entries.size(), data.effects.entries.size());
+    for (size_t i = 0; i < data.effects.entries.size(); ++i) EXPECT_EQ(plan.banks[0].entries[i].name, data.effects.entries[i].name);
+    std::map<std::string, const SoundDiscFile*> files;
+    for (const SoundDiscFile& f : plan.streams) files[f.path] = &f;
+    const std::pair<std::string, const std::vector<SoundMakeEntry>*> streams[] = {
+        {data.crowdFile, &data.crowd.entries},          {data.crowdLoopFile, &data.crowdLoopEntries},
+        {data.announcerFile, &data.announcerEntries},   {"MUSIC/INTROMX.ASF", &data.entranceTunes},
+        {"MUSIC/VICMUSIC.ASF", &data.victoryTunes},
+    };
+    for (const auto& [path, entries] : streams) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(files.count(path));
+        ASSERT_EQ(files[path]->entries.size(), entries->size());
+        for (size_t i = 0; i < entries->size(); ++i) EXPECT_EQ(files[path]->entries[i].name, (*entries)[i].name);
+    }
+    // What each is made as: the announcer speaks, tunes and the loop are music and loop, silence silent.
+    EXPECT_EQ(files[data.announcerFile]->entries[0].make, "speech");
+    EXPECT_EQ(files[data.crowdLoopFile]->entries[0].make, "crowd_loop");
+    EXPECT_EQ(files["MUSIC/INTROMX.ASF"]->entries[0].make, "silence");
+    EXPECT_EQ(files["MUSIC/INTROMX.ASF"]->entries[1].make, "music");
+
+    // A sound of a kind nobody makes is refused by name.
+    data.crowd.entries[3].make = "kazoo";
+    SoundDiscPlan other;
+    EXPECT_FALSE(SoundDiscAddMatchSounds(data, &other, &error));
+    EXPECT_NE(error.find(data.crowd.entries[3].name + ": no sound is made for \"kazoo\""), std::string::npos) << error;
 }
 
 TEST_F(SoundDiscTest, ABuiltPlanReadsBackWholeThroughTheDiscCheck) {
@@ -178,38 +214,16 @@ TEST_F(SoundDiscTest, TheDiscCheckCatchesDamagedFiles) {
 TEST_F(SoundDiscTest, TheShippedPlanHoldsWhatTheGameAsksFor) {
     SoundDiscPlan plan;
     std::string error;
-    ASSERT_TRUE(SoundDiscLoad(std::string(TORVANE_DATA_DIR) + "/sounds/disc.yaml", {"A", "B", "C"}, &plan, &error)) << error;
+    ASSERT_TRUE(SoundDiscLoad(std::string(TORVANE_DATA_DIR) + "/sounds/disc.yaml", &plan, &error)) << error;
     std::vector<std::string> banks;
     for (const SoundDiscFile& b : plan.banks) banks.push_back(b.bank);
-    EXPECT_EQ(banks, (std::vector<std::string>{"INGSFX", "CRWDSFX", "PSPCRLP"}));
-    std::map<std::string, const SoundDiscFile*> files;
-    for (const SoundDiscFile& f : plan.streams) files[f.path] = &f;
-    struct Case {
-        const char* path;
-        size_t entries;  // 0: not fixed here
-        const char* first;  // the make of entry 0
-    };
-    const Case cases[] = {
-        {"CRWDLOOP.ASF", 1, "crowd_loop"},  {"CRWDSTRM.ASF", 0, "silence"}, {"ANNSTRM.ASF", 0, "silence"},
-        {"MUSIC/INTROMX.ASF", 0, "silence"}, {"MUSIC/VICMUSIC.ASF", 0, "silence"}, {"MUSIC/FEMUSIC.ASF", 17, "music"},
-        {"MUSIC/CAPMX.ASF", 11, "music"},   {"MUSIC/AXQMUSIC.ASF", 1, "music"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        ASSERT_TRUE(files.count(c.path));
-        const SoundDiscFile& f = *files[c.path];
-        if (c.entries) EXPECT_EQ(f.entries.size(), c.entries);
-        EXPECT_EQ(f.entries[0].make, c.first);
+    EXPECT_EQ(banks, (std::vector<std::string>{"CRWDSFX", "PSPCRLP"}));
+    std::map<std::string, size_t> tracks;
+    for (const SoundDiscFile& f : plan.streams) {
+        tracks[f.path] = f.entries.size();
+        for (const SoundDiscEntry& e : f.entries) EXPECT_EQ(e.make, "music") << e.name;
     }
-    // The random crowd one-shots (21 group, 25 solo) and a name per roster wrestler.
-    auto count = [&](const char* path, const std::string& prefix) {
-        size_t n = 0;
-        for (const SoundDiscEntry& e : files[path]->entries) n += e.name.rfind(prefix, 0) == 0;
-        return n;
-    };
-    EXPECT_EQ(count("CRWDSTRM.ASF", "ONESHOT_GROUP_"), 21u);
-    EXPECT_EQ(count("CRWDSTRM.ASF", "ONESHOT_SOLO_"), 25u);
-    EXPECT_EQ(count("ANNSTRM.ASF", "ANN_NAME_"), 3u);
+    EXPECT_EQ(tracks, (std::map<std::string, size_t>{{"MUSIC/FEMUSIC.ASF", 17}, {"MUSIC/CAPMX.ASF", 11}, {"MUSIC/AXQMUSIC.ASF", 1}}));
 }
 
 }  // namespace

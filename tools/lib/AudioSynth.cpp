@@ -111,9 +111,15 @@ SynthSignal Voices(int count, float lowHz, float highHz, float f1, float f2, flo
         const double drift = rng.Range(-0.08f, 0.08f);
         const size_t start = size_t(rng.Range(0.0f, 0.08f) * rate);
         double phase = rng.Unit();
+        // The vibrato's sine by rotation, a step a sample.
+        const double rc = std::cos(kTwoPi * vibHz / rate), rs = std::sin(kTwoPi * vibHz / rate);
+        double vc = std::cos(kTwoPi * vibHz * double(start) / rate), vs = std::sin(kTwoPi * vibHz * double(start) / rate);
         for (size_t i = start; i < n; ++i) {
             const double t = double(i) / rate;
-            const double f = hz * (1.0 + drift * t / std::max(seconds, 0.01f)) * (1.0 + vibDepth * std::sin(kTwoPi * vibHz * t));
+            const double f = hz * (1.0 + drift * t / std::max(seconds, 0.01f)) * (1.0 + vibDepth * vs);
+            const double nc = vc * rc - vs * rs;
+            vs = vs * rc + vc * rs;
+            vc = nc;
             phase += f / rate;
             phase -= std::floor(phase);
             sum[i] += WaveAt(SynthWave::Saw, phase);
@@ -347,6 +353,37 @@ SynthPcm SynthSting(bool up, uint32_t rate) {
     out = SynthMix(out, SynthGlide(SynthWave::Sine, up ? 602.0f : 2410.0f, up ? 2410.0f : 602.0f, seconds, rate), 0.4f);
     for (size_t i = 0; i < out.size(); ++i) out[i] *= float(0.75 + 0.25 * std::sin(kTwoPi * 12.0 * double(i) / rate));
     return SynthToPcm(SynthShape(out, {0.05f, 0.0f, 1.0f, 0.25f}, rate), 0.7f);
+}
+
+SynthPcm SynthClang(float pitchHz, float seconds, uint32_t rate, uint32_t seed) {
+    const float ratios[] = {1.0f, 1.58f, 2.33f, 3.12f, 4.07f, 5.21f};
+    const float gains[] = {1.0f, 0.8f, 0.6f, 0.5f, 0.35f, 0.25f};
+    SynthSignal out(Samples(seconds, rate), 0.0f);
+    for (int p = 0; p < 6; ++p)
+        out = SynthMix(out, SynthDecay(SynthTone(SynthWave::Sine, pitchHz * ratios[p], seconds, rate), 0.001f,
+                                       seconds * 0.3f / (1.0f + 0.5f * float(p)), rate),
+                       gains[p]);
+    const SynthPcm thump = SynthImpact(0.5f, rate, seed);
+    SynthMixAt(out, SynthSignal(thump.begin(), thump.end()), 0, 1.0f / 32767.0f);
+    return SynthToPcm(SynthShape(out, {0.0f, 0.0f, 1.0f, 0.03f}, rate), 0.8f);
+}
+
+SynthPcm SynthFlash(uint32_t rate, uint32_t seed) {
+    SynthSignal out = SynthDecay(SynthBandNoise(3000, 9000, 0.05f, rate, seed), 0.0005f, 0.004f, rate);
+    const SynthSignal whine = SynthShape(SynthGlide(SynthWave::Sine, 2500, 5200, 0.35f, rate), {0.05f, 0.0f, 1.0f, 0.1f}, rate);
+    SynthMixAt(out, whine, Samples(0.03f, rate), 0.25f);
+    return SynthToPcm(out, 0.6f);
+}
+
+SynthPcm SynthHeartbeat(uint32_t rate) {
+    SynthSignal out;
+    for (float at : {0.0f, 0.28f}) {
+        const SynthSignal thump =
+            SynthDecay(SynthGlide(SynthWave::Sine, 70.0f, 40.0f, 0.25f, rate), 0.01f, 0.05f, rate);
+        SynthMixAt(out, SynthLowPass(thump, 200.0f, rate), Samples(at, rate), at == 0.0f ? 1.0f : 0.7f);
+    }
+    out.resize(Samples(0.6f, rate), 0.0f);
+    return SynthToPcm(SynthShape(out, {0.0f, 0.0f, 1.0f, 0.02f}, rate), 0.8f);
 }
 
 SynthStereo SynthCrowdLoop(float seconds, uint32_t rate, uint32_t seed) {

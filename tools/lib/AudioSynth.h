@@ -79,6 +79,13 @@ SynthPcm SynthSlam(float weight, uint32_t rate, uint32_t seed);
 SynthPcm SynthGrunt(float pitchHz, float seconds, uint32_t rate, uint32_t seed);
 // A short bright sting (slow-motion in/out): a glide up (`up`) or down with a shimmer.
 SynthPcm SynthSting(bool up, uint32_t rate);
+// Struck metal (cage, fence, post, steel chair): inharmonic partials over `pitchHz` ringing for about
+// `seconds`, under a thump.
+SynthPcm SynthClang(float pitchHz, float seconds, uint32_t rate, uint32_t seed);
+// A camera flash: a sharp click and the charging whine rising after it.
+SynthPcm SynthFlash(uint32_t rate, uint32_t seed);
+// A heartbeat: two low thumps, "lub-dub".
+SynthPcm SynthHeartbeat(uint32_t rate);
 
 // Crowd sounds. The loop is two channels of murmuring band noise whose end runs seamlessly into its
 // start.

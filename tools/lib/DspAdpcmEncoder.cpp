@@ -24,12 +24,14 @@ struct FrameCode {
 FrameCode EncodeFrame(const std::vector<int16_t>& samples, size_t f, int p, int s, int32_t yn1, int32_t yn2) {
     FrameCode c{};
     const int32_t c1 = kCoef[p * 2], c2 = kCoef[p * 2 + 1];
-    const int64_t step = int64_t(2048) << s;
+    const int shift = 11 + s;
+    const int64_t half = int64_t(1) << (shift - 1);
     for (size_t i = 0; i < 14; ++i) {
         size_t k = f * 14 + i;
         int32_t target = k < samples.size() ? samples[k] : 0;
         int64_t want = int64_t(target) * 2048 - (c1 * yn1 + c2 * yn2) - 1024;
-        int64_t n = (want >= 0 ? want + step / 2 : want - step / 2) / step;
+        // The nearest step, halves away from zero.
+        int64_t n = want >= 0 ? (want + half) >> shift : -((half - want) >> shift);
         n = n > 7 ? 7 : n < -8 ? -8 : n;
         int32_t v = Clamp16((int32_t(n) * (1 << s) * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11);
         c.nibbles[i] = int8_t(n);

@@ -2,7 +2,6 @@
 #include "tools/lib/SoundData.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include "tools/lib/YamlReader.h"
@@ -11,71 +10,36 @@ namespace {
 
 constexpr int32_t kSymbolMax = 0x7FFFFFFF;
 
-// The sounds of disc.yaml, file by file (a bank by its name, a stream file by its path), each in its
-// place: an entry with a count N stands for NAME_01 .. NAME_NN, the roster's names for one entry each.
-struct DiscSounds {
-    std::map<std::string, std::vector<SoundMakeEntry>> files;
-    std::map<std::string, int32_t> dataIds;
-};
+SoundMakeEntry ReadEntry(const YamlReader& r, const YAML::Node& n, bool textRequired) {
+    SoundMakeEntry e;
+    e.name = r.Name(r.Member(n, "name"), "entry name", 63);
+    const YAML::Node make = r.Optional(n, "make");
+    if (make.IsDefined()) e.make = r.Name(make, "make", 31);
+    const YAML::Node text = textRequired ? r.Member(n, "text") : r.Optional(n, "text");
+    if (text.IsDefined()) e.text = r.Text(text, "text");
+    const YAML::Node variant = r.Optional(n, "variant");
+    if (variant.IsDefined()) e.variant = int32_t(r.Int(variant, 0, 255, "variant"));
+    if (!textRequired && e.make.empty()) r.Fail(n, "entry " + e.name + " needs \"make\"");
+    return e;
+}
 
-std::vector<SoundMakeEntry> DiscEntries(const YamlReader& r, const YAML::Node& list, size_t rosterCount) {
+std::vector<SoundMakeEntry> ReadEntries(const YamlReader& r, const YAML::Node& list, bool textRequired) {
     std::vector<SoundMakeEntry> out;
-    if (!list.IsSequence()) r.Fail(list, "expected a list of sounds");
+    if (!list.IsSequence() || list.size() == 0) r.Fail(list, "the entries must be a list of one or more");
     for (const YAML::Node& n : list) {
-        const std::string name = r.Name(r.Member(n, "name"), "sound name", 63);
-        const YAML::Node count = r.Optional(n, "count");
-        const YAML::Node make = r.Optional(n, "make");
-        size_t copies = 0;
-        if (make.IsDefined() && make.IsScalar() && make.Scalar() == "roster_names")
-            copies = rosterCount;
-        else if (count.IsDefined())
-            copies = size_t(r.Int(count, 1, 99, "count"));
-        if (copies == 0) {
-            out.push_back({name});
-            continue;
-        }
-        for (size_t i = 0; i < copies; ++i) {
-            char suffix[8];
-            std::snprintf(suffix, sizeof suffix, "_%02zu", i + 1);
-            out.push_back({name + suffix});
-        }
+        SoundMakeEntry e = ReadEntry(r, n, textRequired);
+        for (const SoundMakeEntry& other : out)
+            if (other.name == e.name) r.Fail(n, "entry " + e.name + " is listed twice");
+        out.push_back(std::move(e));
     }
     return out;
-}
-
-DiscSounds LoadDisc(const std::string& dir, size_t rosterCount) {
-    YamlReader r(dir + "/disc.yaml");
-    const YAML::Node root = r.Load();
-    DiscSounds d;
-    for (const YAML::Node& b : r.Sequence(root, "banks", 0)) {
-        const std::string bank = r.Name(r.Member(b, "bank"), "bank", 15);
-        d.files[bank] = DiscEntries(r, r.Member(b, "sounds"), rosterCount);
-        const YAML::Node id = r.Optional(b, "dataId");
-        d.dataIds[bank] = id.IsDefined() ? int32_t(r.Int(id, 1, 0x7FFF, "dataId")) : 0;
-    }
-    for (const YAML::Node& f : r.Sequence(root, "streams", 0))
-        d.files[r.Name(r.Member(f, "file"), "file", 63)] = DiscEntries(r, r.Member(f, "entries"), rosterCount);
-    return d;
-}
-
-// The entries of a bank or file disc.yaml holds.
-const std::vector<SoundMakeEntry>& DiscFile(const YamlReader& r, const YAML::Node& at, const DiscSounds& disc,
-                                            const std::string& name) {
-    const auto it = disc.files.find(name);
-    if (it == disc.files.end()) r.Fail(at, name + " is not a bank or stream file of disc.yaml");
-    return it->second;
-}
-
-size_t RosterCount(const std::string& dataDir) {
-    YamlReader r(dataDir + "/roster.yaml");
-    return r.Sequence(r.Load(), "wrestlers", 0).size();
 }
 
 int32_t EntryIndex(const YamlReader& r, const YAML::Node& at, const std::vector<SoundMakeEntry>& entries) {
     const std::string name = r.Name(at, "entry name", 63);
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].name == name) return int32_t(i);
-    r.Fail(at, "disc.yaml holds no sound " + name + " there");
+    r.Fail(at, "no entry is named " + name);
 }
 
 std::vector<int32_t> EntryList(const YamlReader& r, const YAML::Node& list,
@@ -161,27 +125,25 @@ std::vector<int32_t> GroupRefs(const YamlReader& r, const YAML::Node& root, cons
 
 int32_t Symbol(const YamlReader& r, const YAML::Node& n) { return int32_t(r.Int(n, 1, 0xFFFFF, "symbol")); }
 
-void LoadEffects(const std::string& dir, const DiscSounds& disc, SoundData* d) {
+void LoadEffects(const std::string& dir, SoundData* d) {
     YamlReader r(dir + "/effects.yaml");
     const YAML::Node root = r.Load();
-    const YAML::Node bank = r.Member(root, "bank");
-    d->effectsBank = r.Name(bank, "bank", 15);
-    d->effects.entries = DiscFile(r, bank, disc, d->effectsBank);
-    d->effectsDataId = disc.dataIds.count(d->effectsBank) ? disc.dataIds.at(d->effectsBank) : 0;
-    if (d->effectsDataId == 0) r.Fail(bank, "bank " + d->effectsBank + " needs a dataId in disc.yaml");
+    d->effectsBank = r.Name(r.Member(root, "bank"), "bank", 15);
+    d->effectsDataId = int32_t(r.Int(r.Member(root, "dataId"), 1, 0x7FFF, "dataId"));
     d->effects.firstSymbol = Symbol(r, r.Member(root, "firstSymbol"));
+    d->effects.entries = ReadEntries(r, r.Member(root, "effects"), false);
+    if (d->effects.entries.size() > 0xFFFF) r.Fail(root, "more than 65535 effects");
     ReadBanksAndGroups(r, root, SOUND_GAME_GROUP_COUNT, &d->effects);
     d->ground = GroupRefs(r, root, "ground", SOUND_GROUND_COUNT, d->effects, true);
     d->grunt = GroupRefs(r, root, "grunt", SOUND_GRUNT_COUNT, d->effects, true);
 }
 
-void LoadCrowd(const std::string& dir, const DiscSounds& disc, SoundData* d) {
+void LoadCrowd(const std::string& dir, SoundData* d) {
     YamlReader r(dir + "/crowd.yaml");
     const YAML::Node root = r.Load();
-    const YAML::Node file = r.Member(root, "file");
-    d->crowdFile = r.Name(file, "file", 63);
-    d->crowd.entries = DiscFile(r, file, disc, d->crowdFile);
+    d->crowdFile = r.Name(r.Member(root, "file"), "file", 63);
     d->crowd.firstSymbol = Symbol(r, r.Member(root, "firstSymbol"));
+    d->crowd.entries = ReadEntries(r, r.Member(root, "entries"), false);
     ReadBanksAndGroups(r, root, SOUND_CROWD_GROUP_COUNT, &d->crowd);
     d->randomCrowd = GroupRefs(r, root, "random", SOUND_RANDOM_CROWD_COUNT, d->crowd, false);
 }
@@ -193,15 +155,14 @@ std::vector<std::vector<int32_t>> GroupLists(const YamlReader& r, const YAML::No
     return out;
 }
 
-void LoadStreams(const std::string& dir, const DiscSounds& disc, SoundData* d) {
+void LoadStreams(const std::string& dir, SoundData* d) {
     YamlReader r(dir + "/streams.yaml");
     const YAML::Node root = r.Load();
 
     const YAML::Node loop = r.Member(root, "crowdLoop");
-    const YAML::Node loopFile = r.Member(loop, "file");
-    d->crowdLoopFile = r.Name(loopFile, "file", 63);
-    d->crowdLoopEntries = DiscFile(r, loopFile, disc, d->crowdLoopFile);
+    d->crowdLoopFile = r.Name(r.Member(loop, "file"), "file", 63);
     d->crowdLoopFirstSymbol = Symbol(r, r.Member(loop, "firstSymbol"));
+    d->crowdLoopEntries = ReadEntries(r, r.Member(loop, "entries"), false);
     for (const YAML::Node& n : r.Sequence(loop, "sizes", SOUND_CROWD_SIZE_COUNT)) {
         if (n.IsScalar() && n.Scalar() == "-1")
             d->crowdLoopSizes.push_back(-1);
@@ -210,23 +171,18 @@ void LoadStreams(const std::string& dir, const DiscSounds& disc, SoundData* d) {
     }
 
     const YAML::Node music = r.Member(root, "music");
-    const YAML::Node entranceFile = r.Member(music, "entranceFile");
-    const YAML::Node victoryFile = r.Member(music, "victoryFile");
-    d->entranceFile = r.Name(entranceFile, "file", 63);
-    d->victoryFile = r.Name(victoryFile, "file", 63);
-    d->entranceTunes = DiscFile(r, entranceFile, disc, d->entranceFile);
-    d->victoryTunes = DiscFile(r, victoryFile, disc, d->victoryFile);
     d->entranceSymbol = Symbol(r, r.Member(music, "entranceSymbol"));
+    d->entranceTunes = ReadEntries(r, r.Member(music, "entranceTunes"), false);
+    d->victoryTunes = ReadEntries(r, r.Member(music, "victoryTunes"), false);
     for (const YAML::Node& n : r.Sequence(music, "entrance", SOUND_ROSTER_SLOTS))
-        d->entranceEntry.push_back(EntryIndex(r, n, d->entranceTunes));
+        d->entranceEntry.push_back(int32_t(r.Int(n, 1, int64_t(d->entranceTunes.size()) - 1, "entrance entry")));
     for (const YAML::Node& n : r.Sequence(music, "victory", SOUND_ROSTER_SLOTS))
-        d->victoryEntry.push_back(EntryIndex(r, n, d->victoryTunes));
+        d->victoryEntry.push_back(int32_t(r.Int(n, 1, int64_t(d->victoryTunes.size()) - 1, "victory entry")));
 
     const YAML::Node ann = r.Member(root, "announcer");
-    const YAML::Node annFile = r.Member(ann, "file");
-    d->announcerFile = r.Name(annFile, "file", 63);
-    d->announcerEntries = DiscFile(r, annFile, disc, d->announcerFile);
+    d->announcerFile = r.Name(r.Member(ann, "file"), "file", 63);
     d->announcerFirstSymbol = Symbol(r, r.Member(ann, "firstSymbol"));
+    d->announcerEntries = ReadEntries(r, r.Member(ann, "entries"), true);
     for (const YAML::Node& n : r.Sequence(ann, "nameOfSlot", SOUND_ROSTER_SLOTS + 1))
         d->nameOfSlot.push_back(int32_t(r.Int(n, 0, int64_t(SOUND_NAME_GROUPS) - 1, "name group")));
     for (const YAML::Node& n : r.Sequence(ann, "matchType", SOUND_MATCH_TYPES)) {
@@ -264,10 +220,9 @@ bool SoundDataLoad(const std::string& dataDir, SoundData* out, std::string* erro
     SoundData d;
     const std::string dir = dataDir + "/sounds";
     try {
-        const DiscSounds disc = LoadDisc(dir, RosterCount(dataDir));
-        LoadEffects(dir, disc, &d);
-        LoadCrowd(dir, disc, &d);
-        LoadStreams(dir, disc, &d);
+        LoadEffects(dir, &d);
+        LoadCrowd(dir, &d);
+        LoadStreams(dir, &d);
     } catch (const YamlError& e) {
         *error = e.text;
         return false;
@@ -307,3 +262,5 @@ void SoundSymbolValues(const SoundData& d, std::vector<int32_t>* values) {
     for (size_t i = 0; i < d.announcerEntries.size(); ++i)
         Put(values, d.announcerFirstSymbol + int32_t(i), int32_t(i));
 }
+
+std::vector<std::string> SoundDataFiles() { return {"sounds/effects.yaml", "sounds/crowd.yaml", "sounds/streams.yaml"}; }

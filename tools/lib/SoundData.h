@@ -1,17 +1,18 @@
-// The match's sound data under data/sounds/: the groups over the effects bank (effects.yaml), the crowd
-// groups over the crowd's one-shots (crowd.yaml), the crowd loop, music and announcer tables
-// (streams.yaml). They name sounds by their names in disc.yaml, which says where each sound lies in its
-// bank or stream file. gen_game_tables compiles the tables into the game from it; make_disc maps the
-// sounds' symbols.
+// The match's sound data under data/sounds/: the effects bank and its groups (effects.yaml), the crowd's
+// one-shots and groups (crowd.yaml), the crowd loop, music and announcer (streams.yaml). gen_game_tables
+// compiles the tables into the game from it; make_disc makes the sounds and maps their symbols.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One sound of a bank or stream file of disc.yaml, in its place.
+// One sound to be made: an entry of a bank or of a stream file.
 struct SoundMakeEntry {
     std::string name;
+    std::string make;     // what the sound is (see the YAML files' heads)
+    std::string text;     // spoken or chanted words, empty for none
+    int32_t variant = 0;  // a sound of the same kind slightly different from the others
 };
 
 struct SoundBankDef {
@@ -59,7 +60,7 @@ constexpr size_t SOUND_MATCH_TYPES = 19;
 constexpr size_t SOUND_ARENA_SLOTS = 8;
 
 struct SoundData {
-    // effects.yaml over a bank of "DATA/IGSNDS.WAD" (its data id from disc.yaml).
+    // effects.yaml: the bank "INGSFX" of "DATA/IGSNDS.WAD".
     std::string effectsBank;
     int32_t effectsDataId = 0;
     SoundSet effects;
@@ -76,8 +77,7 @@ struct SoundData {
     std::vector<SoundMakeEntry> crowdLoopEntries;
     std::vector<int32_t> crowdLoopSizes;  // entry per crowd size, -1 for the id 0
     int32_t entranceSymbol = 0;
-    std::string entranceFile, victoryFile;
-    std::vector<SoundMakeEntry> entranceTunes, victoryTunes;  // the two files' entries
+    std::vector<SoundMakeEntry> entranceTunes, victoryTunes;  // entry 0 silence
     std::vector<int32_t> entranceEntry, victoryEntry;          // per roster slot 1 to 30
     std::string announcerFile;
     int32_t announcerFirstSymbol = 0;
@@ -89,8 +89,7 @@ struct SoundData {
     std::vector<int32_t> arenaLocation;                         // 8
 };
 
-// Reads DATA-DIR/sounds/*.yaml; false with "<file>:<line>: <what>" in *error when a file is refused (a
-// sound named that disc.yaml does not hold, a table of the wrong size, symbols that overlap).
+// Reads DATA-DIR/sounds/*.yaml; false with "<file>:<line>: <what>" in *error when a file is refused.
 bool SoundDataLoad(const std::string& dataDir, SoundData* out, std::string* error);
 
 // The symbol table's values of every sound symbol: effects (bank data id << 16 | sound), crowd sounds,
@@ -99,3 +98,6 @@ void SoundSymbolValues(const SoundData& data, std::vector<int32_t>* values);
 
 // The symbolic id of an effect, crowd sound, loop, announcer entry (0x80000000 + symbol).
 inline uint32_t SoundSymbolId(int32_t symbol) { return 0x80000000u | uint32_t(symbol); }
+
+// The source files, for build dependencies.
+std::vector<std::string> SoundDataFiles();

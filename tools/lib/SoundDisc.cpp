@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/SfxWriter.h"
+#include "tools/lib/SoundData.h"
 #include "tools/lib/Speech.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -37,7 +39,8 @@ const std::map<std::string, std::vector<std::string>>& Kinds() {
         {"step", {"brightness"}},     {"whoosh", {"weight"}},           {"slam", {"weight"}},
         {"grunt", {"pitch", "seconds"}}, {"sting", {"up"}},             {"crowd_loop", {"seconds"}},
         {"crowd", {"kind"}},          {"music", {"mood", "seconds"}},   {"speech", {"voice", "text"}},
-        {"roster_names", {"voice"}},
+        {"clang", {"pitch", "seconds"}}, {"flash", {}},                  {"heartbeat", {}},
+        {"solo", {"text"}},
     };
     return kinds;
 }
@@ -57,8 +60,7 @@ float Number(const SoundDiscEntry& e, const std::string& key, float fallback = 0
     return it == e.settings.end() ? fallback : std::strtof(it->second.c_str(), nullptr);
 }
 
-bool LoadEntries(const YAML::Node& list, const std::string& where, const std::vector<std::string>& roster,
-                 std::vector<SoundDiscEntry>* out, std::string* error) {
+bool LoadEntries(const YAML::Node& list, const std::string& where, std::vector<SoundDiscEntry>* out, std::string* error) {
     std::set<std::string> names;
     auto add = [&](SoundDiscEntry e) {
         if (!names.insert(e.name).second) {
@@ -97,24 +99,13 @@ bool LoadEntries(const YAML::Node& list, const std::string& where, const std::ve
             *error = at + ": unknown crowd kind \"" + e.settings["kind"] + "\"";
             return false;
         }
-        if ((e.make == "speech" || e.make == "roster_names") && e.settings["voice"] != "announcer") {
+        if (e.make == "speech" && e.settings["voice"] != "announcer") {
             *error = at + ": unknown voice \"" + e.settings["voice"] + "\"";
             return false;
         }
         const uint32_t seed = e.settings.count("seed") ? uint32_t(std::stoul(e.settings["seed"])) : NameSeed(e.name);
         const int count = e.settings.count("count") ? std::stoi(e.settings["count"]) : 0;
-        if (e.make == "roster_names") {
-            for (size_t i = 0; i < roster.size(); ++i) {
-                SoundDiscEntry n = e;
-                char suffix[24];
-                std::snprintf(suffix, sizeof suffix, "_%02zu", i + 1);
-                n.name = e.name + suffix;
-                n.make = "speech";
-                n.settings["text"] = roster[i];
-                n.seed = seed;
-                if (!add(n)) return false;
-            }
-        } else if (count > 0) {
+        if (count > 0) {
             for (int i = 0; i < count; ++i) {
                 SoundDiscEntry n = e;
                 char suffix[24];
@@ -131,6 +122,8 @@ bool LoadEntries(const YAML::Node& list, const std::string& where, const std::ve
     }
     return true;
 }
+
+size_t Samples(float seconds, uint32_t rate) { return size_t(double(seconds) * rate + 0.5); }
 
 SynthPcm Resample(const SynthPcm& in, uint32_t from, uint32_t to) {
     if (from == to || in.empty()) return in;
@@ -216,8 +209,7 @@ bool CheckSound(const std::string& where, const SoundDiscEntry& e, const SynthPc
 
 }  // namespace
 
-bool SoundDiscLoad(const std::string& yamlPath, const std::vector<std::string>& rosterNames, SoundDiscPlan* plan,
-                   std::string* error) {
+bool SoundDiscLoad(const std::string& yamlPath, SoundDiscPlan* plan, std::string* error) {
     *plan = {};
     YAML::Node root;
     try {
@@ -229,8 +221,7 @@ bool SoundDiscLoad(const std::string& yamlPath, const std::vector<std::string>& 
                 *error = yamlPath + ": a bank needs a name of 1 to 15 characters";
                 return false;
             }
-            file.dataId = b["dataId"].as<uint32_t>(0);
-            if (!LoadEntries(b["sounds"], yamlPath + ": bank " + file.bank, rosterNames, &file.entries, error)) return false;
+            if (!LoadEntries(b["sounds"], yamlPath + ": bank " + file.bank, &file.entries, error)) return false;
             plan->banks.push_back(std::move(file));
         }
         for (const YAML::Node& s : root["streams"]) {
@@ -240,7 +231,7 @@ bool SoundDiscLoad(const std::string& yamlPath, const std::vector<std::string>& 
                 *error = yamlPath + ": a stream file needs a path";
                 return false;
             }
-            if (!LoadEntries(s["entries"], yamlPath + ": " + file.path, rosterNames, &file.entries, error)) return false;
+            if (!LoadEntries(s["entries"], yamlPath + ": " + file.path, &file.entries, error)) return false;
             plan->streams.push_back(std::move(file));
         }
     } catch (const YAML::Exception& e) {
@@ -288,20 +279,167 @@ bool SoundDiscMake(const SoundDiscEntry& e, uint32_t rate, SpeechRunner* speech,
         sound->left = SynthCrowd(CrowdKinds().at(e.settings.at("kind")), int(Number(e, "beats", 1)), rate, seed);
     } else if (k == "music") {
         *sound = SynthMusic(Number(e, "seconds"), Number(e, "mood"), rate, seed);
-    } else if (k == "speech") {
+    } else if (k == "clang") {
+        sound->left = SynthClang(Number(e, "pitch"), Number(e, "seconds"), rate, seed);
+    } else if (k == "flash") {
+        sound->left = SynthFlash(rate, seed);
+    } else if (k == "heartbeat") {
+        sound->left = SynthHeartbeat(rate);
+    } else if (k == "speech" || k == "solo") {
         if (!speech) {
             *error = e.name + ": no speech runner";
             return false;
         }
+        // The announcer's own voice; a single voice in the crowd in another, further off, over the crowd.
+        const bool solo = k == "solo";
         std::vector<int16_t> samples;
-        if (!speech->Speak(SpeechVoice::Announcer, e.settings.at("text"), &samples, error)) return false;
+        if (!speech->Speak(solo ? SpeechVoice::Commentator1 : SpeechVoice::Announcer, e.settings.at("text"), &samples, error))
+            return false;
         // Spoken at the speech rate; brought to the file's rate and to a steady level.
-        SynthPcm pcm = Resample(samples, SPEECH_SAMPLE_RATE, rate);
+        const SynthPcm pcm = Resample(samples, SPEECH_SAMPLE_RATE, rate);
         SynthSignal f(pcm.begin(), pcm.end());
+        if (solo) {
+            f = SynthBandPass(f, 1200.0f, 0.7f, rate);
+            const SynthPcm bed = SynthCrowd(SynthCrowdKind::CheerLight, 0, rate, seed);
+            SynthSignal mix(bed.begin(), bed.end());
+            const float peak = float(std::max(SynthPeak(pcm), 1));
+            SynthMixAt(mix, f, Samples(0.1f, rate), 3.0f * 32767.0f / peak);
+            f = std::move(mix);
+        }
         sound->left = SynthToPcm(f, 0.8f);
     } else {
         *error = e.name + ": unknown kind \"" + k + "\"";
         return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A described sound of data/sounds turned into a kind of the synthesiser with its settings.
+bool MatchEntry(const SoundMakeEntry& m, SoundDiscEntry* e, std::string* error) {
+    e->name = m.name;
+    e->seed = NameSeed(m.name) + uint32_t(m.variant) * 7919u;
+    e->settings.clear();
+    const float v = float(m.variant);
+    const bool floor = m.name.find("FLOOR") != std::string::npos;
+    auto as = [&](const char* kind, std::map<std::string, float> values = {}) {
+        e->make = kind;
+        for (const auto& [key, value] : values) e->settings[key] = std::to_string(value);
+    };
+    auto crowd = [&](const char* kind, int beats = 1) {
+        e->make = "crowd";
+        e->settings["kind"] = kind;
+        e->settings["beats"] = std::to_string(beats);
+    };
+    const std::string& k = m.make;
+    if (k.empty()) {  // an announcer's line
+        e->make = "speech";
+        e->settings["voice"] = "announcer";
+        e->settings["text"] = m.text;
+    } else if (k == "silence") as("silence", {{"seconds", 0.5f}});
+    else if (k == "bell") as("bell", {{"seconds", 2.0f}, {"strikes", 1}});
+    else if (k == "bell_triple") as("bell", {{"seconds", 2.4f}, {"strikes", 3}});
+    else if (k == "bone_crack") as("impact", {{"weight", 0.05f + 0.05f * v}});
+    else if (k == "bone_break") as("impact", {{"weight", 0.3f + 0.05f * v}});
+    else if (k == "punch") as("impact", {{"weight", 0.3f + 0.02f * v}});
+    else if (k == "punch_heavy") as("impact", {{"weight", 0.7f + 0.03f * v}});
+    else if (k == "slap") as("impact", {{"weight", 0.0f}});
+    else if (k == "kick") as("impact", {{"weight", 0.5f + 0.03f * v}});
+    else if (k == "kick_heavy") as("impact", {{"weight", 0.9f + 0.03f * v}});
+    else if (k == "block") as("impact", {{"weight", 0.2f}});
+    else if (k == "bite") as("impact", {{"weight", 0.1f}});
+    else if (k == "stomp") as("impact", {{"weight", 0.6f + 0.05f * v}});
+    else if (k == "wood_hit") as("impact", {{"weight", 0.4f}});
+    else if (k == "wood_drop") as("impact", {{"weight", 0.25f}});
+    else if (k == "cage") as("clang", {{"pitch", 300.0f + 40.0f * v}, {"seconds", 0.9f}});
+    else if (k == "cage_rattle") as("clang", {{"pitch", 520.0f + 50.0f * v}, {"seconds", 0.6f}});
+    else if (k == "cage_door") as("clang", {{"pitch", 220.0f + 30.0f * v}, {"seconds", 1.2f}});
+    else if (k == "fence" || k == "barrier") as("clang", {{"pitch", 380.0f + 40.0f * v}, {"seconds", 0.7f}});
+    else if (k == "metal_hit") as("clang", {{"pitch", 650.0f + 60.0f * v}, {"seconds", 0.6f}});
+    else if (k == "metal_drop") as("clang", {{"pitch", 520.0f}, {"seconds", 0.8f}});
+    else if (k == "post" || k == "turnbuckle") as("clang", {{"pitch", 180.0f + 20.0f * v}, {"seconds", 0.6f}});
+    else if (k == "flash") as("flash");
+    else if (k == "heartbeat") as("heartbeat");
+    else if (k == "sting" || k == "timescale_in" || k == "timescale_out") {
+        e->make = "sting";
+        e->settings["up"] = k == "timescale_out" ? "false" : "true";
+    }
+    else if (k == "timescale_hit") as("slam", {{"weight", 1.0f}});
+    else if (k == "whoosh") as("whoosh", {{"weight", 0.2f + 0.25f * float(m.variant % 4)}});
+    else if (k == "step") as("step", {{"brightness", floor ? 0.8f : 0.2f}});
+    else if (k == "run") as("step", {{"brightness", floor ? 0.9f : 0.35f}});
+    else if (k == "shuffle" || k == "pickup") as("step", {{"brightness", 0.5f}});
+    else if (k == "slam") as("slam", {{"weight", 0.5f + 0.2f * float(m.variant % 3)}});
+    else if (k == "rattle") as("slam", {{"weight", 0.1f}});
+    else if (k == "ropes") as("slam", {{"weight", 0.15f}});
+    else if (k == "grunt_effort") as("grunt", {{"pitch", 115.0f + 8.0f * v}, {"seconds", 0.3f}});
+    else if (k == "grunt_jump") as("grunt", {{"pitch", 135.0f + 8.0f * v}, {"seconds", 0.25f}});
+    else if (k == "grunt_impact") as("grunt", {{"pitch", 140.0f + 8.0f * v}, {"seconds", 0.25f}});
+    else if (k == "grunt_pain") as("grunt", {{"pitch", 170.0f + 8.0f * v}, {"seconds", 0.5f}});
+    else if (k == "grunt_fall") as("grunt", {{"pitch", 105.0f + 8.0f * v}, {"seconds", 0.45f}});
+    else if (k == "cheer" || k == "cheer_heavy" || k == "cheer_light" || k == "boo" || k == "oohahh") crowd(k.c_str());
+    else if (k == "premove") crowd("oohahh");
+    else if (k == "burst") crowd("cheer_light");
+    else if (k == "clap") crowd("claps", 8);
+    else if (k == "count") crowd("count", 1);
+    else if (k == "chant") {
+        // A syllable a word, two at least.
+        int words = 0;
+        bool in = false;
+        for (char c : m.text) {
+            const bool letter = std::isalnum(static_cast<unsigned char>(c)) != 0;
+            words += letter && !in;
+            in = letter;
+        }
+        crowd("chant", std::max(2, std::min(words, 12)));
+    } else if (k == "solo") {
+        e->make = "solo";
+        e->settings["text"] = m.text;
+    } else if (k == "crowd_loop") as("crowd_loop", {{"seconds", 8.0f}});
+    else if (k == "entrance") as("music", {{"mood", 0.8f + 0.04f * float(m.variant % 5)}, {"seconds", 9.0f}});
+    else if (k == "victory") as("music", {{"mood", 0.55f + 0.1f * float(m.variant % 4)}, {"seconds", 8.0f}});
+    else {
+        *error = "data/sounds: " + m.name + ": no sound is made for \"" + k + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool MatchFile(const std::string& path, const std::vector<SoundMakeEntry>& entries, SoundDiscFile* file, std::string* error) {
+    file->path = path;
+    for (const SoundMakeEntry& m : entries) {
+        SoundDiscEntry e;
+        if (!MatchEntry(m, &e, error)) return false;
+        file->entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SoundDiscAddMatchSounds(const SoundData& data, SoundDiscPlan* plan, std::string* error) {
+    SoundDiscFile effects;
+    if (!MatchFile("", data.effects.entries, &effects, error)) return false;
+    effects.path.clear();
+    effects.bank = data.effectsBank;
+    effects.dataId = uint32_t(data.effectsDataId);
+    plan->banks.insert(plan->banks.begin(), std::move(effects));
+    const std::pair<const std::string*, const std::vector<SoundMakeEntry>*> streams[] = {
+        {&data.crowdFile, &data.crowd.entries},
+        {&data.crowdLoopFile, &data.crowdLoopEntries},
+        {&data.announcerFile, &data.announcerEntries},
+    };
+    for (const auto& [path, entries] : streams) {
+        SoundDiscFile f;
+        if (!MatchFile(*path, *entries, &f, error)) return false;
+        plan->streams.push_back(std::move(f));
+    }
+    for (const auto& [path, entries] : {std::make_pair("MUSIC/INTROMX.ASF", &data.entranceTunes),
+                                        std::make_pair("MUSIC/VICMUSIC.ASF", &data.victoryTunes)}) {
+        SoundDiscFile f;
+        if (!MatchFile(path, *entries, &f, error)) return false;
+        plan->streams.push_back(std::move(f));
     }
     return true;
 }
@@ -336,13 +474,15 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
     for (const SoundDiscFile& file : plan.streams)
         for (const SoundDiscEntry& e : file.entries) jobs.push_back({&e, SOUND_DISC_STREAM_RATE, {}, {}});
     for (Job& j : jobs)
-        if (j.entry->make == "speech" && !SoundDiscMake(*j.entry, j.rate, speech, &j.spoken, error)) return false;
+        if ((j.entry->make == "speech" || j.entry->make == "solo") && !SoundDiscMake(*j.entry, j.rate, speech, &j.spoken, error))
+            return false;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < jobs.size();) {
             Job& j = jobs[i];
             SynthStereo s = std::move(j.spoken);
-            if (j.entry->make != "speech" && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) continue;
+            const bool spoken = j.entry->make == "speech" || j.entry->make == "solo";
+            if (!spoken && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) continue;
             const DspAdpcmSound left = DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick);
             j.out.header = DspAdpcmHeader(left, j.rate, false);
             j.out.left = left.data;
@@ -399,7 +539,8 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
     }
     // The subtitle archive: the English string table holding the sample caption set.
     (*files)["SUBTITLE.WAD"] =
-        WadBuilder().Add("SUBTITLE", "TXT", TxtBytes(0xFFFFFFFFu, int32_t(SOUND_DISC_SUBTITLE_TABLE_ID), SoundDiscSampleCaptions()))
+        WadBuilder().Add("SUBTITLE", "TXT", TxtBytes(0xFFFFFFFFu, int32_t(SOUND_DISC_SUBTITLE_TABLE_ID), SoundDiscSampleCaptions()),
+                 SOUND_DISC_SUBTITLE_TABLE_ID)
             .End()
             .Bytes();
     return true;

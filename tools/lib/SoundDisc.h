@@ -1,7 +1,10 @@
-// The sample disc's sound files, from data/sounds/disc.yaml: the match's sound banks ("DATA/IGSNDS.WAD"),
-// the crowd, announcer and music streams (".ASF"), the disc-check file "WSEN.WAD" and the subtitle
+// The sample disc's sound files: the match's sounds that data/sounds/effects.yaml, crowd.yaml and
+// streams.yaml list (the effects bank of "DATA/IGSNDS.WAD", the crowd, crowd-loop, announcer, entrance
+// and victory music streams), and what data/sounds/disc.yaml adds (the other two banks of
+// "DATA/IGSNDS.WAD" and the front end's music); with the disc-check file "WSEN.WAD" and the subtitle
 // archive "SUBTITLE.WAD". Sounds are made by the synthesiser (tools/lib/AudioSynth) and, for the ring
-// announcer, spoken by espeak-ng (tools/lib/Speech); all are coded as DSP-ADPCM.
+// announcer and the single voices in the crowd, spoken by espeak-ng (tools/lib/Speech); all are coded
+// as DSP-ADPCM.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "tools/lib/AudioSynth.h"
 
 class SpeechRunner;
+struct SoundData;
 
 constexpr uint32_t SOUND_DISC_BANK_RATE = 32000;
 constexpr uint32_t SOUND_DISC_STREAM_RATE = 22050;
@@ -28,7 +32,7 @@ struct SoundDiscEntry {
 // A bank of "DATA/IGSNDS.WAD" (path empty) or a stream file (path from "DATA").
 struct SoundDiscFile {
     std::string bank;
-    uint32_t dataId = 0;  // a bank's data id (its sounds' symbols name it), 0 for none
+    uint32_t dataId = 0;  // a bank's data id
     std::string path;
     std::vector<SoundDiscEntry> entries;
 };
@@ -38,11 +42,15 @@ struct SoundDiscPlan {
     std::vector<SoundDiscFile> streams;
 };
 
-// Reads the plan; `rosterNames` are the wrestlers' display names (for `roster_names`). Entries with a
-// count are expanded (NAME_01 ..). False with a message naming the file and entry for an unknown kind,
-// a missing setting, a name used twice in one file or a stream file without entries.
-bool SoundDiscLoad(const std::string& yamlPath, const std::vector<std::string>& rosterNames, SoundDiscPlan* plan,
-                   std::string* error);
+// Reads disc.yaml into the plan. Entries with a count are expanded (NAME_01 ..). False with a message
+// naming the file and entry for an unknown kind, a missing setting, a name used twice in one file or a
+// file without entries.
+bool SoundDiscLoad(const std::string& yamlPath, SoundDiscPlan* plan, std::string* error);
+
+// Puts the match's sounds in the plan, each described sound turned into a kind of the synthesiser:
+// the effects bank first in "DATA/IGSNDS.WAD", then the crowd, crowd-loop, announcer, entrance and
+// victory music files. False naming the entry for a kind it cannot make.
+bool SoundDiscAddMatchSounds(const SoundData& data, SoundDiscPlan* plan, std::string* error);
 
 // The samples of one entry at `rate` (speech is made at the speech rate and must be asked for at it).
 bool SoundDiscMake(const SoundDiscEntry& entry, uint32_t rate, SpeechRunner* speech, SynthStereo* sound, std::string* error);

@@ -28,9 +28,10 @@ TEST_F(SampleDiscSoundFilesTest, EachStreamIsHeardToItsEnd) {
         float minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"DATA/ANNSTRM.ASF", 1, false, 0.5f, 6.0f},          // a location phrase
-        {"DATA/ANNSTRM.ASF", 0, true, 0.0f, 0.5f},           // the harmless entry 0
-        {"DATA/CRWDSTRM.ASF", 41, false, 1.0f, 5.0f},        // a cheer
+        {"DATA/ANNSTRM.ASF", 0, false, 0.5f, 6.0f},          // a location phrase
+        {"DATA/CRWDSTRM.ASF", 0, false, 0.8f, 5.0f},         // a chant
+        {"DATA/CRWDSTRM.ASF", 73, false, 0.8f, 5.0f},        // one voice in the crowd
+        {"DATA/CRWDLOOP.ASF", 0, false, 7.5f, 8.5f},         // the loop, played once
         {"DATA/MUSIC/FEMUSIC.ASF", 0, false, 8.0f, 10.0f},   // menu tunes, first and last
         {"DATA/MUSIC/FEMUSIC.ASF", 16, false, 8.0f, 10.0f},
         {"DATA/MUSIC/CAPMX.ASF", 10, false, 8.0f, 10.0f},

@@ -39,7 +39,7 @@ constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFram
 constexpr int kKickInProcess = 110, kPinAfterKick = 110;
 // The first frame of the match the selector script starts in the program (after the loading screen,
 // whose picture's load takes a frame more here than after the other scripts' answers).
-constexpr int kMatchStart = 396 + kLoadingScreenFrames;
+constexpr int kMatchStart = 387 + kLoadingScreenFrames;
 constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 SoundMakeEntry ReadEntry(const YamlReader& r, const YAML::Node& n, bool textRequired) {
     SoundMakeEntry e;
     e.name = r.Name(r.Member(n, "name"), "entry name", 63);

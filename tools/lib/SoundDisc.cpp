@@ -644,5 +644,5 @@ bool SoundDiscVerify(const std::string& disc, const SoundDiscPlan& plan, std::st
 
 std::string SoundDiscSpeechCache(const std::string& target) {
     std::filesystem::path t(target);
-    return (t.parent_path() / (t.filename().string() + "-speech")).string();
+    return (t.parent_path() / "speech-cache").string();
 }

@@ -318,7 +318,9 @@ s_stream* StartMusic(s_stream_file* file, uint32_t id, uint32_t flags) {
 }
 
 void PlayIntroMusic(AGamePawn*, int entrance) {
-    if (!streamMusic || !StreamIsPlaying(streamMusic)) {
+    // A stream still starting up is not playing yet, but it sounds in a moment: only a finished (or no)
+    // stream makes way, so no music is left sounding without a reference.
+    if (!streamMusic || StreamIsFinished(streamMusic)) {
         const int index = entrance >= 0 && entrance < ENTRANCE_MUSIC_COUNT ? entrance : 0;
         streamMusic = StartMusic(streamfileMusic, EntranceMusicIds[index], 0);
     }

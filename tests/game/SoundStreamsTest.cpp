@@ -3,11 +3,13 @@
 // crowd one-shots and the disc check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/SoundStandIns.h"
+#include "platform/host/HostTrace.h"
 #include "tests/game/SoundFixture.h"
 
 namespace {
@@ -199,6 +201,38 @@ TEST_F(SoundStreamsTest, VictoryMusicCutsTheCrowdTenFramesAfterItIsAskedForAndLo
     EXPECT_TRUE(streamMusic->flags & STREAM_FLAG_LOOP);
     EXPECT_FALSE(bPlayVictoryMusic);
     EXPECT_EQ(uint32_t(PlayVictoryMusicId), VictoryMusicIds[3]);
+}
+
+TEST_F(SoundStreamsTest, EntranceMusicPlaysOverThePausedCrowdOnceAndTheCrowdResumesAfter) {
+    LoadGameStreams();
+    StartCrowdLoop();
+    ASSERT_TRUE(Monitor([] { return streamCrowd && StreamIsPlaying(streamCrowd); }, 400));
+    OpenIntroMusicStream();
+    ASSERT_NE(streamfileMusic, nullptr);
+    EXPECT_TRUE(StreamIsPaused(streamCrowd));
+    ReportCapture Report;
+    g_HostTraceAudio = true;
+    for (int entrance : {3, -1}) {
+        StopMusic();
+        PlayIntroMusic(&m_Pawns[0], entrance);
+        ASSERT_NE(streamMusic, nullptr) << entrance;
+        EXPECT_FALSE(streamMusic->flags & STREAM_FLAG_LOOP);
+        // A second wrestler's music waits while the first still plays.
+        s_stream* First = streamMusic;
+        PlayIntroMusic(&m_Pawns[1], 5);
+        EXPECT_EQ(streamMusic, First);
+    }
+    g_HostTraceAudio = false;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08X", EntranceMusicIds[3]);
+    EXPECT_NE(Report.Text().find(std::string("music MUSIC/INTROMX.ASF entry ") + id + " once"), std::string::npos) << Report.Text();
+    EXPECT_NE(Report.Text().find("music MUSIC/INTROMX.ASF entry 0x00000000 once"), std::string::npos) << Report.Text();
+    CloseIntroMusicStream();
+    EXPECT_EQ(streamfileMusic, nullptr);
+    EXPECT_EQ(streamMusic, nullptr);
+    ResumeCrowd();
+    RunAudioFrames(2);
+    EXPECT_FALSE(StreamIsPaused(streamCrowd));
 }
 
 TEST_F(SoundStreamsTest, VictoryMusicAtVolumeZeroOrForACreatedPlayerStillEndsTheCommentary) {

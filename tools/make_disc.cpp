@@ -346,6 +346,14 @@ bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* er
     return true;
 }
 
+// The spoken lines are kept in the build folder ("speech-cache" beside the tools folder of this
+// program), so every disc this build writes speaks each text once.
+static std::string SpeechCacheDir() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::current_path() : self.parent_path().parent_path()) / "speech-cache").string();
+}
+
 int main(int argc, char** argv) {
     const bool verify = argc > 1 && std::string(argv[1]) == "--verify";
     if (verify) {
@@ -421,7 +429,7 @@ int main(int argc, char** argv) {
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
-        !CommWriteSpeech(disc + "/DATA", commentary, (std::filesystem::path(target).parent_path() / "speech-cache").string(), &error) ||
+        !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error))) {

@@ -301,6 +301,10 @@ void FreeCommentaryPools() {
     GiveBack(GameCommentaryCategoryDataRecPtr, &s_Categories, 0);
     GiveBack(GameCommentaryMatchTypeInfoRecPtr, &s_MatchTypes, 0);
     GiveBack(GameCommentaryCharacterInfoRecPtr, &s_Characters, 0);
+    // The lists' storage came from the match's heap: give it back with the match.
+    std::vector<UGameCommentaryCategoryData*>().swap(s_Categories);
+    std::vector<UGameCommentaryMatchTypeInfo*>().swap(s_MatchTypes);
+    std::vector<UGameCommentaryCharacterInfo*>().swap(s_Characters);
     for (s_stdrec** pool : {&FGameCommentaryLineRecPtr, &GameCommentaryCategoryDataRecPtr, &GameCommentaryMatchTypeInfoRecPtr,
                             &GameCommentaryCharacterInfoRecPtr}) {
         if (*pool) QorFree(*pool);

@@ -11,6 +11,8 @@
 #include <set>
 
 #include "platform/os/ByteOrder.h"
+#include "tests/support/AsfWriter.h"
+#include "tools/lib/Speech.h"
 #include "tools/lib/CommentaryDisc.h"
 #include "tools/lib/CommentaryWriter.h"
 
@@ -171,6 +173,30 @@ TEST(CommentarySample, TheDiscHoldsTheTablesTheSpeechAndTheSymbols) {
     uint8_t head[4] = {};
     asf.read(reinterpret_cast<char*>(head), 4);
     EXPECT_EQ(LeRead32(head), uint32_t(source.lines.size()));
+    asf.seekg(0);
+    // Each entry is its line spoken in its commentator's voice: the decoded stream follows the spoken
+    // samples (kept beside the disc) closely, at 22,050 Hz.
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(asf)), std::istreambuf_iterator<char>());
+    SpeechRunner cache((std::filesystem::path(TORVANE_DEFAULT_DISC).parent_path() / "speech-cache").string(), "/nonexistent/espeak-ng");
+    for (size_t i : {size_t(0), source.lines.size() / 2, source.lines.size() - 1}) {
+        const CommSrcLine& line = source.lines[i];
+        const size_t entry = 4 + 112 * i;
+        const uint32_t offset = LeRead32(file.data() + entry), length = LeRead32(file.data() + entry + 4);
+        const std::vector<uint8_t> header(file.begin() + long(entry + 16), file.begin() + long(entry + 112));
+        EXPECT_EQ(BeRead32(header.data() + 8), SPEECH_SAMPLE_RATE) << line.name;
+        const std::vector<uint8_t> adpcm(file.begin() + long(offset), file.begin() + long(offset + length - 96));
+        std::vector<int16_t> spoken;
+        ASSERT_TRUE(cache.Speak(line.voice == 0 ? SpeechVoice::Commentator0 : SpeechVoice::Commentator1, line.text, &spoken, &error))
+            << error;
+        const std::vector<int16_t> decoded = AsfReferenceDecode(header, adpcm);
+        ASSERT_GE(decoded.size(), spoken.size()) << line.name;
+        double signal = 0, noise = 0;
+        for (size_t k = 0; k < spoken.size(); ++k) {
+            signal += double(spoken[k]) * spoken[k];
+            noise += double(decoded[k] - spoken[k]) * (decoded[k] - spoken[k]);
+        }
+        EXPECT_GT(signal, 100.0 * noise) << line.name << ": the stream is not the spoken line";
+    }
     std::ifstream sym(data / "SymTable.bin", std::ios::binary);
     const std::vector<uint8_t> table((std::istreambuf_iterator<char>(sym)), std::istreambuf_iterator<char>());
     ASSERT_GE(table.size(), 8u);

@@ -259,6 +259,8 @@ bool CommSourceLoad(const std::string& dir, CommSource* source, std::string* err
     *source = CommSource();
     std::vector<std::string> files;
     std::error_code ec;
+    // Without a folder there are no tables.
+    if (!std::filesystem::exists(dir, ec)) return true;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().extension() == ".yaml") files.push_back(e.path().string());
     if (ec) {

@@ -64,7 +64,7 @@ struct CommSource {
 // The sound key of a line name: a hash of its upper-cased text (names are case-insensitive).
 int32_t CommSoundKey(const std::string& name);
 
-// Reads every *.yaml of the folder (sorted by name). False with "<file>:<line>: <what>" for a refusal:
+// Reads every *.yaml of the folder (sorted by name); a folder that does not exist holds no tables. False with "<file>:<line>: <what>" for a refusal:
 // a name over 63 characters, more than two line sets, NumCommentators above 2, a line without text or
 // defined twice, a reference to a line or category that does not exist, two line names with one key,
 // more lines than the sound-id table holds, or more records than the game's pools hold in a match

@@ -632,8 +632,3 @@ bool SoundDiscVerify(const std::string& disc, const SoundDiscPlan& plan, std::st
     }
     return true;
 }
-
-std::string SoundDiscSpeechCache(const std::string& target) {
-    std::filesystem::path t(target);
-    return (t.parent_path() / "speech-cache").string();
-}

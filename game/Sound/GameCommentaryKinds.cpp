@@ -232,33 +232,37 @@ void AGameCommentarySystem::PlayLowHealthCommentary(UGameCommentaryDataTable* Ta
     }
 }
 
+// One slow-down remark of the category in that slot, when its time has come after Reference. False
+// when the category cannot be found (the filler then stops); true otherwise, remark made or not.
+bool AGameCommentarySystem::TrySlowMatchComment(const UGameCommentaryCategoryData* Slot, float Reference, float Wait,
+                                                float Now) {
+    if (!(Now > Reference + Wait)) return true;
+    FCommentaryCategoryPlayData* Record = FindCategory(Slot->CommentaryCategoryName);
+    if (Record == nullptr) return false;
+    const int Speaker = CurrentSpeaker();
+    if (PassesAdmission(Record, Now)) {
+        LastCommentaryGroupPlayed = 1;
+        PlayABCComment(Record, Now, Speaker);
+        ++MSCommentCount;
+    }
+    return true;
+}
+
 void AGameCommentarySystem::PlayMatchSlowCommentary(UGameCommentaryDataTable* Table, float Now) {
     if (TimeLastSlow2CommentEnded > 0.0f) {
-        if (Table->MatchSlow2Category == nullptr) return;
-        if (Now > TimeLastSlow2CommentEnded + Table->NumSecondsBeforeMatchSlowDown2Comment) {
-            FCommentaryCategoryPlayData* Record = FindCategory(Table->MatchSlow2Category->CommentaryCategoryName);
-            if (Record == nullptr) return;
-            const int Speaker = CurrentSpeaker();
-            if (PassesAdmission(Record, Now)) {
-                LastCommentaryGroupPlayed = 1;
-                PlayABCComment(Record, Now, Speaker);
-                ++MSCommentCount;
-            }
-        }
+        if (Table->MatchSlow2Category == nullptr ||
+            !TrySlowMatchComment(Table->MatchSlow2Category, TimeLastSlow2CommentEnded,
+                                 Table->NumSecondsBeforeMatchSlowDown2Comment, Now))
+            return;
     }
     if (TimeLastSlow1CommentEnded > 0.0f) {
         if (Table->MatchSlow1Category == nullptr) return;
-        if (Now > TimeLastSlow1CommentEnded + Table->NumSecondsBeforeMatchSlowDown1Comment) {
-            FCommentaryCategoryPlayData* Record = FindCategory(Table->MatchSlow1Category->CommentaryCategoryName);
-            if (Record == nullptr) return;
-            const int Speaker = CurrentSpeaker();
-            if (PassesAdmission(Record, Now)) {
-                LastCommentaryGroupPlayed = 1;
-                PlayABCComment(Record, Now, Speaker);
-                ++MSCommentCount;
-            }
+        const float Reference = TimeLastSlow1CommentEnded;
+        if (Now > Reference + Table->NumSecondsBeforeMatchSlowDown1Comment) {
+            if (!TrySlowMatchComment(Table->MatchSlow1Category, Reference, Table->NumSecondsBeforeMatchSlowDown1Comment, Now))
+                return;
             // The first slow-down is tried once; the second takes over from the same reference.
-            TimeLastSlow2CommentEnded = TimeLastSlow1CommentEnded;
+            TimeLastSlow2CommentEnded = Reference;
             TimeLastSlow1CommentEnded = -1.0f;
         }
     }

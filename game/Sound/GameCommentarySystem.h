@@ -97,6 +97,8 @@ public:
     bool PassesAdmission(const FCommentaryCategoryPlayData* Record, float Now) const;
     // The banter and slow-match timers restart when a comment they queued ends or is cut.
     void RestartFillerTimers(float Now);
+    // One slow-down remark when its time has come; false when its category is missing.
+    bool TrySlowMatchComment(const UGameCommentaryCategoryData* Slot, float Reference, float Wait, float Now);
     // The trace line of a comment started or cut.
     void TraceComment(const FCommentPlayData& Comment, const FCommentaryCategoryPlayData* Record,
                       const char* What) const;

@@ -235,6 +235,28 @@ TEST_F(SoundStreamsTest, EntranceMusicPlaysOverThePausedCrowdOnceAndTheCrowdResu
     EXPECT_FALSE(StreamIsPaused(streamCrowd));
 }
 
+TEST_F(SoundStreamsTest, AStreamThatHasEndedIsNotStoppedOrPausedWhenItsRecordNowPlaysAnotherFile) {
+    LoadGameStreams();
+    OpenIntroMusicStream();
+    PlayIntroMusic(&m_Pawns[0], 1);
+    s_stream* Music = streamMusic;
+    ASSERT_NE(Music, nullptr);
+    for (int i = 0; i < 3000 && !StreamIsFinished(Music); ++i) RunAudioFrames(1);
+    ASSERT_TRUE(StreamIsFinished(Music));
+    RunAudioFrames(4);
+    // The announcer's next line takes the record the music has left.
+    PlayAnnouncerStream(0, static_cast<AGamePawn*>(nullptr));
+    CheckAnnQueue();
+    ASSERT_NE(streamComm, nullptr);
+    ASSERT_EQ(streamComm, Music) << "the line did not take the music's record";
+    for (int i = 0; i < 200 && !StreamIsPlaying(streamComm); ++i) RunAudioFrames(1);
+    PauseMusic();
+    EXPECT_FALSE(StreamIsPaused(streamComm));
+    CloseIntroMusicStream();
+    EXPECT_FALSE(StreamIsFinished(streamComm));
+    EXPECT_TRUE(StreamIsPlaying(streamComm));
+}
+
 TEST_F(SoundStreamsTest, VictoryMusicAtVolumeZeroOrForACreatedPlayerStillEndsTheCommentary) {
     g_GameSettings.m_Current.musicVolume = 0;
     PlayVictoryMusic(&m_Pawns[0]);

@@ -397,6 +397,9 @@ LevelMgr::~LevelMgr() {
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
     AGameCommentarySystem::Release();
+    // The match's end (its winner, win type and victory playback) goes with it: a restarted match
+    // starts undecided.
+    UGameMatchManager::Singleton()->CleanupMatchManager();
 }
 
 GameReasonPool* GameReasonPool::m_pInstance = nullptr;

@@ -82,6 +82,14 @@ s_VOLUME_MIX Scaled(const s_VOLUME_MIX& mix, float by) {
 
 bool Playing(const s_stream* stream) { return stream && StreamIsPlaying(stream); }
 
+// A remembered stream, forgotten first when its record has ended and now plays an entry of another file:
+// the stream layer hands an ended stream's record to the next stream started, and what was ours must not
+// pause or stop that one.
+s_stream* Own(s_stream** stream, const s_stream_file* file) {
+    if (*stream && (*stream)->strFile != file) *stream = nullptr;
+    return *stream;
+}
+
 // The table of a kind and its size; null for a kind without one.
 const __soundtypedevent* const* TableOf(int kind, int* size) {
     switch (kind) {
@@ -175,7 +183,7 @@ void PlaySoundGroup(int group, int kind, AGamePawn* pawn) {
             SfxPlayPitch(sound, &mix, 1, pitch);
             continue;
         }
-        if (streamCrowdSnds && !StreamIsFinished(streamCrowdSnds)) continue;  // crowd sounds never overlap
+        if (Own(&streamCrowdSnds, streamfileCrowdSnds) && !StreamIsFinished(streamCrowdSnds)) continue;  // never overlap
         streamCrowdSnds = StreamStart(streamfileCrowdSnds, uint32_t(sound), &mix, 0);
         if (streamCrowdSnds) {
             SoundTrace("crowd group %d kind %d entry 0x%08X", group, kind, unsigned(sound));
@@ -260,7 +268,7 @@ void StopAndForget(s_stream** stream) {
 // Stops a file's stream (resuming it first when paused), frees the file and forgets both.
 void CloseStreamFile(s_stream_file** file, s_stream** stream) {
     if (!*file) return;
-    if (*stream) {
+    if (Own(stream, *file)) {
         if (StreamIsPaused(*stream)) StreamResume(*stream);
         StreamStop(*stream);
     }
@@ -318,7 +326,9 @@ s_stream* StartMusic(s_stream_file* file, uint32_t id, uint32_t flags) {
 }
 
 void PlayIntroMusic(AGamePawn*, int entrance) {
-    if (!streamMusic || !StreamIsPlaying(streamMusic)) {
+    // A stream still starting up is not playing yet, but it sounds in a moment: only a finished (or no)
+    // stream makes way, so no music is left sounding without a reference.
+    if (!Own(&streamMusic, streamfileMusic) || StreamIsFinished(streamMusic)) {
         const int index = entrance >= 0 && entrance < ENTRANCE_MUSIC_COUNT ? entrance : 0;
         streamMusic = StartMusic(streamfileMusic, EntranceMusicIds[index], 0);
     }
@@ -338,15 +348,15 @@ void PlayVictoryMusic(AGamePawn* winner) {
 }
 
 void PauseMusic() {
-    if (Playing(streamMusic)) StreamPause(streamMusic);
+    if (Playing(Own(&streamMusic, streamfileMusic))) StreamPause(streamMusic);
 }
 
 void ResumeMusic() {
-    if (streamMusic) StreamResume(streamMusic);
+    if (Own(&streamMusic, streamfileMusic)) StreamResume(streamMusic);
 }
 
 void StopMusic() {
-    if (!streamMusic) return;
+    if (!Own(&streamMusic, streamfileMusic)) return;
     StreamStop(streamMusic);
     streamMusic = nullptr;
     SoundTrace("music stop");
@@ -365,27 +375,27 @@ void StartCrowdLoop() {
 }
 
 void StopCrowdLoop() {
-    if (!streamCrowd) return;
+    if (!Own(&streamCrowd, streamfileCrowd)) return;
     StreamStop(streamCrowd);
     streamCrowd = nullptr;
     SoundTrace("crowd loop stop");
 }
 
 void PauseCrowd() {
-    if (Playing(streamCrowd)) StreamPause(streamCrowd);
-    if (Playing(streamCrowdSnds)) StreamPause(streamCrowdSnds);
+    if (Playing(Own(&streamCrowd, streamfileCrowd))) StreamPause(streamCrowd);
+    if (Playing(Own(&streamCrowdSnds, streamfileCrowdSnds))) StreamPause(streamCrowdSnds);
 }
 
 void ResumeCrowd() {
-    if (streamCrowd) StreamResume(streamCrowd);
-    if (streamCrowdSnds) StreamResume(streamCrowdSnds);
+    if (Own(&streamCrowd, streamfileCrowd)) StreamResume(streamCrowd);
+    if (Own(&streamCrowdSnds, streamfileCrowdSnds)) StreamResume(streamCrowdSnds);
 }
 
 // ---- The monitor ----
 
 void MoniterCrowdLoop() {
     ++soundtick;
-    if (streamCrowdSnds && StreamIsFinished(streamCrowdSnds)) streamCrowdSnds = nullptr;
+    if (Own(&streamCrowdSnds, streamfileCrowdSnds) && StreamIsFinished(streamCrowdSnds)) streamCrowdSnds = nullptr;
     if (g_SoundsPaused != 0) {
         PauseCrowd();
         PauseMusic();
@@ -395,10 +405,10 @@ void MoniterCrowdLoop() {
     }
     if (bPlayVictoryMusic) {
         if (soundtick < PlayVictoryMusicFrame + 10) return;
-        if (Playing(streamCrowd)) StopCrowdLoop();
+        if (Playing(Own(&streamCrowd, streamfileCrowd))) StopCrowdLoop();
         LoadVicMusicStream();
         if (soundtick < PlayVictoryMusicFrame + 20) return;
-        if (!Playing(streamMusic)) streamMusic = StartMusic(streamfileMusic, uint32_t(PlayVictoryMusicId), STREAM_FLAG_LOOP);
+        if (!Playing(Own(&streamMusic, streamfileMusic))) streamMusic = StartMusic(streamfileMusic, uint32_t(PlayVictoryMusicId), STREAM_FLAG_LOOP);
         bPlayVictoryMusic = false;
         return;
     }
@@ -407,11 +417,13 @@ void MoniterCrowdLoop() {
         CheckAnnQueue();
     } else {
         StopCommentary();
-        if (streamComm && !StreamIsFinished(streamComm)) StreamStop(streamComm);
+        if (Own(&streamComm, streamfileAnn) && !StreamIsFinished(streamComm)) StreamStop(streamComm);
         streamComm = nullptr;
     }
     if (CrowdAudible()) {
         const s_VOLUME_MIX mix = Scaled(g_GameSettings.m_crowdVolumeMix, g_CrowdVolAdjust);
+        Own(&streamCrowd, streamfileCrowd);
+        Own(&streamCrowdSnds, streamfileCrowdSnds);
         if (Playing(streamCrowd) && !g_TimeScaleIn)
             StreamSetVolume(streamCrowd, &mix);
         else if (!streamCrowd)
@@ -423,9 +435,9 @@ void MoniterCrowdLoop() {
         }
         ++crowdtickcount;
     } else {
-        if (streamCrowd && !StreamIsFinished(streamCrowd)) StopCrowdLoop();
+        if (Own(&streamCrowd, streamfileCrowd) && !StreamIsFinished(streamCrowd)) StopCrowdLoop();
         streamCrowd = nullptr;
-        if (streamCrowdSnds && !StreamIsFinished(streamCrowdSnds)) StreamStop(streamCrowdSnds);
+        if (Own(&streamCrowdSnds, streamfileCrowdSnds) && !StreamIsFinished(streamCrowdSnds)) StreamStop(streamCrowdSnds);
         streamCrowdSnds = nullptr;
     }
 }
@@ -535,7 +547,7 @@ void CheckAnnQueue() {
         PauseAnn();
         return;
     }
-    if (streamComm) {
+    if (Own(&streamComm, streamfileAnn)) {
         if (!StreamIsFinished(streamComm)) return;
         streamComm = nullptr;
     }
@@ -547,18 +559,18 @@ void CheckAnnQueue() {
 }
 
 void StopAnnouncer() {
-    if (streamComm && !StreamIsFinished(streamComm)) StreamStop(streamComm);
+    if (Own(&streamComm, streamfileAnn) && !StreamIsFinished(streamComm)) StreamStop(streamComm);
     DeleteAnnQueue();
 }
 
 void PauseAnn() {
     gAnnPaused = true;
-    if (Playing(streamComm)) StreamPause(streamComm);
+    if (Playing(Own(&streamComm, streamfileAnn))) StreamPause(streamComm);
 }
 
 void ResumeAnn() {
     gAnnPaused = false;
-    if (streamComm) StreamResume(streamComm);
+    if (Own(&streamComm, streamfileAnn)) StreamResume(streamComm);
 }
 
 void PlayAnnouncerStream(int kind, AGamePawn* pawn) {
@@ -603,6 +615,8 @@ void PlayAnnouncerStream(int kind, AGamePawn** winners) {
 
 void SoundAdjustTimescaleIn() {
     g_TimeScaleIn = true;
+    Own(&streamCrowd, streamfileCrowd);
+    Own(&streamCrowdSnds, streamfileCrowdSnds);
     const s_VOLUME_MIX low = AllChannels(g_TimeScaleVolumeAdj);
     if (Playing(streamCrowd)) {
         StreamSetPitch(streamCrowd, g_TimeScalePitchAdj);
@@ -619,6 +633,8 @@ void SoundAdjustTimescaleIn() {
 
 void SoundAdjustTimescaleOut() {
     g_TimeScaleIn = false;
+    Own(&streamCrowd, streamfileCrowd);
+    Own(&streamCrowdSnds, streamfileCrowdSnds);
     const s_VOLUME_MIX full = AllChannels(1.0f);
     if (Playing(streamCrowd)) {
         StreamSetPitch(streamCrowd, 1.0f);
@@ -636,7 +652,8 @@ void SoundAdjustTimescaleOut() {
 // ---- The disc check ----
 
 void CheckForDisc() {
-    if (!Playing(streamComm) && !Playing(streamCrowdSnds) && !Playing(streamCrowd) && !Playing(streamMusic))
+    if (!Playing(Own(&streamComm, streamfileAnn)) && !Playing(Own(&streamCrowdSnds, streamfileCrowdSnds)) &&
+        !Playing(Own(&streamCrowd, streamfileCrowd)) && !Playing(Own(&streamMusic, streamfileMusic)))
         DoCheckForDiscError();
     else
         ShutdownCheckForDiscFE();

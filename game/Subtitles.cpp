@@ -211,14 +211,15 @@ void SubtitleManager::Tick() {
 
     // The clock: the movie's frames when it has one, else the retraces since the set started.
     const uint32_t movieFrame = BinkGetFrame();
-    int32_t advance = 2 * (int32_t(movieFrame) - int32_t(BinkLastFrame));
-    if (advance <= 0) advance = int32_t(VBlankCount - LastVBlank);
+    int64_t advance = 2 * (int64_t(movieFrame) - int64_t(BinkLastFrame));
+    if (advance <= 0) advance = int64_t(VBlankCount - LastVBlank);
     BinkLastFrame = movieFrame;
     LastVBlank = VBlankCount;
     uint32_t nowFrames = 0;
     if (movieFrame) nowFrames = movieFrame;
     else if (!SubtitlesSyncWithMovies && !SubtitlesSyncWithAudio) nowFrames = (LastVBlank - StartTime) / 2;
-    const uint32_t nowMs = uint32_t(float(nowFrames) * 33.3333f);
+    // Through 64 bits: a clock of more than 2^32 milliseconds wraps rather than overflowing the conversion.
+    const uint32_t nowMs = uint32_t(uint64_t(float(nowFrames) * 33.3333f));
     const uint32_t elapsed = nowMs - DisplayStartTime;
 
     switch (State) {

@@ -299,11 +299,11 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
 
 // The match's and the menus' sound files: those of DATA-DIR/sounds/effects.yaml, crowd.yaml and
 // streams.yaml, and of DATA-DIR/sounds/disc.yaml ("DATA/IGSNDS.WAD", the crowd, announcer and music
-// streams), "DATA/WSEN.WAD" and "DATA/SUBTITLE.WAD". Spoken lines are kept beside the disc.
-bool WriteSoundFiles(const std::string& disc, const std::string& target, const std::string& data,
+// streams), "DATA/WSEN.WAD" and "DATA/SUBTITLE.WAD". Spoken lines are kept in `speechCache`.
+bool WriteSoundFiles(const std::string& disc, const std::string& speechCache, const std::string& data,
                      const SoundData& sounds, bool verify, std::string* error) {
     SoundDiscPlan plan;
-    SpeechRunner speech(SoundDiscSpeechCache(target));
+    SpeechRunner speech(speechCache);
     std::map<std::string, std::vector<uint8_t>> files;
     if (!SoundDiscLoad(data + "/sounds/disc.yaml", &plan, error) || !SoundDiscAddMatchSounds(sounds, &plan, error) ||
         !SoundDiscBuild(plan, &speech, &files, error))
@@ -442,7 +442,7 @@ int main(int argc, char** argv) {
         !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, target, argv[2], sounds, verify, &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||

@@ -113,8 +113,6 @@ void GiveBack(s_stdrec* pool, std::vector<T*>* taken, size_t keep) {
         record->~T();
         RecordFree(pool, record);
     }
-    // The list's own block comes from the match's heaps: emptied, it gives the block back with them.
-    if (keep == 0) std::vector<T*>().swap(*taken);
 }
 
 FGameCommentaryLine* ReadFCommentaryLine(FCommReader& file) {

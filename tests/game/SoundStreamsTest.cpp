@@ -3,11 +3,13 @@
 // crowd one-shots and the disc check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/SoundStandIns.h"
+#include "platform/host/HostTrace.h"
 #include "tests/game/SoundFixture.h"
 
 namespace {
@@ -199,6 +201,60 @@ TEST_F(SoundStreamsTest, VictoryMusicCutsTheCrowdTenFramesAfterItIsAskedForAndLo
     EXPECT_TRUE(streamMusic->flags & STREAM_FLAG_LOOP);
     EXPECT_FALSE(bPlayVictoryMusic);
     EXPECT_EQ(uint32_t(PlayVictoryMusicId), VictoryMusicIds[3]);
+}
+
+TEST_F(SoundStreamsTest, EntranceMusicPlaysOverThePausedCrowdOnceAndTheCrowdResumesAfter) {
+    LoadGameStreams();
+    StartCrowdLoop();
+    ASSERT_TRUE(Monitor([] { return streamCrowd && StreamIsPlaying(streamCrowd); }, 400));
+    OpenIntroMusicStream();
+    ASSERT_NE(streamfileMusic, nullptr);
+    EXPECT_TRUE(StreamIsPaused(streamCrowd));
+    ReportCapture Report;
+    g_HostTraceAudio = true;
+    for (int entrance : {3, -1}) {
+        StopMusic();
+        PlayIntroMusic(&m_Pawns[0], entrance);
+        ASSERT_NE(streamMusic, nullptr) << entrance;
+        EXPECT_FALSE(streamMusic->flags & STREAM_FLAG_LOOP);
+        // A second wrestler's music waits while the first still plays.
+        s_stream* First = streamMusic;
+        PlayIntroMusic(&m_Pawns[1], 5);
+        EXPECT_EQ(streamMusic, First);
+    }
+    g_HostTraceAudio = false;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08X", EntranceMusicIds[3]);
+    EXPECT_NE(Report.Text().find(std::string("music MUSIC/INTROMX.ASF entry ") + id + " once"), std::string::npos) << Report.Text();
+    EXPECT_NE(Report.Text().find("music MUSIC/INTROMX.ASF entry 0x00000000 once"), std::string::npos) << Report.Text();
+    CloseIntroMusicStream();
+    EXPECT_EQ(streamfileMusic, nullptr);
+    EXPECT_EQ(streamMusic, nullptr);
+    ResumeCrowd();
+    RunAudioFrames(2);
+    EXPECT_FALSE(StreamIsPaused(streamCrowd));
+}
+
+TEST_F(SoundStreamsTest, AStreamThatHasEndedIsNotStoppedOrPausedWhenItsRecordNowPlaysAnotherFile) {
+    LoadGameStreams();
+    OpenIntroMusicStream();
+    PlayIntroMusic(&m_Pawns[0], 1);
+    s_stream* Music = streamMusic;
+    ASSERT_NE(Music, nullptr);
+    for (int i = 0; i < 3000 && !StreamIsFinished(Music); ++i) RunAudioFrames(1);
+    ASSERT_TRUE(StreamIsFinished(Music));
+    RunAudioFrames(4);
+    // The announcer's next line takes the record the music has left.
+    PlayAnnouncerStream(0, static_cast<AGamePawn*>(nullptr));
+    CheckAnnQueue();
+    ASSERT_NE(streamComm, nullptr);
+    ASSERT_EQ(streamComm, Music) << "the line did not take the music's record";
+    for (int i = 0; i < 200 && !StreamIsPlaying(streamComm); ++i) RunAudioFrames(1);
+    PauseMusic();
+    EXPECT_FALSE(StreamIsPaused(streamComm));
+    CloseIntroMusicStream();
+    EXPECT_FALSE(StreamIsFinished(streamComm));
+    EXPECT_TRUE(StreamIsPlaying(streamComm));
 }
 
 TEST_F(SoundStreamsTest, VictoryMusicAtVolumeZeroOrForACreatedPlayerStillEndsTheCommentary) {

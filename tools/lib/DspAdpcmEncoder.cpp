@@ -135,10 +135,12 @@ std::vector<uint8_t> DspAdpcmHeader(const DspAdpcmSound& sound, uint32_t sampleR
 std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& s) {
     std::vector<int16_t> out;
     int32_t yn1 = 0, yn2 = 0;
-    for (size_t f = 0; out.size() < s.numSamples; ++f) {
+    // Whole frames of the data only, however many samples the sound claims; the predictor index is
+    // three bits.
+    for (size_t f = 0; out.size() < s.numSamples && f * 8 + 8 <= s.data.size(); ++f) {
         const uint8_t header = s.data[f * 8];
         const int scale = 1 << (header & 15);
-        const int32_t c1 = s.coef[(header >> 4) * 2], c2 = s.coef[(header >> 4) * 2 + 1];
+        const int32_t c1 = s.coef[(header >> 4 & 7) * 2], c2 = s.coef[(header >> 4 & 7) * 2 + 1];
         for (int i = 0; i < 14 && out.size() < s.numSamples; ++i) {
             const uint8_t byte = s.data[f * 8 + 1 + i / 2];
             int32_t nibble = i % 2 ? byte & 15 : byte >> 4;

@@ -29,7 +29,7 @@ DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopS
                              DspAdpcmSearch search = DspAdpcmSearch::Full);
 
 // The reference decoder the mixer's output is checked against: the sound's samples decoded frame by
-// frame, the plain way, from zero history.
+// frame, the plain way, from zero history (no further than the data's whole frames).
 std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& sound);
 
 // The 96-byte big-endian sample header of a bank or stream file.

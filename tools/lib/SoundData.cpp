@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kSymbolMax = 0x7FFFFFFF;
-
 SoundMakeEntry ReadEntry(const YamlReader& r, const YAML::Node& n, bool textRequired) {
     SoundMakeEntry e;
     e.name = r.Name(r.Member(n, "name"), "entry name", 63);

@@ -157,22 +157,13 @@ Header ReadHeader(const uint8_t* h) {
     return out;
 }
 
-// DSP-ADPCM frames decoded from zero history.
+// The data decoded as the reference decoder does, with the header's predictors.
 SynthPcm Decode(const uint8_t* data, size_t bytes, const Header& h) {
-    SynthPcm out;
-    int32_t yn1 = 0, yn2 = 0;
-    for (size_t f = 0; f + 8 <= bytes && out.size() < h.samples; f += 8) {
-        const int p = data[f] >> 4 & 7, scale = 1 << (data[f] & 15);
-        for (int i = 0; i < 14 && out.size() < h.samples; ++i) {
-            int n = (data[f + 1 + i / 2] >> (i % 2 ? 0 : 4)) & 15;
-            if (n >= 8) n -= 16;
-            const int32_t v = std::clamp((n * scale * 2048 + 1024 + h.coef[2 * p] * yn1 + h.coef[2 * p + 1] * yn2) >> 11, -32768, 32767);
-            out.push_back(int16_t(v));
-            yn2 = yn1;
-            yn1 = v;
-        }
-    }
-    return out;
+    DspAdpcmSound sound{};
+    sound.data.assign(data, data + bytes);
+    for (int i = 0; i < 16; ++i) sound.coef[i] = h.coef[i];
+    sound.numSamples = h.samples;
+    return DspAdpcmReferenceDecode(sound);
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -640,9 +631,4 @@ bool SoundDiscVerify(const std::string& disc, const SoundDiscPlan& plan, std::st
         return false;
     }
     return true;
-}
-
-std::string SoundDiscSpeechCache(const std::string& target) {
-    std::filesystem::path t(target);
-    return (t.parent_path() / (t.filename().string() + "-speech")).string();
 }

@@ -67,6 +67,3 @@ std::vector<std::string> SoundDiscSampleCaptions();
 // planned entry present in order, decoding to audible sound (silence entries excepted) without
 // clipping, streams no longer than ten seconds, the crowd loop stereo; "WSEN.WAD" over 72,000 bytes.
 bool SoundDiscVerify(const std::string& disc, const SoundDiscPlan& plan, std::string* error);
-
-// The speech cache folder for a disc written at `target` (beside it, in the build folder).
-std::string SoundDiscSpeechCache(const std::string& target);

@@ -134,7 +134,9 @@ TEST(CommentarySample, HoldsTheEventsFillersAndWrestlersTheMatchCalls) {
             EXPECT_EQ(byte(*c, "ResponseMinDelay"), 1);
             EXPECT_EQ(byte(*c, "ResponseMaxDelay"), 2);
         }
-        if (e == 1) EXPECT_EQ(byte(*c, "MatchTrackingMax"), 3);
+        if (e == 1) {
+            EXPECT_EQ(byte(*c, "MatchTrackingMax"), 3);
+        }
     }
     for (int slot : {COMMSLOT_LowHealthCategory, COMMSLOT_MatchSlow1Category, COMMSLOT_MatchSlow2Category})
         EXPECT_GE(general->slots[size_t(slot)], 0) << COMM_TABLE_SLOTS[slot].Name;

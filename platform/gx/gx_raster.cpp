@@ -772,6 +772,18 @@ int s_ChainConstCount = 0;
 // Level 0 of each map a chain decodes for the primitive.
 std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
 
+// Texel columns or rows wrapped into a map of `size`: clamped or masked in straight loops, other modes one by one.
+template <int kB>
+inline void WrapIndices(int32_t* idx, int size, uint8_t mode) {
+    if (mode == GX_CLAMP) {
+        for (int j = 0; j < kB; ++j) idx[j] = idx[j] < 0 ? 0 : (idx[j] >= size ? size - 1 : idx[j]);
+    } else if (mode == GX_REPEAT && (size & (size - 1)) == 0) {
+        for (int j = 0; j < kB; ++j) idx[j] &= size - 1;
+    } else {
+        for (int j = 0; j < kB; ++j) idx[j] = WrapTexel(idx[j], size, mode);
+    }
+}
+
 // Four bytes of an image as a little-endian word.
 inline uint32_t LoadLe32(const uint8_t* p) {
     uint32_t v;
@@ -1109,19 +1121,48 @@ bool ConstantStages() {
     return true;
 }
 
-// Level 0 of a prepared map decoded for the primitive into s_Decoded and packed into `packed`. Both buffers
-// grow with pixels off too: they come from the game's heap, whose figures must not depend on whether the
-// frame is drawn.
+// Level 0 of a prepared map (with an image), texels packed R, G, B, A (R lowest), row after row.
+void DecodePacked(const LevelSampler& ls, uint32_t* out) {
+    if (ls.format != GX_TF_RGBA8) {
+        for (int y = 0; y < ls.h; ++y)
+            for (int x = 0; x < ls.w; ++x) {
+                uint8_t c[4];
+                FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
+                out[size_t(y) * ls.w + x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
+                                            (uint32_t(c[3]) << 24);
+            }
+        return;
+    }
+    // RGBA8 tiles of 4 x 4 texels: A R pairs, then G B pairs 32 bytes on; a tile's row of four at a time.
+    for (int y = 0; y < ls.h; ++y) {
+        const uint8_t* row = ls.image + Rgba8Row(y, ls.tilesX << 6);
+        uint32_t* dst = out + size_t(y) * ls.w;
+        int x = 0;
+        for (; x + 4 <= ls.w; x += 4) {
+            const uint8_t* t = row + (x << 4);
+            for (int k = 0; k < 4; ++k)
+                dst[x + k] = uint32_t(t[2 * k + 1]) | (uint32_t(t[32 + 2 * k]) << 8) |
+                             (uint32_t(t[33 + 2 * k]) << 16) | (uint32_t(t[2 * k]) << 24);
+        }
+        for (; x < ls.w; ++x) {
+            const uint8_t* t = row + Rgba8Col(x);
+            dst[x] = uint32_t(t[1]) | (uint32_t(t[32]) << 8) | (uint32_t(t[33]) << 16) | (uint32_t(t[0]) << 24);
+        }
+    }
+}
+
+// Level 0 of a prepared map decoded for the primitive, packed into `packed` and as lanes into s_Decoded.
+// Both buffers grow with pixels off too: they come from the game's heap, whose figures must not depend on
+// whether the frame is drawn.
 void DecodeForPrimitive(const LevelSampler& ls, std::vector<uint32_t, HostAllocator<uint32_t>>& packed) {
-    const uint32_t texels = uint32_t(ls.w) * uint32_t(ls.h);
+    const size_t texels = size_t(ls.w) * size_t(ls.h);
     s_Decoded.resize(texels);
     packed.resize(texels);
     if (!PixelsOn()) return;
-    DecodeLevel0(ls, s_Decoded.data());
-    for (uint32_t i = 0; i < texels; ++i) {
-        const uint64_t t = s_Decoded[i];
-        packed[i] = uint32_t(t & 255) | (uint32_t((t >> 16) & 255) << 8) | (uint32_t((t >> 32) & 255) << 16) |
-                    (uint32_t((t >> 48) & 255) << 24);
+    DecodePacked(ls, packed.data());
+    for (size_t i = 0; i < texels; ++i) {
+        const uint32_t t = packed[i];
+        s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
     }
 }
 
@@ -1247,57 +1288,47 @@ bool PrepareChain(bool alphaBlend) {
     return true;
 }
 
-// Level 0 of a prepared map (with an image), texels packed R, G, B, A (R lowest), row after row.
-void DecodePacked(const LevelSampler& ls, uint32_t* out) {
-    if (ls.format != GX_TF_RGBA8) {
-        for (int y = 0; y < ls.h; ++y)
-            for (int x = 0; x < ls.w; ++x) {
-                uint8_t c[4];
-                FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
-                out[size_t(y) * ls.w + x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
-                                            (uint32_t(c[3]) << 24);
-            }
-        return;
-    }
-    // RGBA8 tiles of 4 x 4 texels: A R pairs, then G B pairs 32 bytes on.
-    for (int y = 0; y < ls.h; ++y) {
-        const uint8_t* row = ls.image + Rgba8Row(y, ls.tilesX << 6);
-        uint32_t* dst = out + size_t(y) * ls.w;
-        for (int x = 0; x < ls.w; ++x) {
-            const uint8_t* t = row + Rgba8Col(x);
-            dst[x] = uint32_t(t[1]) | (uint32_t(t[32]) << 8) | (uint32_t(t[33]) << 16) | (uint32_t(t[0]) << 24);
-        }
-    }
-}
-
-// Decodes the maps of the chain's taps where the primitive samples enough to pay for it: a map is decoded
-// when it has at most kDecodeTexelsPerSample texels per sample the primitive takes of it (its screen box
-// times the taps that read the map). `xs` are the primitive's transformed vertices.
-constexpr int64_t kDecodeTexelsPerSample = 4;
-void DecodeChainMaps(const XVertex* xs, int count) {
-    Chain& ch = s_Chain;
-    if (ch.taps == 0) return;
+// The pixels a primitive may cover, from its transformed vertices `xs`: their screen box inside the scissor
+// (the whole scissor when a vertex is behind the eye or the box is huge).
+int64_t PrimitivePixels(const XVertex* xs, int count) {
     const int64_t scissor = int64_t(std::max(0, g->scX1 - g->scX0)) * std::max(0, g->scY1 - g->scY0);
     float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    bool boxed = true;
-    for (int i = 0; i < count && boxed; ++i) {
+    for (int i = 0; i < count; ++i) {
         const float w = xs[i].clip[3];
-        if (!(w >= kMinW)) {
-            boxed = false;
-            break;
-        }
+        if (!(w >= kMinW)) return scissor;
         const float x = g->vpX + g->vpW * 0.5f * (1.0f + xs[i].clip[0] / w);
         const float y = g->vpY + g->vpH * 0.5f * (1.0f - xs[i].clip[1] / w);
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    int64_t pixels = scissor;
-    if (boxed && maxX - minX < 4096.0f && maxY - minY < 4096.0f)
-        pixels = std::min(pixels, int64_t(maxX - minX + 2.0f) * int64_t(maxY - minY + 2.0f));
+    if (!(maxX - minX < 4096.0f && maxY - minY < 4096.0f)) return scissor;
+    return std::min(scissor, int64_t(maxX - minX + 2.0f) * int64_t(maxY - minY + 2.0f));
+}
+
+// Maps read in place are decoded for the primitive where it samples enough to pay for it: when the map has
+// at most kDecodeTexelsPerSample texels per sample the primitive may take of it (its pixels times the taps
+// that read the map). The decoded texels are the same, so this changes speed only.
+constexpr int64_t kDecodeTexelsPerSample = 4;
+void DecodeWherePays(const XVertex* xs, int count) {
+    if (s_Fast == FAST_MODULATE) {
+        // An RGBA8 map read without filtering costs as little in place as decoded.
+        const bool inPlace = s_SamplerKind == SAMPLE_RGBA8_LINEAR || s_SamplerKind == SAMPLE_ANY_NEAR ||
+                             s_SamplerKind == SAMPLE_ANY_LINEAR;
+        if (!inPlace) return;
+        const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
+        if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
+        DecodeForPrimitive(s_Sampler, s_Packed);
+        s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
+        return;
+    }
+    if (s_Fast != FAST_CHAIN) return;
+    Chain& ch = s_Chain;
+    int64_t pixels = -1;
     for (int t = 0; t < ch.taps; ++t) {
         ChainTap& tap = ch.tap[t];
         if (tap.packed) continue;
         int reads = 0;
         for (int o = 0; o < ch.taps; ++o) reads += ch.tap[o].map == tap.map;
+        if (pixels < 0) pixels = PrimitivePixels(xs, count);
         const int64_t texels = int64_t(tap.ls.w) * tap.ls.h;
         if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
         std::vector<uint32_t, HostAllocator<uint32_t>>& packed = s_ChainPacked[tap.map];
@@ -1391,7 +1422,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         return;
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
-    if (s_Fast == FAST_CHAIN) DecodeChainMaps(xs, count);
+    DecodeWherePays(xs, count);
     s_Queueing = PoolWorkers() > 1;
     switch (prim) {
         case GX_TRIANGLES:

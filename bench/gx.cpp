@@ -165,6 +165,26 @@ void BlurQuad(const float* offsets, bool down, int first) {
     Quad(160, 112, 160.0f / 256.0f, 112.0f / 256.0f);
 }
 
+// Fill rate of the blur's eight stages: a 640 x 448 quad reading a 256 x 256 RGBA8 map at eight
+// coordinates, added to the frame.
+void BM_FillBlurStages(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, false);
+    BloomTextures t;
+    for (size_t i = 0; i < t.scratch.size(); ++i) t.scratch[i] = uint8_t(i * 7 + (i >> 9));
+    LoadMap(t.scratch, 256, 256);
+    float offsets[16];
+    for (int j = 0; j < 16; ++j) offsets[j] = float(j - 8) / 256.0f;
+    for (int k = 0; k < 4; ++k) GXSetTevKColor(GXTevKColorID(k), GXColor{40, 50, 60, 70});
+    BlurQuad(offsets, false, 0);
+    for (auto _ : state) {
+        Quad(640, 448, 1.0f, 1.0f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
 void BM_BloomFrame(benchmark::State& state) {
     GXHostSetThreads(1);
     SetUpScene(true, false, true);
@@ -220,6 +240,7 @@ BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedBlendedDepth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillBlurStages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BloomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -745,6 +745,7 @@ struct ChainInput {
 struct ChainOp {
     ChainInput in[4];  // a, b, c, d
     int32_t neg, bias, mul, shr, lo, hi;
+    bool plain;  // a is zero, no bias and no scale (the blur's stages)
 };
 // A texture read: a map through a coordinate (the chain's stages share a tap when they read the same map
 // through the same coordinate).
@@ -772,6 +773,13 @@ int s_ChainConstCount = 0;
 // Level 0 of each map a chain decodes for the primitive.
 std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
 
+// The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
+// + 32768) >> 16, with one product per step: c00 256 + (c10 - c00) fx is the same integer.
+inline int32_t BilinearChannel(int32_t c00, int32_t c10, int32_t c01, int32_t c11, int32_t fx, int32_t fy) {
+    const int32_t top = (c00 << 8) + (c10 - c00) * fx, bottom = (c01 << 8) + (c11 - c01) * fx;
+    return ((top << 8) + (bottom - top) * fy + 32768) >> 16;
+}
+
 // Texel columns or rows wrapped into a map of `size`: clamped or masked in straight loops, other modes one by one.
 template <int kB>
 inline void WrapIndices(int32_t* idx, int size, uint8_t mode) {
@@ -781,6 +789,36 @@ inline void WrapIndices(int32_t* idx, int size, uint8_t mode) {
         for (int j = 0; j < kB; ++j) idx[j] &= size - 1;
     } else {
         for (int j = 0; j < kB; ++j) idx[j] = WrapTexel(idx[j], size, mode);
+    }
+}
+
+// For each tap of the chain, an earlier tap whose columns (rows) are the same over a triangle: the same
+// kind of read, map size, wrap and filter, and a coordinate plane of the same values (the blur's taps share
+// their rows or their columns). -1: none.
+struct ChainShare {
+    int8_t cols[kMaxTaps], rows[kMaxTaps];
+};
+
+void FindChainShare(const Planes& pl, ChainShare* share) {
+    const Chain& ch = s_Chain;
+    auto samePlane = [&](int p, int q) {
+        return std::bit_cast<uint32_t>(pl.a0[p]) == std::bit_cast<uint32_t>(pl.a0[q]) &&
+               std::bit_cast<uint32_t>(pl.d1[p]) == std::bit_cast<uint32_t>(pl.d1[q]) &&
+               std::bit_cast<uint32_t>(pl.d2[p]) == std::bit_cast<uint32_t>(pl.d2[q]);
+    };
+    for (int t = 0; t < ch.taps; ++t) {
+        const ChainTap& tap = ch.tap[t];
+        const int p = s_Layout.texBase + tap.coord * 3;
+        share->cols[t] = share->rows[t] = -1;
+        for (int o = 0; o < t; ++o) {
+            const ChainTap& other = ch.tap[o];
+            if (other.kind != tap.kind || tap.kind == TAP_ANY || other.ls.linear != tap.ls.linear) continue;
+            if (other.ls.w != tap.ls.w) continue;
+            const int q = s_Layout.texBase + other.coord * 3;
+            if (share->cols[t] < 0 && other.ls.wrapS == tap.ls.wrapS && samePlane(p, q)) share->cols[t] = int8_t(o);
+            if (share->rows[t] < 0 && other.ls.h == tap.ls.h && other.ls.wrapT == tap.ls.wrapT && samePlane(p + 1, q + 1))
+                share->rows[t] = int8_t(o);
+        }
     }
 }
 
@@ -1283,6 +1321,8 @@ bool PrepareChain(bool alphaBlend) {
             op.shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
             const bool clamp = isAlpha ? t.aclamp : t.cclamp;
             op.lo = clamp ? 0 : -1024, op.hi = clamp ? 255 : 1023;
+            op.plain = op.in[0].source == CHAIN_CONST && s_ChainConst[op.in[0].index][0] == 0 && op.bias == 0 &&
+                       op.mul == 1 && op.shr == 0;
         }
     }
     return true;

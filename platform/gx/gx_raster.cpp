@@ -774,10 +774,11 @@ int s_ChainConstCount = 0;
 std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
-// + 32768) >> 16, with one product per step: c00 256 + (c10 - c00) fx is the same integer.
+// + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
 inline int32_t BilinearChannel(int32_t c00, int32_t c10, int32_t c01, int32_t c11, int32_t fx, int32_t fy) {
-    const int32_t top = (c00 << 8) + (c10 - c00) * fx, bottom = (c01 << 8) + (c11 - c01) * fx;
-    return ((top << 8) + (bottom - top) * fy + 32768) >> 16;
+    const uint32_t gx = uint32_t(fx), gy = uint32_t(fy);
+    const uint32_t top = uint32_t(c00) * (256 - gx) + uint32_t(c10) * gx, bottom = uint32_t(c01) * (256 - gx) + uint32_t(c11) * gx;
+    return int32_t((top * (256 - gy) + bottom * gy + 32768) >> 16);
 }
 
 // Texel columns or rows wrapped into a map of `size`: clamped or masked in straight loops, other modes one by one.

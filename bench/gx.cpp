@@ -142,6 +142,16 @@ void Quad(float w, float h, float u1, float v1) {
     GXEnd();
 }
 
+// A quad of w x h pixels showing map (mw x mh) from its corner to (u1, v1) through one modulating stage,
+// written over the frame or added to it.
+void MapQuad(std::vector<uint8_t>& map, uint16_t mw, uint16_t mh, float w, float h, float u1, float v1, bool add) {
+    OneStage();
+    LoadMap(map, mw, mh);
+    if (add) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    else GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(w, h, u1, v1);
+}
+
 // Eight stages: stage s adds konst weight x the texel at coordinate s (texture coordinate 0 shifted by
 // offsets[s] across or down); only the last clamps.
 void BlurQuad(const float* offsets, bool down, int first) {
@@ -209,10 +219,7 @@ void BM_BloomFrame(benchmark::State& state) {
         CopyTo(t.scratch, 256, 256, 256, 256, false, true);
         CopyTo(t.half, 640, 448, 512, 256, true, true);
         // A quarter-size picture of the half-size copy.
-        OneStage();
-        LoadMap(t.half, 512, 256);
-        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
-        Quad(160, 112, 319.0f / 512.0f, 223.0f / 256.0f);
+        MapQuad(t.half, 512, 256, 160, 112, 319.0f / 512.0f, 223.0f / 256.0f, false);
         CopyTo(t.scratch, 160, 112, 256, 256, false, false);
         LoadMap(t.scratch, 256, 256);
         for (int pass = 0; pass < 2; ++pass) {
@@ -222,13 +229,8 @@ void BM_BloomFrame(benchmark::State& state) {
         }
         CopyTo(t.half, 160, 112, 512, 256, false, true);
         // The saved frame back, then the glow added over it.
-        OneStage();
-        LoadMap(t.saved, 1024, 512);
-        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
-        Quad(640, 448, 640.0f / 1024.0f, 448.0f / 512.0f);
-        LoadMap(t.half, 512, 256);
-        GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
-        Quad(640, 448, 160.0f / 512.0f, 112.0f / 256.0f);
+        MapQuad(t.saved, 1024, 512, 640, 448, 640.0f / 1024.0f, 448.0f / 512.0f, false);
+        MapQuad(t.half, 512, 256, 640, 448, 160.0f / 512.0f, 112.0f / 256.0f, true);
         benchmark::ClobberMemory();
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -399,8 +399,9 @@ bool s_NeedLod = false;
 // one, as the glow passes draw); any depth and alpha compare. They compute exactly
 // what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
 // once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
-// level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
-// (RGBA8 straight from its tiles, other formats through FetchTexel).
+// level-0 sampler: decoded once for the primitive when it is small for the primitive's vertices or its
+// pixels (DecodeWherePays), else read in place (RGBA8 straight from its tiles, other formats through
+// FetchTexel).
 //
 // Stage chains (FAST_CHAIN) take what the first kind does not: any number of stages, all writing the
 // previous register, whose inputs are each stage's own texel (its map and coordinate, read as above, with

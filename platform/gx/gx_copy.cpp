@@ -278,7 +278,16 @@ void TexCopyBand(void* context, int band) {
             case GX_TF_RGBA8: {
                 // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
-                for (int x = 0; x < w; ++x) {
+                int x = 0;
+                for (; x + 4 <= w; x += 4) {  // a tile's row of four texels: eight bytes of each half
+                    uint8_t ar[8], gb[8];
+                    for (int k = 0; k < 4; ++k)
+                        ar[2 * k] = a[x + k], ar[2 * k + 1] = r[x + k], gb[2 * k] = gr[x + k], gb[2 * k + 1] = b[x + k];
+                    uint8_t* t = row + (x >> 2) * 64;
+                    std::memcpy(t, ar, 8);
+                    std::memcpy(t + 32, gb, 8);
+                }
+                for (; x < w; ++x) {
                     uint8_t* t = row + (x >> 2) * 64 + (x & 3) * 2;
                     t[0] = a[x], t[1] = r[x], t[32] = gr[x], t[33] = b[x];
                 }

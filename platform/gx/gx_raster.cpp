@@ -1191,15 +1191,19 @@ void DecodePacked(const LevelSampler& ls, uint32_t* out) {
     }
 }
 
-// Level 0 of a prepared map decoded for the primitive, packed into `packed` and as lanes into s_Decoded.
-// Both buffers grow with pixels off too: they come from the game's heap, whose figures must not depend on
-// whether the frame is drawn.
+// Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded
+// where the portable loop filters from them (a filtered map repeating at power-of-two sizes). Both buffers
+// grow with pixels off too: they come from the game's heap, whose figures must not depend on whether the
+// frame is drawn.
 void DecodeForPrimitive(const LevelSampler& ls, std::vector<uint32_t, HostAllocator<uint32_t>>& packed) {
     const size_t texels = size_t(ls.w) * size_t(ls.h);
     s_Decoded.resize(texels);
     packed.resize(texels);
     if (!PixelsOn()) return;
     DecodePacked(ls, packed.data());
+    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
+                            (ls.h & (ls.h - 1)) == 0;
+    if (UseAvx2() || !ls.linear || !repeatPow2) return;
     for (size_t i = 0; i < texels; ++i) {
         const uint32_t t = packed[i];
         s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);

@@ -41,7 +41,8 @@ protected:
         ScreenDiscTest::TearDown();
     }
 
-    // Boots on the screen disc plus "DATA/FETEST.WAD" (the prompt texts and "\EUROSTILE24") and, with
+    // Boots on the screen disc plus "DATA/FETEST.WAD" (the prompt texts and "\EUROSTILE24"), the menu
+    // archive "DATA/SHELL/MAINMENU.WAD" and, with
     // `movies`, the movies "LOOPSTRT", "ATTRACT" and "BACKGRND" (each a flat grey picture).
     void BootFrontEnd(bool movies) {
         const std::string disc = WriteScreenDisc();
@@ -61,6 +62,12 @@ protected:
             {"\\EUROSTILE24", "TIM", font.tim},
             {"\\EUROSTILE24", "FNT", font.fnt}};
         WriteFile(disc + "/DATA/FETEST.WAD", WadBytes(chunks));
+        // The menu archive with the start screen's logo and the wipe's two pictures, each white.
+        std::filesystem::create_directories(disc + "/DATA/SHELL");
+        std::vector<WadChunk> menu;
+        for (const char* name : {"FE_START_I11", "WIPE_IMG", "IGSHAREDART_IEA"})
+            menu.push_back({name, "TIM", UiTextureBytes(UiImage(8, 8, 0xFFFFFFFF))});
+        WriteFile(disc + "/DATA/SHELL/MAINMENU.WAD", WadBytes(menu));
         AddPromptSymbols(disc + "/SymTable.bin");
         BootScreenDisc(disc);
         ASSERT_NE(WadLoad("FETEST.WAD", 0), nullptr);

@@ -27,10 +27,6 @@ constexpr float kAttractUnits = 54.0f;
 constexpr float kPromptRestOffset = 80.0f;
 constexpr int kStartSound = 3;
 
-void AttractStartScreenRenderThread(s_thread*, void*) {
-    if (AttractStartScreenFlow::mScreen) AttractStartScreenFlow::mScreen->render();
-}
-
 }  // namespace
 
 AttractStartScreenFlow::AttractStartScreenFlow(bool directlyIntoAttract) {
@@ -82,9 +78,11 @@ int AttractStartScreenFlow::run(State& state, const int level) {
             mPressStartYOffset = kPromptRestOffset;
             MainMenuFlow::RequestVideo("MOVIES/LOOPSTRT");
             if (!AttractStartScreenThread)
-                AttractStartScreenThread = ScreenStartRenderTask("AttractStartRenderThread", AttractStartScreenRenderThread);
+                AttractStartScreenThread =
+                    ScreenStartRenderTask("AttractStartRenderThread", ScreenRenderTaskBody<AttractStartScreenFlow>);
             DrawFade(FADE_IN, kPromptFadeSeconds, kFadeColor, 0);
-            Go(state, level, mDirectlyIntoAttract ? eAttractStartScreen_AttractTransitionIn : eAttractStartScreen_TransitionIn);
+            Go(state, level,
+               mDirectlyIntoAttract ? eAttractStartScreen_AttractTransitionIn : eAttractStartScreen_TransitionIn);
             break;
 
         case eAttractStartScreen_TransitionIn: {

@@ -15,9 +15,8 @@
 //       eMenuScreenID_t mNextScreen = eMenuScreen_MainMenu;
 //   };
 //
-//   // in the .cpp: a file-level `renderState` copy that run keeps, and the task
-//   //   void FooScreenRenderThread(s_thread*, void*) { if (FooScreenFlow::mScreen) FooScreenFlow::mScreen->render(); }
-//   // created in run's Init with ScreenStartRenderTask("FooScreenRenderThread", FooScreenRenderThread) and
+//   // in the .cpp: a file-level `renderState` copy that run keeps, and the render task, created in run's
+//   // Init with ScreenStartRenderTask("FooScreenRenderThread", ScreenRenderTaskBody<FooScreenFlow>) and
 //   // killed with ScreenKillRenderTask before run returns 1.
 #pragma once
 
@@ -51,6 +50,12 @@ inline void ScreenClaimInstance(T*& instance, T* self, const char* file, const c
     if (instance != nullptr)
         QorAssertFail("mScreen==NULL", file, __LINE__, "%s re-initialized before being released.", className);
     instance = self;
+}
+
+// The body of a screen's render task: draws the live instance, when there is one.
+template <class Screen>
+void ScreenRenderTaskBody(s_thread*, void*) {
+    if (Screen::mScreen) Screen::mScreen->render();
 }
 
 // Creates a screen's render task (no list, no record, no kill function) at `priority`.

@@ -24,10 +24,6 @@ const TimeValuePair TransitionLogoScale[8] = {{0.0f, 1.0f},     {0.0833f, 1.0f},
 const TimeValuePair TransitionLogoAlpha[5] = {
     {0.0f, 0.0f}, {0.1f, 0.0f}, {0.3167f, 255.0f}, {0.65f, 255.0f}, {0.75f, 0.0f}};
 
-void TransitionScreenRenderThread(s_thread*, void*) {
-    if (TransitionScreenFlow::mScreen) TransitionScreenFlow::mScreen->render();
-}
-
 // Truncates toward zero; values outside the int range saturate.
 long Truncate(float value) {
     if (!(value == value)) return 0;
@@ -76,8 +72,8 @@ int TransitionScreenFlow::run(State& state, int level, bool overrideWipe) {
     switch (state.Get(level)) {
         case eTransitionScreen_Init:
             if (!TransitionScreenThread)
-                TransitionScreenThread = ScreenStartRenderTask("TransitionScreenRenderThread",
-                                                               TransitionScreenRenderThread, kSubScreenRenderPriority);
+                TransitionScreenThread = ScreenStartRenderTask(
+                    "TransitionScreenRenderThread", ScreenRenderTaskBody<TransitionScreenFlow>, kSubScreenRenderPriority);
             m_Time = 0.0f;
             Go(state, level, eTransitionScreen_TransitionIn);
             return 0;

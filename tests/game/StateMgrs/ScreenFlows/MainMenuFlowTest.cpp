@@ -94,6 +94,30 @@ TEST_F(MainMenuFlowTest, ShutDownReleasesTheSharedPartsAndReturnsTheLevelToInit)
     EXPECT_EQ(binkCallbackFunction, nullptr);
 }
 
+TEST_F(MainMenuFlowTest, TheCreateAPlayerScreenRunsOnItsOwnMusicAndHandsBackToTheMainMenuOnTheFrontEndMusic) {
+    g_MainMenuFlow.m_SkipToMainMenu = 1;
+    EXPECT_EQ(RunPastLoad().back(), eMainMenuFlow_MainMenu);
+    ASSERT_NE(MainMenuScreen, nullptr);
+    EXPECT_EQ(g_FEMusicStandInContext, 1);
+    MainMenuScreen->mNextScreen = eMenuScreen_CAP;
+    m_State.Set("test", kLevel, eMainMenuFlow_TransitionOutOfMainMenu);
+    std::vector<int32_t> states;
+    for (int i = 0; i < 8 && (states.empty() || states.back() != eMainMenuFlow_MainMenu); ++i) {
+        Step();
+        states.push_back(m_State.Get(kLevel));
+        if (states.back() == eMainMenuFlow_CAPScreen) {
+            EXPECT_EQ(g_FEMusicStandInContext, 2);
+            EXPECT_EQ(MainMenuScreen, nullptr);
+            EXPECT_NE(CAPScreen, nullptr);
+        }
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{eMainMenuFlow_CAPScreen, eMainMenuFlow_DeinitCAPScreen, eMainMenuFlow_MainMenu}));
+    EXPECT_EQ(g_FEMusicStandInContext, 1);
+    EXPECT_TRUE(gPlayFEMusic);
+    EXPECT_EQ(CAPScreen, nullptr);
+    EXPECT_NE(MainMenuScreen, nullptr);
+}
+
 TEST_F(MainMenuFlowTest, CaptureRunsStartInTheirScreenAndPlayerCaptureWinsOverArenaCapture) {
     struct Case {
         const char* rule;

@@ -38,7 +38,11 @@ AttractStartScreenFlow::AttractStartScreenFlow(bool directlyIntoAttract) {
     mDirectlyIntoAttract = directlyIntoAttract ? 1 : 0;
 }
 
-AttractStartScreenFlow::~AttractStartScreenFlow() { mScreen = nullptr; }
+// A screen released before it has finished takes its render task with it.
+AttractStartScreenFlow::~AttractStartScreenFlow() {
+    ScreenKillRenderTask(AttractStartScreenThread);
+    mScreen = nullptr;
+}
 
 void AttractStartScreenFlow::initResources() {
     g_Texture[0] = TextureLoad(g_TextureNames[0], nullptr);

@@ -43,7 +43,11 @@ TransitionScreenFlow::TransitionScreenFlow() {
     mNextScreen = eMenuScreen_MenuDone;
 }
 
-TransitionScreenFlow::~TransitionScreenFlow() { mScreen = nullptr; }
+// Released in the middle of a wipe, it takes its render task with it.
+TransitionScreenFlow::~TransitionScreenFlow() {
+    ScreenKillRenderTask(TransitionScreenThread);
+    mScreen = nullptr;
+}
 
 void TransitionScreenFlow::initResources() {
     for (int i = 0; i < 2; ++i) m_Textures[i] = TextureLoad(kTextureNames[i], nullptr);

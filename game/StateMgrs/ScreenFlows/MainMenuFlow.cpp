@@ -232,6 +232,8 @@ void MainMenuFlow::ShutDown(State& state, int level) {
     StopFEMusic();
     UnloadFEStreams();
     ResizeCapBuffers();
+    // A later entry tries the archive again.
+    m_MenuWadFailed = false;
     Go(state, level, eMainMenuFlow_Init);
 }
 
@@ -282,7 +284,7 @@ int MainMenuFlow::run(State& state, const int level) {
                         DEBUG_PRINT("MainMenuFlow: failed to load %s\n", kMenuWadName);
                     }
                 }
-                if (!menuTextureWad && !m_MenuWadFailed) break;
+                break;
             }
             StartUp(state, level);
             break;

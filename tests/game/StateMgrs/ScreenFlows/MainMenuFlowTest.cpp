@@ -239,7 +239,7 @@ TEST_F(MainMenuFlowTest, AMovieRequestKeepsThePlayingMovieReplacesAnotherOnTheNe
     EXPECT_FALSE(BinkIsPlaying());
 }
 
-TEST_F(MainMenuFlowTest, WithoutTheMenuArchiveTheFailureIsReportedAndTheFrontEndGoesOn) {
+TEST_F(MainMenuFlowTest, WithoutTheMenuArchiveTheFailureIsReportedTheFrontEndGoesOnAndTheNextEntryTriesAgain) {
     ReleaseFrontEnd();
     const std::string disc = m_Disc;
     std::filesystem::remove(disc + "/DATA/SHELL/MAINMENU.WAD");
@@ -248,6 +248,13 @@ TEST_F(MainMenuFlowTest, WithoutTheMenuArchiveTheFailureIsReportedAndTheFrontEnd
     EXPECT_EQ(states.back(), eMainMenuFlow_InitStartScreen);
     EXPECT_EQ(g_MainMenuFlow.menuTextureWad, nullptr);
     EXPECT_NE(report.Text().find("MainMenuFlow: failed to load SHELL/MAINMENU.WAD\n"), std::string::npos);
+
+    // Back on the disc, the archive is loaded by the next entry.
+    m_State.Set("test", kLevel, eMainMenuFlow_Deinit);
+    EXPECT_EQ(Step(), 1);
+    WriteFile(disc + "/DATA/SHELL/MAINMENU.WAD", WadBytes({{"FE_START_I11", "TIM", UiTextureBytes(UiImage(8, 8, 0xFFFFFFFF))}}));
+    RunPastLoad();
+    EXPECT_NE(g_MainMenuFlow.menuTextureWad, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The benchmarks' match: a four-wrestler standard match on the sample disc (wrestlers 5 and 9 by turns,
 // costumes A and B), run through the level flow until `ready` holds in the match, at most `frames`
-// frames. True when it did; the program stops with `what` when it did not.
+// frames. True when it did; the program stops with `what` when it did not. A program that has booted the
+// game already passes `Boot` false.
 #pragma once
 
 #include <cstdio>
@@ -15,8 +16,8 @@
 
 template <class Ready>
 void StartFourWrestlerMatch(LevelFlow& Flow, State& FlowState, bool AllComputer, int Frames, Ready&& IsReady,
-                            const char* What) {
-    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
+                            const char* What, bool Boot = true) {
+    if (Boot && !BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
     UGameMatchManager::Singleton()->ResetMatchRules();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
     auto& s = g_GameSettings.m_Current;

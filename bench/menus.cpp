@@ -1,14 +1,21 @@
 // The menus: one frame of the framed in-game menu as a pause menu shows it (six rows, the third
-// selected, the scroll bar, the prompt row over the button bar), drawn by the menu toolkit; against the
-// baseline of drawing as many sprites and strings straight through the 2D calls. Goal: the menu frame
-// within 1.5 times the baseline.
+// selected, the scroll bar, the prompt row over the button bar), drawn by the menu toolkit; and one frame
+// of the post-match screen of a four-wrestler match (the smoke, four boards with their stars, medals,
+// plates and texts, the prompt row over the button bar), drawn by its render task's body. Each against
+// the baseline of drawing as many sprites and strings straight through the 2D calls with the same
+// textures and fonts. Goal: each frame within 1.5 times its baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include "bench/FourWrestlerMatch.h"
+#include "game/GameGame/PostGameStats.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
+#include "platform/gx/gx.h"
 #include "game/GameGame/ButtonBar.h"
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/MenuDraw.h"
@@ -19,11 +26,21 @@ namespace {
 constexpr int kRows = 6;
 constexpr long kText = long(0x80000000u | 0xAB3);
 
+// The game brought up once for the program, its frames rasterised on the thread that draws them, so
+// that each line's CPU time holds all of its frame's work.
+void Boot() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    GXHostSetThreads(1);
+    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
+}
+
 void OpenMenu() {
     static bool open = false;
     if (open) return;
     open = true;
-    if (!BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
+    Boot();
     g_ButtonBar.InitResources();
     g_ButtonBar.StartFadeIn(0.6f, 0.0f);
     g_InGameMenu.Init(0);
@@ -91,5 +108,120 @@ void BM_MenuDirectDrawing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuDirectDrawing)->Unit(benchmark::kMicrosecond);
+
+// ---- The post-match screen
+
+LevelFlow s_Flow;
+State s_FlowState;
+
+// A four-wrestler match given to wrestler 1 and run to its post-match screen; the boards rated 3, 4 and
+// 5 stars with gold medals so that every row shows, and left to settle for two seconds.
+void OpenPostMatch() {
+    static bool open = false;
+    if (open) return;
+    open = true;
+    Boot();
+    StartFourWrestlerMatch(s_Flow, s_FlowState, false, 2000, [] { return true; },
+                           "bench_menus: the match did not start", false);
+    UGameMatchManager* Match = UGameMatchManager::Singleton();
+    Match->MatchWinner = g_Pawns[0];
+    Match->SetMatchWinningTeam(g_Pawns[0]->TeamNumber);
+    s_Flow.SetGameOver(0);
+    for (int i = 0; i < 10 && s_FlowState.Get(1) != eLevelFlow_Stats; ++i) {
+        s_Flow.run(s_FlowState, 1);
+        EventWait(1);
+    }
+    if (s_FlowState.Get(1) != eLevelFlow_Stats || PostGameStats::NumPresentBoards() != 4) std::abort();
+    for (PlayerStatsBoard& Board : PostGameStatsScreen.m_PlayerStatsBoard) {
+        for (int r = 0; r < PlayerStatsBoard::eRatingType_NUM; ++r)
+            Board.SetStarRating(PlayerStatsBoard::eRatingType(r), 3 + r);
+        Board.SetMedalRanking(PlayerStatsBoard::PSB_MEDAL_RANKING_GOLD);
+        Board.ShowStarRatings(1, 0.0f);
+    }
+    RealDeltaTime = 1.0f / 60.0f;
+    for (int i = 0; i < 120; ++i) {
+        PostGameStatsScreen.Render();
+        DrawFlush();
+    }
+}
+
+void BM_PostMatchFrame(benchmark::State& state) {
+    OpenPostMatch();
+    for (auto _ : state) {
+        PostGameStatsScreen.Render();
+        DrawFlush();
+    }
+}
+BENCHMARK(BM_PostMatchFrame)->Unit(benchmark::kMicrosecond);
+
+// One textured quad of the baseline: a texture, a colour and a box on screen.
+struct DirectQuad {
+    s_texture* texture;
+    uint32_t color;
+    float x, y, w, h, angle;
+};
+
+// The baseline: the backdrop, its bottom and the smoke's 44 blobs; per board its six pieces (board, two
+// gleams, plate, medal, medal glow; no player has confirmed, so no ready mark), 16 sparkles on the
+// winner's, its 12 stars each with its gleam, and its five texts each with a shadow; the button bar's
+// nine rectangles and the prompt; from the same textures and font at the screen's sizes.
+void BM_PostMatchDirectDrawing(benchmark::State& state) {
+    OpenPostMatch();
+    PlayerStatsBoard_Resources* R = PlayerStatsBoard_Resources::GetInstance();
+    std::vector<DirectQuad> quads;
+    quads.push_back({nullptr, 0x000000FF, 320, 240, 640, 480, 0});
+    quads.push_back({PostGameStatsScreen.m_Texture[0], 0xFFFFFF3C, 320, 330, 1280, 180, 0});
+    for (int i = 0; i < PostGameStats::kSmoke00 + PostGameStats::kSmoke01; ++i)
+        quads.push_back({PostGameStatsScreen.m_Texture[1 + i % 2], 0x005CE680, 30.0f + 16.0f * float(i % 40),
+                         260.0f + 20.0f * float(i / 12), 180, 180, 0.3f * float(i)});
+    const float boards[4] = {35, 179, 323, 467};
+    for (int b = 0; b < 4; ++b) {
+        const float x = boards[b];
+        quads.push_back({R->m_Texture[b], 0xFFFFFFFF, x + 68, 196, 140, 275, 0});
+        quads.push_back({R->m_Texture[4], 0xFFFFFF80, x + 2, 150, 9, 128, 0});
+        quads.push_back({R->m_Texture[4], 0xFFFFFF80, x + 134, 150, 9, 128, 0});
+        quads.push_back({R->m_Texture[b == 0 ? 5 : 6], 0xFFFFFFFF, x + 68, 111, 125, 42, 0});
+        quads.push_back({R->m_Texture[10], 0xFFFFFFFF, x + 68, 286, 64, 64, 0});
+        quads.push_back({R->m_Texture[15], 0xFFFFFF80, x + 68, 286, 64, 64, 0});
+        for (int t = 0; b == 0 && t < PlayerStatsBoard::kNumTwinkles; ++t)
+            quads.push_back({R->m_Texture[13], 0xFFFFFFFF, x + 8.0f * float(t), 100.0f + 12.0f * float(t % 4), 12, 12, 0});
+        for (int s = 0; s < 3 + 4 + 5; ++s)
+            for (int g = 0; g < 2; ++g)
+                quads.push_back({R->m_Texture[g ? 15 : 14], 0xFFFFFFFF, x + 25.0f + 22.0f * float(s % 5),
+                                 179.0f + 42.0f * float(s / 5), 16, 16, 0});
+    }
+    s_font* Font = R->m_StatsFont;
+    const char* Text = "TECHNIQUE";
+    for (auto _ : state) {
+        DrawSetProjection(DC_PROJ_ORTHO);
+        DrawSetCombineMode(DC_COMBINE_ALPHA);
+        for (const DirectQuad& q : quads) {
+            const s_Vector3 centre = {q.x, q.y, 0.0f, 0.0f};
+            const s_Vector2 size = {q.w, q.h};
+            DrawFilledRectRot(q.texture, q.color, &centre, &size, q.angle, 0, 0, 1, 1);
+        }
+        if (Font) {
+            FontSet(Font);
+            FontSetJustification(FONT_JUSTIFY_CENTER);
+            FontSetHeight(18.0f);
+            for (int b = 0; b < 4; ++b)
+                for (int t = 0; t < PlayerStatsBoard::kNumTexts; ++t)
+                    for (int shadow = 0; shadow < 2; ++shadow) {
+                        DrawSetFlatColor(shadow ? 0x000000FF : 0xFFFFFFFF);
+                        FontDrawString(boards[b] + 68.0f, 150.0f + 42.0f * float(t) + float(shadow), Text, 0);
+                    }
+        }
+        for (int i = 0; i < 9; ++i) {
+            const s_Vector3 centre = {320.0f, 420.0f, 0.0f, 0.0f};
+            const s_Vector2 size = {640.0f, 20.0f};
+            DrawFilledRectRot(nullptr, 0xFFFFFF80, &centre, &size, 0.0f, 0, 0, 1, 1);
+        }
+        FontSetJustification(FONT_JUSTIFY_LEFT);
+        FontSetHeight(14.0f);
+        FontDrawString(50.0f, 397.5f, Text, 0);
+        DrawFlush();
+    }
+}
+BENCHMARK(BM_PostMatchDirectDrawing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -395,6 +395,9 @@ LevelMgr::~LevelMgr() {
     PlayerObjectShutdown();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
+    // The match's end (its winner, win type and victory playback) goes with it: a restarted match
+    // starts undecided.
+    UGameMatchManager::Singleton()->CleanupMatchManager();
 }
 
 GameReasonPool* GameReasonPool::m_pInstance = nullptr;

@@ -191,17 +191,32 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
     if (!DiscWriteFile(disc, "ARIAL10.WAD", WadBytes({{"ARIAL10", "TIM", font.tim}, {"ARIAL10", "FNT", font.fnt}}),
                        error))
         return false;
-    // Icon characters 0x80 to 0x9F, each drawn as a label letter of its button.
-    const std::string labels[3] = {"AB12+-HUDLRCZXYabcdefghijklmnop", "ab12+-HUDLRxyLRZZlrabcdefghijkl",
-                                   "ABXYZSLR+-UDLRCcdefghijklmnopqr"};
-    const char* names[3] = {"WIIICONS", "WIIICONSCC", "WIIICONSGC"};
-    for (int i = 0; i < 3; ++i) {
+    // Icon characters, each drawn as the label of its button on that controller: the controller's
+    // buttons from 0x80; the menus' prompt icons at 0x90 to 0x97 in the order of the menus' own icon
+    // font (accept, back, then six more); 0x9E the accept button and 0x9F the back button, which the
+    // prompt row and the popups put before their texts. The codes between draw as spaces.
+    struct IconLabels {
+        const char* name;
+        const char* buttons;  // from 0x80
+        const char* prompts;  // from 0x90
+        const char* acceptBack;  // 0x9E, 0x9F
+    };
+    const IconLabels fonts[3] = {{"WIIICONS", "AB12+-HUDLRCZXY", "AB-+12CZ", "AB"},
+                                 {"WIIICONSCC", "ab12+-HUDLRxyLRZ", "ab-+xyLR", "ab"},
+                                 {"WIIICONSGC", "ABXYZSLR+-UDLRC", "ABXYZSLR", "AB"}};
+    for (const IconLabels& f : fonts) {
         std::map<uint8_t, uint32_t> glyphs = {{uint8_t(' '), uint32_t(' ')}};
-        for (uint32_t c = 0; c < 32 && c < labels[i].size(); ++c) glyphs[uint8_t(0x80 + c)] = uint8_t(labels[i][c]);
+        const auto put = [&](uint32_t first, const char* labels) {
+            for (uint32_t c = 0; labels[c]; ++c) glyphs[uint8_t(first + c)] = uint8_t(labels[c]);
+        };
+        put(0x80, f.buttons);
+        put(0x90, f.prompts);
+        put(0x9E, f.acceptBack);
+        const char* const name = f.name;
         BakedFont icons;
-        if (!BakeFont(ttf, 11, names[i], glyphs, &icons, error)) return false;
-        if (!DiscWriteFile(disc, std::string(names[i]) + ".WAD",
-                           WadBytes({{names[i], "TIM", icons.tim}, {names[i], "FNT", icons.fnt}}), error))
+        if (!BakeFont(ttf, 11, name, glyphs, &icons, error)) return false;
+        if (!DiscWriteFile(disc, std::string(name) + ".WAD",
+                           WadBytes({{name, "TIM", icons.tim}, {name, "FNT", icons.fnt}}), error))
             return false;
     }
     return true;

@@ -27,8 +27,6 @@ int g_ShowLastExportTrans = 0;
 
 namespace {
 
-// The walk script, looked up the first time it is needed.
-ZQ_AnimScript* ScriptRef = nullptr;
 bool s_ReportedNoWalkScript = false;
 
 struct FWalkChoice {

@@ -395,7 +395,6 @@ void AnimScriptStartup() {
     });
 }
 
-// Cleared by shutdown so that the walk script is looked up again after the next load.
 ZQ_AnimScript* ScriptRef = nullptr;
 
 void AnimScriptShutdown() {

@@ -109,6 +109,9 @@ extern FAnimScriptSetView AnimScriptSets;
 extern const char* const ScriptFiles[ANIMSCRIPT_SLOT_COUNT];
 
 ZQ_AnimScript* FindAnimScript(FName& ScriptName);
+// The walk script "WalkFwd_01" as the walk runner of the animation state machines found it; null until
+// then. The scripts go with AnimScriptShutdown, which clears it, so the next load looks it up afresh.
+extern ZQ_AnimScript* ScriptRef;
 
 struct BoneID2Game_t {
     int32_t boneId;

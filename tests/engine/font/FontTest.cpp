@@ -300,6 +300,30 @@ TEST_F(SampleDiscFontTest, AnIconCharacterIsDrawnFromTheIconFontInWhite) {
     EXPECT_EQ(DrawContext.color, 0xFF0000FFu);  // the text colour is restored
 }
 
+// The prompt row and the popups put 0x9E (accept) and 0x9F (back) before their texts, and the prompts
+// draw the icons from 0x90 on (accept, back, ...): each controller's icon font draws a label at each of
+// those codes, the accept and back codes the same labels as the first two prompt icons.
+TEST_F(SampleDiscFontTest, EachIconFontDrawsTheAcceptAndBackButtonsWhereThePromptsAskForThem) {
+    const struct {
+        const char* name;
+        s_font* font;
+    } fonts[] = {{"remote", IconFontRemote}, {"classic", IconFontCC}, {"pad", IconFontGC}};
+    for (const auto& f : fonts) {
+        ASSERT_NE(f.font, nullptr) << f.name;
+        const auto glyph = [&](uint8_t c) -> const s_char_def& { return f.font->charDefs[f.font->charIndex[c]]; };
+        const auto same = [&](uint8_t a, uint8_t b) {
+            const s_char_def &x = glyph(a), &y = glyph(b);
+            return x.width == y.width && x.u1 - x.u0 == y.u1 - y.u0 && x.v1 - x.v0 == y.v1 - y.v0;
+        };
+        for (uint8_t c : {0x90, 0x91, 0x9E, 0x9F}) {
+            EXPECT_GE(glyph(c).tindex, 0) << f.name << " " << int(c);
+            EXPECT_GT(glyph(c).width, 0) << f.name << " " << int(c);
+        }
+        EXPECT_TRUE(same(0x9E, 0x90)) << f.name;
+        EXPECT_TRUE(same(0x9F, 0x91)) << f.name;
+    }
+}
+
 TEST(TorvaneProcess, TheSampleDiscBootsWithItsFontsAndNoMissingFile) {
     const std::string command = std::string(TORVANE_BIN) + " --frames 30 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

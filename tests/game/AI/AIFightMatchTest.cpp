@@ -273,8 +273,10 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     g_GameSettings.m_Current.playerIsAI[1] = 1;
     FSeen Seen;
     int KickOut = -1, AttackAgain = -1;
+    bool Decided = false;  // the match had a winner at some frame (the level's teardown clears it)
     const int kKickAt = kKickInProcess, kPinAt = kKickInProcess + kPinAfterKick;
     RunMatch(kPinAt + 900, [&](int Frame, ControllerHostRemote& Remote) {
+        if (UGameMatchManager::Singleton()->MatchWinner) Decided = true;
         if (Frame == 0) PlugIn(Remote, WPAD_DEV_CLASSIC);
         if (Frame == kKickAt) HoldClassic(Remote, WPAD_CL_BUTTON_X);
         if (Frame == kKickAt + 4) HoldClassic(Remote, 0);
@@ -295,7 +297,7 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     EXPECT_GT(Seen.Shakes[1], 0);
     EXPECT_GT(KickOut, kPinAt);
     EXPECT_GT(AttackAgain, KickOut) << testing::PrintToString(Seen.Fight[1]);
-    EXPECT_EQ(UGameMatchManager::Singleton()->MatchWinner, nullptr);
+    EXPECT_FALSE(Decided);
 }
 
 // The same as a torvane run, twice.

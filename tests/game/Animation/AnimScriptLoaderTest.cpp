@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTables.h"
+#include "game/AnimFSM/AnimFSMUpdate.h"
+#include "game/GamePawn/GamePawn.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
@@ -42,6 +44,22 @@ TEST_F(AnimScriptTest, LoadPrintsItsLinesAndBuildsSetsScriptsAndCommands) {
     AnimScriptShutdown();
     EXPECT_EQ(FindAnimScript(a), nullptr);
     EXPECT_EQ(AnimScriptSets.Num(), 0);
+}
+
+// The walk runner keeps the walk script it found until the scripts go: after a shutdown and another
+// load (the next match's, or the same match restarted) it runs the new load's script, never the freed one.
+TEST_F(AnimScriptTest, TheWalkRunnerLooksItsScriptUpAgainAfterAShutdown) {
+    AGamePawn Pawn;  // without a script player: the runner finds its script and runs nothing
+    FName walk("WalkFwd_01");
+    Load(OneSet({Rec(kEnd)}, {Script("WalkFwd_01", {Ref(0, 0)})}));
+    RunScriptCommandsForWalk(&Pawn);
+    ASSERT_NE(FindAnimScript(walk), nullptr);
+    EXPECT_EQ(ScriptRef, FindAnimScript(walk));
+    AnimScriptShutdown();
+    EXPECT_EQ(ScriptRef, nullptr);
+    Load(OneSet({Rec(kEnd)}, {Script("Before", {Ref(0, 0)}), Script("WalkFwd_01", {Ref(0, 0)})}));
+    RunScriptCommandsForWalk(&Pawn);
+    EXPECT_EQ(ScriptRef, FindAnimScript(walk));
 }
 
 TEST_F(AnimScriptTest, RecordsWithoutSetsLoadAndReadTheCurrentVersion) {

@@ -59,8 +59,11 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     int SettledStanding = 0, SettledGrounded = 0, OutsideMargins = 0;
     float StandingCentreZ = 1e9f, GroundedCentreZ = 1e9f;
     std::vector<std::string> WinnerStates, LoserStates;
+    // How the match was won, as its last frame knew it: the level's teardown clears it.
+    int WinType = -1;
     ReportCapture Report;
     const bool Ended = RunMatchToItsEnd(3000, [&](int Frame, ControllerHostRemote& Remote) {
+        WinType = UGameMatchManager::Singleton()->WinType;
         AGamePawn* Winner = g_Pawns[0];
         AGamePawn* Loser = g_Pawns[1];
         ASSERT_NE(Winner, nullptr);
@@ -194,7 +197,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     };
     EXPECT_TRUE(Has(WinnerStates, {"Walk", "Kick", "Walk", "Finisher", "Walk", "Kick", "Pin", "Celebrate"}))
         << testing::PrintToString(WinnerStates);
-    EXPECT_EQ(UGameMatchManager::Singleton()->WinType, EMatchWinTypes_Pin);
+    EXPECT_EQ(WinType, EMatchWinTypes_Pin);
     // The match camera owned the view from the intro's failed shot on.
     size_t Intro = Out.find("Unknown Camera MATCHINTROCAM\n");
     EXPECT_NE(Intro, std::string::npos);

@@ -17,6 +17,7 @@
 
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RunPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -27,64 +28,6 @@ const std::string kSampleMatchScript = std::string(TORVANE_SOURCE_ROOT) + "/data
 // Enough frames for the whole match, its victory and the way back to the selector; a run that hangs
 // never prints the level's exit.
 constexpr int kRunFrames = 1700;
-
-// The retrace a trace line starting with `head` names ("<head><retrace>: <rest>"), the first one at or
-// after `from`; -1 when there is none.
-int RetraceOf(const std::string& out, const std::string& head, const std::string& rest, size_t from = 0) {
-    for (size_t at = out.find(head, from); at != std::string::npos; at = out.find(head, at + 1)) {
-        unsigned retrace = 0;
-        int used = 0;
-        if (std::sscanf(out.c_str() + at + head.size(), "%u: %n", &retrace, &used) == 1 &&
-            out.compare(at + head.size() + size_t(used), rest.size(), rest) == 0)
-            return int(retrace);
-    }
-    return -1;
-}
-
-size_t Count(const std::string& out, const std::string& text) {
-    size_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
-}
-
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    bool Empty() const { return rgb.empty(); }
-    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * width + size_t(x)) * 3]; }
-    // The pixels of the box [x0, x1) x [y0, y1) for which `test` holds.
-    template <class Test>
-    int CountIn(int x0, int y0, int x1, int y1, Test test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (test(At(x, y))) ++n;
-        return n;
-    }
-    bool SameIn(const Picture& other, int x0, int y0, int x1, int y1) const {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if (std::memcmp(At(x, y), other.At(x, y), 3) != 0) return false;
-        return true;
-    }
-};
-
-Picture ReadPicture(const fs::path& dir, int retrace) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06d.png", retrace);
-    Picture p;
-    p.rgb = ReadPngRgb((dir / name).string(), &p.width, &p.height);
-    return p;
-}
-
-bool Near(const uint8_t* p, uint32_t rgb, int tolerance) {
-    return std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= tolerance && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= tolerance &&
-           std::abs(p[2] - int(rgb & 0xFF)) <= tolerance;
-}
-// The title's and the help frame's gold (0xFFCC00, anti-aliased and shaded).
-bool Gold(const uint8_t* p) { return p[0] >= 120 && p[1] >= 90 && p[2] <= 100 && p[0] > p[1] + 10 && p[1] > p[2] + 40; }
-bool White(const uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
 
 struct Moments {
     int loadingStart, loadingEnd, pinCountOn, shakeOn, hint, pinCountOff;

@@ -103,6 +103,25 @@ TEST_F(LevelMgrTest, TheObjectAndPhysicsPoolsLiveAsLongAsTheManager) {
     EXPECT_EQ(PhysicsLiteRecords, nullptr);
 }
 
+// A match decided by a pin, its victory playing, when the level goes: the next level's match (a restart
+// among them) starts undecided, with no winner left pointing at a wrestler that is gone.
+TEST_F(LevelMgrTest, TheTeardownLeavesTheNextMatchUndecided) {
+    UGameMatchManager* Match = UGameMatchManager::Singleton();
+    AGamePawn* const Gone = reinterpret_cast<AGamePawn*>(uintptr_t(0x1000));  // never dereferenced
+    {
+        LevelMgr Mgr(nullptr);
+        Match->MatchWinner = Gone;
+        Match->WinType = EMatchWinTypes_Pin;
+        Match->WinningTeam = 1;
+        Match->CurrentSequenceStage = EVSS_FinishMatchEndIn;
+    }
+    EXPECT_EQ(Match->MatchWinner, nullptr);
+    EXPECT_EQ(Match->WinType, EMatchWinTypes_NONE);
+    EXPECT_EQ(Match->WinningTeam, -1);
+    EXPECT_EQ(Match->CurrentSequenceStage, EVSS_NONE);
+    EXPECT_EQ(Match->MatchType, EMatchType_Standard) << "the match type stays for the next level";
+}
+
 TEST_F(LevelMgrTest, AnArchiveNamedTwiceInAnyCaseTakesOneSlot) {
     LevelMgr Mgr(nullptr);
     Mgr.LoadWad("CHARS/MANA1.WAD", LEVEL_MGR_WAD_TYPE_PLAYER, 0, 4);

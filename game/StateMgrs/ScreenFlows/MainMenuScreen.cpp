@@ -204,9 +204,11 @@ int MainMenuScreenFlow::run(State& state, int level) {
             Go(state, level, eMainMenuScreen_Idle);
             break;
 
-        case eMainMenuScreen_Idle:
-            Go(state, level, eMainMenuScreen_t(HandleMenuInput()));
+        case eMainMenuScreen_Idle: {
+            const unsigned char next = HandleMenuInput();
+            if (next != eMainMenuScreen_Idle) Go(state, level, eMainMenuScreen_t(next));
             break;
+        }
 
         case eMainMenuScreen_Online:
             break;

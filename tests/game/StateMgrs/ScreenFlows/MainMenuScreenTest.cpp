@@ -15,6 +15,7 @@
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 #include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
@@ -221,6 +222,73 @@ TEST_F(MainMenuScreenTest, ExhibitionEntriesSetUpTheMatchAndHandOverToController
         EXPECT_EQ(done, 1) << c.rule;
         EXPECT_EQ(Now(), eMainMenuScreen_TransitionIn) << c.rule;
     }
+}
+
+TEST_F(MainMenuScreenTest, TheOtherEntriesLeaveForTheirScreensOrShowTheirMessage) {
+    struct Case {
+        const char* rule;
+        std::vector<int> path;
+        int32_t state;
+        eMenuScreenID_t next;
+        uint32_t title, body;
+    };
+    const Case cases[] = {
+        {"a campaign with none saved", {1}, eMainMenuScreen_TransitionOut, eMenuScreen_Story, 0, 0},
+        {"Duelcast", {2}, eMainMenuScreen_TransitionOut, eMenuScreen_Duelcast, 0, 0},
+        {"edit with no created player", {3, 1}, eMainMenuScreen_InfoMessage, eMenuScreen_MenuDone, 0x8000DB49, 0x8000DB4A},
+        {"delete with no created player", {3, 2}, eMainMenuScreen_InfoMessage, eMenuScreen_MenuDone, 0x8000DB49, 0x8000DB4B},
+        {"player capture", {5, 0}, eMainMenuScreen_TransitionOut, eMenuScreen_PlayerSelect, 0, 0},
+        {"arena capture", {5, 1}, eMainMenuScreen_TransitionOut, eMenuScreen_ArenaSelect, 0, 0},
+        {"credits", {5, 2}, eMainMenuScreen_CreditsScreen_TransitionIn, eMenuScreen_MenuDone, 0, 0},
+    };
+    for (const Case& c : cases) {
+        NewScreen();
+        g_GameSettings.SetDefault();
+        g_ApprovalBuildRun = g_ApprovalBuildRunArena = false;
+        Step();
+        Settle();
+        for (size_t i = 0; i < c.path.size(); ++i) {
+            Choose(c.path[i]);
+            if (i + 1 < c.path.size()) Settle();
+        }
+        EXPECT_EQ(Now(), c.state) << c.rule;
+        EXPECT_EQ(Screen().mNextScreen, c.next) << c.rule;
+        if (c.title) {
+            EXPECT_EQ(Screen().m_InfoMessageTitle, c.title) << c.rule;
+            EXPECT_EQ(Screen().m_InfoMessageBody, c.body) << c.rule;
+        }
+    }
+
+    // The campaign with none saved presets wrestlers 2 and 3 and cuts to black.
+    NewScreen();
+    Step();
+    Settle();
+    Choose(1);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedCharacter[0], e_player_idx(2));
+    EXPECT_EQ(g_GameSettings.m_Current.selectedCharacter[1], e_player_idx(3));
+    EXPECT_TRUE(Screen().m_OverRideScreenWipe);
+    // The wipe starts, cuts to black on its next frame and ends on the one after.
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(Now(), eMainMenuScreen_None);
+    EXPECT_FALSE(Screen().m_OverRideScreenWipe);
+
+    // The arena capture sets a singles match of wrestlers 2 and 1 and its flag; a screen opened with a
+    // capture flag set starts in the extras on that entry and clears the flags.
+    NewScreen();
+    Step();
+    Settle();
+    Choose(5);
+    Settle();
+    Choose(1);
+    EXPECT_TRUE(g_ApprovalBuildRunArena);
+    EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, 2);
+    EXPECT_EQ(g_GameSettings.m_Current.selectedCharacter[0], e_player_idx(2));
+    EXPECT_EQ(g_GameSettings.m_Current.playerTeamNum[1], 2);
+    NewScreen();
+    Step();
+    EXPECT_EQ(Screen().mMenuMode, eMenuMode_Extras);
+    EXPECT_EQ(Screen().m_CurrentMenu.m_Selection, 1);
+    EXPECT_FALSE(g_ApprovalBuildRunArena);
 }
 
 TEST_F(MainMenuScreenTest, ACancelledNameWritesNothingAnAcceptedOneStartsADefaultCreatedPlayerOfThatName) {

@@ -67,10 +67,7 @@ bool RunScreen(Screen* screen, State& state, int level) {
 // Releases a screen: its resources, then the object when there is one.
 template <class Screen>
 void Release(Screen*& screen) {
-    if (!screen) return;
-    screen->freeResources();
-    delete screen;
-    screen = nullptr;
+    ScreenRelease(screen);
 }
 
 // Makes a screen unless it still exists; only a new one loads its resources.

@@ -65,13 +65,6 @@ auto OptionNext(T* screen, int) -> decltype(screen->optionNext(), void()) {
 template <class T>
 void OptionNext(T*, long) {}
 
-template <class T>
-void Destroy(T*& screen) {
-    if (!screen) return;
-    screen->freeResources();
-    delete screen;
-    screen = nullptr;
-}
 
 // The controls sub-screen's render task: the in-game menu and the controls over it.
 void ControlsScreenRenderTask(s_thread*, void*) {
@@ -102,7 +95,7 @@ MainMenuScreenFlow::MainMenuScreenFlow() {
 MainMenuScreenFlow::~MainMenuScreenFlow() {
     ScreenKillRenderTask(MainMenuScreenThread);
     ScreenKillRenderTask(ControlsScreenThread);
-    Destroy(KeyboardScreen);
+    ScreenRelease(KeyboardScreen);
     ReleaseOptionScreens();
     mScreen = nullptr;
     HeapPrintAvail("MainMenu OUT");
@@ -144,8 +137,8 @@ void MainMenuScreenFlow::StartRandomMovie() {
 }
 
 void MainMenuScreenFlow::ReleaseOptionScreens() {
-    Destroy(SoundOptionsScreen);
-    Destroy(GameplayOptionsScreen);
+    ScreenRelease(SoundOptionsScreen);
+    ScreenRelease(GameplayOptionsScreen);
 }
 
 void MainMenuScreenFlow::FillSlotRows() {
@@ -228,7 +221,7 @@ int MainMenuScreenFlow::run(State& state, int level) {
         case eMainMenuScreen_KeyboardOut: {
             mNextScreen = KeyboardScreen ? KeyboardScreen->mNextScreen : eMenuScreen_None;
             if (KeyboardScreen) KeyboardScreen->saveEntry();
-            Destroy(KeyboardScreen);
+            ScreenRelease(KeyboardScreen);
             if (mNextScreen == eMenuScreen_MenuDone) {
                 g_GlobalCapModelInfo.SetDefaults();
                 std::memset(g_GlobalCapModelInfo.modelName, 0, sizeof g_GlobalCapModelInfo.modelName);
@@ -356,8 +349,8 @@ int MainMenuScreenFlow::run(State& state, int level) {
         case eMainMenuScreen_SaveOptions:
             if (g_LoadSaveFlow.run(state, level + 1, SAVELOAD_PROCESS_SAVING, eLoadSaveDataType_GameSettings)) {
                 Go(state, level, eMainMenuScreen_IdleMenuChanging);
-                if (SoundOptionsScreen) Destroy(SoundOptionsScreen);
-                else Destroy(GameplayOptionsScreen);
+                if (SoundOptionsScreen) ScreenRelease(SoundOptionsScreen);
+                else ScreenRelease(GameplayOptionsScreen);
                 m_NextMenu.init(mMenuModeNext, mMenuModeNext < eMenuMode_NUM ? mSelection[mMenuModeNext] : 0);
                 m_CurrentMenu.setAnim(eVerticalMenuAnim_OffRight);
                 m_NextMenu.setAnim(eVerticalMenuAnim_OnRight);
@@ -545,15 +538,15 @@ unsigned char MainMenuScreenFlow::OptionModeInput(long input) {
             if (!sound && GameplayOptionsScreen) GameplayOptionsScreen->applyChanges();
             mMenuModeNext = eMenuMode_Options;
             if (g_GameSettings.Changed()) return eMainMenuScreen_SaveOptions;
-            if (sound) Destroy(SoundOptionsScreen);
-            else Destroy(GameplayOptionsScreen);
+            if (sound) ScreenRelease(SoundOptionsScreen);
+            else ScreenRelease(GameplayOptionsScreen);
             return OpenMode(eMenuMode_Options, true);
         case eMainMenuInput_Back:
             if (sound) {
                 if (SoundOptionsScreen) SoundOptionsScreen->revertChanges();
-                Destroy(SoundOptionsScreen);
+                ScreenRelease(SoundOptionsScreen);
             } else {
-                Destroy(GameplayOptionsScreen);
+                ScreenRelease(GameplayOptionsScreen);
             }
             return OpenMode(eMenuMode_Options, true);
         default:

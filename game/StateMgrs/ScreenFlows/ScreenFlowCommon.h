@@ -86,5 +86,14 @@ private:
     int32_t m_Justification;
 };
 
+// Releases a screen: its resources, then the object, when there is one; the pointer is cleared.
+template <class Screen>
+void ScreenRelease(Screen*& screen) {
+    if (!screen) return;
+    screen->freeResources();
+    delete screen;
+    screen = nullptr;
+}
+
 // Upper-cases ASCII letters in place and returns the text.
 char* strupr(char* text);

@@ -486,7 +486,7 @@ void MainMenuScreenFlow::ContinueStory() {
     g_GameSettings.SetControllerMapping(0, 0);
     if (story.storyWrestler1 == -1) {
         g_GameSettings.SetSelectedCharacter(0, e_player_idx(-1), 0, 0, 1);
-        g_GameSettings.m_Current.capIndex[0] = story.storyWrestler1Outfit;
+        g_GameSettings.SetSelectedCAPIndex(0, story.storyWrestler1Outfit);
         if (const CAPModelInfo* saved = g_LoadSave.GetCapModelInfo(story.storyWrestler1Outfit))
             g_GlobalCapModelInfo = *saved;
         LoadDebugCap(0);
@@ -503,7 +503,7 @@ void MainMenuScreenFlow::ContinueStory() {
     if (story.storyPath == kStoryTagTeamPath) {
         if (story.storyWrestler2 == -1) {
             g_GameSettings.SetSelectedCharacter(1, e_player_idx(-1), 0, 1, 1);
-            g_GameSettings.m_Current.capIndex[1] = story.storyWrestler2Outfit;
+            g_GameSettings.SetSelectedCAPIndex(1, story.storyWrestler2Outfit);
         } else {
             g_GameSettings.SetSelectedCharacter(1, e_player_idx(story.storyWrestler2),
                                                 uint8_t(story.storyWrestler2Outfit), 1, 1);

@@ -13,7 +13,9 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameMenu.h"
+#include "game/GameGame/StoryModeManager.h"
 #include "game/GameSettings.h"
+#include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
@@ -289,6 +291,43 @@ TEST_F(MainMenuScreenTest, TheOtherEntriesLeaveForTheirScreensOrShowTheirMessage
     EXPECT_EQ(Screen().mMenuMode, eMenuMode_Extras);
     EXPECT_EQ(Screen().m_CurrentMenu.m_Selection, 1);
     EXPECT_FALSE(g_ApprovalBuildRunArena);
+}
+
+TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerAndNoController) {
+    g_LoadSave.m_SaveGame.storyModeData = {e_player_idx(5), 1, e_player_idx(7), 0, 2, 0};
+    g_EnterStoryMode = 0;
+    g_StoryModeManager.m_StoryActive = 0;
+    g_GameSettings.SetControllerMapping(1, 1);
+    Step();
+    Settle();
+    Choose(1);
+    Settle();
+    ASSERT_EQ(Screen().mMenuMode, eMenuMode_Story);
+    // The new campaign's warning answered No keeps the saved one.
+    Choose(1);
+    EXPECT_EQ(Now(), eMainMenuScreen_NewStoryWarningMessage);
+    for (int i = 0; i < 120 && Now() == eMainMenuScreen_NewStoryWarningMessage; ++i) Step(i % 2 ? PAD_B : 0);
+    EXPECT_EQ(Now(), eMainMenuScreen_Idle);
+    EXPECT_EQ(g_LoadSave.m_SaveGame.storyModeData.storyPath, 2);
+
+    Step(PAD_UP);
+    Step(PAD_A);
+    EXPECT_EQ(Now(), eMainMenuScreen_TransitionOut);
+    EXPECT_EQ(Screen().mNextScreen, eMenuScreen_MenuDone);
+    EXPECT_EQ(g_EnterStoryMode, 1);
+    EXPECT_EQ(g_StoryModeManager.m_StoryActive, 1);
+    EXPECT_EQ(g_StoryModeManager.m_StoryType, 2);
+    const auto& current = g_GameSettings.m_Current;
+    EXPECT_EQ(current.selectedCharacter[0], e_player_idx(5));
+    EXPECT_EQ(current.selectedCharacterModel[0], 1);
+    EXPECT_EQ(current.controllerMap[0], 0);
+    EXPECT_EQ(current.selectedCharacter[1], e_player_idx(7));
+    EXPECT_EQ(current.playerIsAI[1], 1);
+    EXPECT_EQ(current.playerTeamNum[1], 1);
+    EXPECT_EQ(current.controllerMap[1], -1);
+    g_LoadSave.m_SaveGame = s_save_game();
+    g_EnterStoryMode = 0;
+    g_StoryModeManager.m_StoryActive = 0;
 }
 
 TEST_F(MainMenuScreenTest, ACancelledNameWritesNothingAnAcceptedOneStartsADefaultCreatedPlayerOfThatName) {

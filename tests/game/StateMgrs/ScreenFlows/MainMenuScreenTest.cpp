@@ -74,7 +74,8 @@ protected:
         WriteFile(disc + "/SymTable.bin", SymTableBytes(symbols));
         BootScreenDisc(disc);
         ASSERT_NE(WadLoad("MENUTEXT.WAD", 0), nullptr);
-        ASSERT_NE(WadLoad("SHELL/MAINMENU.WAD", 0), nullptr);
+        m_MenuWad = WadLoad("SHELL/MAINMENU.WAD", 0);
+        ASSERT_NE(m_MenuWad, nullptr);
         LoadUISounds();
         GenPop.Init();
         RealDeltaTime = 1.0f / 30.0f;
@@ -108,6 +109,7 @@ protected:
         m_State = State();
     }
     MainMenuScreenFlow& Screen() { return *MainMenuScreen; }
+    s_wad* m_MenuWad = nullptr;
     int32_t Now() const { return m_State.Get(kLevel); }
     // One run with buttons newly pressed on the first controller; `frame` also runs the frame's tasks.
     int Step(uint32_t pressed = 0, bool frame = false) {
@@ -531,6 +533,21 @@ TEST_F(MainMenuScreenTest, TheMainMenuLooksLikeAMenu) {
     EXPECT_GT(shown.Count(0x808080, 200, 210, 380, 240, 12), 2000);
     // The description of the highlighted entry under the lower divider.
     EXPECT_GT(shown.Count(0xFFFFFF, 50, 318, 290, 336, 40), 50);
+}
+
+TEST_F(MainMenuScreenTest, WithoutTheMenuArchiveTheMenuRunsAndDrawsItsPlatesUntextured) {
+    MainMenuScreen->freeResources();
+    WadFree(m_MenuWad);
+    m_MenuWad = nullptr;
+    NewScreen();
+    for (int i = 0; i < 20; ++i) Step(0, true);
+    ASSERT_EQ(Now(), eMainMenuScreen_Idle);
+    Choose(0);
+    for (int i = 0; i < 10; ++i) Step(0, true);
+    EXPECT_EQ(Screen().mMenuMode, eMenuMode_Exhibition);
+    const ShownPicture shown = ShownPicture::Over(10);
+    ASSERT_GT(shown.width, 0u);
+    EXPECT_GT(shown.Count(0xFFFFFF, 200, 145, 400, 170, 12), 2000);
 }
 
 using MainMenuScreenDeathTest = MainMenuScreenTest;

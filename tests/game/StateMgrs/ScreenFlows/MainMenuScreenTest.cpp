@@ -332,6 +332,40 @@ TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerA
     g_StoryModeManager.m_StoryActive = 0;
 }
 
+// The live task of that name, null when none.
+s_thread* LiveTask(const char* name) {
+    for (s_thread* t = ThreadFirst(); t; t = t->Next())
+        if (!(t->flags & THREAD_FLAG_KILLED) && std::strncmp(t->name, name, THREAD_NAME_LENGTH) == 0) return t;
+    return nullptr;
+}
+
+TEST_F(MainMenuScreenTest, TheMenuAndTheKeyboardDrawFromTasksOfTheirOwnThatEndWithThem) {
+    Step();
+    const s_thread* menu = LiveTask("MainMenuScreenRenderThread");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->priority, 4300u);
+    Settle();
+    Choose(3);
+    Settle();
+    Step(PAD_A);
+    Step();
+    Step();
+    const s_thread* keyboard = LiveTask("KeyboardScreenRenderThread");
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->priority, 4299u);
+    Step(kKeyboardCancel);
+    Step();
+    Step();
+    EXPECT_EQ(Now(), eMainMenuScreen_Idle);
+    EXPECT_EQ(LiveTask("KeyboardScreenRenderThread"), nullptr);
+    Screen().mMenuMode = eMenuMode_MainMenu;
+    Screen().mAttractStartTime = Screen().mTime - 61.0f;
+    int done = 0;
+    for (int i = 0; i < 60 && !done; ++i) done = Step();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(LiveTask("MainMenuScreenRenderThread"), nullptr);
+}
+
 TEST_F(MainMenuScreenTest, ACancelledNameWritesNothingAnAcceptedOneStartsADefaultCreatedPlayerOfThatName) {
     for (bool accept : {false, true}) {
         NewScreen();

@@ -366,6 +366,38 @@ TEST_F(MainMenuScreenTest, TheMenuAndTheKeyboardDrawFromTasksOfTheirOwnThatEndWi
     EXPECT_EQ(LiveTask("MainMenuScreenRenderThread"), nullptr);
 }
 
+TEST_F(MainMenuScreenTest, TheSlotWindowFadesInAndOutInSteps0Point2AndDownOnItsLastRowStillSounds) {
+    Step();
+    Settle();
+    m_State.Set("test", kLevel, eMainMenuScreen_CAPSelectionIn);
+    // Opaque after five steps of 0.2; the step past 1.0 moves on.
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_FLOAT_EQ(Screen().m_CAPSelection.m_WindowAlpha, 1.0f);
+    int frames = 5;
+    while (Now() == eMainMenuScreen_CAPSelectionIn && frames < 20) {
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(Now(), eMainMenuScreen_CAPSelectionIdle);
+    EXPECT_EQ(Screen().m_CAPAlpha, 1.0f);
+    EXPECT_EQ(Screen().m_CAPSelection.m_WindowAlpha, 1.0f);
+    UISoundsPlayed();
+    Step(PAD_DOWN);
+    EXPECT_EQ(UISoundsPlayed(), std::vector<int>{0});
+    EXPECT_EQ(Screen().m_CAPCurrentIndex, 0);
+    Step(PAD_B);
+    EXPECT_EQ(UISoundsPlayed(), std::vector<int>{4});
+    frames = 0;
+    while (Now() == eMainMenuScreen_CAPSelectionOut && frames < 20) {
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(Now(), eMainMenuScreen_Idle);
+    EXPECT_EQ(Screen().m_CAPAlpha, 0.0f);
+}
+
 TEST_F(MainMenuScreenTest, ACancelledNameWritesNothingAnAcceptedOneStartsADefaultCreatedPlayerOfThatName) {
     for (bool accept : {false, true}) {
         NewScreen();

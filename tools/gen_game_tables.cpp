@@ -187,9 +187,87 @@ struct FBoneMapRow {
 extern const FBoneMapRow g_BoneMapRows[BONE_MAP_COUNT];
 )TABLES";
 
+std::string Hex(uint32_t v);
+
+const char* kFrontEndHeader = R"TABLES(
+// ---- The front end's tables ----
+
+// The player select grid (2 rows of 16 cells, cell = row x 16 + column) and the closing entry 32: the
+// wrestler of each cell (PLAYER_IDX_CUSTOM -1 the created-player cell 7, PLAYER_IDX_MAX 31 the random
+// cell 8, 0 the closing entry).
+constexpr int32_t PLAYER_SELECT_ENTRY_COUNT = 33;
+extern const e_player_idx PlayerSelectIndex[PLAYER_SELECT_ENTRY_COUNT];
+// The model scale factor of each cell (entry 32 is 0).
+extern const float PlayerSelectScale[PLAYER_SELECT_ENTRY_COUNT];
+// The poses of each cell's model: [0] while choosing, [1] once ready (symbolic animation ids of the pose
+// bank in the menu archive; entry 32 is {0, 0}).
+extern const uint32_t PlayerSelectAnims[PLAYER_SELECT_ENTRY_COUNT][2];
+// The name of each cell (symbolic string ids: the wrestler's display name, the created-player and the
+// random cell's labels; entry 32 is 0).
+extern const uint32_t PlayerSelectPortraitIndex[PLAYER_SELECT_ENTRY_COUNT];
+
+// The pose bank ("PHA" chunk of the menu archive) and its data id.
+constexpr const char* FRONTEND_POSE_BANK = "FEANIM";
+// The names the name-entry keyboard refuses, lower case: whole words and parts of a name.
+constexpr int32_t KEYBOARD_DISALLOWED_WORD_COUNT = 3;
+constexpr int32_t KEYBOARD_DISALLOWED_SUBSTRING_COUNT = 4;
+extern const char* const KeyboardDisallowedWords[KEYBOARD_DISALLOWED_WORD_COUNT];
+extern const char* const KeyboardDisallowedSubstrings[KEYBOARD_DISALLOWED_SUBSTRING_COUNT];
+// The main menu's looping background movies (movie paths without extension).
+constexpr int32_t MAIN_MENU_MOVIE_COUNT = 3;
+extern const char* const MainMenuBackgroundMovies[MAIN_MENU_MOVIE_COUNT];
+// The arena select screen's logo texture of each arena by `e_arena_idx` (entries 0 and 7 null).
+extern const char* const ArenaLogoTextureNames[ARENA_DATA_SET_COUNT];
+// The menu icons the menu tables leave to the art.
+)TABLES";
+
 std::string Header(const GameManifest& m) {
+    const ManifestFrontEnd& fe = m.frontEnd;
     return std::string(kHeaderTop) + "\nconstexpr int32_t QOR_ANIM_COUNT = " + std::to_string(m.animations.size()) +
-           ";\nextern const QorAnim QorAnims[QOR_ANIM_COUNT];\n";
+           ";\nextern const QorAnim QorAnims[QOR_ANIM_COUNT];\n" + kFrontEndHeader +
+           "constexpr const char* MAIN_MENU_ICON_ASCENTIA = " + Quote(fe.ascentiaIcon) +
+           ";\nconstexpr const char* MAIN_MENU_ICON_DUELCAST = " + Quote(fe.duelcastIcon) +
+           ";\nconstexpr const char* EXHIBITION_ICON_BRAKMOR = " + Quote(fe.brakmorIcon) +
+           ";\nconstexpr uint32_t FRONTEND_POSE_BANK_ID = " + std::to_string(fe.poseBank) +
+           ";\n// Every movie of the front end (the sample disc writes each).\nconstexpr int32_t FRONTEND_MOVIE_COUNT = " +
+           std::to_string(fe.movies.size()) + ";\nextern const char* const FrontEndMovies[FRONTEND_MOVIE_COUNT];\n";
+}
+
+// The front end's tables, from data/frontend.yaml.
+std::string FrontEndTables(const GameManifest& m) {
+    const ManifestFrontEnd& fe = m.frontEnd;
+    std::ostringstream o;
+    auto pose = [&](int32_t p) { return Hex(0x80000000u | uint32_t(fe.poses[size_t(p)].symbol)); };
+    o << "\nconst e_player_idx PlayerSelectIndex[PLAYER_SELECT_ENTRY_COUNT] = {";
+    for (size_t i = 0; i < fe.cells.size(); ++i) o << (i % 16 ? " " : "\n    ") << fe.cells[i].wrestler << ",";
+    o << "\n    0,\n};\n\nconst float PlayerSelectScale[PLAYER_SELECT_ENTRY_COUNT] = {";
+    for (size_t i = 0; i < fe.cells.size(); ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "float(%.9g)", double(fe.cells[i].scale));
+        o << (i % 8 ? " " : "\n    ") << buf << ",";
+    }
+    o << "\n    0.0f,\n};\n\nconst uint32_t PlayerSelectAnims[PLAYER_SELECT_ENTRY_COUNT][2] = {\n";
+    for (const ManifestSelectCell& c : fe.cells)
+        o << "    {" << pose(c.idle) << ", " << pose(c.ready) << "},  // " << fe.poses[size_t(c.idle)].name << ", "
+          << fe.poses[size_t(c.ready)].name << "\n";
+    o << "    {0, 0},\n};\n\nconst uint32_t PlayerSelectPortraitIndex[PLAYER_SELECT_ENTRY_COUNT] = {";
+    for (size_t i = 0; i < fe.cells.size(); ++i) o << (i % 6 ? " " : "\n    ") << Hex(ManifestSelectCellName(m, fe.cells[i])) << ",";
+    o << "\n    0,\n};\n";
+    auto list = [&](const char* decl, const std::vector<std::string>& names) {
+        o << "\nconst char* const " << decl << " = {";
+        for (const std::string& n : names) o << "\n    " << Quote(n) << ",";
+        o << "\n};\n";
+    };
+    list("KeyboardDisallowedWords[KEYBOARD_DISALLOWED_WORD_COUNT]", fe.keyboardWords);
+    list("KeyboardDisallowedSubstrings[KEYBOARD_DISALLOWED_SUBSTRING_COUNT]", fe.keyboardSubstrings);
+    list("MainMenuBackgroundMovies[MAIN_MENU_MOVIE_COUNT]", fe.menuLoops);
+    std::vector<std::string> movies;
+    for (const ManifestMovie& mv : fe.movies) movies.push_back(mv.name);
+    list("FrontEndMovies[FRONTEND_MOVIE_COUNT]", movies);
+    o << "\nconst char* const ArenaLogoTextureNames[ARENA_DATA_SET_COUNT] = {\n    nullptr,";
+    for (const std::string& n : fe.arenaLogos) o << "\n    " << Quote(n) << ",";
+    o << "\n    nullptr,\n};\n";
+    return o.str();
 }
 
 std::string Hex(uint32_t v) {
@@ -324,6 +402,7 @@ std::string Source(const GameManifest& m) {
     for (size_t i = 0; i < m.uiSoundSymbols.size(); ++i) o << (i % 8 ? " " : "\n    ") << m.uiSoundSymbols[i] << ",";
     o << "\n};\n";
     o << MatchTables(m);
+    o << FrontEndTables(m);
     return o.str();
 }
 

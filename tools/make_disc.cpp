@@ -19,6 +19,8 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/FrontEndData.h"
+#include "tools/lib/Mannequin.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AivarsFile.h"
 #include "tools/lib/AnimFsmYaml.h"
@@ -144,6 +146,26 @@ bool WriteUiArt(const std::string& disc, const std::vector<UiArtArchive>& art, s
         if (a.toc) wad.WithToc();
         if (!DiscWriteFile(disc, a.path, wad.End().Bytes(), error)) return false;
     }
+    return true;
+}
+
+// The front end's art: the cell portraits in the mannequin's first costume colour, and the pose bank in
+// the menu archive.
+bool FrontEndArt(const std::string& data, const GameManifest& manifest, const std::string& ttf,
+                 std::vector<UiArtArchive>* art, std::string* error) {
+    MannequinDesc mannequin;
+    if (!MannequinLoad(data + "/mannequin.yaml", manifest, &mannequin, error)) return false;
+    const uint32_t costume = mannequin.costumes.empty() ? 0x808080 : mannequin.costumes.front().colour;
+    if (!UiArtBuild(data + "/ui", ttf, PortraitNames(manifest), art, error, FrontEndSelectCells(manifest, costume)))
+        return false;
+    UiArtArchiveFor(*art, UI_ART_FRONTEND_ARCHIVE).chunks.push_back(FrontEndPoseChunk(manifest));
+    return true;
+}
+
+// The front end's movies.
+bool WriteMovies(const std::string& disc, const GameManifest& manifest, std::string* error) {
+    for (const ManifestMovie& movie : manifest.frontEnd.movies)
+        if (!DiscWriteFile(disc, FrontEndMoviePath(movie), FrontEndMovieBytes(movie), error)) return false;
     return true;
 }
 
@@ -393,7 +415,7 @@ int main(int argc, char** argv) {
     std::vector<int32_t> symbolValues = ManifestSymbolValues(manifest);
     std::vector<UiArtArchive> art;
     if (!MatchStringsFor(argv[2], manifest, &english, &symbolValues, &error) ||
-        !UiArtBuild(std::string(argv[2]) + "/ui", argv[3], PortraitNames(manifest), &art, &error)) {
+        !FrontEndArt(argv[2], manifest, argv[3], &art, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }
@@ -410,8 +432,10 @@ int main(int argc, char** argv) {
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
-        !WriteSmcam(disc, smcam, &error) || (verify && !VerifyDisc(disc, smcam, &error)) ||
-        (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error))) {
+        !WriteSmcam(disc, smcam, &error) || !WriteMovies(disc, manifest, &error) ||
+        (verify && !VerifyDisc(disc, smcam, &error)) ||
+        (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,
+                                    [&](std::string* e) { return FrontEndVerify(manifest, e); }))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);
         return 1;

@@ -4,6 +4,9 @@
 #include "engine/QorLanguage.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
+#include "tools/lib/FrontEndData.h"
+#include "tools/lib/GameManifest.h"
+#include "tools/lib/MovieWriter.h"
 #include "tools/lib/MatchStrings.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
@@ -112,4 +115,55 @@ bool UiArtTestWriteDisc(const std::string& disc, const std::vector<WadChunk>& ex
     resident.insert(resident.end(), extra.begin(), extra.end());
     return UiArtTestWriteArchives(disc, error) &&
            DiscWriteFile(disc, UI_ART_RESIDENT_ARCHIVE, WadBytes(resident), error);
+}
+
+uint32_t UiArtTestSelectPortraitColor(int cell) {
+    // Distinct, fully opaque colours: red and green step with the cell, blue marks the row.
+    const uint32_t c = uint32_t(cell) & 31;
+    return (0x20u + (c % 16) * 0x0Eu) << 24 | (0xF0u - (c % 16) * 0x0Eu) << 16 | (c < 16 ? 0x40u : 0xC0u) << 8 | 0xFFu;
+}
+
+bool UiArtTestFrontEndChunks(std::vector<WadChunk>* chunks, std::string* error) {
+    GameManifest manifest;
+    if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, error)) return false;
+    for (const std::string& name : UiArtFrontEndTextures()) {
+        uint32_t color = 0xFFFFFFFF;
+        for (int cell = 0; cell < 32; ++cell)
+            if (name == UI_ART_SELECT_PORTRAITS[cell]) color = UiArtTestSelectPortraitColor(cell);
+        chunks->push_back({name, "TIM", UiTextureBytes(UiImage(8, 8, color))});
+    }
+    const uint32_t sizes[3] = {20, 30, 24};
+    for (int i = 0; i < 3; ++i)
+        if (!Font(UI_ART_FRONTEND_FONTS[i], sizes[i], chunks, error)) return false;
+    chunks->push_back(FrontEndPoseChunk(manifest));
+    return true;
+}
+
+bool UiArtTestWriteFrontEnd(const std::string& disc, std::vector<int32_t>* symbolValues, std::string* error) {
+    GameManifest manifest;
+    std::vector<WadChunk> chunks;
+    if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, error) || !UiArtTestFrontEndChunks(&chunks, error) ||
+        !DiscWriteFile(disc, UI_ART_FRONTEND_ARCHIVE, WadBytes(chunks), error))
+        return false;
+    for (const ManifestMovie& movie : manifest.frontEnd.movies)
+        if (!DiscWriteFile(disc, FrontEndMoviePath(movie), MovieBytes(MovieSpec{}), error)) return false;
+    for (size_t i = 0; i < manifest.frontEnd.poses.size(); ++i) {
+        const size_t symbol = size_t(manifest.frontEnd.poses[i].symbol);
+        if (symbolValues->size() <= symbol) symbolValues->resize(symbol + 1, -1);
+        int32_t& value = (*symbolValues)[symbol];
+        if (value != -1 && value != ManifestPoseId(manifest, i)) {
+            *error = "symbol " + std::to_string(symbol) + " already stands for " + std::to_string(value);
+            return false;
+        }
+        value = ManifestPoseId(manifest, i);
+    }
+    return true;
+}
+
+uint32_t UiArtTestTexel(const s_texture* t, uint32_t x, uint32_t y) {
+    const s_texture_map& m = t->file.maps[0];
+    const uint8_t* tile = m.image + (size_t(y / 4) * ((m.width + 3) / 4) + x / 4) * 64;
+    const uint32_t i = (y % 4) * 4 + x % 4;
+    return uint32_t(tile[i * 2 + 1]) << 24 | uint32_t(tile[32 + i * 2]) << 16 | uint32_t(tile[32 + i * 2 + 1]) << 8 |
+           tile[i * 2];
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Texture.h"
 #include "tools/lib/ChunkWriters.h"
 
 // The chunks the resident archive "DATA/IGCOMMON.WAD" holds: its sprite sets ("HUD_POF_V3", "LOAD0_POF",
@@ -35,3 +36,19 @@ bool UiArtTestMatchStrings(std::vector<WadChunk>* chunks, std::vector<int32_t>* 
 // The flat colour (0xRRGGBBAA) the test picture `name` ("COACHTIPS00_", ...) is filled with; 0 for a
 // name that is none of them.
 uint32_t UiArtTestPictureColor(const std::string& name);
+
+// The front end's archive for a test disc, "DATA/SHELL/MAINMENU.WAD": every front-end texture
+// (UiArtFrontEndTextures) as a flat white square, but the player select cells' portraits each in the flat
+// colour UiArtTestSelectPortraitColor gives its cell; the front-end fonts (UI_ART_FRONTEND_FONTS); and the
+// pose bank "FEANIM" of the poses in data/frontend.yaml under its data id.
+bool UiArtTestFrontEndChunks(std::vector<WadChunk>* chunks, std::string* error);
+// Writes that archive and every front-end movie (FrontEndMovies: a few frames of 32 x 16 in grey) into
+// the disc folder, and the poses' animation ids into `symbolValues` (grown as needed; the values of the
+// test disc's "SymTable.bin"). The front end's texts come with UiArtTestMatchStrings. False when a pose's
+// symbol already has another value.
+bool UiArtTestWriteFrontEnd(const std::string& disc, std::vector<int32_t>* symbolValues, std::string* error);
+// The flat colour (0xRRGGBBAA) of the test portrait of player select cell `cell` (0 to 31): a colour of
+// its own for each cell.
+uint32_t UiArtTestSelectPortraitColor(int cell);
+// Texel (x, y) of a loaded RGBA8 texture (as the art's textures are), untiled: 0xRRGGBBAA.
+uint32_t UiArtTestTexel(const s_texture* t, uint32_t x, uint32_t y);

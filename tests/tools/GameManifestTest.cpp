@@ -130,13 +130,17 @@ TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnim
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 0x160Cu);  // the highest symbol is an animation's, 0x160B
+    ASSERT_EQ(values.size(), 0x1615u);  // the highest symbol is a front-end pose's, 0x1614
     int mapped = 0;
     for (size_t n = 0; n < values.size(); ++n) {
         const auto anim = std::find_if(m.animations.begin(), m.animations.end(),
                                        [&](const ManifestAnimation& a) { return a.symbol == int32_t(n); });
+        const auto pose = std::find_if(m.frontEnd.poses.begin(), m.frontEnd.poses.end(),
+                                       [&](const ManifestPose& p) { return p.symbol == int32_t(n); });
         if (anim != m.animations.end()) {
             EXPECT_EQ(values[n], int32_t(m.animBanks[size_t(anim->bank)].bank << 16 | uint32_t(anim->index)));
+        } else if (pose != m.frontEnd.poses.end()) {
+            EXPECT_EQ(values[n], int32_t(m.frontEnd.poseBank << 16 | uint32_t(pose - m.frontEnd.poses.begin())));
         } else if (values[n] >= 0) {
             ++mapped;
             EXPECT_EQ(m.uiSoundSymbols[size_t(values[n])], int32_t(n));
@@ -217,8 +221,8 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "overlayCode \"BRV\" is used twice"},
         {"roster.yaml", "wrestlerId: 203", "wrestlerId: 201", "Oskar Thune", "wrestlerId 201 is used twice"},
         {"roster.yaml", "nameSymbol: 2991", "nameSymbol: 2989", "Oskar Thune", "nameSymbol 2989 is used twice"},
-        {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 74931", "Oskar Thune",
-         "shortNameSymbol 74931 is used twice"},
+        {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 74932", "Oskar Thune",
+         "shortNameSymbol 74932 is used twice"},
         {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 2989", "Oskar Thune",
          "shortNameSymbol 2989 is used twice"},
         {"roster.yaml", "shortNameSymbol: 74933", "shortNameSymbol: 2991", "Oskar Thune",
@@ -254,6 +258,26 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
         {"skeleton.yaml", "  - [\"rightuplegroll\", 31]", "#", "  - [\"reference\", 0]", "\"boneMap\" has 48 entries, expected 49"},
         {"rings.yaml", "  - [260, 100, 410, -90]", "#", "  - [90, 100, 0, 180]", "\"spawnPoints\" has 13 entries, expected 14"},
         {"rings.yaml", "railing: 6}", "railing: 5}", "surfaces:", "surface code 5 is used twice"},
+        {"frontend.yaml", "{wrestler: 2, scale: 0.95", "{wrestler: 1, scale: 0.95", "{wrestler: 1, scale: 0.95",
+         "wrestler 1 has two cells"},
+        {"frontend.yaml", "{wrestler: created,", "{wrestler: 31,", "{wrestler: 31,", "cell 7 must be \"created\""},
+        {"frontend.yaml", "{wrestler: random,", "{wrestler: created,", "{wrestler: created, scale: 1.0, idle: FE_Guard",
+         "cell 8 must be \"random\""},
+        {"frontend.yaml", "{wrestler: 3, scale: 1.1,", "{wrestler: 3, scale: 1.3,", "{wrestler: 3,", "scale is 1.3"},
+        {"frontend.yaml", "{wrestler: random, scale: 1.0,", "{wrestler: random, scale: 1.1,", "{wrestler: random,",
+         "the random cell's scale must be 1.0"},
+        {"frontend.yaml", "{wrestler: 4, scale: 1.0, idle: FE_Guard", "{wrestler: 4, scale: 1.0, idle: FE_Bow", "FE_Bow",
+         "idle \"FE_Bow\" is not a listed pose"},
+        {"frontend.yaml", "kind: flex", "kind: bow", "FE_Flex", "pose \"FE_Flex\" has no motion of the kind \"bow\""},
+        {"frontend.yaml", "symbol: 0x1611", "symbol: 0x1600", "FE_Guard", "symbol number 5632 is the animation IdleStance_01's"},
+        {"frontend.yaml", "symbol: 0x1612", "symbol: 0x1611", "FE_Celebrate", "symbol number 5649 is used twice"},
+        {"frontend.yaml", "bank: 3}", "bank: 2}", "poseBank: {", "bank number 2 is the animation bank SPOOLED's"},
+        {"frontend.yaml", "\"nobody\"", "\"Nobody\"", "words:", "\"Nobody\" must be in lower case letters"},
+        {"frontend.yaml", "\"MOVIES/MENULP03\"]", "\"MOVIES/MENULP04\"]", "menuLoops:",
+         "menu loop \"MOVIES/MENULP04\" is not a listed movie"},
+        {"frontend.yaml", "createdLabel: 75001", "createdLabel: 2990", "createdLabel",
+         "createdLabel 2990 is the wrestler Kestrel Mane's"},
+        {"frontend.yaml", "  - {wrestler: 30,", "#", "  - {wrestler: 1,", "\"cells\" has 31 entries, expected 32"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);

@@ -1,5 +1,6 @@
 // The mannequin's animations played through the engine on the mannequin: the walks' root motion along
-// their centre angles with footsteps, the loops that end where they start, and the pin pair's one origin.
+// their centre angles with footsteps, the loops that end where they start, the pin pair's one origin, and
+// the menus' guard and flex.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,7 +71,7 @@ TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
 }
 
 TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
-    for (const char* kind : {"idle", "grounded", "pinned", "pin"}) {
+    for (const char* kind : {"idle", "grounded", "pinned", "pin", "guard"}) {
         ASSERT_TRUE(Loops(kind)) << kind;
         // The data: every channel's last key equals its first.
         const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
@@ -116,6 +117,23 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOneOrigin) {
     // The punch reaches forward with the right hand.
     Play("punch", 21);
     EXPECT_GT(Bone(20).z, 40.0f);
+}
+
+// The menus' poses: the guard holds both fists up before the chest; the flex raises both fists above the
+// shoulders and lowers them again by its end.
+TEST_F(MannequinAnimsTest, TheGuardRaisesTheFistsAndTheFlexLiftsThemAboveTheShoulders) {
+    Play("idle", 1);
+    const float restingHands = std::max(Bone(10).y, Bone(20).y);
+    Play("guard", 30);
+    for (uint32_t hand : {10u, 20u}) {
+        EXPECT_GT(Bone(hand).y, 110.0f) << hand;
+        EXPECT_GT(Bone(hand).z, 5.0f) << hand;  // in front of the body
+        EXPECT_LT(std::fabs(Bone(hand).x), 35.0f) << hand;
+    }
+    Play("flex", 60);
+    for (uint32_t hand : {10u, 20u}) EXPECT_GT(Bone(hand).y, 150.0f) << hand;
+    Play("flex", 118);
+    EXPECT_NEAR(std::max(Bone(10).y, Bone(20).y), restingHands, 3.0f);
 }
 
 }  // namespace

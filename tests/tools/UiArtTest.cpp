@@ -35,15 +35,6 @@ using UiArtEngineTest = DrawEngineTest;
 
 uint8_t A(uint32_t c) { return uint8_t(c); }
 
-// Texel (x, y) of a loaded RGBA8 texture, untiled.
-uint32_t Texel(const s_texture* t, uint32_t x, uint32_t y) {
-    const s_texture_map& m = t->file.maps[0];
-    const uint8_t* tile = m.image + (size_t(y / 4) * ((m.width + 3) / 4) + x / 4) * 64;
-    const uint32_t i = (y % 4) * 4 + x % 4;
-    return uint32_t(tile[i * 2 + 1]) << 24 | uint32_t(tile[32 + i * 2]) << 16 | uint32_t(tile[32 + i * 2 + 1]) << 8 |
-           tile[i * 2];
-}
-
 void* Block(const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "UiArtTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
@@ -122,7 +113,7 @@ TEST_F(UiArtEngineTest, SpriteSetsPackIntoOneAtlasWhoseSpritesShowTheirOwnImages
             for (float fy : {0.0f, 0.999f}) {
                 const uint32_t x = uint32_t(uv[0].u * float(m.width) + fx * float(sprites[i].width));
                 const uint32_t y = uint32_t(uv[0].v * float(m.height) + fy * float(sprites[i].height));
-                EXPECT_EQ(Texel(atlas, x, y), sprites[i].At(0, 0)) << i;
+                EXPECT_EQ(UiArtTestTexel(atlas, x, y), sprites[i].At(0, 0)) << i;
             }
     }
     SpriteFree(set);
@@ -145,11 +136,11 @@ TEST_F(UiArtEngineTest, PicturesAreCutIntoSixTilesWithTheLastColumnSqueezed) {
         EXPECT_EQ(tiles.back()->file.maps[0].width, 256u);
     }
     EXPECT_EQ(UiPictureX(2, 176), 600u);
-    EXPECT_EQ(Texel(tiles[2], 175, 10), 0x000000FFu);
-    EXPECT_EQ(Texel(tiles[2], 176, 10), 0xFF0000FFu);
-    EXPECT_EQ(Texel(tiles[1], 255, 10), 0x000000FFu);
-    EXPECT_EQ(Texel(tiles[3], 10, 470 - 256), 0x00FF00FFu);
-    EXPECT_EQ(Texel(tiles[3], 10, 255), 0x00FF00FFu);  // below the screen: the last row again
+    EXPECT_EQ(UiArtTestTexel(tiles[2], 175, 10), 0x000000FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[2], 176, 10), 0xFF0000FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[1], 255, 10), 0x000000FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[3], 10, 470 - 256), 0x00FF00FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[3], 10, 255), 0x00FF00FFu);  // below the screen: the last row again
     for (s_texture* t : tiles) TextureFree(t);
 }
 
@@ -164,6 +155,19 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_Dir); }
     bool Build(const std::string& yaml, std::string* error) {
         std::ofstream(m_Dir + "/a.yaml") << yaml;
+        std::vector<UiArtArchive> archives;
+        return UiArtBuild(m_Dir, TORVANE_FONT_FILE, {}, &archives, error);
+    }
+    // Builds the repository's descriptions with the first `from` of `file` replaced by `to`.
+    bool BuildEdited(const std::string& file, const std::string& from, const std::string& to, std::string* error) {
+        std::filesystem::copy(std::string(TORVANE_DATA_DIR) + "/ui", m_Dir, std::filesystem::copy_options::recursive);
+        std::string text;
+        {
+            std::ifstream in(m_Dir + "/" + file);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(m_Dir + "/" + file) << text;
         std::vector<UiArtArchive> archives;
         return UiArtBuild(m_Dir, TORVANE_FONT_FILE, {}, &archives, error);
     }
@@ -201,18 +205,16 @@ TEST_F(UiArtDescriptionsTest, BadDescriptionsAreRefusedWithFileAndLine) {
 }
 
 TEST_F(UiArtDescriptionsTest, ASpriteSetOfTheWrongCountIsRefused) {
-    std::filesystem::copy(std::string(TORVANE_DATA_DIR) + "/ui", m_Dir, std::filesystem::copy_options::recursive);
-    std::string hud;
-    {
-        std::ifstream in(m_Dir + "/hud.yaml");
-        hud.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    hud.replace(hud.find("count: 95"), 9, "count: 96");
-    std::ofstream(m_Dir + "/hud.yaml") << hud;
-    std::vector<UiArtArchive> archives;
     std::string error;
-    EXPECT_FALSE(UiArtBuild(m_Dir, TORVANE_FONT_FILE, {}, &archives, &error));
+    EXPECT_FALSE(BuildEdited("hud.yaml", "count: 95", "count: 96", &error));
     EXPECT_NE(error.find("the sprite set HUD_POF_V3 must be made with 95 sprites"), std::string::npos) << error;
+}
+
+// The descriptions must make every front-end texture into the menu archive.
+TEST_F(UiArtDescriptionsTest, AMissingFrontEndTextureIsRefused) {
+    std::string error;
+    EXPECT_FALSE(BuildEdited("frontend.yaml", "  - name: MOVIE_LOCK", "  - name: MOVIE_LOCKED", &error));
+    EXPECT_NE(error.find("no texture MOVIE_LOCK in DATA/SHELL/MAINMENU.WAD"), std::string::npos) << error;
 }
 
 // The sample disc's pictures each have their own colour, with a dark panel where the tips are written.
@@ -226,12 +228,12 @@ TEST_F(UiArtEngineTest, TheSamplePicturesHaveColoursOfTheirOwnAndADarkPanelUnder
         s_texture* tile1 = TextureLoad((std::string(p.name) + "1").c_str(), nullptr);
         ASSERT_NE(tile0, nullptr);
         ASSERT_NE(tile1, nullptr);
-        corners.push_back(Texel(tile0, 0, 255) & 0xF0F0F000u);
+        corners.push_back(UiArtTestTexel(tile0, 0, 255) & 0xF0F0F000u);
         if (std::string(p.name).rfind("COACHTIPS", 0) == 0) {
             // Screen (320, 300): inside both pictures' tip rectangles (tile 1 covers x 256-511, y 0-255 ...).
             s_texture* tile4 = TextureLoad((std::string(p.name) + "4").c_str(), nullptr);
             ASSERT_NE(tile4, nullptr);
-            const uint32_t under = Texel(tile4, 320 - 256, 340 - 256);
+            const uint32_t under = UiArtTestTexel(tile4, 320 - 256, 340 - 256);
             EXPECT_LT(under >> 24, 0x30u) << p.name;
             EXPECT_LT((under >> 16) & 0xFF, 0x30u) << p.name;
             EXPECT_LT((under >> 8) & 0xFF, 0x30u) << p.name;
@@ -335,8 +337,8 @@ TEST_F(UiArtVerifyTest, ASymbolWithoutTextFails) {
 
 TEST_F(UiArtVerifyTest, ARunCutShortByTheTablesEndFails) {
     std::string error;
-    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {74967, true}}, &error));
-    EXPECT_EQ(error, "symbol 74967 does not resolve to a text of MATCHENGLISH followed by two more");
+    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {75002, true}}, &error));
+    EXPECT_EQ(error, "symbol 75002 does not resolve to a text of MATCHENGLISH followed by two more");
 }
 
 // What other tests put on their discs: the names and sprite counts the game indexes.
@@ -402,7 +404,7 @@ TEST_F(UiArtEngineTest, TheTestDiscWritersArtLoadsAsTheGameIndexesIt) {
         ASSERT_NE(wad, nullptr);
         s_texture* t = TextureLoad((std::string(p.name) + "5").c_str(), nullptr);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(Texel(t, 0, 0), UiArtTestPictureColor(p.name));
+        EXPECT_EQ(UiArtTestTexel(t, 0, 0), UiArtTestPictureColor(p.name));
         TextureFree(t);
         WadFree(wad);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "tools/lib/YamlReader.h"
 
@@ -23,6 +24,12 @@ constexpr size_t MAX_ARENA_MODEL = MAX_DATA_NAME - 2;
 
 bool IsCode(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+// The kinds the content generator makes.
+bool KnownKind(const std::string& kind) {
+    return std::any_of(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
+                       [&](const char* k) { return kind == k; });
 }
 
 void LoadRoster(const std::string& dir, GameManifest* m) {
@@ -216,8 +223,7 @@ void LoadAnimations(const std::string& dir, GameManifest* m) {
         a.index = bankCounts[size_t(a.bank)]++;
         YAML::Node kind = r.Member(row, "kind");
         a.kind = r.Text(kind, "kind");
-        if (std::find_if(std::begin(MANIFEST_ANIMATION_KINDS), std::end(MANIFEST_ANIMATION_KINDS),
-                         [&](const char* k) { return a.kind == k; }) == std::end(MANIFEST_ANIMATION_KINDS))
+        if (!KnownKind(a.kind))
             r.Fail(kind, "animation \"" + a.name + "\" is listed but not made: no kind \"" + a.kind + "\"");
         a.loop = r.Bool(r.Member(row, "loop"), "loop");
         YAML::Node angle = r.Optional(row, "angle");
@@ -401,6 +407,125 @@ void LoadRing(const std::string& dir, GameManifest* m) {
     g.surfaces.railing = code("railing");
 }
 
+uint32_t Rgb(const Reader& r, const YAML::Node& node, const char* what) {
+    return uint32_t(r.Int(node, 0, 0xFFFFFF, what));
+}
+
+void LoadFrontEnd(const std::string& dir, GameManifest* m) {
+    Reader r(dir + "/frontend.yaml");
+    YAML::Node root = r.Load();
+    ManifestFrontEnd& fe = m->frontEnd;
+    YAML::Node bank = r.Member(root, "poseBank");
+    fe.poseChunk = r.Name(r.Member(bank, "chunk"), "chunk", MAX_DATA_NAME);
+    YAML::Node bankNumber = r.Member(bank, "bank");
+    fe.poseBank = uint32_t(r.Int(bankNumber, 1, 0x7FFF, "bank"));
+    for (const ManifestAnimBank& other : m->animBanks)
+        if (other.bank == fe.poseBank)
+            r.Fail(bankNumber, "bank number " + std::to_string(fe.poseBank) + " is the animation bank " + other.name + "'s");
+
+    YAML::Node poses = r.Sequence(root, "poses", 0);
+    if (poses.size() < 1) r.Fail(poses, "\"poses\" is empty");
+    for (const YAML::Node& row : poses) {
+        ManifestPose p;
+        YAML::Node name = r.Member(row, "name");
+        p.name = r.Name(name, "pose name", 63);
+        YAML::Node symbol = r.Member(row, "symbol");
+        p.symbol = int32_t(r.Int(symbol, 1, 0xFFFF, "symbol"));
+        YAML::Node kind = r.Member(row, "kind");
+        p.kind = r.Text(kind, "kind");
+        if (!KnownKind(p.kind) || p.kind == "walk") r.Fail(kind, "pose \"" + p.name + "\" has no motion of the kind \"" + p.kind + "\"");
+        p.loop = r.Bool(r.Member(row, "loop"), "loop");
+        for (const ManifestPose& other : fe.poses) {
+            if (other.name == p.name) r.Fail(name, "pose \"" + p.name + "\" is listed twice");
+            if (other.symbol == p.symbol) r.Fail(symbol, "symbol number " + std::to_string(p.symbol) + " is used twice");
+        }
+        for (const ManifestAnimation& a : m->animations)
+            if (a.symbol == p.symbol) r.Fail(symbol, "symbol number " + std::to_string(p.symbol) + " is the animation " + a.name + "'s");
+        if (std::find(m->uiSoundSymbols.begin(), m->uiSoundSymbols.end(), p.symbol) != m->uiSoundSymbols.end())
+            r.Fail(symbol, "symbol number " + std::to_string(p.symbol) + " is an interface sound's");
+        fe.poses.push_back(p);
+    }
+    auto pose = [&](const YAML::Node& node, const char* what) {
+        const std::string name = r.Text(node, what);
+        for (size_t i = 0; i < fe.poses.size(); ++i)
+            if (fe.poses[i].name == name) return int32_t(i);
+        r.Fail(node, std::string(what) + " \"" + name + "\" is not a listed pose");
+    };
+
+    auto label = [&](const char* key) {
+        YAML::Node n = r.Member(root, key);
+        const int32_t symbol = int32_t(r.Int(n, 1, 0xFFFFF, key));
+        for (const ManifestWrestler& w : m->wrestlers)
+            if (w.nameSymbol == symbol || w.shortNameSymbol == symbol)
+                r.Fail(n, std::string(key) + " " + std::to_string(symbol) + " is the wrestler " + w.displayName + "'s");
+        return symbol;
+    };
+    fe.createdLabel = label("createdLabel");
+    fe.randomLabel = label("randomLabel");
+    if (fe.createdLabel == fe.randomLabel) r.Fail(root["randomLabel"], "randomLabel is createdLabel too");
+
+    YAML::Node cells = r.Sequence(root, "cells", MANIFEST_SELECT_CELL_COUNT);
+    std::vector<bool> placed(MANIFEST_WRESTLER_COUNT + 1, false);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const YAML::Node& row = cells[i];
+        ManifestSelectCell c;
+        YAML::Node wrestler = r.Member(row, "wrestler");
+        const int cell = int(i);
+        const char* special = cell == MANIFEST_SELECT_CREATED_CELL ? "created" : cell == MANIFEST_SELECT_RANDOM_CELL ? "random" : nullptr;
+        if (special) {
+            if (!wrestler.IsScalar() || wrestler.as<std::string>() != special)
+                r.Fail(wrestler, "cell " + std::to_string(cell) + " must be \"" + special + "\"");
+            c.wrestler = cell == MANIFEST_SELECT_CREATED_CELL ? -1 : MANIFEST_WRESTLER_COUNT + 1;
+        } else {
+            c.wrestler = int32_t(r.Int(wrestler, 1, MANIFEST_WRESTLER_COUNT, "wrestler"));
+            if (placed[size_t(c.wrestler)]) r.Fail(wrestler, "wrestler " + std::to_string(c.wrestler) + " has two cells");
+            placed[size_t(c.wrestler)] = true;
+        }
+        YAML::Node scale = r.Member(row, "scale");
+        c.scale = r.Float(scale, 0.9f, 1.2f, "scale");
+        if (special && c.scale != 1.0f) r.Fail(scale, std::string("the ") + special + " cell's scale must be 1.0");
+        c.idle = pose(r.Member(row, "idle"), "idle");
+        c.ready = pose(r.Member(row, "ready"), "ready");
+        fe.cells.push_back(c);
+    }
+
+    YAML::Node keyboard = r.Member(root, "keyboard");
+    auto lowerList = [&](const char* key, size_t count, std::vector<std::string>* out) {
+        for (const YAML::Node& n : r.Sequence(keyboard, key, count)) {
+            const std::string word = r.Name(n, key, 15);
+            if (!std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '\'' || c == '-'; }))
+                r.Fail(n, "\"" + word + "\" must be in lower case letters");
+            out->push_back(word);
+        }
+    };
+    lowerList("words", MANIFEST_KEYBOARD_WORD_COUNT, &fe.keyboardWords);
+    lowerList("substrings", MANIFEST_KEYBOARD_SUBSTRING_COUNT, &fe.keyboardSubstrings);
+
+    for (const YAML::Node& row : r.Sequence(root, "movies", 0)) {
+        ManifestMovie movie;
+        YAML::Node name = r.Member(row, "name");
+        movie.name = r.Name(name, "movie name", 63 - 4);
+        if (movie.name.rfind("MOVIES/", 0) != 0) r.Fail(name, "a movie lies in MOVIES/");
+        for (const ManifestMovie& other : fe.movies)
+            if (other.name == movie.name) r.Fail(name, "movie \"" + movie.name + "\" is listed twice");
+        movie.top = Rgb(r, r.Member(row, "top"), "top");
+        movie.bottom = Rgb(r, r.Member(row, "bottom"), "bottom");
+        fe.movies.push_back(movie);
+    }
+    for (const YAML::Node& n : r.Sequence(root, "menuLoops", MANIFEST_MENU_LOOP_COUNT)) {
+        const std::string name = r.Text(n, "menu loop");
+        if (std::none_of(fe.movies.begin(), fe.movies.end(), [&](const ManifestMovie& mv) { return mv.name == name; }))
+            r.Fail(n, "menu loop \"" + name + "\" is not a listed movie");
+        fe.menuLoops.push_back(name);
+    }
+    for (const YAML::Node& n : r.Sequence(root, "arenaLogos", MANIFEST_ARENA_COUNT))
+        fe.arenaLogos.push_back(r.Name(n, "arena logo", 16));
+    YAML::Node icons = r.Member(root, "menuIcons");
+    fe.ascentiaIcon = r.Name(r.Member(icons, "ascentia"), "ascentia", 16);
+    fe.duelcastIcon = r.Name(r.Member(icons, "duelcast"), "duelcast", 16);
+    fe.brakmorIcon = r.Name(r.Member(icons, "brakmor"), "brakmor", 16);
+}
+
 }  // namespace
 
 bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::string* error) {
@@ -414,6 +539,7 @@ bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::s
         LoadAnimations(dataDir, &m);
         LoadSkeleton(dataDir, &m);
         LoadRing(dataDir, &m);
+        LoadFrontEnd(dataDir, &m);
     } catch (const YamlError& e) {
         *error = e.text;
         return false;
@@ -443,10 +569,21 @@ std::vector<int32_t> ManifestSymbolValues(const GameManifest& manifest) {
     int32_t top = -1;
     for (int32_t s : manifest.uiSoundSymbols) top = std::max(top, s);
     for (const ManifestAnimation& a : manifest.animations) top = std::max(top, a.symbol);
+    for (const ManifestPose& p : manifest.frontEnd.poses) top = std::max(top, p.symbol);
     std::vector<int32_t> values(size_t(top + 1), -1);
+    for (size_t i = 0; i < manifest.frontEnd.poses.size(); ++i)
+        values[size_t(manifest.frontEnd.poses[i].symbol)] = ManifestPoseId(manifest, i);
     for (size_t i = 0; i < manifest.uiSoundSymbols.size(); ++i) values[size_t(manifest.uiSoundSymbols[i])] = int32_t(i);
     for (const ManifestAnimation& a : manifest.animations) values[size_t(a.symbol)] = ManifestAnimationId(manifest, a);
     return values;
+}
+
+uint32_t ManifestSelectCellName(const GameManifest& manifest, const ManifestSelectCell& cell) {
+    const ManifestFrontEnd& fe = manifest.frontEnd;
+    const int32_t symbol = cell.wrestler < 0                          ? fe.createdLabel
+                           : cell.wrestler > MANIFEST_WRESTLER_COUNT ? fe.randomLabel
+                                                                     : manifest.wrestlers[size_t(cell.wrestler - 1)].nameSymbol;
+    return 0x80000000u | uint32_t(symbol);
 }
 
 int32_t ManifestAnimationId(const GameManifest& manifest, const ManifestAnimation& anim) {
@@ -482,5 +619,6 @@ int32_t ManifestCostumeCount(const GameManifest& manifest, const std::string& wa
 
 std::vector<std::string> GameManifestFiles() {
     return {"roster.yaml",   "arenas.yaml",     "story.yaml",   "duelcast.yaml",
-            "uisounds.yaml", "animations.yaml", "skeleton.yaml", "rings.yaml",  "smcam.yaml"};
+            "uisounds.yaml", "animations.yaml", "skeleton.yaml", "rings.yaml",  "smcam.yaml",
+            "frontend.yaml"};
 }

@@ -8,6 +8,8 @@
 //   story.yaml     the story scripts
 //   duelcast.yaml  the Duelcast events and the string table of their texts
 //   uisounds.yaml  the interface sounds' symbol numbers
+//   frontend.yaml  the player select grid and poses, the keyboard's refused names, the front end's movies
+//                  and the art names the menus choose
 // Loading checks every count and range; a bad file is refused with its name and line.
 #pragma once
 
@@ -34,7 +36,14 @@ constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
 // The animation kinds the content generator makes.
 constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
                                                     "knockDown", "grounded", "getUp", "pin", "pinned",
-                                                    "celebrate", "dejected", "kick"};
+                                                    "celebrate", "dejected", "kick", "guard", "flex"};
+// The player select grid: 2 rows of 16 cells, and the tables' closing entry.
+constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
+constexpr int MANIFEST_SELECT_CREATED_CELL = 7;
+constexpr int MANIFEST_SELECT_RANDOM_CELL = 8;
+constexpr int MANIFEST_KEYBOARD_WORD_COUNT = 3;
+constexpr int MANIFEST_KEYBOARD_SUBSTRING_COUNT = 4;
+constexpr int MANIFEST_MENU_LOOP_COUNT = 3;
 
 struct ManifestWrestler {
     std::string displayName;
@@ -170,6 +179,40 @@ struct ManifestDuelcastEvent {
     int32_t wrestler[2] = {};
 };
 
+// One front-end pose: an animation of the menu archive's pose bank.
+struct ManifestPose {
+    std::string name;
+    int32_t symbol = 0;  // referred to as 0x80000000 + symbol
+    std::string kind;    // one of MANIFEST_ANIMATION_KINDS
+    bool loop = false;
+};
+
+// One cell of the player select grid.
+struct ManifestSelectCell {
+    int32_t wrestler = 0;  // roster slot 1 to 30, -1 the created-player cell, 31 the random cell
+    float scale = 1.0f;
+    int32_t idle = 0, ready = 0;  // indices into ManifestFrontEnd::poses
+};
+
+// One movie of the front end: "DATA/<name>.BIK", a gradient from `top` to `bottom` (0xRRGGBB).
+struct ManifestMovie {
+    std::string name;
+    uint32_t top = 0, bottom = 0;
+};
+
+struct ManifestFrontEnd {
+    std::string poseChunk;
+    uint32_t poseBank = 0;
+    std::vector<ManifestPose> poses;
+    int32_t createdLabel = 0, randomLabel = 0;  // string symbols of the two special cells' names
+    std::vector<ManifestSelectCell> cells;      // MANIFEST_SELECT_CELL_COUNT, in cell order
+    std::vector<std::string> keyboardWords, keyboardSubstrings;
+    std::vector<ManifestMovie> movies;
+    std::vector<std::string> menuLoops;   // names of `movies`
+    std::vector<std::string> arenaLogos;  // by arena slot 1 to 6
+    std::string ascentiaIcon, duelcastIcon, brakmorIcon;
+};
+
 struct GameManifest {
     std::vector<ManifestWrestler> wrestlers;
     std::vector<ManifestArena> arenas;
@@ -188,6 +231,7 @@ struct GameManifest {
     std::vector<ManifestBoneName> boneMap;
     std::vector<ManifestBone> bones;
     ManifestRing ring;
+    ManifestFrontEnd frontEnd;
 };
 
 // Reads and checks the manifest in `dataDir`. On failure returns false with "FILE:LINE: what" in `error`.
@@ -203,6 +247,13 @@ std::vector<std::string> ManifestDuelcastStrings(const GameManifest& manifest);
 std::vector<int32_t> ManifestSymbolValues(const GameManifest& manifest);
 // An animation's engine id (bank << 16 | index) and the symbolic id data refers to it by.
 int32_t ManifestAnimationId(const GameManifest& manifest, const ManifestAnimation& anim);
+// A front-end pose's animation id (the pose bank << 16 | its place in the bank).
+inline int32_t ManifestPoseId(const GameManifest& manifest, size_t pose) {
+    return int32_t(manifest.frontEnd.poseBank << 16 | uint32_t(pose));
+}
+// The name string id (symbolic) of a player select cell's wrestler or label.
+uint32_t ManifestSelectCellName(const GameManifest& manifest, const ManifestSelectCell& cell);
+
 inline int32_t ManifestAnimationSymbolId(const ManifestAnimation& anim) {
     return int32_t(0x80000000u | uint32_t(anim.symbol));
 }

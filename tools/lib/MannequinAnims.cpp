@@ -221,6 +221,29 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
                      return p;
                  }, {}});
+    k.push_back({"guard", 2.0f, true, [](float t, float) {
+                     // Fists up before the face, elbows in, bobbing on the knees.
+                     Pose p = Standing(t);
+                     const float bob = std::sin(2 * PI * t / 1.0f);
+                     p.rot[LARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, -65));
+                     p.rot[RARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, 65));
+                     p.rot[LFORE] = AxisAngle(Y, -115);
+                     p.rot[RFORE] = AxisAngle(Y, 115);
+                     p.rot[SPINE1] = AxisAngle(X, 6 + 2 * bob);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 3.0f + 1.5f * bob;
+                     return p;
+                 }, {}});
+    k.push_back({"flex", 2.0f, false, [](float t, float) {
+                     // Both arms raised to the side and bent up at the elbows, held, then lowered.
+                     Pose p = Standing(0);
+                     const float w = Smooth(t / 0.4f) * (1.0f - Smooth((t - 1.6f) / 0.4f));
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, -5), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, 5), w);
+                     p.rot[LFORE] = Slerp(p.rot[LFORE], AxisAngle(Z, 95), w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], AxisAngle(Z, -95), w);
+                     p.rot[SPINE2] = AxisAngle(X, -8 * w);
+                     return p;
+                 }, {}});
     return k;
 }
 

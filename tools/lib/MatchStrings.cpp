@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "GameTables.h"
 #include "engine/SymbolTrans.h"
 #include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/Marquee.h"
@@ -27,6 +28,28 @@ constexpr int32_t SINGLE_SYMBOLS[] = {
     2766, 2767, 2768, 2769, 2770, 2771, 2773, 2774,              // help texts and toggle values
     35719, 35720, 35721, 35729, 35734, 73543,                    // post-match: row labels, end menu
     43883, 43884, 43885, 43886};                                 // post-match: medal names
+// The front end's texts: the start screen's prompts; controller select; arena select's title and rule
+// descriptions; the main menu's titles, entries and descriptions; its slot window and messages; player
+// select's prompts, locked text and classes; the keyboard's message, prompt and legend; the difficulty.
+constexpr int32_t FRONTEND_SYMBOLS[] = {
+    44020, 44021,                                                        // start prompt
+    35743, 35744, 35745, 8480, 74925,                                    // controller select
+    35741, 8470, 8471, 8472, 8473, 8474, 8475, 8478, 8479, 16269,        // arena select
+    3019, 3020, 3022, 3023, 3024, 3025, 3026, 3027, 3028, 3030, 3031, 3032, 3033, 16474,  // main menu
+    3037, 3038, 3039, 3041, 3042, 3043, 3044, 3045, 3047, 3048, 3049,    // exhibition
+    3050, 3055, 3056, 3057, 3058, 3059, 3061, 3062, 3063, 3064, 3065, 3067, 35742,  // match kinds
+    8487, 8488, 73481, 73482,                                            // campaign
+    8450, 8451, 8452, 8453, 8454, 8455, 8456, 8457, 8458, 8459, 26632, 26633, 8462, 8463, 8464, 8465,
+    16448, 16449, 16450, 16451, 16452, 16453, 16454, 16455, 16456, 16457, 26634, 26635,
+    16460, 16461, 16462, 16463,                                          // Duelcast events
+    8481, 8482, 8483, 16464, 16465, 16466,                               // create mode
+    8493, 8494, 8495, 8496, 8497, 8498, 8499, 8501, 8502, 8503, 8504, 8505, 8506, 8507, 8508,  // options
+    28039, 28040, 35758, 28042, 2763, 28043, 28044, 35759, 28046, 2770,  // gameplay options
+    30469, 30470, 30471, 30472, 16468,                                   // extras
+    44016, 44017, 56137, 56138, 56139, 56140, 56141, 53210, 8489, 35752, 35753,  // slot window, messages
+    47805, 47806, 47807, 2913, 59608, 59609, 59610, 59611,               // player select
+    74930, 74931, 49989, 19940, 19941, 19942, 19943,                     // keyboard
+    35760, 35761, 35762, 2773, 2774, 8476, 8477};                        // gameplay option values
 // The controls screen's texts: action names, descriptions, and the buttons of the remote, the pad and
 // the classic controller, one symbol per row from each base.
 constexpr int32_t CONTROLS_BASES[5] = {64112, 64152, 64191, 66605, 66644};
@@ -50,6 +73,11 @@ const std::vector<MatchStringNeed>& MatchStringNeeds() {
             n.push_back({int32_t(symbol & ~SYMBOL_ID_FLAG), false});
         // The winner banner's ways of winning.
         for (int32_t id : MarqueeMatchWinTypeStringID) n.push_back({int32_t(uint32_t(id) & ~SYMBOL_ID_FLAG), false});
+        for (int32_t s : FRONTEND_SYMBOLS) n.push_back({s, false});
+        // The names of the player select cells without a wrestler (the wrestlers' are the roster's names).
+        for (int cell = 0; cell < PLAYER_SELECT_ENTRY_COUNT; ++cell)
+            if (PlayerSelectIndex[cell] < 1 || PlayerSelectIndex[cell] > ROSTER_WRESTLER_COUNT)
+                if (const uint32_t id = PlayerSelectPortraitIndex[cell]) n.push_back({int32_t(id & ~SYMBOL_ID_FLAG), false});
         for (int32_t base : CONTROLS_BASES)
             for (int32_t row = 0; row < CONTROLS_ROWS; ++row) n.push_back({base + row, false});
         std::sort(n.begin(), n.end(), [](const MatchStringNeed& a, const MatchStringNeed& b) { return a.symbol < b.symbol; });

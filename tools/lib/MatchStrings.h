@@ -26,7 +26,8 @@ struct MatchStringNeed {
 // Every symbol the game's tables need from the match string table: the reversal notice, the loading
 // word, the help hints' titles and messages, the loading tips, the dialog buttons, the story progress
 // panel's labels and match types, the match's warnings, the prompts, the pause and options menus, the
-// winner banner's ways of winning, the post-match boards and end menu, and the controls screen's rows.
+// winner banner's ways of winning, the post-match boards and end menu, the controls screen's rows, and
+// the front end's screens and menus.
 const std::vector<MatchStringNeed>& MatchStringNeeds();
 
 // Reads the texts of `path`; refuses a repeated symbol, a list not of three texts, an empty text or one

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "GameTables.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/YamlReader.h"
 
@@ -32,6 +33,55 @@ const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"
                                              {"COACHTIPS01_", "DATA/DLOAD01.WAD"},
                                              {"STORYLOCKER00_", "DATA/DLOAD02.WAD"},
                                              {"STORYLOCKER01_", "DATA/DLOAD03.WAD"}};
+
+const char* const UI_ART_FRONTEND_FONTS[3] = {"EUROSTILE20", "EUROSTILE30", "\\EUROSTILE24"};
+const char* const UI_ART_SELECT_PORTRAITS[32] = {
+    "CHARACTERRT_I93", "CHARACTERRT_I8D", "CHARACTERRT_I7B", "CHARACTERRT_I91", "CHARACTERRT_I81", "CHARACTERRT_I83",
+    "CHARACTERRT_I77", "CHARACTERRT_I73", "CHARACTERRT_RAN", "CHARACTERRT_I97", "CHARACTERRT_IA5", "CHARACTERRT_I9D",
+    "CHARACTERRT_IAB", "CHARACTERRT_I99", "CHARACTERRT_IA1", "CHARACTERRT_IAD", "CHARACTERRT_I7F", "CHARACTERRT_I8F",
+    "CHARACTERRT_I89", "CHARACTERRT_I87", "CHARACTERRT_I8B", "CHARACTERRT_I85", "CHARACTERRT_I7D", "CHARACTERRT_I79",
+    "CHARACTERRT_I95", "CHARACTERRT_I9F", "CHARACTERRT_IAF", "CHARACTERRT_IA9", "CHARACTERRT_I9B", "CHARACTERRT_IB1",
+    "CHARACTERRT_IA7", "CHARACTERRT_IA3"};
+
+const std::vector<std::string>& UiArtFrontEndTextures() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {
+            // The start screen's logo.
+            "FE_START_I11",
+            // Controller select.
+            "STN_ICON_HOLDER", "ERR_ICON_HOLDER", "ICONHOLDERGREEN", "ICONHOLDERYELLW", "ICON_PLAYER", "ICON_COMPUTER",
+            "WINDOWLARGETPBL", "WINDOWLARGEBTBL", "WINDOWLARGETPRD", "WINDOWLARGEBTRD", "WINDOW_TOP_BLU", "WINDOW_BOT_BLU",
+            "WINDOW_TOP_RED", "WINDOW_BOT_RED", "WINDOW_TOP_GRN", "WINDOW_BOT_GRN", "WINDOW_TOP_YLW", "WINDOW_BOT_YLW",
+            "PS2UNASSIGNEDSM", "RN_CONTROLLER", "RN_WHITE", "CL_CONTROLLER", "CL_WHITE", "GC_CONTROLLER", "GC_WHITE",
+            "PS2_UNASSIGNED", "ARROW_IMG", "SHARED_ART_ICF", "SHARED_ART_ID1", "SHARED_ART_ID3", "SHARED_ART_ID5",
+            // Arena select (the logos follow from the arenas' table).
+            "ARENA_001_THUMB", "ARENA_004_THUMB", "ARENA_003_THUMB", "ARENA_006_THUMB", "ARENA_002_THUMB",
+            "ARENA_005_THUMB", "NAME_SHADING", "HALFTONE_CORNER", "YELLOWSTRIPENEW", "IGSHAREDART_I6F",
+            "B_POP_UP_CORNER", "BLUE_HOR_EDGE", "BPOPUPVERTFILL", "MENU_DIVIDER_Y", "MOVIE_LOCK", "YELLOW_RADIAL",
+            // The main menu's menus.
+            "ICON_HOLDER", "IGSHAREDART_I29", "IGSHAREDART_I2B", "MENU_BASE", "SELECTINHGHLGHT", "MENU_BASE_RED",
+            "ICON_EXHIBITION", "ICON_CREATEMODE", "ICON_OPTIONS", "ICON_EXTRAS", "ICONXHBTNSTNDRD", "ICNXHBTNTRNDTGT",
+            "ICONEXHBTNSTLCG", "ICONEXHBTNLMNTN", "ICONCREATEMODHR", "ICONCREATEMODDT", "ICONCREATEMDDLT",
+            "ICONONLINEOVRLL", "ICONPTNSSNDPTNS", "ICONOPTIONSGMPL", "ICONOPTNSCNTRLS", "ICNPTNSSNDPTNSM",
+            "ICNPTNSSNDPTNSS", "ICNPTNSSNDPTNSC", "ICNPTNSSNDPTNS0", "ICNPTNSGMPLKNCK", "ICNPTNSGMPLSBTT",
+            "ICNPTNSGMPLNTRN", "ICNP_INGAMEHELP", "ICONEXTRASCRDTS", "ICONEXTRSCHTCDS", "ICONXTRSNLCKBLS",
+            "ICNXHBTNSTNDR11", "ICNXHBTNSTNDRDT", "ICNXHBTNSTNDRD4", "ICNXHBTNSTNDRDH",
+            // The transition, the keyboard and the sound options.
+            "WIPE_IMG", "IGSHAREDART_IEA", "KEYS", "SLIDER_BG", "ICONHOLDERSLCTD",
+            // Player select (the cells' portraits follow).
+            "CHARACTERRT_IB4", "SHARED_ART_IAA", "READY_WHITE", UI_ART_SELECT_LOCKED_PORTRAIT, "GLARE", "DUELCASTBGVS",
+            "CHARSELBLUBRFLL", "CHARSELBLUEBRCP", "CHARSELREDBRFLL", "CHARSELREDBARCP", "CHARSELGRNBRFLL",
+            "CHARSELGRENBRCP", "CHARSELLLWBRFLL", "CHARSELYLLWBRCP", "TRUSS_LIT", "THUMBNAILGRADNT", "FOG1",
+            "LEGENDS_BADGE", "SUPERSTARSBADGE", "TAG_TEAM_BADGE", "ICON_ACROBAT", "ICON_BIGMAN", "ICON_BRAWLER",
+            "ICON_GRAPPLER", "CL_ACRO_WHITE", "CL_BIGM_WHITE", "CL_BRAW_WHITE", "CL_GRAP_WHITE", "CHARSELTMCLRFLL",
+            "SEL_ICON_HOLDER", "QV_SLIDE_ARROW", "SUB_WINDOW_SIDE", "SUBWINDOWCENTER"};
+        for (int arena = 1; arena <= ARENA_COUNT; ++arena) n.push_back(ArenaLogoTextureNames[arena]);
+        for (const char* icon : {MAIN_MENU_ICON_ASCENTIA, MAIN_MENU_ICON_DUELCAST, EXHIBITION_ICON_BRAKMOR}) n.push_back(icon);
+        for (const char* portrait : UI_ART_SELECT_PORTRAITS) n.push_back(portrait);
+        return n;
+    }();
+    return names;
+}
 
 namespace {
 
@@ -405,7 +455,8 @@ struct Built {
 };
 
 void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels,
-              const std::vector<std::string>& portraitNames, std::vector<UiArtArchive>& archives, Built& built) {
+              const std::vector<std::string>& portraitNames, const std::vector<UiArtSelectCell>& cells,
+              std::vector<UiArtArchive>& archives, Built& built) {
     YamlReader in(path);
     const YAML::Node root = in.Load();
     if (!root.IsMap()) in.Fail(root, "the file must be a map");
@@ -517,12 +568,42 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels}, custom, w, h, 0))});
         built.portraits.insert(UI_ART_PORTRAIT_CUSTOM);
     }
+    // The player select cells' portraits: the common shapes, then the wrestler's body in his costume
+    // colour and his number; cells without a wrestler are the descriptions' own textures.
+    if (const YAML::Node select = in.Optional(root, "selectPortraits")) {
+        const auto [w, h] = Size(in, select, 256);
+        if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(select, "a portrait's sides must be powers of two");
+        const YAML::Node backgrounds = in.Member(select, "backgrounds");
+        if (!backgrounds.IsSequence() || backgrounds.size() == 0) in.Fail(backgrounds, "backgrounds must be a list");
+        const auto body = Numbers(in, in.Member(select, "body"), 3, "body");
+        const YAML::Node number = in.Member(select, "number");
+        const auto at = Numbers(in, in.Member(number, "at"), 2, "at");
+        const float height = in.Float(in.Member(number, "height"), 1.0f, 256.0f, "height");
+        const uint32_t numberColor = Color(in, number);
+        UiArtArchive& a = archiveOf(select);
+        for (size_t cell = 0; cell < std::size(UI_ART_SELECT_PORTRAITS); ++cell) {
+            const e_player_idx wrestler = PlayerSelectIndex[cell];
+            const bool numbered = wrestler >= 1 && wrestler <= ROSTER_WRESTLER_COUNT;
+            const UiArtSelectCell info =
+                cell < cells.size() ? cells[cell] : UiArtSelectCell{numbered ? std::to_string(wrestler) : "", 0x808080};
+            if (info.label.empty()) continue;
+            const std::string name = UI_ART_SELECT_PORTRAITS[cell];
+            if (built.textures.count(name)) in.Fail(select, "texture " + name + " made twice");
+            UiImage image(w, h, uint32_t(in.Int(backgrounds[cell % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
+            UiFillDisc(image, body[0], body[1], body[2], info.costume << 8 | 0xFF);
+            PaintShapes({in, labels}, in.Optional(select, "shapes"), image, 0);
+            labels.Draw(image, info.label, at[0] + 1, at[1] + 1, height, 0x000000C0);
+            labels.Draw(image, info.label, at[0], at[1], height, numberColor);
+            a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
+            built.textures[name] = a.path;
+        }
+    }
 }
 
 }  // namespace
 
 bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vector<std::string>& portraitNames,
-                std::vector<UiArtArchive>* archives, std::string* error) {
+                std::vector<UiArtArchive>* archives, std::string* error, const std::vector<UiArtSelectCell>& cells) {
     UiLabeler labels;
     if (!labels.Open(ttf, error)) return false;
     std::vector<std::string> files;
@@ -536,7 +617,7 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
     std::sort(files.begin(), files.end());
     Built built;
     try {
-        for (const std::string& f : files) ReadFile(f, ttf, labels, portraitNames, *archives, built);
+        for (const std::string& f : files) ReadFile(f, ttf, labels, portraitNames, cells, *archives, built);
     } catch (const YamlError& e) {
         *error = e.text;
         return false;
@@ -559,8 +640,11 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
         }
         return true;
     };
+    std::vector<const char*> frontEnd;
+    for (const std::string& name : UiArtFrontEndTextures()) frontEnd.push_back(name.c_str());
     if (!texturesIn(UI_ART_TEXTURES, std::size(UI_ART_TEXTURES), UI_ART_RESIDENT_ARCHIVE) ||
-        !texturesIn(UI_ART_POSTGAME_TEXTURES, std::size(UI_ART_POSTGAME_TEXTURES), UI_ART_POSTGAME_ARCHIVE))
+        !texturesIn(UI_ART_POSTGAME_TEXTURES, std::size(UI_ART_POSTGAME_TEXTURES), UI_ART_POSTGAME_ARCHIVE) ||
+        !texturesIn(frontEnd.data(), frontEnd.size(), UI_ART_FRONTEND_ARCHIVE))
         return false;
     for (int i = 0; i < UI_ART_ICON_COUNT; ++i)
         if (!built.iconCodes.count(uint8_t(UI_ART_ICON_FIRST + i))) {
@@ -568,6 +652,11 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
             return false;
         }
     for (const char* name : UI_ART_FONTS)
+        if (!built.fonts.count(name)) {
+            *error = uiDir + ": no font " + name;
+            return false;
+        }
+    for (const char* name : UI_ART_FRONTEND_FONTS)
         if (!built.fonts.count(name)) {
             *error = uiDir + ": no font " + name;
             return false;

@@ -95,6 +95,24 @@ constexpr const char* UI_ART_PORTRAIT_ARCHIVE = "DATA/PORTRAIT.WAD";
 constexpr const char* UI_ART_PORTRAIT_CUSTOM = "PORTRAIT_CUSTOM";
 // The archive the resident chunks go into.
 constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
+// The front end's archive "SHELL/MAINMENU.WAD": every texture the front-end screens load by name that
+// the resident archive does not hold (CAP_ARROW and IGSHAREDART_IDB are resident), among them the arena
+// logos and the menu icons the game's tables name, and the player select cells' portraits; the fonts
+// "EUROSTILE20", "EUROSTILE30" and "\EUROSTILE24" (the name as the start screen asks for it); the pose
+// bank of the player select models. The other front-end fonts (EUROSTILE14 to 26, PSPICONS) are resident.
+constexpr const char* UI_ART_FRONTEND_ARCHIVE = "DATA/SHELL/MAINMENU.WAD";
+const std::vector<std::string>& UiArtFrontEndTextures();
+extern const char* const UI_ART_FRONTEND_FONTS[3];
+// The player select portraits of grid cells 0 to 31, in cell order (cell 7 the created player's, cell 8
+// the random cell's); and the portrait of a locked wrestler.
+extern const char* const UI_ART_SELECT_PORTRAITS[32];
+constexpr const char* UI_ART_SELECT_LOCKED_PORTRAIT = "CHARACTERRT_I71";
+// What a player select cell's portrait shows: the wrestler's number (empty for the created-player and
+// random cells, which the descriptions paint as textures of their own) and his costume colour (0xRRGGBB).
+struct UiArtSelectCell {
+    std::string label;
+    uint32_t costume = 0;
+};
 
 // One archive's chunks; `toc` archives are read entry by entry and carry a table of contents; `packed`
 // archives (the pictures') are written with their chunks packed.
@@ -110,7 +128,10 @@ struct UiArtArchive {
 // Checks that every sprite set, texture, font and picture the game needs is there, in its archive, with
 // its sprite count. A font may draw `icons`, a map of character codes to the text shown for each.
 // False with "<file>:<line>: what" in `error`.
+// `cells` (in cell order) gives the player select portraits their numbers and colours; without it they are
+// painted without.
 bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vector<std::string>& portraitNames,
-                std::vector<UiArtArchive>* archives, std::string* error);
+                std::vector<UiArtArchive>* archives, std::string* error,
+                const std::vector<UiArtSelectCell>& cells = {});
 // The archive of that path in the list, made when missing.
 UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path);

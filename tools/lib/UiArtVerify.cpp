@@ -150,13 +150,14 @@ bool Check(const std::vector<std::string>& portraitNames, const std::vector<Matc
 }  // namespace
 
 bool UiArtVerifyDisc(const std::string& disc, const std::vector<std::string>& portraitNames,
-                     const std::vector<MatchStringNeed>& symbols, std::string* error) {
+                     const std::vector<MatchStringNeed>& symbols, std::string* error,
+                     const std::function<bool(std::string*)>& more) {
     if (!DVDHostSetRoot(disc.c_str())) {
         *error = "cannot read " + disc;
         return false;
     }
     OSHostSetReportHook(QuietReports, nullptr);
-    const bool ok = Check(portraitNames, symbols, error);
+    const bool ok = Check(portraitNames, symbols, error) && (!more || more(error));
     OSHostSetReportHook(nullptr, nullptr);
     return ok;
 }

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/lib/MatchStrings.h"
 
 // `disc` is the disc's root folder; `portraitNames` the roster's short names; `symbols` the string
-// symbols to resolve, with whether each must start a run of three. False with what failed in `error`.
+// symbols to resolve, with whether each must start a run of three; `more` checks run afterwards with the
+// engine still up. False with what failed in `error`.
 bool UiArtVerifyDisc(const std::string& disc, const std::vector<std::string>& portraitNames,
-                     const std::vector<MatchStringNeed>& symbols, std::string* error);
+                     const std::vector<MatchStringNeed>& symbols, std::string* error,
+                     const std::function<bool(std::string*)>& more = {});

@@ -12,6 +12,7 @@
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"
+#include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 
 namespace {
@@ -196,10 +197,16 @@ TEST_F(PS2DebugMenuTest, AStoryPathSelectsItsStoryAndComesBackToTheTopMenu) {
     EXPECT_EQ(g_StoryModeManager.GetLastProgress(), 62);
 }
 
-TEST_F(PS2DebugMenuTest, TheFrontEndAndTheResourceViewerReturnAsTheirStandInsDo) {
+TEST_F(PS2DebugMenuTest, TheResourceViewerReturnsAndMainMenuRunsTheFrontEndOneLevelDown) {
     EXPECT_FALSE(Answers({12}));  // the viewer returns at once: the top menu again
     EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
-    EXPECT_TRUE(Answers({10}));  // the front end is left at once: the menu is done
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 10;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    ListDialogState = LIST_DIALOG_STATE_IDLE;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_FrontEnd);
+    EXPECT_EQ(m_State.Get(2), eMainMenuFlow_LoadAssets);
 }
 
 }  // namespace

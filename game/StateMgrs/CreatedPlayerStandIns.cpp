@@ -1,0 +1,72 @@
+// Stand-ins for the created-player builder and the save data's created players (see the header).
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
+
+#include <cstring>
+
+#include "engine/NGC/NGC_Debug.h"
+
+CAPModelInfo g_GlobalCapModelInfo;
+long CAPScreenSaveSlot = -1;
+CapModel* DebugCapModel = nullptr;
+CLoadSave g_LoadSave;
+LoadSaveFlow g_LoadSaveFlow;
+
+namespace {
+
+bool s_OutputSlots[kCapOutputSlots] = {};
+
+}  // namespace
+
+CAPModelInfo::CAPModelInfo() { SetDefaults(); }
+
+void CAPModelInfo::SetDefaults() {
+    std::memset(modelName, 0, sizeof modelName);
+    nickname = 0;
+}
+
+void AllocateCapOutputBuffers(int slot) {
+    if (slot >= 0 && slot < kCapOutputSlots) s_OutputSlots[slot] = true;
+}
+
+void DeallocateCapOutputBuffers() {
+    for (bool& used : s_OutputSlots) used = false;
+}
+
+void ResizeCapBuffers() {}
+
+bool CapOutputSlotAllocated(int slot) { return slot >= 0 && slot < kCapOutputSlots && s_OutputSlots[slot]; }
+
+void LoadDebugCap(int) {
+    if (!DebugCapModel) DebugCapModel = new CapModel;
+}
+
+void FreeDebugCap() {
+    delete DebugCapModel;
+    DebugCapModel = nullptr;
+}
+
+void RenderDebugCap() {}
+
+s_hmodel* CreateCapHModel(long) { return nullptr; }
+
+void FreeCapHModel(long) {}
+
+CAPModelInfo* CLoadSave::GetCapModelInfo(int slot) {
+    if (slot < 0 || slot >= kCapSaveSlots) return nullptr;
+    return &m_CapSlots[slot];
+}
+
+void CLoadSave::StoreCapModelInfo(int slot) {
+    if (slot < 0 || slot >= kCapSaveSlots) {
+        DEBUG_PRINT("Did not store model info because CAP slot %i is outside our limit (%i).\n", slot, kCapSaveSlots);
+        return;
+    }
+    m_CapSlots[slot] = g_GlobalCapModelInfo;
+}
+
+int LoadSaveFlow::run(State&, int, eSAVELOAD_PROCESS process, e_LoadSave_SaveDataType type) {
+    ++m_RunCount;
+    m_LastProcess = process;
+    m_LastType = type;
+    return 1;
+}

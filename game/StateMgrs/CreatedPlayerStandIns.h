@@ -1,0 +1,113 @@
+// Stand-ins for the created-player builder and the save data's created players and load/save flow, which
+// the front end calls before they are built: the working record keeps a name and its defaults, the
+// output buffers and preview model hold nothing, no created player is saved, and a save or load finishes
+// at once.
+#pragma once
+
+#include <cstdint>
+
+#include "game/StateMgrs/State.h"
+
+struct s_hmodel;
+
+constexpr int kCapSaveSlots = 10;
+constexpr int kCapOutputSlots = 4;
+
+// Stand-in: the created-player record; only its name and announcer nickname so far.
+struct CAPModelInfo {
+    CAPModelInfo();
+    // Back to the defaults of a new created player.
+    void SetDefaults();
+
+    char modelName[16];
+    int32_t nickname;
+};
+
+// The record being edited or built (constructed with the defaults).
+extern CAPModelInfo g_GlobalCapModelInfo;
+// The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
+extern long CAPScreenSaveSlot;
+
+// Stand-in: the shared output buffer of the four cooked slots; the calls keep only whether each slot has
+// its area.
+void AllocateCapOutputBuffers(int slot);
+void DeallocateCapOutputBuffers();
+void ResizeCapBuffers();
+bool CapOutputSlotAllocated(int slot);
+
+// Stand-in: the preview builder's model; bakes do nothing.
+class CapModel {
+public:
+    void BakeTextures() {}
+    void BakeMeshes() {}
+    void SetAnimation(uint32_t) {}
+    void SetAnimationThenIdle(uint32_t) {}
+    void AddRotation(float) {}
+
+    int32_t m_cookedCapModelIndex = -1;
+};
+
+extern CapModel* DebugCapModel;
+// Stand-in: builds the preview model from g_GlobalCapModelInfo (an empty one).
+void LoadDebugCap(int bake);
+void FreeDebugCap();
+void RenderDebugCap();
+// Stand-in: the animated model of a cooked slot; none can be made yet, so always null.
+s_hmodel* CreateCapHModel(long slot);
+void FreeCapHModel(long slot);
+
+// Stand-in: the save record's campaign profile.
+struct s_storyProfile {
+    int32_t storyWrestler1 = 0;
+    int32_t storyWrestler1Outfit = 0;
+    int32_t storyWrestler2 = 0;
+    int32_t storyWrestler2Outfit = 0;
+    int32_t storyPath = -1;
+    int32_t storyProgress = 0;
+};
+
+struct s_save_game {
+    s_storyProfile storyModeData;
+};
+
+// Stand-in: the save data's created-player queries; no slot is in use.
+class CLoadSave {
+public:
+    int GetNumOfUsedCapModels() const { return 0; }
+    int GetFirstUnusedCapModel() const { return 0; }
+    int GetFirstUsedCapModel() const { return -1; }
+    int GetNextUsedCapModel(int) const { return -1; }
+    int GetPrevUsedCapModel(int) const { return -1; }
+    // The saved record of a slot 0-9 (the defaults while none is saved); null outside.
+    CAPModelInfo* GetCapModelInfo(int slot);
+    // Copies g_GlobalCapModelInfo into the slot; a slot outside 0-9 is refused with a message.
+    void StoreCapModelInfo(int slot);
+
+    s_save_game m_SaveGame;
+    CAPModelInfo m_CapSlots[kCapSaveSlots];
+};
+
+extern CLoadSave g_LoadSave;
+
+enum eSAVELOAD_PROCESS {
+    SAVELOAD_PROCESS_LOADING = 1,
+    SAVELOAD_PROCESS_SAVING = 2,
+    SAVELOAD_PROCESS_AUTOSAVE = 6,
+};
+
+enum e_LoadSave_SaveDataType {
+    eLoadSaveDataType_GameSettings = 1,
+    eLoadSaveDataType_All = 7,
+};
+
+// Stand-in: the load/save flow; every process finishes on its first run.
+class LoadSaveFlow {
+public:
+    int run(State& state, int level, eSAVELOAD_PROCESS process, e_LoadSave_SaveDataType type);
+    // How many processes have run, and the last one's process and data type.
+    int m_RunCount = 0;
+    eSAVELOAD_PROCESS m_LastProcess = SAVELOAD_PROCESS_LOADING;
+    e_LoadSave_SaveDataType m_LastType = eLoadSaveDataType_GameSettings;
+};
+
+extern LoadSaveFlow g_LoadSaveFlow;

@@ -1,0 +1,7 @@
+// Stand-ins for the front-end screens still to come.
+#include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
+
+CAPScreenFlow* CAPScreenFlow::mScreen = nullptr;
+AscentiaScreenFlow* AscentiaScreenFlow::mScreen = nullptr;
+DuelcastScreenFlow* DuelcastScreenFlow::mScreen = nullptr;
+CreditsScreen g_CreditsScreen;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/GameGame/StoryModeManager.h"
 #include "game/StateMgrs/State.h"
 
 struct s_hmodel;
@@ -56,18 +57,9 @@ void RenderDebugCap();
 s_hmodel* CreateCapHModel(long slot);
 void FreeCapHModel(long slot);
 
-// Stand-in: the save record's campaign profile.
-struct s_storyProfile {
-    int32_t storyWrestler1 = 0;
-    int32_t storyWrestler1Outfit = 0;
-    int32_t storyWrestler2 = 0;
-    int32_t storyWrestler2Outfit = 0;
-    int32_t storyPath = -1;
-    int32_t storyProgress = 0;
-};
-
+// Stand-in: the save record, with the campaign profile the story manager defines.
 struct s_save_game {
-    s_storyProfile storyModeData;
+    s_storyProfile storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};
 };
 
 // Stand-in: the save data's created-player queries; no slot is in use.

@@ -37,6 +37,17 @@ const TimeValuePair kBadgeOut[2] = {{0.0f, 0.7f}, {0.15f, 0.5f}};
 
 s_texture* Tex(long index) { return index >= 0 && index < kPlayerSelectTextureCount ? g_Texture[index] : nullptr; }
 
+// Drops a pending archive load: an arrived archive is freed as any other, one still in flight is stopped.
+void ForgetLoad(s_wad_status*& status) {
+    if (!status) return;
+    if (status->state == WAD_STATE_DONE) {
+        if (s_wad* wad = WadLoadStatus(status)) WadFree(wad);
+    } else {
+        WadLoadAbort(status);
+    }
+    status = nullptr;
+}
+
 bool WrestlerUnlocked(int w) { return w >= 1 && w <= ROSTER_WRESTLER_COUNT && g_UnlockManager.IsWrestlerUnlocked(w); }
 
 s_draw_light MakeLight(float diffuse, bool specular, s_Vector4 direction) {
@@ -170,8 +181,7 @@ CharacterSelect::~CharacterSelect() {
     ReleaseModel();
     if (m_ModelWad) WadFree(m_ModelWad);
     m_ModelWad = nullptr;
-    if (m_ModelWadStatus) WadLoadAbort(m_ModelWadStatus);
-    m_ModelWadStatus = nullptr;
+    ForgetLoad(m_ModelWadStatus);
 }
 
 void CharacterSelect::ReleaseModel() {
@@ -367,8 +377,7 @@ void CharacterSelect::tickModel() {
         ReleaseModel();
         if (m_ModelWad) WadFree(m_ModelWad);
         m_ModelWad = nullptr;
-        if (m_ModelWadStatus) WadLoadAbort(m_ModelWadStatus);
-        m_ModelWadStatus = nullptr;
+        ForgetLoad(m_ModelWadStatus);
         if (m_LoadingCharacter != kCreatedPlayerCell && m_ModelName[0]) {
             m_hModel = HModelLoad(m_ModelName, 0);
             if (m_hModel) {
@@ -451,7 +460,9 @@ void CharacterSelect::renderModel() {
     const s_Vector3 scale = {0.01f * factor, 0.01f * factor, 0.01f * factor, 0.0f};
     Matrix4CreateScale(&m_WorldMatrix, 1.0f, 1.0f, 1.0f, 1.0f);
     Matrix4RotateY(&m_WorldMatrix, kPi);
-    Matrix4Translate(&m_WorldMatrix, m_ModelPosition.x, m_ModelPosition.y, m_ModelPosition.z);
+    m_WorldMatrix.element[3] = m_ModelPosition.x;
+    m_WorldMatrix.element[7] = m_ModelPosition.y;
+    m_WorldMatrix.element[11] = m_ModelPosition.z;
     const uint32_t oldCombine = DrawSetCombineMode(0);
     HModelUpdateMatrixAndScale(m_hModel, &m_WorldMatrix, &scale);
     HModelDraw(m_hModel);

@@ -457,13 +457,14 @@ void PlayerSelectScreenFlow::render() {
         DrawSetZBufferMode(2);
         DrawSetZBufferWrite(1);
         DrawSetCombineMode(0);
-        DrawSetProjection(1);
         s_Matrix4 camera;
         const s_Vector3 position = {0.0f, m_CameraY, m_CameraZ, 0.0f};
         const s_Vector3 rotation = {0.0f, 3.14159265358979f, 0.0f, 0.0f};
         Matrix4CreateCameraMatrix(&camera, &position, &rotation);
         DrawSetCamera(&camera, &position, nullptr);
         const float oldFov = DrawSetHorizontalFOV(m_FOV);
+        // The camera and field of view reload the projection: the perspective is chosen after them.
+        DrawSetProjection(DC_PROJ_3D);
         for (int i = 0; i < count; ++i)
             if (m_Cursors[i] && m_Cursors[i]->m_PortraitHolder) m_Cursors[i]->m_PortraitHolder->renderModel();
         DrawLightsOff();
@@ -471,7 +472,7 @@ void PlayerSelectScreenFlow::render() {
         DrawSetZBufferMode(0);
         DrawSetZBufferWrite(0);
         DrawSetCombineMode(1);
-        DrawSetProjection(0);
+        DrawSetProjection(DC_PROJ_ORTHO);
     }
 
     m_Fog1.render(identity, m_Time);

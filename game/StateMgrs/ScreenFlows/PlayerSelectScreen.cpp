@@ -422,13 +422,13 @@ void PlayerSelectScreenFlow::RenderPrompts() {
     const int count = PlayerSelectPlayerCount();
     if (m_Time - float(m_ButtonControllerStartTime) > kPromptCycle) {
         m_ButtonControllerStartTime = long(m_Time);
-        for (int step = 1; step <= 4; ++step) {
-            const long next = (m_ButtonController + step) % 4;
-            if (next < count && MappedController(int(next)) != -1) {
+        // The next slot of the match with a controller, wrapping to slot 0.
+        for (int step = 1; step <= count; ++step) {
+            const long next = (m_ButtonController + step) % count;
+            if (MappedController(int(next)) != -1) {
                 m_ButtonController = next;
                 break;
             }
-            if (next >= count && step < 4) continue;
         }
     }
     const int controller = m_ButtonController >= 0 ? MappedController(int(m_ButtonController)) : -1;

@@ -430,6 +430,58 @@ TEST_F(PlayerSelectTest, ASlotIsReady0_3sAfterItsAWithAModel) {
     EXPECT_EQ(Cursor(0)->isReady(), 1);
 }
 
+// The story tag team: slot 1 becomes computer controlled and controller 0 picks both, one after the
+// other; a finished pick ends the front end.
+TEST_F(PlayerSelectTest, TheStoryTagTeamPicksBothWrestlersWithTheFirstController) {
+    g_StoryModeManager.m_StoryActive = 1;
+    g_StoryModeManager.m_StoryType = eStoryType_TagTeam;
+    Open();
+    EXPECT_EQ(g_GameSettings.m_Current.controllerMap[1], -1);
+    EXPECT_EQ(g_GameSettings.GetCharacterIsAI(1), 1);
+    EXPECT_EQ(Cursor(1)->m_ControllerID, 0);
+    EXPECT_EQ(Cursor(0)->m_NextCursor, 1);
+    EXPECT_EQ(Cursor(1)->m_PrevCursor, 0);
+    EXPECT_EQ(g_GameSettings.GetCharacterTeamNumber(1), 1) << "one team in a story";
+    RunUntilModels();
+    Run({{0, kPadAccept}});
+    RunReadyTime();
+    Run({{0, kPadRight}});
+    EXPECT_EQ(Cursor(1)->getCharacter(), 2);
+    RunUntilModels();
+    Run({{0, kPadAccept}});
+    RunReadyTime();
+    Run({{0, kPadAccept}});
+    EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_MenuDone);
+    EXPECT_EQ(g_GameSettings.GetSelectedCharacter(1), e_player_idx(3));
+}
+
+// Player capture: one panel in the middle, back returns to the main menu.
+TEST_F(PlayerSelectTest, PlayerCaptureShowsOnePanelAndBackGoesToTheMainMenu) {
+    g_ApprovalBuildRun = true;
+    g_GameSettings.m_Current.iNumPlayers = 1;
+    Open();
+    EXPECT_FLOAT_EQ(Panel(0)->m_NamePlate.m_Position.x, 302.0f + 146.0f);
+    EXPECT_FLOAT_EQ(Panel(0)->m_ModelPosition.x, 0.0f);
+    EXPECT_EQ(Cursor(0)->m_ControllerID, 0);
+    Run({{0, kPadBack}});
+    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_TransitionOut);
+    EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_MainMenu);
+}
+
+// The prompts follow each mapped controller of the match for two seconds in turn.
+TEST_F(PlayerSelectTest, ThePromptsCycleThroughTheMappedControllersOnly) {
+    SetMatch(EMatchMode_FreeForAll, EMatchRule_1v1v1, {0, -1, 2});
+    Open();
+    Run();
+    EXPECT_EQ(PlayerSelectScreen->m_ButtonController, 0) << "from the first frame drawn";
+    std::vector<long> seen = {0};
+    for (int i = 0; i < 200; ++i) {
+        Run();
+        if (PlayerSelectScreen->m_ButtonController != seen.back()) seen.push_back(PlayerSelectScreen->m_ButtonController);
+    }
+    EXPECT_EQ(seen, (std::vector<long>{0, 2, 0, 2}));
+}
+
 class PlayerSelectMissingModelTest : public PlayerSelectTest {
 protected:
     void SetUp() override { BootSelect({"DATA/CHARS/MANB1.WAD"}); }

@@ -132,7 +132,8 @@ void PlayerSelectCursor::commitCharacter(int final) {
                 if (other != slot && int(g_GameSettings.GetSelectedCharacter(other)) == r) return false;
             return true;
         };
-        // A bounded number of draws; when none lands, the first eligible wrestler in roster order.
+        // A bounded number of draws; when none lands, the first eligible wrestler in roster order, and with
+        // none eligible at all the slot keeps its previous choice.
         int r = int(QorRand() % uint32_t(ROSTER_WRESTLER_COUNT)) + 1;
         int tries = 1;
         while (!eligible(r) && tries < kMaxRandomDraws) {
@@ -140,11 +141,10 @@ void PlayerSelectCursor::commitCharacter(int final) {
             ++tries;
         }
         if (!eligible(r)) {
-            for (int w = 1; w <= ROSTER_WRESTLER_COUNT; ++w)
-                if (eligible(w)) {
-                    r = w;
-                    break;
-                }
+            r = 0;
+            for (int w = 1; w <= ROSTER_WRESTLER_COUNT && !r; ++w)
+                if (eligible(w)) r = w;
+            if (!r) return;
         }
         int32_t models = PlayerDataSet[r - 1].modelCount;
         if (models < 1) models = 1;

@@ -109,9 +109,18 @@ PlayerSelectScreenFlow::PlayerSelectScreenFlow() {
     m_Time = 0.0f;
 }
 
-// A screen released before it has finished takes its render task with it.
+// A screen released before it has finished takes its render task with it, and one deleted without
+// freeResources its cursors and panels.
 PlayerSelectScreenFlow::~PlayerSelectScreenFlow() {
     ScreenKillRenderTask(PlayerSelectScreenThread);
+    for (PlayerSelectCursor*& cursor : m_Cursors) {
+        delete cursor;
+        cursor = nullptr;
+    }
+    for (CharacterSelect*& panel : m_Portraits) {
+        delete panel;
+        panel = nullptr;
+    }
     mScreen = nullptr;
 }
 

@@ -322,15 +322,15 @@ TEST_F(PlayerSelectTest, BothSlotsReadyOnTheRandomCellGetDifferentWrestlersAtThe
 }
 
 // The draw gives up on an impossible roster and a wrestler without models counts as one.
-TEST_F(PlayerSelectTest, TheRandomDrawEndsWithNoEligibleWrestlerAndOnAWrestlerWithoutModels) {
+TEST_F(PlayerSelectTest, TheRandomDrawEndsWithNoEligibleWrestlerKeepingThePreviousChoiceAndOnAWrestlerWithoutModels) {
     Open();
     Cursor(0)->m_Column = kRandomCell;
     g_UnlockManager.SetDefaults();
     for (int w = 1; w <= ROSTER_WRESTLER_COUNT; ++w) g_UnlockManager.m_unlockedItems.wrestlers[w] = 0;
+    g_GameSettings.SetSelectedCharacter(0, e_player_idx(4), 1, 0, 1);
     Cursor(0)->commitCharacter(1);
-    const int drawn = int(g_GameSettings.GetSelectedCharacter(0));
-    EXPECT_GE(drawn, 1);
-    EXPECT_LE(drawn, ROSTER_WRESTLER_COUNT);
+    EXPECT_EQ(g_GameSettings.GetSelectedCharacter(0), e_player_idx(4)) << "the previous choice stays";
+    EXPECT_EQ(g_GameSettings.GetSelectedCharacterModel(0), 1);
 
     g_UnlockManager.m_unlockedItems.wrestlers[9] = 1;
     const int32_t models = PlayerDataSet[8].modelCount;

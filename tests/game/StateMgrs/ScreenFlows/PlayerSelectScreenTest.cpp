@@ -19,6 +19,7 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 #include "game/StateMgrs/UISounds.h"
+#include "platform/pad/controllers.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 
@@ -480,6 +481,82 @@ TEST_F(PlayerSelectTest, ThePromptsCycleThroughTheMappedControllersOnly) {
         if (PlayerSelectScreen->m_ButtonController != seen.back()) seen.push_back(PlayerSelectScreen->m_ButtonController);
     }
     EXPECT_EQ(seen, (std::vector<long>{0, 2, 0, 2}));
+}
+
+// The attire button while the wanted archive is still on its way: the model shown at the end is the
+// last attire asked for.
+TEST_F(PlayerSelectTest, SwitchingAttireWhileALoadIsPendingShowsTheLastAttireAskedFor) {
+    // A remote with a nunchuk on port 0: its 1 button switches the attire.
+    ControllerHostRemote* remote = ControllerHostGetRemote(0);
+    remote->connected = true;
+    remote->devType = 1;
+    remote->probeResult = 0;
+    for (int i = 0; i < 3; ++i) Frame();
+    const uint32_t attire = PlayerSelectOutfitButton(0);
+    EXPECT_EQ(PlayerSelectBadgeButton(0), 0x40000u);
+    ASSERT_EQ(attire, 0x100u);
+    Open();
+    RunUntilModels();
+    Run({{0, attire}});
+    EXPECT_EQ(Panel(0)->m_AlternateOutfitNumber, 1);
+    // Through the delay and the release; the next run starts the load, and its input switches again.
+    for (int i = 0; i < 6 && (Panel(0)->m_LoadDelayTimer >= 0 || Panel(0)->m_hModel); ++i) Run();
+    ASSERT_EQ(Panel(0)->m_ModelWadStatus, nullptr);
+    Run({{0, attire}});
+    ASSERT_NE(Panel(0)->m_ModelWadStatus, nullptr) << "the second attire's archive is loading";
+    EXPECT_EQ(Panel(0)->m_AlternateOutfitNumber, 2);
+    EXPECT_STREQ(Panel(0)->m_ModelWadName, "CHARS/MANA2.WAD") << "a pending load keeps its names";
+    RunUntilModels();
+    EXPECT_STREQ(Panel(0)->m_ModelName, "MANAC");
+    EXPECT_EQ(Panel(0)->m_LoadingOutfitNumber, 2);
+    // The attire shown is the one committed.
+    Run({{0, kPadAccept}});
+    EXPECT_EQ(g_GameSettings.GetSelectedCharacterModel(0), 2);
+}
+
+// The class badge pops up over 0.25 s and closes over 0.15 s; the created-player selector opens and closes
+// over 0.4 s, advanced by the drawing, and closes with a created player only when it holds a slot.
+TEST_F(PlayerSelectTest, TheBadgeAndTheSelectorRunTheirTransitions) {
+    Open();
+    RunUntilModels();
+    CharacterSelect* panel = Panel(0);
+    ASSERT_EQ(panel->m_ClassBadge.m_bIsInitialized, 1);
+    EXPECT_EQ(panel->m_ClassBadge.m_ClassIcon, 54) << "wrestler 1 is of style 0x20";
+    panel->ShowClassBadge(1);
+    EXPECT_EQ(panel->IsClassBadgeShowing(), 1);
+    EXPECT_EQ(panel->m_ClassBadge.m_bIsOpening, 1);
+    for (int i = 0; i < 9; ++i) Run();
+    EXPECT_EQ(panel->m_ClassBadge.m_bShowing, 1);
+    EXPECT_EQ(panel->m_ClassBadge.m_bIsOpening, 0);
+    panel->ShowClassBadge(0);
+    EXPECT_EQ(panel->m_ClassBadge.m_bIsClosing, 1);
+    for (int i = 0; i < 6; ++i) Run();
+    EXPECT_EQ(panel->IsClassBadgeShowing(), 0);
+
+    panel->ShowCAPSelector();
+    EXPECT_EQ(panel->renderState, eCharacterSelectState_TransitionCAPIn);
+    EXPECT_EQ(panel->CloseCAPSelector(), 0) << "not while opening";
+    for (int i = 0; i < 14; ++i) Run();
+    EXPECT_EQ(panel->renderState, eCharacterSelectState_CAPIdle);
+    EXPECT_EQ(panel->m_CapSlot, -1) << "no created player is saved";
+    EXPECT_EQ(panel->CloseCAPSelector(), 0) << "no slot to show";
+    EXPECT_EQ(panel->renderState, eCharacterSelectState_TransitionCAPOut);
+    for (int i = 0; i < 14; ++i) Run();
+    EXPECT_EQ(panel->renderState, eCharacterSelectState_Normal);
+    panel->ShowCAPSelector();
+    for (int i = 0; i < 14; ++i) Run();
+    panel->SetCapSelection(3);
+    EXPECT_EQ(panel->CloseCAPSelector(), 1);
+    EXPECT_EQ(panel->m_CurrentCharacter, kCreatedPlayerCell);
+    panel->ShowCAPSelector();
+    EXPECT_EQ(panel->renderState, eCharacterSelectState_TransitionCAPOut) << "opens only when closed";
+    for (int i = 0; i < 14; ++i) Run();
+    panel->ShowCAPSelector();
+    for (int i = 0; i < 14; ++i) Run();
+    panel->SetCapSelection(2);
+    panel->CancelCAPSelector();
+    EXPECT_EQ(panel->m_CapSlot, -1);
+    EXPECT_EQ(panel->IsCAPSelectorTransitioning(), 1);
 }
 
 class PlayerSelectMissingModelTest : public PlayerSelectTest {

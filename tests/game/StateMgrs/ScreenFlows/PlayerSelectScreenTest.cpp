@@ -63,6 +63,8 @@ protected:
         m_Menu = nullptr;
         g_UnlockManager.SetDefaults();
         g_StoryModeManager.m_StoryActive = 0;
+        g_StoryModeManager.m_StoryType = eStoryType_None;
+        g_StoryModeManager.m_NonSelectableCharacters[0] = g_StoryModeManager.m_NonSelectableCharacters[1] = e_player_idx(0);
         g_ApprovalBuildRun = false;
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->MatchMode = EMatchMode_Singles;
@@ -557,6 +559,30 @@ TEST_F(PlayerSelectTest, TheBadgeAndTheSelectorRunTheirTransitions) {
     panel->CancelCAPSelector();
     EXPECT_EQ(panel->m_CapSlot, -1);
     EXPECT_EQ(panel->IsCAPSelectorTransitioning(), 1);
+}
+
+// A single-wrestler story: one panel, a wrestler the story forbids is refused, and the random draw never
+// yields him.
+TEST_F(PlayerSelectTest, AStoryForbiddenWrestlerIsRefusedAndNeverDrawn) {
+    g_StoryModeManager.m_StoryActive = 1;
+    g_StoryModeManager.m_StoryType = eStoryType_Legends;
+    g_StoryModeManager.m_NonSelectableCharacters[0] = e_player_idx(1);
+    g_GameSettings.m_Current.iNumPlayers = 1;
+    Open();
+    EXPECT_FLOAT_EQ(Panel(0)->m_NamePlate.m_Position.x, 302.0f + 146.0f);
+    RunUntilModels();
+    Run({{0, kPadAccept}});
+    EXPECT_EQ(Cursor(0)->m_InputState, eCharacterSelectState_Selecting);
+    Run({{0, kPadBack}});
+    EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_Story) << "back to the campaign screen";
+
+    // Only wrestlers 1 and 2 unlocked, 1 forbidden: every draw is 2.
+    for (int w = 3; w <= ROSTER_WRESTLER_COUNT; ++w) g_UnlockManager.m_unlockedItems.wrestlers[w] = 0;
+    Cursor(0)->m_Column = kRandomCell;
+    for (int draw = 0; draw < 20; ++draw) {
+        Cursor(0)->commitCharacter(1);
+        ASSERT_EQ(g_GameSettings.GetSelectedCharacter(0), e_player_idx(2)) << draw;
+    }
 }
 
 class PlayerSelectMissingModelTest : public PlayerSelectTest {

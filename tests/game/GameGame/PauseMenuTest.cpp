@@ -20,7 +20,8 @@
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/UISounds.h"
 #include "platform/host/HostTrace.h"
 #include "tests/game/GameGame/ScreenDiscFixture.h"
@@ -135,7 +136,7 @@ TEST_F(PauseMenuTest, StartOrBackOnTheMainRowsResumesAndTheMenuStartsOverNextTim
 
 TEST_F(PauseMenuTest, SoundOptionsChangeAtOnceBackRestoresThemAndAcceptKeepsThem) {
     g_GameSettings.SetMusicVolume(10);
-    g_GameSettings.m_Current.speechVolume = 5;
+    g_GameSettings.SetEffectsVolume(5);
     OpenPause();
     Choose(3);
     EXPECT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_SoundOptionsOpen);
@@ -147,10 +148,10 @@ TEST_F(PauseMenuTest, SoundOptionsChangeAtOnceBackRestoresThemAndAcceptKeepsThem
     EXPECT_EQ(g_GameSettings.m_Current.musicVolume, 12u);
     Frame(PAD_DOWN);
     Frame(PAD_LEFT);
-    EXPECT_EQ(g_GameSettings.m_Current.speechVolume, 4u);
+    EXPECT_EQ(g_GameSettings.m_Current.effectsVolume, 4u);
     Frame(PAD_B);
     EXPECT_EQ(g_GameSettings.m_Current.musicVolume, 10u);
-    EXPECT_EQ(g_GameSettings.m_Current.speechVolume, 5u);
+    EXPECT_EQ(g_GameSettings.m_Current.effectsVolume, 5u);
     EXPECT_EQ(g_PauseMenuScreen.m_SoundOptions, nullptr);
     Frame(0);
     EXPECT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_Main);
@@ -174,7 +175,7 @@ TEST_F(PauseMenuTest, GameplayOptionsBackDiscardsTheChangeAndAcceptTurnsTheHelpO
     Choose(4);
     Frame(0);
     ASSERT_NE(g_PauseMenuScreen.m_GamePlayOptions, nullptr);
-    EXPECT_EQ(g_PauseMenuScreen.m_GamePlayOptions->mIsPauseMenu, 1);
+    EXPECT_EQ(g_PauseMenuScreen.m_GamePlayOptions->m_IsPauseMenu, 1);
     Frame(PAD_LEFT);
     Frame(PAD_B);
     EXPECT_EQ(g_GameSettings.m_Current.bInGameHelp, 1);

@@ -149,14 +149,7 @@ void ArenaSelectScreenFlow::initResources() {
     SetElement(m_ArenaNameText, 640, 420, 512, 256);
     m_LockedLogoSize = {210.0f, 210.0f};
     // The first arena's placement until a highlight is set.
-    const HalfTonePlacement& first = kHalfTones[1];
-    m_NumHalfTones = first.count;
-    for (int i = 0; i < first.count; ++i) {
-        const HalfTone& t = first.tones[i];
-        SetElement(m_HalfTones[i], m_ArenaNameText.m_Position.x + t.dx, m_ArenaNameText.m_Position.y + t.dy, t.side,
-                   t.side);
-        m_HalfToneRotations[i] = t.rotation;
-    }
+    PlaceHalfTones(1);
     m_ThumbnailsXOffset = 0.0f;
     m_FirstVisible = 0;
 }
@@ -182,6 +175,10 @@ void ArenaSelectScreenFlow::setupHalfTones() {
         if (id < 1 || id > 6) return;
         row = id;
     }
+    PlaceHalfTones(row);
+}
+
+void ArenaSelectScreenFlow::PlaceHalfTones(int row) {
     const HalfTonePlacement& placement = kHalfTones[row];
     m_NumHalfTones = placement.count;
     for (int i = 0; i < placement.count; ++i) {

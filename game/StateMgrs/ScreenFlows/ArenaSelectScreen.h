@@ -98,6 +98,8 @@ public:
 private:
     void Go(State& state, int level, int next);
     void Reselect();
+    // Row 0 of the half-tone table is the locked placement, rows 1 to 6 the arenas.
+    void PlaceHalfTones(int row);
     void Input(State& state, int level);
 };
 

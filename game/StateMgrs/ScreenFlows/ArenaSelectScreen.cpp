@@ -126,9 +126,10 @@ ArenaSelectScreenFlow::ArenaSelectScreenFlow() {
     m_VideoPlaying = 1;
 }
 
-// A screen released before it has finished takes its render task with it.
+// A screen released before it has finished takes its render task and resources with it.
 ArenaSelectScreenFlow::~ArenaSelectScreenFlow() {
     ScreenKillRenderTask(ArenaSelectScreenThread);
+    freeResources();
     mScreen = nullptr;
 }
 

@@ -296,9 +296,10 @@ ControllerSelectScreenFlow::ControllerSelectScreenFlow() {
     mNextScreen = eMenuScreen_MenuDone;
 }
 
-// A screen released before it has finished takes its render task with it.
+// A screen released before it has finished takes its render task and resources with it.
 ControllerSelectScreenFlow::~ControllerSelectScreenFlow() {
     ScreenKillRenderTask(ControllerSelectScreenThread);
+    freeResources();
     mScreen = nullptr;
 }
 

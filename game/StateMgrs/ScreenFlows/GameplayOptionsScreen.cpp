@@ -39,11 +39,11 @@ GameplayOptionsScreenFlow::GameplayOptionsScreenFlow() {
     ScreenClaimInstance(m_Screen, this, "GameplayOptionsScreen", "GameplayOptionsScreenFlow");
 }
 
-// Released without freeResources, the screen still takes its render task and tables with it.
+// Released without freeResources, the screen still takes its render task, resources and tables with it.
 GameplayOptionsScreenFlow::~GameplayOptionsScreenFlow() {
     FreeStrings();
     if (m_Screen == this) {
-        ScreenKillRenderTask(GameplayOptionsScreenThread);
+        freeResources();
         m_Screen = nullptr;
     }
     m_ArrowTexture = nullptr;

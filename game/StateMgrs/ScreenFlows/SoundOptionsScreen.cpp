@@ -49,10 +49,10 @@ SoundOptionsScreenFlow::SoundOptionsScreenFlow() {
     ScreenClaimInstance(m_Screen, this, "SoundOptionsScreen", "SoundOptionsScreenFlow");
 }
 
-// Released without freeResources, the screen still takes its render task with it.
+// Released without freeResources, the screen still takes its render task and resources with it.
 SoundOptionsScreenFlow::~SoundOptionsScreenFlow() {
     if (m_Screen == this) {
-        ScreenKillRenderTask(SoundOptionsScreenThread);
+        freeResources();
         m_Screen = nullptr;
     }
 }

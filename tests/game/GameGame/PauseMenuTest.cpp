@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,30 @@ TEST_F(PauseMenuTest, TheTraceShowsThePauseAndTheMenuStates) {
     EXPECT_NE(Out.find(": menu state 12\n"), std::string::npos) << Out;
     EXPECT_NE(Out.find(": off\n"), std::string::npos) << Out;
     EXPECT_EQ(Out.rfind("Pause at ", 0), 0u) << Out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PauseMenuTest, TheSoundRowsShowTheFrontEndSlidersBesideTheirNames) {
+    OpenPause();
+    Choose(3);
+    Frame(0);
+    ASSERT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_SoundOptions);
+    EventWait(20);
+    const ShownPicture shown = ShownPicture::Over(3);
+    if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
+        HostWritePng((std::string(dir) + "/pause_sound_options.png").c_str(), shown.rgb.data(), shown.width,
+                     shown.height);
+    ASSERT_GT(shown.width, 0u);
+    // The three sliders below the highlighted one in grey, from layout (650, 206 + 64) on: screen x 325 on,
+    // y 195 to 290.
+    EXPECT_GT(shown.Count(0x808080, 320, 190, 450, 290, 12), 1500);
+    // Back closes them with their render task.
+    Frame(PAD_B);
+    const ShownPicture after = ShownPicture::Over(3);
+    EXPECT_LT(after.Count(0x808080, 320, 190, 450, 290, 12), 100);
 }
 
 }  // namespace

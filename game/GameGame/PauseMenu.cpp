@@ -19,7 +19,8 @@
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/ControlsScreen.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/UISounds.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
@@ -276,10 +277,8 @@ void PauseMenuScreen::Render() {
     if (m_State == ePauseMenu_Controls) {
         FontSetCurrentIconController(g_ControlsScreen.m_CurrentNGCPad);
         g_ControlsScreen.Render(RealDeltaTime);
-    } else if (m_State == ePauseMenu_SoundOptions && m_SoundOptions) {
-        m_SoundOptions->render();
     } else if (m_State == ePauseMenu_GameplayOptions) {
-        if (m_GamePlayOptions) m_GamePlayOptions->render();
+        // The option sub-screens draw their values from their own render tasks.
         DrawButtonPrompts(1, 1, 0, long(kSymbol | kPromptAcceptSymbol), long(kSymbol | kPromptBackSymbol), 0, 1);
     }
 }

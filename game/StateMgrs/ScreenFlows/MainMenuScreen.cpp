@@ -22,7 +22,8 @@
 #include "game/StateMgrs/ScreenFlows/ControlsScreen.h"
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 #include "game/StateMgrs/UISounds.h"
 

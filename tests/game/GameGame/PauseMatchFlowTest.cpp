@@ -29,7 +29,8 @@
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/ScreenFlows/ControlsScreen.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/UISounds.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
@@ -174,7 +175,7 @@ TEST_F(PauseMatchFlowTest, ScriptAPausesShowsTheControlsSwitchesHintsOffAndResta
         Then([&] { Press0(WPAD_BUTTON_DOWN); }),
         Then([&] { Press0(WPAD_BUTTON_A); }),
         When([&] { return InMenuState(ePauseMenu_GameplayOptions); }, [&] { Press0(WPAD_BUTTON_LEFT); }),
-        When([&] { return g_PauseMenuScreen.m_GamePlayOptions && g_PauseMenuScreen.m_GamePlayOptions->mInGameHelp == 0; },
+        When([&] { return g_PauseMenuScreen.m_GamePlayOptions && g_PauseMenuScreen.m_GamePlayOptions->m_CurrentOptionValue[GameplayOptionsScreenFlow::kHelpOption] == 0; },
              [&] {
                  EXPECT_EQ(g_GameSettings.m_Current.bInGameHelp, 1) << "applied only on accept";
                  Press0(WPAD_BUTTON_A);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/UISounds.h"
 #include "platform/host/HostTrace.h"
 #include "tests/game/GameGame/ScreenDiscFixture.h"
@@ -135,7 +137,7 @@ TEST_F(PauseMenuTest, StartOrBackOnTheMainRowsResumesAndTheMenuStartsOverNextTim
 
 TEST_F(PauseMenuTest, SoundOptionsChangeAtOnceBackRestoresThemAndAcceptKeepsThem) {
     g_GameSettings.SetMusicVolume(10);
-    g_GameSettings.m_Current.speechVolume = 5;
+    g_GameSettings.SetEffectsVolume(5);
     OpenPause();
     Choose(3);
     EXPECT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_SoundOptionsOpen);
@@ -147,10 +149,10 @@ TEST_F(PauseMenuTest, SoundOptionsChangeAtOnceBackRestoresThemAndAcceptKeepsThem
     EXPECT_EQ(g_GameSettings.m_Current.musicVolume, 12u);
     Frame(PAD_DOWN);
     Frame(PAD_LEFT);
-    EXPECT_EQ(g_GameSettings.m_Current.speechVolume, 4u);
+    EXPECT_EQ(g_GameSettings.m_Current.effectsVolume, 4u);
     Frame(PAD_B);
     EXPECT_EQ(g_GameSettings.m_Current.musicVolume, 10u);
-    EXPECT_EQ(g_GameSettings.m_Current.speechVolume, 5u);
+    EXPECT_EQ(g_GameSettings.m_Current.effectsVolume, 5u);
     EXPECT_EQ(g_PauseMenuScreen.m_SoundOptions, nullptr);
     Frame(0);
     EXPECT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_Main);
@@ -174,7 +176,7 @@ TEST_F(PauseMenuTest, GameplayOptionsBackDiscardsTheChangeAndAcceptTurnsTheHelpO
     Choose(4);
     Frame(0);
     ASSERT_NE(g_PauseMenuScreen.m_GamePlayOptions, nullptr);
-    EXPECT_EQ(g_PauseMenuScreen.m_GamePlayOptions->mIsPauseMenu, 1);
+    EXPECT_EQ(g_PauseMenuScreen.m_GamePlayOptions->m_IsPauseMenu, 1);
     Frame(PAD_LEFT);
     Frame(PAD_B);
     EXPECT_EQ(g_GameSettings.m_Current.bInGameHelp, 1);
@@ -263,6 +265,30 @@ TEST_F(PauseMenuTest, TheTraceShowsThePauseAndTheMenuStates) {
     EXPECT_NE(Out.find(": menu state 12\n"), std::string::npos) << Out;
     EXPECT_NE(Out.find(": off\n"), std::string::npos) << Out;
     EXPECT_EQ(Out.rfind("Pause at ", 0), 0u) << Out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PauseMenuTest, TheSoundRowsShowTheFrontEndSlidersBesideTheirNames) {
+    OpenPause();
+    Choose(3);
+    Frame(0);
+    ASSERT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_SoundOptions);
+    EventWait(20);
+    const ShownPicture shown = ShownPicture::Over(3);
+    if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
+        HostWritePng((std::string(dir) + "/pause_sound_options.png").c_str(), shown.rgb.data(), shown.width,
+                     shown.height);
+    ASSERT_GT(shown.width, 0u);
+    // The three sliders below the highlighted one in grey, from layout (650, 206 + 64) on: screen x 325 on,
+    // y 195 to 290.
+    EXPECT_GT(shown.Count(0x808080, 320, 190, 450, 290, 12), 1500);
+    // Back closes them with their render task.
+    Frame(PAD_B);
+    const ShownPicture after = ShownPicture::Over(3);
+    EXPECT_LT(after.Count(0x808080, 320, 190, 450, 290, 12), 100);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
-#include "game/StateMgrs/ScreenFlows/OptionsScreenFlowStandIns.h"
+#include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
+#include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 
 namespace {
@@ -479,20 +480,22 @@ TEST_F(MainMenuScreenTest, SoundOptionsSaveOnlyAChangeBackRevertsThemGameplayBac
     EXPECT_EQ(g_GameSettings.m_Current.musicVolume, before);
     EXPECT_EQ(SoundOptionsScreen, nullptr);
 
-    // Gameplay: the help switched off, then back: the change is kept only when applied; back applies nothing.
+    // Gameplay: the difficulty (the first option) changed, then back: the change is kept only when applied;
+    // back applies nothing.
     openOptions(1);
     ASSERT_EQ(Screen().mMenuMode, eMenuMode_Options_Gameplay);
-    const int help = g_GameSettings.m_Current.bInGameHelp;
-    Step(PAD_RIGHT);
+    const ECharacterAIDifficulty difficulty = g_GameSettings.m_Current.difficulty;
+    const uint32_t change = difficulty == eCAID_Hard ? PAD_LEFT : PAD_RIGHT;
+    Step(change);
     Step(PAD_B);
     EXPECT_EQ(GameplayOptionsScreen, nullptr);
-    EXPECT_EQ(g_GameSettings.m_Current.bInGameHelp, help);
+    EXPECT_EQ(g_GameSettings.m_Current.difficulty, difficulty);
     Settle();
     openOptions(1);
-    Step(PAD_RIGHT);
+    Step(change);
     Step(PAD_A);
     EXPECT_EQ(Now(), eMainMenuScreen_SaveOptions);
-    EXPECT_NE(g_GameSettings.m_Current.bInGameHelp, help);
+    EXPECT_NE(g_GameSettings.m_Current.difficulty, difficulty);
 }
 
 TEST_F(MainMenuScreenTest, TheMenuShowsFiveEntriesOfLongListsFromTheSelectionAndTheScrollBarOnlyThen) {

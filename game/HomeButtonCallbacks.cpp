@@ -3,6 +3,7 @@
 #include "game/HomeButtonCallbacks.h"
 
 #include "engine/QorBink.h"
+#include "game/Fe/FEMusic.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"
 

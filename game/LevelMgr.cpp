@@ -40,6 +40,7 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "platform/os/os.h"
 
@@ -340,7 +341,7 @@ int LevelMgr::LoadData() {
     Step("RopeSystemStartup");
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_ARENA);
     StartupSystems();
-    if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) Step("AGameCommentarySystem::PreBeginPlay");
+    if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) AGameCommentarySystem::Singleton()->PreBeginPlay();
     if (!SteelCage) Step("AGameWeapon::SpawnWeapons");
     // Every slot that should hold a wrestler must have its pawn, or the match cannot run.
     for (int32_t Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < 4; ++Slot)
@@ -395,6 +396,7 @@ LevelMgr::~LevelMgr() {
     PlayerObjectShutdown();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
+    AGameCommentarySystem::Release();
     // The match's end (its winner, win type and victory playback) goes with it: a restarted match
     // starts undecided.
     UGameMatchManager::Singleton()->CleanupMatchManager();

@@ -1,9 +1,5 @@
 // ansc: compiles the animation-script sources (*.yaml of a folder) into "ANS/ANS_BE.BIN" under an
 // output folder. With --verify it loads the written file with the game's loader and compares it.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,31 +8,15 @@
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/AnimScriptVerify.h"
+#include "tools/lib/ChildCheck.h"
 #include "tools/lib/CompilerArgs.h"
 #include "tools/lib/DiscWriter.h"
 
 namespace {
 
-// The check runs in a child process: a file the game's loader stops the program on ends the child, and
-// the written file is removed with the refusal, so no file that failed its check is left behind.
+// A file that failed its check is removed with the refusal, so none is left behind.
 bool VerifyInChild(const std::string& out, const AnsFileData& file, std::string* error) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        *error = "cannot start the check";
-        return false;
-    }
-    if (child == 0) {
-        std::string childError;
-        const bool ok = AnsVerifyLoad(out, file, &childError);
-        if (!ok) std::fprintf(stderr, "ansc: %s\n", childError.c_str());
-        std::fflush(nullptr);
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    if (CheckInChild("ansc: ", [&](std::string* childError) { return AnsVerifyLoad(out, file, childError); })) return true;
     std::filesystem::remove(std::filesystem::path(out) / "ANS" / "ANS_BE.BIN");
     *error = "ANS/ANS_BE.BIN failed its check and was removed";
     return false;

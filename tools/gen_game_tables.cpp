@@ -1,6 +1,6 @@
 // gen_game_tables: writes the game's compiled-in data tables from the manifest under data/.
 //   gen_game_tables DATA-DIR OUT-DIR
-// writes OUT-DIR/GameTables.h and OUT-DIR/GameTables.cpp (a file whose text is unchanged is left alone,
+// writes OUT-DIR/GameTables.h, OUT-DIR/GameTables.cpp and OUT-DIR/GameSoundTables.cpp (a file whose text is unchanged is left alone,
 // so the game is not rebuilt). A bad manifest is refused with its file and line, and nothing is written.
 #include <cstdio>
 #include <fstream>
@@ -8,8 +8,11 @@
 #include <string>
 
 #include "game/UnMiniCore/UnNameCRC.h"
+#include "tools/lib/CommentarySource.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/SmcamData.h"
+#include "tools/lib/SoundData.h"
+#include "tools/lib/SoundTablesSource.h"
 
 namespace {
 
@@ -429,6 +432,20 @@ std::string SmcamSource(const SmcamData& d) {
     return o.str();
 }
 
+// The commentary's sound-id table, from data/commentary: one row per line, its sound key and the
+// symbolic id of its entry in the speech stream.
+std::string CommentarySource(const CommSource& c) {
+    std::ostringstream o;
+    o << "\n#include \"game/Sound/CommentaryData.h\"\n\n// The commentary lines' sound keys and sound ids.\n"
+         "const FSrcSoundFile SrcSoundFiles[] = {\n";
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        o << "    {" << c.lines[i].key << ", " << Hex(0x80000000u | uint32_t(COMM_FIRST_SOUND_SYMBOL + int32_t(i)))
+          << "},  // " << c.lines[i].name << "\n";
+    if (c.lines.empty()) o << "    {0, 0},\n";
+    o << "};\nconst int32_t SrcSoundFilesCount = " << c.lines.size() << ";\n";
+    return o.str();
+}
+
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     {
         std::ifstream in(path, std::ios::binary);
@@ -459,9 +476,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    SoundData sounds;
+    if (!SoundDataLoad(argv[1], &sounds, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    CommSource commentary;
+    if (!CommSourceLoad(std::string(argv[1]) + "/commentary", &commentary, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     const std::string out = argv[2];
     if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
-        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam))) {
+        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary)) ||
+        !WriteIfChanged(out + "/GameSoundTables.cpp", SoundTablesSource(sounds))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "tools/lib/AsfWriter.h"
 #include "tools/lib/BeWriter.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/CommentaryDisc.h"
 #include "tools/lib/ContentDisc.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
@@ -34,6 +35,9 @@
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
+#include "tools/lib/SoundData.h"
+#include "tools/lib/SoundDisc.h"
+#include "tools/lib/Speech.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/UiArtVerify.h"
 #include "tools/lib/WadBuilder.h"
@@ -315,13 +319,20 @@ bool WriteAnimScripts(const std::string& disc, const std::string& data, std::str
            DiscWriteFile(disc, "DATA/ANS/ANS_BE.BIN", AnsWriteFile(file), error);
 }
 
-// "DATA/IGSNDS.WAD": the match's sound banks "INGSFX", "CRWDSFX" and "PSPCRLP", one silent sound each
-// until the match sounds are made.
-std::vector<uint8_t> InGameSounds() {
-    const std::vector<int16_t> silence(1600, 0);
-    WadBuilder wad;
-    for (const char* bank : {"INGSFX", "CRWDSFX", "PSPCRLP"}) wad.Add(bank, "SFX", SfxWriteChunk({Sound("SILENCE", silence)}));
-    return wad.End().Bytes();
+// The match's and the menus' sound files: those of DATA-DIR/sounds/effects.yaml, crowd.yaml and
+// streams.yaml, and of DATA-DIR/sounds/disc.yaml ("DATA/IGSNDS.WAD", the crowd, announcer and music
+// streams), "DATA/WSEN.WAD" and "DATA/SUBTITLE.WAD". Spoken lines are kept in `speechCache`.
+bool WriteSoundFiles(const std::string& disc, const std::string& speechCache, const std::string& data,
+                     const SoundData& sounds, bool verify, std::string* error) {
+    SoundDiscPlan plan;
+    SpeechRunner speech(speechCache);
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (!SoundDiscLoad(data + "/sounds/disc.yaml", &plan, error) || !SoundDiscAddMatchSounds(sounds, &plan, error) ||
+        !SoundDiscBuild(plan, &speech, &files, error))
+        return false;
+    for (auto& [path, bytes] : files)
+        if (!DiscWriteFile(disc, "DATA/" + path, std::move(bytes), error)) return false;
+    return !verify || SoundDiscVerify(disc, plan, error);
 }
 
 // Character data, damage setters and aim templates, from DATA-DIR/tuning. Every wrestler of the roster
@@ -372,6 +383,14 @@ bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* er
     return true;
 }
 
+// The spoken lines are kept in the build folder ("speech-cache" beside the tools folder of this
+// program), so every disc this build writes speaks each text once.
+static std::string SpeechCacheDir() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::current_path() : self.parent_path().parent_path()) / "speech-cache").string();
+}
+
 int main(int argc, char** argv) {
     const bool verify = argc > 1 && std::string(argv[1]) == "--verify";
     if (verify) {
@@ -413,12 +432,26 @@ int main(int argc, char** argv) {
     // from "DATA" after that, so both hold the same table.
     MatchStringTable english;
     std::vector<int32_t> symbolValues = ManifestSymbolValues(manifest);
+    // The match's sounds: effects, crowd sounds, the crowd loop, music and the announcer's lines.
+    SoundData sounds;
+    if (!SoundDataLoad(argv[2], &sounds, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+    SoundSymbolValues(sounds, &symbolValues);
     std::vector<UiArtArchive> art;
     if (!MatchStringsFor(argv[2], manifest, &english, &symbolValues, &error) ||
         !FrontEndArt(argv[2], manifest, argv[3], &art, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }
+    // The commentary tables and their speech; the line sounds' symbols give entries of the speech stream.
+    CommSource commentary;
+    if (!CommSourceLoad(std::string(argv[2]) + "/commentary", &commentary, &error)) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        return 1;
+    }
+    CommSymbolValues(commentary, &symbolValues);
     const std::vector<uint8_t> symbols = SymTableBytes(symbolValues);
 
     if (!DiscWriteFile(disc, "SymTable.bin", symbols, &error) || !DiscMakeFolder(disc, "DATA", &error) ||
@@ -431,9 +464,11 @@ int main(int argc, char** argv) {
         !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !DiscWriteFile(disc, "DATA/IGSNDS.WAD", InGameSounds(), &error) ||
-        !WriteSmcam(disc, smcam, &error) || !WriteMovies(disc, manifest, &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
+        !WriteSmcam(disc, smcam, &error) || !WriteMovies(disc, manifest, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
+        !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
+        (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,
                                     [&](std::string* e) { return FrontEndVerify(manifest, e); }))) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());

@@ -105,6 +105,7 @@ fuzz_targets=(
     "animfsm 500 0"
     "aimoves 600 0"
     "aivars 3000 1"
+    "commentary 5000 1"
 )
 build_fuzz() {
     local names=() t

@@ -14,6 +14,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/Sound.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 
 // ---- the walk ----
@@ -67,8 +68,6 @@ void SetBlendPercents(AGamePawn* Pawn) {
 }
 
 }  // namespace
-
-void PlaySoundCallback(void*, void*) {}
 
 int CalcBlendPercent(int currentDir, int primaryAnimAngle, int blendAngle) {
     const int minAngle = primaryAnimAngle < blendAngle ? primaryAnimAngle : blendAngle;

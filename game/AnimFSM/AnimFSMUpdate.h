@@ -22,5 +22,3 @@ int CalcBlendPercent(int currentDir, int primaryAnimAngle, int blendAngle);
 void AnimationWalkUpdateCallback(s_hmodel* hmodel, void* params);
 // Runs the first frame of the walk script on the pawn's script player.
 void RunScriptCommandsForWalk(AGamePawn* pPawn);
-// The walks' animation event handler (sound keys).
-void PlaySoundCallback(void* record, void* data);

@@ -3,7 +3,8 @@
 // of a wrestler tagged in for too long.
 #include "game/BuffManager/GameBuffs.h"
 
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"

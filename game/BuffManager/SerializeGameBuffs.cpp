@@ -7,7 +7,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound.h"
 #include "platform/os/ByteOrder.h"
 
 const char* const kBuffParamFileName = "BUFFS/BPRMS_BE.BIN";

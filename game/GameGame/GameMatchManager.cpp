@@ -6,6 +6,7 @@
 #include "engine/QorRand.h"
 #include "engine/StringTable.h"
 #include "engine/SymbolTrans.h"
+#include "game/Sound.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"

@@ -3,17 +3,8 @@
 
 #include "game/GameSettings.h"
 
-FAnnouncerStandIn g_AnnouncerStandIn;
 CameraFlashSystem* CameraFlashSys = nullptr;
 
-void PlayAnnouncerStream(int stream, AGamePawn** pawns) {
-    ++g_AnnouncerStandIn.Calls;
-    g_AnnouncerStandIn.Stream = stream;
-    for (int i = 0; i < 4; ++i) g_AnnouncerStandIn.Pawns[i] = i < g_GameSettings.m_Current.iNumPlayers ? pawns[i] : nullptr;
-}
-
-void PlayVictoryMusic(AGamePawn*) {}
-void PlayTimescaleSound(bool) {}
 
 
 int MatchWeaponType(const AGamePawn*) { return 0; }

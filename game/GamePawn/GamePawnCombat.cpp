@@ -22,6 +22,7 @@
 #include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
@@ -295,7 +296,7 @@ void AGamePawn::EnterReactionState() {
     A->RecieveBuffEvent(BuffEvent_HIT_SUCCEEDED, this);
     Append<AGamePawn*>(A->DefenderAttackList, this);
     SuccessfulHit(ReactInfo);
-    CommentaryRegisterSuccessfulHit(A);
+    AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(A);
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;

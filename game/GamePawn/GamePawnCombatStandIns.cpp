@@ -19,7 +19,6 @@ void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
     ++Of(Pawn).BuffsAdded;
     Of(Pawn).LastBuffName = InitializedFromName;
 }
-void CommentaryRegisterSuccessfulHit(AGamePawn* Attacker) { ++Of(Attacker).CommentaryHits; }
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
 int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }

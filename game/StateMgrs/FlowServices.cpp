@@ -2,18 +2,6 @@
 // controller message's count.
 #include "game/StateMgrs/FlowServices.h"
 
-void PauseSounds() {}
-void ResumeSounds() {}
-void PauseFEMusic() {}
-void ResumeFEMusic() {}
-void StopFEMusic() {}
-void PauseCrowd() {}
-void PauseMusic() {}
-void PauseComm() {}
-void PauseAnn() {}
-void CheckForDisc() {}
-void CheckForDiscFE() {}
-
 int g_ControllerMessageDisableCount = 0;
 
 void ControllerMessageDisable() { ++g_ControllerMessageDisableCount; }

@@ -1,23 +1,14 @@
-// Services the flows call that belong to subsystems still to come: the game's sound and music pauses,
-// the disc checks, the controller message and the edit menu bar. Each is a stand-in that does nothing
-// (the controller message keeps its count; the message itself is still to come); the subsystems that
-// own them replace these.
+// Services the flows call that belong to subsystems still to come: the controller message and the edit
+// menu bar. Each is a stand-in that does nothing (the controller message keeps its count; the message
+// itself is still to come); the subsystems that own them replace these. The sound services the flows
+// call come with this header from their own subsystems.
 #pragma once
 
-// Game sounds (a match), the front end's music, crowd, music, commentary and announcer.
-void PauseSounds();
-void ResumeSounds();
-void PauseFEMusic();
-void ResumeFEMusic();
-void StopFEMusic();
-void PauseCrowd();
-void PauseMusic();
-void PauseComm();
-void PauseAnn();
-
-// The disc checks of a match and of the front end.
-void CheckForDisc();
-void CheckForDiscFE();
+// The match's sounds and its disc check (game/Sound.h), the commentary's pause (the speech channels'
+// own) and the front end's music and disc check (game/Fe/FEMusic.h).
+#include "game/Fe/FEMusic.h"
+#include "game/Sound.h"
+#include "game/Sound/SoundCommponet.h"
 
 // The controller-disconnected message of the load/save flow: a nesting count of the callers that hold it
 // off (Disable raises it, Enable lowers it, never below 0); the message may show while it is 0.

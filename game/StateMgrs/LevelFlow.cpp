@@ -11,6 +11,7 @@
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/NGC/Wii_Audio.h"
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/NGC/Wii_HomeButton.h"
 #include "engine/Pad.h"
@@ -39,8 +40,11 @@
 #include "game/LevelMgr.h"
 #include "game/Object.h"
 #include "game/Player.h"
+#include "game/Sound.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
 #include "game/StateMgrs/FlowServices.h"
+#include "game/Subtitles.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
@@ -126,11 +130,13 @@ void LevelFlow::Teardown() {
         GenPop.Run(eDialogStyle_CodeControlled, eDialogType_Normal, nullptr, nullptr, eDialogResult_None);
     }
     SfxSetSfxVolume(SfxSoundVolumeDefault);
+    UnloadVicMusicStream();
     m_bIsLevelActive = 0;
     ZQ_InputShutdown();
     EventWait(1);
     delete GameLevelMgr;
     GameLevelMgr = nullptr;
+    UnloadGameStreams();
     AnimScriptShutdown();
     UnloadBuffParamInstances();
     PauseMenu.Deinit();
@@ -146,8 +152,10 @@ void LevelFlow::Teardown() {
     FreeArchive(m_GroundSFXWad);
     FreeArchive(m_LeaSFXWad);
     FreeArchive(m_CrowdTypeWad);
+    SfxResume();
     SfxStopAll();
     AimBoneShutdown();
+    SubtitleManager::DeInit();
     if (g_LoadingScreen.m_Enabled) g_LoadingScreen.EndScreen(true);
     if (InGameHeapGroup) {
         QorHeapGroupPop();
@@ -166,6 +174,16 @@ void LevelFlow::Teardown() {
 bool LevelFlow::run(State& state, const int level) {
     auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
     const auto& Settings = g_GameSettings.m_Current;
+    // The match's sound: the crowd monitor while the match is prepared, played and decided, the
+    // announcer's queue at every other time (the capture arena has neither).
+    constexpr e_arena_idx kCaptureArena = 7;
+    if (!g_ApprovalBuildRunArena && Settings.selectedArena != kCaptureArena) {
+        const int Current = state.Get(level);
+        if (Current >= eLevelFlow_PrepareMatch && Current <= eLevelFlow_MatchOver)
+            MoniterCrowdLoop();
+        else
+            CheckAnnQueue();
+    }
     switch (state.Get(level)) {
         case eLevelFlow_Init:
             m_Aborted = 0;
@@ -243,6 +261,11 @@ bool LevelFlow::run(State& state, const int level) {
             g_ObjDraw = 1;
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
+            if (Settings.selectedArena != kCaptureArena) {
+                ResetSound();
+                LoadGameStreams();
+                StartCrowdLoop();
+            }
             // Without the arena intro and entrances (not played yet) the match goes straight on.
             m_bSkipIntros = 0;
             Next(eLevelFlow_PrepareMatch);
@@ -267,6 +290,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_IntroCamera:
             GameLevelMgr->BeginSpecialMove(nullptr, FName_MatchIntroCam());
             DrawFade(FADE_IN, 1.0f, 0, 0);
+            PlaySoundGroup(2, SOUND_KIND_CROWD, g_Pawns[0]);
             delay = 120;
             Next(eLevelFlow_PreMatch);
             break;
@@ -276,6 +300,12 @@ bool LevelFlow::run(State& state, const int level) {
                 HUD.Deinit();
                 SetGamePause(1);
                 Next(eLevelFlow_LeaveLevel);
+            } else if (delay == 120) {
+                // The first frame of the countdown: the commentators open the match.
+                delay = 119;
+                SetStickEnabledAllPawns(false);
+                GameLevelMgr->GameLoop();
+                AGameCommentarySystem::Singleton()->PlayCommentary(FName_MATCHSTART, g_Pawns[0]);
             } else if (delay != 0) {
                 --delay;
                 SetStickEnabledAllPawns(false);
@@ -286,6 +316,7 @@ bool LevelFlow::run(State& state, const int level) {
             }
             break;
         case eLevelFlow_StartMatch:
+            PlaySoundGroup(2, SOUND_KIND_GAME, g_Pawns[0]);
             PauseMenu.m_PauseEnabled = 1;
             GameLevelMgr->StartMatch();
             SetStickEnabledAllPawns(true);
@@ -305,6 +336,7 @@ bool LevelFlow::run(State& state, const int level) {
                 HUD.m_Enabled = 0;
                 HUD.Deinit();
                 if (m_bQuitOut) {
+                    StopCrowdLoop();
                     SetGamePause(1);
                     HomeButtonEnable(0);
                     SfxSetSfxVolume(0.0f);
@@ -329,6 +361,7 @@ bool LevelFlow::run(State& state, const int level) {
             g_ButtonBar.SetHeightScale(1.4f);
             g_ButtonBar.StartFadeIn(0.6f, 0.0f);
             ControllerMessageDisable();
+            StopCrowdLoop();
             UGameMatchManager::Singleton()->bMatchOver = 1;
             PostGameStatsScreen.Init();
             PostGameStatsScreen.PopulateAllStats();

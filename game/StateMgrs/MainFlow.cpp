@@ -14,6 +14,7 @@
 #include "engine/QorBink.h"
 #include "engine/Sfx.h"
 #include "engine/Wad.h"
+#include "game/Fe/FEMusic.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameSettings.h"

@@ -66,6 +66,8 @@ const char* HostUsage() {
            "                    a special move's shot, the free camera)\n"
            "  --trace-hud       print a line when a loading screen starts or ends, a help hint shows, the\n"
            "                    pin count or shake meter goes on or off, and a popup opens or closes\n"
+           "  --trace-audio     print a line whenever a sound stream, crowd sound, effect, music, announcer\n"
+           "                    line or comment starts or stops, and when the game's sound pauses or resumes\n"
            "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
@@ -109,6 +111,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->traceCamera = true;
         } else if (std::strcmp(arg, "--trace-hud") == 0) {
             options->traceHud = true;
+        } else if (std::strcmp(arg, "--trace-audio") == 0) {
+            options->traceAudio = true;
         } else if (std::strcmp(arg, "--disc") == 0) {
             if (!TakeValue(argc, argv, &i, arg, &options->disc, error)) return HOST_PARSE_ERROR;
         } else if (std::strcmp(arg, "--input") == 0) {
@@ -207,6 +211,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     g_HostTracePawns = options.tracePawns;
     g_HostTraceCamera = options.traceCamera;
     g_HostTraceHud = options.traceHud;
+    g_HostTraceAudio = options.traceAudio;
     GXHostSetThreads(options.gxThreads);
     // A window or the host link may read any picture, and so may the screenshots without a list.
     const bool everyPictureRead = options.window || !options.hio2.empty() ||

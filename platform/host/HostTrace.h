@@ -15,3 +15,7 @@ inline bool g_HostTraceCamera = false;
 // Print the presentation's moments: a loading screen's start and end, a help hint shown, the pin count
 // and shake meter switched on or off, a popup opened or closed.
 inline bool g_HostTraceHud = false;
+
+// Print the game's sounds as they start, stop, pause and resume: streams, the crowd, effects, music,
+// the ring announcer and the commentators (see game/SoundTrace.h for the one helper that prints them).
+inline bool g_HostTraceAudio = false;

@@ -8,7 +8,7 @@
 // The frames the match flow's loading screen takes before a match set up by the selector starts: the
 // picture fading in around the load of its archive, and fading out once the level has loaded. What an
 // input script does in a match comes that much after the selector's answers.
-constexpr int kLoadingScreenFrames = 123;
+constexpr int kLoadingScreenFrames = 132;
 
 // The first remote's answers to the selector from frame `start`: "Standard"; wrestler 5, model A,
 // controller "1", AI on or off; wrestler 9, model B, controller "2", AI on or off; the first arena. Each

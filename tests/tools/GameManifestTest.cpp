@@ -36,6 +36,8 @@ protected:
         fs::create_directory(m_Dir / "data");
         fs::create_directory(m_Dir / "out");
         for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / "data" / f);
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

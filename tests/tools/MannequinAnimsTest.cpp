@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/SoundTables.h"
 #include "tests/engine/anim/HAnimFixture.h"
 #include "tests/tools/ContentFixture.h"
 
@@ -134,6 +135,44 @@ TEST_F(MannequinAnimsTest, TheGuardRaisesTheFistsAndTheFlexLiftsThemAboveTheShou
     for (uint32_t hand : {10u, 20u}) EXPECT_GT(Bone(hand).y, 150.0f) << hand;
     Play("flex", 118);
     EXPECT_NEAR(std::max(Bone(10).y, Bone(20).y), restingHands, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Every motion that makes a sound plays its sound groups through the animation's events, each group an
+// entry of its table that plays something.
+TEST_F(MannequinAnimsTest, MotionsPlayTheirStepsWhooshesImpactsSlamsAndGruntsAsSoundGroups) {
+    struct Case {
+        const char* kind;
+        int frames;
+        std::vector<std::pair<int32_t, int32_t>> sounds;  // (table kind, group) in order
+    };
+    const Case cases[] = {
+        {"walk", 59, {{12, 0}, {12, 0}}},
+        {"run", 35, {{12, 2}, {12, 2}}},
+        {"punch", 48, {{13, 7}, {0, 25}}},
+        {"kick", 54, {{13, 7}, {0, 26}}},
+        {"hitReaction", 48, {{0, 17}, {13, 4}}},
+        {"knockDown", 72, {{0, 17}, {12, 7}, {13, 1}}},
+        {"getUp", 90, {{13, 7}}},
+        {"idle", 110, {}},
+    };
+    for (const Case& c : cases) {
+        EventLog log;
+        Play(c.kind, c.frames, &log);
+        std::vector<std::pair<int32_t, int32_t>> sounds;
+        for (const s_hanim_event_parms& e : log.events)
+            if (e.type == ANIM_EVENT_TYPE_PLAY_SFX) sounds.push_back({e.parm16, e.parm32});
+        EXPECT_EQ(sounds, c.sounds) << c.kind;
+        for (const auto& [kind, group] : sounds) {
+            const __soundtypedevent* entry = kind == 0    ? SfxEventGroups[group]
+                                             : kind == 12 ? GroundEventGroups[group]
+                                                          : GruntEventGroups[group];
+            EXPECT_NE(entry, nullptr) << c.kind << " kind " << kind << " group " << group;
+        }
+    }
 }
 
 }  // namespace

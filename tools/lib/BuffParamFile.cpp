@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/BeWriter.h"

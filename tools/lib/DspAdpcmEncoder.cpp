@@ -24,12 +24,14 @@ struct FrameCode {
 FrameCode EncodeFrame(const std::vector<int16_t>& samples, size_t f, int p, int s, int32_t yn1, int32_t yn2) {
     FrameCode c{};
     const int32_t c1 = kCoef[p * 2], c2 = kCoef[p * 2 + 1];
-    const int64_t step = int64_t(2048) << s;
+    const int shift = 11 + s;
+    const int64_t half = int64_t(1) << (shift - 1);
     for (size_t i = 0; i < 14; ++i) {
         size_t k = f * 14 + i;
         int32_t target = k < samples.size() ? samples[k] : 0;
         int64_t want = int64_t(target) * 2048 - (c1 * yn1 + c2 * yn2) - 1024;
-        int64_t n = (want >= 0 ? want + step / 2 : want - step / 2) / step;
+        // The nearest step, halves away from zero.
+        int64_t n = want >= 0 ? (want + half) >> shift : -((half - want) >> shift);
         n = n > 7 ? 7 : n < -8 ? -8 : n;
         int32_t v = Clamp16((int32_t(n) * (1 << s) * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11);
         c.nibbles[i] = int8_t(n);
@@ -47,7 +49,26 @@ FrameCode EncodeFrame(const std::vector<int16_t>& samples, size_t f, int p, int 
 
 uint32_t DspAdpcmSampleNibble(uint32_t index) { return (index / 14) * 16 + 2 + index % 14; }
 
-DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart) {
+// The shift a frame needs under predictor p: the smallest whose 7 steps cover the largest residual of
+// the plain prediction from the input itself.
+int QuickShift(const std::vector<int16_t>& samples, size_t f, int p, int32_t yn1, int32_t yn2) {
+    const int32_t c1 = kCoef[p * 2], c2 = kCoef[p * 2 + 1];
+    int64_t peak = 0;
+    int64_t x1 = yn1, x2 = yn2;
+    for (size_t i = 0; i < 14; ++i) {
+        const size_t k = f * 14 + i;
+        const int64_t x = k < samples.size() ? samples[k] : 0;
+        const int64_t r = x - (c1 * x1 + c2 * x2) / 2048;
+        peak = r < 0 ? (-r > peak ? -r : peak) : (r > peak ? r : peak);
+        x2 = x1;
+        x1 = x;
+    }
+    int s = 0;
+    while (s < 11 && (int64_t(7) << s) < peak) ++s;
+    return s;
+}
+
+DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart, DspAdpcmSearch search) {
     DspAdpcmSound out{};
     for (int i = 0; i < 16; ++i) out.coef[i] = kCoef[i];
     out.numSamples = uint32_t(samples.size());
@@ -57,14 +78,28 @@ DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopS
         FrameCode best{};
         best.error = LLONG_MAX;
         uint8_t header = 0;
-        for (int p = 0; p < 8; ++p)
-            for (int s = 0; s < 12; ++s) {
+        int shifts[8] = {}, least = 11;
+        if (search == DspAdpcmSearch::Quick)
+            for (int p = 0; p < 8; ++p) {
+                shifts[p] = QuickShift(samples, f, p, yn1, yn2);
+                if (shifts[p] < least) least = shifts[p];
+            }
+        for (int p = 0; p < 8; ++p) {
+            int from = 0, to = 11;
+            if (search == DspAdpcmSearch::Quick) {
+                // Only the predictors that leave the smallest residuals, around the shift each needs.
+                if (shifts[p] > least + 1) continue;
+                from = shifts[p] > 0 ? shifts[p] - 1 : 0;
+                to = shifts[p] < 11 ? shifts[p] + 1 : 11;
+            }
+            for (int s = from; s <= to; ++s) {
                 FrameCode c = EncodeFrame(samples, f, p, s, yn1, yn2);
                 if (c.error < best.error) {
                     best = c;
                     header = uint8_t(p << 4 | s);
                 }
             }
+        }
         if (f == 0) out.ps = header;
         if (loopStart / 14 == f) {
             // The loop context: the frame's header and the history before the loop start sample.
@@ -100,10 +135,12 @@ std::vector<uint8_t> DspAdpcmHeader(const DspAdpcmSound& sound, uint32_t sampleR
 std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& s) {
     std::vector<int16_t> out;
     int32_t yn1 = 0, yn2 = 0;
-    for (size_t f = 0; out.size() < s.numSamples; ++f) {
+    // Whole frames of the data only, however many samples the sound claims; the predictor index is
+    // three bits.
+    for (size_t f = 0; out.size() < s.numSamples && f * 8 + 8 <= s.data.size(); ++f) {
         const uint8_t header = s.data[f * 8];
         const int scale = 1 << (header & 15);
-        const int32_t c1 = s.coef[(header >> 4) * 2], c2 = s.coef[(header >> 4) * 2 + 1];
+        const int32_t c1 = s.coef[(header >> 4 & 7) * 2], c2 = s.coef[(header >> 4 & 7) * 2 + 1];
         for (int i = 0; i < 14 && out.size() < s.numSamples; ++i) {
             const uint8_t byte = s.data[f * 8 + 1 + i / 2];
             int32_t nibble = i % 2 ? byte & 15 : byte >> 4;

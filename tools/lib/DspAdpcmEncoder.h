@@ -22,10 +22,14 @@ struct DspAdpcmSound {
 // Nibble address of sample `index` (frames of 16 nibbles, the first two the header).
 uint32_t DspAdpcmSampleNibble(uint32_t index);
 
-DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart = 0);
+// Full: every predictor with every shift. Quick (for long sounds): only the predictors whose residual
+// needs the smallest shift or one more, each with the three shifts around the one it needs.
+enum class DspAdpcmSearch { Full, Quick };
+DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopStart = 0,
+                             DspAdpcmSearch search = DspAdpcmSearch::Full);
 
 // The reference decoder the mixer's output is checked against: the sound's samples decoded frame by
-// frame, the plain way, from zero history.
+// frame, the plain way, from zero history (no further than the data's whole frames).
 std::vector<int16_t> DspAdpcmReferenceDecode(const DspAdpcmSound& sound);
 
 // The 96-byte big-endian sample header of a bank or stream file.

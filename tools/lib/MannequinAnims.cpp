@@ -147,13 +147,25 @@ Pose Grounded(float t) {
     return p;
 }
 
+// A sound-group event: the group of a table kind (0 game, 12 ground, 13 grunt), played by the pawn.
+PhaEvent SoundAt(float time, int32_t kind, int32_t group) { return {time, ANIM_EVENT_TYPE_PLAY_SFX, 0, kind, group}; }
+
+// The sound groups the motions play: game groups by number, ground and grunt groups by their place in
+// their tables.
+constexpr int32_t SFX_GAME = 0, SFX_GROUND = 12, SFX_GRUNT = 13;
+constexpr int32_t GROUND_WALK = 0, GROUND_RUN = 2, GROUND_SLAM_REG = 7;
+constexpr int32_t GRUNT_IMPACT_FALL = 1, GRUNT_IMPACT_REGULAR = 4, GRUNT_EFFORT_REGULAR = 7;
+constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26;
+
 std::vector<KindDef> MakeKinds() {
     std::vector<KindDef> k;
     k.push_back({"idle", 2.0f, true, [](float t, float) { return Standing(t); }, {}});
     k.push_back({"walk", 1.0f, true, [](float t, float angle) { return Stride(t, 1.0f, angle, 25, 110, 0); },
-                 {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
+                 {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.25f, SFX_GROUND, GROUND_WALK),
+                  {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)}});
     k.push_back({"run", 0.6f, true, [](float t, float) { return Stride(t, 0.6f, 0, 40, 300, 10); },
-                 {{0.15f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}}});
+                 {{0.15f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.15f, SFX_GROUND, GROUND_RUN),
+                  {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.45f, SFX_GROUND, GROUND_RUN)}});
     k.push_back({"punch", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.7f);
@@ -161,7 +173,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
                      p.rot[SPINE2] = AxisAngle(Y, 15 * w);
                      return p;
-                 }, {}});
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_REG)}});
     k.push_back({"kick", 0.9f, false, [](float t, float) {
                      // The right leg swings up in front, the body leaning back against it.
                      Pose p = Standing(0);
@@ -170,7 +182,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[RLEG] = AxisAngle(X, 20 * w);
                      p.rot[SPINE1] = AxisAngle(X, 10 * w);
                      return p;
-                 }, {}});
+                 }, {SoundAt(0.15f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.25f, SFX_GAME, GAME_WHOOSH_MD)}});
     k.push_back({"hitReaction", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.8f);
@@ -178,14 +190,16 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[HEAD] = AxisAngle(X, -15 * w);
                      p.root = {0, 0, -20 * Smooth(t / 0.8f)};
                      return p;
-                 }, {}});
+                 }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(0.05f, SFX_GRUNT, GRUNT_IMPACT_REGULAR)}});
     k.push_back({"knockDown", 1.2f, false, [](float t, float) {
                      Pose down = Grounded(0);
                      down.root = {0, 0, -40};
                      return Blend(down, Standing(0), Smooth(t / 1.2f));
-                 }, {}});
+                 }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(1.05f, SFX_GROUND, GROUND_SLAM_REG),
+                     SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
     k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
-    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); }, {}});
+    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); },
+                 {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
     k.push_back({"pinned", 2.0f, true, [](float t, float) {
                      Pose p = Grounded(0);
                      const float s = std::sin(2 * PI * t / 2.0f);

@@ -1,13 +1,9 @@
-// Stand-ins for what the game's script commands call on commentary, sound and effects, until the owners
-// of those pieces land.
+// Stand-in for what the game's script commands call on effects, until the owner of that piece lands.
 #pragma once
 
 #include <cstdint>
 
 #include "game/GamePawn/GamePawn.h"
 
-// Commentary on a landed hit, a sound group played at a pawn and the shock ring at a bone: nothing is
-// shown or played yet.
-void AnimScriptRegisterSuccessfulHit(AGamePawn* attacker);
-void AnimScriptPlaySoundGroup(int32_t id, int32_t type, AGamePawn* pawn);
+// The shock ring at a bone: nothing is shown yet.
 void AnimScriptInitiateRing(USkeletalMeshComponent* mesh, const FName& bone, int32_t material);

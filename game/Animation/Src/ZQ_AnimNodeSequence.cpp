@@ -14,6 +14,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/Sound.h"
 
 float UAnimNodeSequence::AttackerMinHigh = 0.9f;
 float UAnimNodeSequence::AttackerMaxHigh = 1.2f;

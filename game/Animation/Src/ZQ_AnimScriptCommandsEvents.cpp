@@ -9,6 +9,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
+#include "game/Sound.h"
 #include "game/UnMiniCore/UnAppFuncs.h"
 
 namespace {
@@ -249,7 +250,7 @@ void ZQ_AnimScriptCmd_Sound::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
 }
 
 void ZQ_AnimScriptCmd_Sound::Run(UZQ_AnimNodeScriptPlayer* player) {
-    if (AGamePawn* pawn = AnimScriptFindPawn(player)) AnimScriptPlaySoundGroup(mSoundGroupIndex, mSoundGroupType, pawn);
+    if (AGamePawn* pawn = AnimScriptFindPawn(player)) PlaySoundGroup(mSoundGroupIndex, mSoundGroupType, pawn);
 }
 
 ZQ_AnimScriptCmd_Particle::ZQ_AnimScriptCmd_Particle() : mParticle(AnimScriptNoneName()), mBoneName("hips") {}

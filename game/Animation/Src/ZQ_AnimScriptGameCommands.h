@@ -2,6 +2,7 @@
 // far. The unit's other classes are generated with their parameters (AnimScriptCmdTables.h).
 #pragma once
 
+#include "game/Animation/Src/ZQ_AnimScriptAudioCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"

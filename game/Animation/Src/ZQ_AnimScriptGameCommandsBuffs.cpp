@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/AnimScriptGameStandIns.h"
+#include "game/Sound/GameCommentarySystem.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
@@ -238,7 +239,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
         attacker->RecieveBuffEvent(BuffEvent_HIT_SUCCEEDED, victim);
         info.RealVictim = victim;
         if (attacker->StatTracker) attacker->StatTracker->SuccessfulAttack(info);
-        AnimScriptRegisterSuccessfulHit(attacker);
+        AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(attacker);
         if (info.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(attacker->PlayerNumber, info.StylePointAmount);
         info.StylePointAmount = 0;
         info.Attacker = attacker;

@@ -15,6 +15,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
+#include "game/Sound.h"
 #include "game/Main.h"
 #include "game/StateMgrs/LevelFlow.h"
 
@@ -102,8 +103,14 @@ bool RunSceneCase(uint32_t Crc, AGamePawn* Pawn) {
                 CameraFlashSys->bIsHighOn = false;
             }
             return true;
-        case SCENE_TIMESCALE_SOUND_IN: PlayTimescaleSound(true); return true;
-        case SCENE_TIMESCALE_SOUND_OUT: PlayTimescaleSound(false); return true;
+        case SCENE_TIMESCALE_SOUND_IN:
+            SoundAdjustTimescaleIn();
+            PlaySoundGroup(SFX_TIMESCALE_IN_GROUP, SOUND_KIND_GAME, nullptr);
+            return true;
+        case SCENE_TIMESCALE_SOUND_OUT:
+            SoundAdjustTimescaleOut();
+            PlaySoundGroup(SFX_TIMESCALE_OUT_GROUP, SOUND_KIND_GAME, nullptr);
+            return true;
         case SCENE_PLACE_RIGHT: Pawn->Location = FVector(300.0f, 105.0f, -300.0f); return true;
         case SCENE_PLACE_LEFT: Pawn->Location = FVector(-300.0f, 105.0f, -300.0f); return true;
         case SCENE_MATCH_END: SceneMatchEnd(); return true;

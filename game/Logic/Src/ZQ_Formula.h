@@ -16,15 +16,6 @@ inline bool appIsFinite(float Value) { return !std::isinf(Value); }
 // No NaN among x, y and z.
 inline bool appVectorIsOK(const FVector& V) { return !std::isnan(V.x) && !std::isnan(V.y) && !std::isnan(V.z); }
 
-// One draw from GSRandSeed: a float in [0, 1) in steps of 2^-23.
-inline float appRandFraction() {
-    GSRandSeed = GSRandSeed * 196314165u + 907633515u;
-    const uint32_t Bits = 0x3F800000u | (GSRandSeed & 0x7FFFFFu);
-    float Value;
-    std::memcpy(&Value, &Bits, 4);
-    return Value - 1.0f;
-}
-
 class FZQ_FormulaVariant {
 public:
     enum EType : int32_t {

@@ -30,6 +30,7 @@
 #include "engine/Texture.h"
 #include "engine/SysId.h"
 #include "engine/Wad.h"
+#include "game/Subtitles.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GamWriter.h"
@@ -212,6 +213,27 @@ void RunParticles(const s_wad* list) {
     }
 }
 
+// Every string of every loaded string table played as the first caption of a subtitle set: the manager
+// reads its fields and runs the set on the retrace clock (up to a few hundred updates), then stops.
+void PlayCaptions(const s_wad* list) {
+    SubtitleManager* manager = SubtitleManager::Singleton();
+    for (const s_wad* w = list; w; w = w->next) {
+        if (w->type != FourCC("TXT") || !w->address) continue;
+        const auto* table = static_cast<const s_string_table*>(w->address);
+        if (!table->dataEntry) continue;
+        const uint32_t first = uint32_t(table->dataEntry->dataId) << 16;
+        for (int32_t i = 0; i < table->numStrings && i < 16; ++i) {
+            manager->Start(first | uint32_t(i), 320, 380, 300, 1);
+            for (int k = 0; k < 300 && manager->State != SUBTITLE_STATE_DONE; ++k) {
+                VBlankCount += 2;
+                SubtitleTickThread(SubtitleThread, nullptr);
+            }
+            manager->Stop();
+            manager->Tick();
+        }
+    }
+}
+
 }  // namespace
 
 void WadFuzzStart() {
@@ -261,6 +283,7 @@ void WadFuzzOne(const uint8_t* data, size_t size) {
     std::fclose(f);
     s_wad* list = WadLoad("FUZZ", 0);
     PlayBanks(list);
+    PlayCaptions(list);
     SkinModels(list);
     WalkWorlds(list);
     RunParticles(list);
@@ -341,6 +364,11 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     seeds.push_back(WadBuilder().Add("F", "FNT", FntBytes(fnt)).End().Bytes());
     seeds.push_back(WadBuilder().Add("F", "F3D", F3dBytes(f3d)).Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"}), 7).End().Bytes());
     seeds.push_back(WadBuilder().Add("S", "TXT", TxtBytes(~0u, 1, {"a", "bc"})).End().Bytes());
+    // A caption set: three captions, the second running past the third's start, and a bare entry.
+    seeds.push_back(WadBuilder()
+                        .Add("SUBTITLE", "TXT", TxtBytes(~0u, 9, {"3-0-100-One", "5-900-Two", "10-200-Three", "2-0-50"}), 9)
+                        .End()
+                        .Bytes());
     // An animation bank with a channel of each kind of element.
     PhaSpec pha;
     PhaChannel quat;

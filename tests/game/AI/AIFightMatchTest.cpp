@@ -31,16 +31,16 @@ constexpr int kMatchFrames = 6000;
 constexpr int kSelectorAt = 100;
 constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFrames + 400;
 
-// The human's classic controller: KICK (X) as the computer wrestler walks up to him again after his
-// first punch and its wait, ACTION (A) once it lies on the ground. In the test process the kick comes at
+// The human's classic controller: KICK (X) while the computer wrestler waits near him after his first
+// punch, ACTION (A) once it lies on the ground. In the test process the kick comes at
 // kKickInProcess frames of the match; in the program at kKickAt frames after the first trace line (the
 // match's first frame there). The two count from different frames, and the computer wrestler's wait is
 // drawn from the game's random numbers in a different order in each.
-constexpr int kKickInProcess = 160, kPinAfterKick = 110;
+constexpr int kKickInProcess = 110, kPinAfterKick = 110;
 // The first frame of the match the selector script starts in the program (after the loading screen,
 // whose picture's load takes a frame more here than after the other scripts' answers).
 constexpr int kMatchStart = 387 + kLoadingScreenFrames;
-constexpr int kKickAt = 232, kPinAt = kKickAt + kPinAfterKick;
+constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
@@ -105,7 +105,7 @@ std::string SelectorScript(bool firstAI) {
 
 // The two computer wrestlers' match ends by pin and its post-match boards come up at this frame; both
 // boards are ready at once and the first remote's A takes "Exit".
-constexpr int kComputerBoardsShown = 3229;
+constexpr int kComputerBoardsShown = 3265;
 
 TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();

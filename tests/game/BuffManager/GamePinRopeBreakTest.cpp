@@ -2,10 +2,11 @@
 // threshold) and the functions the mini-games share.
 #include <gtest/gtest.h>
 
-#include "game/BuffManager/BuffAudioStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "engine/Draw.h"
+#include "tests/support/CommentaryRig.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "tests/game/BuffManager/BuffFixture.h"
 
@@ -97,17 +98,25 @@ TEST_F(RopeBreakTest, TheSharedFunctionsAskForCommentaryAndTheWinner) {
     EXPECT_EQ(HasWinnerBeenDeclared(), 1);
     Match->MatchWinner = nullptr;
 
-    AGameCommentarySystem* Commentary = AGameCommentarySystem::Singleton();
-    const int32_t Before = Commentary->Requests;
+    // A category that tracks its moves records the pawn the call was about.
+    CommentaryTestTables Tables;
+    FCommentaryTestSettings Tracked;
+    Tracked.MatchTrackingMax = 5;
+    Tables.AddCategory("PinKickOut", Tracked);
+    AGameCommentarySystem* Commentary = Tables.Install({&m_Pawn, &m_Other});
+    GameTime = 1.0f;
     FGameBuffSoundEvent Cue;
     Cue.EventSound = 3;  // sounds are not played from here
     PlayBuffSoundEvent(&m_Pawn, Cue);
-    EXPECT_EQ(Commentary->Requests, Before);  // the none name is ignored
+    EXPECT_EQ(Commentary->CommentQueue.Num(), 0);  // the none name is ignored
     Cue.CommentaryName = FName("PinKickOut");
     PlayBuffSoundEvent(&m_Pawn, Cue);
-    EXPECT_EQ(Commentary->Requests, Before + 1);
-    EXPECT_EQ(Commentary->LastCategory, FName("PinKickOut"));
-    EXPECT_EQ(Commentary->LastPawn, &m_Pawn);
+    ASSERT_EQ(Commentary->CommentQueue.Num(), 1);
+    EXPECT_EQ(Tables.NameOfSound(Commentary->CommentQueue(0).Event).rfind("PinKickOut_A", 0), 0u);
+    FCommentaryCategoryPlayData* Kickout = Commentary->FindCategory(FName("PinKickOut"));
+    ASSERT_NE(Kickout, nullptr);
+    ASSERT_EQ(Kickout->MoveTracker.MoveTrackingInfo.Num(), 1);
+    EXPECT_EQ(Kickout->MoveTracker.MoveTrackingInfo(0).Pawn, &m_Pawn);
     PlayBuffUISound(nullptr);
 }
 

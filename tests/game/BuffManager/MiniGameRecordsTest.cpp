@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"

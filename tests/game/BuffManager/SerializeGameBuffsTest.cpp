@@ -9,7 +9,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "game/Sound.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "tests/support/ReportCapture.h"

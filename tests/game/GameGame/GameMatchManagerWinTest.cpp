@@ -122,9 +122,12 @@ TEST_F(MatchWinTest, AKnockoutInStandardSinglesEndsTheMatchAndStartsTheVictory) 
     EXPECT_EQ(g_Marquee.m_ShowWinnerLogo, 1);
     EXPECT_EQ(uint32_t(g_Marquee.m_TextElement[0].m_StringID), PlayerNameStringId[10]);
     EXPECT_EQ(g_Marquee.m_TextElement[1].m_StringID, MarqueeMatchWinTypeStringID[EMatchWinTypes_Knockout]);
-    EXPECT_EQ(g_AnnouncerStandIn.Stream, 6);
-    EXPECT_EQ(g_AnnouncerStandIn.Pawns[0], &Pawn(0));
-    EXPECT_EQ(g_AnnouncerStandIn.Pawns[1], nullptr);
+    // The announcer is asked for the one winner: the winner phrase spoken first, then his name.
+    ASSERT_NE(gAnnQueueTop, nullptr);
+    EXPECT_EQ(gAnnQueueTop->group, &WinnerAnnouncerGroups);
+    ASSERT_NE(gAnnQueueTop->next, nullptr);
+    EXPECT_EQ(gAnnQueueTop->next->group, &WinnerStartAnnouncerGroups[g_AnnNameGroupOfSlot[Pawn(0).PlayerIdx]]);
+    EXPECT_EQ(gAnnQueueTop->next->next, nullptr);
 }
 
 TEST_F(MatchWinTest, WithoutAnAttackerNoWinnerIsFoundAndTheLoserStaysDead) {

@@ -12,6 +12,7 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/Sound.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
@@ -35,13 +36,14 @@ protected:
         g_Marquee.Deinit();
         g_Marquee = Marquee();
         PauseMenu.m_PauseEnabled = 1;
-        g_AnnouncerStandIn = FAnnouncerStandIn();
+        DeleteAnnQueue();
         g_LevelFlow.m_bGameOver = 0;
         M = UGameMatchManager::Singleton();
         M->CleanupMatchManager();
         M->ResetMatchRules();
     }
     void TearDown() override {
+        DeleteAnnQueue();
         for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
         for (auto& Rig : m_Rigs) {
             Rig->pawn.Controller = nullptr;

@@ -44,8 +44,9 @@ TEST_F(PopupMatchTest, AQuestionOverTheMatchIsAnsweredFromTheRemoteOverTheDarken
                 answer = r;
             }
         }
+        // The interface sounds among the match's own (the bell, steps, the crowd).
         for (uint32_t c = 0; c < AUDIO_CHANNEL_COUNT; ++c)
-            if (SfxIsPlaying(c)) sounds.insert(SfxGetId(c));
+            if (SfxIsPlaying(c) && ChannelStatus[c].header.bank == ui_sfxset) sounds.insert(SfxGetId(c));
     });
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(answer, eDialogResult_No);

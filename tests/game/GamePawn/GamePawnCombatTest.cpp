@@ -13,6 +13,8 @@
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/HitFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "engine/Draw.h"
+#include "tests/support/CommentaryRig.h"
 
 namespace {
 
@@ -318,8 +320,10 @@ TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) 
     EXPECT_EQ(LoggedCount(), 0u);
 }
 
-// The commentary is a stand-in that counts its calls: the last line checks the call only.
 TEST_F(CombatTest, EnteringAReactionAppliesTheAttackAndCreditsTheAttacker) {
+    CommentaryTestTables Commentary;
+    AGameCommentarySystem* System = Commentary.Install({&m_Pawn, &m_Other});
+    GameTime = 7.0f;
     m_Other.EnterReactionState();  // no attacker: nothing but the offsets
     EXPECT_EQ(m_Other.m_Body.Current, 1000);
     m_Other.ReactInfo.Attacker = &m_Pawn;
@@ -335,7 +339,10 @@ TEST_F(CombatTest, EnteringAReactionAppliesTheAttackAndCreditsTheAttacker) {
     EXPECT_EQ(m_Other.m_Body.Current, 988);
     EXPECT_EQ(m_Other.CurrentStunDamage, 5);
     EXPECT_EQ(m_Other.ReactInfo.RealVictim, &m_Other);
-    EXPECT_EQ(g_CombatStandIns[0].CommentaryHits, 1);
+    // The commentary counts the hit into the attacker's run.
+    EXPECT_EQ(System->PlayerCollisions(0).StreakHitCount, 1);
+    EXPECT_EQ(System->PlayerCollisions(0).StreakStartTime, 7.0f);
+    EXPECT_EQ(System->PlayerCollisions(1).StreakHitCount, 0);
 }
 
 }  // namespace

@@ -254,20 +254,20 @@ TEST_F(LevelMgrTest, LoadAndTeardownRunTheOutsideStepsInOrder) {
     } cases[] = {
         {"crowd on", true, EMatchType_Standard,
          {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
-          "CrowdSystemStartup", "CameraFlashStartup", "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+          "CrowdSystemStartup", "CameraFlashStartup", "AGameWeapon::SpawnWeapons"},
          {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
           "CameraFlashShutdown", "CQorScene::Shutdown"},
          true},
         // Without the crowd neither it nor the camera flashes start, but both are still shut down.
         {"crowd off", false, EMatchType_Standard,
          {"CQorScene::Startup", "AGameWeapon::WeaponSystemStartup", "RopeSystemStartup", "GamePawnMenuStartup",
-          "AGameCommentarySystem::PreBeginPlay", "AGameWeapon::SpawnWeapons"},
+          "AGameWeapon::SpawnWeapons"},
          {"ObjectShutdown", "AGameWeapon::WeaponSystemShutdown", "RopeSystemShutdown", "CrowdSystemShutdown",
           "CameraFlashShutdown", "CQorScene::Shutdown"},
          false},
         // A steel-cage match has no weapons.
         {"steel cage", false, EMatchType_SteelCage,
-         {"CQorScene::Startup", "RopeSystemStartup", "GamePawnMenuStartup", "AGameCommentarySystem::PreBeginPlay"},
+         {"CQorScene::Startup", "RopeSystemStartup", "GamePawnMenuStartup"},
          {"ObjectShutdown", "RopeSystemShutdown", "CrowdSystemShutdown", "CameraFlashShutdown", "CQorScene::Shutdown"},
          false},
     };

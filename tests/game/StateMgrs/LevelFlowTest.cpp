@@ -23,6 +23,7 @@
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
+#include "tests/support/CommentaryRig.h"
 #include "tests/support/HelpMessageRig.h"
 
 namespace {
@@ -129,6 +130,33 @@ TEST_F(LevelFlowTest, TheMatchStartRunsEveryPlayersMatchClockForTheHelpRules) {
         }
     });
     EXPECT_GT(Checked, 0);
+}
+
+// The commentary of the loaded match is replaced by a table whose "MATCHSTART" tracks who it is about.
+TEST_F(LevelFlowTest, TheCountdownsFirstFrameOpensTheCommentaryAboutTheFirstWrestler) {
+    SetUpMatch();
+    CommentaryTestTables Rig;
+    FCommentaryTestSettings Tracked;
+    Tracked.MatchTrackingMax = 100;
+    Rig.AddCategory("MATCHSTART", Tracked);
+    FCommentaryCategoryPlayData* MatchStart = nullptr;
+    int CountdownFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_PreMatch) return;
+        if (CountdownFrames++ == 0) {
+            AGameCommentarySystem::Release();
+            MatchStart = Rig.Install({g_Pawns[0], g_Pawns[1]})->FindCategory(FName("MATCHSTART"));
+            ASSERT_NE(MatchStart, nullptr);
+        } else if (CountdownFrames == 2) {
+            ASSERT_EQ(MatchStart->MoveTracker.MoveTrackingInfo.Num(), 1);
+            EXPECT_EQ(MatchStart->MoveTracker.MoveTrackingInfo(0).Pawn, g_Pawns[0]);
+            EXPECT_GT(MatchStart->GetLastTimePlayed(), 0.0f) << "the opening line was queued";
+        } else if (MatchStart->MoveTracker.MoveTrackingInfo.Num() == 1) {
+            EXPECT_EQ(MatchStart->MoveTracker.MoveTrackingInfo(0).MoveCount, 1) << "once, on the first frame";
+        }
+        if (CountdownFrames > 3) m_Flow.SetGameOver(1);
+    });
+    EXPECT_GT(CountdownFrames, 3);
 }
 
 TEST_F(LevelFlowTest, AMatchEndedInTheCountdownLeavesFromThere) {

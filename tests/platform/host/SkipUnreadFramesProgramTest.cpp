@@ -31,14 +31,14 @@ std::set<std::string> Names(const fs::path& dir) {
 }
 
 // The selector is answered from frame 100; after the loading screen the match is on screen from about
-// retrace 508 (bloom over the arena, the wrestlers' blob shadows) until the development shortcut at frame
-// 723 gives it to player 1; by retrace 823 the selector shows again. Retrace 573 comes after 563 undrawn
-// retraces, 643 and 644 after the match's first undrawn stretch, 735 on the winner's first frames, 823
+// retrace 517 (bloom over the arena, the wrestlers' blob shadows) until the development shortcut at frame
+// 732 gives it to player 1; by retrace 832 the selector shows again. Retrace 582 comes after 572 undrawn
+// retraces, 652 and 653 after the match's first undrawn stretch, 744 on the winner's first frames, 832
 // after the teardown.
-static_assert(kLoadingScreenFrames == 123, "the retraces below count the loading screen's frames");
-constexpr const char* kListed = "573,643-644,735,823";
-const std::set<std::string> kPictures = {"frame_000573.png", "frame_000643.png", "frame_000644.png",
-                                         "frame_000735.png", "frame_000823.png"};
+static_assert(kLoadingScreenFrames == 132, "the retraces below count the loading screen's frames");
+constexpr const char* kListed = "582,652-653,744,832";
+const std::set<std::string> kPictures = {"frame_000582.png", "frame_000652.png", "frame_000653.png",
+                                         "frame_000744.png", "frame_000832.png"};
 
 TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFrame) {
     if (!kRepeatRuns) GTEST_SKIP() << "two whole match runs take many minutes under the sanitizers; the "
@@ -51,7 +51,7 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
     for (int i = 0; i < 2; ++i) {
         const std::string name = i == 0 ? "drawn" : "skipped";
         fs::create_directories(dir / name);
-        runs[i] = RunCommand(std::string(TORVANE_BIN) + " --frames 843 --gx-threads 1 --trace-flows --trace-pawns" +
+        runs[i] = RunCommand(std::string(TORVANE_BIN) + " --frames 852 --gx-threads 1 --trace-flows --trace-pawns" +
                              " --input " + (dir / "match.txt").string() + " --audio-out " +
                              (dir / (name + ".wav")).string() + " --screenshot-dir " + (dir / name).string() +
                              " --screenshot-frames " + kListed + (i == 1 ? " --skip-unread-frames" : ""));
@@ -63,7 +63,7 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
     EXPECT_EQ(runs[1].out, runs[0].out);
 
     const std::string sound = Bytes(dir / "drawn.wav");
-    EXPECT_GT(sound.size(), 44u + 823u * 533u * 4u) << "about 823 frames of stereo sound";
+    EXPECT_GT(sound.size(), 44u + 832u * 533u * 4u) << "about 832 frames of stereo sound";
     EXPECT_TRUE(Bytes(dir / "skipped.wav") == sound) << "the sound differs";
 
     EXPECT_EQ(Names(dir / "drawn"), kPictures);
@@ -74,9 +74,9 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
         EXPECT_TRUE(Bytes(dir / "skipped" / picture) == drawn) << picture << " differs";
     }
     // The listed pictures show the match, then the selector.
-    EXPECT_NE(Bytes(dir / "drawn" / "frame_000573.png"), Bytes(dir / "drawn" / "frame_000823.png"));
+    EXPECT_NE(Bytes(dir / "drawn" / "frame_000582.png"), Bytes(dir / "drawn" / "frame_000832.png"));
     uint32_t width = 0, height = 0;
-    const std::vector<uint8_t> match = ReadPngRgb((dir / "drawn" / "frame_000573.png").string(), &width, &height);
+    const std::vector<uint8_t> match = ReadPngRgb((dir / "drawn" / "frame_000582.png").string(), &width, &height);
     ASSERT_EQ(match.size(), size_t(640) * 448 * 3);
     size_t lit = 0;
     for (const uint8_t c : match) lit += c > 48;

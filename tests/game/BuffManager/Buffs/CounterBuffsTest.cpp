@@ -1,9 +1,10 @@
 // The reaction counter, the Irish-whip timer, the cocky pin and the cage shake.
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/BuffManager/BuffAudioStandIns.h"
+#include "engine/Draw.h"
 #include "game/Main.h"
 #include "tests/game/BuffManager/BuffFixture.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
+#include "tests/support/CommentaryRig.h"
 
 using CounterBuffsTest = MiniGameKindTest;
 
@@ -68,22 +69,35 @@ TEST_F(CounterBuffsTest, CockyPinCountsOnceASecondThenCallsTheMatchOverAndEnds) 
     Record->PinCount3.CommentaryName = FName("Three");
     Record->MatchOver.CommentaryName = FName("Over");
     Record->fSecondsBetweenCount = 1.0f;
-    AGameCommentarySystem* Commentary = AGameCommentarySystem::Singleton();
-    const int32_t Before = Commentary->Requests;
+    // Each call outranks the one before, so the commentary's queue holds the latest call's line.
+    CommentaryTestTables Tables;
+    int8_t Priority = 5;
+    for (const char* Name : {"One", "Two", "Three", "Over"}) {
+        FCommentaryTestSettings Settings;
+        Settings.Priority = Priority++;
+        Tables.AddCategory(Name, Settings);
+    }
+    AGameCommentarySystem* Commentary = Tables.Install({m_P[0], m_P[1]});
+    GameTime = 1.0f;
+    auto Spoken = [&]() -> std::string {
+        if (Commentary->CommentQueue.Num() == 0) return "nothing";
+        const std::string Line = Tables.NameOfSound(Commentary->CommentQueue(Commentary->CommentQueue.Num() - 1).Event);
+        return Line.substr(0, Line.find("_A"));
+    };
     AGamePawn* P = m_P[0];
+    EXPECT_EQ(Spoken(), "nothing");
     Start(Record.get(), P);
-    EXPECT_EQ(Commentary->Requests - Before, 1);
-    EXPECT_EQ(Commentary->LastCategory, FName("One"));
+    EXPECT_EQ(Spoken(), "One");
+    Commentary->FlushCommentQueue();
     Run(8, 0.25f);  // exactly 2.0 s: not yet past
-    EXPECT_EQ(Commentary->Requests - Before, 1);
+    EXPECT_EQ(Spoken(), "nothing");
     Run(1, 0.25f);
-    EXPECT_EQ(Commentary->Requests - Before, 2);
-    EXPECT_EQ(Commentary->LastCategory, FName("Two"));
+    EXPECT_EQ(Spoken(), "Two");
     Run(3, 0.25f);  // 3.0 s
     EXPECT_EQ(Active(BT_PIN_COCKY, P), 1);  // a lifetime of 0 does not end it: it is not time-based
+    Commentary->FlushCommentQueue();
     Run(1, 0.25f);
-    EXPECT_EQ(Commentary->Requests - Before, 4);
-    EXPECT_EQ(Commentary->LastCategory, FName("Over"));
+    EXPECT_EQ(Spoken(), "Over");
     EXPECT_EQ(Active(BT_PIN_COCKY, P), 0);
 }
 

@@ -14,7 +14,8 @@
 #include "engine/Pad.h"
 #include "engine/QorBink.h"
 #include "engine/QorThread.h"
-#include "game/StateMgrs/FEMusicStandIns.h"
+#include "game/Fe/FEMusic.h"
+#include "game/Sound.h"
 #include "game/StateMgrs/ScreenFlows/ArenaSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/AttractStartScreen.h"
 #include "game/StateMgrs/ScreenFlows/ControllerSelectScreen.h"
@@ -80,6 +81,10 @@ protected:
         if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
             HostWritePng((std::string(dir) + "/" + name + ".png").c_str(), shown.rgb.data(), shown.width, shown.height);
     }
+
+    // The tracks of the open front-end music file (FE_MUSIC_TRACKS the menus', CAP_MUSIC_TRACKS the
+    // create-a-player screen's, another count the campaign's); 0 when none is open.
+    static uint32_t MusicFileTracks() { return streamfileMusicFE ? streamfileMusicFE->numStreams : 0; }
 
     // One frame of the engine: every task, the controllers read.
     static void Frame() { EventWait(1); }

@@ -98,7 +98,7 @@ TEST_F(MainMenuFlowTest, TheCreateAPlayerScreenRunsOnItsOwnMusicAndHandsBackToTh
     g_MainMenuFlow.m_SkipToMainMenu = 1;
     EXPECT_EQ(RunPastLoad().back(), eMainMenuFlow_MainMenu);
     ASSERT_NE(MainMenuScreen, nullptr);
-    EXPECT_EQ(g_FEMusicStandInContext, 1);
+    EXPECT_EQ(MusicFileTracks(), uint32_t(FE_MUSIC_TRACKS));
     MainMenuScreen->mNextScreen = eMenuScreen_CAP;
     m_State.Set("test", kLevel, eMainMenuFlow_TransitionOutOfMainMenu);
     std::vector<int32_t> states;
@@ -106,13 +106,13 @@ TEST_F(MainMenuFlowTest, TheCreateAPlayerScreenRunsOnItsOwnMusicAndHandsBackToTh
         Step();
         states.push_back(m_State.Get(kLevel));
         if (states.back() == eMainMenuFlow_CAPScreen) {
-            EXPECT_EQ(g_FEMusicStandInContext, 2);
+            EXPECT_EQ(MusicFileTracks(), uint32_t(CAP_MUSIC_TRACKS));
             EXPECT_EQ(MainMenuScreen, nullptr);
             EXPECT_NE(CAPScreen, nullptr);
         }
     }
     EXPECT_EQ(states, (std::vector<int32_t>{eMainMenuFlow_CAPScreen, eMainMenuFlow_DeinitCAPScreen, eMainMenuFlow_MainMenu}));
-    EXPECT_EQ(g_FEMusicStandInContext, 1);
+    EXPECT_EQ(MusicFileTracks(), uint32_t(FE_MUSIC_TRACKS));
     EXPECT_TRUE(gPlayFEMusic);
     EXPECT_EQ(CAPScreen, nullptr);
     EXPECT_NE(MainMenuScreen, nullptr);
@@ -170,11 +170,13 @@ TEST_F(MainMenuFlowTest, SwitchingToAScreenThatStillLivesKeepsItWithoutASecondLo
     CAPScreenFlow* cap = CAPScreen;
     EXPECT_EQ(g_MainMenuFlow.SwitchScreen(eMenuScreen_None, eMenuScreen_CAP), eMainMenuFlow_CAPScreen);
     EXPECT_EQ(CAPScreen, cap);
-    EXPECT_EQ(g_FEMusicStandInContext, 2);
+    EXPECT_EQ(MusicFileTracks(), uint32_t(CAP_MUSIC_TRACKS));
 
     AscentiaScreen = new AscentiaScreenFlow;
     EXPECT_EQ(g_MainMenuFlow.SwitchScreen(eMenuScreen_None, eMenuScreen_Story), eMainMenuFlow_AscentiaScreen);
-    EXPECT_EQ(g_FEMusicStandInContext, 3);
+    EXPECT_GT(MusicFileTracks(), 0u);
+    EXPECT_NE(MusicFileTracks(), uint32_t(FE_MUSIC_TRACKS));
+    EXPECT_NE(MusicFileTracks(), uint32_t(CAP_MUSIC_TRACKS));
     EXPECT_STREQ(m_QueuedVideoFilename, "MOVIES/BACKGRND");
 
     // Leaving a screen that does not exist releases nothing; leaving one destroys it first.

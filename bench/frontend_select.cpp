@@ -80,7 +80,7 @@ void BM_PlayerSelectDirectDrawing(benchmark::State& state) {
     const char* text = "Wrestler";
     for (auto _ : state) {
         DrawSetProjection(DC_PROJ_ORTHO);
-        DrawTransformedRect(0xFFFFFFFF, g_Texture[47], &identity, 0, 240, 640, 120, 0, 0, 1, 1, 1);
+        DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[47], &identity, 0, 240, 640, 120, 0, 0, 1, 1, 1);
         s_Matrix4 camera;
         const s_Vector3 position = {0.0f, 1.0f, -5.5f, 0.0f}, rotation = {0.0f, 3.14159265f, 0.0f, 0.0f};
         Matrix4CreateCameraMatrix(&camera, &position, &rotation);
@@ -104,27 +104,27 @@ void BM_PlayerSelectDirectDrawing(benchmark::State& state) {
             place.xTrans = 20.0f * float(f);
             place.yTrans = 360.0f;
             place.rot = 30.0f * float(f);
-            DrawTransformedRect(0x005CE680, g_Texture[48], &place, -50, -50, 100, 100, 0, 0, 1, 1, 1);
+            DrawTransformedRect(0x005CE680, PlayerSelectScreenFlow::g_Texture[48], &place, -50, -50, 100, 100, 0, 0, 1, 1, 1);
         }
         FontSet(playerSelectFont);
         FontSetHeight(18.0f);
         for (int p = 0; p < 2; ++p) {
             const float x = 94.0f + 262.5f * float(p);
-            DrawTransformedRect(0xFFFFFFFF, g_Texture[39 + 2 * p], &identity, x - 32, 249, 32, 32, 1, 0, 0, 1, 1);
-            DrawTransformedRect(0xFFFFFFFF, g_Texture[39 + 2 * p], &identity, x + 188, 249, 32, 32, 0, 0, 1, 1, 1);
-            DrawTransformedRect(0xFFFFFFFF, g_Texture[38 + 2 * p], &identity, x, 249, 188, 32, 0, 0, 1, 1, 1);
+            DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[39 + 2 * p], &identity, x - 32, 249, 32, 32, 1, 0, 0, 1, 1);
+            DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[39 + 2 * p], &identity, x + 188, 249, 32, 32, 0, 0, 1, 1, 1);
+            DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[38 + 2 * p], &identity, x, 249, 188, 32, 0, 0, 1, 1, 1);
             DrawSetFlatColor(0x000000FF);
             FontDrawString(x + 95, 275, text, 0);
             DrawSetFlatColor(0xFFFFFFFF);
             FontDrawString(x + 94, 274, text, 0);
         }
-        DrawTransformedRect(0xFFFFFFFF, g_Texture[46], &identity, -33, 258, 115, 115, 0, 0, 1, 1, 1);
-        DrawTransformedRect(0xFFFFFFFF, g_Texture[46], &identity, 562, 258, 115, 115, 1, 0, 0, 1, 1);
+        DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[46], &identity, -33, 258, 115, 115, 0, 0, 1, 1, 1);
+        DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[46], &identity, 562, 258, 115, 115, 1, 0, 0, 1, 1);
         DrawTransformedRect(0x000000FF, nullptr, &identity, 49, 273, 542, 82, 0, 0, 1, 1, 1);
         for (int c = 0; c < 32; ++c) {
             const float x = 47.5f + 34.0f * float(c % 16), y = 273.0f + 42.0f * float(c / 16);
-            DrawTransformedRect(0xFFFFFFFF, g_Texture[c], &identity, x, y, 32, 40, 0, 0, 1, 1, 1);
-            DrawTransformedRect(0xFFFFFFFF, g_Texture[32], &identity, x, y, 32, 40, 0, 0, 1, 1, 1);
+            DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[c], &identity, x, y, 32, 40, 0, 0, 1, 1, 1);
+            DrawTransformedRect(0xFFFFFFFF, PlayerSelectScreenFlow::g_Texture[32], &identity, x, y, 32, 40, 0, 0, 1, 1, 1);
         }
         FontSetHeight(14.0f);
         for (int k = 0; k < 2; ++k) {

@@ -35,7 +35,7 @@ const TimeValuePair kBadgeFlash[4] = {{0.0f, 0.0f}, {0.0167f, 255.0f}, {0.1167f,
 const TimeValuePair kHolderOut[2] = {{0.0f, 1.2f}, {0.15f, 0.6f}};
 const TimeValuePair kBadgeOut[2] = {{0.0f, 0.7f}, {0.15f, 0.5f}};
 
-s_texture* Tex(long index) { return index >= 0 && index < kPlayerSelectTextureCount ? g_Texture[index] : nullptr; }
+s_texture* Tex(long index) { return index >= 0 && index < kPlayerSelectTextureCount ? PlayerSelectScreenFlow::g_Texture[index] : nullptr; }
 
 // Drops a pending archive load: an arrived archive is freed as any other, one still in flight is stopped.
 void ForgetLoad(s_wad_status*& status) {

@@ -23,7 +23,7 @@ PlayerSelectScreenFlow* PlayerSelectScreenFlow::mScreen = nullptr;
 int32_t PlayerSelectRenderState = ePlayerSelectScreen_Init;
 s_font* playerSelectFont = nullptr;
 
-const char* const g_TextureNames[kPlayerSelectTextureCount] = {
+const char* const PlayerSelectScreenFlow::g_TextureNames[kPlayerSelectTextureCount] = {
     "CHARACTERRT_I93", "CHARACTERRT_I8D", "CHARACTERRT_I7B", "CHARACTERRT_I91", "CHARACTERRT_I81",
     "CHARACTERRT_I83", "CHARACTERRT_I77", "CHARACTERRT_I73", "CHARACTERRT_RAN", "CHARACTERRT_I97",
     "CHARACTERRT_IA5", "CHARACTERRT_I9D", "CHARACTERRT_IAB", "CHARACTERRT_I99", "CHARACTERRT_IA1",
@@ -39,7 +39,7 @@ const char* const g_TextureNames[kPlayerSelectTextureCount] = {
     "IGSHAREDART_IDB", "IGSHAREDART_I6F", "CHARSELTMCLRFLL", "SEL_ICON_HOLDER", "ICON_CREATEMODE",
     "QV_SLIDE_ARROW",  "SUB_WINDOW_SIDE", "SUBWINDOWCENTER", "IGSHAREDART_I6F", "GLARE",
 };
-s_texture* g_Texture[kPlayerSelectTextureCount] = {};
+s_texture* PlayerSelectScreenFlow::g_Texture[kPlayerSelectTextureCount] = {};
 
 namespace {
 

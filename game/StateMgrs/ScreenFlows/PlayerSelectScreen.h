@@ -29,9 +29,6 @@ enum ePlayerSelectScreen_t {
 };
 
 constexpr int kPlayerSelectTextureCount = 70;
-// The screen's texture table, by index (cell portraits 0-31, frame, badges, icons, selector parts).
-extern const char* const g_TextureNames[kPlayerSelectTextureCount];
-extern s_texture* g_Texture[kPlayerSelectTextureCount];
 // The screen's font, "EUROSTILE16".
 extern s_font* playerSelectFont;
 // The state the render task draws (the screen's state as of the last run).
@@ -40,6 +37,9 @@ extern int32_t PlayerSelectRenderState;
 class PlayerSelectScreenFlow {
 public:
     static constexpr const char* kFlowName = "PlayerSelectScreenFlow";
+    // The screen's texture table, by index (cell portraits 0-31, frame, badges, icons, selector parts).
+    static const char* const g_TextureNames[kPlayerSelectTextureCount];
+    static s_texture* g_Texture[kPlayerSelectTextureCount];
 
     PlayerSelectScreenFlow();
     ~PlayerSelectScreenFlow();

@@ -36,7 +36,7 @@
 #include "tools/lib/SoundData.h"
 #include "tools/lib/WadBuilder.h"
 
-class SoundTest : public ::testing::Test {
+class GameSoundTest : public ::testing::Test {
 protected:
     static constexpr OSTime kTicksPerAudioFrame = OS_TIMER_CLOCK / AI_SAMPLE_RATE * AI_FRAME_SAMPLES;
 

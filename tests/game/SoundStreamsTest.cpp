@@ -14,10 +14,10 @@
 
 namespace {
 
-class SoundStreamsTest : public SoundTest {
+class SoundStreamsTest : public GameSoundTest {
 protected:
     void SetUp() override {
-        SoundTest::SetUp();
+        GameSoundTest::SetUp();
         m_Match = UGameMatchManager::Singleton();
         m_Match->ResetMatchRules();
         m_Match->MatchType = EMatchType_Standard;
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         g_GameSettings.m_Current.matchMode = EMatchModes(0);
-        SoundTest::TearDown();
+        GameSoundTest::TearDown();
     }
     // The queued groups, first spoken first.
     static std::vector<const __soundanngroup*> Queue() {

@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kWalk = 29, kPunch = 17, kTimeScaleIn = 48, kTimeScaleOut = 49;
 
-class SoundGroupTest : public SoundTest {
+class SoundGroupTest : public GameSoundTest {
 protected:
     void SetUp() override {
-        SoundTest::SetUp();
+        GameSoundTest::SetUp();
         SfxSetSfxVolume(1.0f);
         g_GameSettings.m_sfxVolumeMix = {1, 1, 1, 1, 1, 1};
         g_GameSettings.m_crowdVolumeMix = {1, 1, 1, 1, 1, 1};

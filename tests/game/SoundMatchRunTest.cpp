@@ -2,7 +2,8 @@
 // streams and crowd loop come up with the arena, the crowd chants as the intro camera starts and the bell
 // rings at the start, the walk steps and the kick whooshes, the winner is announced phrase first, the
 // crowd loop is cut and the victory music loops ten monitor frames later, and the streams go with the
-// level; the crowd is heard from its start; two runs print and play the same.
+// level; the two commentators open the match in turn; a step sounds once; the crowd is heard from its
+// start; two runs print and play the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,6 +79,33 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     const TraceLine name = Find(out, "announcer table winnerstart group ", winner.at);
     for (const TraceLine& l : {loaded, loop, chant, bell, step, whoosh, winner, name}) ASSERT_GE(l.retrace, 0) << out;
     EXPECT_EQ(loop.retrace, loaded.retrace);
+
+    // The opening exchange: one commentator's match-start line, then the other's answer, heard to its end
+    // before the kick's knockdown line.
+    const TraceLine opener = Find(out, "comment ", loaded.at);
+    ASSERT_GE(opener.retrace, 0) << out;
+    const std::string openerText = out.substr(opener.at, out.find('\n', opener.at) - opener.at);
+    ASSERT_NE(openerText.find(" type 0 category MATCHSTART "), std::string::npos) << openerText;
+    const TraceLine answer = Find(out, "comment ", opener.at + 1);
+    ASSERT_GE(answer.retrace, 0) << out;
+    const std::string answerText = out.substr(answer.at, out.find('\n', answer.at) - answer.at);
+    EXPECT_NE(answerText.find(" type 1 category MATCHSTART "), std::string::npos) << answerText;
+    EXPECT_NE(answerText.find(" started"), std::string::npos) << answerText;
+    const size_t speaker = std::string("comment ").size();
+    EXPECT_NE(openerText.substr(openerText.find("comment ") + speaker, 1),
+              answerText.substr(answerText.find("comment ") + speaker, 1));
+    const TraceLine next = Find(out, "comment ", answer.at + 1);
+    ASSERT_GE(next.retrace, 0) << out;
+    EXPECT_NE(out.find(" category KNOCKDOWN ", next.at), std::string::npos);
+    EXPECT_EQ(out.compare(out.find('\n', next.at) - 8, 8, " started"), 0) << out.substr(next.at, 120);
+
+    // A step sounds once as the walk passes its key: never on two retraces in a row.
+    for (TraceLine a = Find(out, "sfx group 0 kind 12 "), b; a.retrace >= 0; a = b) {
+        b = Find(out, "sfx group 0 kind 12 ", a.at + 1);
+        if (b.retrace >= 0) {
+            EXPECT_GT(b.retrace - a.retrace, 1) << "steps at " << a.retrace << " and " << b.retrace;
+        }
+    }
     EXPECT_LE(chant.retrace - loop.retrace, 5);  // the intro camera starts just after the arena shows
     EXPECT_GT(bell.retrace - chant.retrace, 100);  // two seconds of countdown before the bell
 
@@ -88,6 +116,14 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     ASSERT_GE(music.retrace, 0) << out;
     EXPECT_EQ(music.retrace - cut.retrace, 10);
     EXPECT_NE(out.find(" loop\n", music.at), std::string::npos);
+    // The victory music is asked for once: the loop it cut is not cut again while the music plays, and
+    // no comment starts once the winner is announced.
+    const TraceLine cutAgain = Find(out, "crowd loop stop", music.at);
+    ASSERT_GE(cutAgain.retrace, 0) << out;
+    EXPECT_EQ(Find(out, "crowd loop start", cutAgain.at).retrace, -1) << out.substr(music.at);
+    EXPECT_EQ(Find(out, "music ", music.at + 1).retrace, -1) << out.substr(music.at);
+    for (TraceLine c = Find(out, "comment ", winner.at); c.retrace >= 0; c = Find(out, "comment ", c.at + 1))
+        EXPECT_NE(out.compare(out.find('\n', c.at) - 8, 8, " started"), 0) << out.substr(c.at, 120);
 
     // The streams go with the level, after every other sound.
     const TraceLine unloaded = Find(out, "streams unloaded", music.at);

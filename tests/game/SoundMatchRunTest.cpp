@@ -3,18 +3,21 @@
 // rings at the start, the walk steps and the kick whooshes, the winner is announced phrase first, the
 // crowd loop is cut and the victory music loops ten monitor frames later, and the streams go with the
 // level; the two commentators open the match in turn; a step sounds once; the crowd is heard from its
-// start; two runs print and play the same.
+// start; two runs print and play the same. Then the same match with a punch and the pause menu: each
+// line after the moment it calls, answers by the other commentator, silence while paused.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace fs = std::filesystem;
 
@@ -38,19 +41,24 @@ TraceLine Find(const std::string& out, const std::string& what, size_t from = 0)
     return {};
 }
 
-// The level in dBFS of the left samples of a 16-bit stereo WAV from `from` seconds for `seconds`.
-double LeftLevel(const std::string& wav, double from, double seconds) {
+// The level in dBFS of one channel (0 left, 1 right) of a 16-bit stereo WAV from `from` seconds for
+// `seconds`.
+double Level(const std::string& wav, double from, double seconds, int channel) {
     constexpr size_t kHeader = 44, kRate = 32000;
     const size_t first = kHeader + size_t(from * kRate) * 4, count = size_t(seconds * kRate);
     if (wav.size() < first + count * 4) return -200.0;
     double sum = 0;
     for (size_t i = 0; i < count; ++i) {
         int16_t v;
-        std::memcpy(&v, wav.data() + first + i * 4, 2);
+        std::memcpy(&v, wav.data() + first + i * 4 + size_t(channel) * 2, 2);
         sum += double(v) * v;
     }
     return 20.0 * std::log10(std::sqrt(sum / double(count)) / 32768.0 + 1e-12);
 }
+double LeftLevel(const std::string& wav, double from, double seconds) { return Level(wav, from, seconds, 0); }
+
+// The text of the trace line at `at`, from "Audio" to the end of its line.
+std::string LineAt(const std::string& out, size_t at) { return out.substr(at, out.find('\n', at) - at); }
 
 TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -143,6 +151,113 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
             (o == &first.out ? a : b).push_back(o->substr(at, o->find('\n', at) - at));
     EXPECT_EQ(a, b);
     EXPECT_TRUE(wav == wavAgain);
+}
+
+// The sample match with a punch before the kick and the pause menu opened during the pin: remote 0
+// walks wrestler 1 up, punches (A with the nunchuk) once the opening exchange is over, walks up again,
+// kicks wrestler 2 down with a classic controller and pins him; plus opens the pause menu while the pin
+// is being called and closes it a second later. Wrestler 2 does not shake; the post-match boards are
+// left with "Exit".
+constexpr int kExchangePlay = 532, kExchangePause = 1000, kExchangeResume = 1060, kExchangeBoards = 1778,
+              kExchangeFrames = 1950;
+std::string ExchangeScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    const int p = kExchangePlay;
+    s << p << " remote 0 connect nunchuk\n";
+    s << p + 100 << " remote 0 stick 0.399995 0.00191923\n" << p + 120 << " remote 0 stick 0 0\n";
+    PressRemote(s, p + 191, 0, "a");
+    s << p + 261 << " remote 0 stick 0.399995 0.00191923\n" << p + 271 << " remote 0 stick 0 0\n";
+    s << p + 281 << " remote 0 connect classic\n";
+    PressRemote(s, p + 301, 0, "x", true);
+    PressRemote(s, p + 441, 0, "a", true);
+    PressRemote(s, kExchangePause, 0, "plus", true);
+    PressRemote(s, kExchangeResume, 0, "plus", true);
+    PostMatchExit(s, kExchangeBoards, true, true);
+    return s.str();
+}
+
+TEST(SoundMatchRun, PunchKickPinAndPauseSpeakAndSoundInTheirOrder) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const fs::path dir = ScriptFolder("exchange.txt", ExchangeScript());
+    ASSERT_FALSE(dir.empty());
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-audio --frames " + std::to_string(kExchangeFrames) +
+                                      " --input " + (dir / "exchange.txt").string() + " --audio-out " +
+                                      (dir / "run.wav").string());
+    const std::string wav = Bytes(dir / "run.wav");
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
+
+    // The order of the match's sounds and lines.
+    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
+    ASSERT_NE(started, std::string::npos) << out;
+    const TraceLine loaded = Find(out, "streams loaded", started);
+    const TraceLine loop = Find(out, "crowd loop start entry ", loaded.at);
+    const TraceLine chant = Find(out, "crowd group 2 kind 1 ", loop.at);
+    const TraceLine opener = Find(out, "comment ", chant.at);
+    const TraceLine bell = Find(out, "sfx group 2 kind 0 ", chant.at);
+    const TraceLine step = Find(out, "sfx group 0 kind 12 ", bell.at);
+    const TraceLine punch = Find(out, "sfx group 17 kind 0 ", step.at);
+    // A moment's line may be traced just before the sound of that retrace.
+    auto call = [&](const char* category, const TraceLine& after) {
+        for (TraceLine c = Find(out, "comment ", after.at != std::string::npos && after.at > 200 ? after.at - 200 : 0);
+             c.retrace >= 0; c = Find(out, "comment ", c.at + 1))
+            if (c.retrace >= after.retrace && LineAt(out, c.at).find(category) != std::string::npos) return c;
+        return TraceLine{};
+    };
+    const TraceLine strike = call(" category Strike ", punch);
+    const TraceLine kick = Find(out, "sfx group 26 kind 0 ", strike.at);
+    const TraceLine knockdown = call(" category KNOCKDOWN ", kick);
+    const TraceLine pin = call(" category Pin ", knockdown);
+    const TraceLine pause = Find(out, "pause 1", pin.at);
+    const TraceLine resume = Find(out, "resume 0", pause.at);
+    const TraceLine winner = Find(out, "announcer table winner group 0 ", resume.at);
+    const TraceLine name = Find(out, "announcer table winnerstart group ", winner.at);
+    const TraceLine cut = Find(out, "crowd loop stop", name.at > 200 ? name.at - 200 : 0);
+    const TraceLine music = Find(out, "music MUSIC/VICMUSIC.ASF entry ", cut.at);
+    const TraceLine unloaded = Find(out, "streams unloaded", music.at);
+    for (const TraceLine& l : {loaded, loop, chant, opener, bell, step, punch, strike, kick, knockdown, pin, pause,
+                               resume, winner, name, cut, music, unloaded})
+        ASSERT_GE(l.retrace, 0) << out;
+    EXPECT_NE(LineAt(out, opener.at).find(" type 0 category MATCHSTART "), std::string::npos) << LineAt(out, opener.at);
+    EXPECT_GT(pin.retrace, knockdown.retrace);
+    EXPECT_EQ(music.retrace - cut.retrace, 10);
+
+    // Every comment line: no line twice in a row, the answer of an exchange by the other commentator,
+    // both commentators heard, none starting while paused or once the winner is announced.
+    std::string lastLine;
+    int lastSpeaker = -1;
+    bool spoke[2] = {false, false};
+    for (TraceLine c = Find(out, "comment "); c.retrace >= 0; c = Find(out, "comment ", c.at + 1)) {
+        const std::string text = LineAt(out, c.at);
+        int speaker = -1, type = -1;
+        char line[64] = {}, how[16] = {};
+        ASSERT_EQ(std::sscanf(text.c_str() + text.find("comment "), "comment %d type %d category %*s line %63s entry %*d %15s",
+                              &speaker, &type, line, how),
+                  4)
+            << text;
+        if (std::string(how) != "started") continue;
+        ASSERT_TRUE(speaker == 0 || speaker == 1) << text;
+        spoke[speaker] = true;
+        EXPECT_NE(line, lastLine) << text;
+        if (type != 0) {
+            EXPECT_NE(speaker, lastSpeaker) << text;
+        }
+        EXPECT_FALSE(c.retrace > pause.retrace && c.retrace < resume.retrace) << text;
+        EXPECT_LT(c.at, winner.at) << text;
+        lastLine = line;
+        lastSpeaker = speaker;
+    }
+    EXPECT_TRUE(spoke[0] && spoke[1]);
+
+    // The pause menu silences both channels within a quarter of a second; the line being spoken when it
+    // opened goes on after it closes.
+    const double pausedFrom = pause.retrace / 60.0 + 0.25, pausedFor = (resume.retrace - pause.retrace) / 60.0 - 0.3;
+    EXPECT_LT(Level(wav, pausedFrom, pausedFor, 0), -60.0);
+    EXPECT_LT(Level(wav, pausedFrom, pausedFor, 1), -60.0);
+    EXPECT_GT(Level(wav, resume.retrace / 60.0, 0.4, 0), -45.0);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ for doc in README.md docs/*.md; do
     done < <(awk '/^$/ { code = 1; next } code && /^    / { print; next } { code = 0 }' "$doc")
 done
 
-for f in frame_000643.png frame_000708.png frame_000803.png frame_000960.png frame_001423.png match.wav torvane.log; do
+for f in frame_000652.png frame_000717.png frame_000812.png frame_000969.png frame_001432.png match.wav torvane.log; do
     [ -s "build/match/$f" ] || { echo "check-docs: tools/run-game.sh left no build/match/$f" >&2; exit 1; }
 done
 echo "check-docs: $count commands ran"

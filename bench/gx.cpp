@@ -103,11 +103,146 @@ void Frame(benchmark::State& state, bool simd) {
 void BM_Frame640x448Overdraw2(benchmark::State& state) { Frame(state, true); }
 void BM_Frame640x448Overdraw2Portable(benchmark::State& state) { Frame(state, false); }
 
+// The glow (bloom) pass of a match frame, as the arena scene draws it on the graphics processor: the frame is
+// saved to a texture, copied at half size, reduced to a quarter-size picture, blurred across and down by
+// quads of eight texture stages each (konstant weight x texture at its own shifted coordinate, added to the
+// previous stage's colour), and added back over the frame. All texture copies are RGBA8.
+struct BloomTextures {
+    std::vector<uint8_t> saved = std::vector<uint8_t>(1024 * 512 * 4), half = std::vector<uint8_t>(512 * 256 * 4),
+                         scratch = std::vector<uint8_t>(256 * 256 * 4);
+};
+
+void CopyTo(std::vector<uint8_t>& dst, uint16_t w, uint16_t h, uint16_t dw, uint16_t dh, bool half, bool clear) {
+    GXSetTexCopySrc(0, 0, w, h);
+    GXSetTexCopyDst(dw, dh, GX_TF_RGBA8, half ? GX_TRUE : GX_FALSE);
+    GXCopyTex(dst.data(), clear ? GX_TRUE : GX_FALSE);
+}
+
+void LoadMap(std::vector<uint8_t>& image, uint16_t w, uint16_t h) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, image.data(), w, h, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+}
+
+void OneStage() {
+    GXSetNumTevStages(1);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+}
+
+void Quad(float w, float h, float u1, float v1) {
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GxOrthoVertex(0, 0, 0.0f, 0xFFFFFFFF, 0, 0);
+    GxOrthoVertex(w, 0, 0.0f, 0xFFFFFFFF, u1, 0);
+    GxOrthoVertex(w, h, 0.0f, 0xFFFFFFFF, u1, v1);
+    GxOrthoVertex(0, h, 0.0f, 0xFFFFFFFF, 0, v1);
+    GXEnd();
+}
+
+// A quad of w x h pixels showing map (mw x mh) from its corner to (u1, v1) through one modulating stage,
+// written over the frame or added to it.
+void MapQuad(std::vector<uint8_t>& map, uint16_t mw, uint16_t mh, float w, float h, float u1, float v1, bool add) {
+    OneStage();
+    LoadMap(map, mw, mh);
+    if (add) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    else GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    Quad(w, h, u1, v1);
+}
+
+// Eight stages: stage s adds konst weight x the texel at coordinate s (texture coordinate 0 shifted by
+// offsets[s] across or down); only the last clamps.
+void BlurQuad(const float* offsets, bool down, int first) {
+    for (int s = 0; s < 8; ++s) {
+        const GXTevStageID st = GXTevStageID(s);
+        GXSetTevOrder(st, GXTexCoordID(s), GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, s == 0 ? GX_CC_ZERO : GX_CC_CPREV);
+        GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, s == 7 ? GX_TRUE : GX_FALSE, GX_TEVPREV);
+        GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, s == 0 ? GX_CA_RASA : GX_CA_APREV, GX_CA_ZERO);
+        GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevKColorSel(st, GXTevKColorSel(GX_TEV_KCSEL_K0_R + (s % 4) * 4 + (first / 8) * 2 + s / 4));
+        Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        m[down ? 1 : 0][3] = offsets[first + s];
+        GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(s), GX_MTX2x4);
+        GXSetTexCoordGen(GXTexCoordID(s), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(s));
+    }
+    GXSetNumTevStages(8);
+    GXSetNumTexGens(8);
+    if (first == 0) GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+    else GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+    Quad(160, 112, 160.0f / 256.0f, 112.0f / 256.0f);
+}
+
+// Fill rate of the blur's eight stages: a 640 x 448 quad reading a 256 x 256 RGBA8 map at eight
+// coordinates, added to the frame.
+void BM_FillBlurStages(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, false);
+    BloomTextures t;
+    for (size_t i = 0; i < t.scratch.size(); ++i) t.scratch[i] = uint8_t(i * 7 + (i >> 9));
+    LoadMap(t.scratch, 256, 256);
+    float offsets[16];
+    for (int j = 0; j < 16; ++j) offsets[j] = float(j - 8) / 256.0f;
+    for (int k = 0; k < 4; ++k) GXSetTevKColor(GXTevKColorID(k), GXColor{40, 50, 60, 70});
+    BlurQuad(offsets, false, 0);
+    for (auto _ : state) {
+        Quad(640, 448, 1.0f, 1.0f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_BloomFrame(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, true);
+    BloomTextures t;
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    // Tap offsets in texels either side of the centre, and their weights (as the scene computes them).
+    float offsets[16];
+    for (int j = 0; j < 8; ++j) offsets[j] = -(2.0f * j + 0.6f) / 256.0f, offsets[8 + j] = (2.0f * j + 0.6f) / 256.0f;
+    for (int k = 0; k < 4; ++k)
+        GXSetTevKColor(GXTevKColorID(k), GXColor{uint8_t(255 - 60 * k), uint8_t(230 - 60 * k), uint8_t(200 - 60 * k),
+                                                uint8_t(170 - 40 * k)});
+    GXSetFog(GX_FOG_PERSP_LIN, 150.0f, 150.0f, 0.1f, 1000.0f, GXColor{0, 0, 0, 255});
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUpScene(true, false, true);
+        GXSetFog(GX_FOG_NONE, 0, 0, 0, 1, GXColor{0, 0, 0, 255});
+        Layer(20, 14, 0.5f, true);  // the picture the glow comes from
+        state.ResumeTiming();
+        GXSetFog(GX_FOG_PERSP_LIN, 150.0f, 150.0f, 0.1f, 1000.0f, GXColor{0, 0, 0, 255});
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
+        CopyTo(t.saved, 640, 448, 1024, 512, false, true);
+        CopyTo(t.scratch, 256, 256, 256, 256, false, true);
+        CopyTo(t.half, 640, 448, 512, 256, true, true);
+        // A quarter-size picture of the half-size copy.
+        MapQuad(t.half, 512, 256, 160, 112, 319.0f / 512.0f, 223.0f / 256.0f, false);
+        CopyTo(t.scratch, 160, 112, 256, 256, false, false);
+        LoadMap(t.scratch, 256, 256);
+        for (int pass = 0; pass < 2; ++pass) {
+            BlurQuad(offsets, pass == 1, 0);
+            BlurQuad(offsets, pass == 1, 8);
+            CopyTo(t.scratch, 160, 112, 256, 256, false, false);
+        }
+        CopyTo(t.half, 160, 112, 512, 256, false, true);
+        // The saved frame back, then the glow added over it.
+        MapQuad(t.saved, 1024, 512, 640, 448, 640.0f / 1024.0f, 448.0f / 512.0f, false);
+        MapQuad(t.half, 512, 256, 640, 448, 160.0f / 512.0f, 112.0f / 256.0f, true);
+        benchmark::ClobberMemory();
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedBlendedDepth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillBlurStages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BloomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

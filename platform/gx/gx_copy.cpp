@@ -220,6 +220,117 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, GXTexFmt format, GXBool ha
     g->texDstHalf = halfSize != 0;
 }
 
+namespace gx {
+namespace {
+
+struct TexCopyJob {
+    uint8_t* image;
+    const uint16_t* src;  // the source rectangle
+    int w, h;             // destination texels copied
+    int pitch;            // destination width (row pitch in texels)
+    bool half;
+    uint8_t format;
+};
+
+// The destination row y as channel rows R, G, B, A: source pixels as ReadPixel reads them, halved with the
+// box filter when asked.
+void TexCopySourceRow(const TexCopyJob& job, int y, uint8_t* r, uint8_t* gr, uint8_t* b, uint8_t* a) {
+    const bool keepAlpha = g->pixelFmt == GX_PF_RGBA6_Z24;
+    const int w = job.w;
+    if (!job.half) {
+        const uint32_t* src = g->efbColor + size_t(job.src[1] + y) * kEfbWidth + job.src[0];
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = src[x];
+            r[x] = uint8_t(p >> 24), gr[x] = uint8_t(p >> 16), b[x] = uint8_t(p >> 8), a[x] = keepAlpha ? uint8_t(p) : 255;
+        }
+        return;
+    }
+    const uint32_t* s0 = g->efbColor + size_t(job.src[1] + 2 * y) * kEfbWidth + job.src[0];
+    const uint32_t* s1 = s0 + kEfbWidth;
+    auto box = [&](unsigned shift, int x) {
+        const uint32_t sum = ((s0[2 * x] >> shift) & 255) + ((s0[2 * x + 1] >> shift) & 255) +
+                             ((s1[2 * x] >> shift) & 255) + ((s1[2 * x + 1] >> shift) & 255);
+        return uint8_t((sum + 2) >> 2);
+    };
+    for (int x = 0; x < w; ++x) r[x] = box(24, x), gr[x] = box(16, x), b[x] = box(8, x);
+    if (keepAlpha)
+        for (int x = 0; x < w; ++x) a[x] = box(0, x);
+    else
+        std::memset(a, 255, size_t(w));
+}
+
+inline uint8_t Intensity(int r, int g, int b) { return uint8_t((77 * r + 150 * g + 29 * b + 128) >> 8); }
+
+inline void StoreBe16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
+
+// A band of the texture copy's destination rows: each row read, then stored by a loop of its format. Bands
+// are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint bytes.
+void TexCopyBand(void* context, int band) {
+    const TexCopyJob& job = *static_cast<const TexCopyJob*>(context);
+    int first, end;
+    BandRows(job.h, band, &first, &end);
+    const int w = job.w;
+    uint8_t r[kEfbWidth], gr[kEfbWidth], b[kEfbWidth], a[kEfbWidth];
+    for (int y = first; y < end; ++y) {
+        TexCopySourceRow(job, y, r, gr, b, a);
+        const int iy = y & 3;
+        switch (job.format) {
+            case GX_TF_RGBA8: {
+                // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs.
+                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
+                int x = 0;
+                for (; x + 4 <= w; x += 4) {  // a tile's row of four texels: eight bytes of each half
+                    uint8_t ar[8], gb[8];
+                    for (int k = 0; k < 4; ++k)
+                        ar[2 * k] = a[x + k], ar[2 * k + 1] = r[x + k], gb[2 * k] = gr[x + k], gb[2 * k + 1] = b[x + k];
+                    uint8_t* t = row + (x >> 2) * 64;
+                    std::memcpy(t, ar, 8);
+                    std::memcpy(t + 32, gb, 8);
+                }
+                for (; x < w; ++x) {
+                    uint8_t* t = row + (x >> 2) * 64 + (x & 3) * 2;
+                    t[0] = a[x], t[1] = r[x], t[32] = gr[x], t[33] = b[x];
+                }
+                break;
+            }
+            case GX_TF_RGB565: {
+                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
+                for (int x = 0; x < w; ++x)
+                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2,
+                              (uint32_t(r[x] >> 3) << 11) | (uint32_t(gr[x] >> 2) << 5) | uint32_t(b[x] >> 3));
+                break;
+            }
+            case GX_TF_RGB5A3: {
+                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t opaque = 0x8000 | (uint32_t(r[x] >> 3) << 10) | (uint32_t(gr[x] >> 3) << 5) | (b[x] >> 3);
+                    const uint32_t translucent = (uint32_t(a[x] >> 5) << 12) | (uint32_t(r[x] >> 4) << 8) |
+                                                 (uint32_t(gr[x] >> 4) << 4) | (b[x] >> 4);
+                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2, a[x] >= 0xE0 ? opaque : translucent);
+                }
+                break;
+            }
+            case GX_TF_I8: {
+                // 8 x 4 tiles of 32 bytes.
+                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 7) >> 3) * 32 + iy * 8;
+                for (int x = 0; x < w; ++x) row[(x >> 3) * 32 + (x & 7)] = Intensity(r[x], gr[x], b[x]);
+                break;
+            }
+            default: {  // GX_TF_IA8 (GXSetTexCopyDst takes no other format)
+                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
+                for (int x = 0; x < w; ++x) {
+                    uint8_t* t = row + (x >> 2) * 32 + (x & 3) * 2;
+                    t[0] = a[x], t[1] = Intensity(r[x], gr[x], b[x]);
+                }
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gx
+
 void GXCopyTex(void* dest, GXBool clear) {
     const char* call = "GXCopyTex";
     if (!dest) Fail(call, "no destination\n");
@@ -228,23 +339,8 @@ void GXCopyTex(void* dest, GXBool clear) {
     const int f = g->texDstHalf ? 2 : 1;
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
     if (!PixelsOn()) return;
-    uint8_t* image = static_cast<uint8_t*>(dest);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t c[4];
-            if (f == 1) {
-                ReadPixel(r[0] + x, r[1] + y, c);
-            } else {
-                uint8_t a[4], b[4], d[4], e[4];
-                ReadPixel(r[0] + 2 * x, r[1] + 2 * y, a);
-                ReadPixel(r[0] + 2 * x + 1, r[1] + 2 * y, b);
-                ReadPixel(r[0] + 2 * x, r[1] + 2 * y + 1, d);
-                ReadPixel(r[0] + 2 * x + 1, r[1] + 2 * y + 1, e);
-                for (int i = 0; i < 4; ++i) c[i] = uint8_t((a[i] + b[i] + d[i] + e[i] + 2) >> 2);
-            }
-            StoreTexel(image, g->texDstFormat, g->texDstWidth, x, y, c);
-        }
-    }
+    TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat};
+    if (w > 0 && h > 0) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
     if (clear) Clear(r);
 }
 

@@ -161,7 +161,4 @@ void FetchTexel(const TexMap& m, const uint8_t* image, int w, int h, int x, int 
 // Start of mip level `level` inside an image of the given format and size.
 uint32_t LevelOffset(uint32_t format, int width, int height, int level);
 
-// Writes texels of a tiled image (used by the texture copy).
-void StoreTexel(uint8_t* image, uint32_t format, int width, int x, int y, const uint8_t rgba[4]);
-
 }  // namespace gx

@@ -333,25 +333,57 @@ float TexLod(int map, float s, float t, float sdx, float tdx, float sdy, float t
 
 void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy);
 
-// The fog's weight (0..256) at normalised depth d.
-int FogFactor(float d) {
-    const State& s = *g;
-    const bool ortho = s.fogType >= GX_FOG_ORTHO_LIN;
-    const float ze = ortho ? s.fogNear + d * (s.fogFar - s.fogNear)
-                           : s.fogNear * s.fogFar / (s.fogFar - d * (s.fogFar - s.fogNear));
-    float x;
-    if (s.fogEnd == s.fogStart) x = ze >= s.fogEnd ? 1.0f : 0.0f;
-    else x = Clamp01((ze - s.fogStart) / (s.fogEnd - s.fogStart));
+// The fog's state as the pixels read it, taken once per primitive (RunPixel and the fast loops share it).
+struct FogSetup {
+    bool ortho = false, step = false;  // step: start = end
+    uint8_t kind = 0;                  // the fog type's function (the low three bits)
+    float nearZ = 0, farZ = 1, range = 1, nearFar = 0;  // range: far - near; nearFar: near far
+    float start = 0, end = 0, span = 0;                 // span: end - start
+    int atZero = 0, atOne = 0;                          // the weights at x = 0 and x = 1
+};
+FogSetup s_Fog;
+
+// The eye depth ze at normalised depth d, and the fog's x (0..1) at ze, in their two forms each.
+inline float FogZOrtho(const FogSetup& f, float d) { return f.nearZ + d * f.range; }
+inline float FogZPersp(const FogSetup& f, float d) { return f.nearFar / (f.farZ - d * f.range); }
+inline float FogXStep(const FogSetup& f, float ze) { return ze >= f.end ? 1.0f : 0.0f; }
+inline float FogXRamp(const FogSetup& f, float ze) { return Clamp01((ze - f.start) / f.span); }
+
+// The fog's x at normalised depth d.
+inline float FogX(const FogSetup& f, float d) {
+    const float ze = f.ortho ? FogZOrtho(f, d) : FogZPersp(f, d);
+    return f.step ? FogXStep(f, ze) : FogXRamp(f, ze);
+}
+
+// The weight (0..256) of fog of value f.
+inline int FogWeightOf(float f) { return int(Clamp01(f) * 256.0f + 0.5f); }
+
+// The fog's weight at x.
+int FogWeight(const FogSetup& fog, float x) {
     float f;
-    switch (s.fogType & 7) {
+    switch (fog.kind) {
         case 4: f = 1.0f - std::exp2(-8.0f * x); break;
         case 5: f = 1.0f - std::exp2(-8.0f * x * x); break;
         case 6: f = std::exp2(-8.0f * (1.0f - x)); break;
         case 7: f = std::exp2(-8.0f * (1.0f - x) * (1.0f - x)); break;
         default: f = x; break;
     }
-    return int(Clamp01(f) * 256.0f + 0.5f);
+    return FogWeightOf(f);
 }
+
+void SetUpFog() {
+    const State& s = *g;
+    FogSetup& f = s_Fog;
+    f.ortho = s.fogType >= GX_FOG_ORTHO_LIN;
+    f.step = s.fogEnd == s.fogStart;
+    f.kind = uint8_t(s.fogType & 7);
+    f.nearZ = s.fogNear, f.farZ = s.fogFar, f.range = s.fogFar - s.fogNear, f.nearFar = s.fogNear * s.fogFar;
+    f.start = s.fogStart, f.end = s.fogEnd, f.span = s.fogEnd - s.fogStart;
+    if (s.fogType != GX_FOG_NONE) f.atZero = FogWeight(f, 0.0f), f.atOne = FogWeight(f, 1.0f);
+}
+
+// The fog's weight (0..256) at normalised depth d.
+int FogFactor(float d) { return FogWeight(s_Fog, FogX(s_Fog, d)); }
 
 // Whether the texture stage needs screen-space derivatives (mip-mapping or distinct filters).
 bool s_NeedLod = false;
@@ -367,9 +399,18 @@ bool s_NeedLod = false;
 // one, as the glow passes draw); any depth and alpha compare. They compute exactly
 // what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
 // once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
-// level-0 sampler: decoded once for the primitive when it is small for the primitive, else read in place
-// (RGBA8 straight from its tiles, other formats through FetchTexel).
-enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE };
+// level-0 sampler: decoded once for the primitive when it is small for the primitive's vertices or its
+// pixels (DecodeWherePays), else read in place (RGBA8 straight from its tiles, other formats through
+// FetchTexel).
+//
+// Stage chains (FAST_CHAIN) take what the first kind does not: any number of stages, all writing the
+// previous register, whose inputs are each stage's own texel (its map and coordinate, read as above, with
+// any swap), constants (konstants, registers no stage writes, one, half, zero, the white of a stage without
+// a map, the zero of a stage without a rasterised channel) and the previous stage's result -- sums and
+// products of texels and constant colours, as the glow's blur quads draw them -- with any operation, bias,
+// scale and clamp, under the same blends, fog, depth and alpha compares. The alpha chain is computed only
+// where something reads it (the alpha compare, the source-alpha blend, a colour input).
+enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE, FAST_CHAIN };
 bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
 bool s_FastBlend = false;
@@ -694,10 +735,109 @@ inline unsigned DepthPassBits(uint8_t func) {
 constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+// A stage chain as the triangle loop runs it. Each input of a stage's combine is a row of kBatch values: a
+// constant's row, a channel of a tap's texels, or a channel of the previous result.
+enum ChainSource : uint8_t { CHAIN_CONST, CHAIN_TEX, CHAIN_PREV };
+struct ChainInput {
+    uint8_t source;
+    uint8_t index;  // CONST: row of s_ChainConst; TEX: tap * 4 + channel; PREV: channel
+};
+// One channel of a stage: r = d + (lerp ^ neg) - neg, then (r + bias) * mul >> shr, clamped to lo..hi.
+struct ChainOp {
+    ChainInput in[4];  // a, b, c, d
+    int32_t neg, bias, mul, shr, lo, hi;
+    bool plain;  // a is zero, no bias and no scale (the blur's stages)
+};
+// A texture read: a map through a coordinate (the chain's stages share a tap when they read the same map
+// through the same coordinate).
+enum TapKind : uint8_t { TAP_DECODED, TAP_RGBA8, TAP_ANY };
+struct ChainTap {
+    LevelSampler ls;
+    const uint32_t* packed;  // TAP_DECODED: the map's level 0, texels packed R, G, B, A (R lowest)
+    uint8_t kind;
+    uint8_t map;
+    uint8_t coord;
+    uint8_t channels;  // bit i: the stages read channel i
+};
+constexpr int kMaxTaps = 16;
+struct Chain {
+    int stages = 0, taps = 0;
+    int channels = 3;  // 4 when the alpha chain is read
+    int32_t prev[4];   // the previous register before the first stage
+    ChainTap tap[kMaxTaps];
+    ChainOp op[16][4];
+};
+Chain s_Chain;
+constexpr int kMaxChainConst = 16 * 4 * 4;
+alignas(32) int32_t s_ChainConst[kMaxChainConst][kBatch];
+int s_ChainConstCount = 0;
+// Level 0 of each map a chain decodes for the primitive.
+std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
+
+// The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
+// + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
+inline int32_t BilinearChannel(int32_t c00, int32_t c10, int32_t c01, int32_t c11, int32_t fx, int32_t fy) {
+    const uint32_t gx = uint32_t(fx), gy = uint32_t(fy);
+    const uint32_t top = uint32_t(c00) * (256 - gx) + uint32_t(c10) * gx, bottom = uint32_t(c01) * (256 - gx) + uint32_t(c11) * gx;
+    return int32_t((top * (256 - gy) + bottom * gy + 32768) >> 16);
+}
+
+// Texel columns or rows wrapped into a map of `size`: clamped or masked in straight loops, other modes one by one.
+template <int kB>
+inline void WrapIndices(int32_t* idx, int size, uint8_t mode) {
+    if (mode == GX_CLAMP) {
+        for (int j = 0; j < kB; ++j) idx[j] = idx[j] < 0 ? 0 : (idx[j] >= size ? size - 1 : idx[j]);
+    } else if (mode == GX_REPEAT && (size & (size - 1)) == 0) {
+        for (int j = 0; j < kB; ++j) idx[j] &= size - 1;
+    } else {
+        for (int j = 0; j < kB; ++j) idx[j] = WrapTexel(idx[j], size, mode);
+    }
+}
+
+// For each tap of the chain, an earlier tap whose columns (rows) are the same over a triangle: the same
+// kind of read, map size, wrap and filter, and a coordinate plane of the same values (the blur's taps share
+// their rows or their columns). -1: none.
+struct ChainShare {
+    int8_t cols[kMaxTaps], rows[kMaxTaps];
+};
+
+void FindChainShare(const Planes& pl, ChainShare* share) {
+    const Chain& ch = s_Chain;
+    auto samePlane = [&](int p, int q) {
+        return std::bit_cast<uint32_t>(pl.a0[p]) == std::bit_cast<uint32_t>(pl.a0[q]) &&
+               std::bit_cast<uint32_t>(pl.d1[p]) == std::bit_cast<uint32_t>(pl.d1[q]) &&
+               std::bit_cast<uint32_t>(pl.d2[p]) == std::bit_cast<uint32_t>(pl.d2[q]);
+    };
+    for (int t = 0; t < ch.taps; ++t) {
+        const ChainTap& tap = ch.tap[t];
+        const int p = s_Layout.texBase + tap.coord * 3;
+        share->cols[t] = share->rows[t] = -1;
+        for (int o = 0; o < t; ++o) {
+            const ChainTap& other = ch.tap[o];
+            if (other.kind != tap.kind || tap.kind == TAP_ANY || other.ls.linear != tap.ls.linear) continue;
+            if (other.ls.w != tap.ls.w) continue;
+            const int q = s_Layout.texBase + other.coord * 3;
+            if (share->cols[t] < 0 && other.ls.wrapS == tap.ls.wrapS && samePlane(p, q)) share->cols[t] = int8_t(o);
+            if (share->rows[t] < 0 && other.ls.h == tap.ls.h && other.ls.wrapT == tap.ls.wrapT && samePlane(p + 1, q + 1))
+                share->rows[t] = int8_t(o);
+        }
+    }
+}
+
+// Four bytes of an image as a little-endian word.
+inline uint32_t LoadLe32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
 #define GX_FAST_TRIANGLE FastTriangle
+#define GX_FAST_CHAIN FastChain
 #define GX_FAST_WIDE false
 #include "platform/gx/gx_fast_triangle.inc"
 #undef GX_FAST_WIDE
+#undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
 
 // clang (the sanitizer and fuzz builds) does not take GCC's target pragmas: there the wide loop is built
@@ -709,9 +849,11 @@ constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #define GX_FAST_TRIANGLE FastTriangleAvx2
+#define GX_FAST_CHAIN FastChainAvx2
 #define GX_FAST_WIDE true
 #include "platform/gx/gx_fast_triangle.inc"
 #undef GX_FAST_WIDE
+#undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
 #pragma GCC pop_options
 #if defined(__clang__)
@@ -750,6 +892,8 @@ FastTriangleFn PickSampler(bool persp) {
 }
 
 FastTriangleFn PickFastTriangle(bool persp) {
+    if (s_Fast == FAST_CHAIN)
+        return s_FastBlend ? PickPersp<FAST_CHAIN, true, SAMPLE_WHITE>(persp) : PickPersp<FAST_CHAIN, false, SAMPLE_WHITE>(persp);
     if (s_Fast == FAST_PASS) return s_FastBlend ? PickSampler<FAST_PASS, true>(persp) : PickSampler<FAST_PASS, false>(persp);
     return s_FastBlend ? PickSampler<FAST_MODULATE, true>(persp) : PickSampler<FAST_MODULATE, false>(persp);
 }
@@ -1017,7 +1161,232 @@ bool ConstantStages() {
     return true;
 }
 
+// Level 0 of a prepared map (with an image), texels packed R, G, B, A (R lowest), row after row.
+void DecodePacked(const LevelSampler& ls, uint32_t* out) {
+    if (ls.format != GX_TF_RGBA8) {
+        for (int y = 0; y < ls.h; ++y)
+            for (int x = 0; x < ls.w; ++x) {
+                uint8_t c[4];
+                FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
+                out[size_t(y) * ls.w + x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
+                                            (uint32_t(c[3]) << 24);
+            }
+        return;
+    }
+    // RGBA8 tiles of 4 x 4 texels: A R pairs, then G B pairs 32 bytes on; a tile's row of four at a time.
+    for (int y = 0; y < ls.h; ++y) {
+        const uint8_t* row = ls.image + Rgba8Row(y, ls.tilesX << 6);
+        uint32_t* dst = out + size_t(y) * ls.w;
+        int x = 0;
+        for (; x + 4 <= ls.w; x += 4) {
+            const uint8_t* t = row + (x << 4);
+            for (int k = 0; k < 4; ++k)
+                dst[x + k] = uint32_t(t[2 * k + 1]) | (uint32_t(t[32 + 2 * k]) << 8) |
+                             (uint32_t(t[33 + 2 * k]) << 16) | (uint32_t(t[2 * k]) << 24);
+        }
+        for (; x < ls.w; ++x) {
+            const uint8_t* t = row + Rgba8Col(x);
+            dst[x] = uint32_t(t[1]) | (uint32_t(t[32]) << 8) | (uint32_t(t[33]) << 16) | (uint32_t(t[0]) << 24);
+        }
+    }
+}
+
+// Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded
+// where the portable loop filters from them (a filtered map repeating at power-of-two sizes). Both buffers
+// grow with pixels off too: they come from the game's heap, whose figures must not depend on whether the
+// frame is drawn.
+void DecodeForPrimitive(const LevelSampler& ls, std::vector<uint32_t, HostAllocator<uint32_t>>& packed) {
+    const size_t texels = size_t(ls.w) * size_t(ls.h);
+    s_Decoded.resize(texels);
+    packed.resize(texels);
+    if (!PixelsOn()) return;
+    DecodePacked(ls, packed.data());
+    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
+                            (ls.h & (ls.h - 1)) == 0;
+    if (UseAvx2() || !ls.linear || !repeatPow2) return;
+    for (size_t i = 0; i < texels; ++i) {
+        const uint32_t t = packed[i];
+        s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
+    }
+}
+
+// The first kind of fast path: a first stage that passes or modulates the rasterised colour (the stages after
+// it are constant, as ConstantStages found). Sets s_Fast when it applies.
+void PrepareFirstStage(int vertices) {
+    const TevStage& t = g->tev[0];
+    const CompiledStage& cs = s_Layout.stage[0];
+    const uint8_t identity[4] = {0, 1, 2, 3};
+    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
+    if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
+    if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
+    const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
+                      t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
+    const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
+                          t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
+    if (pass) {
+        s_Fast = FAST_PASS;
+    } else if (modulate) {
+        s_SamplerKind = SAMPLE_WHITE;
+        if (cs.map >= 0) {
+            if (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord]) return;
+            if (!PrepareLevelSampler(cs.map, &s_Sampler)) return;
+            if (s_Sampler.image) {
+                const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
+                s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
+                                                 : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
+                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
+                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
+                    DecodeForPrimitive(s_Sampler, s_Packed);
+                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
+                }
+            }
+        }
+        s_Fast = FAST_MODULATE;
+    }
+}
+
+// The row of s_ChainConst holding `value` in every lane.
+uint8_t ChainConst(int32_t value) {
+    for (int i = 0; i < s_ChainConstCount; ++i)
+        if (s_ChainConst[i][0] == value) return uint8_t(i);
+    std::fill(std::begin(s_ChainConst[s_ChainConstCount]), std::end(s_ChainConst[s_ChainConstCount]), value);
+    return uint8_t(s_ChainConstCount++);
+}
+
+// The input of stage `st` from array `array` (as CompiledStage numbers them) for component `comp` (3: alpha);
+// `whole` for the d input, which reads registers without taking their low 8 bits. False when the chain
+// cannot read it (a rasterised colour, a coordinate divided by q, a map the level-0 sampler cannot read).
+bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, ChainInput* out) {
+    Chain& ch = s_Chain;
+    auto constant = [&](int32_t v) {
+        *out = {CHAIN_CONST, ChainConst(v)};
+        return true;
+    };
+    switch (array) {
+        case 0: *out = {CHAIN_PREV, uint8_t(comp)}; return true;
+        case 1:
+        case 2:
+        case 3: return constant(whole ? g->tevReg[array][comp] : g->tevReg[array][comp] & 255);
+        case 4: break;
+        case 5:
+            if (cs.chan >= 0) return false;
+            return constant(0);
+        case 6: return constant(cs.konst[comp]);
+        case 7: return constant(255);
+        case 8: return constant(128);
+        default: return constant(0);
+    }
+    if (cs.map < 0) return constant(255);
+    int t = 0;
+    while (t < ch.taps && (ch.tap[t].map != cs.map || ch.tap[t].coord != cs.coord)) ++t;
+    if (t == ch.taps) {
+        if (s_Layout.project[cs.coord]) return false;
+        LevelSampler ls;
+        if (!PrepareLevelSampler(cs.map, &ls)) return false;
+        if (!ls.image) return constant(255);
+        ChainTap& tap = ch.tap[ch.taps++];
+        tap.ls = ls;
+        tap.map = uint8_t(cs.map), tap.coord = cs.coord, tap.channels = 0;
+        tap.kind = ls.format == GX_TF_RGBA8 ? TAP_RGBA8 : TAP_ANY;
+        tap.packed = nullptr;
+    }
+    const int channel = cs.texSwap[comp];
+    ch.tap[t].channels |= uint8_t(1u << channel);
+    *out = {CHAIN_TEX, uint8_t(t * 4 + channel)};
+    return true;
+}
+
+// Whether the stages form a chain the triangle loop runs (see FAST_CHAIN); fills s_Chain.
+bool PrepareChain(bool alphaBlend) {
+    Chain& ch = s_Chain;
+    ch.stages = g->numTevStages, ch.taps = 0;
+    s_ChainConstCount = 0;
+    bool alpha = !s_AlphaAll || alphaBlend;
+    for (int st = 0; st < ch.stages; ++st) {
+        const TevStage& t = g->tev[st];
+        if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return false;
+        for (const Arg& a : s_Layout.stage[st].c) alpha |= a.array == 0 && a.alpha;
+    }
+    ch.channels = alpha ? 4 : 3;
+    for (int i = 0; i < 4; ++i) ch.prev[i] = g->tevReg[0][i];
+    for (int st = 0; st < ch.stages; ++st) {
+        const TevStage& t = g->tev[st];
+        const CompiledStage& cs = s_Layout.stage[st];
+        for (int i = 0; i < ch.channels; ++i) {
+            ChainOp& op = ch.op[st][i];
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t array = i < 3 ? cs.c[k].array : cs.a[k];
+                const int comp = i < 3 && !cs.c[k].alpha ? i : 3;
+                if (!ChainInputOf(cs, array, comp, k == 3, &op.in[k])) return false;
+            }
+            const bool isAlpha = i == 3;
+            const uint8_t bias = isAlpha ? t.abias : t.cbias, scale = isAlpha ? t.ascale : t.cscale;
+            op.neg = (isAlpha ? t.aop : t.cop) == GX_TEV_SUB ? -1 : 0;
+            op.bias = bias == GX_TB_ADDHALF ? 128 : (bias == GX_TB_SUBHALF ? -128 : 0);
+            op.mul = scale == GX_CS_SCALE_2 ? 2 : (scale == GX_CS_SCALE_4 ? 4 : 1);
+            op.shr = scale == GX_CS_DIVIDE_2 ? 1 : 0;
+            const bool clamp = isAlpha ? t.aclamp : t.cclamp;
+            op.lo = clamp ? 0 : -1024, op.hi = clamp ? 255 : 1023;
+            op.plain = op.in[0].source == CHAIN_CONST && s_ChainConst[op.in[0].index][0] == 0 && op.bias == 0 &&
+                       op.mul == 1 && op.shr == 0;
+        }
+    }
+    return true;
+}
+
+// The pixels a primitive may cover, from its transformed vertices `xs`: their screen box inside the scissor
+// (the whole scissor when a vertex is behind the eye or the box is huge).
+int64_t PrimitivePixels(const XVertex* xs, int count) {
+    const int64_t scissor = int64_t(std::max(0, g->scX1 - g->scX0)) * std::max(0, g->scY1 - g->scY0);
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < count; ++i) {
+        const float w = xs[i].clip[3];
+        if (!(w >= kMinW)) return scissor;
+        const float x = g->vpX + g->vpW * 0.5f * (1.0f + xs[i].clip[0] / w);
+        const float y = g->vpY + g->vpH * 0.5f * (1.0f - xs[i].clip[1] / w);
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    if (!(maxX - minX < 4096.0f && maxY - minY < 4096.0f)) return scissor;
+    return std::min(scissor, int64_t(maxX - minX + 2.0f) * int64_t(maxY - minY + 2.0f));
+}
+
+// Maps read in place are decoded for the primitive where it samples enough to pay for it: when the map has
+// at most kDecodeTexelsPerSample texels per sample the primitive may take of it (its pixels times the taps
+// that read the map). The decoded texels are the same, so this changes speed only.
+constexpr int64_t kDecodeTexelsPerSample = 4;
+void DecodeWherePays(const XVertex* xs, int count) {
+    if (s_Fast == FAST_MODULATE) {
+        // An RGBA8 map read without filtering costs as little in place as decoded.
+        const bool inPlace = s_SamplerKind == SAMPLE_RGBA8_LINEAR || s_SamplerKind == SAMPLE_ANY_NEAR ||
+                             s_SamplerKind == SAMPLE_ANY_LINEAR;
+        if (!inPlace) return;
+        const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
+        if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
+        DecodeForPrimitive(s_Sampler, s_Packed);
+        s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
+        return;
+    }
+    if (s_Fast != FAST_CHAIN) return;
+    Chain& ch = s_Chain;
+    int64_t pixels = -1;
+    for (int t = 0; t < ch.taps; ++t) {
+        ChainTap& tap = ch.tap[t];
+        if (tap.packed) continue;
+        int reads = 0;
+        for (int o = 0; o < ch.taps; ++o) reads += ch.tap[o].map == tap.map;
+        if (pixels < 0) pixels = PrimitivePixels(xs, count);
+        const int64_t texels = int64_t(tap.ls.w) * tap.ls.h;
+        if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
+        std::vector<uint32_t, HostAllocator<uint32_t>>& packed = s_ChainPacked[tap.map];
+        packed.resize(size_t(texels));
+        DecodePacked(tap.ls, packed.data());
+        for (int o = t; o < ch.taps; ++o)
+            if (ch.tap[o].map == tap.map) ch.tap[o].packed = packed.data(), ch.tap[o].kind = TAP_DECODED;
+    }
+}
+
 void PrepareLayout(int vertices) {
+    SetUpFog();
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
     s_NeedLod = false;
@@ -1064,54 +1433,16 @@ void PrepareLayout(int vertices) {
     s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
     s_Fast = FAST_NONE;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
-    if (!ConstantStages()) return;
     s_FastFog = g->fogType != GX_FOG_NONE;
     const bool noBlend = g->blendType == GX_BM_NONE;
     const bool alphaBlend =
         g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;
     const bool addBlend = g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_ONE && g->blendDst == GX_BL_ONE;
     if (!noBlend && !alphaBlend && !addBlend) return;
-    const TevStage& t = g->tev[0];
-    const CompiledStage& cs = s_Layout.stage[0];
-    const uint8_t identity[4] = {0, 1, 2, 3};
-    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
-    if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
-    if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
-    const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
-                      t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
-    const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
-                          t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
-    if (pass) {
-        s_Fast = FAST_PASS;
-    } else if (modulate) {
-        s_SamplerKind = SAMPLE_WHITE;
-        if (cs.map >= 0) {
-            if (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord]) return;
-            if (!PrepareLevelSampler(cs.map, &s_Sampler)) return;
-            if (s_Sampler.image) {
-                const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
-                s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
-                                                 : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
-                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
-                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
-                    // Both buffers grow with pixels off too: they come from the game's heap, whose figures
-                    // must not depend on whether the frame is drawn.
-                    s_Decoded.resize(texels);
-                    if (PixelsOn()) DecodeLevel0(s_Sampler, s_Decoded.data());
-                    s_Packed.resize(texels);
-                    for (uint32_t i = 0; i < texels && PixelsOn(); ++i) {
-                        const uint64_t t = s_Decoded[i];
-                        s_Packed[i] = uint32_t(t & 255) | (uint32_t((t >> 16) & 255) << 8) |
-                                      (uint32_t((t >> 32) & 255) << 16) | (uint32_t((t >> 48) & 255) << 24);
-                    }
-                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
-                }
-            }
-        }
-        s_Fast = FAST_MODULATE;
-    }
     s_FastBlend = alphaBlend || addBlend;
     s_FastAdd = addBlend;
+    if (ConstantStages()) PrepareFirstStage(vertices);
+    if (s_Fast == FAST_NONE && PrepareChain(alphaBlend)) s_Fast = FAST_CHAIN;
 }
 
 }  // namespace
@@ -1137,6 +1468,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         return;
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
+    DecodeWherePays(xs, count);
     s_Queueing = PoolWorkers() > 1;
     switch (prim) {
         case GX_TRIANGLES:

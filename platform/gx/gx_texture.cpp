@@ -285,34 +285,6 @@ void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = uint8_t((a[i] * (256 - fl) + b[i] * fl + 128) >> 8);
 }
 
-void StoreTexel(uint8_t* image, uint32_t format, int width, int x, int y, const uint8_t c[4]) {
-    const FormatInfo& f = Info(format);
-    const int tilesX = (width + f.tileW - 1) / f.tileW;
-    uint8_t* tile = image + size_t((y / f.tileH) * tilesX + x / f.tileW) * f.tileBytes;
-    const int ix = x % f.tileW, iy = y % f.tileH;
-    const uint8_t intensity = uint8_t((77 * c[0] + 150 * c[1] + 29 * c[2] + 128) >> 8);
-    switch (format) {
-        case GX_TF_RGBA8: {
-            const int k = (iy * 4 + ix) * 2;
-            tile[k] = c[3], tile[k + 1] = c[0], tile[32 + k] = c[1], tile[32 + k + 1] = c[2];
-            break;
-        }
-        case GX_TF_RGB565:
-            BeWrite16(tile + (iy * 4 + ix) * 2, uint16_t(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3)));
-            break;
-        case GX_TF_RGB5A3: {
-            uint16_t v;
-            if (c[3] >= 0xE0) v = uint16_t(0x8000 | ((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
-            else v = uint16_t(((c[3] >> 5) << 12) | ((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4));
-            BeWrite16(tile + (iy * 4 + ix) * 2, v);
-            break;
-        }
-        case GX_TF_I8: tile[iy * 8 + ix] = intensity; break;
-        case GX_TF_IA8: tile[(iy * 4 + ix) * 2] = c[3], tile[(iy * 4 + ix) * 2 + 1] = intensity; break;
-        default: Fail("GXCopyTex", "format %u cannot be copied to\n", format);
-    }
-}
-
 }  // namespace gx
 
 using namespace gx;

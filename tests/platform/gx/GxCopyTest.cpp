@@ -1,5 +1,7 @@
 // Copies out of the embedded frame buffer: display copies to YUYV, texture copies, clearing.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/platform/gx/GxScene.h"
 
@@ -142,5 +144,90 @@ TEST_F(GxCopy, ClearLeavesColourAloneWhenColourUpdateIsOff) {
     EXPECT_EQ(Peek(1, 1), 0xFFFFFFFFu);
     EXPECT_EQ(PeekZ(1, 1), 0xFFFFFFu);
 }
+
+// A texture copy in every destination format, at full and half size, of an odd rectangle away from the
+// origin into a destination wider than the copy (more rows than one band of the copy's work), read back
+// through the sampler (drawn 1:1 with point sampling): every texel holds its source pixel, or the mean of its
+// 2 x 2 block, as far as the format keeps it (the top bits of each channel, or the intensity).
+struct TexCopyCase {
+    std::string name;
+    GXTexFmt format;
+    int bits[3];  // bits kept of R, G, B; 0: the texel is the intensity
+    bool half;
+};
+void PrintTo(const TexCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class GxTexCopyFormat : public GxScene, public ::testing::WithParamInterface<TexCopyCase> {};
+
+TEST_P(GxTexCopyFormat, EveryTexelReadsBackAsItsSource) {
+    const TexCopyCase& c = GetParam();
+    // A frame of 3 x 3 blocks of varied colours.
+    GXBegin(GX_QUADS, GX_VTXFMT0, 34 * 34 * 4);
+    uint32_t seed = 12345;
+    for (int by = 0; by < 34; ++by)
+        for (int bx = 0; bx < 34; ++bx) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t rgba = (seed & 0xFFFFFF00u) | 0xFF;
+            const float x0 = float(bx * 3), y0 = float(by * 3);
+            Vertex(x0, y0, 0.5f, rgba, 0, 0), Vertex(x0 + 3, y0, 0.5f, rgba, 0, 0);
+            Vertex(x0 + 3, y0 + 3, 0.5f, rgba, 0, 0), Vertex(x0, y0 + 3, 0.5f, rgba, 0, 0);
+        }
+    GXEnd();
+    const int left = 3, top = 5, f = c.half ? 2 : 1;
+    const int w = 74 / f, h = 70 / f, pitch = w + 5;
+    std::vector<uint32_t> expected(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < f; ++dy)
+                for (int dx = 0; dx < f; ++dx) {
+                    const uint32_t p = Peek(left + x * f + dx, top + y * f + dy);
+                    for (int i = 0; i < 3; ++i) sum[i] += int((p >> (16 - 8 * i)) & 255);
+                }
+            uint32_t v = 0;
+            for (int i = 0; i < 3; ++i) v = (v << 8) | uint32_t(f == 1 ? sum[i] : (sum[i] + 2) >> 2);
+            expected[size_t(y) * w + x] = v;
+        }
+    GXSetTexCopySrc(left, top, uint16_t(74), uint16_t(70));
+    GXSetTexCopyDst(uint16_t(pitch), uint16_t(h), c.format, c.half ? GX_TRUE : GX_FALSE);
+    std::vector<uint8_t> tex(GXGetTexBufferSize(uint16_t(pitch), uint16_t(h), c.format, GX_FALSE, 0), 0x5A);
+    GXCopyTex(tex.data(), GX_FALSE);
+
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), uint16_t(pitch), uint16_t(h), c.format, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    Quad(200, 100, float(200 + pitch), float(100 + h), 0.25f, 0xFFFFFFFF);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t want = expected[size_t(y) * w + x], got = Peek(200 + x, 100 + y) & 0xFFFFFF;
+            const int r = int(want >> 16), g = int((want >> 8) & 255), b = int(want & 255);
+            if (c.bits[0] == 0) {
+                const uint32_t i = uint32_t((77 * r + 150 * g + 29 * b + 128) >> 8);
+                ASSERT_EQ(got, (i << 16) | (i << 8) | i) << "texel " << x << ", " << y;
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    const int shift = 8 - c.bits[k];
+                    ASSERT_EQ((got >> (16 - 8 * k) & 255) >> shift, (want >> (16 - 8 * k) & 255) >> shift)
+                        << "texel " << x << ", " << y << ", channel " << k;
+                }
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GxTexCopyFormat,
+                         ::testing::Values(TexCopyCase{"Rgba8", GX_TF_RGBA8, {8, 8, 8}, false},
+                                           TexCopyCase{"Rgba8Half", GX_TF_RGBA8, {8, 8, 8}, true},
+                                           TexCopyCase{"Rgb565", GX_TF_RGB565, {5, 6, 5}, false},
+                                           TexCopyCase{"Rgb565Half", GX_TF_RGB565, {5, 6, 5}, true},
+                                           TexCopyCase{"Rgb5a3", GX_TF_RGB5A3, {5, 5, 5}, false},
+                                           TexCopyCase{"Rgb5a3Half", GX_TF_RGB5A3, {5, 5, 5}, true},
+                                           TexCopyCase{"I8", GX_TF_I8, {0, 0, 0}, false},
+                                           TexCopyCase{"I8Half", GX_TF_I8, {0, 0, 0}, true},
+                                           TexCopyCase{"Ia8", GX_TF_IA8, {0, 0, 0}, false},
+                                           TexCopyCase{"Ia8Half", GX_TF_IA8, {0, 0, 0}, true}),
+                         [](const ::testing::TestParamInfo<TexCopyCase>& i) { return i.param.name; });
 
 }  // namespace

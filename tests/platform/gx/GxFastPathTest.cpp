@@ -2,8 +2,9 @@
 // format, both filters, every wrap mode, maps small enough to be decoded for a primitive and maps read in
 // place, depth on and off, blending, alpha compare, scissoring, flat colours and depths, the sprite and
 // text states (stages after the first that multiply by a constant), fog over triangles of one depth and
-// of varying depth, and
-// the maps and states the fast paths must leave to the general pipeline.
+// of varying depth, stage chains of texels, constants and the previous result (the glow's blur quads, every
+// operation, bias, scale and clamp, registers, swaps, maps decoded and read in place, the alpha half read or
+// not), and the maps and states the fast paths must leave to the general pipeline.
 #include <cmath>
 #include <random>
 #include <string>
@@ -13,6 +14,21 @@
 #include "tests/platform/gx/GxScene.h"
 
 namespace {
+
+// A stage of a chain: its combine (both halves write the previous register), the map it reads (through
+// coordinate stage % 8, each coordinate texture coordinate 0 shifted its own way), its konstant and swap.
+struct ChainStage {
+    GXTevColorArg a = GX_CC_ZERO, b = GX_CC_KONST, c = GX_CC_TEXC, d = GX_CC_CPREV;
+    GXTevAlphaArg aa = GX_CA_ZERO, ab = GX_CA_TEXA, ac = GX_CA_APREV, ad = GX_CA_ZERO;
+    GXTevOp op = GX_TEV_ADD, aop = GX_TEV_ADD;
+    GXTevBias bias = GX_TB_ZERO;
+    GXTevScale scale = GX_CS_SCALE_1;
+    bool clamp = false;
+    uint32_t map = GX_TEXMAP0;  // GX_TEXMAP1: the second map; GX_TEXMAP5: a map never loaded
+    GXTevKColorSel konst = GX_TEV_KCSEL_K0_R;
+    GXTevSwapSel texSwap = GX_TEV_SWAP0;
+    GXTevRegID out = GX_TEVPREV;
+};
 
 struct FastCase {
     std::string name;
@@ -33,6 +49,13 @@ struct FastCase {
     GXChannelID afterChannel = GX_COLOR_NULL;
     GXFogType fog = GX_FOG_NONE;
     float fogStart = 0.0f, fogEnd = 0.0f, fogNear = 0.0f, fogFar = 1.0f;
+    // A chain of stages in place of the modulating stage, its rasterised channel, and a second map.
+    std::vector<ChainStage> chain;
+    GXChannelID chainChannel = GX_COLOR_NULL;
+    GXTexFmt format1 = GX_TF_I8;
+    uint16_t width1 = 0, height1 = 0;  // 0: no second map
+    GXTexWrapMode wrap1 = GX_REPEAT;
+    GXTexFilter filter1 = GX_LINEAR;
 };
 void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
@@ -111,6 +134,7 @@ public:
                 GXLoadTexObj(&obj, GX_TEXMAP7);
             }
         }
+        if (!c.chain.empty()) SetUpChain(c);
         if (c.fog != GX_FOG_NONE) GXSetFog(c.fog, c.fogStart, c.fogEnd, c.fogNear, c.fogFar, GXColor{250, 20, 140, 255});
         std::mt19937 r(seed);
         std::uniform_real_distribution<float> pos(c.perspective ? -1.5f : -10.0f, c.perspective ? 1.5f : 106.0f);
@@ -135,7 +159,48 @@ public:
             for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y)), out.push_back(PeekZ(x, y));
         return out;
     }
-    std::vector<uint8_t> m_Texture, m_Palette, m_Map7;
+    // The chain's stages and everything they read: eight coordinates, konstants, registers (the previous
+    // register's first value too, outside 0..255), a swap table and the second map.
+    void SetUpChain(const FastCase& c) {
+        const int stages = int(c.chain.size()), gens = std::min(stages, 8);
+        GXSetNumTexGens(uint8_t(gens));
+        for (int i = 0; i < gens; ++i) {
+            Mtx m = {{1, 0, 0, 0.037f * float(i)}, {0, 1, 0, -0.011f * float(i * (i & 1 ? 1 : -1))}, {0, 0, 1, 0}};
+            GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(i), GX_MTX2x4);
+            GXSetTexCoordGen(GXTexCoordID(i), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(i));
+        }
+        GXSetTevKColor(GX_KCOLOR0, GXColor{200, 100, 50, 180});
+        GXSetTevKColor(GX_KCOLOR1, GXColor{255, 7, 128, 129});
+        GXSetTevKColor(GX_KCOLOR2, GXColor{33, 250, 90, 12});
+        GXSetTevKColor(GX_KCOLOR3, GXColor{127, 64, 230, 255});
+        GXSetTevColorS10(GX_TEVREG0, GXColorS10{-300, 700, 1023, -5});
+        GXSetTevColor(GX_TEVREG1, GXColor{120, 250, 7, 99});
+        GXSetTevColorS10(GX_TEVPREV, GXColorS10{900, -200, 50, 300});
+        GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_BLUE, GX_CH_ALPHA, GX_CH_RED, GX_CH_GREEN);
+        GXSetNumTevStages(uint8_t(stages));
+        for (int i = 0; i < stages; ++i) {
+            const ChainStage& cs = c.chain[size_t(i)];
+            const GXTevStageID st = GXTevStageID(i);
+            GXSetTevOrder(st, GXTexCoordID(i % 8), cs.map, c.chainChannel);
+            GXSetTevColorIn(st, cs.a, cs.b, cs.c, cs.d);
+            GXSetTevAlphaIn(st, cs.aa, cs.ab, cs.ac, cs.ad);
+            GXSetTevColorOp(st, cs.op, cs.bias, cs.scale, cs.clamp ? GX_TRUE : GX_FALSE, cs.out);
+            GXSetTevAlphaOp(st, cs.aop, cs.bias, cs.scale, cs.clamp ? GX_TRUE : GX_FALSE, cs.out);
+            GXSetTevKColorSel(st, cs.konst);
+            GXSetTevKAlphaSel(st, GX_TEV_KASEL_K1_A);
+            GXSetTevSwapMode(st, GX_TEV_SWAP0, cs.texSwap);
+        }
+        if (c.width1) {
+            std::mt19937 tr(11);
+            m_Map1.resize(GXGetTexBufferSize(c.width1, c.height1, c.format1, GX_FALSE, 0));
+            for (auto& b : m_Map1) b = uint8_t(tr());
+            GXTexObj obj;
+            GXInitTexObj(&obj, m_Map1.data(), c.width1, c.height1, c.format1, c.wrap1, GX_MIRROR, GX_FALSE);
+            GXInitTexObjLOD(&obj, c.filter1, c.filter1, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP1);
+        }
+    }
+    std::vector<uint8_t> m_Texture, m_Palette, m_Map7, m_Map1;
 };
 
 // Both builds of the fast loops (portable and AVX2) against the general pipeline.
@@ -296,6 +361,86 @@ std::vector<FastCase> Cases() {
     add(Textured("MipMappedNear"), [](FastCase& c) { c.mipmap = true, c.filter = GX_NEAR_MIP_NEAR, c.blended = true; });
     add(Textured("LodBiasUp"), [](FastCase& c) { c.lodBias = 1.5f; });
     add(Textured("LodBiasDown"), [](FastCase& c) { c.lodBias = -2.0f, c.filter = GX_NEAR; });
+
+    // Stage chains. The glow's blur: eight stages of konstant x texel, each at its own coordinate, added to
+    // the previous result, unclamped until the last (the sums pass 1023), the alpha half unread.
+    std::vector<ChainStage> blur(8);
+    for (int i = 0; i < 8; ++i) {
+        blur[size_t(i)].d = i == 0 ? GX_CC_ZERO : GX_CC_CPREV;
+        blur[size_t(i)].ac = i == 0 ? GX_CA_RASA : GX_CA_APREV;
+        blur[size_t(i)].konst = GXTevKColorSel(GX_TEV_KCSEL_K0_R + (i % 4) * 4 + i / 4 * 2);
+        blur[size_t(i)].clamp = i == 7;
+    }
+    auto chained = [&](std::string name, std::vector<ChainStage> stages) {
+        FastCase c = Textured(std::move(name));
+        c.chain = std::move(stages);
+        c.chainChannel = GX_COLOR0A0;
+        c.width = 64, c.height = 32, c.wrapS = c.wrapT = GX_CLAMP;
+        return c;
+    };
+    cases.push_back(chained("BlurChain", blur));
+    add(chained("BlurChainAdditive", blur), [](FastCase& c) { c.additive = true; });
+    add(chained("BlurChainPerspective", blur), [](FastCase& c) { c.perspective = c.additive = true; });
+    // A map too large for the primitive is read in place, in both filters; a scissor makes the primitive small.
+    add(chained("BlurChainInPlace", blur), [](FastCase& c) { c.width = 1024, c.height = 512; });
+    add(chained("BlurChainInPlaceNearScissored", blur),
+        [](FastCase& c) { c.width = 256, c.height = 256, c.filter = GX_NEAR, c.scissor = true, c.additive = true; });
+    add(chained("BlurChainRepeatOddSize", blur), [](FastCase& c) { c.width = 100, c.height = 60, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR; });
+    add(chained("BlurChainFogVaryingDepth", blur), [](FastCase& c) {
+        c.fog = GX_FOG_PERSP_LIN, c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(chained("BlurChainFogExp", blur), [](FastCase& c) {
+        c.fog = GX_FOG_ORTHO_EXP2, c.fogStart = 0.2f, c.fogEnd = 0.9f, c.fogFar = 1.0f, c.additive = true;
+    });
+    // The alpha half read (alpha compare, source-alpha blend): texel alpha x the previous alpha, the
+    // rasterised alpha of no channel (zero).
+    add(chained("ChainAlphaTestedBlended", blur), [](FastCase& c) {
+        c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = c.depthAfterTexture = true;
+        for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
+    });
+    // Every operation, bias and scale, registers as inputs (whole in d, low 8 bits elsewhere), the previous
+    // register's first value, the previous alpha as a colour input, a swapped texel, clamps in between.
+    std::vector<ChainStage> arithmetic(7);
+    arithmetic[0] = {GX_CC_TEXC, GX_CC_C1, GX_CC_TEXA, GX_CC_C1, GX_CA_TEXA, GX_CA_A1, GX_CA_KONST, GX_CA_A1,
+                     GX_TEV_SUB, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1};
+    arithmetic[1] = {GX_CC_KONST, GX_CC_TEXC, GX_CC_HALF, GX_CC_CPREV, GX_CA_APREV, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV,
+                     GX_TEV_ADD, GX_TEV_SUB, GX_TB_SUBHALF, GX_CS_DIVIDE_2, true, GX_TEXMAP0, GX_TEV_KCSEL_K2,
+                     GX_TEV_SWAP1};
+    arithmetic[2] = {GX_CC_CPREV, GX_CC_APREV, GX_CC_TEXC, GX_CC_APREV, GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO,
+                     GX_TEV_ADD, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2};
+    arithmetic[3] = {GX_CC_ONE, GX_CC_ZERO, GX_CC_TEXC, GX_CC_CPREV, GX_CA_KONST, GX_CA_ZERO, GX_CA_TEXA, GX_CA_APREV,
+                     GX_TEV_SUB, GX_TEV_SUB, GX_TB_ZERO, GX_CS_SCALE_1, false, GX_TEXMAP1, GX_TEV_KCSEL_K3_B};
+    arithmetic[4] = {GX_CC_A0, GX_CC_C0, GX_CC_KONST, GX_CC_CPREV, GX_CA_A0, GX_CA_TEXA, GX_CA_A1, GX_CA_APREV,
+                     GX_TEV_ADD, GX_TEV_ADD, GX_TB_ADDHALF, GX_CS_SCALE_1, false, GX_TEXMAP5, GX_TEV_KCSEL_1_4};
+    arithmetic[5] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_KONST, GX_CC_CPREV, GX_CA_ZERO, GX_CA_TEXA, GX_CA_KONST, GX_CA_APREV,
+                     GX_TEV_ADD, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_DIVIDE_2, true, GX_TEXMAP1, GX_TEV_KCSEL_K1};
+    arithmetic[6] = {GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO, GX_CA_ZERO, GX_CA_APREV, GX_CA_KONST, GX_CA_ZERO,
+                     GX_TEV_ADD, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEXMAP_NULL, GX_TEV_KCSEL_K1};
+    add(chained("ChainArithmetic", arithmetic), [](FastCase& c) {
+        c.alphaTest = true, c.width1 = 16, c.height1 = 8, c.format1 = GX_TF_IA8, c.filter1 = GX_NEAR;
+    });
+    add(chained("ChainArithmeticSecondMapInPlace", arithmetic), [](FastCase& c) {
+        c.blended = true, c.width1 = 1024, c.height1 = 512, c.format1 = GX_TF_CMPR, c.wrap1 = GX_MIRROR;
+    });
+    add(chained("ChainArithmeticSecondMapInPlaceNear", arithmetic), [](FastCase& c) {
+        c.width1 = 1000, c.height1 = 600, c.format1 = GX_TF_RGB5A3, c.filter1 = GX_NEAR, c.perspective = true;
+    });
+    add(chained("ChainOneStage", {ChainStage{GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, GX_CC_C1}}),
+        [](FastCase& c) { c.format = GX_TF_RGB565; });
+    std::vector<ChainStage> sixteen(16);
+    for (int i = 0; i < 16; ++i) {
+        sixteen[size_t(i)].konst = GXTevKColorSel(GX_TEV_KCSEL_K0 + i % 4);
+        sixteen[size_t(i)].op = i % 3 == 2 ? GX_TEV_SUB : GX_TEV_ADD;
+        sixteen[size_t(i)].map = i % 5 == 4 ? GX_TEXMAP1 : GX_TEXMAP0;
+    }
+    add(chained("ChainSixteenStages", sixteen), [](FastCase& c) { c.width1 = 32, c.height1 = 32, c.format1 = GX_TF_I4; });
+    // What stays with the general pipeline: a stage writing a register a later stage reads, a rasterised
+    // colour read.
+    add(chained("ChainWritesRegister", blur), [](FastCase& c) {
+        c.chain[2].out = GX_TEVREG2;
+        c.chain[5].a = GX_CC_C2;
+    });
+    add(chained("ChainReadsRasterisedColour", blur), [](FastCase& c) { c.chain[3].c = GX_CC_RASC; });
     return cases;
 }
 

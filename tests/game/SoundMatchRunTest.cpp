@@ -41,6 +41,21 @@ TraceLine Find(const std::string& out, const std::string& what, size_t from = 0)
     return {};
 }
 
+// The match's first sounds: after the systems start up, the streams load, the crowd loop starts and the
+// crowd chants as the intro camera starts.
+struct Opening {
+    TraceLine loaded, loop, chant;
+};
+Opening FindOpening(const std::string& out) {
+    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
+    if (started == std::string::npos) return {};
+    Opening o;
+    o.loaded = Find(out, "streams loaded", started);
+    o.loop = Find(out, "crowd loop start entry ", o.loaded.at);
+    o.chant = Find(out, "crowd group 2 kind 1 ", o.loop.at);
+    return o;
+}
+
 // The level in dBFS of one channel (0 left, 1 right) of a 16-bit stereo WAV from `from` seconds for
 // `seconds`.
 double Level(const std::string& wav, double from, double seconds, int channel) {
@@ -75,11 +90,7 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     ASSERT_EQ(first.status, 0) << first.out;
     const std::string& out = first.out;
 
-    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
-    ASSERT_NE(started, std::string::npos) << out;
-    const TraceLine loaded = Find(out, "streams loaded", started);
-    const TraceLine loop = Find(out, "crowd loop start entry ", loaded.at);
-    const TraceLine chant = Find(out, "crowd group 2 kind 1 ", loop.at);
+    const auto [loaded, loop, chant] = FindOpening(out);
     const TraceLine bell = Find(out, "sfx group 2 kind 0 ", chant.at);
     const TraceLine step = Find(out, "sfx group 0 kind 12 ", bell.at);
     const TraceLine whoosh = Find(out, "sfx group 26 kind 0 ", step.at);
@@ -191,11 +202,7 @@ TEST(SoundMatchRun, PunchKickPinAndPauseSpeakAndSoundInTheirOrder) {
     const std::string& out = run.out;
 
     // The order of the match's sounds and lines.
-    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
-    ASSERT_NE(started, std::string::npos) << out;
-    const TraceLine loaded = Find(out, "streams loaded", started);
-    const TraceLine loop = Find(out, "crowd loop start entry ", loaded.at);
-    const TraceLine chant = Find(out, "crowd group 2 kind 1 ", loop.at);
+    const auto [loaded, loop, chant] = FindOpening(out);
     const TraceLine opener = Find(out, "comment ", chant.at);
     const TraceLine bell = Find(out, "sfx group 2 kind 0 ", chant.at);
     const TraceLine step = Find(out, "sfx group 0 kind 12 ", bell.at);

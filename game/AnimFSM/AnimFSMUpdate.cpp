@@ -54,12 +54,39 @@ FWalkChoice ChooseWalk(int d) {
     return d >= 140 ? FWalkChoice{3, 4, CalcBlendPercent(d, 140, 160)} : FWalkChoice{3, 2, CalcBlendPercent(d, 140, 115)};
 }
 
+// The event channel of an animation, or null.
+s_hchannel* EventChannel(s_hanim* Anim) {
+    for (s_hchannel* Channel = Anim ? Anim->channels : nullptr; Channel; Channel = Channel->next)
+        if (Channel->type == ANIM_EVENT) return Channel;
+    return nullptr;
+}
+
+// Where a walk's events stand: its animation data and the index of its next event key.
+struct FEventPlace {
+    const s_hanim_data* Data = nullptr;
+    int16_t Next = 0;
+};
+FEventPlace EventPlaceOf(s_hanim* Anim) {
+    const s_hchannel* Channel = EventChannel(Anim);
+    return Channel ? FEventPlace{Anim->data, Channel->dataIndex} : FEventPlace{};
+}
+
+// A walk started again where it was carries on its step cycle: the event keys the old one had already
+// played stay played, so each step sounds once as the cycle passes it.
+void CarryEventPlace(s_hanim* Anim, const FEventPlace& Place) {
+    s_hchannel* Channel = EventChannel(Anim);
+    if (Channel && Place.Data && Anim->data == Place.Data) Channel->dataIndex = Place.Next;
+}
+
 // Starts both walks on the model at the walk speed, with their blend percentages.
 void StartWalks(AGamePawn* Pawn, s_hmodel* Model, uint32_t Main, uint32_t Blend) {
+    const FEventPlace MainPlace = EventPlaceOf(Pawn->PawnHAnim), BlendPlace = EventPlaceOf(Pawn->PawnHAnim2);
     Pawn->PawnHAnim = HModelPlayAnim(Model, Main, 1.0f, 0xC000, 0);
+    CarryEventPlace(Pawn->PawnHAnim, MainPlace);
     if (Pawn->PawnHAnim) Pawn->PawnHAnim->timeScale = WalkSpeed;
     Pawn->PawnHAnim2 = HModelPlayAnim2(Model, Blend, 0xA000, 0.0f);
     if (Pawn->PawnHAnim2) Pawn->PawnHAnim2->timeScale = WalkSpeed;
+    CarryEventPlace(Pawn->PawnHAnim2, BlendPlace);
 }
 
 void SetBlendPercents(AGamePawn* Pawn) {

@@ -2,18 +2,22 @@
 // streams and crowd loop come up with the arena, the crowd chants as the intro camera starts and the bell
 // rings at the start, the walk steps and the kick whooshes, the winner is announced phrase first, the
 // crowd loop is cut and the victory music loops ten monitor frames later, and the streams go with the
-// level; the crowd is heard from its start; two runs print and play the same.
+// level; the two commentators open the match in turn; a step sounds once; the crowd is heard from its
+// start; two runs print and play the same. Then the same match with a punch and the pause menu: each
+// line after the moment it calls, answers by the other commentator, silence while paused.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelectorScript.h"
 
 namespace fs = std::filesystem;
 
@@ -37,19 +41,39 @@ TraceLine Find(const std::string& out, const std::string& what, size_t from = 0)
     return {};
 }
 
-// The level in dBFS of the left samples of a 16-bit stereo WAV from `from` seconds for `seconds`.
-double LeftLevel(const std::string& wav, double from, double seconds) {
+// The match's first sounds: after the systems start up, the streams load, the crowd loop starts and the
+// crowd chants as the intro camera starts.
+struct Opening {
+    TraceLine loaded, loop, chant;
+};
+Opening FindOpening(const std::string& out) {
+    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
+    if (started == std::string::npos) return {};
+    Opening o;
+    o.loaded = Find(out, "streams loaded", started);
+    o.loop = Find(out, "crowd loop start entry ", o.loaded.at);
+    o.chant = Find(out, "crowd group 2 kind 1 ", o.loop.at);
+    return o;
+}
+
+// The level in dBFS of one channel (0 left, 1 right) of a 16-bit stereo WAV from `from` seconds for
+// `seconds`.
+double Level(const std::string& wav, double from, double seconds, int channel) {
     constexpr size_t kHeader = 44, kRate = 32000;
     const size_t first = kHeader + size_t(from * kRate) * 4, count = size_t(seconds * kRate);
     if (wav.size() < first + count * 4) return -200.0;
     double sum = 0;
     for (size_t i = 0; i < count; ++i) {
         int16_t v;
-        std::memcpy(&v, wav.data() + first + i * 4, 2);
+        std::memcpy(&v, wav.data() + first + i * 4 + size_t(channel) * 2, 2);
         sum += double(v) * v;
     }
     return 20.0 * std::log10(std::sqrt(sum / double(count)) / 32768.0 + 1e-12);
 }
+double LeftLevel(const std::string& wav, double from, double seconds) { return Level(wav, from, seconds, 0); }
+
+// The text of the trace line at `at`, from "Audio" to the end of its line.
+std::string LineAt(const std::string& out, size_t at) { return out.substr(at, out.find('\n', at) - at); }
 
 TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -66,11 +90,7 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     ASSERT_EQ(first.status, 0) << first.out;
     const std::string& out = first.out;
 
-    const size_t started = out.find("Heap LevelFlow: Systems Started Up: ");
-    ASSERT_NE(started, std::string::npos) << out;
-    const TraceLine loaded = Find(out, "streams loaded", started);
-    const TraceLine loop = Find(out, "crowd loop start entry ", loaded.at);
-    const TraceLine chant = Find(out, "crowd group 2 kind 1 ", loop.at);
+    const auto [loaded, loop, chant] = FindOpening(out);
     const TraceLine bell = Find(out, "sfx group 2 kind 0 ", chant.at);
     const TraceLine step = Find(out, "sfx group 0 kind 12 ", bell.at);
     const TraceLine whoosh = Find(out, "sfx group 26 kind 0 ", step.at);
@@ -78,6 +98,33 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     const TraceLine name = Find(out, "announcer table winnerstart group ", winner.at);
     for (const TraceLine& l : {loaded, loop, chant, bell, step, whoosh, winner, name}) ASSERT_GE(l.retrace, 0) << out;
     EXPECT_EQ(loop.retrace, loaded.retrace);
+
+    // The opening exchange: one commentator's match-start line, then the other's answer, heard to its end
+    // before the kick's knockdown line.
+    const TraceLine opener = Find(out, "comment ", loaded.at);
+    ASSERT_GE(opener.retrace, 0) << out;
+    const std::string openerText = out.substr(opener.at, out.find('\n', opener.at) - opener.at);
+    ASSERT_NE(openerText.find(" type 0 category MATCHSTART "), std::string::npos) << openerText;
+    const TraceLine answer = Find(out, "comment ", opener.at + 1);
+    ASSERT_GE(answer.retrace, 0) << out;
+    const std::string answerText = out.substr(answer.at, out.find('\n', answer.at) - answer.at);
+    EXPECT_NE(answerText.find(" type 1 category MATCHSTART "), std::string::npos) << answerText;
+    EXPECT_NE(answerText.find(" started"), std::string::npos) << answerText;
+    const size_t speaker = std::string("comment ").size();
+    EXPECT_NE(openerText.substr(openerText.find("comment ") + speaker, 1),
+              answerText.substr(answerText.find("comment ") + speaker, 1));
+    const TraceLine next = Find(out, "comment ", answer.at + 1);
+    ASSERT_GE(next.retrace, 0) << out;
+    EXPECT_NE(out.find(" category KNOCKDOWN ", next.at), std::string::npos);
+    EXPECT_EQ(out.compare(out.find('\n', next.at) - 8, 8, " started"), 0) << out.substr(next.at, 120);
+
+    // A step sounds once as the walk passes its key: never on two retraces in a row.
+    for (TraceLine a = Find(out, "sfx group 0 kind 12 "), b; a.retrace >= 0; a = b) {
+        b = Find(out, "sfx group 0 kind 12 ", a.at + 1);
+        if (b.retrace >= 0) {
+            EXPECT_GT(b.retrace - a.retrace, 1) << "steps at " << a.retrace << " and " << b.retrace;
+        }
+    }
     EXPECT_LE(chant.retrace - loop.retrace, 5);  // the intro camera starts just after the arena shows
     EXPECT_GT(bell.retrace - chant.retrace, 100);  // two seconds of countdown before the bell
 
@@ -88,6 +135,14 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     ASSERT_GE(music.retrace, 0) << out;
     EXPECT_EQ(music.retrace - cut.retrace, 10);
     EXPECT_NE(out.find(" loop\n", music.at), std::string::npos);
+    // The victory music is asked for once: the loop it cut is not cut again while the music plays, and
+    // no comment starts once the winner is announced.
+    const TraceLine cutAgain = Find(out, "crowd loop stop", music.at);
+    ASSERT_GE(cutAgain.retrace, 0) << out;
+    EXPECT_EQ(Find(out, "crowd loop start", cutAgain.at).retrace, -1) << out.substr(music.at);
+    EXPECT_EQ(Find(out, "music ", music.at + 1).retrace, -1) << out.substr(music.at);
+    for (TraceLine c = Find(out, "comment ", winner.at); c.retrace >= 0; c = Find(out, "comment ", c.at + 1))
+        EXPECT_NE(out.compare(out.find('\n', c.at) - 8, 8, " started"), 0) << out.substr(c.at, 120);
 
     // The streams go with the level, after every other sound.
     const TraceLine unloaded = Find(out, "streams unloaded", music.at);
@@ -107,6 +162,109 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
             (o == &first.out ? a : b).push_back(o->substr(at, o->find('\n', at) - at));
     EXPECT_EQ(a, b);
     EXPECT_TRUE(wav == wavAgain);
+}
+
+// The sample match with a punch before the kick and the pause menu opened during the pin: remote 0
+// walks wrestler 1 up, punches (A with the nunchuk) once the opening exchange is over, walks up again,
+// kicks wrestler 2 down with a classic controller and pins him; plus opens the pause menu while the pin
+// is being called and closes it a second later. Wrestler 2 does not shake; the post-match boards are
+// left with "Exit".
+constexpr int kExchangePlay = 532, kExchangePause = 1000, kExchangeResume = 1060, kExchangeBoards = 1778,
+              kExchangeFrames = 1950;
+std::string ExchangeScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(s, 100, false);
+    const int p = kExchangePlay;
+    s << p << " remote 0 connect nunchuk\n";
+    s << p + 100 << " remote 0 stick 0.399995 0.00191923\n" << p + 120 << " remote 0 stick 0 0\n";
+    PressRemote(s, p + 191, 0, "a");
+    s << p + 261 << " remote 0 stick 0.399995 0.00191923\n" << p + 271 << " remote 0 stick 0 0\n";
+    s << p + 281 << " remote 0 connect classic\n";
+    PressRemote(s, p + 301, 0, "x", true);
+    PressRemote(s, p + 441, 0, "a", true);
+    PressRemote(s, kExchangePause, 0, "plus", true);
+    PressRemote(s, kExchangeResume, 0, "plus", true);
+    PostMatchExit(s, kExchangeBoards, true, true);
+    return s.str();
+}
+
+TEST(SoundMatchRun, PunchKickPinAndPauseSpeakAndSoundInTheirOrder) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const fs::path dir = ScriptFolder("exchange.txt", ExchangeScript());
+    ASSERT_FALSE(dir.empty());
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-audio --frames " + std::to_string(kExchangeFrames) +
+                                      " --input " + (dir / "exchange.txt").string() + " --audio-out " +
+                                      (dir / "run.wav").string());
+    const std::string wav = Bytes(dir / "run.wav");
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string& out = run.out;
+
+    // The order of the match's sounds and lines.
+    const auto [loaded, loop, chant] = FindOpening(out);
+    const TraceLine opener = Find(out, "comment ", chant.at);
+    const TraceLine bell = Find(out, "sfx group 2 kind 0 ", chant.at);
+    const TraceLine step = Find(out, "sfx group 0 kind 12 ", bell.at);
+    const TraceLine punch = Find(out, "sfx group 17 kind 0 ", step.at);
+    // A moment's line may be traced just before the sound of that retrace.
+    auto call = [&](const char* category, const TraceLine& after) {
+        for (TraceLine c = Find(out, "comment ", after.at != std::string::npos && after.at > 200 ? after.at - 200 : 0);
+             c.retrace >= 0; c = Find(out, "comment ", c.at + 1))
+            if (c.retrace >= after.retrace && LineAt(out, c.at).find(category) != std::string::npos) return c;
+        return TraceLine{};
+    };
+    const TraceLine strike = call(" category Strike ", punch);
+    const TraceLine kick = Find(out, "sfx group 26 kind 0 ", strike.at);
+    const TraceLine knockdown = call(" category KNOCKDOWN ", kick);
+    const TraceLine pin = call(" category Pin ", knockdown);
+    const TraceLine pause = Find(out, "pause 1", pin.at);
+    const TraceLine resume = Find(out, "resume 0", pause.at);
+    const TraceLine winner = Find(out, "announcer table winner group 0 ", resume.at);
+    const TraceLine name = Find(out, "announcer table winnerstart group ", winner.at);
+    const TraceLine cut = Find(out, "crowd loop stop", name.at > 200 ? name.at - 200 : 0);
+    const TraceLine music = Find(out, "music MUSIC/VICMUSIC.ASF entry ", cut.at);
+    const TraceLine unloaded = Find(out, "streams unloaded", music.at);
+    for (const TraceLine& l : {loaded, loop, chant, opener, bell, step, punch, strike, kick, knockdown, pin, pause,
+                               resume, winner, name, cut, music, unloaded})
+        ASSERT_GE(l.retrace, 0) << out;
+    EXPECT_NE(LineAt(out, opener.at).find(" type 0 category MATCHSTART "), std::string::npos) << LineAt(out, opener.at);
+    EXPECT_GT(pin.retrace, knockdown.retrace);
+    EXPECT_EQ(music.retrace - cut.retrace, 10);
+
+    // Every comment line: no line twice in a row, the answer of an exchange by the other commentator,
+    // both commentators heard, none starting while paused or once the winner is announced.
+    std::string lastLine;
+    int lastSpeaker = -1;
+    bool spoke[2] = {false, false};
+    for (TraceLine c = Find(out, "comment "); c.retrace >= 0; c = Find(out, "comment ", c.at + 1)) {
+        const std::string text = LineAt(out, c.at);
+        int speaker = -1, type = -1;
+        char line[64] = {}, how[16] = {};
+        ASSERT_EQ(std::sscanf(text.c_str() + text.find("comment "), "comment %d type %d category %*s line %63s entry %*d %15s",
+                              &speaker, &type, line, how),
+                  4)
+            << text;
+        if (std::string(how) != "started") continue;
+        ASSERT_TRUE(speaker == 0 || speaker == 1) << text;
+        spoke[speaker] = true;
+        EXPECT_NE(line, lastLine) << text;
+        if (type != 0) {
+            EXPECT_NE(speaker, lastSpeaker) << text;
+        }
+        EXPECT_FALSE(c.retrace > pause.retrace && c.retrace < resume.retrace) << text;
+        EXPECT_LT(c.at, winner.at) << text;
+        lastLine = line;
+        lastSpeaker = speaker;
+    }
+    EXPECT_TRUE(spoke[0] && spoke[1]);
+
+    // The pause menu silences both channels within a quarter of a second; the line being spoken when it
+    // opened goes on after it closes.
+    const double pausedFrom = pause.retrace / 60.0 + 0.25, pausedFor = (resume.retrace - pause.retrace) / 60.0 - 0.3;
+    EXPECT_LT(Level(wav, pausedFrom, pausedFor, 0), -60.0);
+    EXPECT_LT(Level(wav, pausedFrom, pausedFor, 1), -60.0);
+    EXPECT_GT(Level(wav, resume.retrace / 60.0, 0.4, 0), -45.0);
 }
 
 }  // namespace

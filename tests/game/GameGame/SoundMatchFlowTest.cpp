@@ -2,17 +2,22 @@
 // commentary's voices routed to the left side and every other voice to the right: the speech is heard
 // while each traced line plays and nowhere else, the crowd loop is heard from its start, and the pause
 // menu opened while a line is spoken silences both sides, starts no line and lets the line go on from
-// where it stopped once it closes.
+// where it stopped once it closes. Then the arena intro and the entrances' sound calls made as the intro
+// states make them: the location and the match type, each wrestler's phrase, name and entrance music
+// over a paused crowd, and the crowd back after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Stream.h"
+#include "game/GameSettings.h"
+#include "game/Sound.h"
 #include "game/Sound/SoundCommponet.h"
 #include "platform/ax/ax.h"
 #include "platform/host/HostTrace.h"
@@ -229,6 +234,81 @@ TEST_F(SoundMatchFlowTest, SpeechIsHeardOverItsLinesOnlyAndThePauseMenuHoldsItWh
     EXPECT_TRUE(playingAfter);
     EXPECT_GE(resumedPos, heldPos);
     EXPECT_GT(Level(pausedTo, pausedTo + kRate / 5, 0), -45.0);
+}
+
+TEST_F(SoundMatchFlowTest, TheIntrosAnnounceTheMatchAndEachWrestlerOverAPausedCrowd) {
+    LEAVES_MATCH_HEAP_BLOCKS;
+    constexpr size_t kRate = 32000;
+    auto traced = [&](const char* what) { return m_Report.Text().find(what) != std::string::npos; };
+    // Up to the crowd loop's start, the flow as it runs.
+    bool done = false;
+    for (int i = 0; i < 2000 && !traced("crowd loop start") && !done; ++i) {
+        done = g_LevelFlow.run(m_State, 1);
+        EventWait(1);
+    }
+    ASSERT_FALSE(done);
+    ASSERT_TRUE(traced("crowd loop start")) << m_Report.Text();
+    for (int i = 0; i < 30; ++i) EventWait(1);  // the loop under way
+    ASSERT_TRUE(streamCrowd && StreamIsPlaying(streamCrowd));
+
+    // The intro states' frames: the announcer's queue checked each frame until `over`, at most ten seconds.
+    bool crowdHeld = true;
+    auto frames = [&](const std::function<bool()>& over) {
+        for (int i = 0; i < 600 && !over(); ++i) {
+            CheckAnnQueue();
+            EventWait(1);
+            crowdHeld = crowdHeld && (!traced("music MUSIC/INTROMX.ASF") || StreamIsPaused(streamCrowd));
+        }
+    };
+    auto announcerDone = [&] { return !streamComm || StreamIsFinished(streamComm); };
+    const size_t introFrom = m_Capture.Samples().size() / 2;
+    PlayAnnouncerStream(0, static_cast<AGamePawn*>(nullptr));
+    frames([&] { return traced("announcer table matchtype ") && announcerDone(); });
+    OpenIntroMusicStream();
+    EXPECT_TRUE(StreamIsPaused(streamCrowd));
+    for (int slot = 0; slot < 2; ++slot) {
+        const size_t before = m_Report.Text().size();
+        PlayAnnouncerStream(slot + 2, g_Pawns[slot]);
+        PlayIntroMusic(g_Pawns[slot], g_GameSettings.m_Current.selectedCharacter[slot]);
+        frames([&] { return m_Report.Text().find("announcer table name ", before) != std::string::npos && announcerDone(); });
+        StopMusic();
+    }
+    const size_t introTo = m_Capture.Samples().size() / 2;
+    CloseIntroMusicStream();
+    ResumeCrowd();
+    for (int i = 0; i < 60; ++i) {
+        CheckAnnQueue();
+        EventWait(1);
+    }
+    EXPECT_TRUE(crowdHeld);
+    EXPECT_TRUE(StreamIsPlaying(streamCrowd) && !StreamIsPaused(streamCrowd));
+
+    // The order: location, match type; then for each wrestler his entrance music, his phrase, his name.
+    std::vector<std::string> order;
+    for (const Traced& t : TraceLines(m_Report.Text()))
+        for (const char* what : {"announcer table location ", "announcer table matchtype ", "announcer table order ",
+                                 "announcer table name ", "music MUSIC/INTROMX.ASF ", "music stop"})
+            if (StartsWith(t.what, what)) order.push_back(what);
+    const std::vector<std::string> expected = {
+        "announcer table location ", "announcer table matchtype ",
+        "music MUSIC/INTROMX.ASF ", "announcer table order ", "announcer table name ", "music stop",
+        "music MUSIC/INTROMX.ASF ", "announcer table order ", "announcer table name ", "music stop"};
+    EXPECT_EQ(order, expected) << m_Report.Text();
+
+    // Heard: the announcer and the music through the intros, the crowd after.
+    EXPECT_GT(Level(introFrom, introTo, 1), -45.0);
+    const size_t after = m_Capture.Samples().size() / 2;
+    EXPECT_GT(Level(after - kRate / 2, after, 1), -55.0);
+
+    // The match is ended and the level torn down.
+    g_LevelFlow.SetGameOver(0);
+    for (int i = 0; i < 3000 && !done; ++i) {
+        if (m_State.Get(1) == eLevelFlow_Stats)
+            for (s_pad& p : Pad) p.bnew |= 0x2000;
+        done = g_LevelFlow.run(m_State, 1);
+        EventWait(1);
+    }
+    EXPECT_TRUE(done);
 }
 
 }  // namespace

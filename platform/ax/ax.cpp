@@ -18,6 +18,29 @@ uint32_t s_Compressor = 0;
 uint64_t s_CallbackCount = 0;
 bool s_Initialised = false;
 bool s_ReferenceMixer = false;
+// The tests' route (AXHostSetRoute): null in the game, where every voice keeps its own levels.
+AXHostRoute s_Route = nullptr;
+void* s_RouteUser = nullptr;
+
+// The voice's left and right levels, moved to one side when a test has set a route.
+template <typename T>
+void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
+    *volL = v->mix.vL;
+    *volR = v->mix.vR;
+    if (!s_Route) return;
+    switch (s_Route(v, s_RouteUser)) {
+    case AX_HOST_ROUTE_LEFT:
+        *volL = *volL > *volR ? *volL : *volR;
+        *volR = 0;
+        break;
+    case AX_HOST_ROUTE_RIGHT:
+        *volR = *volL > *volR ? *volL : *volR;
+        *volL = 0;
+        break;
+    default:
+        break;
+    }
+}
 int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
 
 // ---- Audio address space: mapped blocks, kept in address order ----
@@ -491,7 +514,8 @@ __attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame*
         s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
     }
     for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
-    const int32_t volL = v->mix.vL, volR = v->mix.vR;
+    int32_t volL, volR;
+    RoutedLevels(v, &volL, &volR);
     const int64_t env = v->ve.currentVolume;
     if (env == 0x8000) {
         AddLevelled(s, volL, accL);
@@ -712,7 +736,9 @@ void RefMixVoice(AXVPB* v, int32_t* acc) {
     const uint32_t valid = v->history1PastEnd ? 1 : 2 + RefDecodeRun(v, in + 2, steps);
     in[valid] = 0;
     in[valid + 1] = 0;
-    const int64_t volL = v->mix.vL, volR = v->mix.vR, env = v->ve.currentVolume;
+    int64_t volL, volR;
+    RoutedLevels(v, &volL, &volR);
+    const int64_t env = v->ve.currentVolume;
     const uint64_t start = v->frac;
     // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
     uint32_t count = AX_IN_SAMPLES_PER_FRAME;
@@ -918,6 +944,10 @@ uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
 uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
 
 void AXHostUseReferenceMixer(bool on) { s_ReferenceMixer = on; }
+void AXHostSetRoute(AXHostRoute route, void* user) {
+    s_Route = route;
+    s_RouteUser = user;
+}
 
 void AXTestDropVoice(AXVPB* voice) {
     if (voice && voice->priority != 0) voice->dropPending = true;

@@ -149,5 +149,12 @@ uint32_t AXHostMappedBlockCount();
 // Mixes with the first mixer, one sample and one byte at a time, in place of the fast one (the same
 // output bit for bit); kept to check the fast mixer against.
 void AXHostUseReferenceMixer(bool on);
+// Tests only: a route that puts chosen voices on one output side. While one is set, each running voice
+// is mixed as the route answers for it: LEFT plays it on the left only, RIGHT on the right only (at the
+// louder of its two levels), BOTH with its own levels. Null (the default, and all the game ever has)
+// leaves every voice as it is.
+enum { AX_HOST_ROUTE_BOTH = 0, AX_HOST_ROUTE_LEFT = 1, AX_HOST_ROUTE_RIGHT = 2 };
+typedef int (*AXHostRoute)(const AXVPB* voice, void* user);
+void AXHostSetRoute(AXHostRoute route, void* user);
 // Makes the mixer take the voice away: its drop callback runs at the next audio frame.
 void AXTestDropVoice(AXVPB* voice);

@@ -301,3 +301,61 @@ TEST_F(SampleSubtitlesTest, TheSampleSetRunsItsThreeCaptionsToTheEnd) {
 }
 
 }  // namespace
+
+// The sample set placed as a movie's captions are (centred, at 0.85 of the screen's height, wrapped at
+// 0.9 of its width) on the retrace clock: each of its three captions shows white over its black shadow
+// in its own frames and nowhere above it, and once the last has run its time the set is done and
+// nothing is drawn. Pictures are taken only of the frames looked at.
+TEST_F(SampleSubtitlesTest, EachSampleCaptionIsDrawnWhiteOverBlackInItsFramesThenTheSetIsDone) {
+    Boot();
+    s_wad* common = WadLoad("IGCOMMON", 0);
+    SubtitleManager* m = SubtitleManager::Singleton();
+    DrawSetClearColor(0x808080FF);
+    GXHostEnablePixels(GX_FALSE);
+    EventWait(12);  // past the first black frames
+    m->Start(SOUND_DISC_SUBTITLE_TABLE_ID << 16, 320, uint16_t(0.85f * 480), long(0.9f * 640), 1);
+    // A picture over a few frames, drawn with pixels on.
+    auto picture = [] {
+        GXHostEnablePixels(GX_TRUE);
+        ShownPicture shown = ShownPicture::Over(3);
+        GXHostEnablePixels(GX_FALSE);
+        return shown;
+    };
+    std::vector<std::string> seen;
+    for (int i = 0; i < 900 && m->State != SUBTITLE_STATE_DONE; ++i) {
+        EventWait(1);
+        if (m->State != SUBTITLE_STATE_SHOW || !m->SubtitleString) continue;
+        const std::string caption = m->SubtitleString;
+        if (!seen.empty() && seen.back() == caption) continue;
+        seen.push_back(caption);
+        SCOPED_TRACE(caption);
+        const ShownPicture shown = picture();
+        ASSERT_FALSE(shown.rgb.empty());
+        EXPECT_EQ(m->SubtitleString, caption);  // still this caption's frames
+        const int W = int(shown.width), H = int(shown.height);
+        // Around (320, 408): white letters with black beside them; only grey above them.
+        EXPECT_GT(shown.Count(0xFFFFFF, 0, 360, W, H, 40), 40);
+        EXPECT_GT(shown.Count(0x000000, 0, 360, W, H, 40), 40);
+        EXPECT_EQ(shown.Count(0x808080, 0, 0, W, 350, 8), W * 350);
+    }
+    EXPECT_EQ(m->State, SUBTITLE_STATE_DONE);
+    // The captions in order, each the text after its timing fields (wrapping aside).
+    std::vector<std::string> expected, shownTexts;
+    for (const std::string& entry : SoundDiscSampleCaptions()) {
+        size_t at = 0;
+        for (int field = 0; field < (expected.empty() ? 3 : 2); ++field) at = entry.find('-', at) + 1;
+        expected.push_back(entry.substr(at));
+    }
+    for (std::string text : seen) {
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        shownTexts.push_back(text);
+    }
+    EXPECT_EQ(shownTexts, expected);
+    const ShownPicture after = picture();
+    EXPECT_EQ(after.Count(0xFFFFFF, 0, 0, int(after.width), int(after.height), 40), 0);
+    EXPECT_EQ(m->State, SUBTITLE_STATE_DONE);
+    SubtitleManager::DeInit();
+    WadFree(common);
+}

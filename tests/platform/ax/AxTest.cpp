@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/ai/ai.h"
@@ -114,6 +115,55 @@ TEST_F(AxTest, VoicesAddUpAndSaturateAtSixteenBits) {
     std::vector<int16_t> out = MixFrames(1);
     EXPECT_EQ(out[0], 30000);  // 20000 - 10000 + 20000
     EXPECT_EQ(out[1], 32767);  // 40000, saturated
+}
+
+// A test's route moves the voices it names to one side, at the louder of their two levels, on both
+// mixers; the others keep their own levels, and without a route every voice plays as set.
+TEST_F(AxTest, ARouteMovesTheVoicesItNamesToOneSide) {
+    struct Case {
+        const char* name;
+        bool routed;
+        uint16_t vL, vR;
+        int side;  // the route's answer for the first voice
+        int16_t left, right;  // the first voice's output (20000 at unity)
+    };
+    const Case cases[] = {
+        {"no route", false, 0x8000, 0x4000, AX_HOST_ROUTE_LEFT, 20000, 10000},
+        {"both keeps the levels", true, 0x8000, 0x4000, AX_HOST_ROUTE_BOTH, 20000, 10000},
+        {"left takes the louder level", true, 0x4000, 0x8000, AX_HOST_ROUTE_LEFT, 20000, 0},
+        {"right takes the louder level", true, 0x8000, 0x4000, AX_HOST_ROUTE_RIGHT, 0, 20000},
+    };
+    for (bool reference : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reference ? ", reference mixer" : ""));
+            AXInit();
+            AXHostUseReferenceMixer(reference);
+            AXVPB* first = Pcm16Voice(std::vector<int16_t>(96, 20000), 0x10000, m_Memory);
+            AXPBMIX mix = {};
+            mix.vL = c.vL;
+            mix.vR = c.vR;
+            AXSetVoiceMix(first, &mix);
+            Pcm16Voice(std::vector<int16_t>(96, 1000), 0x10000, m_Memory + 1024);
+            struct Route {
+                const AXVPB* first;
+                int side;
+            } route{first, c.side};
+            if (c.routed)
+                AXHostSetRoute(
+                    [](const AXVPB* v, void* user) {
+                        const Route* r = static_cast<const Route*>(user);
+                        return v == r->first ? r->side : int(AX_HOST_ROUTE_BOTH);
+                    },
+                    &route);
+            const std::vector<int16_t> out = MixFrames(1);
+            AXHostSetRoute(nullptr, nullptr);
+            AXHostUseReferenceMixer(false);
+            AXAudioUnmap(m_Memory);
+            AXAudioUnmap(m_Memory + 1024);
+            EXPECT_EQ(out[0], c.left + 1000);
+            EXPECT_EQ(out[1], c.right + 1000);
+        }
+    }
 }
 
 TEST_F(AxTest, AVoiceThatRunsOutOfAudioMemoryStops) {

@@ -33,7 +33,7 @@ TEST(Speech, EachTextIsSpokenOncePerVoiceAndReadBackFromTheCache) {
     // About a second of speech at 22,050 Hz, and audible.
     EXPECT_GT(first.size(), SPEECH_SAMPLE_RATE / 4);
     EXPECT_LT(first.size(), SPEECH_SAMPLE_RATE * 5);
-    EXPECT_GT(Peak(first), 3000);
+    EXPECT_EQ(Peak(first), SPEECH_PEAK);
     EXPECT_TRUE(std::filesystem::exists(runner.CachePath(SpeechVoice::Commentator0, "What a punch!")));
 
     ASSERT_TRUE(runner.Speak(SpeechVoice::Commentator0, "What a punch!", &again, &error)) << error;
@@ -53,6 +53,23 @@ TEST(Speech, EachTextIsSpokenOncePerVoiceAndReadBackFromTheCache) {
         EXPECT_NE(runner.CachePath(v, "What a punch!"), runner.CachePath(SpeechVoice::Commentator0, "What a punch!"));
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(Speech, SpokenTextIsBroughtToOnePeakAndSilenceStaysSilent) {
+    struct Case {
+        std::vector<int16_t> in, out;
+    };
+    const Case cases[] = {
+        {{0, 100, -200, 50}, {0, 14500, -29000, 7250}},
+        {{3, -1}, {29000, -9667}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{-32768, 32767}, {-29000, 28999}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> s = c.in;
+        SpeechLevel(&s);
+        EXPECT_EQ(s, c.out);
+    }
 }
 
 TEST(Speech, TextIsPassedAsOneArgumentNotThroughAShell) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,10 +107,20 @@ std::string SpeechRunner::CachePath(SpeechVoice voice, const std::string& text) 
     return (std::filesystem::path(cacheDir_) / (std::string(s.name) + "-" + KeyOf(s, text) + ".wav")).string();
 }
 
+void SpeechLevel(std::vector<int16_t>* samples) {
+    int peak = 0;
+    for (int16_t v : *samples) peak = std::max(peak, std::abs(int(v)));
+    if (peak == 0) return;
+    for (int16_t& v : *samples) v = int16_t((int64_t(v) * SPEECH_PEAK + (v < 0 ? -peak / 2 : peak / 2)) / peak);
+}
+
 bool SpeechRunner::Speak(SpeechVoice voice, const std::string& text, std::vector<int16_t>* samples, std::string* error) {
     const std::string path = CachePath(voice, text);
     std::vector<uint8_t> bytes;
-    if (ReadFile(path, &bytes) && SpeechReadWav(bytes, samples, error)) return true;
+    if (ReadFile(path, &bytes) && SpeechReadWav(bytes, samples, error)) {
+        SpeechLevel(samples);
+        return true;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(cacheDir_, ec);
@@ -154,5 +166,6 @@ bool SpeechRunner::Speak(SpeechVoice voice, const std::string& text, std::vector
         return false;
     }
     std::filesystem::rename(temp, path, ec);
+    SpeechLevel(samples);
     return true;
 }

@@ -23,7 +23,8 @@ public:
     // looked up on PATH when it holds no '/'.
     explicit SpeechRunner(std::string cacheDir, std::string program = "espeak-ng");
 
-    // The text spoken in that voice as 22,050 Hz mono samples. False with a message when the program is
+    // The text spoken in that voice as 22,050 Hz mono samples, brought to a peak of SPEECH_PEAK (the
+    // program speaks well below full scale, too quietly over a crowd). False with a message when the program is
     // missing (the message names the package), fails, or writes something that is not such a WAV.
     bool Speak(SpeechVoice voice, const std::string& text, std::vector<int16_t>* samples, std::string* error);
 
@@ -37,6 +38,11 @@ private:
     std::string program_;
     int runs_ = 0;
 };
+
+// The loudest sample of spoken text, about -1 dBFS.
+constexpr int SPEECH_PEAK = 29000;
+// Scales the samples so that their loudest reaches SPEECH_PEAK (silence stays silence).
+void SpeechLevel(std::vector<int16_t>* samples);
 
 // The samples of a 16-bit PCM mono WAV at 22,050 Hz; false with a message for anything else.
 bool SpeechReadWav(const std::vector<uint8_t>& bytes, std::vector<int16_t>* samples, std::string* error);

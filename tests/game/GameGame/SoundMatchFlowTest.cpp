@@ -182,16 +182,16 @@ TEST_F(SoundMatchFlowTest, SpeechIsHeardOverItsLinesOnlyAndThePauseMenuHoldsItWh
     ASSERT_TRUE(loop && pause && resume) << m_Report.Text();
     ASSERT_FALSE(lines.empty()) << m_Report.Text();
 
-    // Each traced line is heard on the left while it plays: its loudest quarter of a second above -35
-    // dBFS and the whole line (the part held by the menu left out) above -42, the speech at full speech
-    // volume under the engine's master volume; far above the silence between lines.
+    // Each traced line is heard on the left while it plays: its loudest quarter of a second above -30
+    // dBFS and the whole line (the part held by the menu left out, the pauses between words in) above
+    // -36; far above the silence between lines.
     const size_t margin = kRate / 10;
     auto heard = [&](size_t from, size_t to) {
         double loudest = -200.0;
         for (size_t at = from; at + kRate / 4 <= to; at += kRate / 20)
             loudest = std::max(loudest, Level(at, at + kRate / 4, 0));
-        EXPECT_GT(loudest, -35.0) << from / double(kRate) << " s to " << to / double(kRate) << " s";
-        EXPECT_GT(Level(from, to, 0), -42.0) << from / double(kRate) << " s to " << to / double(kRate) << " s";
+        EXPECT_GT(loudest, -30.0) << from / double(kRate) << " s to " << to / double(kRate) << " s";
+        EXPECT_GT(Level(from, to, 0), -36.0) << from / double(kRate) << " s to " << to / double(kRate) << " s";
     };
     for (const Traced* line : lines) {
         SCOPED_TRACE(line->what);

@@ -172,6 +172,20 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     ASSERT_FALSE(keys.Empty());
     EXPECT_GT(keys.CountIn(270, 100, 360, 128, White), 60);
     EXPECT_GT(keys.CountIn(70, 75, 570, 90, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 400) << "the frame";
+    // Each key stands apart from the next: the keys, 40 apart, leave a dark gap between them; and each
+    // is lit.
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 10; ++k) {
+            const int x = 152 - 8 * r + 40 * k, y = 160 + 50 * r;
+            EXPECT_GT(keys.CountIn(x - 12, y, x - 8, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 200; }), 60)
+                << "key " << r << ", " << k;
+            if (k < 9)
+                EXPECT_EQ(keys.CountIn(x + 19, y, x + 22, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; }), 0)
+                    << "after key " << r << ", " << k;
+        }
+    // The legend's last column shows the buttons that leave the keyboard before "Back" and "Select".
+    for (const int y : {340, 370})
+        EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
 
     // Player select: each panel shows its wrestler's mannequin above the roster.
     const Picture select = ReadPicture(pics, models);

@@ -18,6 +18,7 @@
 struct FrontEndMoments {
     int mainMenu = 0;      // the main menu up, "Exhibition" lit
     int typed = 0;         // "TESTER" on the keyboard, before plus
+    int sidesTaken = 0;    // controller select: remote 0 on the left, remote 1 on the right, before A
     int players = 0;       // player select up, nobody ready
     int matchPlay = 0;     // the sample's play starts
     int boards = 0;        // the post-match boards come up
@@ -73,6 +74,7 @@ public:
         Press("a", 0, 100);
         Press("left", 0, 20);
         Press("right", 1, 20);
+        at->sidesTaken = m_Frame;
         Press("a", 0, 150);
 
         // Player select: remote 0 takes its wrestler; remote 1 moves two cells right and takes its own;

@@ -130,7 +130,7 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     // The pictures of the moments checked, from a run that prints the same.
     const int startScreen = m_At.mainMenu - 180, wipe = m_At.mainMenu - 138;
     const int models = m_At.players + 54;
-    const std::vector<int> frames = {startScreen, wipe, m_At.mainMenu, m_At.typed, models};
+    const std::vector<int> frames = {startScreen, wipe, m_At.mainMenu, m_At.typed, m_At.sidesTaken, models};
     std::string list;
     for (int f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
     const ProgramRun shot = Run(list);
@@ -186,6 +186,20 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     // The legend's last column shows the buttons that leave the keyboard before "Back" and "Select".
     for (const int y : {340, 370})
         EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
+
+    // Controller select for a singles match: two large slots, the first remote in the left one, the
+    // second in the right one, none left in the middle.
+    const Picture sides = ReadPicture(pics, m_At.sidesTaken);
+    ASSERT_FALSE(sides.Empty());
+    const auto blue = [](const uint8_t* p) { return p[2] > 150 && p[0] < 80; };
+    const auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; };
+    EXPECT_GT(sides.CountIn(40, 112, 290, 120, blue), 1000) << "the left slot";
+    EXPECT_GT(sides.CountIn(360, 112, 610, 120, red), 1000) << "the right slot";
+    EXPECT_GT(sides.CountIn(120, 180, 220, 290, White), 1500) << "a remote in the left slot";
+    // (the second remote, just moved there, still popping in: larger and fainter)
+    EXPECT_GT(sides.CountIn(430, 170, 560, 300, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }), 3000)
+        << "a remote in the right slot";
+    EXPECT_LT(sides.CountIn(300, 180, 350, 290, White), 50) << "nobody in the middle";
 
     // Player select: each panel shows its wrestler's mannequin above the roster.
     const Picture select = ReadPicture(pics, models);

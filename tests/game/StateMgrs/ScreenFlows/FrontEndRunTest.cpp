@@ -61,7 +61,6 @@ protected:
     std::string m_Script;
 };
 
-bool Bright(const uint8_t* p) { return p[0] + p[1] + p[2] > 600; }
 bool Black(const uint8_t* p) { return p[0] + p[1] + p[2] < 12; }
 // The mannequins' light grey and white.
 bool ModelLight(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
@@ -113,7 +112,8 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     const int boards = NextRetrace(out, "HUD at ", "stats boards 2 shown\n", &at);
     EXPECT_GT(pin, m_At.matchPlay) << out;
     EXPECT_GT(boards, pin) << out;
-    EXPECT_NE(out.find("Marquee at "), std::string::npos) << out;
+    // The winner's banner names the first remote's wrestler (wrestler 2).
+    EXPECT_GT(RetraceOf(out, "Marquee at ", "start \"Kestrel Mane\"", levelLine), pin) << out;
     EXPECT_EQ(out.find("crowd loop start"), std::string::npos) << out;
     EXPECT_EQ(Count(out, "Help at "), 0u) << out;
     const size_t selectorAgain = out.find("Flow MainFlow level 0: 22 -> 15", levelLine);

@@ -88,6 +88,15 @@ int ObjectRenderEnable(int enable) {
     return old;
 }
 
+// A projected radius in whole pixels. Close to the camera's plane the projection's scale grows without
+// bound (to infinity, or not a number for a zero radius): the radius is held to the largest whole number
+// a float gives below 2^31, or 0.
+static int32_t ScreenRadius(float radius) {
+    if (std::isnan(radius)) return 0;
+    constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+    return int32_t(std::fmin(std::fmax(radius, -kLargest), kLargest));
+}
+
 void ObjectDrawThread(s_thread*, void*) {
     if (!ObjectRender) return;
     const bool paused = GamePaused() != 0, cutscene = GameInCutscene() != 0;
@@ -107,7 +116,7 @@ void ObjectDrawThread(s_thread*, void*) {
         } else {
             DrawSetProjection(DC_PROJ_3D);
             const float scale = DrawWorld2Screen(&o->screenPos, &o->centerPos);
-            o->screenRadius = int32_t(o->radius * scale);
+            o->screenRadius = ScreenRadius(o->radius * scale);
         }
         if (viewport) {
             const s_Vector3 t = Translation(o);

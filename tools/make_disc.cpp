@@ -197,17 +197,20 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
         return false;
     // Icon characters, each drawn as the label of its button on that controller: the controller's
     // buttons from 0x80; the menus' prompt icons at 0x90 to 0x97 in the order of the menus' own icon
-    // font (accept, back, then six more); 0x9E the accept button and 0x9F the back button, which the
-    // prompt row and the popups put before their texts. The codes between draw as spaces.
+    // font (accept, back, then six more); 0x9A and 0x9B the name keyboard's cancel and finish buttons
+    // (minus and plus on a remote or classic controller); 0x9E the accept button and 0x9F the back
+    // button, which the prompt row and the popups put before their texts. The codes between draw as
+    // spaces.
     struct IconLabels {
         const char* name;
         const char* buttons;  // from 0x80
         const char* prompts;  // from 0x90
+        const char* keyboard;  // 0x9A, 0x9B
         const char* acceptBack;  // 0x9E, 0x9F
     };
-    const IconLabels fonts[3] = {{"WIIICONS", "AB12+-HUDLRCZXY", "AB-+12CZ", "AB"},
-                                 {"WIIICONSCC", "ab12+-HUDLRxyLRZ", "ab-+xyLR", "ab"},
-                                 {"WIIICONSGC", "ABXYZSLR+-UDLRC", "ABXYZSLR", "AB"}};
+    const IconLabels fonts[3] = {{"WIIICONS", "AB12+-HUDLRCZXY", "AB-+12CZ", "-+", "AB"},
+                                 {"WIIICONSCC", "ab12+-HUDLRxyLRZ", "ab-+xyLR", "-+", "ab"},
+                                 {"WIIICONSGC", "ABXYZSLR+-UDLRC", "ABXYZSLR", "  ", "AB"}};
     for (const IconLabels& f : fonts) {
         std::map<uint8_t, uint32_t> glyphs = {{uint8_t(' '), uint32_t(' ')}};
         const auto put = [&](uint32_t first, const char* labels) {
@@ -215,6 +218,7 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
         };
         put(0x80, f.buttons);
         put(0x90, f.prompts);
+        put(0x9A, f.keyboard);
         put(0x9E, f.acceptBack);
         const char* const name = f.name;
         BakedFont icons;

@@ -6,6 +6,7 @@
 #include "engine/Wad.h"
 #include "GameTables.h"
 #include "game/GameSettings.h"
+#include "game/SoundTrace.h"
 
 s_wad* gUISnds = nullptr;
 s_sfx_bank* ui_sfxset = nullptr;
@@ -24,6 +25,7 @@ void PlayUISound(int Sound) {
     const s_viewport* View = DrawContext.viewport;
     if (View && (View->fadeColor & 0xFF) >= 200) return;
     if (Sound < 0 || Sound >= UI_SOUND_COUNT) return;
+    SoundTrace("ui sound %d", Sound);
     const s_VOLUME_MIX Mix = g_GameSettings.m_sfxVolumeMix;
     SfxPlay(UISoundIds(Sound), &Mix, 0);
 }

@@ -114,6 +114,18 @@ TEST_F(ObjectDrawTest, AlwaysDrawObjectsOutsideTheViewAreDrawnAndStillHearScreen
     EXPECT_EQ(s_Draws, 2);
 }
 
+TEST_F(ObjectDrawTest, AProjectedRadiusBeyondWholePixelsIsHeldToTheLargest) {
+    s_object* o = Add(0, 0, -10.0f);  // in view
+    o->radius = 1e30f;
+    ObjectDrawThread(nullptr, nullptr);
+    EXPECT_EQ(o->screenRadius, 2147483520);
+    o->radius = 1.0f;
+    ObjectDrawThread(nullptr, nullptr);
+    EXPECT_GT(o->screenRadius, 0);
+    EXPECT_LT(o->screenRadius, 1000);
+    ObjectRemove(o);
+}
+
 TEST_F(ObjectDrawTest, ObjectsGoThroughTheDrawSortAndAreDrawnInItsFlush) {
     s_object* o = Prop(-10.0f);
     DrawSortQueueRender = 1;

@@ -170,13 +170,15 @@ TEST_F(FrontEndDiscTest, TheSampleMoviesOpenAndMove) {
         BINK* bink = BinkOpen(FrontEndMoviePath(movie).c_str(), 0);
         ASSERT_NE(bink, nullptr) << movie.name;
         EXPECT_GT(bink->Frames, 1u);
+        // The screen's shape: scaled to the screen, the movie covers it edge to edge.
+        EXPECT_EQ(bink->Width * 448u, bink->Height * 640u) << movie.name;
         BinkClose(bink);
     }
     const ManifestMovie movie = {"MOVIES/TEST", 0x000000, 0xFFFFFF};
     const std::vector<uint8_t> bytes = FrontEndMovieBytes(movie);
-    const size_t frame = 128 * 96 * 3 / 2, header = 32;
+    const size_t frame = 160 * 112 * 3 / 2, header = 32;
     ASSERT_GE(bytes.size(), header + 2 * frame);
-    EXPECT_LT(bytes[header + 10], bytes[header + 95 * 128 + 10]);  // dark at the top, light at the bottom
+    EXPECT_LT(bytes[header + 10], bytes[header + 111 * 160 + 10]);  // dark at the top, light at the bottom
     EXPECT_NE(std::memcmp(&bytes[header], &bytes[header + frame], frame), 0);
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr uint16_t MOVIE_WIDTH = 128, MOVIE_HEIGHT = 96;
+// The screen's shape (640 x 448), so that a movie fills the screen without bars at its sides.
+constexpr uint16_t MOVIE_WIDTH = 160, MOVIE_HEIGHT = 112;
 constexpr uint32_t MOVIE_FRAMES = 12;
 
 // Luma and chroma of an 0xRRGGBB colour (studio range).

@@ -1,0 +1,211 @@
+// End to end as the torvane program: the front end played from the debug selector's "Main Menu" by the
+// script of tests/support/FrontEndScript.h. The start screen leads through the wipe to the main menu;
+// the options lower the crowd to 0 and switch the help off; the keyboard names a created player and the
+// created-player screen hands back to the main menu; a standard one on one is set up through controller,
+// player and arena select (a locked arena refused); the match starts with those choices, is won without a
+// crowd loop and without help hints, and "Main Menu" from the selector again goes straight to the main
+// menu. The traced run gives the order of things; a second run, which must print the same, the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/FrontEndScript.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RunPictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The retrace the match's loading screen ends at in this script's run.
+constexpr int kMatchLoaded = 2947;
+
+class FrontEndRun : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/torvane-frontend-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Dir = pattern;
+        m_Script = FrontEndScriptBuilder(kMatchLoaded).Build(&m_At);
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    ProgramRun Run(const std::string& shown = "") {
+        std::ofstream(m_Dir / "script.txt") << m_Script;
+        std::string command = TorvaneCommand() + " --trace-flows --trace-audio --trace-hud --frames " +
+                              std::to_string(m_At.frames) + " --input " + (m_Dir / "script.txt").string();
+        if (!shown.empty()) {
+            fs::create_directory(m_Dir / "shots");
+            command += ScreenshotArgs((m_Dir / "shots").string(), shown);
+        }
+        return RunCommand(command);
+    }
+
+    // The states a flow at `level` passed into, in order, between `from` and `to` in `out`.
+    static std::vector<int> StatesOf(const std::string& out, const std::string& flow, int level, size_t from, size_t to) {
+        const std::string head = "Flow " + flow + " level " + std::to_string(level) + ": ";
+        std::vector<int> states;
+        for (size_t at = out.find(head, from); at != std::string::npos && at < to; at = out.find(head, at + 1)) {
+            int before = 0, after = 0;
+            if (std::sscanf(out.c_str() + at + head.size(), "%d -> %d", &before, &after) == 2) states.push_back(after);
+        }
+        return states;
+    }
+
+    fs::path m_Dir;
+    FrontEndMoments m_At;
+    std::string m_Script;
+};
+
+bool Black(const uint8_t* p) { return p[0] + p[1] + p[2] < 12; }
+// The mannequins' light grey and white.
+bool ModelLight(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+
+TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMenu) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const ProgramRun traced = Run();
+    ASSERT_EQ(traced.status, 0) << traced.out;
+    const std::string& out = traced.out;
+
+    // The match's loading screen ends where the script's play expects it.
+    const size_t levelLine = out.find("LevelFlow: type ");
+    ASSERT_NE(levelLine, std::string::npos) << out;
+    size_t at = levelLine;
+    ASSERT_EQ(NextRetrace(out, "LoadingScreen at ", "end\n", &at), kMatchLoaded) << out;
+
+    // The front-end flow's states up to the match, and the match set up with what the screens wrote:
+    // wrestler 2 on the first remote in team 1, wrestler 5 on the second in team 2, the fourth arena.
+    EXPECT_EQ(StatesOf(out, "MainMenuFlow", 2, 0, levelLine),
+              (std::vector<int>{1, 2, 3, 4, 24, 30, 15, 16, 24, 30, 6, 7, 9, 10, 12, 13, 37, 0}))
+        << out;
+    const std::string level = out.substr(levelLine, out.find('\n', levelLine) - levelLine);
+    EXPECT_EQ(level.find("LevelFlow: type 0, mode 0, 2 players, arena 4, "), 0u) << level;
+    EXPECT_NE(level.find(", slot 0 {2, 0, AI 0, team 1, ctrl 0}, slot 1 {5, 0, AI 0, team 2, ctrl 1}"), std::string::npos)
+        << level;
+
+    // Both option screens accepted with a change: the settings saved each time. The keyboard's name went to
+    // the created-player screen, which handed back to the main menu at once.
+    const size_t firstMatchFlow = out.find("Flow LevelFlow level 1: 0 -> 1");
+    EXPECT_EQ(Count(out.substr(0, firstMatchFlow), "Flow MainMenuScreenFlow level 3: 2 -> 16\n"), 2u) << out;
+    EXPECT_NE(out.find("Flow KeyboardScreenFlow level 4: 0 -> 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Flow CAPScreenFlow level 3: "), std::string::npos) << out;
+    EXPECT_NE(out.find("menu music MUSIC/CAPMX.ASF"), std::string::npos) << out;
+
+    // Arena select's sounds: two moves right, the locked arena's A refused, left, the arena accepted.
+    std::vector<int> arenaSounds;
+    for (size_t from = out.find("Flow ArenaSelectScreenFlow"); from < levelLine;) {
+        const size_t line = out.find(": ui sound ", from);
+        if (line >= levelLine) break;
+        arenaSounds.push_back(std::atoi(out.c_str() + line + 11));
+        from = line + 1;
+    }
+    EXPECT_EQ(arenaSounds, (std::vector<int>{1, 1, 4, 0, 3})) << out;
+
+    // The match: won by the pin, with the crowd at 0 never starting its loop and no help hint shown; its
+    // boards left with "Exit" to the selector.
+    at = levelLine;
+    const int pin = NextRetrace(out, "HUD at ", "player 1 pin count on\n", &at);
+    const int boards = NextRetrace(out, "HUD at ", "stats boards 2 shown\n", &at);
+    EXPECT_GT(pin, m_At.matchPlay) << out;
+    EXPECT_GT(boards, pin) << out;
+    // The winner's banner names the first remote's wrestler (wrestler 2).
+    EXPECT_GT(RetraceOf(out, "Marquee at ", "start \"Kestrel Mane\"", levelLine), pin) << out;
+    EXPECT_EQ(out.find("crowd loop start"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "Help at "), 0u) << out;
+    const size_t selectorAgain = out.find("Flow MainFlow level 0: 22 -> 15", levelLine);
+    ASSERT_NE(selectorAgain, std::string::npos) << out;
+
+    // "Main Menu" again: the flow goes from its start straight to the main menu, with no start screen.
+    const size_t again = out.find("Flow PS2DebugMenu level 1: 1 -> 2", selectorAgain);
+    ASSERT_NE(again, std::string::npos) << out.substr(selectorAgain);
+    EXPECT_EQ(StatesOf(out, "MainMenuFlow", 2, again, std::string::npos), (std::vector<int>{1, 24}))
+        << out.substr(again);
+    EXPECT_EQ(out.find("AttractStartScreenFlow", again), std::string::npos) << out.substr(again);
+    EXPECT_NE(out.find("Flow MainMenuScreenFlow level 3: 1 -> 2", again), std::string::npos) << out.substr(again);
+
+    // The pictures of the moments checked, from a run that prints the same.
+    const int startScreen = m_At.mainMenu - 180, wipe = m_At.mainMenu - 138;
+    const int models = m_At.players + 54;
+    const std::vector<int> frames = {startScreen, wipe, m_At.mainMenu, m_At.typed, m_At.sidesTaken, models};
+    std::string list;
+    for (int f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
+    const ProgramRun shot = Run(list);
+    ASSERT_EQ(shot.status, 0) << shot.out;
+    EXPECT_TRUE(shot.out == out) << "a run with pictures printed differently";
+    const fs::path pics = m_Dir / "shots";
+
+    // The start screen's prompt, centred on x 320 just above y 370.
+    const Picture start = ReadPicture(pics, startScreen);
+    ASSERT_FALSE(start.Empty());
+    EXPECT_GT(start.CountIn(240, 345, 400, 372, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 180; }), 100);
+    EXPECT_EQ(start.CountIn(0, 345, 200, 372, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 180; }), 0);
+
+    // The wipe: black left of its edge, the start screen still right of it.
+    const Picture wiping = ReadPicture(pics, wipe);
+    ASSERT_FALSE(wiping.Empty());
+    int edge = 0;
+    while (edge < 640 && Black(wiping.At(edge + 20 < 640 ? edge + 20 : 639, 240))) ++edge;
+    EXPECT_GT(edge, 100);
+    EXPECT_LT(edge, 500);
+    EXPECT_EQ(wiping.CountIn(20, 0, 20 + edge / 2, 448, [](const uint8_t* p) { return !Black(p); }), 0);
+    EXPECT_GT(wiping.CountIn(edge + 100, 0, 620, 448, [](const uint8_t* p) { return !Black(p); }), 0);
+
+    // The main menu: the title, "Exhibition" lit in gold, four more rows below it and the scroll bar of the
+    // sixth entry at their left.
+    const Picture menu = ReadPicture(pics, m_At.mainMenu);
+    ASSERT_FALSE(menu.Empty());
+    EXPECT_GT(menu.CountIn(100, 146, 410, 172, Gold), 2000);
+    for (int row = 1; row < 5; ++row) {
+        const int y = 160 + 32 * row;
+        EXPECT_GT(menu.CountIn(90, y - 8, 200, y + 8, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 20)
+            << "row " << row;
+        EXPECT_LT(menu.CountIn(100, y - 10, 410, y + 10, Gold), 50) << "row " << row;
+    }
+    EXPECT_GT(menu.CountIn(30, 135, 46, 310, Gold), 40) << "the scroll bar";
+
+    // The keyboard in its frame, the typed name above its keys.
+    const Picture keys = ReadPicture(pics, m_At.typed);
+    ASSERT_FALSE(keys.Empty());
+    EXPECT_GT(keys.CountIn(270, 100, 360, 128, White), 60);
+    EXPECT_GT(keys.CountIn(70, 75, 570, 90, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 400) << "the frame";
+    // Each key stands apart from the next: the keys, 40 apart, leave a dark gap between them; and each
+    // is lit.
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 10; ++k) {
+            const int x = 152 - 8 * r + 40 * k, y = 160 + 50 * r;
+            EXPECT_GT(keys.CountIn(x - 12, y, x - 8, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 200; }), 60)
+                << "key " << r << ", " << k;
+            if (k < 9)
+                EXPECT_EQ(keys.CountIn(x + 19, y, x + 22, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; }), 0)
+                    << "after key " << r << ", " << k;
+        }
+    // The legend's last column shows the buttons that leave the keyboard before "Back" and "Select".
+    for (const int y : {340, 370})
+        EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
+
+    // Controller select for a singles match: two large slots, the first remote in the left one, the
+    // second in the right one, none left in the middle.
+    const Picture sides = ReadPicture(pics, m_At.sidesTaken);
+    ASSERT_FALSE(sides.Empty());
+    const auto blue = [](const uint8_t* p) { return p[2] > 150 && p[0] < 80; };
+    const auto red = [](const uint8_t* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; };
+    EXPECT_GT(sides.CountIn(40, 112, 290, 120, blue), 1000) << "the left slot";
+    EXPECT_GT(sides.CountIn(360, 112, 610, 120, red), 1000) << "the right slot";
+    EXPECT_GT(sides.CountIn(120, 180, 220, 290, White), 1500) << "a remote in the left slot";
+    // (the second remote, just moved there, still popping in: larger and fainter)
+    EXPECT_GT(sides.CountIn(430, 170, 560, 300, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }), 3000)
+        << "a remote in the right slot";
+    EXPECT_LT(sides.CountIn(300, 180, 350, 290, White), 50) << "nobody in the middle";
+
+    // Player select: each panel shows its wrestler's mannequin above the roster.
+    const Picture select = ReadPicture(pics, models);
+    ASSERT_FALSE(select.Empty());
+    EXPECT_GT(select.CountIn(80, 140, 290, 250, ModelLight), 2000) << "the left panel's model";
+    EXPECT_GT(select.CountIn(380, 140, 560, 250, ModelLight), 2000) << "the right panel's model";
+}
+
+}  // namespace

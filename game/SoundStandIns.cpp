@@ -1,4 +1,4 @@
-// Stand-in for the created players' nicknames (see the header).
+// stand-in for the created players' nicknames (see the header).
 #include "game/SoundStandIns.h"
 
 int32_t g_CapNicknameStandIn[CAP_NICKNAME_SLOTS] = {};

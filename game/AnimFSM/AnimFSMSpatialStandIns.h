@@ -1,7 +1,7 @@
-// Stand-in for what the spatial triggers ask of weapons: whether one is held.
+// stand-in for what the spatial triggers ask of weapons: whether one is held.
 #pragma once
 
 class AGameWeapon;
 
-// Stand-in: no weapon is held until pawns pick weapons up.
+// stand-in: no weapon is held until pawns pick weapons up.
 inline bool AnimFSMWeaponIsHeld(const AGameWeapon*) { return false; }

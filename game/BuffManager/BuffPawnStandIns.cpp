@@ -1,4 +1,4 @@
-// Stand-in for the match manager's tag-team warning that the pooled buffs call, until that area
+// stand-in for the match manager's tag-team warning that the pooled buffs call, until that area
 // provides it.
 #include "game/BuffManager/BuffPawnStandIns.h"
 

@@ -1,4 +1,4 @@
-// Stand-ins for the services of other areas that the pooled buffs call: the match manager's tag-team
+// stand-ins for the services of other areas that the pooled buffs call: the match manager's tag-team
 // warning. Each keeps to the least the
 // buffs need until its own area provides it.
 #pragma once

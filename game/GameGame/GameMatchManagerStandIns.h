@@ -1,4 +1,4 @@
-// Stand-ins for the presentation services the match manager and the scene events call: the crowd
+// stand-ins for the presentation services the match manager and the scene events call: the crowd
 // camera flashes, a held weapon's type and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once

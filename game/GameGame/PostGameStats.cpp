@@ -281,7 +281,7 @@ void PlayerStatsBoard::SetPlayerName(long player) {
         if (const char* Text = MenuStringText(long(PlayerNameShortStringId[Character])))
             std::strncpy(m_Name, Text, sizeof m_Name - 1);
     }
-    // Stand-in: created players' records are not loaded into a match yet, so their board shows no name.
+    // stand-in: created players' records are not loaded into a match yet, so their board shows no name.
 }
 
 void PlayerStatsBoard::SetTeamColor(eTeamColor color) {
@@ -561,7 +561,7 @@ int PostGameStats::Tick() {
     if (Item == kStringRestart) {
         g_LevelFlow.SetRestart(1);
     } else if (Item == kStringEndMatch || Item == kStringQuitStory) {
-        // Stand-in: the story flow has no save-and-quit request yet; a story match simply ends.
+        // stand-in: the story flow has no save-and-quit request yet; a story match simply ends.
         g_LevelFlow.SetGameOver(0);
     }
     PostGameStatsTraceChoice(Item);

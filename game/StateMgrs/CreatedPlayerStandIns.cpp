@@ -1,4 +1,4 @@
-// Stand-ins for the created-player builder and the save data's created players (see the header).
+// stand-ins for the created-player builder and the save data's created players (see the header).
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// Stand-ins for the created-player builder and the save data's created players and load/save flow, which
+// stand-ins for the created-player builder and the save data's created players and load/save flow, which
 // the front end calls before they are built: the working record keeps a name and its defaults, the
 // output buffers and preview model hold nothing, no created player is saved, and a save or load finishes
 // at once.
@@ -14,7 +14,7 @@ struct s_hmodel;
 constexpr int kCapSaveSlots = 10;
 constexpr int kCapOutputSlots = 4;
 
-// Stand-in: the created-player record; only its name and announcer nickname so far.
+// stand-in: the created-player record; only its name and announcer nickname so far.
 struct CAPModelInfo {
     CAPModelInfo();
     // Back to the defaults of a new created player.
@@ -29,14 +29,14 @@ extern CAPModelInfo g_GlobalCapModelInfo;
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
 extern long CAPScreenSaveSlot;
 
-// Stand-in: the shared output buffer of the four cooked slots; the calls keep only whether each slot has
+// stand-in: the shared output buffer of the four cooked slots; the calls keep only whether each slot has
 // its area.
 void AllocateCapOutputBuffers(int slot);
 void DeallocateCapOutputBuffers();
 void ResizeCapBuffers();
 bool CapOutputSlotAllocated(int slot);
 
-// Stand-in: the preview builder's model; bakes do nothing.
+// stand-in: the preview builder's model; bakes do nothing.
 class CapModel {
 public:
     void BakeTextures() {}
@@ -49,20 +49,20 @@ public:
 };
 
 extern CapModel* DebugCapModel;
-// Stand-in: builds the preview model from g_GlobalCapModelInfo (an empty one).
+// stand-in: builds the preview model from g_GlobalCapModelInfo (an empty one).
 void LoadDebugCap(int bake);
 void FreeDebugCap();
 void RenderDebugCap();
-// Stand-in: the animated model of a cooked slot; none can be made yet, so always null.
+// stand-in: the animated model of a cooked slot; none can be made yet, so always null.
 s_hmodel* CreateCapHModel(long slot);
 void FreeCapHModel(long slot);
 
-// Stand-in: the save record, its campaign profile (none saved) only.
+// stand-in: the save record, its campaign profile (none saved) only.
 struct s_save_game {
     s_storyProfile storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};
 };
 
-// Stand-in: the save data's created-player queries; no slot is in use.
+// stand-in: the save data's created-player queries; no slot is in use.
 class CLoadSave {
 public:
     int GetNumOfUsedCapModels() const { return 0; }
@@ -74,7 +74,7 @@ public:
     CAPModelInfo* GetCapModelInfo(int slot);
     // Copies g_GlobalCapModelInfo into the slot; a slot outside 0-9 is refused with a message.
     void StoreCapModelInfo(int slot);
-    // Stand-in: marks a slot's created player as no longer in use; no slot is in use yet.
+    // stand-in: marks a slot's created player as no longer in use; no slot is in use yet.
     void ReleaseCapModel(int) {}
 
     s_save_game m_SaveGame;
@@ -94,7 +94,7 @@ enum e_LoadSave_SaveDataType {
     eLoadSaveDataType_All = 7,
 };
 
-// Stand-in: the load/save flow; every process finishes on its first run.
+// stand-in: the load/save flow; every process finishes on its first run.
 class LoadSaveFlow {
 public:
     int run(State& state, int level, eSAVELOAD_PROCESS process, e_LoadSave_SaveDataType type);

@@ -1,4 +1,4 @@
-// Stand-ins for the services of later subsystems that the flows call: each does nothing yet, except the
+// stand-ins for the services of later subsystems that the flows call: each does nothing yet, except the
 // controller message's count.
 #include "game/StateMgrs/FlowServices.h"
 

@@ -1,4 +1,4 @@
-// Stand-in for what the game's script commands call on effects, until the owner of that piece lands.
+// stand-in for what the game's script commands call on effects, until the owner of that piece lands.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Stand-in for the line-cylinder contact test (see the header).
+// stand-in for the line-cylinder contact test (see the header).
 #include "game/Animation/Src/AnimScriptPlaceStandIns.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Stand-in for what the fall retiming needs of the rope collision, which is not built yet: the contact
+// stand-in for what the fall retiming needs of the rope collision, which is not built yet: the contact
 // test of two line cylinders.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Stand-ins for the front-end screens still to come.
+// stand-ins for the front-end screens still to come.
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 
 CAPScreenFlow* CAPScreenFlow::mScreen = nullptr;

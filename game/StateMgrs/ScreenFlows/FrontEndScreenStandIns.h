@@ -1,4 +1,4 @@
-// Stand-ins for the front-end screens that are not built yet: the create-a-player, Ascentia and Duelcast
+// stand-ins for the front-end screens that are not built yet: the create-a-player, Ascentia and Duelcast
 // screens hand back to the main menu on their first run, the credits end at once. They keep the screen
 // contract (single live instance, resources, run, render) so the flow drives them like the real ones.
 #pragma once
@@ -6,7 +6,7 @@
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 
-// Stand-in: the body shared by the screens still to come; finishes on its first run with `Next`.
+// stand-in: the body shared by the screens still to come; finishes on its first run with `Next`.
 template <class Self, eMenuScreenID_t Next>
 class ScreenFlowStandIn {
 public:
@@ -30,7 +30,7 @@ public:
     eMenuScreenID_t mNextScreen = Next;
 };
 
-// Stand-in: the create-a-player screen.
+// stand-in: the create-a-player screen.
 class CAPScreenFlow : public ScreenFlowStandIn<CAPScreenFlow, eMenuScreen_MainMenu> {
 public:
     static constexpr const char* kFlowName = "CAPScreenFlow";
@@ -38,7 +38,7 @@ public:
     static CAPScreenFlow* mScreen;
 };
 
-// Stand-in: the Ascentia campaign screen.
+// stand-in: the Ascentia campaign screen.
 class AscentiaScreenFlow : public ScreenFlowStandIn<AscentiaScreenFlow, eMenuScreen_MainMenu> {
 public:
     static constexpr const char* kFlowName = "AscentiaScreenFlow";
@@ -46,7 +46,7 @@ public:
     static AscentiaScreenFlow* mScreen;
 };
 
-// Stand-in: the Duelcast screen.
+// stand-in: the Duelcast screen.
 class DuelcastScreenFlow : public ScreenFlowStandIn<DuelcastScreenFlow, eMenuScreen_MainMenu> {
 public:
     static constexpr const char* kFlowName = "DuelcastScreenFlow";
@@ -54,7 +54,7 @@ public:
     static DuelcastScreenFlow* mScreen;
 };
 
-// Stand-in: the credits, a sub-screen of the main menu; they end on their first tick.
+// stand-in: the credits, a sub-screen of the main menu; they end on their first tick.
 class CreditsScreen {
 public:
     void Init() {}

@@ -19,8 +19,8 @@ namespace {
 constexpr int BONES = 57;
 constexpr int FRAMES = 60;
 
-PhaSpec TwoLayerBank() {
-    PhaSpec desc;
+PhaBank TwoLayerBank() {
+    PhaBank desc;
     PhaAnim a{"BODY", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {}};
     PhaAnim b{"ARMS", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {}};
     for (int bone = 0; bone < BONES; ++bone) {

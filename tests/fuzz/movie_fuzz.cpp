@@ -10,12 +10,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzSeeds seeds;
-    MovieSpec small;
+    MovieShape small;
     small.width = 4;
     small.height = 2;
     small.frames = 3;
     seeds.push_back(MovieBytes(small));
-    MovieSpec odd;
+    MovieShape odd;
     odd.width = 34;
     odd.height = 6;
     odd.frames = 2;

@@ -146,7 +146,7 @@ bool UiArtTestWriteFrontEnd(const std::string& disc, std::vector<int32_t>* symbo
         !DiscWriteFile(disc, UI_ART_FRONTEND_ARCHIVE, WadBytes(chunks), error))
         return false;
     for (const ManifestMovie& movie : manifest.frontEnd.movies)
-        if (!DiscWriteFile(disc, FrontEndMoviePath(movie), MovieBytes(MovieSpec{}), error)) return false;
+        if (!DiscWriteFile(disc, FrontEndMoviePath(movie), MovieBytes(MovieShape{}), error)) return false;
     for (size_t i = 0; i < manifest.frontEnd.poses.size(); ++i) {
         const size_t symbol = size_t(manifest.frontEnd.poses[i].symbol);
         if (symbolValues->size() <= symbol) symbolValues->resize(symbol + 1, -1);

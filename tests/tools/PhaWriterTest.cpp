@@ -25,7 +25,7 @@ protected:
     void TearDown() override { HMatrixFree(m_Skeleton); }
 
     s_hanim* PlayOne(const std::vector<PhaChannel>& channels) {
-        PhaSpec desc;
+        PhaBank desc;
         desc.anims.push_back({"RT", 0, 0.0f, 4.0f, 0.0f, channels});
         const std::vector<uint8_t> bytes = PhaBytes(desc);
         void* block = QorMalloc(uint32_t(bytes.size()), "Malloc", "PhaWriterTest", __LINE__);

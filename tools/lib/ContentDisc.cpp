@@ -117,7 +117,7 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
 }
 
 bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, std::string* error) {
-    std::vector<PhaSpec> banks(plan.banks.size());
+    std::vector<PhaBank> banks(plan.banks.size());
     for (size_t b = 0; b < plan.banks.size(); ++b) banks[b].bankNum = plan.banks[b].bank;
     std::set<int32_t> symbols;
     for (const ContentAnimation& a : plan.animations) {
@@ -127,7 +127,7 @@ bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, st
         if (!symbols.insert(a.symbol).second) return Fail(error, "symbol " + std::to_string(a.symbol) + " is used twice");
         if (a.bank < 0 || size_t(a.bank) >= banks.size())
             return Fail(error, "animation \"" + a.name + "\" is in bank " + std::to_string(a.bank) + ", which is not listed");
-        PhaSpec& bank = banks[size_t(a.bank)];
+        PhaBank& bank = banks[size_t(a.bank)];
         if (a.index != int32_t(bank.anims.size()))
             return Fail(error, "animation \"" + a.name + "\" stands at " + std::to_string(bank.anims.size()) +
                                    " in its bank, not at its index " + std::to_string(a.index));

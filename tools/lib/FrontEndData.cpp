@@ -36,17 +36,17 @@ uint8_t Byte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 }  // namespace
 
 WadChunk FrontEndPoseChunk(const GameManifest& manifest) {
-    PhaSpec bank;
+    PhaBank bank;
     bank.bankNum = uint16_t(manifest.frontEnd.poseBank);
     for (const ManifestPose& p : manifest.frontEnd.poses) bank.anims.push_back(MannequinAnim({p.kind, 0.0f, p.loop}, p.name));
     return {manifest.frontEnd.poseChunk, "PHA", PhaBytes(bank), manifest.frontEnd.poseBank};
 }
 
 std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie) {
-    MovieSpec spec;
-    spec.width = MOVIE_WIDTH;
-    spec.height = MOVIE_HEIGHT;
-    spec.frames = MOVIE_FRAMES;
+    MovieShape shape;
+    shape.width = MOVIE_WIDTH;
+    shape.height = MOVIE_HEIGHT;
+    shape.frames = MOVIE_FRAMES;
     float y0, cb0, cr0, y1, cb1, cr1;
     Yuv(movie.top, &y0, &cb0, &cr0);
     Yuv(movie.bottom, &y1, &cb1, &cr1);
@@ -70,7 +70,7 @@ std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie) {
         }
         frames.push_back(std::move(planes));
     }
-    return MovieBytes(spec, frames);
+    return MovieBytes(shape, frames);
 }
 
 std::string FrontEndMoviePath(const ManifestMovie& movie) { return "DATA/" + movie.name + ".BIK"; }

@@ -4,7 +4,7 @@
 #include "platform/bink/bink.h"
 #include "tools/lib/BeWriter.h"
 
-std::vector<uint8_t> MovieBytes(const MovieSpec& desc, const std::vector<std::vector<uint8_t>>& planes) {
+std::vector<uint8_t> MovieBytes(const MovieShape& desc, const std::vector<std::vector<uint8_t>>& planes) {
     BeWriter w;
     w.U32(BINK_MOVIE_MAGIC).U32(BINK_MOVIE_VERSION).U16(desc.width).U16(desc.height).U32(desc.frames);
     w.U32(desc.fpsNum).U32(desc.fpsDen).U32(0).U32(0);

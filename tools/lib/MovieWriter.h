@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct MovieSpec {
+struct MovieShape {
     uint16_t width = 32, height = 16;  // both even
     uint32_t frames = 4;
     uint32_t fpsNum = 30, fpsDen = 1;
@@ -13,4 +13,4 @@ struct MovieSpec {
 
 // Frame f is filled with luma 16 + 16 * (f % 14) and neutral chroma unless `planes` gives the frames
 // (each width * height + 2 * (width / 2) * (height / 2) bytes).
-std::vector<uint8_t> MovieBytes(const MovieSpec& desc, const std::vector<std::vector<uint8_t>>& planes = {});
+std::vector<uint8_t> MovieBytes(const MovieShape& desc, const std::vector<std::vector<uint8_t>>& planes = {});

@@ -73,7 +73,7 @@ void WriteChannel(BeWriter& w, const PhaChannel& c, size_t chunkStart) {
 
 }  // namespace
 
-std::vector<uint8_t> PhaBytes(const PhaSpec& desc, std::vector<uint32_t>* channelOffsets) {
+std::vector<uint8_t> PhaBytes(const PhaBank& desc, std::vector<uint32_t>* channelOffsets) {
     BeWriter w;
     const uint32_t animList = pha::HEADER_SIZE;
     w.U32(0).U16(desc.flags).U16(desc.bankNum).S16(int16_t(desc.anims.size())).S16(0);

@@ -36,14 +36,14 @@ struct PhaAnim {
     std::vector<PhaChannel> channels;
 };
 
-struct PhaSpec {
+struct PhaBank {
     uint16_t flags = 0;
     uint16_t bankNum = 0;
     std::vector<PhaAnim> anims;
 };
 
 // The bank's bytes. `channelOffsets`, when given, receives each animation's channel offset.
-std::vector<uint8_t> PhaBytes(const PhaSpec& desc, std::vector<uint32_t>* channelOffsets = nullptr);
+std::vector<uint8_t> PhaBytes(const PhaBank& desc, std::vector<uint32_t>* channelOffsets = nullptr);
 
 // A packed quaternion word: components a, b, c (10-bit table indices) and the dropped component d.
 constexpr uint32_t PhaQuat32(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {

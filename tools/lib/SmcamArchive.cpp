@@ -6,8 +6,8 @@
 #include "engine/HAnim.h"
 #include "tools/lib/WadBuilder.h"
 
-PhaSpec SmcamBank(const SmcamData& data) {
-    PhaSpec bank;
+PhaBank SmcamBank(const SmcamData& data) {
+    PhaBank bank;
     bank.bankNum = data.bank;
     for (const SmcamShot& shot : data.shots) {
         PhaAnim anim;

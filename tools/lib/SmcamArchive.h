@@ -10,7 +10,7 @@
 #include "tools/lib/SmcamData.h"
 
 // The shots' bank, one animation per shot in file order, every track a keyed float position.
-PhaSpec SmcamBank(const SmcamData& data);
+PhaBank SmcamBank(const SmcamData& data);
 // The archive: the bank as the chunk "SMCAM" under the file's data id.
 std::vector<uint8_t> SmcamArchive(const SmcamData& data);
 // --verify: the archive on the disc holds exactly the shots' bank, and every shot, stepped at 60 frames

@@ -34,7 +34,7 @@ protected:
         if (bank && bankNum >= 0) DataRegister(name, "PHA", bankNum);
         return bank;
     }
-    s_hanim_header* Load(const char* name, const PhaSpec& desc, int32_t bankNum = -1) {
+    s_hanim_header* Load(const char* name, const PhaBank& desc, int32_t bankNum = -1) {
         return Load(name, PhaBytes(desc), bankNum);
     }
 

@@ -12,7 +12,7 @@ class HAnimSpoolTest : public HAnimTest {
 protected:
     void SetUp() override {
         HAnimTest::SetUp();
-        PhaSpec desc;
+        PhaBank desc;
         for (int i = 0; i < 3; ++i)
             desc.anims.push_back({"A" + std::to_string(i), 0, 0.0f, 1.0f, 0.0f,
                                   {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{float(i + 1), 0, 0, 0}})}});

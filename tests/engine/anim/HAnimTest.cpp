@@ -11,8 +11,8 @@
 
 namespace {
 
-PhaSpec TwoAnims() {
-    PhaSpec desc;
+PhaBank TwoAnims() {
+    PhaBank desc;
     desc.anims.push_back({"IDLE", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
     desc.anims.push_back({"WALK", HANIM_Repeat, 0.0f, 2.0f, 0.0f, {KeyedVec(ANIM_FPOS, 2, {0.0f}, {{4, 5, 6, 0}})}});
     return desc;
@@ -130,7 +130,7 @@ TEST_F(HAnimTest, ArePackedQuaternionWithoutInterpolationStops) {
     c.bone = 0;
     c.times = {0.0f};
     c.packed = {PhaQuat32(511, 511, 511, 3)};
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"Q", 0, 0.0f, 1.0f, 0.0f, {c}});
     s_hanim_header* bank = Load("Q32", desc);
     ASSERT_NE(bank, nullptr);
@@ -143,7 +143,7 @@ TEST_F(HAnimTest, AFramedTypeTheStreamCannotWalkStopsWithItsType) {
     PhaChannel c;
     c.type = ANIM_EULER;
     c.count = 2;
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"E", 0, 0.0f, 1.0f, 0.0f, {c}});
     s_hanim_header* bank = Load("EULER", desc);
     ASSERT_NE(bank, nullptr);  // nothing after it is read, so the bank loads
@@ -157,7 +157,7 @@ TEST_F(HAnimTest, AFramedTypeTheStreamCannotWalkStopsWithItsType) {
 class HAnimTimeTest : public HAnimTest {
 protected:
     s_hanim* Play(uint16_t flags, float scale, float start = 0.0f, float end = 1.0f) {
-        PhaSpec desc;
+        PhaBank desc;
         desc.anims.push_back({"T", flags, start, end, 0.0f, {}});
         s_hanim_header* bank = Load("TIME", desc);
         s_hanim* a = HAnimPlayFromBankAndId(bank, 0, scale, 0, 0, Skeleton(1), nullptr, nullptr, nullptr, 0);
@@ -220,7 +220,7 @@ TEST_F(HAnimTimeTest, ATimeScaleThatIsNotAFiniteNumberStops) {
 }
 
 TEST_F(HAnimTest, EventsFireOneFrameEarlyAndLoopMarkersMoveTheRange) {
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"EV", 0, 0.0f, 1.0f, 0.0f,
                           {Events({{0.0f, ANIM_EVENT_TYPE_KEYFRAME, 1}, {0.2f, ANIM_EVENT_TYPE_LOOP_END},
                                    {0.5f, ANIM_EVENT_TYPE_PLAY_SFX, 2, 3, 4}})}});
@@ -249,7 +249,7 @@ TEST_F(HAnimTest, EventsFireOneFrameEarlyAndLoopMarkersMoveTheRange) {
 TEST_F(HAnimTest, ChannelsForBonesBeyondTheSkeletonOrMaskedOffAreNotMade) {
     PhaChannel material = KeyedVec(ANIM_FPOS, 40, {0.0f}, {{1, 2, 3, 0}});
     material.material = true;
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"B", 0, 0.0f, 1.0f, 0.0f,
                           {KeyedVec(ANIM_FPOS, 40, {0.0f}, {{1, 1, 1, 0}}), material,
                            KeyedVec(ANIM_FPOS, 3, {0.0f}, {{7, 7, 7, 0}})}});
@@ -281,7 +281,7 @@ TEST_F(HAnimTest, AStaticBlendSlerpsAQuarterWayExceptTheRootMotionBone) {
     const std::array<float, 4> turned = {0, 0, std::sin(angle / 2), std::cos(angle / 2)};
     PhaChannel rot = KeyedVec(ANIM_FQUAT, 2, {0.0f}, {turned});
     PhaChannel root = KeyedVec(ANIM_FQUAT, 35, {0.0f}, {turned});
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"S", 0, 0.0f, 2.0f, 1.0f, {rot, root}});
     s_hanim_header* bank = Load("BLEND", desc);
     s_hmatrix* h = Skeleton(36);
@@ -301,7 +301,7 @@ TEST_F(HAnimTest, AStaticBlendSlerpsAQuarterWayExceptTheRootMotionBone) {
 }
 
 TEST_F(HAnimTest, TheDefaultBlendTimeAndTheResetFlagsOfAPlay) {
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"LONG", 0, 0.0f, 1.0f, 0.0f, {}});
     desc.anims.push_back({"SHORT", 0, 0.0f, 0.1f, 0.0f, {}});
     s_hanim_header* bank = Load("RESET", desc);
@@ -317,7 +317,7 @@ TEST_F(HAnimTest, TheDefaultBlendTimeAndTheResetFlagsOfAPlay) {
 }
 
 TEST_F(HAnimTest, RootMotionLeavesAsAnExportAndStartsAgainAfterAWrap) {
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back(
         {"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});
     s_hanim_header* bank = Load("ROOT", desc);
@@ -333,7 +333,7 @@ TEST_F(HAnimTest, RootMotionLeavesAsAnExportAndStartsAgainAfterAWrap) {
     HAnimStop(a);
 
     s_hmatrix* small = Skeleton(36 - 1);
-    PhaSpec low;
+    PhaBank low;
     low.anims.push_back({"LOW", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 3, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 1, 0}})}});
     a = HAnimPlayFromBankAndId(Load("LOW", low), 0, 1.0f, 0, 0, small, nullptr, nullptr, nullptr, 0);
     HAnimUpdate(a, small, nullptr, 0);
@@ -342,7 +342,7 @@ TEST_F(HAnimTest, RootMotionLeavesAsAnExportAndStartsAgainAfterAWrap) {
 }
 
 TEST_F(HAnimTest, AnAdditiveAnimationAddsItsChangeAndIsUndone) {
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"ADD", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f, 1.0f}, {{0, 0, 0, 0}, {1, 0, 0, 0}})}});
     s_hanim_header* bank = Load("ADD", desc);
     s_hmatrix* h = Skeleton(2);
@@ -361,7 +361,7 @@ TEST_F(HAnimTest, ATextureEntryGetsAMatrixOnlyWhenAllThreeKindsAreWritten) {
         c.material = true;
         return c;
     };
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"TEX", 0, 0.0f, 1.0f, 0.0f,
                           {mat(ANIM_FQUAT, {0, 0, 0, 1}), mat(ANIM_FPOS, {0.25f, 0.5f, 0, 0}),
                            mat(ANIM_FSCALE, {2, 3, 1, 0})}});
@@ -386,7 +386,7 @@ TEST_F(HAnimTest, ATextureEntryGetsAMatrixOnlyWhenAllThreeKindsAreWritten) {
 }
 
 TEST_F(HAnimTest, DamagedBanksAreRefusedWithAMessage) {
-    PhaSpec desc = TwoAnims();
+    PhaBank desc = TwoAnims();
     desc.anims[1].channels.push_back(FramedVec(ANIM_POS_XY, 1, 11, std::vector<std::array<float, 4>>(10)));
     const std::vector<uint8_t> good = PhaBytes(desc);
     ASSERT_NE(Load("GOOD", good), nullptr);
@@ -407,7 +407,7 @@ TEST_F(HAnimTest, DamagedBanksAreRefusedWithAMessage) {
     EXPECT_EQ(Load("CHANNELS", bad), nullptr);
     // A framed channel at rate index 0 or 13.
     for (uint32_t rate : {0u, 13u}) {
-        PhaSpec r = TwoAnims();
+        PhaBank r = TwoAnims();
         r.anims[0].channels.push_back(FramedVec(ANIM_FPOS, 1, rate, {{1, 2, 3, 0}}));
         EXPECT_EQ(Load("RATE", PhaBytes(r)), nullptr) << rate;
     }
@@ -433,7 +433,7 @@ TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
     m_Hmatrices.push_back(h);
     const s_hmodel_mirror_info table[2] = {{0, M_AXIS_None}, {1, M_AXIS_None}};
     h->skelMirrorTable = table;
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"M", 0, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FPOS, 1, {0.0f}, {{1, 2, 3, 0}})}});
     s_hanim* a = HAnimPlayFromBankAndId(Load("MIRROR", desc), 0, 1.0f, HANIM_No_Reset, ANIM_SYS_Mirrored, h, nullptr,
                                         nullptr, nullptr, 0);
@@ -451,7 +451,7 @@ TEST_F(HAnimTest, AMirroredAnimationWritesTheMirroredPoseBackIntoTheLocalPose) {
 namespace {
 
 TEST_F(HAnimTest, AJumpInTimeConsumesEventsWithoutPausingOrCallingBack) {
-    PhaSpec desc;
+    PhaBank desc;
     desc.anims.push_back({"J", 0, 0.0f, 2.0f, 0.0f,
                           {Events({{0.5f, ANIM_EVENT_TYPE_PAUSE}, {0.6f, ANIM_EVENT_TYPE_LOOP_END},
                                    {0.7f, ANIM_EVENT_TYPE_KEYFRAME}})}});

@@ -224,7 +224,7 @@ protected:
         char pattern[] = "/tmp/torvane-shot-movie-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Disc = pattern;
-        MovieSpec desc;
+        MovieShape desc;
         desc.frames = 200;
         const std::vector<uint8_t> bytes = MovieBytes(desc);
         FILE* f = std::fopen((m_Disc + "/CLIP.bik").c_str(), "wb");

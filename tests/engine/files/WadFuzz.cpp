@@ -370,7 +370,7 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
                         .End()
                         .Bytes());
     // An animation bank with a channel of each kind of element.
-    PhaSpec pha;
+    PhaBank pha;
     PhaChannel quat;
     quat.type = pha::T_QUAT32;
     quat.packed = {PhaQuat32(511, 511, 511, 3), PhaQuat32(1, 2, 3, 0)};

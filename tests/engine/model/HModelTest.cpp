@@ -30,7 +30,7 @@ protected:
         ASSERT_NE(LoadPhm("BAR", bar), nullptr);
         // Bone 1 turned a quarter turn about z; and a run moving bone 35 half a unit along z.
         const float s = std::sqrt(0.5f);
-        PhaSpec desc;
+        PhaBank desc;
         desc.anims.push_back({"BEND", HANIM_Repeat, 0.0f, 1.0f, 0.0f, {KeyedVec(ANIM_FQUAT, 1, {0.0f}, {{0, 0, s, s}})}});
         desc.anims.push_back({"RUN", HANIM_Repeat, 0.0f, 1.0f, 0.0f,
                               {KeyedVec(ANIM_FPOS, 35, {0.0f, 1.0f}, {{0, 0, 0, 0}, {0, 0, 0.5f, 0}})}});

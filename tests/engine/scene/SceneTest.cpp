@@ -46,7 +46,7 @@ protected:
         m_Model.dataEntry = DataAdd("ARENA", "PHM", nullptr, -1);
         m_Model.dataEntry->record = &m_Model;
         // One repeating animation without channels.
-        PhaSpec desc;
+        PhaBank desc;
         desc.anims.push_back({"LOOP", 0x8000, 0.0f, 10.0f, 0.0f, {}});
         const std::vector<uint8_t> bytes = PhaBytes(desc);
         void* block = QorMalloc(uint32_t(bytes.size()), "Malloc", "SceneTest", __LINE__);

@@ -50,7 +50,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_Disc, ec);
     }
-    void WriteMovie(const std::string& name, const MovieSpec& desc) {
+    void WriteMovie(const std::string& name, const MovieShape& desc) {
         const std::vector<uint8_t> bytes = MovieBytes(desc);
         FILE* f = std::fopen((m_Disc + "/" + name + ".bik").c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -67,7 +67,7 @@ TEST_F(MovieTest, StartSkipsAMovieThatAllowsItAndNotANoticeMovie) {
     };
     // 8 frames at 30 per second: the last is decoded on update 15; START pressed on update 4.
     const Case cases[] = {{0, 4}, {BINK_FLAG_NO_SKIP, 15}};
-    MovieSpec desc;
+    MovieShape desc;
     desc.frames = 8;
     WriteMovie("LOGO", desc);
     for (const Case& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(MovieTest, StartSkipsAMovieThatAllowsItAndNotANoticeMovie) {
 }
 
 TEST_F(MovieTest, ThirtyFramesASecondDecodeEverySecondRetrace) {
-    MovieSpec desc;
+    MovieShape desc;
     desc.frames = 8;
     WriteMovie("PACE", desc);
     BinkPlayMovie("PACE", BINK_FLAG_BACKGROUND | BINK_FLAG_NO_SKIP, false);
@@ -99,7 +99,7 @@ TEST_F(MovieTest, ThirtyFramesASecondDecodeEverySecondRetrace) {
 }
 
 TEST_F(MovieTest, NoFrameIsDecodedWhileTheScreenIsDimmed) {
-    WriteMovie("DIM", MovieSpec());
+    WriteMovie("DIM", MovieShape());
     VIHostSetDimmed(TRUE);
     BinkPlayMovie("DIM", BINK_FLAG_BACKGROUND | BINK_FLAG_NO_SKIP, false);
     for (int i = 0; i < 10; ++i) EventWait(1);
@@ -109,7 +109,7 @@ TEST_F(MovieTest, NoFrameIsDecodedWhileTheScreenIsDimmed) {
 }
 
 TEST_F(MovieTest, ALoopingBackgroundMovieCallsBackAtEveryWrapAndNeverEnds) {
-    WriteMovie("MENU", MovieSpec());  // 4 frames
+    WriteMovie("MENU", MovieShape());  // 4 frames
     BinkPlayMovie("MENU", 0x19, false);
     for (int i = 0; i < 48; ++i) EventWait(1);  // 24 frames decoded: 6 wraps
     EXPECT_EQ(g_Callbacks, std::vector<e_bink_callback_type>(6, BINK_CALLBACK_LOOPPOINTREACHED));
@@ -118,7 +118,7 @@ TEST_F(MovieTest, ALoopingBackgroundMovieCallsBackAtEveryWrapAndNeverEnds) {
 }
 
 TEST_F(MovieTest, StoppingABackgroundMovieReleasesItOnTheSecondStep) {
-    WriteMovie("MENU", MovieSpec());
+    WriteMovie("MENU", MovieShape());
     BinkPlayMovie("MENU", 0x19, false);
     EventWait(3);
     g_Callbacks.clear();
@@ -134,7 +134,7 @@ TEST_F(MovieTest, StoppingABackgroundMovieReleasesItOnTheSecondStep) {
 }
 
 TEST_F(MovieTest, AMovieThatEndsByItselfStaysTrackedUntilStopped) {
-    WriteMovie("ONCE", MovieSpec());
+    WriteMovie("ONCE", MovieShape());
     BinkPlayMovie("ONCE", BINK_FLAG_BACKGROUND, false);
     for (int i = 0; i < 12; ++i) EventWait(1);
     EXPECT_EQ(g_Callbacks, std::vector<e_bink_callback_type>{BINK_CALLBACK_ENDMOVIE});
@@ -157,7 +157,7 @@ TEST_F(MovieTest, AMovieIsCentredOnTheScreenWithItsAspectKept) {
                           {320, 480, 448.0f / 480.0f, (640.0f - 320.0f * 448.0f / 480.0f) * 0.5f, 0.0f},
                           {160, 120, 448.0f / 120.0f, (640.0f - 160.0f * 448.0f / 120.0f) * 0.5f, 0.0f}};
     for (const Case& c : cases) {
-        MovieSpec desc;
+        MovieShape desc;
         desc.width = c.width;
         desc.height = c.height;
         desc.frames = 2;
@@ -177,7 +177,7 @@ TEST_F(MovieTest, AMovieIsCentredOnTheScreenWithItsAspectKept) {
 }
 
 TEST_F(MovieTest, MoviesThatCannotPlayLeaveNothingBehind) {
-    MovieSpec wide;  // wider than the texture routines take (a luma pitch above 1,024)
+    MovieShape wide;  // wider than the texture routines take (a luma pitch above 1,024)
     wide.width = 1280;
     wide.height = 720;
     wide.frames = 1;
@@ -192,7 +192,7 @@ TEST_F(MovieTest, MoviesThatCannotPlayLeaveNothingBehind) {
 }
 
 TEST_F(MovieTest, AReadErrorWhoseReopenFailsEndsAForegroundMovie) {
-    MovieSpec desc;
+    MovieShape desc;
     desc.frames = 8;
     WriteMovie("READ", desc);
     struct Local {

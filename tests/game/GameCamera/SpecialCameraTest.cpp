@@ -47,7 +47,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Disc = pattern;
         if (WithArchive) {
-            PhaSpec Bank;
+            PhaBank Bank;
             Bank.anims.push_back({"SHOT", 0, 0.0f, Length, 0.0f, std::move(Channels)});
             std::vector<uint8_t> Bytes = WadBuilder().Add("SMCAM", "PHA", PhaBytes(Bank), 0).End().Bytes();
             while (Bytes.size() % 32) Bytes.push_back(0);

@@ -52,7 +52,7 @@ TEST_F(BinkTest, FramesAreDueOnTimeWithTheLargestRatesAHeaderHolds) {
         {0xFFFFFFFFu, 0xFFFFFFFFu, 60, 100},  // 1 per second with the largest one
     };
     for (const Case& c : cases) {
-        MovieSpec desc;
+        MovieShape desc;
         desc.width = 2;
         desc.height = 2;
         desc.frames = 2;
@@ -79,7 +79,7 @@ TEST_F(BinkTest, FramesAreDueOnTimeWithTheLargestRatesAHeaderHolds) {
 
 TEST_F(BinkTest, AFrameRateOrDenominatorOfZeroIsRefused) {
     for (auto [num, den] : {std::pair{0u, 1u}, std::pair{30u, 0u}}) {
-        MovieSpec desc;
+        MovieShape desc;
         desc.fpsNum = num;
         desc.fpsDen = den;
         Write("Z.bik", MovieBytes(desc));

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,17 @@ constexpr uint32_t kPromptGCSymbol = 0xABF5;
 
 class FrontEndTest : public ScreenDiscTest {
 protected:
+    // The symbol values of a disc's "SymTable.bin" (a count and the offset of the value list, then the
+    // values); empty when the file is missing or short.
+    static std::vector<int32_t> ReadSymbolValues(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int32_t> values;
+        if (bytes.size() < 8) return values;
+        const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
+        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
+        return values;
+    }
     void TearDown() override {
         ReleaseFrontEnd();
         ScreenDiscTest::TearDown();
@@ -49,10 +62,10 @@ protected:
         const std::string disc = WriteScreenDisc();
         if (movies) {
             std::filesystem::create_directories(disc + "/DATA/MOVIES");
-            MovieSpec spec;
-            spec.frames = 8;
+            MovieShape shape;
+            shape.frames = 8;
             for (const char* name : {"LOOPSTRT", "ATTRACT", "BACKGRND", "OTHER"})
-                WriteFile(disc + "/DATA/MOVIES/" + name + ".bik", MovieBytes(spec));
+                WriteFile(disc + "/DATA/MOVIES/" + name + ".bik", MovieBytes(shape));
         }
         std::string error;
         BakedFont font;
@@ -120,12 +133,8 @@ protected:
     }
 
     static void AddPromptSymbols(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), 8u);
-        const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
-        std::vector<int32_t> values;
-        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
+        std::vector<int32_t> values = ReadSymbolValues(path);
+        ASSERT_FALSE(values.empty());
         if (values.size() <= kPromptGCSymbol) values.resize(kPromptGCSymbol + 1, -1);
         values[kPromptSymbol] = FRONT_END_TEXT_TABLE_ID << 16;
         values[kPromptGCSymbol] = FRONT_END_TEXT_TABLE_ID << 16 | 1;

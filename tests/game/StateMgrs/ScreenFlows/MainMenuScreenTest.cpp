@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         const std::string disc = WriteScreenDisc();
         std::string error;
-        std::vector<int32_t> symbols = ReadSymbols(disc + "/SymTable.bin");
+        std::vector<int32_t> symbols = ReadSymbolValues(disc + "/SymTable.bin");
         ASSERT_TRUE(UiArtTestWriteFrontEnd(disc, &symbols, &error)) << error;
         // Every menu text in a table of its own.
         std::vector<uint32_t> ids = {kMainMenuAcceptPromptId, kMainMenuBackPromptId};
@@ -91,15 +91,6 @@ protected:
     void TearDown() override {
         if (MainMenuScreen) MainMenuScreen->freeResources();
         FrontEndTest::TearDown();
-    }
-    static std::vector<int32_t> ReadSymbols(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<int32_t> values;
-        if (bytes.size() < 8) return values;
-        const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
-        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
-        return values;
     }
     // A fresh screen, as the flow makes it, with the level cleared.
     void NewScreen() {

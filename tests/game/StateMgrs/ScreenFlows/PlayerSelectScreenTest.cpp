@@ -77,7 +77,7 @@ protected:
     void BootSelect(std::initializer_list<const char*> missing) {
         const std::string disc = WriteScreenDisc();
         for (const char* f : missing) std::filesystem::remove(std::filesystem::path(disc) / f);
-        std::vector<int32_t> symbols = ReadSymbols(disc + "/SymTable.bin");
+        std::vector<int32_t> symbols = ReadSymbolValues(disc + "/SymTable.bin");
         std::string error;
         ASSERT_TRUE(UiArtTestWriteFrontEnd(disc, &symbols, &error)) << error;
         WriteFile(disc + "/SymTable.bin", SymTableBytes(symbols));
@@ -91,16 +91,6 @@ protected:
         g_GameSettings.SetSelectedCharacter(1, e_player_idx(2), 0, 0, 2);
         TransitionScreen = new TransitionScreenFlow;
         TransitionScreen->initResources();
-    }
-
-    static std::vector<int32_t> ReadSymbols(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<int32_t> values;
-        if (bytes.size() < 8) return values;
-        const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
-        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
-        return values;
     }
 
     static void SetMatch(EMatchModes mode, EMatchRules rule, std::vector<int32_t> controllers) {

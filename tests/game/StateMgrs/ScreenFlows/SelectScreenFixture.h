@@ -44,16 +44,6 @@ protected:
         FrontEndTest::TearDown();
     }
 
-    static std::vector<int32_t> ReadSymbolValues(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<int32_t> values;
-        if (bytes.size() < 8) return values;
-        const uint32_t count = BeRead32(bytes.data()), list = BeRead32(bytes.data() + 4);
-        for (uint32_t i = 0; i < count; ++i) values.push_back(BeReadS32(bytes.data() + list + 4 * i));
-        return values;
-    }
-
     // A remote with the extension given (WPAD_DEV_REMOTE for a bare one) in the slot; the pads are read.
     static void PlugRemote(int slot, uint32_t devType) {
         ControllerHostRemote* remote = ControllerHostGetRemote(slot);

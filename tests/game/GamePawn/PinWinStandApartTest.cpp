@@ -1,5 +1,7 @@
 // After a pin wins the match the two wrestlers part: the winner gets up off the loser before he
-// celebrates, and the loser, who lay under him, backs off, so neither stands inside the other.
+// celebrates, and the loser, who lay under him, backs off, so neither stands inside the other. Wrestlers
+// that are not coupled in a paired move never stand inside each other, not even in the frames in which
+// a pin's pair gets up.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -43,6 +45,36 @@ TEST_F(PadMatchTest, AfterAPinWinTheWinnerGetsUpAndNeitherStandsInsideTheOther) 
     ASSERT_GT(DejectedFrames, 60);
     EXPECT_GE(ClosestOnceParted, kBodyWidth);
     EXPECT_GE(ApartAtCelebration, kBodyWidth);
+}
+
+// Every match frame in which neither wrestler leads or follows a paired move, their spines are at least
+// a body's width apart: from the walk-up to the celebration, and from the first frame after the pin.
+TEST_F(PadMatchTest, WrestlersNotCoupledKeepTheirSpinesABodysWidthApartEveryFrame) {
+    int CoupledFrames = 0, FramesAfterPin = 0;
+    float Closest = 1e9f;
+    std::string ClosestAt;
+    RunMatchToItsEnd(1700, [&](int Frame, ControllerHostRemote& Remote) {
+        WalkKickAndPin(Frame, Remote);
+        ASSERT_NE(g_Pawns[0], nullptr);
+        ASSERT_NE(g_Pawns[1], nullptr);
+        AGamePawn* Winner = g_Pawns[0];
+        AGamePawn* Loser = g_Pawns[1];
+        if (Winner->bIsPuppetMaster || Loser->OwningPuppetMaster != nullptr) {
+            ++CoupledFrames;
+            return;
+        }
+        if (CoupledFrames > 0) ++FramesAfterPin;
+        const FVector A = Winner->Mesh->GetBoneLocation(FName("spine"));
+        const FVector B = Loser->Mesh->GetBoneLocation(FName("spine"));
+        const float Apart = std::sqrt((A - B).SizeSquared());
+        if (Apart < Closest) {
+            Closest = Apart;
+            ClosestAt = std::to_string(Frame) + " (" + StateOf(Winner) + ", " + StateOf(Loser) + ")";
+        }
+    });
+    ASSERT_GT(CoupledFrames, 60) << "the pin never coupled the two";
+    ASSERT_GT(FramesAfterPin, 60) << "the match ended before the pin's pair stood up";
+    EXPECT_GE(Closest, kBodyWidth) << "closest at frame " << ClosestAt;
 }
 
 }  // namespace

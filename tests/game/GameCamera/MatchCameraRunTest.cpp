@@ -55,7 +55,36 @@ FVector CentreOf(const AGameProgrammaticCamera& Cam) {
     return (1.0f / float(Cam.AverageSamples.Num())) * Sum;
 }
 
-class MatchCameraRun : public PadMatchTest {};
+class MatchCameraRun : public PadMatchTest {
+protected:
+    // Wrestler 1's states as he walks up to wrestler 2 by the stick through the view, stands, then holds
+    // the stick `Way` (1 toward wrestler 2 on screen, -1 away) as little as the finisher asks and presses
+    // KICK (Z held, A pressed).
+    std::vector<std::string> KickWithStick(float Way) {
+        FWalkUp Walk;
+        int PressAt = -1;
+        std::vector<std::string> States;
+        RunMatch(Walk.From + 160, [&](int Frame, ControllerHostRemote& Remote) {
+            ASSERT_NE(g_Pawns[0], nullptr);
+            ASSERT_NE(g_Pawns[1], nullptr);
+            Remote.buttons = 0;
+            Walk.Step(Frame, Remote);
+            if (Walk.StopAt >= 0 && PressAt < 0 && Frame >= Walk.StopAt + 20) PressAt = Frame;
+            if (PressAt >= 0 && Frame - PressAt < 10) {
+                const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], Way * kToward);
+                Remote.stickX = Stick.x;
+                Remote.stickY = Stick.y;
+                if (Frame - PressAt < 5) Remote.buttons = WPAD_BUTTON_Z | (Frame > PressAt ? WPAD_BUTTON_A : 0u);
+            } else if (PressAt >= 0) {
+                Remote.stickX = Remote.stickY = 0.0f;
+            }
+            const std::string Now = StateOf(g_Pawns[0]);
+            if (States.empty() || States.back() != Now) States.push_back(Now);
+        });
+        EXPECT_GE(PressAt, 0) << "wrestler 1 never came near; " << testing::PrintToString(States);
+        return States;
+    }
+};
 
 TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     enum EPhase { Wait, Walk, Stand, Kick, Finisher, Grounded, Pin, Done };
@@ -223,6 +252,20 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_GT(SettledGrounded, 0);
     EXPECT_EQ(OutsideMargins, 0);
     EXPECT_LT(GroundedCentreZ, StandingCentreZ);
+}
+
+// KICK with the stick pointing on screen from wrestler 1 away from wrestler 2 (as little as the finisher's
+// toward) is the plain kick, not the finisher; toward him it is the finisher.
+TEST_F(MatchCameraRun, KickWithTheStickAwayOnScreenIsThePlainKick) {
+    const std::vector<std::string> States = KickWithStick(-1.0f);
+    EXPECT_NE(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
+    EXPECT_EQ(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
+}
+
+TEST_F(MatchCameraRun, KickWithTheStickTowardOnScreenIsTheFinisher) {
+    const std::vector<std::string> States = KickWithStick(1.0f);
+    EXPECT_NE(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
+    EXPECT_EQ(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
 }
 
 }  // namespace

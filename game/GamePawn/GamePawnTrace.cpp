@@ -26,6 +26,9 @@ struct FTracedPawn {
     const AGamePawn* Master = nullptr;
     // The coupling's anchor distance last shown (tenths), -1 while none has been shown.
     long AnchorShown = -1;
+    // The master's facing at the end of the frame: the one his coupling step takes in the next frame,
+    // before he turns in it.
+    FRotator MasterFacing{};
     // A computer wrestler's running behaviours and their states, per behaviour slot.
     const UZQ_FSMMachine* Behaviour[aifsm_bt_MAX] = {};
     const UZQ_FSMState* BehaviourState[aifsm_bt_MAX] = {};
@@ -101,10 +104,11 @@ FTracedPawn s_Traced[4];
 
 int32_t SlotOf(const AGamePawn* Pawn) { return Pawn != nullptr ? int32_t(Pawn->PlayerNumber) : -1; }
 
-// How far a coupled pawn's anchor lies from its master's, both taken with the master's facing.
-float AnchorDistance(const AGamePawn* Pawn, const AGamePawn* Master) {
-    const FVector Own = Pawn->GetPuppetAnchor(Master->Rotation);
-    const FVector Lead = Master->GetPuppetAnchor(Master->Rotation);
+// How far a coupled pawn's anchor lies from its master's, both taken with the master's facing as his
+// coupling step took it (a master who turns later in the frame has turned his anchor on since).
+float AnchorDistance(const AGamePawn* Pawn, const AGamePawn* Master, const FRotator& Facing) {
+    const FVector Own = Pawn->GetPuppetAnchor(Facing);
+    const FVector Lead = Master->GetPuppetAnchor(Facing);
     const float dx = Own.x - Lead.x, dy = Own.y - Lead.y, dz = Own.z - Lead.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -160,13 +164,14 @@ void GamePawnTraceFrame() {
         // A coupled pawn: from the first frame after the coupling (the frame that couples runs the
         // master's coupling step before the link exists), and again whenever the distance shown changes.
         if (Pawn != nullptr && Now.Master != nullptr && Was.Pawn == Pawn && Was.Master == Now.Master) {
-            const float Distance = AnchorDistance(Pawn, Now.Master);
+            const float Distance = AnchorDistance(Pawn, Now.Master, Was.MasterFacing);
             const long Shown = std::lround(Distance * 10.0f);
             if (Shown != Was.AnchorShown)
                 DEBUG_PRINT("Pawn %d at %u: anchor %.1f from master %d\n", int(i), unsigned(VIGetRetraceCount()),
                             Distance, int(SlotOf(Now.Master)));
             Now.AnchorShown = Shown;
         }
+        if (Now.Master != nullptr) Now.MasterFacing = Now.Master->Rotation;
         Was = Now;
     }
 }

@@ -21,8 +21,10 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -68,6 +70,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     if (config == nullptr) config = &LevelMgrDefaultConfig;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     PlayerObjectStartup();
+    AnimObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -394,6 +397,7 @@ LevelMgr::~LevelMgr() {
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
     PlayerObjectShutdown();
+    UTrailRendering::Release();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
     AGameCommentarySystem::Release();

@@ -8,6 +8,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffs.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsState.h"
+#include "game/Animation/Src/ZQ_AnimScriptTrailCommands.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

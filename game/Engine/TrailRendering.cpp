@@ -114,6 +114,53 @@ uint32_t TrailColorRGBA8(const float Color[4]) {
     return word;
 }
 
+int32_t TrailStripVertices(const FTrailObject& t, s_draw_vertex* out) {
+    if (t.m_NumActiveVertices < 2) return 0;
+    const int32_t pieces = t.m_NumActiveVertices - 1;
+    const float step = 1.0f / float(pieces);
+    const uint32_t color = TrailColorRGBA8(MaterialColors[t.m_MaterialIndex]);
+    float fraction = 0.0f;
+    float s1 = t.m_Bone1_StartScaleDelta, s2 = t.m_Bone2_StartScaleDelta;
+    const float s1Step = (t.m_Bone1_EndScaleDelta - t.m_Bone1_StartScaleDelta) * step;
+    const float s2Step = (t.m_Bone2_EndScaleDelta - t.m_Bone2_StartScaleDelta) * step;
+    int32_t count = 0;
+    auto put = [&](const FVector& at, float u, float v) {
+        s_draw_vertex& vertex = out[count++];
+        DrawInitVertex(&vertex);
+        vertex.coord = {at.x, at.y, at.z, 1.0f};
+        vertex.color = color;
+        vertex.u = u;
+        vertex.v = v;
+    };
+    for (int32_t k = 0; k <= pieces; ++k, fraction += step, s1 += s1Step, s2 += s2Step) {
+        const FTrailVertex& v = t.m_TrailVertex[WrapIndex(t.m_VertexStartIndex + k)];
+        if (k >= 1 && v.m_LifeTimer <= 0.0f) continue;
+        const float taper = t.m_TaperWeight * (1.0f - fraction);
+        const FVector& a = v.m_VertexPrimary;
+        const FVector& b = v.m_VertexSecondary;
+        const FVector l = b - a;
+        put(a + l * (taper + s1), fraction, 0.0f);
+        put(b - l * (1.0f - taper) + l * (fraction + s2), fraction, 1.0f);
+    }
+    return count;
+}
+
+int32_t RingLayers(const FRingObject& Ring, FRingLayer* out) {
+    int32_t key = int32_t(60.0f * Ring.m_CurrentDuration);
+    if (key > RING_KEY_FRAME_COUNT - 1) key = RING_KEY_FRAME_COUNT - 1;
+    if (key < 0) key = 0;
+    auto layer = [](s_texture* texture, const RingKeyFrame& frame, float halfSize) {
+        const float rgba[4] = {frame.color.x, frame.color.y, frame.color.z, frame.color.w};
+        return FRingLayer{texture, halfSize, TrailColorRGBA8(rgba)};
+    };
+    const RingKeyFrame& first = Ring1Frames[size_t(key)];
+    out[0] = layer(G_ShockMaterial1, first, 0.5f * 0.01f * first.size);
+    if (key < 11) return 1;
+    const RingKeyFrame& second = Ring2Frames[size_t(key - 11)];
+    out[1] = layer(G_ShockMaterial2, second, 0.01f * second.size);
+    return 2;
+}
+
 UTrailRendering* UTrailRendering::Singleton() {
     if (UTrailRenderingSingleton) return UTrailRenderingSingleton;
     UTrailRendering* r = static_cast<UTrailRendering*>(
@@ -282,45 +329,28 @@ void UTrailRendering::CreateTrail(FTrailObject* Trail) {
         }
     }
     if (t.m_NumActiveVertices < 2 || !G_TrailMaterial) return;
-    const int32_t pieces = t.m_NumActiveVertices - 1;
-    const float step = 1.0f / float(pieces);
-    const uint32_t color = TrailColorRGBA8(MaterialColors[t.m_MaterialIndex]);
-    float fraction = 0.0f;
-    float s1 = t.m_Bone1_StartScaleDelta, s2 = t.m_Bone2_StartScaleDelta;
-    const float s1Step = (t.m_Bone1_EndScaleDelta - t.m_Bone1_StartScaleDelta) * step;
-    const float s2Step = (t.m_Bone2_EndScaleDelta - t.m_Bone2_StartScaleDelta) * step;
+    static s_draw_vertex strip[2 * UCONST_TRAIL_VERTEX_MAX];
+    const int32_t count = TrailStripVertices(t, strip);
     DrawBegin(PRIM_TRIANGLE_STRIP);
-    for (int32_t k = 0; k <= pieces; ++k, fraction += step, s1 += s1Step, s2 += s2Step) {
-        const FTrailVertex& v = t.m_TrailVertex[WrapIndex(t.m_VertexStartIndex + k)];
-        if (k >= 1 && v.m_LifeTimer <= 0.0f) continue;
-        const float taper = t.m_TaperWeight * (1.0f - fraction);
-        const FVector& a = v.m_VertexPrimary;
-        const FVector& b = v.m_VertexSecondary;
-        const FVector l = b - a;
-        EmitVertex(a + l * (taper + s1), fraction, 0.0f, color);
-        EmitVertex(b - l * (1.0f - taper) + l * (fraction + s2), fraction, 1.0f, color);
-    }
+    for (int32_t i = 0; i < count; ++i) DrawVertex(&strip[i]);
     DrawEnd();
 }
 
 void UTrailRendering::CreateRing(FRingObject* Ring) {
     if (m_Disabled || !Ring->m_SkeletalMeshComp || !G_ShockMaterial1 || !G_ShockMaterial2) return;
-    int32_t key = int32_t(60.0f * Ring->m_CurrentDuration);
-    if (key > RING_KEY_FRAME_COUNT - 1) key = RING_KEY_FRAME_COUNT - 1;
-    if (key < 0) key = 0;
+    FRingLayer layers[2];
+    const int32_t count = RingLayers(*Ring, layers);
     const FVector& c = Ring->m_VertexPrimary;
-    auto layer = [&](s_texture* texture, const RingKeyFrame& frame, float h) {
-        DrawSetTexture(texture, 0);
-        const float rgba[4] = {frame.color.x, frame.color.y, frame.color.z, frame.color.w};
-        const uint32_t color = TrailColorRGBA8(rgba);
-        static constexpr float kCorners[6][4] = {{-1, -1, 0, 0}, {1, 1, 1, 1},  {1, -1, 1, 0},
-                                                 {-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
+    static constexpr float kCorners[6][4] = {{-1, -1, 0, 0}, {1, 1, 1, 1},  {1, -1, 1, 0},
+                                             {-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
+    for (int32_t i = 0; i < count; ++i) {
+        const FRingLayer& l = layers[i];
+        DrawSetTexture(l.texture, 0);
         DrawBegin(PRIM_TRIANGLE);
-        for (const auto& k : kCorners) EmitVertex(FVector(c.x + k[0] * h, c.y, c.z + k[1] * h), k[2], k[3], color);
+        for (const auto& k : kCorners)
+            EmitVertex(FVector(c.x + k[0] * l.halfSize, c.y, c.z + k[1] * l.halfSize), k[2], k[3], l.color);
         DrawEnd();
-    };
-    layer(G_ShockMaterial1, Ring1Frames[size_t(key)], 0.5f * 0.01f * Ring1Frames[size_t(key)].size);
-    if (key >= 11) layer(G_ShockMaterial2, Ring2Frames[size_t(key - 11)], 0.01f * Ring2Frames[size_t(key - 11)].size);
+    }
 }
 
 void UTrailRendering::RenderTrails(int bRenderDistorted) {

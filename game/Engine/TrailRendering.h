@@ -97,6 +97,19 @@ extern const float MaterialColors[TRAIL_MATERIAL_COUNT][4];
 extern const std::array<RingKeyFrame, RING_KEY_FRAME_COUNT> Ring1Frames;
 extern const std::array<RingKeyFrame, RING_KEY_FRAME_COUNT> Ring2Frames;
 
+// One layer of a ring as drawn: its texture, the half-size of its square and its vertex colour.
+struct FRingLayer {
+    s_texture* texture;
+    float halfSize;
+    uint32_t color;
+};
+
+struct s_draw_vertex;
+// The ribbon of a trail as one triangle strip, two vertices per drawn pair (room for 1000); the count.
+int32_t TrailStripVertices(const FTrailObject& Trail, s_draw_vertex* out);
+// The layers a ring shows at its age: the first always, the second from key frame 11 on; the count.
+int32_t RingLayers(const FRingObject& Ring, FRingLayer* out);
+
 // A colour of four floats in 0..1 as a vertex colour: each × 255 truncated, red in the top byte.
 uint32_t TrailColorRGBA8(const float Color[4]);
 void TrailSysRenderThread(s_thread* thread, void* record);

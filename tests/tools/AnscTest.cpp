@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a condition as a line", "          - [0, ExecuteIfRand, 5.0]\n", "is a conditional"},
         Refusal{"a list as a raw field", "          - [10, raw, 1, [1, 2]]\n", "a raw field is one text"},
         Refusal{"a raw integer beyond 32 bits", "          - [0, raw, 1, \"I:4294967296\"]\n", "out of range"},
-        Refusal{"a list as the keyword", "          - [0, [End], 1]\n", "keyword is one word"}),
+        Refusal{"a list as the keyword", "          - [0, [End], 1]\n", "keyword is one word"},
+        Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
+                "eight hex digits"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {

@@ -354,6 +354,8 @@ int LevelMgr::LoadData() {
 
 LevelMgr::~LevelMgr() {
     const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
+    EndTextureMovie();
+    EndBinkTextureMovie();
     Step("ObjectShutdown");
     ObjectShutdown();
     CInstanceTextureProject::ShutDown();

@@ -125,6 +125,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
 }
 
 void LevelFlow::Teardown() {
+    if (GameLevelMgr) GameLevelMgr->EndTextureMovie();
     // A popup still open is closed before anything it might show goes.
     if (GenPop.m_Mode != eDialogMode_Disabled) {
         GenPop.m_bForceClose = 1;
@@ -276,6 +277,7 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
+            GameLevelMgr->StartTextureMovie();
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) UTrailRendering::Singleton();
             if (g_LoadingScreen.m_Enabled) {
                 g_LoadingScreen.EndScreen(true);

@@ -21,8 +21,10 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -69,6 +71,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     PlayerObjectStartup();
     ObstacleObjectStartup();
+    AnimObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -355,6 +358,8 @@ int LevelMgr::LoadData() {
 
 LevelMgr::~LevelMgr() {
     const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
+    EndTextureMovie();
+    EndBinkTextureMovie();
     Step("ObjectShutdown");
     ObjectShutdown();
     CInstanceTextureProject::ShutDown();
@@ -398,6 +403,7 @@ LevelMgr::~LevelMgr() {
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
     PlayerObjectShutdown();
+    UTrailRendering::Release();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
     AGameCommentarySystem::Release();

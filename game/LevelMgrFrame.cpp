@@ -5,6 +5,8 @@
 
 #include "engine/Draw.h"
 #include "engine/Fade.h"
+#include "engine/QorBink.h"
+#include "engine/QorMaterial.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAISubsystem.h"
@@ -136,6 +138,25 @@ const char* GetArenaIntroMovieName(int arenaIdx) {
     std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", ArenaDataSet[arenaIdx].levelMovieName);
     return g_MovieName;
 }
+
+void LevelMgr::StartTextureMovie() { StartBinkTextureMovie(GetArenaIntroMovieName(g_GameSettings.m_Current.selectedArena)); }
+
+void LevelMgr::StartBinkTextureMovie(const char* path) {
+    // An arena without a screen movie has nothing to start.
+    if (BinkIsPlaying() || path == nullptr) return;
+    BinkPlayMovie(path, 0x39, g_ApprovalBuildRunArena != 0);
+    if (binkMovieObject) VideoTextureCallback = JumbotronVideoCallback;
+}
+
+void LevelMgr::EndBinkTextureMovie() {
+    BinkStopMovie();
+    VideoTextureCallback = nullptr;
+    EventWait(2);
+}
+
+void LevelMgr::EndTextureMovie() { EndBinkTextureMovie(); }
+
+s_texture* JumbotronVideoCallback(s_TEXTURE_PASS*) { return binkMovieObject ? binkMovieObject->GetMovieTexture() : nullptr; }
 
 int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit) {
     const float Lo[3] = {B1.x, B1.y, B1.z}, Hi[3] = {B2.x, B2.y, B2.z};

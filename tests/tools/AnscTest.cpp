@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "          - if: [0, IfCustomFlag, NoSuchFlag, 1, 10]\n            then: [[1, End]]\n",
                 "neither of the flag manager"},
         Refusal{"a rope point past the toes", "          - [0, RopeLockBone, 10, 0, 0, 1]\n", "rope-simulation point is -1 to 9"},
-        Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"}),
+        Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"},
+        Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
+                "eight hex digits"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {

@@ -18,6 +18,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/GameGame/GameCustomFlagManager.h"
+#include "tools/lib/NameCrcSolve.h"
 
 namespace {
 
@@ -116,6 +117,12 @@ struct Compiler {
                 f->f = n.as<float>();
             } else {
                 f->s = n.as<std::string>();
+                // A name known only by its CRC is written as some text with that CRC.
+                uint32_t crc = 0;
+                if (NameCrcReference(f->s, &crc) && !NameWithCrc(NAME_CRC_PREFIX, crc, &f->s))
+                    return Fail(n, "no name of the CRC " + f->s.substr(4) + " can be made");
+                if (f->s.rfind("crc:", 0) == 0 && !NameCrcReference(f->s, &crc))
+                    return Fail(n, "a name by its CRC is crc: and eight hex digits");
                 if (f->s.size() > 127) return Fail(n, "a string parameter has at most 127 characters");
                 if (!Ascii(f->s)) return Fail(n, "a string parameter is printable ASCII");
             }

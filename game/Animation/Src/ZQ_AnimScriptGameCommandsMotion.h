@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsFacing.h"
 
 // "hips", the bone from which the zone turn aims.
 extern FName FName_hips;
-// Beyond this horizontal distance the zone turn ignores its target.
-constexpr float DISTANCE_TO_IGNORE_TARGET_FOR_ROTATION = 1200.0f;
 
 class ZQ_AnimScriptCmd_SetStickXYVelocityScaled : public ZQ_AnimScriptCmd {
 public:

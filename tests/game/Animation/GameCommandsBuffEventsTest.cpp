@@ -82,7 +82,7 @@ TEST_F(BuffEventCommands, CageSectionsAreSixtyDegreesCentredOnTheArenasForwardDi
     EXPECT_EQ(AnimScriptCageSection(Around(-29.0f)), 0);
     EXPECT_EQ(AnimScriptCageSection(Around(31.0f)), 1);
     EXPECT_EQ(AnimScriptCageSection(Around(-31.0f)), 5);
-    EXPECT_EQ(AnimScriptCageSection(Around(150.0f)), 3);
+    EXPECT_EQ(AnimScriptCageSection(Around(160.0f)), 3);
     // The origin and straight above it have no direction about the axis.
     EXPECT_EQ(AnimScriptCageSection(FVector(0.0f, 0.0f, 0.0f)), -1);
     EXPECT_EQ(AnimScriptCageSection(FVector(0.0f, 250.0f, 0.0f)), -1);

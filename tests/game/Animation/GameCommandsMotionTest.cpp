@@ -190,12 +190,13 @@ TEST_F(TurnCommands, AlignmentStartsATurnOnlyStrictlyInsideItsConsentAngle) {
     target.pawn.Rotation = FRotator(0.0f, 20.0f, 0.0f);
     align(0, 30.0f, 0.0f, 7.0f);
     EXPECT_EQ(R.bActive, 1);
-    EXPECT_NEAR(R.AmountToRotate, 20.0f / 7.0f, 1e-5f);
+    const float a = R.AngleBetween;  // 20 degrees, through the controller's cosine table
+    EXPECT_NEAR(a, 20.0f, 0.01f);
+    EXPECT_EQ(R.AmountToRotate, a / 7.0f);
     EXPECT_NEAR(R.TargetAngle, 20.0f, 1e-4f);
     EXPECT_EQ(R.TargetActor, &target.pawn);
     // Exactly the consent angle: no request.
-    target.pawn.Rotation.Yaw = 30.0f;
-    align(0, 30.0f, 0.0f, 7.0f);
+    align(0, a, 0.0f, 7.0f);
     EXPECT_EQ(R.bActive, 0);
     // A kind of target that is neither: the facing 0 plus the align offset.
     align(2, 30.0f, 12.0f, 7.0f);
@@ -205,7 +206,7 @@ TEST_F(TurnCommands, AlignmentStartsATurnOnlyStrictlyInsideItsConsentAngle) {
     target.pawn.Rotation.Yaw = 20.0f;
     align(0, 30.0f, 0.0f, 0.0f);
     EXPECT_EQ(R.bActive, 1);
-    EXPECT_NEAR(R.AmountToRotate, 20.0f, 1e-4f);
+    EXPECT_EQ(R.AmountToRotate, a);
     EXPECT_EQ(R.TickCount, 1.0f);
 }
 

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameSettings.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
@@ -24,7 +26,51 @@ struct FTracedPawn {
     // A computer wrestler's running behaviours and their states, per behaviour slot.
     const UZQ_FSMMachine* Behaviour[aifsm_bt_MAX] = {};
     const UZQ_FSMState* BehaviourState[aifsm_bt_MAX] = {};
+    // The rope-simulation slots, the two rope-lock bones, the custom flags set and the style-point
+    // override; a wrestler's first frame compares against these starting values.
+    int32_t RopePoints[4] = {-1, -1, -1, -1};
+    int32_t RopeBones[2] = {0, 0};
+    std::string Flags;
+    int32_t Override = 0;
+    bool bOverride = false;
 };
+
+// The names of the custom flags set on a wrestler, each list's in its order.
+std::string FlagsSet(const AGamePawn* Pawn) {
+    std::string Names;
+    const auto Add = [&Names](const TArrayNoInit<int32_t>& Words, const char* const* List, int32_t Count) {
+        for (int32_t i = 0; i < Count && i / 32 < Words.Num(); ++i)
+            if ((uint32_t(Words(i / 32)) >> (i % 32)) & 1u) Names += std::string(Names.empty() ? "" : " ") + List[i];
+    };
+    Add(Pawn->StateCustomFlags.m_aiCustomFlags, GCustomFlagNames, GCustomFlagNameCount);
+    Add(Pawn->StateCustomFlags.m_aiCustomFlags_NoReset, GCustomFlagNames_NoReset, GCustomFlagNameCount_NoReset);
+    return Names;
+}
+
+// The lines of what a move's script set on the wrestler that changed since the last frame.
+void TraceScriptSettings(int32_t Slot, const AGamePawn* Pawn, FTracedPawn& Now, const FTracedPawn& Was) {
+    const unsigned Frame = unsigned(VIGetRetraceCount());
+    for (int32_t k = 0; k < 4; ++k) Now.RopePoints[k] = Pawn->RopeLockedBone[k];
+    Now.RopeBones[0] = Pawn->LockToRope1;
+    Now.RopeBones[1] = Pawn->LockToRope2;
+    bool RopeChanged = Now.RopeBones[0] != Was.RopeBones[0] || Now.RopeBones[1] != Was.RopeBones[1];
+    for (int32_t k = 0; k < 4; ++k) RopeChanged = RopeChanged || Now.RopePoints[k] != Was.RopePoints[k];
+    if (RopeChanged)
+        DEBUG_PRINT("Pawn %d at %u: rope points %d %d %d %d, rope bones %d %d\n", int(Slot), Frame, int(Now.RopePoints[0]),
+                    int(Now.RopePoints[1]), int(Now.RopePoints[2]), int(Now.RopePoints[3]), int(Now.RopeBones[0]),
+                    int(Now.RopeBones[1]));
+    Now.Flags = FlagsSet(Pawn);
+    if (Now.Flags != Was.Flags)
+        DEBUG_PRINT("Pawn %d at %u: custom flags %s\n", int(Slot), Frame, Now.Flags.empty() ? "none" : Now.Flags.c_str());
+    Now.bOverride = Pawn->bOverrideStylePoints != 0;
+    Now.Override = Now.bOverride ? Pawn->nOverrideStylePointsValue : 0;
+    if (Now.bOverride != Was.bOverride || Now.Override != Was.Override) {
+        if (Now.bOverride)
+            DEBUG_PRINT("Pawn %d at %u: style-point override %d\n", int(Slot), Frame, int(Now.Override));
+        else
+            DEBUG_PRINT("Pawn %d at %u: style-point override off\n", int(Slot), Frame);
+    }
+}
 
 // The AI instance of a computer-controlled wrestler, or null.
 UZQ_AIFSMInstance* AIInstanceOf(const AGamePawn* Pawn) {
@@ -77,6 +123,7 @@ void GamePawnTraceFrame() {
                         unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", int(SlotOf(Now.Target)),
                         int(SlotOf(Now.Master)), Pawn->Location.x, Pawn->Location.y, Pawn->Location.z);
         }
+        if (Pawn != nullptr) TraceScriptSettings(i, Pawn, Now, Was.Pawn == Pawn ? Was : FTracedPawn());
         // A computer wrestler whose running behaviours (or their states) changed.
         if (UZQ_AIFSMInstance* Instance = AIInstanceOf(Pawn)) {
             bool Changed = Was.Pawn != Pawn;
@@ -104,4 +151,9 @@ void GamePawnTraceFrame() {
         }
         Was = Now;
     }
+}
+
+void GamePawnTraceStylePoints(int Player, int Points) {
+    if (!g_HostTracePawns) return;
+    DEBUG_PRINT("Pawn %d at %u: style points %d\n", Player, unsigned(VIGetRetraceCount()), Points);
 }

@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
@@ -15,6 +15,9 @@
 #include "platform/vi/vi.h"
 
 namespace {
+
+// The custom-flag words traced per list (32 flags each): enough for both of the manager's lists.
+constexpr int32_t kTracedFlagWords = 2;
 
 struct FTracedPawn {
     const AGamePawn* Pawn = nullptr;
@@ -30,21 +33,33 @@ struct FTracedPawn {
     // override; a wrestler's first frame compares against these starting values.
     int32_t RopePoints[4] = {-1, -1, -1, -1};
     int32_t RopeBones[2] = {0, 0};
-    std::string Flags;
+    uint32_t Flags[2][kTracedFlagWords] = {};
     int32_t Override = 0;
     bool bOverride = false;
 };
 
-// The names of the custom flags set on a wrestler, each list's in its order.
-std::string FlagsSet(const AGamePawn* Pawn) {
-    std::string Names;
-    const auto Add = [&Names](const TArrayNoInit<int32_t>& Words, const char* const* List, int32_t Count) {
-        for (int32_t i = 0; i < Count && i / 32 < Words.Num(); ++i)
-            if ((uint32_t(Words(i / 32)) >> (i % 32)) & 1u) Names += std::string(Names.empty() ? "" : " ") + List[i];
-    };
-    Add(Pawn->StateCustomFlags.m_aiCustomFlags, GCustomFlagNames, GCustomFlagNameCount);
-    Add(Pawn->StateCustomFlags.m_aiCustomFlags_NoReset, GCustomFlagNames_NoReset, GCustomFlagNameCount_NoReset);
-    return Names;
+// The custom-flag words of a wrestler: the resettable list's, then the other's. Nothing here may
+// take memory: the trace outlives the match heaps.
+void FlagWordsOf(const AGamePawn* Pawn, uint32_t (&Words)[2][kTracedFlagWords]) {
+    const TArrayNoInit<int32_t>* Lists[2] = {&Pawn->StateCustomFlags.m_aiCustomFlags,
+                                              &Pawn->StateCustomFlags.m_aiCustomFlags_NoReset};
+    for (int32_t l = 0; l < 2; ++l)
+        for (int32_t w = 0; w < kTracedFlagWords; ++w) Words[l][w] = w < Lists[l]->Num() ? uint32_t((*Lists[l])(w)) : 0u;
+}
+
+// The names of the flags set in the words, each list's in its order, "none" when none is.
+void FlagNames(const uint32_t (&Words)[2][kTracedFlagWords], char* Text, size_t Size) {
+    const char* const* Lists[2] = {GCustomFlagNames, GCustomFlagNames_NoReset};
+    const int32_t Counts[2] = {GCustomFlagNameCount, GCustomFlagNameCount_NoReset};
+    size_t Used = 0;
+    Text[0] = 0;
+    for (int32_t l = 0; l < 2; ++l)
+        for (int32_t i = 0; i < Counts[l] && i / 32 < kTracedFlagWords; ++i)
+            if (((Words[l][i / 32] >> (i % 32)) & 1u) && Used < Size) {
+                const int n = std::snprintf(Text + Used, Size - Used, "%s%s", Used ? " " : "", Lists[l][i]);
+                if (n > 0) Used += size_t(n);
+            }
+    if (Used == 0) std::snprintf(Text, Size, "none");
 }
 
 // The lines of what a move's script set on the wrestler that changed since the last frame.
@@ -59,9 +74,12 @@ void TraceScriptSettings(int32_t Slot, const AGamePawn* Pawn, FTracedPawn& Now, 
         DEBUG_PRINT("Pawn %d at %u: rope points %d %d %d %d, rope bones %d %d\n", int(Slot), Frame, int(Now.RopePoints[0]),
                     int(Now.RopePoints[1]), int(Now.RopePoints[2]), int(Now.RopePoints[3]), int(Now.RopeBones[0]),
                     int(Now.RopeBones[1]));
-    Now.Flags = FlagsSet(Pawn);
-    if (Now.Flags != Was.Flags)
-        DEBUG_PRINT("Pawn %d at %u: custom flags %s\n", int(Slot), Frame, Now.Flags.empty() ? "none" : Now.Flags.c_str());
+    FlagWordsOf(Pawn, Now.Flags);
+    if (std::memcmp(Now.Flags, Was.Flags, sizeof Now.Flags) != 0) {
+        char Names[1024];
+        FlagNames(Now.Flags, Names, sizeof Names);
+        DEBUG_PRINT("Pawn %d at %u: custom flags %s\n", int(Slot), Frame, Names);
+    }
     Now.bOverride = Pawn->bOverrideStylePoints != 0;
     Now.Override = Now.bOverride ? Pawn->nOverrideStylePointsValue : 0;
     if (Now.bOverride != Was.bOverride || Now.Override != Was.Override) {

@@ -73,4 +73,23 @@ TEST_F(AnimScriptTest, GeneratedClassesReadTheirMembersInOrder) {
     EXPECT_EQ(trail->m_MaterialIndex, 3);
 }
 
+TEST_F(AnimScriptTest, CollisionRopeFlagAndStatisticsCommandsStartWithTheirDefaults) {
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_RopeLockBone>()->m_LockBoneEnum, -1);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_RopeUnlockBone>()->m_UnlockBoneEnum, -1);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_LockBoneToRope>()->mBone, -1);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_UnlockBoneToRope>()->mBone, -1);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_SetRopeCapsuleRadius>()->mRadius, 0.0f);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_CharVsBlockingVolumeCollision>()->mEnable, 1);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_CharacterCollisionSize>()->mWidth, 1.0f);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_CharacterCollisionSize>()->mLength, 1.0f);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_SetPawnPawnCollision>()->otherPawnEnumID, 0);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_AllowBreakout>()->mBreakoutType, 0);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_OverrideStylePoints>()->mOverrideValue, 0);
+    EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_TurnOnMeteredActionDecay>()->m_OverrideDecayAmount, 0.0f);
+    // SetPawnPawnCollision reads the switch before the other pawn's number.
+    auto* pair = MakeCmd<ZQ_AnimScriptCmd_SetPawnPawnCollision>(Image().S32(1).S32(4).Bytes());
+    EXPECT_EQ(pair->bValue, 1);
+    EXPECT_EQ(pair->otherPawnEnumID, 4);
+}
+
 }  // namespace

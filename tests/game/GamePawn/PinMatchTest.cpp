@@ -410,7 +410,9 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
         ASSERT_LT(pin, lines.size()) << run.out;
         ASSERT_LT(pinned, lines.size()) << run.out;
         // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
-        EXPECT_EQ(FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << run.out;
+        const size_t kick = FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,");
+        ASSERT_LT(kick, down) << run.out;
+        EXPECT_EQ(FindPawnLine(lines, kick + 1, "Pawn ", ": state "), down) << run.out;
         EXPECT_EQ(pinned, pin + 1);
         EXPECT_EQ(PawnLineFrame(lines[pin]), PawnLineFrame(lines[pinned]));
         // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.

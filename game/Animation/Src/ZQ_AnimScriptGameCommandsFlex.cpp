@@ -5,10 +5,8 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 
-namespace {
-
-// The swing of the belly (kind 0) or the chest (kind 1).
-void SetSwing(UZQ_AnimNodeScriptPlayer* player, int32_t kind, int32_t enable, float& amplitude, float frequence) {
+void AnimScriptFlexSwing(UZQ_AnimNodeScriptPlayer* player, int32_t kind, int32_t enable, float& amplitude,
+                         float frequence) {
     if (!player || !player->SkelComponent) return;
     if (amplitude < FLEX_MIN_AMPLITUDE) amplitude = FLEX_MIN_AMPLITUDE;
     TArray<UBoneConstraint*>& constraints = player->SkelComponent->BoneConstraintArray;
@@ -18,13 +16,17 @@ void SetSwing(UZQ_AnimNodeScriptPlayer* player, int32_t kind, int32_t enable, fl
     }
 }
 
-}  // namespace
+// The enabled word, the switch and two floats: the parameters of every flex command.
+void AnimScriptReadFlexSwing(ZQ_AnimScriptCmd& cmd, FArchive& Ar, UZQ_AnimScript* uSet, int32_t& enable,
+                             float& frequence, float& amplitude) {
+    cmd.ZQ_AnimScriptCmd::Serialize(Ar, uSet);
+    AnimScriptReadInt(Ar, enable);
+    AnimScriptReadFloat(Ar, frequence);
+    AnimScriptReadFloat(Ar, amplitude);
+}
 
 void ZQ_AnimScriptCmd_FlexBiceps::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
-    ZQ_AnimScriptCmd::Serialize(Ar, uSet);
-    AnimScriptReadInt(Ar, mEnable);
-    AnimScriptReadFloat(Ar, mScale);
-    AnimScriptReadFloat(Ar, mTranslation);
+    AnimScriptReadFlexSwing(*this, Ar, uSet, mEnable, mScale, mTranslation);
 }
 
 void ZQ_AnimScriptCmd_FlexBiceps::Run(UZQ_AnimNodeScriptPlayer* player) {
@@ -37,24 +39,3 @@ void ZQ_AnimScriptCmd_FlexBiceps::Run(UZQ_AnimNodeScriptPlayer* player) {
     }
 }
 
-void ZQ_AnimScriptCmd_FlexAbs::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
-    ZQ_AnimScriptCmd::Serialize(Ar, uSet);
-    AnimScriptReadInt(Ar, mEnable);
-    AnimScriptReadFloat(Ar, mFrequence);
-    AnimScriptReadFloat(Ar, mAmplitude);
-}
-
-void ZQ_AnimScriptCmd_FlexAbs::Run(UZQ_AnimNodeScriptPlayer* player) {
-    SetSwing(player, BONECONSTRAINT_Abs, mEnable, mAmplitude, mFrequence);
-}
-
-void ZQ_AnimScriptCmd_FlexChest::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
-    ZQ_AnimScriptCmd::Serialize(Ar, uSet);
-    AnimScriptReadInt(Ar, mEnable);
-    AnimScriptReadFloat(Ar, mFrequence);
-    AnimScriptReadFloat(Ar, mAmplitude);
-}
-
-void ZQ_AnimScriptCmd_FlexChest::Run(UZQ_AnimNodeScriptPlayer* player) {
-    SetSwing(player, BONECONSTRAINT_Chest, mEnable, mAmplitude, mFrequence);
-}

@@ -55,5 +55,5 @@ public:
 
 // The cage section (0 to 5, section 0 centred on the arena's forward direction) a location lies in,
 // measured about the vertical axis through the origin; -1 for the origin itself and for a location
-// straight above or below it, which have no direction to measure.
+// straight above it, which have no direction to measure.
 int32_t AnimScriptCageSection(const FVector& location);

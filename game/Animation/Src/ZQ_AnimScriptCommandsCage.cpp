@@ -2,6 +2,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommandsCage.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/BuffTypes.h"
@@ -50,31 +51,45 @@ void ZQ_AnimScriptCmd_CageOff::Run(UZQ_AnimNodeScriptPlayer* player) {
     pawn->OnCageIndex = 0;
 }
 
+namespace {
+
+const char* const kByType[] = {"BreakoutTrigger",
+                               "TurnbuckleBreakoutTrigger",
+                               "ApronBreakoutTrigger",
+                               "OnGroundFaceUpBreakoutTrigger",
+                               "OnGroundFaceDownBreakoutTrigger",
+                               "CrosswireBreakoutTrigger",
+                               nullptr,
+                               nullptr,
+                               "CageBreakoutTrigger",
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               "CageHoldBreakoutTrigger",
+                               "CageTopBreakoutTrigger"};
+const char* const kHeld[] = {"Weapon1HandBreakoutTrigger", "Weapon2HChairBreakoutTrigger", "Weapon2HandBreakoutTrigger",
+                             "Weapon2HWideBreakoutTrigger"};
+constexpr int32_t kTypeCount = int32_t(sizeof kByType / sizeof kByType[0]);
+constexpr int32_t kHeldCount = int32_t(sizeof kHeld / sizeof kHeld[0]);
+// The names of both lists, made at start-up: the type list's, then the held weapons'.
+FName BreakoutNames[kTypeCount + kHeldCount];
+
+}  // namespace
+
+void AnimScriptCageStaticInit() {
+    for (int32_t i = 0; i < kTypeCount; ++i) BreakoutNames[i] = kByType[i] ? FName(kByType[i]) : AnimScriptNoneName();
+    for (int32_t i = 0; i < kHeldCount; ++i) BreakoutNames[kTypeCount + i] = FName(kHeld[i]);
+}
+
 const char* AnimScriptBreakoutTriggerName(int32_t type, const AGameWeapon* weapon) {
-    static const char* const kByType[] = {"BreakoutTrigger",
-                                          "TurnbuckleBreakoutTrigger",
-                                          "ApronBreakoutTrigger",
-                                          "OnGroundFaceUpBreakoutTrigger",
-                                          "OnGroundFaceDownBreakoutTrigger",
-                                          "CrosswireBreakoutTrigger",
-                                          nullptr,
-                                          nullptr,
-                                          "CageBreakoutTrigger",
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          "CageHoldBreakoutTrigger",
-                                          "CageTopBreakoutTrigger"};
-    static const char* const kHeld[] = {"Weapon1HandBreakoutTrigger", "Weapon2HChairBreakoutTrigger",
-                                        "Weapon2HandBreakoutTrigger", "Weapon2HWideBreakoutTrigger"};
     const uint32_t index = uint32_t(type);
-    if (index >= sizeof kByType / sizeof kByType[0]) return "BreakoutTrigger";
+    if (index >= uint32_t(kTypeCount)) return kByType[0];
     if (kByType[index]) return kByType[index];
     // The weapon kinds: a held one-handed weapon, chair, two-handed or wide weapon names its own; a
     // held ladder or table, a weapon lying about or empty hands give the general trigger.
-    if (weapon && weapon->IsHeld && weapon->WeaponType < sizeof kHeld / sizeof kHeld[0]) return kHeld[weapon->WeaponType];
-    return "BreakoutTrigger";
+    if (weapon && weapon->IsHeld && weapon->WeaponType < kHeldCount) return kHeld[weapon->WeaponType];
+    return kByType[0];
 }
 
 void ZQ_AnimScriptCmd_AllowBreakout::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
@@ -85,6 +100,13 @@ void ZQ_AnimScriptCmd_AllowBreakout::Serialize(FArchive& Ar, UZQ_AnimScript* uSe
 void ZQ_AnimScriptCmd_AllowBreakout::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = AnimScriptFindPawn(player);
     if (!pawn) return;
+    if (!pawn->AnimFSM) return;
     const char* name = AnimScriptBreakoutTriggerName(mBreakoutType, Cast<AGameWeapon>(pawn->GameWeapon));
-    if (pawn->AnimFSM) pawn->AnimFSM->ProcessTriggerName(FName(name), -1.0f, pawn);
+    for (int32_t i = 0; i < kTypeCount + kHeldCount; ++i) {
+        const char* text = i < kTypeCount ? kByType[i] : kHeld[i - kTypeCount];
+        if (text && std::strcmp(text, name) == 0) {
+            pawn->AnimFSM->ProcessTriggerName(BreakoutNames[i], -1.0f, pawn);
+            return;
+        }
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 
+class AGameWeapon;
+
 // In a cage match: the wrestler is on the cage wall, on the side his location points to.
 class ZQ_AnimScriptCmd_CageOn : public ZQ_AnimScriptCmd {
 public:
@@ -37,5 +39,7 @@ public:
 // vector in quarter turns. A location too short to give a direction, or a rounding that lands on a
 // full turn or yields no number, gives side 0.
 int32_t AnimScriptCageSideOf(const FVector& location);
+// Makes the breakout trigger names; run once at start-up with the other commands' names.
+void AnimScriptCageStaticInit();
 // The breakout trigger's name for a type and the wrestler's held weapon (null: empty hands).
-const char* AnimScriptBreakoutTriggerName(int32_t type, const class AGameWeapon* weapon);
+const char* AnimScriptBreakoutTriggerName(int32_t type, const AGameWeapon* weapon);

@@ -144,6 +144,7 @@ TEST_F(BreakoutRun, SendsTheTriggerToTheWrestlersOwnMachine) {
          "transitions:\n"
          "  - {from: A, to: Chair, triggers: [{class: UZQ_AnimFSMTrigger, name: Weapon2HChairBreakoutTrigger}]}\n"
          "  - {from: A, to: Plain, triggers: [{class: UZQ_AnimFSMTrigger, name: BreakoutTrigger}]}\n");
+    AnimScriptStaticInit();  // the trigger names, made at start-up
     AGamePawn* pawn = Pawn(0);
     AGameWeapon chair;
     chair.WeaponType = 1;

@@ -22,6 +22,8 @@
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimWadLoad.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
@@ -255,8 +257,13 @@ void LevelMgr::StartupSystems() {
     m_SpecialCam->Init();
     StartCamThread();
     if (g_GameSettings.m_Current.bCrowdOn) {
+        const s_arena_info* Arena = GetArenaInfo();
         Step("CrowdSystemStartup");
+        CrowdSystemStartup(1000, m_GameData, Arena->crowdLightMap, Arena->lightMapRadius, Arena->numSpotlights);
+        CrowdSys->m_ActivityPercentage = 3;
+        CrowdSys->m_GlobalAnimSpeed = 0.7f;
         Step("CameraFlashStartup");
+        CameraFlashStartup();
     }
 }
 
@@ -363,7 +370,9 @@ LevelMgr::~LevelMgr() {
     Step("RopeSystemShutdown");
     if (m_SpecialCam) m_SpecialCam->Deinit();
     Step("CrowdSystemShutdown");
+    CrowdSystemShutdown();
     Step("CameraFlashShutdown");
+    CameraFlashShutdown();
     PhysicsShutdown();
     GamePawnShutdown();
     Step("CQorScene::Shutdown");

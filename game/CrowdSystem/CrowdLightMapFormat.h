@@ -25,3 +25,18 @@ constexpr FCrowdTargaHeader CrowdTargaHeader = {{0, 1}, {1, 1}, {2, 1}, {12, 2},
 constexpr uint32_t CROWD_TARGA_HEADER_SIZE = 18;
 constexpr uint8_t CROWD_TARGA_TRUE_COLOUR = 2;
 constexpr uint8_t CROWD_TARGA_BITS = 24;
+
+// What a light map's bytes hold, checked in the order the reader acts on them.
+enum ECrowdTargaResult {
+    CROWD_TARGA_OK,
+    CROWD_TARGA_SHORT,           // the header or the pixels run past the file
+    CROWD_TARGA_COLOUR_MAPPED,   // a colour-mapped image
+    CROWD_TARGA_NOT_RGB,         // not uncompressed true colour of 3 bytes a pixel
+};
+
+struct FCrowdTargaImage {
+    int32_t width, height;
+    uint32_t pixelOffset;  // where the blue-green-red pixels begin
+};
+
+ECrowdTargaResult CrowdTargaParse(const uint8_t* file, uint32_t size, FCrowdTargaImage* out);

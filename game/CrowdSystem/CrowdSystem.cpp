@@ -252,28 +252,24 @@ void CrowdSystem::LightWithMap(const char* lightMap, float radius) {
     // Without a positive radius no person maps onto the image.
     uint32_t size = 0;
     uint8_t* file = radius > 0.0f ? static_cast<uint8_t*>(FileLoad(name, &size)) : nullptr;
-    if (file == nullptr || size < CROWD_TARGA_HEADER_SIZE) {
+    if (file == nullptr) {
         DEBUG_PRINT("Failed to load file: %s.", name);
-        QorMallocFree(file);
         return;
     }
-    const FCrowdTargaHeader& h = CrowdTargaHeader;
-    const uint32_t idLength = file[h.idLength.offset];
-    const uint32_t mapType = file[h.mapType.offset];
-    const uint32_t imageType = file[h.imageType.offset];
-    const uint32_t depth = file[h.bits.offset] / 8u;
-    QOR_ASSERT_MSG(mapType == 0, "mapType == 0", kFile, __LINE__,
+    FCrowdTargaImage image = {};
+    const ECrowdTargaResult result = CrowdTargaParse(file, size, &image);
+    QOR_ASSERT_MSG(result != CROWD_TARGA_COLOUR_MAPPED, "mapType == 0", kFile, __LINE__,
                    "Color-mapped Targas are not supported (raw RGBs only).");
-    QOR_ASSERT_MSG(imageType == 2 && depth == 3, "imageType == 2 && depth == 3", kFile, __LINE__,
+    QOR_ASSERT_MSG(result != CROWD_TARGA_NOT_RGB, "imageType == 2 && depth == 3", kFile, __LINE__,
                    "Targa must be uncompressed RGB.");
-    const int32_t width = LeRead16(file + h.width.offset), height = LeRead16(file + h.height.offset);
-    const uint64_t pixelBytes = uint64_t(width) * uint64_t(height) * 3u;
-    if (width == 0 || height == 0 || CROWD_TARGA_HEADER_SIZE + idLength + pixelBytes > size) {
+    if (result != CROWD_TARGA_OK) {
         DEBUG_PRINT("Failed to load file: %s.", name);
         QorMallocFree(file);
         return;
     }
-    uint8_t* pixels = file + CROWD_TARGA_HEADER_SIZE + idLength;
+    const int32_t width = image.width, height = image.height;
+    const uint64_t pixelBytes = uint64_t(width) * uint64_t(height) * 3u;
+    uint8_t* pixels = file + image.pixelOffset;
     for (uint64_t i = 0; i < pixelBytes; i += 3) std::swap(pixels[i], pixels[i + 2]);
     const float halfWidth = float(width) * 0.5f, halfHeight = float(height) * 0.5f;
     for (long i = 0; i < m_CrowdElemCount; ++i) {
@@ -284,6 +280,19 @@ void CrowdSystem::LightWithMap(const char* lightMap, float radius) {
         e.color = (uint32_t(rgb[0]) << 24) | (uint32_t(rgb[1]) << 16) | (uint32_t(rgb[2]) << 8) | 0xFFu;
     }
     QorMallocFree(file);
+}
+
+ECrowdTargaResult CrowdTargaParse(const uint8_t* file, uint32_t size, FCrowdTargaImage* out) {
+    if (file == nullptr || size < CROWD_TARGA_HEADER_SIZE) return CROWD_TARGA_SHORT;
+    const FCrowdTargaHeader& h = CrowdTargaHeader;
+    if (file[h.mapType.offset] != 0) return CROWD_TARGA_COLOUR_MAPPED;
+    if (file[h.imageType.offset] != CROWD_TARGA_TRUE_COLOUR || file[h.bits.offset] / 8 != 3) return CROWD_TARGA_NOT_RGB;
+    const uint32_t idLength = file[h.idLength.offset];
+    const int32_t width = LeRead16(file + h.width.offset), height = LeRead16(file + h.height.offset);
+    const uint64_t end = uint64_t(CROWD_TARGA_HEADER_SIZE) + idLength + uint64_t(width) * uint64_t(height) * 3u;
+    if (width == 0 || height == 0 || end > size) return CROWD_TARGA_SHORT;
+    *out = {width, height, CROWD_TARGA_HEADER_SIZE + idLength};
+    return CROWD_TARGA_OK;
 }
 
 int CompareCrowdElements(const void* pa, const void* pb) {

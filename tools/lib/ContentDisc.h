@@ -25,7 +25,7 @@ struct ContentWrestler {
 // the rope textures and the turnbuckle; the crowd archive `crowdWadName` holds one sprite set.
 // The crowd light map's pixels a side and the camera flash texture's.
 constexpr uint32_t CONTENT_CROWD_LIGHT_MAP_SIZE = 64;
-constexpr uint32_t CONTENT_CAMERA_FLASH_PIXELS = 32;
+constexpr uint32_t CONTENT_CAMERA_FLASH_PIXELS = 64;
 
 struct ContentArena {
     std::string wadName, modelName, crowdWadName, crowdLightMap, turnbuckle;

@@ -30,14 +30,7 @@ void* Block(const std::vector<uint8_t>& bytes) {
 
 // A set of `frames` frames side by side (its texture is not loaded: the sets have no pixel size).
 void RegisterSet(const char* name, int frames) {
-    SprSpec spr;
-    spr.textures = {"CROWDFUZZTEX"};
-    for (int f = 0; f < frames; ++f) {
-        const float u0 = float(f) / float(frames), u1 = float(f + 1) / float(frames);
-        SprSprite s;
-        s.uv = {{{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}}};
-        spr.sprites.push_back(s);
-    }
+    const SprSpec spr = CrowdFrameStrip("CROWDFUZZTEX", frames, frames);
     const std::vector<uint8_t> bytes = SprBytes(spr);
     if (!SpriteLoad(name, Block(bytes), uint32_t(bytes.size()))) std::abort();
 }

@@ -82,11 +82,8 @@ void FrameSet(const std::string& set, const std::string& texture, uint32_t shirt
     Canvas c(CELL * COLUMNS, CELL);
     for (uint32_t f = 0; f < FRAMES; ++f) UpperHalf(c, int(f * CELL), float(f) / float(FRAMES - 1), shirt, a.crowdSkin);
     LowerHalf(c, int((COLUMNS - 1) * CELL), 0, int(CELL), a.crowdTrousers);
-    SprSpec spr;
-    spr.textures = {texture};
-    for (uint32_t f = 0; f < FRAMES; ++f) spr.sprites.push_back(Rect(float(f) / COLUMNS, 0, float(f + 1) / COLUMNS, 1));
     chunks->push_back({texture, "TIM", TimBytes(c.Tim())});
-    chunks->push_back({set, "SPR", SprBytes(spr)});
+    chunks->push_back({set, "SPR", SprBytes(CrowdFrameStrip(texture, int(FRAMES), int(COLUMNS)))});
 }
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
@@ -106,6 +103,14 @@ uint32_t Scale(uint32_t a, uint32_t b) {
 
 }  // namespace
 
+SprSpec CrowdFrameStrip(const std::string& texture, int frames, int columns) {
+    SprSpec spr;
+    spr.textures = {texture};
+    for (int f = 0; f < frames; ++f)
+        spr.sprites.push_back(Rect(float(f) / float(columns), 0, float(f + 1) / float(columns), 1));
+    return spr;
+}
+
 std::vector<WadChunk> CrowdArtChunks(const ArenaDesc& a) {
     std::vector<WadChunk> chunks;
     const std::vector<uint32_t>& shirts = a.crowdShirts;
@@ -120,11 +125,8 @@ std::vector<WadChunk> CrowdArtChunks(const ArenaDesc& a) {
     back.Limb(9.0f, 15.0f, 0.0f, 1.0f, 19.0f, 3.0f, shirt, 3.0f, a.crowdSkin);
     back.Limb(22.0f, 15.0f, 0.0f, 1.0f, 19.0f, 3.0f, shirt, 3.0f, a.crowdSkin);
     LowerHalf(back, 0, 38, int(2 * CELL) - 38, a.crowdTrousers);
-    SprSpec spr;
-    spr.textures = {"CRDTEX_B"};
-    spr.sprites.push_back(Rect(0, 0, 1, 1));
     chunks.push_back({"CRDTEX_B", "TIM", TimBytes(back.Tim())});
-    chunks.push_back({"CRD_TM_B_A01A", "SPR", SprBytes(spr)});
+    chunks.push_back({"CRD_TM_B_A01A", "SPR", SprBytes(CrowdFrameStrip("CRDTEX_B", 1, 1))});
     return chunks;
 }
 

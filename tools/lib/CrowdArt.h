@@ -10,6 +10,9 @@
 #include "tools/lib/ArenaBuilder.h"
 #include "tools/lib/ChunkWriters.h"
 
+// A sprite set over `texture` whose `frames` sprites stand side by side in the first of `columns` equal
+// columns, each the texture's full height.
+SprSpec CrowdFrameStrip(const std::string& texture, int frames, int columns);
 // The crowd archive's chunks: the three textures and the three sprite sets.
 std::vector<WadChunk> CrowdArtChunks(const ArenaDesc& arena);
 // The light map over x and z from -radius to radius: the arena's light falling from the ring to the

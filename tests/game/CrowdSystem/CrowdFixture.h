@@ -21,6 +21,7 @@
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tools/lib/ChunkWriters.h"
+#include "tools/lib/CrowdArt.h"
 #include "tools/lib/GamWriter.h"
 
 class CrowdTest : public DrawEngineTest {
@@ -65,14 +66,7 @@ protected:
     static s_sprite_set* RegisterSet(const std::string& name, int frames, uint32_t cellW = 8, uint32_t cellH = 8) {
         const std::string texture = "T" + name.substr(name.size() > 14 ? name.size() - 14 : 0);
         EXPECT_NE(RegisterTexture(texture, cellW * uint32_t(frames > 0 ? frames : 1), cellH), nullptr);
-        SprSpec spr;
-        spr.textures = {texture};
-        for (int f = 0; f < frames; ++f) {
-            const float u0 = float(f) / float(frames), u1 = float(f + 1) / float(frames);
-            SprSprite s;
-            s.uv = {{{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}}};
-            spr.sprites.push_back(s);
-        }
+        const SprSpec spr = CrowdFrameStrip(texture, frames, frames);
         const std::vector<uint8_t> bytes = SprBytes(spr);
         return SpriteLoad(name.c_str(), ChunkBlock(bytes), uint32_t(bytes.size()));
     }

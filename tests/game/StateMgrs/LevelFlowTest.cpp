@@ -10,6 +10,7 @@
 
 #include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
@@ -239,6 +240,7 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
         if (state != eLevelFlow_Match) return;
         ++matchFrames;
         HUD.m_Enabled = 0;  // the panels wear the team colours too
+        if (CrowdSys) CrowdSys->m_UpdateEnabled = 0;  // and so do the crowd's shirts and spotlights
         if (matchFrames == 2) {
             VIHostSetDisplay(CountCostumes, &shown);
         } else if (matchFrames == 4) {

@@ -10,6 +10,7 @@
 
 #include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
@@ -25,6 +26,7 @@
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/CommentaryRig.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/HelpMessageRig.h"
 
 namespace {
@@ -302,6 +304,62 @@ TEST_F(LevelFlowTest, FromTheFirstMatchFramesEachWrestlerTargetsTheOther) {
     });
     EXPECT_GE(matchFrames, 3);
     EXPECT_TRUE(lockedOn);
+}
+
+// The sample arena's crowd: built at load, still until play starts, then cheering now and then; a
+// special move's shot rouses it, and it calms down after; the level takes it and the flashes away.
+TEST_F(LevelFlowTest, TheCrowdPlaysFromTheStartOfPlayAndRisesForASpecialMove) {
+    SetUpMatch();
+    ReportCapture Report;
+    int matchFrames = 0, rousedFrames = 0, calmingFrames = 0;
+    bool wasSpecial = false;
+    std::vector<uint8_t> early, late;
+    auto frames = [] {
+        std::vector<uint8_t> out;
+        for (long i = 0; i < CrowdSys->m_CrowdElemCount; ++i) out.push_back(CrowdSys->m_CrowdElemBuffer[i].curSprIdx);
+        return out;
+    };
+    Run(900, [&](int state) {
+        if (state == eLevelFlow_Loaded) {
+            ASSERT_NE(CrowdSys, nullptr);
+            ASSERT_NE(CameraFlashSys, nullptr);
+            EXPECT_GT(CrowdSys->m_CrowdElemCount, 300);
+            EXPECT_EQ(CrowdSys->m_UpdateEnabled, 0);
+            EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+            EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+        }
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        EXPECT_EQ(CrowdSys->m_UpdateEnabled, 1);
+        EXPECT_FALSE(CameraFlashSys->bIsLowOn);
+        if (matchFrames == 2) early = frames();
+        if (matchFrames == 240) late = frames();
+        if (matchFrames == 250) GameLevelMgr->BeginSpecialMove(g_Pawns[0], FName("Finisher_Cinema_Play"));
+        // (This sees each frame before the level's frame step runs.)
+        const bool special = GameLevelMgr->m_SpecialMoveMode != 0;
+        if (special) ++rousedFrames;
+        if (matchFrames > 250 && !special && !wasSpecial && CrowdSys->m_GlobalAnimSpeed > 0.7f) {
+            EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+            ++calmingFrames;
+        }
+        wasSpecial = special;
+        if (matchFrames > 250 && GameLevelMgr->m_SpecialMoveMode && matchFrames < 260) {
+            EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 1.1f);
+        }
+        if (matchFrames == 600) m_Flow.SetGameOver(0);
+    });
+    EXPECT_EQ(CrowdSys, nullptr);
+    EXPECT_EQ(CameraFlashSys, nullptr);
+    const std::string out = Report.Text();
+    EXPECT_NE(out.find("Crowd graph \"CROWDFRONT\" has 6 nodes, type 0"), std::string::npos);
+    EXPECT_NE(out.find("Crowd graph \"CROWDBACK\" has 6 nodes, type 2"), std::string::npos);
+    EXPECT_EQ(out.find("Failed to load file: CRWD/"), std::string::npos);
+    ASSERT_EQ(early.size(), late.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < early.size(); ++i) changed += early[i] != late[i];
+    EXPECT_GT(changed, early.size() / 10);  // people have moved their arms
+    EXPECT_GT(rousedFrames, 30);            // the shot's second or so
+    EXPECT_GT(calmingFrames, 60);           // and a slow calm after it
 }
 
 }  // namespace

@@ -306,6 +306,47 @@ TEST_F(LevelFlowTest, FromTheFirstMatchFramesEachWrestlerTargetsTheOther) {
     EXPECT_TRUE(lockedOn);
 }
 
+// The share of the top 140 rows of a shown picture that is not dark (luma above 40 of 255), in percent.
+void CountLitTop(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* percent = static_cast<int*>(user);
+    *percent = -1;
+    if (black || xfb == nullptr || height < 140) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    size_t lit = 0;
+    const size_t pixels = size_t(width) * 140;
+    for (size_t i = 0; i < pixels * 2; i += 2) lit += p[i] > 40;
+    *percent = int(100 * lit / pixels);
+}
+
+// Above the railing the match camera looks into the stands: the crowd fills them; without it they are dark.
+TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
+    SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
+    int withCrowd = -1, without = -1;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        HUD.m_Enabled = 0;
+        ObjectRenderEnable(0);  // the wrestlers do not stand in front of the stands
+        if (matchFrames == 4) {
+            VIHostSetDisplay(CountLitTop, &withCrowd);
+        } else if (matchFrames == 6) {
+            VIHostSetDisplay(nullptr, nullptr);
+            CrowdSys->m_UpdateEnabled = 0;
+        } else if (matchFrames == 8) {
+            VIHostSetDisplay(CountLitTop, &without);
+        } else if (matchFrames == 10) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(1);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(withCrowd, 10) << without;
+    EXPECT_GE(without, 0);
+    EXPECT_LT(without * 4, withCrowd) << withCrowd;
+}
+
 // The sample arena's crowd: built at load, still until play starts, then cheering now and then; a
 // special move's shot rouses it, and it calms down after; the level takes it and the flashes away.
 TEST_F(LevelFlowTest, TheCrowdPlaysFromTheStartOfPlayAndRisesForASpecialMove) {

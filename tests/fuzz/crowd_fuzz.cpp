@@ -1,7 +1,7 @@
 // libFuzzer target: the crowd's outside data. An input holds a light map and a level's data: the level
 // data is loaded, a crowd is built from its crowd graphs over two small sprite sets (rows, drawing
 // order, sprite groups) and lit with the light map, then shut down. A light map that is colour-mapped
-// or not plain 24-bit colour is one of the crowd's specified fatal stops, so such a map is not handed
+// or not plain 24-bit colour is one of the crowd's fatal stops, so such a map is not handed
 // to the crowd (the parse that tells so still reads it). Given an empty corpus folder, it first fills it
 // with a light map and level data our writers make.
 #include <cstdlib>

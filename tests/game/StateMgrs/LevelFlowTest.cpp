@@ -347,6 +347,41 @@ TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
     EXPECT_LT(without * 4, withCrowd) << withCrowd;
 }
 
+// Pixels of the top 140 rows of a shown picture as bright as a flash (luma above 240), added up.
+void CountFlashBright(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* count = static_cast<int*>(user);
+    if (black || xfb == nullptr || height < 140) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    for (size_t i = 0; i < size_t(width) * 140 * 2; i += 2) *count += p[i] > 240;
+}
+
+// With the low flashes on, white flashes pop up in the stands; off, none.
+TEST_F(LevelFlowTest, LowFlashesLightUpTheStands) {
+    SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
+    int flashing = 0, quiet = 0;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        HUD.m_Enabled = 0;
+        ObjectRenderEnable(0);
+        if (matchFrames == 2) {
+            CameraFlashSys->SetLowFlashes(true);
+            VIHostSetDisplay(CountFlashBright, &flashing);
+        } else if (matchFrames == 32) {
+            CameraFlashSys->SetLowFlashes(false);
+            VIHostSetDisplay(CountFlashBright, &quiet);
+        } else if (matchFrames == 62) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(1);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(flashing, 100) << quiet;
+    EXPECT_LT(quiet * 4, flashing) << flashing;
+}
+
 // The sample arena's crowd: built at load, still until play starts, then cheering now and then; a
 // special move's shot rouses it, and it calms down after; the level takes it and the flashes away.
 TEST_F(LevelFlowTest, TheCrowdPlaysFromTheStartOfPlayAndRisesForASpecialMove) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/CutSceneFormat.h"
+#include "engine/Fade.h"
 #include "engine/MathUtil.h"
 
 struct s_thread;
@@ -45,26 +46,11 @@ enum e_CS_AMBIENT_LIGHT : int32_t {
     CS_AMBIENT_LIGHT_COUNT = 3,
 };
 
-enum e_FADE_MODE : int32_t {
-    FADE_FADED_IN = 0,
-    FADE_FADED_OUT = 1,
-    FADE_FADING_IN = 2,
-    FADE_FADING_OUT = 3,
-};
-
 constexpr uint32_t CS_FLAG_PreLoadDone = 0x80000000u;
 constexpr uint32_t CS_FLAG_Aborting = 0x40000000u;
 constexpr uint32_t CS_FLAG_Paused = 0x20000000u;
 
 constexpr uint32_t CS_QUEUE_SIZE = 1024;
-
-struct s_fade_parms {
-    e_FADE_MODE mode;
-    float distance;
-    float time;
-    float timer;
-    float alpha;
-};
 
 struct s_cs_cmd_queue {
     s_cs_cmd_queue* next;

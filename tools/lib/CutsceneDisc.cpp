@@ -1,0 +1,90 @@
+#include "tools/lib/CutsceneDisc.h"
+
+#include <cmath>
+
+#include "tools/lib/ContentCommon.h"
+#include "tools/lib/CsfSource.h"
+#include "tools/lib/DiscWriter.h"
+#include "tools/lib/FrontEndData.h"
+#include "tools/lib/GameManifest.h"
+#include "tools/lib/GrpWriter.h"
+#include "tools/lib/WadBuilder.h"
+
+namespace {
+
+constexpr uint32_t TRUSS_GROUP_ID = 2;
+constexpr uint32_t GIRDER_COLOUR = 0x3A3D42, LAMP_COLOUR = 0xE8E4D0;
+
+void AddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
+    for (const ContentQuad& q : ContentBox(lo, hi)) {
+        const uint16_t base = uint16_t(s.rigid.size());
+        for (const Vec3& c : q.corners) {
+            PhmRigidVertex v;
+            v.coord = c;
+            v.normal = q.normal;
+            v.color = colour << 8 | 0xFF;
+            s.rigid.push_back(v);
+        }
+        for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
+        mesh.numPolygons += 2;
+    }
+}
+
+}  // namespace
+
+PhmSpec CutsceneTrussModel() {
+    constexpr float HALF = 5.2f, BAR = 0.18f, DEPTH = 0.45f;
+    PhmSpec s;
+    PhmMesh mesh;
+    mesh.numPolygons = 0;
+    // The frame: two girders along x, two along z, and the cross through the middle.
+    AddBox(s, mesh, {-HALF, 0, -HALF}, {HALF, DEPTH, -HALF + BAR}, GIRDER_COLOUR);
+    AddBox(s, mesh, {-HALF, 0, HALF - BAR}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
+    AddBox(s, mesh, {-HALF, 0, -HALF}, {-HALF + BAR, DEPTH, HALF}, GIRDER_COLOUR);
+    AddBox(s, mesh, {HALF - BAR, 0, -HALF}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
+    AddBox(s, mesh, {-HALF, 0, -BAR / 2}, {HALF, DEPTH, BAR / 2}, GIRDER_COLOUR);
+    AddBox(s, mesh, {-BAR / 2, 0, -HALF}, {BAR / 2, DEPTH, HALF}, GIRDER_COLOUR);
+    // Lamps under the outer girders, five a side.
+    for (int i = 0; i < 5; ++i) {
+        const float t = -HALF * 0.8f + float(i) * HALF * 0.4f;
+        for (const Vec3& at : {Vec3{t, 0, -HALF + BAR / 2}, Vec3{t, 0, HALF - BAR / 2}, Vec3{-HALF + BAR / 2, 0, t},
+                               Vec3{HALF - BAR / 2, 0, t}})
+            AddBox(s, mesh, {at[0] - 0.15f, -0.35f, at[2] - 0.15f}, {at[0] + 0.15f, 0.0f, at[2] + 0.15f}, LAMP_COLOUR);
+    }
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(mesh.numPolygons), 0}};
+    mesh.center = s.center = {0, DEPTH / 2, 0, 0};
+    mesh.min = s.min = {-HALF, -0.35f, -HALF, 0};
+    mesh.max = s.max = {HALF, DEPTH, HALF, 0};
+    mesh.radius = s.radius = std::sqrt(2 * HALF * HALF + DEPTH * DEPTH);
+    s.meshes.push_back(mesh);
+    s.materials.push_back(ContentMaterial(0xFFFFFF, false));
+    s.fractionBits = 8;
+    return s;
+}
+
+std::vector<uint8_t> CutsceneTrussArchive() {
+    GrpSpec group;
+    group.name = "TRUSSMODELGROUP";
+    group.groupId = TRUSS_GROUP_ID;
+    group.defs.push_back({"TRUSS", 0, 0, 0, 0, 0.0f, 1000.0f, 0, -1});
+    return WadBuilder()
+        .Add("TRUSS", "PHM", PhmBytes(CutsceneTrussModel()))
+        .Add("TRUSSMODELGROUP", "GRP", GrpBytes(group), TRUSS_GROUP_ID)
+        .End()
+        .Bytes();
+}
+
+bool CutsceneWriteDisc(const std::string& disc, const std::string& dataDir, const GameManifest& manifest, bool verify,
+                       std::string* error) {
+    std::vector<CsfSourceScene> scenes;
+    // The screens: the arena's movie in the arena's colours of blue, wrestler 201's in red and gold.
+    const ManifestMovie arena{"MOVIES/LEVELS/ARENA1", 0x1E4FA0, 0x0A1530};
+    const ManifestMovie entrance{"MOVIES/CHARS/JMB201", 0xC8281E, 0xE0B030};
+    return CsfSourceLoadFolder(dataDir + "/cutscenes", manifest, &scenes, error) &&
+           CsfWriteScenes(disc + "/DATA", scenes, error) &&
+           DiscWriteFile(disc, "DATA/TRUSS.WAD", CutsceneTrussArchive(), error) &&
+           DiscWriteFile(disc, "DATA/PARTICLE/FX.WAD", WadBuilder().End().Bytes(), error) &&
+           DiscWriteFile(disc, FrontEndMoviePath(arena), FrontEndMovieBytes(arena), error) &&
+           DiscWriteFile(disc, FrontEndMoviePath(entrance), FrontEndMovieBytes(entrance), error) &&
+           (!verify || CsfVerifyScenes(disc + "/DATA", scenes, error));
+}

@@ -203,6 +203,8 @@ void LoadTruss() {
         Inst->type = INSTANCE_TYPE_INSTANCE_OBJECT;
         Inst->scale = {1.0f, 1.0f, 1.0f, 0.0f};
         std::strncpy(Inst->dataName, "TRUSSMODELGROUP", sizeof Inst->dataName);
+        // One model to load: an object without a data count loads nothing, and the truss would not show.
+        Inst->dataCount = 1;
         Inst->groupId = INSTANCE_GROUP_NONE;
         s_Matrix4 Matrix = IDMatrix4;
         QuatToMatrix4(&Matrix, &Inst->quat);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t TRUSS_GROUP_ID = 2;
-constexpr uint32_t GIRDER_COLOUR = 0x3A3D42, LAMP_COLOUR = 0xE8E4D0;
+constexpr uint32_t GIRDER_COLOUR = 0x5C6168, LAMP_COLOUR = 0xE8E4D0;
 
 void AddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
     for (const ContentQuad& q : ContentBox(lo, hi)) {

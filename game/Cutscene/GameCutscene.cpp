@@ -78,8 +78,6 @@ void PlaceItem(int32_t i) {
 
 }  // namespace
 
-s_cutscene_info CutsceneDataSet[CUTSCENE_DATA_SET_COUNT];
-
 const GameCutsceneState& GameCutsceneGetState() { return G; }
 
 s_qor_cut_scene* GameOpenCutscene(const char* name) { return QorCutScenePlay(name, 2.0f, 0, 1.0f); }

@@ -32,7 +32,8 @@ struct s_cutscene_info {
     s_item_info items[CUTSCENE_MAX_ITEMS];
 };
 
-// Record k belongs to roster slot k + 1; record 30 is empty.
+// Record k belongs to roster slot k + 1; record 30 is empty. Written from data/roster.yaml by
+// tools/gen_game_tables.
 extern s_cutscene_info CutsceneDataSet[CUTSCENE_DATA_SET_COUNT];
 
 s_qor_cut_scene* GameOpenCutscene(const char* name);

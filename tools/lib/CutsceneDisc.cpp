@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t TRUSS_GROUP_ID = 2;
+constexpr uint32_t ITEM_COLOUR = 0xC8A030;
 constexpr uint32_t GIRDER_COLOUR = 0x5C6168, LAMP_COLOUR = 0xE8E4D0;
 
 void AddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
@@ -74,12 +75,35 @@ std::vector<uint8_t> CutsceneTrussArchive() {
         .Bytes();
 }
 
+PhmSpec CutsceneItemModel() {
+    // A gold case standing on the mat at the wrestler's side, in his model's units (the game draws items
+    // at a hundredth, a quarter turn about Y, about the entrance's origin under the mat).
+    PhmSpec s;
+    PhmMesh mesh;
+    AddBox(s, mesh, {45, 100, -18}, {85, 128, 18}, ITEM_COLOUR);
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(mesh.numPolygons), 0}};
+    mesh.center = s.center = {65, 114, 0, 0};
+    mesh.min = s.min = {45, 100, -18, 0};
+    mesh.max = s.max = {85, 128, 18, 0};
+    mesh.radius = s.radius = 30.0f;
+    s.meshes.push_back(mesh);
+    s.materials.push_back(ContentMaterial(0xFFFFFF, false));
+    s.fractionBits = 4;
+    return s;
+}
+
 bool CutsceneWriteDisc(const std::string& disc, const std::string& dataDir, const GameManifest& manifest, bool verify,
                        std::string* error) {
     std::vector<CsfSourceScene> scenes;
     // The screens: the arena's movie in the arena's colours of blue, wrestler 201's in red and gold.
     const ManifestMovie arena{"MOVIES/LEVELS/ARENA1", 0x1E4FA0, 0x0A1530};
     const ManifestMovie entrance{"MOVIES/CHARS/JMB201", 0xC8281E, 0xE0B030};
+    for (const ManifestWrestler& w : manifest.wrestlers) {
+        if (w.entranceItems.empty()) continue;
+        WadBuilder items;
+        for (const ManifestEntranceItem& it : w.entranceItems) items.Add(it.modelName, "PHM", PhmBytes(CutsceneItemModel()));
+        if (!DiscWriteFile(disc, "DATA/CHARS/" + w.entranceWad + ".WAD", items.End().Bytes(), error)) return false;
+    }
     return CsfSourceLoadFolder(dataDir + "/cutscenes", manifest, &scenes, error) &&
            CsfWriteScenes(disc + "/DATA", scenes, error) &&
            DiscWriteFile(disc, "DATA/TRUSS.WAD", CutsceneTrussArchive(), error) &&

@@ -46,6 +46,13 @@ constexpr int MANIFEST_KEYBOARD_WORD_COUNT = 3;
 constexpr int MANIFEST_KEYBOARD_SUBSTRING_COUNT = 4;
 constexpr int MANIFEST_MENU_LOOP_COUNT = 3;
 
+// A prop a wrestler carries in his entrance: its model in the entrance archive and, per section of the
+// entrance, the animation it plays (0: the wrestler's own).
+struct ManifestEntranceItem {
+    std::string modelName;
+    int32_t animIds[3] = {0, 0, 0};
+};
+
 struct ManifestWrestler {
     std::string displayName;
     int32_t modelCount = 0;
@@ -59,6 +66,8 @@ struct ManifestWrestler {
     std::string overlayCode;   // three letters or digits
     int32_t nameSymbol = 0;    // string symbol of the display name
     int32_t shortNameSymbol = 0;  // string symbol of the short name (its text in strings/en.yaml)
+    std::string entranceWad = "NONE";              // the archive "CHARS/<entranceWad>.WAD" of the items
+    std::vector<ManifestEntranceItem> entranceItems;  // 0 to 2
 };
 
 // A created-player record (one per player slot).

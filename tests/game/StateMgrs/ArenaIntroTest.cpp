@@ -81,7 +81,7 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
     ReportCapture report;
     int introFrames = 0, entranceFrames = 0, skipFrame = -1;
     bool hiddenInIntro = true, camTaskInIntro = false, wrestler1Shown = false, wrestler2Hidden = true;
-    bool entranceAnimated = false;
+    bool entranceAnimated = false, itemLoaded = false;
     float skipFadeTime = 0.0f;
     const std::vector<int> states = Run(3000, [&](int state) {
         if (state == eLevelFlow_ArenaIntro) {
@@ -101,6 +101,7 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
             if (!(g_Pawns[0]->QorObject->sysFlags & OSF_No_Draw)) wrestler1Shown = true;
             if (!(g_Pawns[1]->QorObject->sysFlags & OSF_No_Draw)) wrestler2Hidden = false;
             if (GameCutsceneGetState().cinAnim) entranceAnimated = true;
+            if (GameCutsceneGetState().currentItemCount == 1 && GameCutsceneGetState().cinHModelItems[0]) itemLoaded = true;
         }
         if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
     });
@@ -116,6 +117,7 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
     EXPECT_TRUE(wrestler1Shown);
     EXPECT_TRUE(wrestler2Hidden);
     EXPECT_TRUE(entranceAnimated);
+    EXPECT_TRUE(itemLoaded);  // his record's one item, the case
     EXPECT_GE(entranceFrames, 4 * 60);
     EXPECT_NE(text.find("QorCutScenePlay: Starting cutscene INTROS/MATCH/STANDARD.CSF"), std::string::npos);
     EXPECT_NE(text.find("Spooling - Bank 4, Anim 0 (5644)"), std::string::npos) << text;

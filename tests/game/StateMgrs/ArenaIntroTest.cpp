@@ -140,3 +140,77 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skip during an entrance: a fade of 1.0 s that ends only that entrance; a second press changes nothing.
+TEST_F(ArenaIntroTest, ASkippedEntranceFadesForASecondAndEndsAlone) {
+    SetUpMatch();
+    g_GameSettings.m_Current.selectedCharacter[1] = 1;  // both entrances play
+    int entranceFrames = 0, entrances = 0;
+    float fadeAtSkip = 0.0f, leftAfterSecondPress = 0.0f;
+    std::vector<int> frames;
+    const std::vector<int> states = Run(3000, [&](int state) {
+        if (state == eLevelFlow_ArenaIntro) Pad[0].bnew |= SKIP;
+        if (state == eLevelFlow_EntranceInit) {
+            ++entrances;
+            entranceFrames = 0;
+        }
+        if (state == eLevelFlow_Entrance) {
+            ++entranceFrames;
+            if (entrances == 1) {
+                if (entranceFrames == 30) Pad[0].bnew |= SKIP;
+                if (entranceFrames == 31) fadeAtSkip = FadeTime;
+                if (entranceFrames == 40) Pad[0].bnew |= SKIP;
+                if (entranceFrames == 41) leftAfterSecondPress = terminateIntroTime;
+            }
+        }
+        if (state == eLevelFlow_EntranceDone && frames.size() < size_t(entrances)) frames.push_back(entranceFrames);
+        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+    });
+    EXPECT_FLOAT_EQ(fadeAtSkip, 1.0f);
+    EXPECT_LT(leftAfterSecondPress, 1.0f - 9.0f / 60.0f + 1e-4f);  // still counting down from the first
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_LT(frames[0], 30 + 60 + 20);  // cut short a second after the skip
+    EXPECT_GE(frames[1], 4 * 60);        // the next entrance plays whole
+}
+
+// A steel-cage match opens with the cage's intro.
+TEST_F(ArenaIntroTest, ASteelCageMatchOpensWithTheCageIntro) {
+    SetUpMatch();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_SteelCage);
+    ReportCapture report;
+    Run(3000, [&](int state) {
+        if (state == eLevelFlow_ArenaIntro || state == eLevelFlow_Entrance) Pad[0].bnew |= SKIP;
+        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+    });
+    EXPECT_NE(report.Text().find("QorCutScenePlay: Starting cutscene INTROS/MATCH/SEELCAGE.CSF"), std::string::npos);
+}
+
+// A tag-team match brings its wrestlers in as slots 0, 2, 1, 3.
+TEST_F(ArenaIntroTest, TagTeamEntrancesGoZeroTwoOneThree) {
+    SetUpMatch();
+    UGameMatchManager::Singleton()->SetMatchType(EMatchType_TagTeam);
+    auto& s = g_GameSettings.m_Current;
+    s.iNumPlayers = 4;
+    for (int slot = 0; slot < 4; ++slot) {
+        s.selectedCharacter[slot] = slot % 2 ? 2 : 1;
+        s.selectedCharacterModel[slot] = slot % 3;
+        s.playerIsAI[slot] = 0;
+        s.controllerMap[slot] = slot;
+    }
+    std::vector<int> order;
+    bool tagTeam = true;
+    Run(4000, [&](int state) {
+        if (state == eLevelFlow_EntranceInit) {
+            order.push_back(currentWrestlerIntro);
+            tagTeam = tagTeam && UGameMatchManager::Singleton()->MatchMode == EMatchMode_TagTeam;
+        }
+        if (state == eLevelFlow_ArenaIntro || state == eLevelFlow_Entrance) Pad[0].bnew |= SKIP;
+        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+    });
+    EXPECT_TRUE(tagTeam);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 1, 3}));
+}
+
+}  // namespace

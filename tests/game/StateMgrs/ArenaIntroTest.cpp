@@ -191,6 +191,7 @@ TEST_F(ArenaIntroTest, ASteelCageMatchOpensWithTheCageIntro) {
 TEST_F(ArenaIntroTest, TagTeamEntrancesGoZeroTwoOneThree) {
     SetUpMatch();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_TagTeam);
+    UGameMatchManager::Singleton()->MatchMode = EMatchMode_TagTeam;
     auto& s = g_GameSettings.m_Current;
     s.iNumPlayers = 4;
     for (int slot = 0; slot < 4; ++slot) {

@@ -284,10 +284,8 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
             s_CS_CMD_SET_CAMERA cam;
             ReadData(e, cam);
             s_Matrix4 m;
-            QuatToMatrix4(&m, &cam.quat);
-            const s_Vector3 p = {cam.position.x, cam.position.y, cam.position.z, 0.0f};
-            for (int r = 0; r < 3; ++r)
-                m.element[4 * r + 3] = -(m.element[4 * r] * p.x + m.element[4 * r + 1] * p.y + m.element[4 * r + 2] * p.z);
+            s_Vector3 p;
+            QorCutSceneCameraView(cam, &m, &p);
             DrawSetCamera(&m, &p, nullptr);
             DrawSetFOV(cam.fov);
             break;
@@ -369,6 +367,15 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
 }
 
 }  // namespace
+
+void QorCutSceneCameraView(const s_CS_CMD_SET_CAMERA& cam, s_Matrix4* view, s_Vector3* position) {
+    *view = IDMatrix4;
+    QuatToMatrix4(view, &cam.quat);
+    const s_Vector3 p = {cam.position.x, cam.position.y, cam.position.z, 0.0f};
+    for (int r = 0; r < 3; ++r)
+        view->element[4 * r + 3] = -(view->element[4 * r] * p.x + view->element[4 * r + 1] * p.y + view->element[4 * r + 2] * p.z);
+    *position = p;
+}
 
 int32_t QorCutSceneFrame(float time) { return int32_t(60.0f * time + 0.00833333f); }
 

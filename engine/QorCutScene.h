@@ -122,6 +122,11 @@ void QorCutSceneRenderThread(s_thread* thread, void* record);
 void QorCutSceneUpdateIo(s_qor_cut_scene* cutscene);
 void QorCutSceneExecuteCommands(s_qor_cut_scene* cutscene);
 
+// The view of a camera command: the rotation of its quaternion, translated by that rotation applied to
+// minus its position (a camera at `position` looking along the quaternion's axes); `position` gets its
+// place.
+void QorCutSceneCameraView(const s_CS_CMD_SET_CAMERA& cam, s_Matrix4* view, s_Vector3* position);
+
 // The frame number of a time on the scene's clock.
 int32_t QorCutSceneFrame(float time);
 

@@ -130,11 +130,9 @@ int32_t QorCSCmdSetCamera(s_qor_cut_scene*, s_cs_cmd_queue* queue, s_cs_cmd*) {
     s_CS_CMD_SET_CAMERA cam;
     if (!queue || !queue->data || queue->cmd.size != int32_t(csf::RecordSize<s_CS_CMD_SET_CAMERA>())) return 0;
     csf::Read(queue->data, cam);
-    s_Matrix4 m = IDMatrix4;
-    QuatToMatrix4(&m, &cam.quat);
-    const s_Vector3 p = {cam.position.x, cam.position.y, cam.position.z, 0.0f};
-    for (int r = 0; r < 3; ++r)
-        m.element[4 * r + 3] = -(m.element[4 * r] * p.x + m.element[4 * r + 1] * p.y + m.element[4 * r + 2] * p.z);
+    s_Matrix4 m;
+    s_Vector3 p;
+    QorCutSceneCameraView(cam, &m, &p);
     DrawSetCamera(&m, &p, nullptr);
     DrawSetHorizontalFOV(cam.fov);
     G.currentCameraPos = p;

@@ -55,6 +55,8 @@ std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);
 // The level data: the directional scene light with the ambient, and the four cage walls as object
 // instances of `cageGroupName` resting where the cage stands.
 GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
+// Adds the box lo..hi in one colour to a rigid model's vertices and to `mesh` (its indices and triangles).
+void ArenaAddBox(PhmSpec& model, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour);
 // A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
 PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
 // A 16 x 16 texture of one colour with a darker diagonal stripe.

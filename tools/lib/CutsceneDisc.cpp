@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/lib/ArenaBuilder.h"
 #include "tools/lib/ContentCommon.h"
 #include "tools/lib/CsfSource.h"
 #include "tools/lib/DiscWriter.h"
@@ -16,41 +17,25 @@ constexpr uint32_t TRUSS_GROUP_ID = 2;
 constexpr uint32_t ITEM_COLOUR = 0xC8A030;
 constexpr uint32_t GIRDER_COLOUR = 0x5C6168, LAMP_COLOUR = 0xE8E4D0;
 
-void AddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
-    for (const ContentQuad& q : ContentBox(lo, hi)) {
-        const uint16_t base = uint16_t(s.rigid.size());
-        for (const Vec3& c : q.corners) {
-            PhmRigidVertex v;
-            v.coord = c;
-            v.normal = q.normal;
-            v.color = colour << 8 | 0xFF;
-            s.rigid.push_back(v);
-        }
-        for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
-        mesh.numPolygons += 2;
-    }
-}
-
 }  // namespace
 
 PhmSpec CutsceneTrussModel() {
     constexpr float HALF = 5.2f, BAR = 0.18f, DEPTH = 0.45f;
     PhmSpec s;
     PhmMesh mesh;
-    mesh.numPolygons = 0;
     // The frame: two girders along x, two along z, and the cross through the middle.
-    AddBox(s, mesh, {-HALF, 0, -HALF}, {HALF, DEPTH, -HALF + BAR}, GIRDER_COLOUR);
-    AddBox(s, mesh, {-HALF, 0, HALF - BAR}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
-    AddBox(s, mesh, {-HALF, 0, -HALF}, {-HALF + BAR, DEPTH, HALF}, GIRDER_COLOUR);
-    AddBox(s, mesh, {HALF - BAR, 0, -HALF}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
-    AddBox(s, mesh, {-HALF, 0, -BAR / 2}, {HALF, DEPTH, BAR / 2}, GIRDER_COLOUR);
-    AddBox(s, mesh, {-BAR / 2, 0, -HALF}, {BAR / 2, DEPTH, HALF}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {-HALF, 0, -HALF}, {HALF, DEPTH, -HALF + BAR}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {-HALF, 0, HALF - BAR}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {-HALF, 0, -HALF}, {-HALF + BAR, DEPTH, HALF}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {HALF - BAR, 0, -HALF}, {HALF, DEPTH, HALF}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {-HALF, 0, -BAR / 2}, {HALF, DEPTH, BAR / 2}, GIRDER_COLOUR);
+    ArenaAddBox(s, mesh, {-BAR / 2, 0, -HALF}, {BAR / 2, DEPTH, HALF}, GIRDER_COLOUR);
     // Lamps under the outer girders, five a side.
     for (int i = 0; i < 5; ++i) {
         const float t = -HALF * 0.8f + float(i) * HALF * 0.4f;
         for (const Vec3& at : {Vec3{t, 0, -HALF + BAR / 2}, Vec3{t, 0, HALF - BAR / 2}, Vec3{-HALF + BAR / 2, 0, t},
                                Vec3{HALF - BAR / 2, 0, t}})
-            AddBox(s, mesh, {at[0] - 0.15f, -0.35f, at[2] - 0.15f}, {at[0] + 0.15f, 0.0f, at[2] + 0.15f}, LAMP_COLOUR);
+            ArenaAddBox(s, mesh, {at[0] - 0.15f, -0.35f, at[2] - 0.15f}, {at[0] + 0.15f, 0.0f, at[2] + 0.15f}, LAMP_COLOUR);
     }
     mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(mesh.numPolygons), 0}};
     mesh.center = s.center = {0, DEPTH / 2, 0, 0};
@@ -80,7 +65,7 @@ PhmSpec CutsceneItemModel() {
     // at a hundredth, a quarter turn about Y, about the entrance's origin under the mat).
     PhmSpec s;
     PhmMesh mesh;
-    AddBox(s, mesh, {45, 100, -18}, {85, 128, 18}, ITEM_COLOUR);
+    ArenaAddBox(s, mesh, {45, 100, -18}, {85, 128, 18}, ITEM_COLOUR);
     mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(mesh.numPolygons), 0}};
     mesh.center = s.center = {65, 114, 0, 0};
     mesh.min = s.min = {45, 100, -18, 0};

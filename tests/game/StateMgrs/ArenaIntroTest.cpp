@@ -55,25 +55,14 @@ protected:
         GXHostEnablePixels(GX_TRUE);
         FlowTest::TearDown();
     }
-    // Runs frames until the flow finishes or `frames` have passed; `each` sees each frame's state first.
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
-        std::vector<int> states;
-        for (int i = 0; i < frames; ++i) {
-            const int now = m_State.Get(1);
-            if (states.empty() || states.back() != now) states.push_back(now);
-            if (now == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            each(now);
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) break;
-        }
-        return states;
+        return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
     }
 
     LevelFlow m_Flow;
     State m_State;
+    int m_Finished = 0;
 };
 
 TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {

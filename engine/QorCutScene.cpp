@@ -1,6 +1,7 @@
 // The cut-scene player.
 #include "engine/QorCutScene.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -377,7 +378,13 @@ void QorCutSceneCameraView(const s_CS_CMD_SET_CAMERA& cam, s_Matrix4* view, s_Ve
     *position = p;
 }
 
-int32_t QorCutSceneFrame(float time) { return int32_t(60.0f * time + 0.00833333f); }
+int32_t QorCutSceneFrame(float time) {
+    // Times beyond the frame counter's range (or not numbers) stand at its ends.
+    const float frame = 60.0f * time + 0.00833333f;
+    if (!(frame > -2147483648.0f)) return INT32_MIN;
+    if (frame >= 2147483520.0f) return INT32_MAX;
+    return int32_t(frame);
+}
 
 const char* QorCutSceneCommandName(int32_t type) {
     return type >= 0 && type < CS_CMD_TYPE_COUNT ? CutSceneCommandTypes[type].displayName : "?";
@@ -656,7 +663,10 @@ void QorCutSceneObjectDraw(void* record) {
 
 void QorCutSceneObjectUpdateCenter(s_cs_object* object) {
     if (!object->hmodel || !object->hmodel->model) return;
-    const s_hmatrix_bone* bone = object->hmodel->hmatrix ? HModelFindBone(object->hmodel, object->centerBone) : nullptr;
+    // A model without that bone (a rigid prop has none) is centred by its own matrix.
+    const s_hmatrix* bones = object->hmodel->hmatrix;
+    const s_hmatrix_bone* bone =
+        bones && object->centerBone < uint32_t(bones->numBones) ? HModelFindBone(object->hmodel, object->centerBone) : nullptr;
     s_Matrix4 m = object->matrix;
     if (bone) Matrix4MultMatrix4x4(&m, &bone->localMatrix, &object->matrix);
     const s_Vector4& c = object->hmodel->model->centerOffset;

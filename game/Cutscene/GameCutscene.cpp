@@ -202,6 +202,14 @@ int32_t GameCutsceneCmdHandler(s_qor_cut_scene* cutscene, s_cs_cmd_queue* queue,
 void LoadSpooledAnim(s_qor_cut_scene* cutscene, int animId) {
     QOR_ASSERT_MSG(G.SpooledAnimCount < MAX_SPOOLED_ANIMS, "SpooledAnimCount<MAX_SPOOLED_ANIMS", "GameCutscene",
                    __LINE__, "Need to increase SpooledAnimCount!\n");
+    // The streamer stops the program on an animation of no loaded bank: a scene's damaged id is refused
+    // here instead.
+    const int32_t id = SymbolTransDataId(uint32_t(animId));
+    const s_hanim_header* bank = id < 0 ? nullptr : HAnimGetBank(uint32_t(id) >> 16);
+    if (!bank || int32_t(id & 0xFFFF) >= bank->numAnim) {
+        DEBUG_PRINT("GameCutscene: animation %d is not loaded, not spooled!\n", animId);
+        return;
+    }
     G.SpooledAnims[G.SpooledAnimCount++] = uint32_t(animId);
     G.AnimSpoolQueue = HAnimLoadSpooledAnim(uint32_t(animId));
     if (cutscene && cutscene->thread) cutscene->thread->suspend = 1;

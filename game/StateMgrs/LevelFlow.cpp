@@ -47,6 +47,7 @@
 #include "game/Subtitles.h"
 #include "game/Cutscene/GameCutscene.h"
 #include "game/GameGame/Marquee.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/LevelMgrTables.h"
@@ -266,6 +267,7 @@ void LevelFlow::StartArenaIntro() {
     }
     bUserCancelledIntro = 0;
     flushIntroTime = 0.25f;
+    if (CameraFlashSys) CameraFlashSys->SetLowFlashes(true);
     g_Marquee.Init();
     g_Marquee.SetArenaName_PrimaryText(e_arena_idx(g_GameSettings.m_Current.selectedArena));
     g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000u;
@@ -504,6 +506,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
             UnloadTruss();
+            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();

@@ -62,7 +62,9 @@ void Play(s_qor_cut_scene* cs) {
         QorCutSceneThread(nullptr, cs);
         QorCutSceneRenderThread(nullptr, cs);
         GameCutsceneThread(nullptr, nullptr);
-        DrawSortWarmReset();
+        // What the render task queued is left undrawn: the frame's sort list starts empty again.
+        DrawSortList = nullptr;
+        DrawSortIndex = 0;
     }
     GameCutsceneFlush();
     GameCutsceneStop(cs);

@@ -18,12 +18,14 @@
 #include "platform/dvd/dvd.h"
 
 // The singles match the match tests play: "Standard" in the first arena, wrestler 5 in costume A on the
-// first controller against wrestler 9 in costume B on the second, both human.
+// first controller against wrestler 9 in costume B on the second, both human; movies off, as the debug
+// selector leaves them, so the match starts without the arena intro and entrances.
 inline void SetUpSinglesMatch() {
     UGameMatchManager::Singleton()->ResetMatchRules();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
     auto& s = g_GameSettings.m_Current;
     s.iNumPlayers = 2;
+    s.bPlayMovies = 0;
     s.selectedArena = 1;
     s.selectedCharacter[0] = 5;
     s.selectedCharacter[1] = 9;

@@ -49,22 +49,7 @@ protected:
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        std::vector<int> states;
-        for (int i = 0; i < frames; ++i) {
-            const int now = m_State.Get(1);
-            if (states.empty() || states.back() != now) states.push_back(now);
-            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
-            if (now == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            each(now);
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) {
-                ++m_Finished;
-                break;
-            }
-        }
-        return states;
+        return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
     }
 
     LevelFlow m_Flow;

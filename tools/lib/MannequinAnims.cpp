@@ -13,6 +13,9 @@ using Quat = std::array<float, 4>;  // x, y, z, w
 
 constexpr float PI = 3.14159265358979f;
 constexpr float KEYS_PER_SECOND = 15.0f;
+// How far to his side the pinning wrestler's root stands from the pinned one's: more than a body's
+// width (about 50 units across the shoulders).
+constexpr float PIN_ROOT_ASIDE = 60.0f;
 
 float Rad(float degrees) { return degrees * PI / 180.0f; }
 
@@ -208,10 +211,15 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {}});
     k.push_back({"pin", 2.0f, true, [](float t, float) {
-                     // Face down across the pinned wrestler, on top of it, about the same origin.
+                     // Face down across the pinned wrestler, on top of it. The pinning wrestler's root
+                     // stands a body's width to his side, his body drawn back over the pinned one: the
+                     // pair's coupling lays the roots that far apart, so that when the pin ends each
+                     // stands up on his own spot instead of inside the other.
                      Pose p;
                      Lying(p, false, 32);
                      p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
+                     p.root = {PIN_ROOT_ASIDE, 0, 0};
+                     p.hips[0] = -PIN_ROOT_ASIDE;
                      p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
                      return p;
                  }, {}});
@@ -233,6 +241,25 @@ std::vector<KindDef> MakeKinds() {
                      const float w = Smooth((t - BACK_TIME) / 0.8f);
                      p.rot[HEAD] = AxisAngle(X, 30 * w);
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
+                     return p;
+                 }, {}});
+    k.push_back({"ropeShowboat", 1.2f, false, [](float t, float) {
+                     // His back to the ropes: both arms go out to the sides and back until the hands rest
+                     // on the top rope 22 units behind him, at the shoulders' height less 7 (arms straight),
+                     // and stay there while he leans back a little and lifts his head.
+                     Pose p = Standing(0);
+                     const float w = Smooth(t / 0.3f);
+                     const float lean = Smooth((t - 0.3f) / 0.4f);
+                     // The unit direction from the left shoulder to its hand (the right one mirrors it in X),
+                     // and the turn of each arm's rest axis (+X left, -X right) onto it.
+                     const float dx = 0.904f, dy = -0.130f, dz = -0.407f;
+                     const float reach = std::acos(dx) * 180.0f / PI;
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle({0, -dz, dy}, reach), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle({0, dz, -dy}, reach), w);
+                     p.rot[LFORE] = Slerp(p.rot[LFORE], ID, w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
+                     p.rot[SPINE1] = AxisAngle(X, -4 * lean);
+                     p.rot[HEAD] = AxisAngle(X, -12 * lean);
                      return p;
                  }, {}});
     k.push_back({"guard", 2.0f, true, [](float t, float) {

@@ -38,15 +38,8 @@ int GameBuffCrosswireMiniGame::InitCrosswire(UGameBuffParametersBase& params) {
 }
 
 void GameBuffCrosswireMiniGame::SetBounceSpeedFromMeter() {
-    const float b = m_fStoredBaseTimeLength;
-    const float m = m_pPawn->CrosswireCompletionPercentage / 100.0f;
-    const float r = m_fBouncingBarSpeedMultiplier * b - b;
-    const float Denominator = b + m * r;
-    // A swing without a base, a meter or a change, or one whose formula has no value, starts over.
-    if (b == 0.0f || m == 0.0f || r == 0.0f || Denominator == 0.0f)
-        m_BouncingBall.m_fCurrentBarTime = 0.0f;
-    else
-        m_BouncingBall.m_fCurrentBarTime = b * (b / Denominator);
+    m_BouncingBall.m_fCurrentBarTime = BouncingBarTimeFromMeter(m_fStoredBaseTimeLength, m_fBouncingBarSpeedMultiplier,
+                                                                m_pPawn->CrosswireCompletionPercentage);
 }
 
 void GameBuffCrosswireMiniGame::AddCrosswire() {

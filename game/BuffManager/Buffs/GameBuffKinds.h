@@ -679,6 +679,11 @@ public:
 // The bouncing-bar games: the metronome and Crosswire kinds play one round of the timing bar per run;
 // a hit adds to a meter on the wrestler that carries over from run to run.
 
+// The swing time of a bar game from its stored base time b, its speed multiplier and the wrestler's
+// meter in percent: b * (b / (b + m * r)) with m the meter / 100 and r = multiplier * b - b; 0 (the
+// swing starts over) when b, m or r is 0 or the formula has no value.
+float BouncingBarTimeFromMeter(float fBaseTime, float fSpeedMultiplier, float fMeterPercent);
+
 // The metronome: a full meter completes a stage; completing the last stage wins the match for the
 // wrestler as a steel-cage win.
 class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> {

@@ -106,16 +106,18 @@ void GameBuffMetronomeMiniGame::SetMeterPercentage(float percent) {
     m_BouncingBall.SetCompletionPct(percent / 100.0f);
 }
 
-void GameBuffMetronomeMiniGame::SetBounceSpeedFromMeter() {
-    const float b = m_fStoredBaseTimeLength;
-    const float m = m_pPawn->MetronomeCompletionPercentage / 100.0f;
-    const float r = m_fBouncingBarSpeedMultiplier * b - b;
+float BouncingBarTimeFromMeter(float fBaseTime, float fSpeedMultiplier, float fMeterPercent) {
+    const float b = fBaseTime;
+    const float m = fMeterPercent / 100.0f;
+    const float r = fSpeedMultiplier * b - b;
     const float Denominator = b + m * r;
-    // A swing without a base, a meter or a change, or one whose formula has no value, starts over.
-    if (b == 0.0f || m == 0.0f || r == 0.0f || Denominator == 0.0f)
-        m_BouncingBall.m_fCurrentBarTime = 0.0f;
-    else
-        m_BouncingBall.m_fCurrentBarTime = b * (b / Denominator);
+    if (b == 0.0f || m == 0.0f || r == 0.0f || Denominator == 0.0f) return 0.0f;
+    return b * (b / Denominator);
+}
+
+void GameBuffMetronomeMiniGame::SetBounceSpeedFromMeter() {
+    m_BouncingBall.m_fCurrentBarTime = BouncingBarTimeFromMeter(m_fStoredBaseTimeLength, m_fBouncingBarSpeedMultiplier,
+                                                                m_pPawn->MetronomeCompletionPercentage);
 }
 
 void GameBuffMetronomeMiniGame::AddMetronome() {

@@ -69,6 +69,15 @@ TEST_F(ReasonTest, EachDirectionAndTypeWatchesItsOwnSumOfTheStatTracker) {
     None->Init(0, Damage(0, 2, 0));
     S.TotalDamageTakenBody += 100;
     EXPECT_EQ(UpdatesToSatisfy(*None, 5), 0);
+    // A wrestler slot that is empty, or a wrestler without a stat tracker, reads as counters of 0.
+    delete m_P[1]->StatTracker;
+    m_P[1]->StatTracker = nullptr;
+    for (int32_t Player : {1, 3}) {
+        GameDamageReason* Absent = Pool().ReserveDamageReason();
+        Absent->Init(Player, Damage(1, 0, 0));
+        EXPECT_EQ(Absent->m_nDamage, 0) << Player;
+        EXPECT_EQ(UpdatesToSatisfy(*Absent, 3), 0) << Player;
+    }
     // An amount of 0 or less holds on the first update, even when nothing happened.
     for (int32_t Value : {0, -5}) {
         GameDamageReason* Zero = Pool().ReserveDamageReason();

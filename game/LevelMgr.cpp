@@ -421,8 +421,6 @@ LevelMgr::~LevelMgr() {
     UGameMatchManager::Singleton()->CleanupMatchManager();
 }
 
-GameReasonPool* GameReasonPool::m_pInstance = nullptr;
-GameSendTriggerPool* GameSendTriggerPool::m_pInstance = nullptr;
 PSDS* PSDS::pInstance = nullptr;
 
 void ResetSingltons() {

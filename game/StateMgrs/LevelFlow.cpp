@@ -40,6 +40,7 @@
 #include "game/LevelMgr.h"
 #include "game/Object.h"
 #include "game/Player.h"
+#include "game/Rope/Rope.h"
 #include "game/Sound.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
@@ -227,6 +228,7 @@ bool LevelFlow::run(State& state, const int level) {
             QorScene.SetEnable(0);
             SetGamePause(1);
             ObjectRenderEnable(0);
+            EnableDrawRopes(0);
             Next(eLevelFlow_WaitFrame);
             break;
         case eLevelFlow_WaitFrame:
@@ -259,6 +261,7 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
+            EnableDrawRopes(1);
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
             if (Settings.selectedArena != kCaptureArena) {
@@ -388,6 +391,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
             m_bIsLevelActive = 0;
             PauseMenu.Pause(0);
+            EnableDrawRopes(0);
             Next(eLevelFlow_LeaveWait);
             break;
         case eLevelFlow_LeaveWait:

@@ -395,14 +395,23 @@ void RopeSys::TurnbuckleUpdate() {
             Vect3Cross(&Frame.right, &Frame.forward, &kUp);
             Vect3Cross(&Frame.up, &Frame.right, &Frame.forward);
             Frame.trans = Post;
-            Frame.trans.w = 1.0f;
-            CoordSys3ToMatrix4(&mTable[Level * mMaxRopeLines + Side], &Frame);
+            s_Matrix4& M = mTable[Level * mMaxRopeLines + Side];
+            CoordSys3ToMatrix4(&M, &Frame);
+            M.element[3] = Post.x;
+            M.element[7] = Post.y;
+            M.element[11] = Post.z;
         }
 }
 
 void RopeSys::TurnbuckleDraw() {
     if (turnbuckleHModel == nullptr || turnbuckleHModel->model == nullptr) return;
+    // The models go through the camera's view whatever projection the frame's earlier drawing left, and
+    // unlit in their own colours (the materials may not switch the lights on here).
+    const uint32_t Projection = DrawSetProjection(DC_PROJ_3D);
+    const int Lit = DrawEnableLight(0);
     for (long i = 0; i < mMaxRopeLevels * mMaxRopeLines; ++i) ModelDraw(turnbuckleHModel->model, &mTable[i], nullptr, nullptr);
+    DrawEnableLight(Lit);
+    DrawSetProjection(Projection);
 }
 
 void RopeSys::ApplyVibration(float value) {

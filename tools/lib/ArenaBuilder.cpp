@@ -200,6 +200,7 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         }
         const YAML::Node tb = r.Member(root, "turnbuckle");
         d.turnbuckleHalf = r.Float(tb, "half");
+        d.turnbuckleReach = r.Float(tb, "reach");
         d.turnbuckleColour = r.Colour(tb, "colour");
         d.crowdColour = r.Colour(r.Member(root, "crowd"), "colour");
         d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");

@@ -113,12 +113,13 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, White), 20);
     EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, Gold), 5);
 
-    // The panels have slid in: the portraits stand where they stand during the pin.
+    // The panels have slid in: the portraits stand where they stand during the pin (compared inside the
+    // panels' outer edge, where the ring's ropes behind may show).
     const Picture in = ReadPicture(pics, panels), pin = ReadPicture(pics, counts[0]);
     ASSERT_FALSE(in.Empty());
     ASSERT_FALSE(pin.Empty());
-    EXPECT_TRUE(in.SameIn(pin, 10, 5, 80, 75));
-    EXPECT_TRUE(in.SameIn(pin, w - 80, 5, w - 10, 75));
+    EXPECT_TRUE(in.SameIn(pin, 11, 6, 80, 75));
+    EXPECT_TRUE(in.SameIn(pin, w - 80, 6, w - 11, 75));
 
     // "1", "2", "3" at the count's place, one a second, each its own picture; the big meter's dark dial at
     // (0.71 W, 0.55 H).

@@ -15,6 +15,11 @@
 #include "engine/QorMaterial.h"
 #include "engine/QorThread.h"
 #include "engine/Texture.h"
+#include "game/Rope/RopeMath.h"
+
+using rope::Along;
+using rope::Dot;
+using rope::Sub;
 
 namespace {
 
@@ -34,10 +39,7 @@ void Release(void* p) {
     if (p) QorMallocFree(p);
 }
 
-s_Vector3 Sub(const s_Vector3& a, const s_Vector3& b) { return s_Vector3{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-float Dot(const s_Vector3& a, const s_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 s_Vector3 Scaled(const s_Vector3& a, float s) { return s_Vector3{a.x * s, a.y * s, a.z * s, 0.0f}; }
-s_Vector3 Plus(const s_Vector3& a, const s_Vector3& b) { return s_Vector3{a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
 s_Vector3 Of(const s_Vector4& v) { return s_Vector3{v.x, v.y, v.z, 0.0f}; }
 
 void Kill(s_thread*& thread) {
@@ -162,7 +164,7 @@ void RopeSysBase::ropeSegmentPoints(long ropeLevel, long ropeLine, s_Vector3* ro
     for (long j = 0; j < mMaxRopeSegments; ++j) {
         const float t = float(j) / float(mMaxRopeSegments);
         const long Id = mMaxRopeSegments * ropeLine + j;
-        ropePoints[Id] = Plus(p1, Scaled(d, t));
+        ropePoints[Id] = Along(p1, d, t);
         ropeSpring[Id] = kSpringConstant;
         Side.points[j] = {t, Id, ropePoints[Id]};
     }
@@ -275,7 +277,7 @@ void RopeSysBase::RopeDrawThickLines() {
             _rope_lines& R = Line(Level, Side);
             const s_Vector3& S = R.line.points[0];
             const s_Vector3& n = R.line.normal;
-            const s_Vector3 PointOnRope = Plus(S, Scaled(n, Dot(Sub(Eye, S), n)));
+            const s_Vector3 PointOnRope = Along(S, n, Dot(Sub(Eye, S), n));
             s_Vector3 RopeSide = Sub(Eye, PointOnRope);
             Vect3Normal(&RopeSide, &RopeSide);
             s_Vector3 Across;

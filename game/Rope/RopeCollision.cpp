@@ -1,16 +1,14 @@
 // Line-and-cylinder geometry of the rope collision.
 #include "game/Rope/RopeCollision.h"
 
-namespace {
+#include "game/Rope/RopeMath.h"
 
-float Dot(const s_Vector3& a, const s_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-s_Vector3 Sub(const s_Vector3& a, const s_Vector3& b) { return s_Vector3{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-s_Vector3 Cross(const s_Vector3& a, const s_Vector3& b) {
-    return s_Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-s_Vector3 Along(const s_Vector3& p, const s_Vector3& d, float t) {
-    return s_Vector3{p.x + d.x * t, p.y + d.y * t, p.z + d.z * t, 0.0f};
-}
+using rope::Along;
+using rope::Cross;
+using rope::Dot;
+using rope::Sub;
+
+namespace {
 
 // The segment's point at t along its axis, clamped to its ends; returns where it lies (0 to 1).
 float ClampOnSegment(const s_clothcollisoncylinder& line, float t, s_Vector3* out) {

@@ -5,14 +5,15 @@
 #include "engine/Debug.h"
 #include "game/Rope/Rope.h"
 #include "game/Rope/RopeCollision.h"
+#include "game/Rope/RopeMath.h"
+
+using rope::Dot;
+using rope::Sub;
 
 namespace {
 
 // The rope's radius as a body meets it.
 constexpr float kRopeContactRadius = 0.05f;
-
-s_Vector3 Sub(const s_Vector3& a, const s_Vector3& b) { return s_Vector3{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-float Dot(const s_Vector3& a, const s_Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // v scaled to unit length and its length; a vector too short to have a direction stays as it is.
 float Normalise(s_Vector3& v) {

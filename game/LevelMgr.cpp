@@ -69,6 +69,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     if (config == nullptr) config = &LevelMgrDefaultConfig;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     PlayerObjectStartup();
+    ObstacleObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -307,6 +308,9 @@ void LevelMgr::LowerCage() {
         Wall->position = gsCageRestPos[i];
         ObjectUpdateMatrix(Wall, &Wall->position, &Wall->coordSys, &Wall->scale);
         ObjectUpdateCenter(Wall, &Wall->data[Wall->currentData]);
+        // The wall's box was taken where it hung at its creation; the camera line is tested against
+        // where it stands.
+        ObstacleUpdateBounds(Wall);
     }
 }
 

@@ -146,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a spline section past the cage rim",
                 "          - [0, LeapAtSpline, hips, 6, 1, 0, 30, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]\n",
                 "section is 0 to 5"},
+        Refusal{"an attach to a spline section past the cage rim",
+                "          - [0, AttachPlayerToSpline, 0, 0, 4, 45, -45, 0, 6, 0, \"\", 20, \"\"]\n", "section is 0 to 5"},
+        Refusal{"an attach to a negative spline section",
+                "          - [0, AttachPlayerToSpline, 0, 0, 4, 45, -45, 0, -1, 0, \"\", 20, \"\"]\n", "section is 0 to 5"},
+        Refusal{"a turn of no ticks",
+                "          - [0, RotateToTargetNEW, 0, 0, 0, 30, 0, 0, 0, 100, 0, 180, 0, 0, 0, 0]\n", "at least 1 tick"},
+        Refusal{"an alignment of half a tick",
+                "          - [0, AlignToTargetFacingNEW, 0, 0, 30, 0, 0, 180, 0.5, 0]\n", "at least 1 tick"},
         Refusal{"an aim template", "          - [0, AimBoneController, 1, 1, 1, head, 0, 0, 0, Look]\n", "aim templates"},
         Refusal{"a long string", kLongStringLine.c_str(), "127"},
         Refusal{"an else without an if", "          - else: 0\n            then: []\n", "must follow"},
@@ -161,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "          - if: [0, IfCustomFlag, NoSuchFlag, 1, 10]\n            then: [[1, End]]\n",
                 "neither of the flag manager"},
         Refusal{"a rope point past the toes", "          - [0, RopeLockBone, 10, 0, 0, 1]\n", "rope-simulation point is -1 to 9"},
-        Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"}),
+        Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"},
+        Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
+                "eight hex digits"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {

@@ -371,6 +371,7 @@ TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
         ++matchFrames;
         HUD.m_Enabled = 0;
         ObjectRenderEnable(0);  // the wrestlers do not stand in front of the stands
+        EnableDrawRopes(0);     // nor the ring's ropes
         if (matchFrames == 4) {
             VIHostSetDisplay(CountLitTop, &withCrowd);
         } else if (matchFrames == 6) {
@@ -381,6 +382,7 @@ TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
         } else if (matchFrames == 10) {
             VIHostSetDisplay(nullptr, nullptr);
             ObjectRenderEnable(1);
+            EnableDrawRopes(1);
             m_Flow.SetGameOver(0);
         }
     });

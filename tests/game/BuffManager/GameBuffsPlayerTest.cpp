@@ -8,6 +8,9 @@
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/BuffManager/PlayerBuffFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "platform/host/HostTrace.h"
+#include "platform/vi/vi.h"
+#include "tests/support/ReportCapture.h"
 
 namespace {
 
@@ -142,6 +145,20 @@ TEST_F(PlayerBuffTest, AWrestlersEndFreesItsBuffsWithoutStoppingThem) {
     EXPECT_EQ(Pawn->bImpactActive, 1);
     Pawn->AddBuff(Bonus("B", 0));
     Pawn.reset();
+}
+
+TEST_F(PlayerBuffTest, TheTraceNamesEachBuffAddedAndRemovedByItsWrestler) {
+    g_HostTracePawns = true;
+    const unsigned Frame = unsigned(VIGetRetraceCount());
+    ReportCapture Report;
+    m_Other.AddBuff(Bonus("Game_Buffs.GameBuff_Ground_Count_Damage", 0));
+    m_Other.AddBuff(Bonus("Game_Buffs.GameBuff_Ground_Count_Damage", 0));  // refused: no line
+    m_Other.CurrentBuffs(0)->bDeleteMe = 1;
+    m_Other.TickPlayerBuffs(kFrame);
+    g_HostTracePawns = false;
+    m_Pawn.AddBuff(Bonus("Quiet", 0));
+    const std::string At = "Pawn 1 at " + std::to_string(Frame) + ": player buff Game_Buffs.GameBuff_Ground_Count_Damage ";
+    EXPECT_EQ(Report.Text(), At + "added\n" + At + "removed\n");
 }
 
 }  // namespace

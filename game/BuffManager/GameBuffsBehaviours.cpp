@@ -1,6 +1,8 @@
 // The player buffs' behaviour objects.
 #include "game/BuffManager/GameBuffsBehaviours.h"
 
+#include "game/BuffManager/GameBuffs.h"
+
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
@@ -74,24 +76,28 @@ void UGameDamageOverTimeInterface::TickDamageOverTime(float fDeltaTime, UGamePla
         Pawn->m_Arms.Current == Pawn->m_Arms.total && Pawn->m_Legs.Current == Pawn->m_Legs.total &&
         Pawn->CurrentStunDamage == 0)
         return;
-    FGameAttackInfo Attack;
-    if (bUsePercent) {
-        Attack.DamageHead = Truncate(fHeadDamage / 100.0f * float(Pawn->m_Head.total));
-        Attack.DamageBody = Truncate(fBodyDamage / 100.0f * float(Pawn->m_Body.total));
-        Attack.DamageArms = Truncate(fArmsDamage / 100.0f * float(Pawn->m_Arms.total));
-        Attack.DamageLegs = Truncate(fLegsDamage / 100.0f * float(Pawn->m_Legs.total));
-        Attack.StunDamage = Truncate(fStunDamage / 100.0f * float(Pawn->StunLimit));
-    } else {
-        Attack.DamageHead = Truncate(fHeadDamage);
-        Attack.DamageBody = Truncate(fBodyDamage);
-        Attack.DamageArms = Truncate(fArmsDamage);
-        Attack.DamageLegs = Truncate(fLegsDamage);
-        Attack.StunDamage = Truncate(fStunDamage);
-    }
-    Attack.Attacker = Pawn;
-    Attack.AttackTrigger = nullptr;
-    Pawn->SuccessfulHit(Attack);
+    ApplyBuffDamagePulse(Pawn, fHeadDamage, fBodyDamage, fArmsDamage, fLegsDamage, fStunDamage, bUsePercent);
     fCurrentTime = 0.0f;
+}
+
+void ApplyBuffDamagePulse(AGamePawn* pPawn, float Head, float Body, float Arms, float Legs, float Stun,
+                          int UsePercent) {
+    if (UsePercent) {
+        Head = Head / 100.0f * float(pPawn->m_Head.total);
+        Body = Body / 100.0f * float(pPawn->m_Body.total);
+        Arms = Arms / 100.0f * float(pPawn->m_Arms.total);
+        Legs = Legs / 100.0f * float(pPawn->m_Legs.total);
+        Stun = Stun / 100.0f * float(pPawn->StunLimit);
+    }
+    FGameAttackInfo Attack;
+    Attack.DamageHead = Truncate(Head);
+    Attack.DamageBody = Truncate(Body);
+    Attack.DamageArms = Truncate(Arms);
+    Attack.DamageLegs = Truncate(Legs);
+    Attack.StunDamage = Truncate(Stun);
+    Attack.AttackTrigger = nullptr;
+    Attack.Attacker = pPawn;
+    pPawn->SuccessfulHit(Attack);
 }
 
 void UGameSendTriggerInterface::SendTrigger(UGamePlayerBuff* Parent) { OfferTrigger(PawnOf(Parent), triggerName); }

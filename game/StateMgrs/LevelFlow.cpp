@@ -22,6 +22,8 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
@@ -173,6 +175,15 @@ void LevelFlow::Teardown() {
     HomeButtonEnable(1);
 }
 
+namespace {
+
+// The crowd animates and draws only while the level is in play.
+void SetCrowdUpdate(int on) {
+    if (g_GameSettings.m_Current.bCrowdOn && CrowdSys) CrowdSys->m_UpdateEnabled = on;
+}
+
+}  // namespace
+
 bool LevelFlow::run(State& state, const int level) {
     auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
     const auto& Settings = g_GameSettings.m_Current;
@@ -242,6 +253,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_LoadingScreen.EndScreen(true);
                 SetStickEnabledAllPawns(false);
                 SfxSetSfxVolume(1.0f);
+                if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(0);
                 HeapPrintAvail("LevelFlow: Systems Started Up");
                 if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
                     HUD.Init();
@@ -261,6 +273,7 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
+            if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(1);
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
             if (Settings.selectedArena != kCaptureArena) {
@@ -274,6 +287,7 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
+            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
@@ -285,8 +299,10 @@ bool LevelFlow::run(State& state, const int level) {
                 QorScene.SetEnable(1);
                 ObjectRenderEnable(1);
                 g_ObjDraw = 1;
+                SetCrowdUpdate(1);
             }
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
+            if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
@@ -392,6 +408,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
             m_bIsLevelActive = 0;
             PauseMenu.Pause(0);
+            SetCrowdUpdate(0);
             Next(eLevelFlow_LeaveWait);
             break;
         case eLevelFlow_LeaveWait:

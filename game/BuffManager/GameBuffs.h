@@ -34,3 +34,8 @@ void PlayBuffUISound(FString* name);
 void PlayBuffSoundEvent(AGamePawn* pPawn, FGameBuffSoundEvent SoundEvent);
 // 1 once the match manager has a winner, else 0.
 int HasWinnerBeenDeclared();
+// One pulse of damage over time on the wrestler, the wrestler himself the attacker: the five amounts
+// as they stand or, with UsePercent, as percentages of each part's total and of the stun limit, each
+// truncated toward zero (negative amounts heal).
+void ApplyBuffDamagePulse(AGamePawn* pPawn, float Head, float Body, float Arms, float Legs, float Stun,
+                          int UsePercent);

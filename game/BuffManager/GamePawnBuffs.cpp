@@ -1,9 +1,79 @@
-// The wrestler's side of the pooled buffs: its event entry and the end of its binding when it is
-// destroyed.
+// The wrestler's side of its buffs: its player buffs (admission, tick, the frame's pass, events,
+// freeing at its end), its event entry, and the end of its pooled binding when it is destroyed.
+#include "engine/NGC/NGC_Debug.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnTrace.h"
+
+UGamePlayerBuff* AGamePawn::AddBuff(UGamePlayerBuff* pBuff) {
+    QOR_ASSERT(pBuff != nullptr, "pBuff", "GamePawnBuffs", __LINE__);
+    if (!pBuff->bStackable) {
+        for (int32_t i = 0; i < CurrentBuffs.Num(); ++i) {
+            UGamePlayerBuff* Held = CurrentBuffs(i);
+            if (Held->InitializedFromName == pBuff->InitializedFromName) {
+                delete pBuff;
+                return Held;
+            }
+        }
+    }
+    pBuff->pPawn = this;
+    PlayerBuffOnAdd(pBuff);
+    new (CurrentBuffs) UGamePlayerBuff*(pBuff);
+    GamePawnTracePlayerBuff(PlayerNumber, pBuff->InitializedFromName.GetName(), 1);
+    return pBuff;
+}
+
+void AGamePawn::TickBuff(UGamePlayerBuff* pBuff, float DeltaSeconds) { PlayerBuffTick(pBuff, DeltaSeconds); }
+
+void AGamePawn::TickPlayerBuffs(float DeltaSeconds) {
+    // The buffs listed now, each visited once: buffs added while the pass runs wait for the next frame.
+    const int32_t Count = CurrentBuffs.Num();
+    if (Count == 0) return;
+    constexpr int32_t kInline = 16;
+    UGamePlayerBuff* Inline[kInline];
+    TArray<UGamePlayerBuff*> Spill;
+    UGamePlayerBuff** Visit = Inline;
+    if (Count > kInline) {
+        Spill.Empty(Count);
+        for (int32_t i = 0; i < Count; ++i) new (Spill) UGamePlayerBuff*(nullptr);
+        Visit = &Spill(0);
+    }
+    for (int32_t i = 0; i < Count; ++i) Visit[i] = CurrentBuffs(i);
+    for (int32_t v = 0; v < Count; ++v) {
+        UGamePlayerBuff* Buff = Visit[v];
+        if (Buff == nullptr) continue;
+        if (!Buff->bDeleteMe) {
+            TickBuff(Buff, DeltaSeconds);
+            continue;
+        }
+        PlayerBuffOnRemove(Buff);
+        for (int32_t i = CurrentBuffs.Num() - 1; i >= 0; --i)
+            if (CurrentBuffs(i) == Buff) CurrentBuffs.Remove(i);
+        // A buff listed twice goes once.
+        for (int32_t w = v + 1; w < Count; ++w)
+            if (Visit[w] == Buff) Visit[w] = nullptr;
+        GamePawnTracePlayerBuff(PlayerNumber, Buff->InitializedFromName.GetName(), 0);
+        delete Buff;
+    }
+}
+
+void AGamePawn::FreePlayerBuffs() {
+    // Buffs still listed at the wrestler's end are deleted unstopped; one listed twice is deleted once.
+    while (CurrentBuffs.Num() > 0) {
+        UGamePlayerBuff* Buff = CurrentBuffs(CurrentBuffs.Num() - 1);
+        for (int32_t i = CurrentBuffs.Num() - 1; i >= 0; --i)
+            if (CurrentBuffs(i) == Buff) CurrentBuffs.Remove(i);
+        delete Buff;
+    }
+    CurrentBuffs.Empty();
+}
 
 void AGamePawn::RecieveBuffEvent(EBuffEventType Event, void* Data) {
+    for (int32_t b = 0; b < CurrentBuffs.Num(); ++b) {
+        UGamePlayerBuff* Buff = CurrentBuffs(b);
+        if (!Buff->bDeleteMe) PlayerBuffRecieveEvent(Buff, Event, Data);
+    }
     GameActiveBuffManager* Manager = GameActiveBuffManager::m_pInstance;
     if (Manager == nullptr) return;
     for (int32_t n = 0; n < Manager->m_PawnBuffs.Num(); ++n) {

@@ -11,6 +11,7 @@
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
@@ -90,6 +91,7 @@ const FPawnName kPawnNames[] = {
 void GamePawnStaticInit() {
     if (RunStopTrigger != nullptr) return;
     for (const FPawnName& Entry : kPawnNames) *Entry.Name = FName(Entry.Text);
+    PlayerBuffsStaticInit();
     RunStopTrigger = new UZQ_AnimFSMTrigger();
     RunStopTrigger->InternalName = FName("STOPRUNTRIGGER");
     RunStopTrigger->nTriggerType = 0;
@@ -108,7 +110,6 @@ namespace {
 constexpr int32_t kStickXSlot = 4, kStickYSlot = 5, kTargetXSlot = 6, kTargetYSlot = 7;
 constexpr int32_t kDebugStepSlot = 74;
 constexpr uint32_t kBoneReference = 0, kBoneHips = 1;
-constexpr int32_t kFirstBuffKind = 333, kLastBuffKind = 347;
 
 // The yaw of a bone's model-space matrix; 0 without the bone.
 float BoneYaw(USkeletalMeshComponent* Mesh, uint32_t Bone) {
@@ -252,29 +253,6 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
     Pawn->GameMovePlayer(RealDeltaTime, DesiredSpeedVec, isRunning, debugStep);
 }
 
-// The pawn's own buffs: removed ones leave the list, the rest tick; each buff present at the start is
-// visited once.
-void TickPlayerBuffs(AGamePawn* Pawn, float DeltaSeconds) {
-    TArrayNoInit<UGamePlayerBuff*>& Buffs = Pawn->CurrentBuffs;
-    const int32_t Count = Buffs.Num();
-    UGamePlayerBuff* Visit[64];
-    int32_t NumVisit = 0;
-    for (int32_t i = 0; i < Count && NumVisit < 64; ++i) Visit[NumVisit++] = Buffs(i);
-    for (int32_t v = 0; v < NumVisit; ++v) {
-        UGamePlayerBuff* Buff = Visit[v];
-        QOR_ASSERT_MSG(Buff->BuffType >= kFirstBuffKind && Buff->BuffType <= kLastBuffKind, "false", "GamePawn",
-                       __LINE__, "Unknown Buff");
-        if (Buff->bDeleteMe) {
-            PawnBuffOnRemove(Pawn, Buff);
-            for (int32_t i = Buffs.Num() - 1; i >= 0; --i)
-                if (Buffs(i) == Buff) Buffs.Remove(i);
-            delete Buff;
-        } else {
-            PawnTickBuff(Pawn, Buff, DeltaSeconds);
-        }
-    }
-}
-
 }  // namespace
 
 void AGamePawn::TickSpecial(float DeltaSeconds) {
@@ -290,7 +268,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     ProcessAttackCollisionEvents();
     if (bInterpToGameWorldPoint) InterpPawnToGameWorldPoint(DeltaSeconds);
     if (bIsPuppetMaster) TickPuppetMaster(DeltaSeconds);
-    TickPlayerBuffs(this, DeltaSeconds);
+    TickPlayerBuffs(DeltaSeconds);
     if (RotationInfo != nullptr && RotationInfo->bActive) RotationInfo->Tick(DeltaSeconds);
     if (StatTracker != nullptr) StatTracker->Tick(DeltaSeconds);
     if (MovementTracker != nullptr) MovementTracker->AddMovement(GameCharControlVelocity);

@@ -497,6 +497,7 @@ public:
     // Every virtual stays inline, so callers built with or without run-time type information link.
     // The AI controller goes with the pawn's other parts at the match's end (GamePawnShutdown).
     ~AGamePawn() override {
+        FreePlayerBuffs();
         ReleaseBuffNode();
         delete StatTracker;
         StatTracker = nullptr;
@@ -572,11 +573,21 @@ public:
         OverrideReactionStateTimer = uNumFrames;
     }
 
-    // The pooled buffs (game/BuffManager/GamePawnBuffs.cpp): every buff event for the wrestler enters
-    // here and reaches every holder of its buff node; Init binds a node, destruction gives it up.
+    // The buffs (game/BuffManager/GamePawnBuffs.cpp): every buff event for the wrestler enters here and
+    // reaches its live player buffs, then every holder of its pooled buff node; Init binds a node,
+    // destruction gives it up.
     void RecieveBuffEvent(EBuffEventType Event, void* Data);
     void BindBuffNode();
     void ReleaseBuffNode();
+    // Admits a player buff: a non-stackable one named like a held buff is deleted and the held one
+    // returned; otherwise it is started (OnAdd) and appended. Returns the buff in effect.
+    UGamePlayerBuff* AddBuff(UGamePlayerBuff* pBuff);
+    void TickBuff(UGamePlayerBuff* pBuff, float DeltaSeconds);
+    // The frame's pass over the player buffs: each buff listed at its start is visited once; a finished
+    // one is stopped (OnRemove), unlisted and deleted, the others tick.
+    void TickPlayerBuffs(float DeltaSeconds);
+    // Deletes the player buffs still listed, without stopping them.
+    void FreePlayerBuffs();
 
     // The frame step: model placement, human or AI control, lock-on, the pawn's own timers and buffs.
     void TickSpecial(float DeltaSeconds);

@@ -10,6 +10,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
+#include "game/BuffManager/GameBuffsKinds.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -226,7 +227,9 @@ void AGamePawn::StunPlayer(int nStunAmount) {
     if (CurrentStunDamage < 0) CurrentStunDamage = 0;
     if (CurrentStunDamage >= StunLimit) {
         CurrentStunDamage = 0;
-        PawnAddBuff(this, FName_GameStunMiniGameBuff);
+        UGameStunBuffNative* Stun = new UGameStunBuffNative();
+        Stun->InitializedFromName = FName_GameStunMiniGameBuff;
+        AddBuff(Stun);
     }
 }
 
@@ -269,7 +272,9 @@ int AGamePawn::isMomentumFull() { return Momentum == MaximumMomentum ? 1 : 0; }
 
 void AGamePawn::CheckAndInitiateImpactBuff() {
     if (!bImpactActive && isMomentumFull()) {
-        PawnAddBuff(this, FName_IMPACT);
+        UGameImpactBuff* Impact = new UGameImpactBuff();
+        Impact->InitializedFromName = FName_IMPACT;
+        AddBuff(Impact);
         PlayUISound(UISOUND_IMPACT_START);
     } else if (isMomentumFull() && bPlayImpactSound) {
         PlayUISound(UISOUND_IMPACT_FULL);

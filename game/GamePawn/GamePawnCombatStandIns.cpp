@@ -15,10 +15,6 @@ void CombatStandInsReset() {
     for (FCombatStandInRecord& Record : g_CombatStandIns) Record = FCombatStandInRecord();
 }
 
-void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
-    ++Of(Pawn).BuffsAdded;
-    Of(Pawn).LastBuffName = InitializedFromName;
-}
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
 int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }

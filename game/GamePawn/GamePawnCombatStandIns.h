@@ -1,5 +1,5 @@
-// What the hit code calls in layers that do not exist yet: the pawn's buff list, the match
-// manager's warnings and the weapon hand-over.
+// What the hit code calls in layers that do not exist yet: the match manager's warnings and the
+// weapon hand-over.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -12,8 +12,6 @@ class AGamePawn;
 class AnimFSMState;
 
 struct FCombatStandInRecord {
-    int32_t BuffsAdded = 0;             // AddBuff calls
-    FName LastBuffName = FName_NONE;    // InitializedFromName of the last buff added
     int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
     int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
@@ -23,8 +21,6 @@ extern FCombatStandInRecord g_CombatStandIns[4];
 // Forgets everything recorded.
 void CombatStandInsReset();
 
-// The pawn takes a new buff made from that name (the buff kinds are not here yet).
-void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
 void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);
 int PawnIsReactingToWeaponAttack(AGamePawn* Victim);

@@ -180,3 +180,9 @@ void GamePawnTraceStylePoints(int Player, int Points) {
     if (!g_HostTracePawns) return;
     DEBUG_PRINT("Pawn %d at %u: style points %d\n", Player, unsigned(VIGetRetraceCount()), Points);
 }
+
+void GamePawnTracePlayerBuff(int Player, const char* Name, int Added) {
+    if (!g_HostTracePawns) return;
+    DEBUG_PRINT("Pawn %d at %u: player buff %s %s\n", Player, unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None",
+                Added ? "added" : "removed");
+}

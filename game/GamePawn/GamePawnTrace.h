@@ -15,3 +15,5 @@ void GamePawnTraceFrame();
 void GamePawnTraceForget();
 // The line of style points shown on a player's panel, when the trace is on.
 void GamePawnTraceStylePoints(int Player, int Points);
+// The line of a player buff given to (Added 1) or taken from a wrestler, when the trace is on.
+void GamePawnTracePlayerBuff(int Player, const char* Name, int Added);

@@ -14,6 +14,3 @@ int32_t PawnControllerType(int32_t Pad) {
     return g_PawnControllerTypeStandIn >= 0 ? g_PawnControllerTypeStandIn : ContGetType(Pad);
 }
 
-void PawnTickBuff(AGamePawn*, UGamePlayerBuff*, float) {}
-void PawnBuffOnRemove(AGamePawn*, UGamePlayerBuff*) {}
-

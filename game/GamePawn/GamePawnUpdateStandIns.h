@@ -1,5 +1,5 @@
 // What the pawn update and the pawn's frame tick call in layers that do not exist yet, kept small and
-// in one place: the pad's controller kind and buffs.
+// in one place: the pad's controller kind.
 // Each does nothing, or the least its caller needs, until the
 // layer that owns it replaces it.
 #pragma once
@@ -14,19 +14,7 @@ class AGameWeapon;
 // The four weapon slots; empty until the weapon system places weapons.
 extern AGameWeapon* g_GameWeapons[4];
 
-// A pawn-owned buff as the frame tick walks them: its kind code and its removal flag.
-class UGamePlayerBuff {
-public:
-    virtual ~UGamePlayerBuff() {}
-    int32_t BuffType = 0;
-    uint8_t bDeleteMe = 0;
-};
-
 // The kind of controller on a pad (1 a remote with a nunchuk); the pad layer answers unless a kind is
 // set here (0 or more).
 int32_t PawnControllerType(int32_t Pad);
 extern int32_t g_PawnControllerTypeStandIn;
-
-// Buffs.
-void PawnTickBuff(AGamePawn* Pawn, UGamePlayerBuff* Buff, float DeltaSeconds);
-void PawnBuffOnRemove(AGamePawn* Pawn, UGamePlayerBuff* Buff);

@@ -5,6 +5,7 @@
 #include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameIconManager.h"
 #include "game/GamePawn/GamePawn.h"
 
@@ -112,24 +113,8 @@ void GameBuffDamageOverTime::TickDamage(float fDeltaTime) {
     if (!(m_fElapsedTimeSinceLastDamage > m_fTimeBetweenDamaging)) return;
     m_fElapsedTimeSinceLastDamage -= m_fTimeBetweenDamaging;
 
-    float Head = m_fHeadDamage, Body = m_fBodyDamage, Arms = m_fArmsDamage, Legs = m_fLegsDamage;
-    float Stun = m_fStunDamage;
-    if (m_bUsePercent) {
-        Head = Head / 100.0f * float(m_pPawn->m_Head.total);
-        Body = Body / 100.0f * float(m_pPawn->m_Body.total);
-        Arms = Arms / 100.0f * float(m_pPawn->m_Arms.total);
-        Legs = Legs / 100.0f * float(m_pPawn->m_Legs.total);
-        Stun = Stun / 100.0f * float(m_pPawn->StunLimit);
-    }
-    FGameAttackInfo Info;
-    Info.DamageHead = BuffTruncate(Head);
-    Info.DamageBody = BuffTruncate(Body);
-    Info.DamageArms = BuffTruncate(Arms);
-    Info.DamageLegs = BuffTruncate(Legs);
-    Info.StunDamage = BuffTruncate(Stun);
-    Info.AttackTrigger = nullptr;
-    Info.Attacker = m_pPawn;
-    m_pPawn->SuccessfulHit(Info);
+    ApplyBuffDamagePulse(m_pPawn, m_fHeadDamage, m_fBodyDamage, m_fArmsDamage, m_fLegsDamage, m_fStunDamage,
+                         m_bUsePercent);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -15,6 +16,7 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "tests/game/GameGame/MatchWinFixture.h"

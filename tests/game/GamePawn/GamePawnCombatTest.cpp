@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
@@ -76,26 +77,33 @@ INSTANTIATE_TEST_SUITE_P(Shares, DamageStatusTest,
                                          StatusCase{200, 3}, StatusCase{395, 0}, StatusCase{400, 2},
                                          StatusCase{600, 1}, StatusCase{800, 0}, StatusCase{1000, 0}));
 
-// The stun buff itself is not made here yet: the test checks the call for it (its stand-in counts calls).
-TEST_F(CombatTest, StunGathersToTheLimitThenCallsForTheStunBuff) {
+TEST_F(CombatTest, StunGathersToTheLimitThenStartsTheNativeStun) {
     m_Pawn.StunLimit = 50;
     m_Pawn.StunPlayer(30);
     EXPECT_EQ(m_Pawn.CurrentStunDamage, 30);
-    EXPECT_EQ(g_CombatStandIns[0].BuffsAdded, 0);
+    EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     m_Pawn.StunPlayer(-40);
     EXPECT_EQ(m_Pawn.CurrentStunDamage, 0);
     m_Pawn.StunPlayer(30);
     m_Pawn.StunPlayer(30);
     EXPECT_EQ(m_Pawn.CurrentStunDamage, 0);
-    EXPECT_EQ(g_CombatStandIns[0].BuffsAdded, 1);
-    EXPECT_TRUE(g_CombatStandIns[0].LastBuffName == FName("GameStunMiniGameBuff"));
-    m_Pawn.bStunned = 1;
+    ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
+    EXPECT_EQ(m_Pawn.CurrentBuffs(0)->BuffType, PLAYERBUFF_STUN_NATIVE);
+    EXPECT_TRUE(m_Pawn.CurrentBuffs(0)->InitializedFromName == FName("GameStunMiniGameBuff"));
+    EXPECT_EQ(m_Pawn.bStunned, 1);
     m_Pawn.StunPlayer(100);
     EXPECT_EQ(m_Pawn.CurrentStunDamage, 0);
+    EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
+
+    // A held stun of that name refuses a second one even after the flag was cleared by hand.
+    m_Pawn.bStunned = 0;
+    m_Pawn.StunPlayer(50);
+    EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
 
     m_Other.StunLimit = 0;
     m_Other.StunPlayer(0);
-    EXPECT_EQ(g_CombatStandIns[1].BuffsAdded, 1);
+    EXPECT_EQ(m_Other.CurrentBuffs.Num(), 1);
+    EXPECT_EQ(m_Other.bStunned, 1);
 }
 
 TEST_F(CombatTest, MomentumIsClampedScaledAndTruncated) {
@@ -110,18 +118,21 @@ TEST_F(CombatTest, MomentumIsClampedScaledAndTruncated) {
     EXPECT_EQ(m_Pawn.GetCurrentMomentum(), 999);
 }
 
-// The impact buff is a stand-in that counts calls: the test checks the call (the impact's UI sounds are
-// checked with the sound layer in UISoundsTest).
-TEST_F(CombatTest, FullMomentumCallsForOneImpact) {
+// The impact's UI sounds are checked with the sound layer in UISoundsTest.
+TEST_F(CombatTest, FullMomentumStartsOneImpactWindow) {
+    m_Pawn.WalkSpeed = 3.0f;
     EXPECT_EQ(m_Pawn.AddMomentum(1500), 1000);
     EXPECT_EQ(m_Pawn.isMomentumFull(), 1);
-    EXPECT_TRUE(g_CombatStandIns[0].LastBuffName == FName("IMPACT"));
-    m_Pawn.bImpactActive = 1;  // the impact buff runs
+    ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
+    EXPECT_EQ(m_Pawn.CurrentBuffs(0)->BuffType, PLAYERBUFF_IMPACT);
+    EXPECT_TRUE(m_Pawn.CurrentBuffs(0)->InitializedFromName == FName("IMPACT"));
+    EXPECT_EQ(m_Pawn.bImpactActive, 1);
+    EXPECT_EQ(m_Pawn.WalkSpeed, 4.5f);
     m_Pawn.AddMomentum(10);
     m_Pawn.RemoveMomentum(100);
     m_Pawn.AddMomentum(500);
     m_Pawn.AddMomentum(500);
-    EXPECT_EQ(g_CombatStandIns[0].BuffsAdded, 1);
+    EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
 }
 
 TEST_F(CombatTest, TheWarningCoolDownEndsOnTheHundredAndTwentyFirstTick) {

@@ -67,23 +67,6 @@ TEST_F(PawnTest, TheFadeReportsItsEndOnTheCallAfterTheTimeRunsOut) {
     EXPECT_EQ(m_Pawn.FadeLength, 0.0f);
 }
 
-TEST_F(PawnTest, BuffsMarkedForDeletionLeaveTheListAndAnUnknownKindIsFatal) {
-    UGamePlayerBuff* Gone = new UGamePlayerBuff();
-    Gone->BuffType = 333;
-    Gone->bDeleteMe = 1;
-    UGamePlayerBuff* Kept = new UGamePlayerBuff();
-    Kept->BuffType = 347;
-    new (m_Pawn.CurrentBuffs) UGamePlayerBuff*(Gone);
-    new (m_Pawn.CurrentBuffs) UGamePlayerBuff*(Kept);
-    m_Pawn.TickSpecial(kFrame);
-    ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
-    EXPECT_EQ(m_Pawn.CurrentBuffs(0), Kept);
-    Kept->BuffType = 348;
-    EXPECT_DEATH(m_Pawn.TickSpecial(kFrame), BareAssert("false", "GamePawn", "Unknown Buff"));
-    delete Kept;
-    m_Pawn.CurrentBuffs.Reset();
-}
-
 // Four players in teams (0, 0, 1, 1); slot 0 on a remote with a nunchuk.
 class TargetChange : public testing::Test {
 protected:

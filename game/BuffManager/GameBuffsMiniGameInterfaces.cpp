@@ -9,6 +9,7 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
+#include "game/GameRand.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/UISounds.h"
 #include "game/ZQ_Input/input.h"
@@ -276,4 +277,184 @@ void UGameMiniGameInterface::RegisterButtons(const TArray<FName>& Names) {
         List.Resize(List.Num() + 1);
         List(List.Num() - 1) = Names(i);
     }
+}
+
+// ---- button sequence
+
+int32_t g_SimonSaysX = 0;
+
+namespace {
+
+constexpr int32_t kStandardSignals[4] = {8, 7, 9, 6};
+constexpr int32_t kAlternativeSignals[4] = {96, 7, 6, 97};
+constexpr unsigned char kAllSlots = 4;
+
+SimonSaysWidget& SequenceWidget(int Slot) { return HUD.m_PlayerHUD[Slot & 3].m_SimonSaysGame; }
+
+void UseSignals(int32_t (&Names)[4], const int32_t (&Set)[4]) {
+    for (int i = 0; i < 4; ++i) Names[i] = Set[i];
+}
+
+uint8_t DrawWithGameRand() { return g_SimonSaysX ? 1 : uint8_t(GameRand.Rand() % 4u); }
+
+uint8_t DrawWithQuickFloat() {
+    const int32_t Value = BuffTruncate(4.0f * (appRandFraction() - 1e-8f));
+    return g_SimonSaysX ? 1 : uint8_t(Value);
+}
+
+void Append(FSimonSaysPawnInfo& Slot, int Index, uint8_t Value) {
+    Slot.Buttons.Resize(Slot.Buttons.Num() + 1);
+    Slot.Buttons(Slot.Buttons.Num() - 1) = Value;
+    SequenceWidget(Index).AddButton(Value);
+}
+
+}  // namespace
+
+int32_t UGameSimonSaysMiniGameInterface::Needed(const UGamePlayerBuff* Parent, int Slot) const {
+    return nButtonCount + (aValidPlayers[Slot].ValidPlayer == Parent->pPawn ? nButtonAdvantage : 0);
+}
+
+void UGameSimonSaysMiniGameInterface::InitSimonSays(UGamePlayerBuff* Parent) {
+    AGamePawn* Pawn = PawnOf(Parent);
+    UseSignals(InputSignalNames, kStandardSignals);
+    for (FSimonSaysPawnInfo& Slot : aValidPlayers) {
+        Slot.ValidPlayer = nullptr;
+        Slot.bWin = Slot.bMissPressed = 0;
+        Slot.nPlayerCorrect = 0;
+    }
+    auto Join = [this](AGamePawn* P) {
+        aValidPlayers[P->PlayerNumber & 3].ValidPlayer = P;
+        SequenceWidget(P->PlayerNumber).Activate();
+    };
+    switch (nPlayersPlayers) {
+        case GameBuffSimonSaysType_1_Player:
+            Join(Pawn);
+            Pawn->BuffSimonSaysMinigameStarted();
+            break;
+        case GameBuffSimonSaysType_YouVsOpponent:
+            QOR_ASSERT(Pawn->TargetPawn != nullptr, "Parent->pPawn->TargetPawn", kFile, __LINE__);
+            Join(Pawn);
+            Join(Pawn->TargetPawn);
+            Pawn->BuffSimonSaysMinigameStarted();
+            Pawn->TargetPawn->BuffSimonSaysMinigameStarted();
+            break;
+        case GameBuffSimonSaysType_AllPlayers:
+            for (AGamePawn* P : g_Pawns) {
+                if (P == nullptr) continue;
+                Join(P);
+                P->BuffSimonSaysMinigameStarted();
+            }
+            break;
+        default: break;
+    }
+    PlayUISound(25);
+}
+
+void UGameSimonSaysMiniGameInterface::GenerateButtons(UGamePlayerBuff* Parent, unsigned char Which) {
+    PawnOf(Parent);
+    if (Which == kAllSlots) {
+        for (int i = 0; i < 4; ++i) {
+            if (aValidPlayers[i].ValidPlayer == nullptr) continue;
+            aValidPlayers[i].Buttons.Empty();
+            SequenceWidget(i).m_TotalButtons = 0;
+        }
+        if (bEveryoneSameButtons) {
+            for (int32_t n = 0; n < nButtonCount + nButtonAdvantage; ++n) {
+                const uint8_t Value = DrawWithGameRand();
+                for (int i = 0; i < 4; ++i)
+                    if (aValidPlayers[i].ValidPlayer != nullptr) Append(aValidPlayers[i], i, Value);
+            }
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                if (aValidPlayers[i].ValidPlayer == nullptr) continue;
+                for (int32_t n = Needed(Parent, i); n > 0; --n) Append(aValidPlayers[i], i, DrawWithQuickFloat());
+            }
+        }
+        return;
+    }
+    const int i = Which & 3;
+    aValidPlayers[i].Buttons.Empty();
+    SequenceWidget(i).Fail();
+    for (int32_t n = Needed(Parent, i); n > 0; --n) Append(aValidPlayers[i], i, DrawWithGameRand());
+}
+
+void UGameSimonSaysMiniGameInterface::TickSimonSays(float, UGamePlayerBuff* Parent) {
+    PawnOf(Parent);
+    UseSignals(InputSignalNames, kStandardSignals);
+    for (int i = 0; i < 4; ++i) {
+        FSimonSaysPawnInfo& Slot = aValidPlayers[i];
+        AGamePawn* W = Slot.ValidPlayer;
+        if (W == nullptr) continue;
+        const bool bComputer = IsComputer(W);
+        UseSignals(InputSignalNames,
+                   bComputer || ControllerType(W) == kRemoteWithNunchuk ? kAlternativeSignals : kStandardSignals);
+        if (Slot.nPlayerCorrect == Needed(Parent, i)) {
+            Slot.bWin = 1;
+            continue;
+        }
+        if (bComputer) {
+            const int32_t Pressed = W->Controller->SimonSaysButtonPressed;
+            if (Pressed == 2) {
+                Slot.bMissPressed = 1;
+                SequenceWidget(i).Fail();
+            } else if (Pressed == 1) {
+                DoSimonSaysButtonCorrect(i);
+                ++Slot.nPlayerCorrect;
+            }
+            continue;
+        }
+        bool bCorrect = false;
+        for (int j = 0; j < 4; ++j) {
+            if (Signal(W, InputSignalNames[j]) == 0) continue;
+            if (Slot.Buttons(Slot.nPlayerCorrect) == j) {
+                bCorrect = true;
+            } else {
+                bCorrect = false;
+                Slot.bMissPressed = 1;
+                SequenceWidget(i).Fail();
+            }
+        }
+        if (bCorrect) {
+            DoSimonSaysButtonCorrect(i);
+            ++Slot.nPlayerCorrect;
+        }
+    }
+}
+
+void UGameSimonSaysMiniGameInterface::DoSimonSaysButtonCorrect(int Slot) {
+    SequenceWidget(Slot).AdvanceButtonSelection();
+    PlayUISound(24);
+}
+
+void UGameSimonSaysMiniGameInterface::ReInitSimonSays(UGamePlayerBuff* Parent, unsigned char Which) {
+    PawnOf(Parent);
+    for (FSimonSaysPawnInfo& Slot : aValidPlayers)
+        if (Slot.ValidPlayer != nullptr && IsComputer(Slot.ValidPlayer)) Slot.ValidPlayer->Controller->SimonSaysButtonPressed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (Which != kAllSlots && i != (Which & 3)) continue;
+        aValidPlayers[i].bWin = aValidPlayers[i].bMissPressed = 0;
+        aValidPlayers[i].nPlayerCorrect = 0;
+        SequenceWidget(i).Activate();
+    }
+    PlayUISound(25);
+}
+
+void UGameSimonSaysMiniGameInterface::OnRemoveSimonSays(UGamePlayerBuff* Parent) {
+    QOR_ASSERT(Parent != nullptr, "Parent", kFile, __LINE__);
+    PlayUISound(26);
+    for (int i = 0; i < 4; ++i) {
+        if (aValidPlayers[i].ValidPlayer == nullptr) continue;
+        SequenceWidget(i).Deactivate();
+        aValidPlayers[i].ValidPlayer->BuffSimonSaysMinigameEnded();
+    }
+}
+
+void UGameSimonSaysMiniGameInterface::HideAll() {
+    for (int i = 0; i < 4; ++i)
+        if (aValidPlayers[i].ValidPlayer != nullptr) SequenceWidget(i).Deactivate();
+}
+
+void UGameSimonSaysMiniGameInterface::ShowAll() {
+    for (int i = 0; i < 4; ++i)
+        if (aValidPlayers[i].ValidPlayer != nullptr) SequenceWidget(i).Activate();
 }

@@ -7,6 +7,7 @@
 
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/BuffManager/Interfaces/GameBouncingBarMiniGameInterface.h"
+#include "game/BuffManager/Interfaces/GameBuffSimonSaysInterface.h"
 #include "game/UnMiniCore/UnArray.h"
 #include "game/UnMiniCore/UnFName.h"
 
@@ -99,3 +100,48 @@ public:
     FButtonInterface m_ButtonInterface;
     uint8_t m_bShakeStickInitialized = 0, m_bButtonsInitialized = 0, m_bMiniGameComplete = 0;
 };
+
+// One wrestler's part of the button-sequence game.
+struct FSimonSaysPawnInfo {
+    AGamePawn* ValidPlayer = nullptr;  // null: the slot takes no part
+    TArray<uint8_t> Buttons;           // the sequence, button values 0 to 3
+    uint8_t bWin = 0;
+    uint8_t bMissPressed = 0;
+    int32_t nPlayerCorrect = 0;
+    int32_t nMissedCount = 0;
+    int32_t nMissedMax = 3;
+};
+
+
+// A button sequence for up to four wrestlers at once, one slot per player number. The owner decides
+// what a win or a miss means, when sequences are drawn again and when the game times out.
+class UGameSimonSaysMiniGameInterface {
+public:
+    UGameSimonSaysMiniGameInterface(int ButtonCount, int ButtonAdvantage)
+        : nButtonCount(ButtonCount), nButtonAdvantage(ButtonAdvantage) {}
+    virtual ~UGameSimonSaysMiniGameInterface() {}
+    virtual void InitSimonSays(UGamePlayerBuff* Parent);
+    virtual void TickSimonSays(float fDeltaTime, UGamePlayerBuff* Parent);
+    virtual void OnRemoveSimonSays(UGamePlayerBuff* Parent);
+    // New sequences for slot Which (0 to 3) or for all slots (4).
+    virtual void GenerateButtons(UGamePlayerBuff* Parent, unsigned char Which);
+    // Restarts slot Which (0 to 3) or all slots (4) on their current sequences.
+    virtual void ReInitSimonSays(UGamePlayerBuff* Parent, unsigned char Which);
+    virtual void DoSimonSaysButtonCorrect(int Slot);
+    void HideAll();
+    void ShowAll();
+    // The entries slot Slot must match: the count, plus the advantage for the owner's own wrestler.
+    int32_t Needed(const UGamePlayerBuff* Parent, int Slot) const;
+
+    int32_t InputSignalNames[4] = {8, 7, 9, 6};
+    uint8_t nPlayersPlayers = GameBuffSimonSaysType_YouVsOpponent;  // a GameBuffSimonSaysType
+    int32_t nButtonCount;
+    int32_t nButtonAdvantage;
+    uint8_t bEveryoneSameButtons = 0;
+    float fTimeOut = 15.0f;
+    float fTimeElapsed = 0.0f;
+    FSimonSaysPawnInfo aValidPlayers[4];
+};
+
+// A developer switch of the pawn debug menu: every drawn button is 1.
+extern int32_t g_SimonSaysX;

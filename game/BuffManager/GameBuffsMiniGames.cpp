@@ -10,6 +10,8 @@
 
 FName FName_StunMiniGameWon, FName_StunMiniGameLost;
 
+void PlayerBuffSubmissionStaticInit();
+
 namespace {
 
 FName FName_PinMiniGameWon, FName_PinMiniGameLost, FName_CrosswireMiniGameWon, FName_CrosswireMiniGameLost;
@@ -43,6 +45,7 @@ void PlayerBuffMiniGamesStaticInit() {
     FName_PinMiniGameLost = FName("PinMiniGameLost");
     FName_CrosswireMiniGameWon = FName("CrosswireMiniGameWon");
     FName_CrosswireMiniGameLost = FName("CrosswireMiniGameLost");
+    PlayerBuffSubmissionStaticInit();
 }
 
 // ---- pin
@@ -277,4 +280,117 @@ void UGameCrosswireMiniGameBuff::RecieveEvent(EBuffEventType Event, void*) {
 void UGameCrosswireMiniGameBuff::OnRemove() {
     GameMiniGame->OnRemoveBouncingBar(this);
     GameStandardMeter->OnRemoveStandardMeter(this);
+}
+
+// ---- submission
+
+namespace {
+FName FName_SubmissionMiniGameWon, FName_SubmissionMiniGameLost, FName_SubmissionMiniGameMissed;
+}  // namespace
+
+void PlayerBuffSubmissionStaticInit() {
+    FName_SubmissionMiniGameWon = FName("SubmissionMiniGameWon");
+    FName_SubmissionMiniGameLost = FName("SubmissionMiniGameLost");
+    FName_SubmissionMiniGameMissed = FName("SubmissionMiniGameMissed");
+}
+
+UGameSubmissionMiniGameBuff::UGameSubmissionMiniGameBuff(UGameSimonSaysMiniGameInterface* MiniGame,
+                                                         UGameFModCommentaryEventInterface* Commentary,
+                                                         UGameFModStingerEventInterface* Stinger,
+                                                         UGameFModEventInterface* Win, UGameShowIconInterface* Icon)
+    : GameMiniGame(MiniGame != nullptr ? MiniGame : new UGameSimonSaysMiniGameInterface(4, 1)),
+      GameSendTrigger(new UGameSendTriggerInterface(FName_TimerOverTrigger)),
+      SubWin(Win != nullptr ? Win : new UGameFModEventInterface(FString())),
+      SubWinStinger(Stinger != nullptr ? Stinger : new UGameFModStingerEventInterface(FString())),
+      SubWinCommentary(Commentary != nullptr ? Commentary : new UGameFModCommentaryEventInterface(-1)),
+      GameTagTeamWarningIcon(Icon != nullptr ? Icon : new UGameShowIconInterface(2)) {
+    BuffType = PLAYERBUFF_SUBMISSION_MINIGAME;
+}
+
+UGameSubmissionMiniGameBuff::~UGameSubmissionMiniGameBuff() {
+    delete GameMiniGame;
+    delete GameSendTrigger;
+    delete SubWin;
+    delete SubWinStinger;
+    delete SubWinCommentary;
+    delete GameTagTeamWarningIcon;
+}
+
+void UGameSubmissionMiniGameBuff::OnAdd() {
+    GameMiniGame->InitSimonSays(this);
+    GameMiniGame->GenerateButtons(this, 4);
+    bShowGame = 1;
+    pPawn->bSubmissionVictim = 1;
+    AGamePawn* Partner = pPawn->GetTagTeamTeammate();
+    if (Partner != nullptr && !pPawn->IsPawnOutOfRing()) GameTagTeamWarningIcon->ShowIcon(this, Partner);
+}
+
+void UGameSubmissionMiniGameBuff::Tick(float fDeltaTime) {
+    if (!bShowGame) return;
+    GameMiniGame->TickSimonSays(fDeltaTime, this);
+    GameMiniGame->fTimeElapsed += fDeltaTime;
+    AGamePawn* Holder = pPawn->OwningPuppetMaster;
+    for (int i = 0; i < 4; ++i) {
+        FSimonSaysPawnInfo& Slot = GameMiniGame->aValidPlayers[i];
+        const bool bHolder = Slot.ValidPlayer != nullptr && Slot.ValidPlayer == Holder;
+        if (Slot.bMissPressed) {
+            GameMiniGame->GenerateButtons(this, uint8_t(i));
+            GameMiniGame->ReInitSimonSays(this, uint8_t(i));
+            if (bHolder && ++Slot.nMissedCount == Slot.nMissedMax) {
+                bDeleteMe = 1;
+                GameSendTrigger->SendTriggerToSelf(this, FName_SubmissionMiniGameWon);
+            }
+        } else if (bHolder && Slot.bWin) {
+            GameSendTrigger->SendTriggerToMaster(this, FName_SubmissionMiniGameMissed);
+            if (++Count == MaxCount) {
+                bDeleteMe = 1;
+                continue;
+            }
+            for (int j = 0; j < 4; ++j) {
+                GameMiniGame->HideAll();
+                if (GameMiniGame->aValidPlayers[j].ValidPlayer != nullptr) {
+                    GameMiniGame->GenerateButtons(this, uint8_t(j));
+                    GameMiniGame->ReInitSimonSays(this, uint8_t(j));
+                }
+            }
+            return;
+        } else if (Slot.ValidPlayer != nullptr && Slot.ValidPlayer == pPawn && Slot.bWin) {
+            bDeleteMe = 1;
+        }
+    }
+    if (GameMiniGame->fTimeElapsed >= GameMiniGame->fTimeOut) {
+        bDeleteMe = 1;
+        GameSendTrigger->SendTriggerToSelf(this, FName_SubmissionMiniGameWon);
+    }
+}
+
+void UGameSubmissionMiniGameBuff::RecieveEvent(EBuffEventType Event, void*) {
+    switch (Event) {
+        case BuffEvent_STATE_END:
+            bShowGame = 1 - bShowGame;
+            if (bShowGame) GameMiniGame->ShowAll();
+            break;
+        case BuffEvent_ANIM_FINISHED_SENT:
+        case BuffEvent_PUPPET_BREAKUP:
+        case BuffEvent_PIN_SUCCEEDED: bDeleteMe = 1; break;
+        default: break;
+    }
+}
+
+void UGameSubmissionMiniGameBuff::OnRemove() {
+    GameMiniGame->OnRemoveSimonSays(this);
+    pPawn->bSubmissionVictim = 0;
+    for (const FSimonSaysPawnInfo& Slot : GameMiniGame->aValidPlayers) {
+        if (Slot.ValidPlayer == nullptr || Slot.ValidPlayer != pPawn) continue;
+        if (Slot.bWin)
+            GameSendTrigger->SendTriggerToSelf(this, FName_SubmissionMiniGameWon);
+        else
+            GameSendTrigger->SendTriggerToMaster(this, FName_SubmissionMiniGameLost);
+    }
+    FSubmissionWinSoundData& Sounds = pPawn->SubmissionWinSounds;
+    Sounds.WinSound = SubWin->SoundGroup;
+    Sounds.WinSoundGroup = SubWin->GroupType;
+    Sounds.StingerSound = SubWinStinger->SoundGroup;
+    Sounds.StingerSoundGroup = SubWinStinger->GroupType;
+    Sounds.CommentaryName = SubWinCommentary->CommentaryName;
 }

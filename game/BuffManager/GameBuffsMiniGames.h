@@ -5,14 +5,32 @@
 #include "game/BuffManager/GameBuffsMiniGameInterfaces.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 
-// Stand-in: the submission duel's kind code with empty operations, until its button-sequence game lands.
+// A submission hold on the victim, fought as a button-sequence duel with the holder (the victim's
+// puppet master): three sequences completed by the holder win the hold; the victim escapes by
+// completing its own, by three holder misses, or when the game has been shown for its time limit.
 class UGameSubmissionMiniGameBuff : public UGamePlayerBuff {
 public:
-    UGameSubmissionMiniGameBuff() { BuffType = PLAYERBUFF_SUBMISSION_MINIGAME; }
-    void Tick(float) {}
-    void OnAdd() {}
-    void RecieveEvent(EBuffEventType, void*) {}
-    void OnRemove() {}
+    // Null behaviours are replaced by defaults (a 4-button game with an advantage of 1, silent cues,
+    // icon 2); every behaviour is owned.
+    UGameSubmissionMiniGameBuff(UGameSimonSaysMiniGameInterface* MiniGame = nullptr,
+                                UGameFModCommentaryEventInterface* Commentary = nullptr,
+                                UGameFModStingerEventInterface* Stinger = nullptr,
+                                UGameFModEventInterface* Win = nullptr, UGameShowIconInterface* Icon = nullptr);
+    ~UGameSubmissionMiniGameBuff() override;
+    void OnAdd();
+    void Tick(float fDeltaTime);
+    void RecieveEvent(EBuffEventType Event, void* Data);
+    void OnRemove();
+
+    int32_t Count = 0;     // stages the holder completed
+    int32_t MaxCount = 3;  // stages that end the hold
+    int32_t bShowGame = 0;
+    UGameSimonSaysMiniGameInterface* GameMiniGame;
+    UGameSendTriggerInterface* GameSendTrigger;
+    UGameFModEventInterface* SubWin;
+    UGameFModStingerEventInterface* SubWinStinger;
+    UGameFModCommentaryEventInterface* SubWinCommentary;
+    UGameShowIconInterface* GameTagTeamWarningIcon;
 };
 
 // The sound event, crowd stinger and commentary cue of one moment of a match.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/BuffManager/GameBuffsMiniGames.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/ZQ_Input/input.h"
@@ -18,7 +19,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 const char* kMachine =
     "machine: {StartingState: XRope_UnHookingX_Cycle}\n"
     "states: [{name: XRope_UnHookingX_Cycle}, {name: PinLost}, {name: PinWon}, {name: StunWon}, {name: StunLost},\n"
-    "         {name: CrossWon}, {name: CrossLost}]\n"
+    "         {name: CrossWon}, {name: CrossLost}, {name: SubMissed1}, {name: SubMissed2}, {name: SubLost}]\n"
     "transitions:\n"
     "  - {from: XRope_UnHookingX_Cycle, to: PinLost, Priority: 1,\n"
     "     triggers: [{class: UZQ_AnimFSMTrigger, name: PinMiniGameLost}]}\n"
@@ -31,7 +32,13 @@ const char* kMachine =
     "  - {from: XRope_UnHookingX_Cycle, to: CrossWon, Priority: 1,\n"
     "     triggers: [{class: UZQ_AnimFSMTrigger, name: CrosswireMiniGameWon}]}\n"
     "  - {from: XRope_UnHookingX_Cycle, to: CrossLost, Priority: 1,\n"
-    "     triggers: [{class: UZQ_AnimFSMTrigger, name: CrosswireMiniGameLost}]}\n";
+    "     triggers: [{class: UZQ_AnimFSMTrigger, name: CrosswireMiniGameLost}]}\n"
+    "  - {from: XRope_UnHookingX_Cycle, to: SubMissed1, Priority: 1,\n"
+    "     triggers: [{class: UZQ_AnimFSMTrigger, name: SubmissionMiniGameMissed}]}\n"
+    "  - {from: SubMissed1, to: SubMissed2, Priority: 1,\n"
+    "     triggers: [{class: UZQ_AnimFSMTrigger, name: SubmissionMiniGameMissed}]}\n"
+    "  - {from: SubMissed2, to: SubLost, Priority: 1,\n"
+    "     triggers: [{class: UZQ_AnimFSMTrigger, name: SubmissionMiniGameLost}]}\n";
 
 class OldMiniGameBuffTest : public AnimFSMTest {
 protected:
@@ -255,6 +262,27 @@ TEST_F(OldMiniGameBuffTest, AHitFailsTheCrosswireCycleAndTheLossGoesOnce) {
     EXPECT_EQ(Buff->bTriggerSent, 1);
     EXPECT_EQ(StateAfterTick(m_Victim), "CrossLost");
     EXPECT_EQ(m_Victim->CrosswireCompletionPercentage, 0.0f);
+}
+
+// ---- submission
+
+TEST_F(OldMiniGameBuffTest, AHolderWinningThreeStagesHearsMissedTwiceAndLostAtTheEnd) {
+    AGameAIController Controller;
+    m_Master->bIsAIControlled = 1;
+    m_Master->Controller = &Controller;
+    m_Victim->TargetPawn = m_Master;
+    auto* Buff = static_cast<UGameSubmissionMiniGameBuff*>(m_Victim->AddBuff(new UGameSubmissionMiniGameBuff()));
+    const char* After[] = {"SubMissed1", "SubMissed2", "SubMissed2"};
+    for (int Stage = 1; Stage <= 3; ++Stage) {
+        Controller.SimonSaysButtonPressed = 1;
+        for (int i = 0; i < 5 && Buff->Count < Stage; ++i) m_Victim->TickPlayerBuffs(kFrame);
+        EXPECT_EQ(StateAfterTick(m_Master), After[Stage - 1]) << Stage;
+    }
+    m_Victim->TickPlayerBuffs(kFrame);
+    EXPECT_EQ(m_Victim->CurrentBuffs.Num(), 0);
+    EXPECT_EQ(StateAfterTick(m_Master), "SubLost");
+    m_Victim->TargetPawn = nullptr;
+    m_Master->Controller = nullptr;
 }
 
 }  // namespace

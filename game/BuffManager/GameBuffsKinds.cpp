@@ -181,12 +181,12 @@ TArray<FName>* KOSCI_TArray_GameImpactBuff = nullptr;
 
 void initKOSCI_TArrays() {
     if (KOSCI_TArray_GameImpactBuff != nullptr) return;
-    // Made once at program start and kept for the program's life, outside any match's heap.
-    static TArray<FName> List;
-    List.Empty();
-    new (List) FName(FName("Fin_Finisher_A"));
-    new (List) FName(FName("Fin_Finisher_A_ToOutside"));
-    KOSCI_TArray_GameImpactBuff = &List;
+    // Made once at program start and kept for the program's life, outside any match's heap (never
+    // freed, so nothing runs at exit after the heaps are gone).
+    TArray<FName>* List = new TArray<FName>();
+    new (*List) FName(FName("Fin_Finisher_A"));
+    new (*List) FName(FName("Fin_Finisher_A_ToOutside"));
+    KOSCI_TArray_GameImpactBuff = List;
 }
 
 UGameImpactBuff::UGameImpactBuff()

@@ -162,6 +162,19 @@ TEST_F(PlayerBuffTest, AFinisherStateEndsTheImpactWindowWithAnEmptyMeter) {
     EXPECT_EQ(m_Pawn.bImpactActive, 0);
 }
 
+TEST_F(PlayerBuffTest, TheFinisherStateListIsMadeAtStartAndSharedByEveryWindow) {
+    TArray<FName>* List = KOSCI_TArray_GameImpactBuff;
+    ASSERT_NE(List, nullptr);
+    ASSERT_GE(List->Num(), 2);
+    EXPECT_TRUE((*List)(0) == FName("Fin_Finisher_A"));
+    EXPECT_TRUE((*List)(1) == FName("Fin_Finisher_A_ToOutside"));
+    UGameImpactBuff First, Second;
+    EXPECT_EQ(First.KOSC->StateNames, List);
+    EXPECT_EQ(Second.KOSC->StateNames, List);
+    initKOSCI_TArrays();
+    EXPECT_EQ(KOSCI_TArray_GameImpactBuff, List);
+}
+
 TEST_F(PlayerBuffTest, AHitSpoilsTheTauntItsEndHandsOverTheBonusOnce) {
     m_Pawn.AddBuff(new UGameTauntBuff(nullptr, nullptr));
     m_Pawn.RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);

@@ -95,7 +95,7 @@ TEST_F(UISoundsTest, AFullMomentumPlaysTheImpactSoundsOnce) {
     ASSERT_EQ(Playing(), 1);
     EXPECT_EQ(SfxGetId(0), 0);  // "START"
     EXPECT_TRUE(SfxIsSameBank(6 << 16, 0));
-    Pawn.bImpactActive = 1;  // the impact buff runs
+    EXPECT_EQ(Pawn.bImpactActive, 1);  // the impact window runs: no second start sound
     Pawn.AddMomentum(10);
     EXPECT_EQ(Playing(), 1);
     Pawn.bPlayImpactSound = 1;

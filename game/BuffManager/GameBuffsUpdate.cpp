@@ -13,6 +13,7 @@ void PlayerBuffsStaticInit() {
     FNAME_XUNHOOK = FName("XRope_UnHookingX_Cycle");
     FNAME_XUNHOOK_ALT = FName("XRope_UnHookingX_Alternate_Cycle");
     PlayerBuffKindsStaticInit();
+    PlayerBuffMiniGamesStaticInit();
     initKOSCI_TArrays();
 }
 

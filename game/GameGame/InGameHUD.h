@@ -151,6 +151,8 @@ public:
 
     HUD_TextElement m_NameplateText;
 
+    // Seconds of stun the panel shows; a stun shake-off game drains it shake by shake.
+    float m_StunTimer = 0.0f;
     ShakeStickWidget m_ShakeStickMeter;
     SimonSaysWidget m_SimonSaysGame;
     PinCountWidget m_PinCounter;

@@ -70,8 +70,7 @@ TEST_F(MiniGameTest, TheBarsAttemptShareIsAPercentageAbove1) {
 }
 
 TEST_F(MiniGameTest, AnAimedBarRunPressesInTheMiddleAndAMissAtTheEnds) {
-    UGameBouncingBarMiniGameInterface Bar;
-    Bar.fBarTimeLength = 1.0f;
+    UGameBouncingBarMiniGameInterface Bar(21.0f, 1.0f, 0.0f, 4);
     C.StartBouncingBarMinigame(&Bar);
     EXPECT_EQ(Sent(EventBouncingBarMinigameStart), 1);
     C.SetupBouncingBarMinigame(0.0f, 0.0f, 0.0f, 1.0f);  // every run aimed
@@ -90,12 +89,12 @@ TEST_F(MiniGameTest, AnAimedBarRunPressesInTheMiddleAndAMissAtTheEnds) {
     }
     // Between runs nothing is pressed and the initial delay is reloaded; it then holds the presses back.
     C.BouncingBarInitialDelay = 0.04f;
-    Bar.MiniGameStatus = 1;
+    Bar.eMiniGameStatus = 1;
     Bar.fCurrentBarTime = 0.5f;
     C.TickBouncingBarMinigame(kFrame);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);
     EXPECT_EQ(C.BouncingBarDesirePress, 1);  // re-rolled with a certain chance
-    Bar.MiniGameStatus = 0;
+    Bar.eMiniGameStatus = 0;
     C.TickBouncingBarMinigame(kFrame);
     C.TickBouncingBarMinigame(kFrame);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);

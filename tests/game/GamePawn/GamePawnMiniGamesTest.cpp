@@ -50,7 +50,7 @@ TEST_F(PawnMiniGameTest, TheControllerStopsShakingOnlyWhenTheLastStickGameEnds) 
 TEST_F(PawnMiniGameTest, AHumanPawnCountsNothingAndTellsNoController) {
     // A controller without the flag: the pawn is not computer-controlled.
     m_Pawn.Controller = new AGameAIController();
-    UGameBouncingBarMiniGameInterface Bar;
+    UGameBouncingBarMiniGameInterface Bar(21.0f, 1.4f, 0.0f, 4);
     m_Pawn.BuffShakeStickMinigameStarted();
     EXPECT_EQ(m_Pawn.Controller->bShakeStickMinigameActive, 0);
     m_Pawn.BuffShakeStickMinigameEnded(1);
@@ -81,7 +81,7 @@ TEST_F(PawnMiniGameTest, APawnSwitchedToHumanKeepsItsCountAndStopsNothing) {
 TEST_F(PawnMiniGameTest, TheOtherHooksReachAComputerControlledPawnsController) {
     AGameAIController* AI = MakeAI();
     GameBuffBouncingBallInterface Ball;
-    UGameBouncingBarMiniGameInterface Bar;
+    UGameBouncingBarMiniGameInterface Bar(21.0f, 1.4f, 0.0f, 4);
     m_Pawn.BuffBouncingBarMinigameStartedLean(&Ball);
     EXPECT_EQ(AI->BouncingBarMinigameActiveLean, 1);
     EXPECT_EQ(AI->BouncingBarMinigameBuffInterfaceLean, &Ball);

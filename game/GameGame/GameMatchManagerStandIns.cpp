@@ -7,4 +7,3 @@ CameraFlashSystem* CameraFlashSys = nullptr;
 
 
 
-int MatchWeaponType(const AGamePawn*) { return 0; }

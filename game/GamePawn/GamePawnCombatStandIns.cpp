@@ -19,11 +19,5 @@ void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName) {
     ++Of(Pawn).BuffsAdded;
     Of(Pawn).LastBuffName = InitializedFromName;
 }
-void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
-int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }
-void PawnReleaseWeapon(AGamePawn* Pawn) { ++Of(Pawn).WeaponsReleased; }
-void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
-    if (Pawn->GameWeapon != nullptr) ++Of(Pawn).WeaponsReleased;
-}
 

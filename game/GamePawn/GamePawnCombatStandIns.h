@@ -1,5 +1,5 @@
-// What the hit code calls in layers that do not exist yet: the pawn's buff list, the match
-// manager's warnings and the weapon hand-over.
+// What the hit code calls in layers that do not exist yet: the pawn's buff list and the match
+// manager's illegal-man warning.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -14,9 +14,7 @@ class AnimFSMState;
 struct FCombatStandInRecord {
     int32_t BuffsAdded = 0;             // AddBuff calls
     FName LastBuffName = FName_NONE;    // InitializedFromName of the last buff added
-    int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
-    int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
 
@@ -25,8 +23,4 @@ void CombatStandInsReset();
 
 // The pawn takes a new buff made from that name (the buff kinds are not here yet).
 void PawnAddBuff(AGamePawn* Pawn, FName InitializedFromName);
-void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);
-int PawnIsReactingToWeaponAttack(AGamePawn* Victim);
-void PawnReleaseWeapon(AGamePawn* Pawn);
-void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState* AttackerState);

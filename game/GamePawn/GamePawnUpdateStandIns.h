@@ -11,9 +11,6 @@
 class AGamePawn;
 class AGameWeapon;
 
-// The four weapon slots; empty until the weapon system places weapons.
-extern AGameWeapon* g_GameWeapons[4];
-
 // A pawn-owned buff as the frame tick walks them: its kind code and its removal flag.
 class UGamePlayerBuff {
 public:

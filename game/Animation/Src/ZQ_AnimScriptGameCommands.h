@@ -13,6 +13,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsFlags.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsRopes.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsStats.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsWeapons.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

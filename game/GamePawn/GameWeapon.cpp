@@ -70,6 +70,12 @@ int GetNumWeapons() {
 
 AGameWeapon* GetGameWeapon(int weaponIndex) { return g_GameWeapons[weaponIndex]; }
 
+void AGameWeapon_2X4::QORGameWeaponConstruct() { AGameWeapon::QORGameWeaponConstruct("WPN_2X4"); }
+void AGameWeapon_BAT::QORGameWeaponConstruct() { AGameWeapon::QORGameWeaponConstruct("WPN_BAT"); }
+void AGameWeapon_BELL::QORGameWeaponConstruct() { AGameWeapon::QORGameWeaponConstruct("WPN_BELL"); }
+void AGameWeapon_CRUTCH::QORGameWeaponConstruct() { AGameWeapon::QORGameWeaponConstruct("WPN_CRUTCH"); }
+void AGameWeapon_SCHAIR::QORGameWeaponConstruct() { AGameWeapon::QORGameWeaponConstruct("WPN_SCHAIR"); }
+
 AGameWeapon::AGameWeapon() {
     AddClass(TClassBit<AGameWeapon>::Bit);
     castMask |= kWeaponCastBit;

@@ -82,27 +82,27 @@ public:
 class AGameWeapon_2X4 : public AGameWeapon {
 public:
     AGameWeapon_2X4() { bIsInGarbageCan = 1; }
-    void QORGameWeaponConstruct() override { AGameWeapon::QORGameWeaponConstruct("WPN_2X4"); }
+    void QORGameWeaponConstruct() override;
 };
 class AGameWeapon_BAT : public AGameWeapon {
 public:
     AGameWeapon_BAT() { bIsInGarbageCan = 1; }
-    void QORGameWeaponConstruct() override { AGameWeapon::QORGameWeaponConstruct("WPN_BAT"); }
+    void QORGameWeaponConstruct() override;
 };
 class AGameWeapon_BELL : public AGameWeapon {
 public:
     AGameWeapon_BELL() { bIsInGarbageCan = 1; }
-    void QORGameWeaponConstruct() override { AGameWeapon::QORGameWeaponConstruct("WPN_BELL"); }
+    void QORGameWeaponConstruct() override;
 };
 class AGameWeapon_CRUTCH : public AGameWeapon {
 public:
     AGameWeapon_CRUTCH() { bIsInGarbageCan = 1; }
-    void QORGameWeaponConstruct() override { AGameWeapon::QORGameWeaponConstruct("WPN_CRUTCH"); }
+    void QORGameWeaponConstruct() override;
 };
 class AGameWeapon_SCHAIR : public AGameWeapon {
 public:
     AGameWeapon_SCHAIR() { bIsInGarbageCan = 0; }
-    void QORGameWeaponConstruct() override { AGameWeapon::QORGameWeaponConstruct("WPN_SCHAIR"); }
+    void QORGameWeaponConstruct() override;
 };
 
 // The values a kind's weapons are given when they are spawned.

@@ -38,8 +38,9 @@ constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFram
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 110, kPinAfterKick = 110;
 // The first frame of the match the selector script starts in the program (after the loading screen,
-// whose picture's load takes a frame more here than after the other scripts' answers).
-constexpr int kMatchStart = 387 + kLoadingScreenFrames;
+// whose picture's load and the weapon archive's take a frame more here than after the other scripts'
+// answers).
+constexpr int kMatchStart = 388 + kLoadingScreenFrames;
 constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {

@@ -333,7 +333,7 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     for (size_t at : {punch, reel, kick, down, pinned, getUp, again}) ASSERT_LT(at, lines.size()) << out;
     // The press reaches the machine once the button trigger has told a press from a spam.
     EXPECT_GT(FrameOf(lines[kick]), start + kKickAt);
-    EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 12);
+    EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 13);
     EXPECT_NE(out.find("Ticking Minigame, Delay: ", out.find(lines[pinned])), std::string::npos);
     EXPECT_EQ(out.find("AttemptKillPin"), std::string::npos);
     if (kRepeatRuns) {

@@ -22,8 +22,12 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -70,6 +74,7 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     PlayerObjectStartup();
     ObstacleObjectStartup();
+    AnimObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -257,8 +262,13 @@ void LevelMgr::StartupSystems() {
     m_SpecialCam->Init();
     StartCamThread();
     if (g_GameSettings.m_Current.bCrowdOn) {
+        const s_arena_info* Arena = GetArenaInfo();
         Step("CrowdSystemStartup");
+        CrowdSystemStartup(1000, m_GameData, Arena->crowdLightMap, Arena->lightMapRadius, Arena->numSpotlights);
+        CrowdSys->m_ActivityPercentage = 3;
+        CrowdSys->m_GlobalAnimSpeed = 0.7f;
         Step("CameraFlashStartup");
+        CameraFlashStartup();
     }
 }
 
@@ -362,6 +372,8 @@ int LevelMgr::LoadData() {
 
 LevelMgr::~LevelMgr() {
     const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
+    EndTextureMovie();
+    EndBinkTextureMovie();
     Step("ObjectShutdown");
     ObjectShutdown();
     CInstanceTextureProject::ShutDown();
@@ -379,7 +391,9 @@ LevelMgr::~LevelMgr() {
     Step("RopeSystemShutdown");
     if (m_SpecialCam) m_SpecialCam->Deinit();
     Step("CrowdSystemShutdown");
+    CrowdSystemShutdown();
     Step("CameraFlashShutdown");
+    CameraFlashShutdown();
     PhysicsShutdown();
     GamePawnShutdown();
     Step("CQorScene::Shutdown");
@@ -410,6 +424,7 @@ LevelMgr::~LevelMgr() {
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
     PlayerObjectShutdown();
+    UTrailRendering::Release();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
     AGameCommentarySystem::Release();

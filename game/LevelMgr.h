@@ -111,6 +111,12 @@ public:
     // The steel cage's walls: half transparent (alpha 0.5) where the line from a wrestler toward the
     // camera crosses them, else opaque. Part of the frame step in a steel-cage match.
     void FadeCageWalls();
+    // The arena's screens: its own movie, or another one (an entrance's), shown through the video-texture
+    // hook; ending one stops the movie and lets two frames pass.
+    void StartTextureMovie();
+    void StartBinkTextureMovie(const char* path);
+    void EndBinkTextureMovie();
+    void EndTextureMovie();
 
     e_player_idx m_PlayerIdx[4];
     int32_t m_AIPlayer[4];
@@ -160,6 +166,10 @@ extern uint8_t CameraSpawnReset;
 
 // "MOVIES/LEVELS/<name>" of an arena's screen movie, or null (no such arena, or no movie).
 const char* GetArenaIntroMovieName(int arenaIdx);
+struct s_texture;
+struct s_TEXTURE_PASS;
+// The playing movie's picture for a texture pass that shows video, or null without a movie.
+s_texture* JumbotronVideoCallback(s_TEXTURE_PASS* pass);
 // The segment L1-L2 against the box B1 (minimum) to B2 (maximum): 1 with the hit point, else 0.
 int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit);
 

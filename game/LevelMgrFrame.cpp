@@ -5,9 +5,12 @@
 
 #include "engine/Draw.h"
 #include "engine/Fade.h"
+#include "engine/QorBink.h"
+#include "engine/QorMaterial.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAISubsystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -37,6 +40,17 @@ void CameraUpdateThread(s_thread*, void*) {
 void LevelMgr::GameLoop() {
     if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) return;
     if (!GamePaused() && g_Pawns[0] != nullptr) {
+        // The crowd rises during a special move and calms down slowly after it.
+        if (CrowdSys) {
+            if (m_SpecialMoveMode) {
+                CrowdSys->m_ActivityPercentage = 90;
+                CrowdSys->m_GlobalAnimSpeed = 1.1f;
+            } else if (CrowdSys->m_GlobalAnimSpeed > 0.7f) {
+                CrowdSys->m_ActivityPercentage = 3;
+                const float Speed = CrowdSys->m_GlobalAnimSpeed;
+                CrowdSys->m_GlobalAnimSpeed = Speed - 0.7f > 0.01f ? 0.007f + 0.99f * Speed : 0.7f;
+            }
+        }
         if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
         if (m_VictoryFade > 0 && !DrawFading()) {
             if (--m_VictoryFade == 0) {
@@ -136,6 +150,25 @@ const char* GetArenaIntroMovieName(int arenaIdx) {
     std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", ArenaDataSet[arenaIdx].levelMovieName);
     return g_MovieName;
 }
+
+void LevelMgr::StartTextureMovie() { StartBinkTextureMovie(GetArenaIntroMovieName(g_GameSettings.m_Current.selectedArena)); }
+
+void LevelMgr::StartBinkTextureMovie(const char* path) {
+    // An arena without a screen movie has nothing to start.
+    if (BinkIsPlaying() || path == nullptr) return;
+    BinkPlayMovie(path, 0x39, g_ApprovalBuildRunArena != 0);
+    if (binkMovieObject) VideoTextureCallback = JumbotronVideoCallback;
+}
+
+void LevelMgr::EndBinkTextureMovie() {
+    BinkStopMovie();
+    VideoTextureCallback = nullptr;
+    EventWait(2);
+}
+
+void LevelMgr::EndTextureMovie() { EndBinkTextureMovie(); }
+
+s_texture* JumbotronVideoCallback(s_TEXTURE_PASS*) { return binkMovieObject ? binkMovieObject->GetMovieTexture() : nullptr; }
 
 int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit) {
     const float Lo[3] = {B1.x, B1.y, B1.z}, Hi[3] = {B2.x, B2.y, B2.z};

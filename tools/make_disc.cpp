@@ -31,6 +31,7 @@
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/MatchStrings.h"
+#include "tools/lib/CrowdArt.h"
 #include "tools/lib/PhmVerify.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
@@ -400,6 +401,16 @@ bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* er
             return false;
         }
         if (!WeaponArchiveHoldsItsModels(entry.path().filename().string(), models, error)) {
+            *error = entry.path().string() + ": " + *error;
+            return false;
+        }
+    }
+    // The crowd's light maps, read as the crowd reads them.
+    const std::filesystem::path lightMaps = std::filesystem::path(disc) / "DATA" / "CRWD";
+    for (const auto& entry : std::filesystem::directory_iterator(lightMaps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!CrowdLightMapVerify(bytes, error)) {
             *error = entry.path().string() + ": " + *error;
             return false;
         }

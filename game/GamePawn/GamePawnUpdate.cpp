@@ -15,6 +15,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnTrace.h"
+#include "game/GamePawn/GamePawnTraceScript.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -125,6 +126,7 @@ void GamePawnShutdown() {
     }
     g_CollisionPawnCount = 0;
     GamePawnTraceForget();
+    GamePawnTraceScriptForget();
     GameWeaponTraceForget();
     if (GamePawnUpdateThreadPtr != nullptr) {
         ThreadKill(GamePawnUpdateThreadPtr);
@@ -199,6 +201,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
     for (int32_t b = 1; b < g_CollisionPawnCount; ++b)
         for (int32_t a = 0; a < b; ++a) PawnCheckCollision(g_CollisionPawns[a], g_CollisionPawns[b]);
     GamePawnTraceFrame();
+    GamePawnTraceScriptFrame();
     GameWeaponTraceFrame();
 }
 

@@ -22,6 +22,9 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -125,6 +128,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
 }
 
 void LevelFlow::Teardown() {
+    if (GameLevelMgr) GameLevelMgr->EndTextureMovie();
     if (UGameMatchManager::Singleton()->MatchType != EMatchType_SteelCage) AGameWeapon::DespawnWeapons();
     // A popup still open is closed before anything it might show goes.
     if (GenPop.m_Mode != eDialogMode_Disabled) {
@@ -172,6 +176,15 @@ void LevelFlow::Teardown() {
     if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker) std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
     HomeButtonEnable(1);
 }
+
+namespace {
+
+// The crowd animates and draws only while the level is in play.
+void SetCrowdUpdate(int on) {
+    if (g_GameSettings.m_Current.bCrowdOn && CrowdSys) CrowdSys->m_UpdateEnabled = on;
+}
+
+}  // namespace
 
 bool LevelFlow::run(State& state, const int level) {
     auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
@@ -242,6 +255,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_LoadingScreen.EndScreen(true);
                 SetStickEnabledAllPawns(false);
                 SfxSetSfxVolume(1.0f);
+                if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(0);
                 HeapPrintAvail("LevelFlow: Systems Started Up");
                 if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
                     HUD.Init();
@@ -261,6 +275,7 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
+            if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(1);
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
             if (Settings.selectedArena != kCaptureArena) {
@@ -274,17 +289,22 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
+            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
+            GameLevelMgr->StartTextureMovie();
+            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) UTrailRendering::Singleton();
             if (g_LoadingScreen.m_Enabled) {
                 g_LoadingScreen.EndScreen(true);
                 SetGamePause(0);
                 QorScene.SetEnable(1);
                 ObjectRenderEnable(1);
                 g_ObjDraw = 1;
+                SetCrowdUpdate(1);
             }
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
+            if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
             Next(eLevelFlow_IntroCamera);
@@ -390,6 +410,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
             m_bIsLevelActive = 0;
             PauseMenu.Pause(0);
+            SetCrowdUpdate(0);
             Next(eLevelFlow_LeaveWait);
             break;
         case eLevelFlow_LeaveWait:

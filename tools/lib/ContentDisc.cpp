@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/lib/ArenaBuilder.h"
+#include "tools/lib/CrowdArt.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/Mannequin.h"
 #include "tools/lib/MannequinAnims.h"
@@ -73,23 +74,13 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
         chunks.push_back({"NOOBJECT", "PHM", PhmBytes(ArenaBoxModel({-0.05f, 0, -0.05f}, {0.05f, 0.1f, 0.05f}, 0xFF00FF))});
         if (!Put(disc, "DATA/" + a.wadName + ".WAD", Archive(chunks), error)) return false;
         if (a.crowdWadName.empty() || !crowds.insert(a.crowdWadName).second) continue;
-        // The crowd: one sprite set over a texture of four figures, and the light map.
+        // The crowd: its sprite sets in their archive, and the light map beside the archives.
         if (!NameFits(a.crowdWadName + ".WAD", ARCHIVE_NAME_MAX, "archive", error) ||
-            !NameFits(a.crowdLightMap, CHUNK_NAME_MAX, "light map", error))
+            !NameFits("CRWD/" + a.crowdLightMap + ".TGA", ARCHIVE_NAME_MAX, "light map", error))
             return false;
-        SprSpec spr;
-        spr.textures = {"CROWDTEX"};
-        for (int q = 0; q < 4; ++q) {
-            const float u0 = float(q) * 0.25f;
-            SprSprite s;
-            s.uv = {{{u0, 0}, {u0 + 0.25f, 0}, {u0 + 0.25f, 1}, {u0, 1}}};
-            spr.sprites.push_back(s);
-        }
-        if (!Put(disc, "DATA/" + a.crowdWadName + ".WAD",
-                           Archive({{"CROWDTEX", "TIM", TimBytes(ArenaStripeTexture(arena.crowdColour))},
-                                    {"CROWD", "SPR", SprBytes(spr)},
-                                    {a.crowdLightMap, "TIM", TimBytes(ArenaStripeTexture(0xFFFFFF))}}),
-                           error))
+        if (!Put(disc, "DATA/" + a.crowdWadName + ".WAD", Archive(CrowdArtChunks(arena)), error) ||
+            !Put(disc, "DATA/CRWD/" + a.crowdLightMap + ".TGA",
+                 CrowdLightMapBytes(arena, CONTENT_CROWD_LIGHT_MAP_SIZE, a.lightMapRadius), error))
             return false;
     }
     // The steel cage: one wall model under the group the level data's cage instances name.
@@ -148,6 +139,31 @@ bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, st
     return true;
 }
 
+// A square white texture whose alpha is `alpha`(s, t) at each texel centre (s and t in 0..1).
+template <typename Alpha>
+TimSpec EffectTexture(uint32_t n, Alpha alpha) {
+    std::vector<uint32_t> texels(n * n);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            const float a = alpha((float(x) + 0.5f) / float(n), (float(y) + 0.5f) / float(n));
+            const float clamped = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
+            texels[y * n + x] = 0xFFFFFF00u | uint32_t(std::lround(255.0f * clamped));
+        }
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = map.height = n;
+    map.image = TileRgba8(texels, n, n);
+    tim.maps.push_back(map);
+    return tim;
+}
+
+// A soft band of the given radius and half-width around the texture's centre (radius 1 at the edges).
+float RingBand(float s, float t, float radius, float halfWidth) {
+    const float dx = 2.0f * s - 1.0f, dy = 2.0f * t - 1.0f;
+    const float off = std::fabs(std::sqrt(dx * dx + dy * dy) - radius) / halfWidth;
+    return off >= 1.0f ? 0.0f : 1.0f - off * off;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ContentEmptyAnimationSets() {
@@ -176,21 +192,25 @@ bool ContentWriteFiles(const std::string& disc, const std::vector<ContentFile>& 
 
 bool ContentInGameCommonChunks(const std::string& ttf, std::vector<WadChunk>* chunks, std::string* error) {
     // A soft white disc for blob shadows: alpha falls from the centre to the rim.
-    constexpr uint32_t N = 32;
-    std::vector<uint32_t> texels(N * N);
-    for (uint32_t y = 0; y < N; ++y)
-        for (uint32_t x = 0; x < N; ++x) {
-            const float dx = (float(x) + 0.5f) / N * 2 - 1, dy = (float(y) + 0.5f) / N * 2 - 1;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const uint32_t a = r >= 1.0f ? 0 : uint32_t(std::lround(255.0f * (1.0f - r)));
-            texels[y * N + x] = 0xFFFFFF00u | a;
-        }
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = N;
-    map.image = TileRgba8(texels, N, N);
-    tim.maps.push_back(map);
-    chunks->push_back({"PAR_CIRCLE01", "TIM", TimBytes(tim)});
+    chunks->push_back({"PAR_CIRCLE01", "TIM", TimBytes(EffectTexture(32, [](float s, float t) {
+                           const float dx = s * 2 - 1, dy = t * 2 - 1;
+                           const float r = std::sqrt(dx * dx + dy * dy);
+                           return r >= 1.0f ? 0.0f : 1.0f - r;
+                       }))});
+    // The effects the match draws added over the scene: the trail's streak (bright along its middle and
+    // its newest end, s along the trail, t across it) and the two shock-ring layers (a bright band near
+    // the rim, the second one thinner).
+    chunks->push_back({"WHIZZLINE", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           const float across = 1.0f - std::fabs(2.0f * t - 1.0f);
+                           return std::sqrt(across) * (0.25f + 0.75f * s);
+                       }))});
+    chunks->push_back({"SHOCKRING1", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           return RingBand(s, t, 0.78f, 0.2f);
+                       }))});
+    chunks->push_back({"SHOCKRING2", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           return RingBand(s, t, 0.88f, 0.1f);
+                       }))});
+    chunks->push_back({"FX_CAMERAFLASH_E", "TIM", TimBytes(CameraFlashTexture(CONTENT_CAMERA_FLASH_PIXELS))});
     BakedFont font;
     if (!BakeFont(ttf, 18, "EUROSTILE18", AsciiGlyphs(), &font, error)) return false;
     chunks->push_back({"EUROSTILE18", "TIM", font.tim});
@@ -214,7 +234,8 @@ ContentPlan ContentPlanFor(const GameManifest& manifest) {
     for (const ManifestArena* a : arenas)
         if (!a->wadName.empty() && seen.insert(a->wadName).second)
             plan.arenas.push_back({a->wadName, a->modelName, common.crowdWadName, common.crowdLightMap,
-                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]}});
+                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]},
+                                   common.lightMapRadius});
     for (const ManifestAnimBank& b : manifest.animBanks) plan.banks.push_back({b.chunk, b.archive, uint16_t(b.bank), b.spooled});
     for (const ManifestAnimation& a : manifest.animations)
         plan.animations.push_back({a.name, a.symbol, a.bank, a.index, {a.kind, a.angle, a.loop}});

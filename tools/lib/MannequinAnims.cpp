@@ -243,6 +243,25 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
                      return p;
                  }, {}});
+    k.push_back({"ropeShowboat", 1.2f, false, [](float t, float) {
+                     // His back to the ropes: both arms go out to the sides and back until the hands rest
+                     // on the top rope 22 units behind him, at the shoulders' height less 7 (arms straight),
+                     // and stay there while he leans back a little and lifts his head.
+                     Pose p = Standing(0);
+                     const float w = Smooth(t / 0.3f);
+                     const float lean = Smooth((t - 0.3f) / 0.4f);
+                     // The unit direction from the left shoulder to its hand (the right one mirrors it in X),
+                     // and the turn of each arm's rest axis (+X left, -X right) onto it.
+                     const float dx = 0.904f, dy = -0.130f, dz = -0.407f;
+                     const float reach = std::acos(dx) * 180.0f / PI;
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle({0, -dz, dy}, reach), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle({0, dz, -dy}, reach), w);
+                     p.rot[LFORE] = Slerp(p.rot[LFORE], ID, w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
+                     p.rot[SPINE1] = AxisAngle(X, -4 * lean);
+                     p.rot[HEAD] = AxisAngle(X, -12 * lean);
+                     return p;
+                 }, {}});
     k.push_back({"guard", 2.0f, true, [](float t, float) {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);

@@ -4,12 +4,18 @@
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
+#include "engine/QorBink.h"
+#include "engine/QorMaterial.h"
+#include "engine/QorThread.h"
+#include "engine/Texture.h"
 #include "game/LevelMgr.h"
+#include "tools/lib/MovieWriter.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 
 namespace {
@@ -96,6 +102,42 @@ TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
     EXPECT_EQ(Mgr.m_VictoryFade, 0);
 }
 
+TEST_F(MatchFrameTest, TheCrowdRisesDuringASpecialMoveAndCalmsDownAfter) {
+    LevelMgr Mgr(nullptr);
+    CrowdSys = new CrowdSystem(0, 0, 20.0f);
+    CrowdSys->m_ActivityPercentage = 3;
+    CrowdSys->m_GlobalAnimSpeed = 0.7f;
+    Mgr.m_SpecialMoveMode = 1;
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 90u);
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 1.1f);
+    Mgr.m_SpecialMoveMode = 0;
+    float Previous = CrowdSys->m_GlobalAnimSpeed;
+    int Frames = 0;
+    while (CrowdSys->m_GlobalAnimSpeed > 0.7f && Frames < 1000) {
+        Mgr.GameLoop();
+        ++Frames;
+        EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+        const float Expected = Previous - 0.7f > 0.01f ? 0.007f + 0.99f * Previous : 0.7f;
+        EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, Expected) << Frames;
+        Previous = CrowdSys->m_GlobalAnimSpeed;
+    }
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+    EXPECT_GT(Frames, 100);  // a slow decay, not a jump
+    // At rest speed the activity is left as it is (the level flow's or the debug menu's).
+    CrowdSys->m_ActivityPercentage = 50;
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 50u);
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+    // While paused the crowd is left alone.
+    Mgr.m_SpecialMoveMode = 1;
+    SetGamePause(1);
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 50u);
+    SetGamePause(0);
+    CrowdSystemShutdown();
+}
+
 TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {
     LevelMgr Mgr(nullptr);
     Mgr.m_ProgrammaticCam = new AGameProgrammaticCamera();
@@ -150,6 +192,32 @@ TEST_F(MatchCameraModeTest, FreeCameraModesPauseTheMatchCameraAndNormalResumesIt
     m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_SPECIAL);
     EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 0);
     EXPECT_EQ(m_Mgr->m_DebugCameraMode, DEBUG_CAMERA_MODE_SPECIAL);
+}
+
+// The arena's screens: a movie starts once and shows through the video hook; ending it stops it and lets
+// two frames pass; an arena without a movie starts nothing.
+TEST_F(MatchFrameTest, TheScreenMovieStartsOnceShowsThroughTheHookAndEndsTwoFramesLater) {
+    TextureWarmReset(8);
+    BinkWarmReset();
+    Write("SCREEN.bik", MovieBytes(MovieShape()));
+    Write("OTHER.bik", MovieBytes(MovieShape()));
+    LevelMgr Mgr(nullptr);
+    Mgr.StartBinkTextureMovie(nullptr);
+    EXPECT_EQ(BinkIsPlaying(), 0);
+    EXPECT_EQ(VideoTextureCallback, nullptr);
+    Mgr.StartBinkTextureMovie("SCREEN");
+    ASSERT_EQ(BinkIsPlaying(), 1);
+    EXPECT_EQ(VideoTextureCallback, &JumbotronVideoCallback);
+    EXPECT_EQ(JumbotronVideoCallback(nullptr), binkMovieObject->GetMovieTexture());
+    Mgr.StartBinkTextureMovie("OTHER");  // the playing movie stays
+    EXPECT_EQ(BinkIsPlayingFile("SCREEN"), 1);
+    static int frames = 0;
+    ThreadInsertPriorityDebug("CountFrames", nullptr, nullptr, [](s_thread*, void*) { ++frames; }, nullptr, 100);
+    Mgr.EndTextureMovie();
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(VideoTextureCallback, nullptr);
+    EXPECT_EQ(BinkIsPlaying(), 0);
+    EXPECT_EQ(JumbotronVideoCallback(nullptr), nullptr);
 }
 
 }  // namespace

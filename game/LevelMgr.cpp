@@ -1,5 +1,6 @@
 // The per-match level manager: construction, the player slots, loading and teardown.
 #include "game/LevelMgr.h"
+#include "game/GamePawn/GameWeapon.h"
 
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
@@ -352,13 +353,19 @@ int LevelMgr::LoadData() {
     CInstanceList::Enable(1);
     nCrowdStreamSize = Arena->crowdsize;
     LoadSceneObjects(m_GameData ? m_GameData->GetNumInstances() : 0);
-    if (!SteelCage) Step("AGameWeapon::WeaponSystemStartup");
+    if (!SteelCage) {
+        Step("AGameWeapon::WeaponSystemStartup");
+        AGameWeapon::WeaponSystemStartup();
+    }
     Step("RopeSystemStartup");
     RopeSystemStartup(Arena->ropeTextures[0], Arena->ropeTextures[1], Arena->ropeTextures[2], Arena->turnbuckleModelName);
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_ARENA);
     StartupSystems();
     if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) AGameCommentarySystem::Singleton()->PreBeginPlay();
-    if (!SteelCage) Step("AGameWeapon::SpawnWeapons");
+    if (!SteelCage) {
+        Step("AGameWeapon::SpawnWeapons");
+        AGameWeapon::SpawnWeapons();
+    }
     // Every slot that should hold a wrestler must have its pawn, or the match cannot run.
     for (int32_t Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < 4; ++Slot)
         if (m_PlayerIdx[Slot] != 0 && g_Pawns[Slot] == nullptr) return 0;
@@ -377,7 +384,12 @@ LevelMgr::~LevelMgr() {
     if (m_GameData) GameDataFree(m_GameData);
     m_GameData = nullptr;
     HeapPrintAvail("LevelMgr: Game Data Freed");
-    if (!SteelCage) Step("AGameWeapon::WeaponSystemShutdown");
+    if (!SteelCage) {
+        Step("AGameWeapon::WeaponSystemShutdown");
+        // A level left without the flow's teardown still takes its weapons with it.
+        AGameWeapon::DespawnWeapons();
+        AGameWeapon::WeaponSystemShutdown();
+    }
     Step("RopeSystemShutdown");
     RopeSystemShutdown();
     if (m_SpecialCam) m_SpecialCam->Deinit();

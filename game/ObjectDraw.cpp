@@ -21,6 +21,7 @@
 #include "engine/Texture.h"
 #include "game/InstanceSceneLight.h"
 #include "game/Object.h"
+#include "game/GamePawn/GameWeapon.h"
 #include "game/Physics.h"
 
 scene_light* ObjectSceneLightList[OBJECT_MAX_SCENE_LIGHTS] = {};
@@ -316,8 +317,11 @@ void ObjectDrawShadow(s_object* object) {
 void ObjectSetAlternateMaterial(s_object*) {}
 void ObjectUnSetAlternateMaterial(s_object*) {}
 
-// The game's weapons draw here once the weapon slots exist; until then there is nothing to draw.
-void GameObjectsDraw() {}
+// After every object: each of the match's weapons.
+void GameObjectsDraw() {
+    for (AGameWeapon* Weapon : g_GameWeapons)
+        if (Weapon != nullptr) Weapon->Render();
+}
 
 void ObjectDebug(s_object* object, s_object_data* data) {
     const uint32_t flags = DebugFlags(object);

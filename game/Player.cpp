@@ -215,9 +215,10 @@ const s_Vector3 PlayerMaxBound = {2.0f, 10.0f, 2.0f, 0.0f};
 // Field bits of the event mask, named from the top bit down.
 constexpr uint32_t MaskField(int32_t type) { return 1u << (31 - type); }
 
-void PlayerHmodelUpdateFunc(s_hmodel*, void* parm) {
+void PlayerHmodelUpdateFunc(s_hmodel* model, void* parm) {
     s_PLAYER_LOCALS* Locals = static_cast<s_PLAYER_LOCALS*>(parm);
     if (Locals && Locals->pawn) Locals->oldTagStatus = Locals->pawn->TagStatus;
+    if (Locals && Locals->pawn) PlayerPlaceHeldWeapon(model, Locals->pawn);
 }
 
 void PlayerSpheresGetPos(s_physics*, long, s_Vector3* pos, float* radius, void* parm) {
@@ -370,6 +371,7 @@ void PlayerBehavior(s_thread*, void* record) {
 int32_t PlayerDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t MirrorFlag) {
     if (!g_ObjDraw) return 0;
     PlayerEffectsDrawFunc(object, matrix, MirrorFlag);
+    PlayerDrawWeapon(object, matrix);
     return 0;
 }
 

@@ -81,6 +81,14 @@ long PlayerCreate(s_object* object, uint32_t createFlags);
 void PlayerBehavior(s_thread* thread, void* object);
 int32_t PlayerDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t MirrorFlag);
 void PlayerEffectsDrawFunc(s_object* object, const s_Matrix4* matrix, int32_t MirrorFlag);
+// The held weapon after each bone update: its matrix runs from the right hand (bone 20) toward the
+// left (bone 10), turned by the weapon's hand rotation. Nothing when the pawn holds no weapon.
+class AGamePawn;
+struct s_hmodel;
+void PlayerPlaceHeldWeapon(s_hmodel* model, AGamePawn* pawn);
+// After the wrestler is drawn: the held weapon takes his location, and its box is drawn in white
+// while the pawn menu's weapon-bounds option is on.
+void PlayerDrawWeapon(s_object* object, const s_Matrix4* matrix);
 
 // The distance dimming of a wrestler's lights: f = 50 / |centre|^2 (a centre at the origin counts as
 // 1), clamped to 0..1, and the flat grey it gives, (unsigned)(255 f).

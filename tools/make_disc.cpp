@@ -370,6 +370,21 @@ bool WriteSmcam(const std::string& disc, const SmcamData& smcam, std::string* er
     return DiscWriteFile(disc, "DATA/SMCAM.WAD", SmcamArchive(smcam), error);
 }
 
+// The models each weapon archive must hold: the standard one the chair and the default plank, the
+// Hardcore one the four kinds that start in the trash can. Any other archive passes.
+bool WeaponArchiveHoldsItsModels(const std::string& file, const std::vector<std::string>& models, std::string* error) {
+    std::vector<std::string> needed;
+    if (file == "STDWEAP.WAD") needed = {"WPN_SCHAIR", "WPN_2X4"};
+    if (file == "EXTWEAP.WAD") needed = {"WPN_2X4", "WPN_BAT", "WPN_BELL", "WPN_CRUTCH"};
+    for (const std::string& name : needed) {
+        if (std::find(models.begin(), models.end(), name) == models.end()) {
+            *error = "the weapon model " + name + " is missing";
+            return false;
+        }
+    }
+    return true;
+}
+
 // --verify: every archive on the disc read back as the game reads it; the shots played to their ends.
 bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* error) {
     {
@@ -381,7 +396,12 @@ bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* er
         if (!entry.is_regular_file() || entry.path().extension() != ".WAD") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!PhmVerifyArchive(bytes, error)) {
+        std::vector<std::string> models;
+        if (!PhmVerifyArchive(bytes, error, nullptr, &models)) {
+            *error = entry.path().string() + ": " + *error;
+            return false;
+        }
+        if (!WeaponArchiveHoldsItsModels(entry.path().filename().string(), models, error)) {
             *error = entry.path().string() + ": " + *error;
             return false;
         }

@@ -8,6 +8,7 @@
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
@@ -81,7 +82,7 @@ int UZQ_AnimFSMCAPSlotTrigger::Tick(float, APawn*) { return 0; }
 
 int UZQ_AnimFSMWeaponHeldTrigger::Tick(float, APawn* pPawn) {
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
-    return Write(bSatisfied, pPawn, Pawn && Pawn->GameWeapon && MatchWeaponType(Pawn) == WeaponType);
+    return Write(bSatisfied, pPawn, Pawn && Pawn->GameWeapon && Pawn->GameWeapon->WeaponType == WeaponType);
 }
 
 int UZQ_AnimFSMIsCAPTrigger::Tick(float, APawn* pPawn) {

@@ -2,7 +2,6 @@
 // facing-angle range of the pawn (and, when asked, in a given reaction state); it is remembered as the
 // pawn's last weapon queried of that kind.
 #include "game/AnimFSM/AnimFSMSpatial.h"
-#include "game/AnimFSM/AnimFSMSpatialStandIns.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -16,7 +15,7 @@ int UZQ_AnimFSMWeaponDistanceAngleTrigger::Tick(float, APawn* pPawn) {
     const uint8_t Slot = AnimFSMPlayerSlot(pPawn);
     AGameWeapon* Weapon = Pawn->GetClosestWeaponOfType(WeaponType);
     if (WeaponType < Pawn->LastWeaponQueried.Num()) Pawn->LastWeaponQueried(WeaponType) = nullptr;
-    if (Weapon == nullptr || TriggerRangeUnset(MinAngle, MaxAngle, Distance) || AnimFSMWeaponIsHeld(Weapon)) {
+    if (Weapon == nullptr || TriggerRangeUnset(MinAngle, MaxAngle, Distance) || Weapon->IsHeld) {
         bSatisfied[Slot] = 0;
         return 0;
     }
@@ -25,7 +24,7 @@ int UZQ_AnimFSMWeaponDistanceAngleTrigger::Tick(float, APawn* pPawn) {
     TriggerNormalize(d);
     const float Angle = TriggerFacingAngle(d, TriggerFacingVector(Pawn, RotationAngleOffset));
     bSatisfied[Slot] = TriggerRangeHolds(MinAngle, MaxAngle, kTriggerNoLowerDistance, Distance, Angle, Length) ? 1 : 0;
-    if (bSatisfied[Slot] && ReactionState != EReact_NONE && Weapon->CurrentReactionState != ReactionState)
+    if (bSatisfied[Slot] && ReactionState != EReact_NONE && Weapon->ReactionState != ReactionState)
         bSatisfied[Slot] = 0;
     // A kind the pawn keeps no entry for is a fatal container check.
     if (bSatisfied[Slot]) Pawn->LastWeaponQueried(WeaponType) = Weapon;

@@ -6,4 +6,3 @@
 
 
 
-int MatchWeaponType(const AGamePawn*) { return 0; }

@@ -1,5 +1,5 @@
-// stand-ins for the presentation services the match manager and the scene events call: a held weapon's
-// type and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
+// stand-ins for the presentation services the match manager and the scene events call: the AI's named
+// triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once
 
@@ -15,5 +15,4 @@ class AGamePawn;
 
 
 
-// What the status triggers read beyond the pawn's fields: the type of a held weapon (0).
-int MatchWeaponType(const AGamePawn* holder);
+

@@ -206,8 +206,8 @@ void AGamePawn::performPhysics(float DeltaSeconds) {
         const int Above = IsAboveGround();
         if ((Above || ZQ_Velocity.y > 0.0f) && bGravity) {
             ZQ_Velocity.y += GetGravityZ() * ticks;
-        } else if (Cast<AGameWeapon>(this) != nullptr) {
-            // The weapon's drop event is raised here once weapons fall.
+        } else if (AGameWeapon* Weapon = Cast<AGameWeapon>(this)) {
+            Weapon->HandleDropEvent();
         }
     }
 

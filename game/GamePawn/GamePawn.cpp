@@ -84,6 +84,7 @@ const FPawnName kPawnNames[] = {
     {&Idle_Vs_WeaponIdle_WeaponStruggle2HOut_A, "Idle_Vs_WeaponIdle_WeaponStruggle2HOut_A"},
     {&Idle_Vs_WeaponIdle_WeaponStruggle2HWideCyc_A, "Idle_Vs_WeaponIdle_WeaponStruggle2HWideCyc_A"},
     {&Idle_Vs_WeaponIdle_WeaponStruggle2HWideOut_A, "Idle_Vs_WeaponIdle_WeaponStruggle2HWideOut_A"},
+    {&WeaponHitFloorTrigger, "WEAPONHITFLOORTRIGGER"},
 };
 
 }  // namespace
@@ -288,7 +289,10 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
         }
     }
     CheckResetBodyZones();
-    // A weapon marked for release is let go here once pawns hold weapons.
+    if (GameWeapon != nullptr && GameWeapon->bMarkForRelease) {
+        GameWeapon->bMarkForRelease = 0;
+        ReleaseWeapon();
+    }
     if (OverrideReactionStateTimer != 0) --OverrideReactionStateTimer;
 }
 
@@ -314,6 +318,8 @@ void AGamePawn::OnAnimInitNative() {
 
 void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
     RopeCapsuleRadius = RopeCapsuleTopScaler = RopeCapsuleBottomScaler = 0.0f;
+    if (GameWeapon != nullptr) GameWeapon->bTookDamageDuringAttack = 0;
+    TakeWeaponAttachedOnTransition();
     ResetLockedBones();
     bDisplayReversalMessageFromStrike = 0;
     BodyZoneResetDelayCount = 2;

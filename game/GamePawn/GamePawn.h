@@ -549,6 +549,16 @@ public:
     APawn* GetOpponentFromTargetEnum(int targetType);
     AGameWeapon* GetClosestWeapon();
     AGameWeapon* GetClosestWeaponOfType(int weaponType);
+    // Weapon handling (GamePawnWeapons.cpp): take a weapon into the hands, let it go (unless the
+    // attacker's state is a weapon counter, steal or struggle), and whether the attack reacted to
+    // came from an armed attacker.
+    void HoldWeapon(AGameWeapon* pWeapon);
+    void ReleaseWeapon();
+    void ConditionalReleaseWeapon(AnimFSMState* pAttackerState);
+    int IsReactingToWeaponAttack();
+    // A weapon a script asked to attach at the next animation start (it names the pawn as its
+    // LastOwner and waits, free) is taken now; the request is used up.
+    void TakeWeaponAttachedOnTransition();
 
     // The character data of the pawn; the defaults when it has none.
     uint8_t CTA_GetClassType() const;

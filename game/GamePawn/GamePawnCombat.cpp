@@ -307,11 +307,11 @@ void AGamePawn::EnterReactionState() {
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;
     if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(A->PlayerNumber, ReactInfo.StylePointAmount);
     RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
-    if (A->GameWeapon != nullptr && PawnIsReactingToWeaponAttack(this)) {
-        MatchManagerUpdatePawnWeaponWarning(A);
+    if (A->GameWeapon != nullptr && IsReactingToWeaponAttack()) {
+        UGameMatchManager::Singleton()->UpdatePawnWeaponWarning(A);
         A->GameWeapon->RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     }
-    if (GameWeapon != nullptr) PawnReleaseWeapon(this);
+    if (GameWeapon != nullptr) ReleaseWeapon();
 
     AGamePawn* P = LastLinkedPuppetPawn;
     const AnimFSMState* Left = AnimFSM ? AnimFSM->PreviousState : nullptr;
@@ -356,7 +356,7 @@ void AGamePawn::PerformHit(FGameCollisionEvent& Event) {
     Append<AGamePawn*>(PotentialPuppetList, pOpponent);
     QueuedPuppetSlave = pOpponent;
     pOpponent->QueuedPuppetSlave = this;
-    PawnConditionalReleaseWeapon(pOpponent, CurrentStateOf(this));
+    pOpponent->ConditionalReleaseWeapon(CurrentStateOf(this));
     if (AnimFSM != nullptr) AnimFSM->ProcessTriggerName(PuppetTrigger, -1.0f, nullptr);
     pOpponent->HoldCurrentReactionSet(2);
 }

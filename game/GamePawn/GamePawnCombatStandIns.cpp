@@ -15,11 +15,5 @@ void CombatStandInsReset() {
     for (FCombatStandInRecord& Record : g_CombatStandIns) Record = FCombatStandInRecord();
 }
 
-void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker) { ++Of(Attacker).WeaponWarnings; }
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker) { ++Of(Attacker).IllegalManWarnings; }
-int PawnIsReactingToWeaponAttack(AGamePawn*) { return 0; }
-void PawnReleaseWeapon(AGamePawn* Pawn) { ++Of(Pawn).WeaponsReleased; }
-void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState*) {
-    if (Pawn->GameWeapon != nullptr) ++Of(Pawn).WeaponsReleased;
-}
 

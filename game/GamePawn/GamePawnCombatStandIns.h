@@ -1,5 +1,4 @@
-// What the hit code calls in layers that do not exist yet: the match manager's warnings and the
-// weapon hand-over.
+// What the hit code calls in layers that do not exist yet: the match manager's illegal-man warning.
 // Each records what it was told (per player slot where it has one), so the match and tests can see it,
 // until the layer that owns it replaces it.
 #pragma once
@@ -12,17 +11,11 @@ class AGamePawn;
 class AnimFSMState;
 
 struct FCombatStandInRecord {
-    int32_t WeaponWarnings = 0;         // UGameMatchManager::UpdatePawnWeaponWarning
     int32_t IllegalManWarnings = 0;     // UGameMatchManager::UpdatePawnIllegalManStrikeWarning
-    int32_t WeaponsReleased = 0;        // AGamePawn::ReleaseWeapon / ConditionalReleaseWeapon
 };
 extern FCombatStandInRecord g_CombatStandIns[4];
 
 // Forgets everything recorded.
 void CombatStandInsReset();
 
-void MatchManagerUpdatePawnWeaponWarning(AGamePawn* Attacker);
 void MatchManagerUpdatePawnIllegalManStrikeWarning(AGamePawn* Attacker);
-int PawnIsReactingToWeaponAttack(AGamePawn* Victim);
-void PawnReleaseWeapon(AGamePawn* Pawn);
-void PawnConditionalReleaseWeapon(AGamePawn* Pawn, AnimFSMState* AttackerState);

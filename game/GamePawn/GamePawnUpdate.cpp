@@ -19,6 +19,7 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
+#include "game/GamePawn/GameWeaponTrace.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Player.h"
@@ -128,6 +129,7 @@ void GamePawnShutdown() {
     g_CollisionPawnCount = 0;
     GamePawnTraceForget();
     GamePawnTraceScriptForget();
+    GameWeaponTraceForget();
     if (GamePawnUpdateThreadPtr != nullptr) {
         ThreadKill(GamePawnUpdateThreadPtr);
         GamePawnUpdateThreadPtr = nullptr;
@@ -202,6 +204,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
         for (int32_t a = 0; a < b; ++a) PawnCheckCollision(g_CollisionPawns[a], g_CollisionPawns[b]);
     GamePawnTraceFrame();
     GamePawnTraceScriptFrame();
+    GameWeaponTraceFrame();
 }
 
 void GamePawnUpdateGetCapsuleEnds(s_Vector3* pos1, s_Vector3* pos2, float& radius, AGamePawn* pPawn) {

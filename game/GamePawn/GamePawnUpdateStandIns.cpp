@@ -7,8 +7,6 @@
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GamePawn/GamePawn.h"
 
-AGameWeapon* g_GameWeapons[4] = {};
-
 int32_t g_PawnControllerTypeStandIn = -1;
 int32_t PawnControllerType(int32_t Pad) {
     return g_PawnControllerTypeStandIn >= 0 ? g_PawnControllerTypeStandIn : ContGetType(Pad);

@@ -11,8 +11,6 @@
 class AGamePawn;
 class AGameWeapon;
 
-// The four weapon slots; empty until the weapon system places weapons.
-extern AGameWeapon* g_GameWeapons[4];
 
 // The kind of controller on a pad (1 a remote with a nunchuk); the pad layer answers unless a kind is
 // set here (0 or more).

@@ -28,6 +28,7 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/GamePawn/GameWeapon.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/LoadingScreen.h"
@@ -154,6 +155,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
 
 void LevelFlow::Teardown() {
     if (GameLevelMgr) GameLevelMgr->EndTextureMovie();
+    if (UGameMatchManager::Singleton()->MatchType != EMatchType_SteelCage) AGameWeapon::DespawnWeapons();
     // A popup still open is closed before anything it might show goes.
     if (GenPop.m_Mode != eDialogMode_Disabled) {
         GenPop.m_bForceClose = 1;

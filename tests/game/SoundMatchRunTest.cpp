@@ -99,8 +99,9 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     for (const TraceLine& l : {loaded, loop, chant, bell, step, whoosh, winner, name}) ASSERT_GE(l.retrace, 0) << out;
     EXPECT_EQ(loop.retrace, loaded.retrace);
 
-    // The opening exchange: one commentator's match-start line, then the other's answer, heard to its end
-    // before the kick's knockdown line.
+    // The opening exchange: one commentator's match-start line, then the other's answer; the kick's
+    // knockdown line follows it, cutting it short if it is still being spoken (which lines are picked
+    // follows the game's random numbers).
     const TraceLine opener = Find(out, "comment ", loaded.at);
     ASSERT_GE(opener.retrace, 0) << out;
     const std::string openerText = out.substr(opener.at, out.find('\n', opener.at) - opener.at);
@@ -113,9 +114,18 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     const size_t speaker = std::string("comment ").size();
     EXPECT_NE(openerText.substr(openerText.find("comment ") + speaker, 1),
               answerText.substr(answerText.find("comment ") + speaker, 1));
-    const TraceLine next = Find(out, "comment ", answer.at + 1);
+    TraceLine next = Find(out, "comment ", answer.at + 1);
     ASSERT_GE(next.retrace, 0) << out;
-    EXPECT_NE(out.find(" category KNOCKDOWN ", next.at), std::string::npos);
+    // The same line's "cut" record: everything after the retrace alike but its last word.
+    const auto spoken = [&](const TraceLine& l) {
+        const std::string text = LineAt(out, l.at);
+        return text.substr(text.find(": ") + 2, text.rfind(' ') - text.find(": ") - 2);
+    };
+    if (spoken(next) == spoken(answer) && LineAt(out, next.at).ends_with(" cut")) {
+        next = Find(out, "comment ", next.at + 1);
+        ASSERT_GE(next.retrace, 0) << out;
+    }
+    EXPECT_NE(LineAt(out, next.at).find(" category KNOCKDOWN "), std::string::npos) << LineAt(out, next.at);
     EXPECT_EQ(out.compare(out.find('\n', next.at) - 8, 8, " started"), 0) << out.substr(next.at, 120);
 
     // A step sounds once as the walk passes its key: never on two retraces in a row.
@@ -169,7 +179,7 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
 // kicks wrestler 2 down with a classic controller and pins him; plus opens the pause menu while the pin
 // is being called and closes it a second later. Wrestler 2 does not shake; the post-match boards are
 // left with "Exit".
-constexpr int kExchangePlay = 532, kExchangePause = 1000, kExchangeResume = 1060, kExchangeBoards = 1778,
+constexpr int kExchangePlay = 532, kExchangePause = 1120, kExchangeResume = 1180, kExchangeBoards = 1778,
               kExchangeFrames = 1950;
 std::string ExchangeScript() {
     std::ostringstream s;

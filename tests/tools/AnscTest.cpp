@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a rope point past the toes", "          - [0, RopeLockBone, 10, 0, 0, 1]\n", "rope-simulation point is -1 to 9"},
         Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"},
         Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
-                "eight hex digits"}),
+                "eight hex digits"},
+        Refusal{"a weapon entry past the seven", "          - [0, SetAttachWeapon, 1, 7, 0.0, 0.0, 0.0, 0, 0]\n", "weapon index is 0 to 6"},
+        Refusal{"a negative weapon entry", "          - [0, SetAttachWeapon, 0, -1, 0.0, 0.0, 0.0, 0, 0]\n", "weapon index is 0 to 6"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {
@@ -184,7 +186,7 @@ TEST(Ansc, RefusesBadSetsAndNames) {
     EXPECT_NE(error.find("250"), std::string::npos) << error;
 }
 
-TEST(Ansc, AcceptsTheEdgesOfGroundMeshFlagsAndRopePoints) {
+TEST(Ansc, AcceptsTheEdgesOfGroundMeshFlagsRopePointsAndWeaponEntries) {
     AnsFileData file;
     std::string error;
     EXPECT_TRUE(Compile(OneScript("          - [0, BackgroundCollision, 1, 0]\n"
@@ -192,7 +194,9 @@ TEST(Ansc, AcceptsTheEdgesOfGroundMeshFlagsAndRopePoints) {
                                   "          - [0, SetCustomFlag, testcustomflag_noreset, 1]\n"
                                   "          - [0, SetCustomFlag, NoPin, 0]\n"
                                   "          - if: [0, IfCustomFlag, TestCustomFlag_NoReset, 1, 10]\n"
-                                  "            then: [[1, RopeLockBone, -1, 0, 0, 1], [1, RopeUnlockBone, 9]]\n"),
+                                  "            then: [[1, RopeLockBone, -1, 0, 0, 1], [1, RopeUnlockBone, 9]]\n"
+                                  "          - [1, SetAttachWeapon, 1, 0, 0.0, 0.0, 0.0, 0, 0]\n"
+                                  "          - [1, SetAttachWeapon, 1, 6, 0.0, 0.0, 0.0, 0, 1]\n"),
                         &file, &error))
         << error;
 }

@@ -43,6 +43,7 @@ constexpr int32_t kSetCustomFlagTag = 0x09DB7158;
 constexpr int32_t kIfCustomFlagTag = 0x0A5E8627;
 constexpr int32_t kRopeLockBoneTag = 0x0BA8F9A0;
 constexpr int32_t kRopeUnlockBoneTag = 0x0BA90F30;
+constexpr int32_t kSetAttachWeaponTag = 0x0996C198;
 // The leap commands and the field that holds their tick count.
 constexpr struct {
     int32_t tag;
@@ -210,6 +211,8 @@ struct Compiler {
             return Fail(at, "custom flag \"" + f[0].s + "\" is in neither of the flag manager's lists");
         if ((tag == kRopeLockBoneTag || tag == kRopeUnlockBoneTag) && (f[0].i < -1 || f[0].i > 9))
             return Fail(at, "a rope-simulation point is -1 to 9");
+        if (tag == kSetAttachWeaponTag && (f[1].i < 0 || f[1].i > 6))
+            return Fail(at, "SetAttachWeapon weapon index is 0 to 6");
         if (tag == kAimBoneTag) {
             const std::string& name = f[7].s;
             const std::string rest = name.size() > 15 ? name.substr(15) : name;

@@ -9,7 +9,8 @@
 #include "tools/lib/LevelVerify.h"
 #include "platform/os/ByteOrder.h"
 
-bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked) {
+bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked,
+                      std::vector<std::string>* models) {
     size_t at = 0;
     uint32_t count = 0;
     auto fail = [&](const std::string& why) {
@@ -53,6 +54,7 @@ bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uin
         if (type == "PHM") {
             ++count;
             if (!PhmCheck(view, &why)) return fail(name + " [PHM]: " + why);
+            if (models) models->push_back(name);
         } else if (type == "GRP") {
             ++count;
             if (!GrpCheck(view, &why)) return fail(name + " [GRP]: " + why);

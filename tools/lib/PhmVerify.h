@@ -9,5 +9,7 @@
 #include <vector>
 
 // True when the archive reads to its end marker and every model, group, attribute, world and level data
-// chunk in it loads; otherwise false with the first problem in `error`. `checked`, when given, counts the chunks checked.
-bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked = nullptr);
+// chunk in it loads; otherwise false with the first problem in `error`. `checked`, when given, counts the chunks checked;
+// `models`, when given, receives the names of the models ("PHM") that loaded.
+bool PhmVerifyArchive(const std::vector<uint8_t>& bytes, std::string* error, uint32_t* checked = nullptr,
+                      std::vector<std::string>* models = nullptr);

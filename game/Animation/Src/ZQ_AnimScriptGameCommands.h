@@ -19,6 +19,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsRopes.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsStats.h"
 #include "game/Animation/Src/ZQ_AnimScriptTrailCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsWeapons.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

@@ -39,8 +39,9 @@ constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFram
 // drawn from the game's random numbers in a different order in each.
 constexpr int kKickInProcess = 110, kPinAfterKick = 110;
 // The first frame of the match the selector script starts in the program (after the loading screen,
-// whose picture's load takes a frame more here than after the other scripts' answers).
-constexpr int kMatchStart = 387 + kLoadingScreenFrames;
+// whose picture's load and the weapon archive's take a frame more here than after the other scripts'
+// answers).
+constexpr int kMatchStart = 388 + kLoadingScreenFrames;
 constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
 // The frames of the two computer wrestlers' fight a second run plays to see that it plays the same.
 constexpr int kFightFrames = 600;
@@ -346,7 +347,7 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     for (size_t at : {punch, reel, kick, down, pinned, getUp, again}) ASSERT_LT(at, lines.size()) << out;
     // The press reaches the machine once the button trigger has told a press from a spam.
     EXPECT_GT(FrameOf(lines[kick]), start + kKickAt);
-    EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 12);
+    EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 13);
     EXPECT_NE(out.find("Ticking Minigame, Delay: ", out.find(lines[pinned])), std::string::npos);
     EXPECT_EQ(out.find("AttemptKillPin"), std::string::npos);
     if (kRepeatRuns) {

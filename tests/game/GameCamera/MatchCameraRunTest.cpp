@@ -294,7 +294,7 @@ constexpr int kRunFrames = kBoardsShown + kPostMatchExitFrames + 40;
 
 // The pictures looked at, and what the trace must show at each: both wrestlers standing before the first
 // kick, wrestler 2 lying on the ground after it, the finisher's shot, the pin.
-constexpr int kBeforeKickShown = 695, kGroundedShown = 900, kShotShown = 1300, kPinShown = 1650;
+constexpr int kBeforeKickShown = 695, kGroundedShown = 901, kShotShown = 1300, kPinShown = 1650;
 
 std::string CameraMatchScript() {
     std::ostringstream s;

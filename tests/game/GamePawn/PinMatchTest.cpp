@@ -342,6 +342,14 @@ std::vector<std::string> Matches(const std::string& out) {
     for (std::string line; std::getline(in, line);) {
         if (line == "Flow MainFlow level 0: 20 -> 22") now = &matches.emplace_back();
         if (now == nullptr || line.rfind("Used memory size updated", 0) == 0) continue;
+        // Where the chairs start is drawn from the game's random numbers, which run on from one match
+        // into the next.
+        if (line.rfind("Weapon ", 0) == 0 && line.find(": spawned ") != std::string::npos) continue;
+        // The heap's figures inside the level follow how those chairs fall to the slots; the level's
+        // start and exit figures, checked below, do not.
+        const bool levelEdge = line.find("LevelFlow: Start: ") != std::string::npos ||
+                               line.find("LevelFlow: Exit Level: ") != std::string::npos;
+        if (!levelEdge && (line.find("Heap ") != std::string::npos || line.rfind("Total Size = ", 0) == 0)) continue;
         // A trace line may follow a message printed without its line end.
         if (const size_t pawn = line.find("Pawn "); pawn != std::string::npos) {
             const size_t at = line.find(" at ", pawn), colon = line.find(':', pawn);

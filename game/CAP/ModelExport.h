@@ -113,6 +113,9 @@ public:
     void OutputVerts();
     void OutputVertsNgcWeighted();
     void OutputNorms();
+    // The bone-id word of one vertex: slot 0 in the top byte, 0xFF for slots at or beyond the most
+    // bones found on a face.
+    uint32_t VertexBoneIdWord(const _POF_VERTEX2& v) const;
 
     bool Weighted() const { return m_ModelWeighted != 0; }
 

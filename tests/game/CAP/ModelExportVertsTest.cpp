@@ -120,12 +120,12 @@ TEST(ModelExportVerts, EqualCornersMergeAndAnyDifferingByteKeepsItsOwnVertex) {
 TEST(ModelExportVerts, MaterialIdsPassTheModelsTableTwice) {
     PofModel p;
     p.modelMaterials = {1, 2, 0};
-    for (int32_t m : {0, 1, 2, -1}) p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(1, 0, 0), PofVertex(0, 1, 0), m);
+    for (int32_t m : {0, 1, 2, -1, 3}) p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(1, 0, 0), PofVertex(0, 1, 0), m);
     p.Link();
     const ExportResult r = ExportPof(p);
     ASSERT_EQ(r.result, EXPORT_DONE);
-    const int32_t expected[4] = {2, 0, 1, -1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.meshes[0].faces[size_t(i)].MaterialId, expected[i]) << i;
+    const int32_t expected[5] = {2, 0, 1, -1, 3};  // an id beyond the table stays
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.meshes[0].faces[size_t(i)].MaterialId, expected[i]) << i;
 }
 
 TEST(ModelExportVerts, TheSortGroupsVerticesOfEqualBonesIntoRuns) {

@@ -165,7 +165,10 @@ bool PhmCheck(const ChunkView& c, const char** why) {
             const uint32_t p8 = c.U8(at + C_PARM8), p16 = c.U16(at + C_PARM16), p32 = c.U32(at + C_PARM32);
             switch (type) {
             case MCMD_MATERIAL:
-                if (p8 > MAX_QUEUE_MATERIAL) return done(k.Fail("material command"));
+                // 0xFF is "no material" (-1 in eight bits): both draw paths refuse it as a material
+                // index, so it is safe while it cannot name a real one.
+                if (p8 > MAX_QUEUE_MATERIAL && !(p8 == 0xFF && numMaterials <= 0xFF))
+                    return done(k.Fail("material command"));
                 break;
             case MCMD_MATRIX1: case MCMD_MATRIX2: case MCMD_MATRIX3: case MCMD_MATRIX4: {
                 const uint32_t count = uint32_t(type - MCMD_MATRIX1 + 1);

@@ -42,6 +42,38 @@ bool CheckStream(const ChunkView& c, uint32_t start, uint32_t* count) {
 
 }  // namespace
 
+namespace {
+
+// Every primitive of the display list at `at` (`size` bytes): an opcode the draw path knows, in a
+// vertex format the model can give (indexed needs the skinned output), whole inside the list, and
+// every index inside the model's vertices.
+bool DisplayListReadable(const ChunkView& c, uint32_t at, uint32_t size, bool skinned, int32_t numVertex) {
+    using namespace phm;
+    uint32_t pos = 0;
+    while (pos < size) {
+        const uint8_t op = c.U8(at + pos);
+        if (op == 0) {
+            ++pos;
+            continue;
+        }
+        const uint8_t prim = op & uint8_t(~DL_OP_FORMAT_MASK), format = op & DL_OP_FORMAT_MASK;
+        if (prim != DL_OP_TRIANGLES && prim != DL_OP_STRIP) return false;
+        if (format != DL_FORMAT_DIRECT && !(format == DL_FORMAT_INDEXED && skinned)) return false;
+        if (size - pos < 3) return false;
+        const uint32_t count = c.U16(at + pos + 1);
+        const uint32_t vertexSize = format == DL_FORMAT_INDEXED ? DL_INDEXED_VERTEX_SIZE : DL_DIRECT_VERTEX_SIZE;
+        if (uint64_t(count) * vertexSize > uint64_t(size - pos - 3)) return false;
+        pos += 3;
+        if (format == DL_FORMAT_INDEXED)
+            for (uint32_t i = 0; i < count * 3; ++i)
+                if (c.U16(at + pos + i * 2) >= uint32_t(numVertex)) return false;
+        pos += count * vertexSize;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PhmCheck(const ChunkView& c, const char** why) {
     Checker k{c};
     auto done = [&](bool ok) {
@@ -165,7 +197,10 @@ bool PhmCheck(const ChunkView& c, const char** why) {
             const uint32_t p8 = c.U8(at + C_PARM8), p16 = c.U16(at + C_PARM16), p32 = c.U32(at + C_PARM32);
             switch (type) {
             case MCMD_MATERIAL:
-                if (p8 > MAX_QUEUE_MATERIAL) return done(k.Fail("material command"));
+                // 0xFF is "no material" (-1 in eight bits): both draw paths refuse it as a material
+                // index, so it is safe while it cannot name a real one.
+                if (p8 > MAX_QUEUE_MATERIAL && !(p8 == 0xFF && numMaterials <= 0xFF))
+                    return done(k.Fail("material command"));
                 break;
             case MCMD_MATRIX1: case MCMD_MATRIX2: case MCMD_MATRIX3: case MCMD_MATRIX4: {
                 const uint32_t count = uint32_t(type - MCMD_MATRIX1 + 1);
@@ -187,6 +222,8 @@ bool PhmCheck(const ChunkView& c, const char** why) {
                 break;
             case MCMD_DISPLAY_LIST:
                 if (!c.Has(p32, listSize)) return done(k.Fail("display list"));
+                if (!DisplayListReadable(c, p32, listSize, skinned && !raw, numVertex))
+                    return done(k.Fail("display list"));
                 break;
             case MCMD_DISPLAY_LIST_SIZE: listSize = p32; break;
             case MCMD_WEIGHT_VERTEX:

@@ -175,6 +175,16 @@ constexpr uint32_t MAX_RUN_VERTS = 256;       // a three- or four-bone run
 constexpr uint32_t MAX_QUEUE_MATERIAL = 254;  // material lists of the material queue: -1 and 0..254
 constexpr uint32_t MAX_RAW_SKIN_BONE_COUNT = 80;
 
+// ---- Display lists of display-list models (flag MODEL_DISPLAY_LISTS) ----
+// A list holds zero bytes (no operation) and primitives: an opcode (triangles or a strip, with the
+// vertex format in its low three bits), a 16-bit vertex count and the vertices. Format 3 gives each
+// vertex as three 16-bit indices (position, normal, texture coordinate) into the skinned output and
+// the skinned vertices; format 4 gives it directly: three 16-bit positions with the fraction bits of
+// the model's quantisation word, three 8-bit normals, an RGBA colour and two 16-bit texture coordinates.
+constexpr uint8_t DL_OP_TRIANGLES = 0x90, DL_OP_STRIP = 0x98, DL_OP_FORMAT_MASK = 0x07;
+constexpr uint8_t DL_FORMAT_INDEXED = 3, DL_FORMAT_DIRECT = 4;
+constexpr uint32_t DL_INDEXED_VERTEX_SIZE = 6, DL_DIRECT_VERTEX_SIZE = 17;
+
 }  // namespace phm
 
 namespace grp {

@@ -3,6 +3,7 @@
 // the model chunk's big-endian bytes as they are drawn.
 #include "engine/NGC/NGC_Model.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/Draw.h"
@@ -43,6 +44,27 @@ s_material_draw MaterialDrawRecords[MAX_MATERIAL_DRAWS];
 s_material_draw* MaterialDrawList[MATERIAL_DRAW_LISTS];
 s_model* ModelPtr = nullptr;
 s_draw_vertex WeightedVerts[3];
+// The display-list model being drawn: ModelSetVertexArray points the graphics processor's arrays at it.
+const s_model* ArrayModel = nullptr;
+
+// A display-list model's skinned output in the order the graphics processor reads arrays: big-endian
+// floats, in place.
+void SkinOutputToArrayOrder(s_vert_pair* out, int32_t count) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(out);
+    for (size_t i = 0; i < size_t(count) * (sizeof(s_vert_pair) / 4); ++i) {
+        float f;
+        std::memcpy(&f, p + i * 4, 4);
+        BeWriteF32(p + i * 4, f);
+    }
+}
+
+// Calls a display list of the model being drawn with its vertex arrays set.
+void CallModelDisplayList(const s_model* model, const uint8_t* list, uint32_t size) {
+    ArrayModel = model;
+    ModelSetVertexArray();
+    GXCallDisplayList(list, size);
+    ArrayModel = nullptr;
+}
 
 float SkinScale(const s_model* m) { return SkinDequantScale(m->vertNormGQR); }
 
@@ -318,6 +340,7 @@ s_vert_pair* ModelWeightVertices(s_model* model, s_hmatrix* header) {
             if (selected == 4) SkinRunAdd(bones[3], 3, verts, weights, o, OutVertNormIndices, cmd.parm32, scale);
         }
     }
+    if (model->flags & MODEL_DISPLAY_LISTS) SkinOutputToArrayOrder(out, model->numVertex);
     return out;
 }
 
@@ -436,7 +459,7 @@ uint32_t ModelDrawMesh(s_model* model, const s_model_mesh* mesh, uint32_t state,
             DrawStrip(uint32_t(cmd.parm16) + 2, [&](uint32_t i, s_draw_vertex& v) { MeshVertex(model, MeshIndex(mesh, cmd.parm32 + i), v); });
             break;
         case MCMD_DISPLAY_LIST:
-            if (visible && listSize) GXCallDisplayList(model->staticPackets + cmd.parm32, listSize);
+            if (visible && listSize) CallModelDisplayList(model, model->staticPackets + cmd.parm32, listSize);
             break;
         case MCMD_DISPLAY_LIST_SIZE: listSize = cmd.parm32; break;
         case MCMD_WEIGHT_VERTEX: WeightVertex(model, cmd.parm8, cmd.parm16); break;
@@ -531,7 +554,7 @@ void ModelDrawEnd() {
             for (s_material_draw* r = list; r; r = r->next) {
                 ++pieces;
                 if (r->displayList) {
-                    if (r->index) GXCallDisplayList(r->displayList, uint32_t(r->index));
+                    if (r->index) CallModelDisplayList(model, r->displayList, uint32_t(r->index));
                     continue;
                 }
                 DrawStrip(uint32_t(r->count) + 2, [&](uint32_t i, s_draw_vertex& v) {
@@ -612,7 +635,38 @@ void ModelDebugDrawNormals(s_model* model, s_hmatrix* header) {
     }
 }
 
-void ModelSetVertexArray() {}
+void ModelSetVertexArray() {
+    const s_model* m = ArrayModel;
+    if (!m || !(m->flags & MODEL_DISPLAY_LISTS)) return;
+    GXClearVtxDesc();
+    if (m->flags & MODEL_SKINNED) {
+        // Format 3: position and normal from this frame's skinned output, texture coordinates from the
+        // model's skinned vertices, all by one 16-bit index.
+        const uint8_t* skin = reinterpret_cast<const uint8_t*>(m->outVertNormBuffer ? m->outVertNormBuffer
+                                                                                     : CurrentModelSkinOutput);
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+        GXSetVtxDesc(GX_VA_NRM, GX_INDEX16);
+        GXSetVtxDesc(GX_VA_TEX0, GX_INDEX16);
+        GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_INDEXED), GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_INDEXED), GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_INDEXED), GX_VA_TEX0, GX_TEX_ST, GX_S16, UV_FRACTION_BITS);
+        GXSetArray(GX_VA_POS, skin, uint8_t(sizeof(s_vert_pair)));
+        GXSetArray(GX_VA_NRM, skin ? skin + offsetof(s_vert_pair, nx) : nullptr, uint8_t(sizeof(s_vert_pair)));
+        GXSetArray(GX_VA_TEX0, m->vertexListUnion + SV_U, uint8_t(SKINNED_VERTEX_SIZE));
+        return;
+    }
+    // Format 4: every attribute direct; positions carry the fraction bits of the model's quantisation
+    // word (the slot's own 15 when the model has none).
+    const uint8_t frac = m->vertNormGQR ? uint8_t((m->vertNormGQR >> 24) & 0x1F) : 15;
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_POS, GX_POS_XYZ, GX_S16, frac);
+    GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_NRM, GX_NRM_XYZ, GX_S8, NORMAL8_FRACTION_BITS);
+    GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_TEX0, GX_TEX_ST, GX_S16, UV_FRACTION_BITS);
+}
 void ModelClearVertexArray() {}
 void ModelUpdateVerts(s_model*) {}
 void ModelCalculateVertices(s_model*) {}

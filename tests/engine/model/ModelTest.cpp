@@ -142,7 +142,11 @@ TEST_F(ModelTest, DamagedModelsAreRefusedWithAMessage) {
         {"run past the vertices", [](PhmSpec& s) { s.skinCommands[5].parm32 = 3; }},
         {"strip past the indices", [](PhmSpec& s) { s.meshes[0].commands[2].parm16 = 5; }},
         {"index past the vertices", [](PhmSpec& s) { s.meshes[0].indices[3] = 6; }},
-        {"material 255", [](PhmSpec& s) { s.meshes[0].commands[0].parm8 = 255; }},
+        // 255 is "no material" while no material can carry that number.
+        {"material 255 among 256 materials", [](PhmSpec& s) {
+             s.materials.resize(256, s.materials.empty() ? s_QOR_MATERIAL{} : s.materials[0]);
+             s.meshes[0].commands[0].parm8 = 255;
+         }},
         {"mesh bone out of range", [](PhmSpec& s) { s.meshes[0].commands[1].parm16 = 9; }},
         {"bone mesh out of range", [](PhmSpec& s) { s.bones[1].mesh = 1; }},
         {"bone cycle", [](PhmSpec& s) { s.bones[1].sibling = 0; }},

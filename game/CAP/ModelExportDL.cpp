@@ -1,0 +1,311 @@
+// The draw-call shape of a mesh: the command list in pass 0 and, in pass 1, the graphics processor's
+// display lists (a primitive byte, a big-endian vertex count and the vertices, each list aligned to
+// 32 and padded with zero bytes) or generic draw blocks of plain vertex records for weighted triangles.
+// One list covers every draw up to the next command that closes it; its number runs in step in both
+// passes, so pass 0's call records name the lists pass 1 writes.
+#include <cstdio>
+#include <cstring>
+
+#include "game/CAP/ModelExport.h"
+#include "game/CAP/ModelExportMesh.h"
+#include "game/CAP/QorOutput.h"
+
+namespace {
+
+// The open list's state, reset at every pass.
+int32_t DLIsOpen;
+int32_t DLCount;
+int32_t DLVertexType;
+int32_t DLPolyCount;
+int32_t DLDrawFunc;
+int32_t DLWeightCount;
+int32_t DLTotalFaces, DLTotalVerts;
+int32_t GQRVertNormMultiplier;
+char DLName[255], DLName2[255], DLSizeName[255], DLSizeNameNGC[255];
+
+constexpr int32_t DRAW_FUNC_STRIP = 4;
+constexpr int32_t DRAW_FUNC_TRIANGLES = 3;
+constexpr int32_t DRAW_FUNC_WEIGHTED = 0x7F;
+constexpr uint8_t GX_PRIM_TRIANGLES = 0x90;
+constexpr uint8_t GX_PRIM_STRIP = 0x98;
+// The engine's vertex formats for display-list models: indexed (skinned) and direct.
+constexpr uint8_t VTX_FMT_INDEXED = 3;
+constexpr uint8_t VTX_FMT_DIRECT = 4;
+
+int16_t Low16(int32_t v) { return int16_t(uint16_t(uint32_t(v) & 0xFFFFu)); }
+int8_t Low8(int32_t v) { return int8_t(uint8_t(uint32_t(v) & 0xFFu)); }
+
+// Polygons of a list and the draw function it gives.
+void CountDraw(const VertList* list) {
+    const int32_t polys = list->m_Type == VERT_LIST_TYPE_TRI_STRIP ? list->m_NumVerts - 2 : list->m_NumVerts / 3;
+    DLPolyCount += polys;
+    DLTotalFaces += polys;
+    DLTotalVerts += list->m_NumVerts;
+    DLDrawFunc = ExportMesh::RemapEnum(PspDrawFuncTrans, list->m_Type);
+    if (list->m_Type == VERT_LIST_TYPE_TRI_STRIP && list->m_NumVerts == 3) DLDrawFunc = DRAW_FUNC_TRIANGLES;
+    if (list->m_Type == VERT_LIST_TYPE_TRI_DATA && DLPolyCount == 1) DLDrawFunc = DRAW_FUNC_WEIGHTED;
+}
+
+}  // namespace
+
+void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int32_t pass) {
+    m_OutputPass = pass;
+    DLIsOpen = 0;
+    DLCount = 0;
+    DLVertexType = 0;
+    DLTotalFaces = 0;
+    DLTotalVerts = 0;
+    DLDrawFunc = 0;
+    GQRVertNormMultiplier = multiplier;
+    char name[32];
+    if (pass == 0) {
+        out->_Separator("Commands");
+        snprintf(name, sizeof(name), "Commands%03d", int(m_Index));
+        out->_BlockBegin("MESH_CMD", name);
+    } else {
+        out->_Separator("Display List");
+    }
+    const bool lists = m_Config->outputBoneReferences != 0;
+    int32_t next = 0;  // the next vertex list to draw
+    int32_t material = -1;
+    for (int32_t i = 0; i < m_CommandListCount; ++i) {
+        const DrawCmd& c = m_CommandList[i];
+        switch (c.m_Type) {
+            case CMD_END:
+                CloseList(out);
+                OutputCommand(out, 0, 0, 0, 0);
+                break;
+            case CMD_MATERIAL:
+                CloseList(out);
+                OutputCommand(out, 1, c.m_Parm0, 0, 0);
+                material = c.m_Parm0;
+                break;
+            case 2: case 3: case 4: case 5:
+                if (lists) {
+                    OutputCommandDL_NGC(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                } else {
+                    DrawClose(out, nullptr);
+                    if (c.m_Type == 5)
+                        OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                    else
+                        OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2);
+                }
+                DLWeightCount = c.m_Type - 1;
+                break;
+            case CMD_DRAW_TRI_LIST:
+            case CMD_DRAW_TRI_STRIP: {
+                if (next >= m_VertListsCount) break;
+                const VertList* list = &m_VertLists[next++];
+                if (list->m_MaterialId != material)
+                    QorErrorMessage(2, "MaterialId out of sync (%d, %d)!\n", int(list->m_MaterialId), int(material));
+                const bool strip = c.m_Type == CMD_DRAW_TRI_STRIP;
+                const char* drawName = strip ? "GU_DRAW_TRI_STRIP" : "GU_DRAW_TRI_LIST";
+                if (lists)
+                    OutputDrawDL_NGC(out, list, drawName, strip ? 4 : 3);
+                else
+                    OutputDraw(out, list, drawName, strip ? 4 : 3);
+                break;
+            }
+            case CMD_DRAW_TRI_FAN:
+                if (next < m_VertListsCount) OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_FAN", 5);
+                break;
+            case 15: case 16: case 17: case 18: case 19: case 20: case 21:
+                CloseList(out);
+                OutputCommand(out, c.m_Type, 0, 0, c.m_Parm0);
+                break;
+            case CMD_WEIGHTED_CORNER:
+            case CMD_WEIGHTED_END:
+                if (lists) {
+                    QorErrorMessage(2, "  Error: Software Skinning not supported in display lists.\n");
+                } else {
+                    DrawClose(out, nullptr);
+                    OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                }
+                break;
+            case CMD_WEIGHTED_BEGIN:
+                DrawClose(out, nullptr);
+                if (next < m_VertListsCount) OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                DrawClose(out, nullptr);
+                break;
+            default:
+                QorErrorMessage(2, "  ModelExportMesh: Internal Error - unknown draw call command %d!\n", int(c.m_Type));
+                break;
+        }
+    }
+    if (pass == 0) out->_BlockEnd();
+    if (lists && pass == 1) {
+        snprintf(name, sizeof(name), "DLCSize%03d", int(m_Index));
+        out->_BlockSizeEnd(name);
+    }
+    QorVerboseMessage("  %d Polygons\n", int(m_NumFaces));
+    QorVerboseMessage("  %d Vertices\n", int(DLTotalVerts));
+    if (m_NumFaces != 0 && DLTotalVerts != 0)
+        QorVerboseMessage("  %0.2f%% Strip Efficiency\n",
+                          double(((100.0f * float(m_NumFaces) / float(DLTotalVerts)) - 33.0f) / 0.66f));
+}
+
+// The close of the shape in use.
+void ExportMesh::CloseList(QorOutput* out) {
+    if (m_Config->outputBoneReferences)
+        DrawCloseDL_NGC(out);
+    else
+        DrawClose(out, nullptr);
+}
+
+void ExportMesh::DrawOpenDL_NGC(QorOutput* out) {
+    if (DLIsOpen) return;
+    snprintf(DLName, sizeof(DLName), "%d_%d_c", int(m_Index), int(DLCount));
+    snprintf(DLName2, sizeof(DLName2), "%d_%d_v", int(m_Index), int(DLCount));
+    snprintf(DLSizeNameNGC, sizeof(DLSizeNameNGC), "DLCSize%03d_%03d", int(m_Index), int(DLCount));
+    DLIsOpen = 1;
+    DLPolyCount = 0;
+    if (m_OutputPass != 1) return;
+    DLVertexType = 0;
+    out->_Separator(DLName);
+    out->_Align(32);
+    out->_BlockBegin("Uint32", DLName);
+    if (DLCount == 0) {
+        snprintf(DLSizeName, sizeof(DLSizeName), "DLCSize%03d", int(m_Index));
+        out->_BlockSizeBegin(DLSizeName);
+    }
+    out->_BlockSizeBegin(DLSizeNameNGC);
+}
+
+// A bone-set command writes nothing into the list; it only opens one, in both passes, so that the
+// list numbers stay in step.
+void ExportMesh::OutputCommandDL_NGC(QorOutput* out, int32_t, int32_t, int32_t, int32_t, int32_t) { DrawOpenDL_NGC(out); }
+
+void ExportMesh::OutputDrawDL_NGC(QorOutput* out, const VertList* list, const char* name, uint32_t) {
+    DrawOpenDL_NGC(out);
+    CountDraw(list);
+    if (m_OutputPass != 1) return;
+    const uint8_t format = Skinned() ? VTX_FMT_INDEXED : VTX_FMT_DIRECT;
+    DLVertexType = format;
+    out->SetFloat();
+    if (DLDrawFunc == DRAW_FUNC_STRIP)
+        out->_Uint8("primitive", uint8_t(GX_PRIM_STRIP | format));
+    else if (DLDrawFunc == DRAW_FUNC_TRIANGLES)
+        out->_Uint8("primitive", uint8_t(GX_PRIM_TRIANGLES | format));
+    out->_Uint16("count", uint16_t(list->m_NumVerts));
+    const float m = float(GQRVertNormMultiplier - 1);
+    for (int32_t i = 0; i < list->m_NumVerts; ++i) {
+        const uint32_t index = list->m_VertList[i];
+        if (format == VTX_FMT_INDEXED) {
+            out->_Uint16("pos", uint16_t(index));
+            out->_Uint16("nrm", uint16_t(index));
+            out->_Uint16("tex", uint16_t(index));
+            continue;
+        }
+        const _POF_VERTEX2& v = m_VertList[index];
+        out->_Sint16("x", Low16(QuantTrunc32(v.Coord.x * m)));
+        out->_Sint16("y", Low16(QuantTrunc32(v.Coord.y * m)));
+        out->_Sint16("z", Low16(QuantTrunc32(v.Coord.z * m)));
+        out->_Sint8("nx", Low8(QuantTrunc32(v.Normal.x * 63.0f)));
+        out->_Sint8("ny", Low8(QuantTrunc32(v.Normal.y * 63.0f)));
+        out->_Sint8("nz", Low8(QuantTrunc32(v.Normal.z * 63.0f)));
+        out->_Rgba("color", QuantTrunc32(v.Color.r * 255.0f) & 0xFF, QuantTrunc32(v.Color.g * 255.0f) & 0xFF,
+                   QuantTrunc32(v.Color.b * 255.0f) & 0xFF, QuantTrunc32(v.Color.a * 255.0f) & 0xFF);
+        out->_Sint16("u", Low16(QuantTrunc32(v.TexCoord[0].u * 1023.0f)));
+        out->_Sint16("v", Low16(QuantTrunc32(v.TexCoord[0].v * 1023.0f)));
+    }
+    char comment[300];
+    snprintf(comment, sizeof(comment), "Call %s %d", name, int(DLDrawFunc));
+    out->_Comment(comment);
+}
+
+void ExportMesh::DrawCloseDL_NGC(QorOutput* out) {
+    if (!DLIsOpen) return;
+    DLIsOpen = 0;
+    if (m_OutputPass == 1) {
+        out->_Align(32);
+        out->_BlockEnd();
+        out->_BlockSizeEnd(DLSizeNameNGC);
+    } else if (m_OutputPass == 0) {
+        out->_Enum("type", "MODEL_CMDS", CMD_HW_SPECIFIC, TYPE_UINT8);
+        out->_Uint8("parm8", uint8_t(DLDrawFunc));
+        out->_Uint16("parm16", uint16_t(DLPolyCount));
+        out->_BlockSize("parm32", DLSizeNameNGC);
+        out->_NewLine();
+        out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
+        out->_Uint8("parm8", uint8_t(DLDrawFunc));
+        out->_Uint16("parm16", uint16_t(DLPolyCount));
+        out->_Pointer("parm32", DLName);
+        out->_NewLine();
+    }
+    ++DLCount;
+}
+
+void ExportMesh::DrawOpen(QorOutput* out) {
+    if (DLIsOpen) return;
+    snprintf(DLName, sizeof(DLName), "%d_%d", int(m_Index), int(DLCount));
+    DLIsOpen = 1;
+    DLPolyCount = 0;
+    if (m_OutputPass != 1) return;
+    out->_Separator(DLName);
+    out->_Align(16);
+    out->_BlockBegin("Uint32", DLName);
+    out->_Macro("DrawBegin", "DrawBegin", "", 16);
+    out->_NewLine();
+}
+
+bool ExportMesh::MaterialWraps(int32_t material) const {
+    if (material < 0 || material >= m_Pof->NumQorMaterials || !m_Pof->pQorMaterialList) return false;
+    const _POF_QORSTRUCT& s = m_Pof->pQorMaterialList[material];
+    for (int32_t i = 0; i < s.NumAssigns; ++i) {
+        const _POF_QORASSIGN& a = s.pAssignList[i];
+        if (a.Name && a.Value && strcmp(a.Name, "drawModes.wrap") == 0 && strcmp(a.Value, "\"DC_TEXTURE_WRAP_TILE\"") == 0)
+            return true;
+    }
+    return false;
+}
+
+void ExportMesh::OutputDraw(QorOutput* out, const VertList* list, const char* name, uint32_t) {
+    DrawOpen(out);
+    CountDraw(list);
+    if (m_OutputPass != 1) return;
+    float uOffset = 0.0f, vOffset = 0.0f;
+    if (list->m_MaterialId != -1) {
+        if (MaterialWraps(list->m_MaterialId)) {
+            out->_Comment("Texture is wrapped");
+            RecalcUVs(list, list->m_NumVerts, &uOffset, &vOffset);
+        } else {
+            out->_Comment("Holy Cow!!! Texture is NOT wrapped");
+        }
+    }
+    out->SetFloat();
+    for (int32_t i = 0; i < list->m_NumVerts; ++i) {
+        const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+        if (Skinned())
+            out->_Vector4("weights", v.Weights[0].Weight, v.Weights[1].Weight, v.Weights[2].Weight, v.Weights[3].Weight);
+        out->_Vector2("s0, t0", v.TexCoord[0].u + uOffset, v.TexCoord[0].v + vOffset);
+        out->_Rgba("color (argb)", QuantTrunc32(v.Color.r * 255.0f) & 0xFF, QuantTrunc32(v.Color.g * 255.0f) & 0xFF,
+                   QuantTrunc32(v.Color.b * 255.0f) & 0xFF, QuantTrunc32(v.Color.a * 255.0f) & 0xFF);
+        out->SetFixedPoint(8, 6);
+        out->_Float32("nx", v.Normal.x);
+        out->_Float32("ny", v.Normal.y);
+        out->_Float32("nz", v.Normal.z);
+        out->SetFloat();
+        out->_Pad("pad", 1);
+        out->_Vector3("x, y, z", v.Coord.x, v.Coord.y, v.Coord.z, 0);
+    }
+    char comment[300];
+    snprintf(comment, sizeof(comment), "Call %s %d", name, int(DLDrawFunc));
+    out->_Comment(comment);
+}
+
+void ExportMesh::DrawClose(QorOutput* out, QorOutput*) {
+    if (!DLIsOpen) return;
+    DLIsOpen = 0;
+    if (m_OutputPass == 1) {
+        out->_Align(16);
+        out->_Macro("DrawEnd", "DrawEnd", "", 0);
+        out->_BlockEnd();
+    } else if (m_OutputPass == 0) {
+        out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
+        out->_Uint8("parm8", uint8_t(DLDrawFunc));
+        out->_Uint16("parm16", uint16_t(DLPolyCount));
+        out->_Pointer("parm32", DLName);
+        out->_NewLine();
+    }
+    ++DLCount;
+}

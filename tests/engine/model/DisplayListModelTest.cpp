@@ -1,0 +1,122 @@
+// Models drawn through display lists, as the model exporter writes them: a quad facing the camera,
+// skinned (indexed vertices into the frame's skinned output) or rigid (direct vertices), exported
+// against a loaded model that lends its material. Damaged lists are refused at load with a message.
+#include <gtest/gtest.h>
+
+#include "engine/HMatrix.h"
+#include "engine/ModelCheck.h"
+#include "engine/NGC/NGC_Model.h"
+#include "tests/engine/draw/DrawFixture.h"
+#include "tests/engine/model/ModelFixture.h"
+#include "tests/game/CAP/ExportFixture.h"
+#include "tests/support/ReportCapture.h"
+
+namespace {
+
+using namespace phm;
+
+class DisplayListModelTest : public DrawEngineTest {
+protected:
+    void SetUp() override {
+        DrawEngineTest::SetUp();
+        AllocRawSkinnedModelBuffers(64);
+        PhmSpec lender = PhmUnitSphere(2, 3);
+        lender.materials = {FixtureMaterial(MF_Has_Opaque)};
+        m_Lender = LoadPhm("LENDER", lender);
+        ASSERT_NE(m_Lender, nullptr);
+    }
+
+    // A 2 x 2 quad at the origin in the z = 0 plane, its front towards +z, on one bone when skinned.
+    std::vector<uint8_t> Quad(bool skinned) {
+        PofModel p;
+        p.model.Flags = skinned ? POF_MODEL_WEIGHTED : 0;
+        p.model.Min = {-1, -1, 0};
+        p.model.Max = {1, 1, 0};
+        p.model.Radius = 1.5f;
+        if (skinned) p.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
+        auto v = [&](float x, float y) {
+            _POF_VERTEX2 r = skinned ? OnBone(x, y, 0, 0) : PofVertex(x, y, 0);
+            r.Normal = {0, 0, 1};
+            r.Color = {1, 1, 1, 1};
+            return r;
+        };
+        p.AddTriangle(0, v(-1, -1), v(1, -1), v(1, 1), 0);
+        p.AddTriangle(0, v(-1, -1), v(1, 1), v(-1, 1), 0);
+        p.header.NumQorMaterials = 1;
+        const ExportResult r = ExportPof(p, BuilderArgs(), m_Lender);
+        EXPECT_EQ(r.result, EXPORT_DONE);
+        return r.image;
+    }
+
+    static uint32_t FirstList(const std::vector<uint8_t>& image) {
+        const ChunkView c(image.data(), uint32_t(image.size()));
+        return c.U32(c.U32(c.U32(H_MESH_LIST)) + M_STATIC_DL_OFFSET);
+    }
+
+    // Draws `model` 10 units in front of the camera, through its bone when it has one.
+    void DrawAhead(s_model* model) {
+        s_Matrix4 world = IDMatrix4;
+        world.element[11] = -10.0f;
+        s_hmatrix* bones = model->numBones ? HMatrixAlloc(model->boneList, model->numBones, 0, nullptr) : nullptr;
+        if (bones) HMatrixUpdateMatrix(bones, &world);
+        DrawSetFlatColor(0xFFFFFFFF);
+        ModelDraw(model, &world, bones, nullptr);
+        if (bones) HMatrixFree(bones);
+    }
+
+    s_model* m_Lender = nullptr;
+};
+
+TEST_F(DisplayListModelTest, ASkinnedQuadIsDrawnFromTheFramesSkinnedOutput) {
+    const std::vector<uint8_t> image = Quad(true);
+    EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, DL_FORMAT_INDEXED);
+    s_model* m = LoadPhm("QUAD", image);
+    ASSERT_NE(m, nullptr);
+    DrawAhead(m);
+    EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
+    ModelFree(m);
+}
+
+TEST_F(DisplayListModelTest, ARigidQuadIsDrawnFromItsDirectVertices) {
+    const std::vector<uint8_t> image = Quad(false);
+    EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, DL_FORMAT_DIRECT);
+    s_model* m = LoadPhm("QUAD", image);
+    ASSERT_NE(m, nullptr);
+    DrawAhead(m);
+    EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
+    ModelFree(m);
+}
+
+TEST_F(DisplayListModelTest, DamagedListsAreRefusedAtLoadWithAMessage) {
+    struct Case {
+        const char* what;
+        uint32_t at;  // from the list's start
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"unknown opcode", 0, {0x80}},
+        {"direct format needs more bytes", 0, {0x9C}},
+        {"count past the list", 1, {0x7F, 0xFF}},
+        {"index past the vertices", 3, {0x01, 0x00}},
+        {"normal index past the vertices", 5, {0xFF, 0xFF}},
+    };
+    const std::vector<uint8_t> good = Quad(true);
+    const uint32_t list = FirstList(good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> image = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), image.begin() + list + c.at);
+        const char* why = nullptr;
+        EXPECT_FALSE(PhmCheck(ChunkView(image.data(), uint32_t(image.size())), &why));
+        ReportCapture capture;
+        EXPECT_EQ(LoadPhm("BAD", image), nullptr);
+        EXPECT_NE(capture.Text().find("ModelLoad: Damaged model BAD (display list)!"), std::string::npos) << capture.Text();
+    }
+    s_model* m = LoadPhm("GOOD", good);
+    EXPECT_NE(m, nullptr);
+    ModelFree(m);
+}
+
+}  // namespace

@@ -106,6 +106,7 @@ fuzz_targets=(
     "aimoves 600 0"
     "aivars 3000 1"
     "commentary 5000 1"
+    "exporter 2000 1"
 )
 build_fuzz() {
     local names=() t

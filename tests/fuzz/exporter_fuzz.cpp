@@ -163,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (model->numBones > 0) {
         s_hmatrix* bones = HMatrixAlloc(model->boneList, model->numBones, 0, nullptr);
         HMatrixUpdateMatrix(bones, &IDMatrix4);
+        OutVertsSkinnedOffset = 0;  // each input is a frame of its own
         ModelWeightVertices(model, bones);
         HMatrixFree(bones);
     }

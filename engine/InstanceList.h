@@ -90,7 +90,11 @@ struct s_INSTANCE_OBJECT : s_INSTANCE {
     uint32_t luaUserData, luaEventMask;
     int32_t textureVariant;
     s_GLANCE_CTRL glanceController;
+    int32_t animIndex;  // an animated object's animation number; the level record carries none, so 0
 };
+
+// An animated arena object's instance: a placed object with the animation it plays.
+typedef s_INSTANCE_OBJECT s_INSTANCE_ANIM_OBJECT;
 
 struct s_QOR_LIGHT {
     s_Vector4 diffuse, specular, direction, position, endPosition;

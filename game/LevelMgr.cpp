@@ -21,8 +21,10 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
+#include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -68,6 +70,8 @@ LevelMgr::LevelMgr(const s_level_mgr_config* config) {
     if (config == nullptr) config = &LevelMgrDefaultConfig;
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
     PlayerObjectStartup();
+    ObstacleObjectStartup();
+    AnimObjectStartup();
     Step("ObjectWarmReset");
     ObjectWarmReset(uint32_t(config->numObjects));
     Step("PhysicsWarmReset");
@@ -306,6 +310,9 @@ void LevelMgr::LowerCage() {
         Wall->position = gsCageRestPos[i];
         ObjectUpdateMatrix(Wall, &Wall->position, &Wall->coordSys, &Wall->scale);
         ObjectUpdateCenter(Wall, &Wall->data[Wall->currentData]);
+        // The wall's box was taken where it hung at its creation; the camera line is tested against
+        // where it stands.
+        ObstacleUpdateBounds(Wall);
     }
 }
 
@@ -351,6 +358,8 @@ int LevelMgr::LoadData() {
 
 LevelMgr::~LevelMgr() {
     const bool SteelCage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
+    EndTextureMovie();
+    EndBinkTextureMovie();
     Step("ObjectShutdown");
     ObjectShutdown();
     CInstanceTextureProject::ShutDown();
@@ -394,6 +403,7 @@ LevelMgr::~LevelMgr() {
     if (m_SteelCageWad) WadFree(m_SteelCageWad);
     m_SteelCageWad = nullptr;
     PlayerObjectShutdown();
+    UTrailRendering::Release();
     CombatHistogram::DestroyInstance();
     GameCustomFlagManager::Release();
     AGameCommentarySystem::Release();

@@ -14,6 +14,8 @@ class CGameData;
 class UGameCharacterData;
 class UZQ_AIFSM;
 class UZQ_DamageSetter;
+struct s_INSTANCE;
+struct s_model;
 struct s_object;
 struct s_thread;
 struct s_wad;
@@ -106,6 +108,15 @@ public:
     void VictoryFadeEnd();
     // Steel cage: puts every cage wall down on its resting position.
     void LowerCage();
+    // The steel cage's walls: half transparent (alpha 0.5) where the line from a wrestler toward the
+    // camera crosses them, else opaque. Part of the frame step in a steel-cage match.
+    void FadeCageWalls();
+    // The arena's screens: its own movie, or another one (an entrance's), shown through the video-texture
+    // hook; ending one stops the movie and lets two frames pass.
+    void StartTextureMovie();
+    void StartBinkTextureMovie(const char* path);
+    void EndBinkTextureMovie();
+    void EndTextureMovie();
 
     e_player_idx m_PlayerIdx[4];
     int32_t m_AIPlayer[4];
@@ -155,8 +166,27 @@ extern uint8_t CameraSpawnReset;
 
 // "MOVIES/LEVELS/<name>" of an arena's screen movie, or null (no such arena, or no movie).
 const char* GetArenaIntroMovieName(int arenaIdx);
+struct s_texture;
+struct s_TEXTURE_PASS;
+// The playing movie's picture for a texture pass that shows video, or null without a movie.
+s_texture* JumbotronVideoCallback(s_TEXTURE_PASS* pass);
 // The segment L1-L2 against the box B1 (minimum) to B2 (maximum): 1 with the hit point, else 0.
 int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit);
+
+// The local record of an obstacle object (zero-filled at creation): its model box in the world, minimum
+// corner first, under the object's matrix.
+struct s_obstacle_locals {
+    s_model* model;  // left null
+    s_Vector3 bounds[2];
+};
+// The handlers of the base object "Obstacle", installed by ObstacleObjectStartup (the level manager's
+// construction): its events (created, User1 switching its shadow, removed) and its frame behaviour.
+int32_t ObstacleEvent(s_object* object, s_INSTANCE* otherInstance, int32_t event, int32_t subtype, void* extra);
+void ObstacleBehavior(s_thread* thread, void* object);
+void ObstacleObjectStartup();
+// The obstacle's world box again from its model and its matrix as it stands now (a moved object's box
+// follows it).
+void ObstacleUpdateBounds(s_object* object);
 
 int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* playerType);
 uint32_t GetStyleFromType(uint32_t Type);

@@ -1,20 +1,26 @@
-// The level manager's match frame: the frame step, the camera task, the start of the match, the
-// victory fade, the arena movie name and the segment-against-box test of the cage walls.
+// The level manager's match frame: the frame step (with the steel cage's walls turned half transparent
+// across the camera line), the camera task, the start of the match, the victory fade, the arena movie
+// name and the segment-against-box test of the cage walls.
 #include <cstdio>
 
 #include "engine/Draw.h"
 #include "engine/Fade.h"
+#include "engine/QorBink.h"
+#include "engine/QorMaterial.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GameCamera/GameRailCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
+#include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
+#include "game/Object.h"
 #include "game/StateMgrs/LevelFlow.h"
 
 uint32_t CameraTicks = 0;
@@ -44,6 +50,33 @@ void LevelMgr::GameLoop() {
     HUD.Tick();
     PauseMenu.Tick();
     m_LevelTime += RealDeltaTime;
+    if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) FadeCageWalls();
+}
+
+void LevelMgr::FadeCageWalls() {
+    // A wall is half transparent while the line from any wrestler toward the camera crosses it. The
+    // line starts at the wrestler in the walls' units (a hundredth of his) and runs the whole way from
+    // him to the camera in his units on from there: toward the camera and well past it. The camera
+    // keeps its place with Z up; the wrestlers and the walls have Y up.
+    const FVector Camera(gCameraCurrentLocation.x, gCameraCurrentLocation.z, gCameraCurrentLocation.y);
+    for (int32_t w = 0; w < m_NumCageParts && w < LEVEL_MGR_MAX_CAGE_PARTS; ++w) {
+        s_object* Wall = m_CageParts[w];
+        const auto* Locals = Wall != nullptr ? static_cast<const s_obstacle_locals*>(Wall->localVars) : nullptr;
+        if (Locals == nullptr) continue;
+        const FVector B1(Locals->bounds[0].x, Locals->bounds[0].y, Locals->bounds[0].z);
+        const FVector B2(Locals->bounds[1].x, Locals->bounds[1].y, Locals->bounds[1].z);
+        for (AGamePawn* Pawn : g_Pawns) {
+            if (Pawn == nullptr) continue;
+            const FVector S = 0.01f * Pawn->Location;
+            const FVector E = S + (Camera - Pawn->Location);
+            FVector Hit;
+            if (CheckLineBox(B1, B2, S, E, Hit)) {
+                Wall->fadeParms.alpha = 0.5f;
+                break;
+            }
+            Wall->fadeParms.alpha = 1.0f;
+        }
+    }
 }
 
 void LevelMgr::UpdateCamera() {
@@ -105,6 +138,25 @@ const char* GetArenaIntroMovieName(int arenaIdx) {
     std::snprintf(g_MovieName, sizeof(g_MovieName), "MOVIES/LEVELS/%s", ArenaDataSet[arenaIdx].levelMovieName);
     return g_MovieName;
 }
+
+void LevelMgr::StartTextureMovie() { StartBinkTextureMovie(GetArenaIntroMovieName(g_GameSettings.m_Current.selectedArena)); }
+
+void LevelMgr::StartBinkTextureMovie(const char* path) {
+    // An arena without a screen movie has nothing to start.
+    if (BinkIsPlaying() || path == nullptr) return;
+    BinkPlayMovie(path, 0x39, g_ApprovalBuildRunArena != 0);
+    if (binkMovieObject) VideoTextureCallback = JumbotronVideoCallback;
+}
+
+void LevelMgr::EndBinkTextureMovie() {
+    BinkStopMovie();
+    VideoTextureCallback = nullptr;
+    EventWait(2);
+}
+
+void LevelMgr::EndTextureMovie() { EndBinkTextureMovie(); }
+
+s_texture* JumbotronVideoCallback(s_TEXTURE_PASS*) { return binkMovieObject ? binkMovieObject->GetMovieTexture() : nullptr; }
 
 int CheckLineBox(const FVector& B1, const FVector& B2, const FVector& L1, const FVector& L2, FVector& Hit) {
     const float Lo[3] = {B1.x, B1.y, B1.z}, Hi[3] = {B2.x, B2.y, B2.z};

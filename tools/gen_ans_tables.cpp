@@ -1,8 +1,9 @@
 // gen_ans_tables: writes the animation-script command tables from the command table under data/.
 //   gen_ans_tables COMMANDS-YAML OUT-DIR
 // writes OUT-DIR/AnimScriptCmdTables.h and OUT-DIR/AnimScriptCmdTables.cpp: the classes not written by
-// hand (their parameters and a Run that does nothing yet), both factories' tag tables, the keyword
-// tables and the script compiler's table. A file whose text is unchanged is left alone. A bad table is
+// hand (their named parameters with their defaults, and a Run that does nothing: by design for a class
+// marked effect: none, not yet for the others), both factories' tag tables, the keyword tables and the
+// script compiler's table. A file whose text is unchanged is left alone. A bad table is
 // refused with its line, and nothing is written.
 #include <cstdio>
 #include <fstream>
@@ -33,6 +34,15 @@ std::string Hex(int32_t tag) {
 
 const char* MemberType(char kind) { return kind == 'I' ? "int32_t" : kind == 'F' ? "float" : "FName"; }
 
+// The constructor's value of a parameter: the table's default, or 0 / the none name without one.
+std::string DefaultValue(char kind, const std::string& value) {
+    if (kind == 'S') return value.empty() ? "AnimScriptNoneName()" : "FName(\"" + value + "\")";
+    if (value.empty()) return kind == 'F' ? "0.0f" : "0";
+    if (kind == 'I') return value;
+    const bool hasPoint = value.find_first_of(".eE") != std::string::npos;
+    return value + (hasPoint ? "f" : ".0f");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +66,9 @@ int main(int argc, char** argv) {
     for (const AnsCommandDef& d : defs) {
         if (d.className.empty() || d.hand) continue;
         const bool cond = d.cond == AnsCond::If;
-        h << "// " << d.keyword << ": stand-in, its parameters are read and its run does nothing yet.\n";
+        h << "// " << d.keyword
+          << (d.noEffect ? ": reads its parameters and has no effect.\n"
+                         : ": stand-in, its parameters are read and its run does nothing yet.\n");
         h << "class " << d.className << " : public " << (cond ? "ZQ_AnimScriptCmd_If" : "ZQ_AnimScriptCmd") << " {\npublic:\n"
           << "    static constexpr int32_t Tag = " << Hex(d.tag) << ";\n    " << d.className << "();\n"
           << "    int32_t GetTag() const override { return Tag; }\n"
@@ -65,16 +77,16 @@ int main(int argc, char** argv) {
             h << "    int RunConditional(UZQ_AnimNodeScriptPlayer*) override { return 0; }\n";
         else
             h << "    void Run(UZQ_AnimNodeScriptPlayer*) override {}\n";
-        for (size_t i = 0; i < d.args.size(); ++i) h << "    " << MemberType(d.args[i]) << " mArg" << i << ";\n";
+        for (size_t i = 0; i < d.args.size(); ++i) h << "    " << MemberType(d.args[i]) << " " << d.params[i].name << ";\n";
         h << "};\n";
         c << d.className << "::" << d.className << "() {\n";
         for (size_t i = 0; i < d.args.size(); ++i)
-            c << "    mArg" << i << (d.args[i] == 'S' ? " = AnimScriptNoneName();\n" : " = 0;\n");
+            c << "    " << d.params[i].name << " = " << DefaultValue(d.args[i], d.params[i].value) << ";\n";
         c << "}\nvoid " << d.className << "::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {\n    "
           << (cond ? "ZQ_AnimScriptCmd_If" : "ZQ_AnimScriptCmd") << "::Serialize(Ar, uSet);\n";
         for (size_t i = 0; i < d.args.size(); ++i) {
             const char* fn = d.args[i] == 'I' ? "AnimScriptReadInt" : d.args[i] == 'F' ? "AnimScriptReadFloat" : "AnimScriptReadName";
-            c << "    " << fn << "(Ar, mArg" << i << ");\n";
+            c << "    " << fn << "(Ar, " << d.params[i].name << ");\n";
         }
         c << "}\n";
     }

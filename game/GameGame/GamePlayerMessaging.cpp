@@ -4,12 +4,16 @@
 #include "game/GameGame/HUDElements.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnTrace.h"
 
 namespace {
 constexpr uint32_t kReversalTextSymbol = 2748;
 }  // namespace
 
-void GamePlayerMessaging::DisplayStylePoints(int player, int points) { HUD.DisplayStyleMessage(player, points); }
+void GamePlayerMessaging::DisplayStylePoints(int player, int points) {
+    GamePawnTraceStylePoints(player, points);
+    HUD.DisplayStyleMessage(player, points);
+}
 
 void GamePlayerMessaging::DisplayReversal(int player) {
     const AGamePawn* pawn = player >= 0 && player < 4 ? g_Pawns[player] : nullptr;

@@ -132,7 +132,15 @@ FVector USkeletalMeshComponent::GetBoneLocation(FName bone) {
     return BonePosition(HModel, bone);
 }
 
-int32_t USkeletalMeshComponent::MatchRefBone(FName bone) { return int32_t(GetBoneId(bone)); }
+// -1 for a name that is no game bone and for a bone the model does not have (or no model at all).
+int32_t USkeletalMeshComponent::MatchRefBone(FName bone) {
+    for (const BoneID2Game_t& Row : BoneID2GameMap) {
+        if (!(Row.name == bone)) continue;
+        if (Row.boneId < 0 || !HModel || !HModel->hmatrix) return -1;
+        return HModelGetBoneId(uint32_t(Row.boneId)) < uint32_t(HModel->hmatrix->numBones) ? int32_t(Row.boneId) : -1;
+    }
+    return -1;
+}
 
 void USkeletalMeshComponent::GetBoneMatrix(FName bone, FMatrix* out) {
     if (IsNone(bone)) return;

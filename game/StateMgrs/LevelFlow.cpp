@@ -22,6 +22,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -124,6 +125,7 @@ void SetStickEnabledAllPawns(bool Enabled) {
 }
 
 void LevelFlow::Teardown() {
+    if (GameLevelMgr) GameLevelMgr->EndTextureMovie();
     // A popup still open is closed before anything it might show goes.
     if (GenPop.m_Mode != eDialogMode_Disabled) {
         GenPop.m_bForceClose = 1;
@@ -275,6 +277,8 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
+            GameLevelMgr->StartTextureMovie();
+            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) UTrailRendering::Singleton();
             if (g_LoadingScreen.m_Enabled) {
                 g_LoadingScreen.EndScreen(true);
                 SetGamePause(0);

@@ -60,6 +60,15 @@ struct Picture {
                 if (std::memcmp(At(x, y), other.At(x, y), 3) != 0) return false;
         return true;
     }
+    // The box's pixels within `tolerance` of the other picture's in every channel (an effect added faintly
+    // over the backdrop moves them by a level or two).
+    bool NearIn(const Picture& other, int x0, int y0, int x1, int y1, int tolerance) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(At(x, y)[c]) - int(other.At(x, y)[c])) > tolerance) return false;
+        return true;
+    }
 };
 
 // The picture of `retrace` a run wrote into `dir` (empty when it wrote none).

@@ -152,7 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a condition as a line", "          - [0, ExecuteIfRand, 5.0]\n", "is a conditional"},
         Refusal{"a list as a raw field", "          - [10, raw, 1, [1, 2]]\n", "a raw field is one text"},
         Refusal{"a raw integer beyond 32 bits", "          - [0, raw, 1, \"I:4294967296\"]\n", "out of range"},
-        Refusal{"a list as the keyword", "          - [0, [End], 1]\n", "keyword is one word"}),
+        Refusal{"a list as the keyword", "          - [0, [End], 1]\n", "keyword is one word"},
+        Refusal{"a ground mesh past the table", "          - [0, BackgroundCollision, 1, 3]\n", "ground mesh is 0 to 2"},
+        Refusal{"a negative ground mesh", "          - [0, BackgroundCollision, 1, -1]\n", "ground mesh is 0 to 2"},
+        Refusal{"an unlisted custom flag", "          - [0, SetCustomFlag, NoSuchFlag, 1]\n", "neither of the flag manager"},
+        Refusal{"an empty custom flag", "          - [0, SetCustomFlag, \"\", 1]\n", "neither of the flag manager"},
+        Refusal{"an unlisted flag in a condition",
+                "          - if: [0, IfCustomFlag, NoSuchFlag, 1, 10]\n            then: [[1, End]]\n",
+                "neither of the flag manager"},
+        Refusal{"a rope point past the toes", "          - [0, RopeLockBone, 10, 0, 0, 1]\n", "rope-simulation point is -1 to 9"},
+        Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"},
+        Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
+                "eight hex digits"}),
     RuleName<Refusal>);
 
 TEST(Ansc, RefusesBadSetsAndNames) {
@@ -163,6 +174,19 @@ TEST(Ansc, RefusesBadSetsAndNames) {
     EXPECT_FALSE(Compile("sets:\n  - set: Apron\n    scripts:\n      - script: " + std::string(251, 'n') + "\n        anim: A\n",
                          &file, &error));
     EXPECT_NE(error.find("250"), std::string::npos) << error;
+}
+
+TEST(Ansc, AcceptsTheEdgesOfGroundMeshFlagsAndRopePoints) {
+    AnsFileData file;
+    std::string error;
+    EXPECT_TRUE(Compile(OneScript("          - [0, BackgroundCollision, 1, 0]\n"
+                                  "          - [0, BackgroundCollision, 1, 2]\n"
+                                  "          - [0, SetCustomFlag, testcustomflag_noreset, 1]\n"
+                                  "          - [0, SetCustomFlag, NoPin, 0]\n"
+                                  "          - if: [0, IfCustomFlag, TestCustomFlag_NoReset, 1, 10]\n"
+                                  "            then: [[1, RopeLockBone, -1, 0, 0, 1], [1, RopeUnlockBone, 9]]\n"),
+                        &file, &error))
+        << error;
 }
 
 class AnscLoad : public AnimScriptTest {};

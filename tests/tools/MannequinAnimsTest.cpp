@@ -1,5 +1,5 @@
 // The mannequin's animations played through the engine on the mannequin: the walks' root motion along
-// their centre angles with footsteps, the loops that end where they start, the pin pair's one origin, and
+// their centre angles with footsteps, the loops that end where they start, the pin pair lying about one point, and
 // the menus' guard and flex.
 #include <gtest/gtest.h>
 
@@ -39,6 +39,15 @@ protected:
         return sum;
     }
 
+    // Where a loop's root bone stands (its first key; the engine clears the bone once it has exported
+    // its motion, so the played model does not show it).
+    static Vec3 RootOf(const char* kind) {
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+        for (const PhaChannel& c : a.channels)
+            if (c.bone == 35 && c.type == ANIM_FPOS) return {c.values.front()[0], c.values.front()[1], c.values.front()[2]};
+        return {};
+    }
+
     s_Vector3 Bone(uint32_t bone) {
         s_Vector3 p;
         HModelGetBonePosition(m_H, bone, &p);
@@ -74,20 +83,29 @@ TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
 TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     for (const char* kind : {"idle", "grounded", "pinned", "pin", "guard"}) {
         ASSERT_TRUE(Loops(kind)) << kind;
-        // The data: every channel's last key equals its first.
+        // The data: every channel's last key equals its first, and the root bone stands still throughout.
         const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+        bool rootAtOrigin = true;
         for (const PhaChannel& c : a.channels) {
             if (c.type == ANIM_EVENT) continue;
             ASSERT_FALSE(c.values.empty());
             for (int k = 0; k < 4; ++k)
                 EXPECT_FLOAT_EQ(c.values.front()[size_t(k)], c.values.back()[size_t(k)]) << kind << " bone " << c.bone;
+            if (c.bone != 35 || c.type != ANIM_FPOS) continue;
+            for (const auto& v : c.values)
+                for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v[size_t(k)], c.values.front()[size_t(k)]) << kind;
+            rootAtOrigin = c.values.front()[0] == 0.0f && c.values.front()[1] == 0.0f && c.values.front()[2] == 0.0f;
         }
-        // Played: no motion over two cycles, and the pose comes back.
+        // Played: no motion over two cycles, and the pose comes back. The engine's export counts a loop's
+        // root from the origin at each cycle's start, so a root that stands off the origin all through
+        // (the pin's) is held still by the data check above instead.
         Play(kind, 1);
         const s_Vector3 head = Bone(6), hips = Bone(1);
         const s_Vector3 sum = Play(kind, int(std::lround(a.timeEnd * 60.0f)) * 2);
-        EXPECT_NEAR(sum.x, 0.0f, 1e-3f) << kind;
-        EXPECT_NEAR(sum.z, 0.0f, 1e-3f) << kind;
+        if (rootAtOrigin) {
+            EXPECT_NEAR(sum.x, 0.0f, 1e-3f) << kind;
+            EXPECT_NEAR(sum.z, 0.0f, 1e-3f) << kind;
+        }
         const s_Vector3 head2 = Bone(6), hips2 = Bone(1);
         EXPECT_NEAR(head2.y, head.y, 0.5f) << kind;
         EXPECT_NEAR(head2.z, head.z, 0.5f) << kind;
@@ -96,20 +114,25 @@ TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     }
 }
 
-TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOneOrigin) {
+TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     Play("idle", 1);
     EXPECT_GT(Bone(6).y, 140.0f);  // standing: the head high
     Play("grounded", 1);
     EXPECT_LT(Bone(6).y, 30.0f);  // lying on the back
     EXPECT_LT(Bone(6).z, -40.0f);
     const s_Vector3 pinnedHips = Bone(1);
+    const Vec3 pinnedRoot = RootOf("pinned");
     Play("pin", 1);
     const s_Vector3 pinHips = Bone(1);
-    // The pinning wrestler lies across the pinned one, above it, both about the same origin.
-    EXPECT_NEAR(pinHips.x, pinnedHips.x, 1.0f);
-    EXPECT_NEAR(pinHips.z, pinnedHips.z, 1.0f);
+    const Vec3 pinRoot = RootOf("pin");
+    // The pair's coupling lays the pinning wrestler's root where his root bone stands off the pinned
+    // one's: more than a body's width to his side, so that each gets up on his own spot. There he lies
+    // across the pinned one, above it, about the same point.
+    EXPECT_GT(std::hypot(pinRoot[0] - pinnedRoot[0], pinRoot[2] - pinnedRoot[2]), 50.0f);
+    EXPECT_NEAR(pinHips.x + pinRoot[0] - pinnedRoot[0], pinnedHips.x, 1.0f);
+    EXPECT_NEAR(pinHips.z + pinRoot[2] - pinnedRoot[2], pinnedHips.z, 1.0f);
     EXPECT_GT(pinHips.y, pinnedHips.y + 15.0f);
-    EXPECT_GT(std::fabs(Bone(6).x), 40.0f);  // its head off to one side
+    EXPECT_GT(std::fabs(Bone(6).x - pinHips.x), 40.0f);  // its head off to one side
     // A knock-down ends on the floor, a get-up back on the feet.
     Play("knockDown", 80);
     EXPECT_LT(Bone(6).y, 30.0f);

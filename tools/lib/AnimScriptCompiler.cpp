@@ -17,6 +17,8 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
+#include "game/GameGame/GameCustomFlagManager.h"
+#include "tools/lib/NameCrcSolve.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ constexpr int32_t kAnchorZTag = 0x0BA097EA;
 constexpr int32_t kAnchorXYTag = 0x0BA09899;
 constexpr int32_t kInterpToWorldPointTag = 0x0C1DE860;
 constexpr int32_t kLeapAtSplineTag = 0x0ABA3CAE;
+constexpr int32_t kBackgroundCollisionTag = 0x09C756A3;
+constexpr int32_t kSetCustomFlagTag = 0x09DB7158;
+constexpr int32_t kIfCustomFlagTag = 0x0A5E8627;
+constexpr int32_t kRopeLockBoneTag = 0x0BA8F9A0;
+constexpr int32_t kRopeUnlockBoneTag = 0x0BA90F30;
 // The leap commands and the field that holds their tick count.
 constexpr struct {
     int32_t tag;
@@ -50,6 +57,16 @@ bool IsMappedBone(const std::string& s) {
 // A typed buff start: its first parameter names a buff parameter record.
 bool NamesBuffRecord(const AnimScriptCmdDef& def) {
     return std::strncmp(def.mKeyword, "ApplyGameBuff", 13) == 0 && def.mArgs[0] == 'S';
+}
+
+// A flag name of one of the custom-flag manager's two lists (names compare without case, as the
+// game's names do).
+bool IsCustomFlagName(const std::string& s) {
+    for (int32_t i = 0; i < GCustomFlagNameCount; ++i)
+        if (strcasecmp(GCustomFlagNames[i], s.c_str()) == 0) return true;
+    for (int32_t i = 0; i < GCustomFlagNameCount_NoReset; ++i)
+        if (strcasecmp(GCustomFlagNames_NoReset[i], s.c_str()) == 0) return true;
+    return false;
 }
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
@@ -100,6 +117,12 @@ struct Compiler {
                 f->f = n.as<float>();
             } else {
                 f->s = n.as<std::string>();
+                // A name known only by its CRC is written as some text with that CRC.
+                uint32_t crc = 0;
+                if (NameCrcReference(f->s, &crc) && !NameWithCrc(NAME_CRC_PREFIX, crc, &f->s))
+                    return Fail(n, "no name of the CRC " + f->s.substr(4) + " can be made");
+                if (f->s.rfind("crc:", 0) == 0 && !NameCrcReference(f->s, &crc))
+                    return Fail(n, "a name by its CRC is crc: and eight hex digits");
                 if (f->s.size() > 127) return Fail(n, "a string parameter has at most 127 characters");
                 if (!Ascii(f->s)) return Fail(n, "a string parameter is printable ASCII");
             }
@@ -171,6 +194,12 @@ struct Compiler {
             if (tag == leap.tag && f[leap.ticksField].f < 1.0f) return Fail(at, "a leap needs at least 1 frame to reach");
         if (tag == kLeapAtSplineTag && (f[1].i < 0 || f[1].i > 5))
             return Fail(at, "LeapAtSpline section is 0 to 5");
+        if (tag == kBackgroundCollisionTag && (f[1].i < 0 || f[1].i > 2))
+            return Fail(at, "BackgroundCollision ground mesh is 0 to 2");
+        if ((tag == kSetCustomFlagTag || tag == kIfCustomFlagTag) && !IsCustomFlagName(f[0].s))
+            return Fail(at, "custom flag \"" + f[0].s + "\" is in neither of the flag manager's lists");
+        if ((tag == kRopeLockBoneTag || tag == kRopeUnlockBoneTag) && (f[0].i < -1 || f[0].i > 9))
+            return Fail(at, "a rope-simulation point is -1 to 9");
         if (tag == kAimBoneTag) {
             const std::string& name = f[7].s;
             const std::string rest = name.size() > 15 ? name.substr(15) : name;
@@ -253,6 +282,7 @@ struct Compiler {
                 if (!Field(head[i + 2], kinds[i], &f)) return false;
                 args.push_back(f);
             }
+            if (!CheckValues(head, def->mTag, e.frame, args)) return false;
         }
         if (e.frame < *lastFrame) return Fail(n, "frames must not decrease along a script");
         *lastFrame = e.frame;

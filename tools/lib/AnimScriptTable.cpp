@@ -1,7 +1,12 @@
 // Reads the script command table (data/ans/commands.yaml) with yaml-cpp and checks it.
 #include "tools/lib/AnimScriptTable.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include <yaml-cpp/yaml.h>
 
@@ -10,6 +15,67 @@ namespace {
 bool Fail(std::string* error, const std::string& path, const YAML::Node& node, const std::string& what) {
     *error = path + ":" + std::to_string(node.Mark().line + 1) + ": " + what;
     return false;
+}
+
+bool IsIdentifier(const std::string& text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+// Whether value (non-empty) is a default of the kind: a whole number for I, a number for F, any text
+// without blanks for S.
+bool SuitsKind(char kind, const std::string& value) {
+    const char* text = value.c_str();
+    char* end = nullptr;
+    if (kind == 'I') {
+        errno = 0;
+        const long long v = std::strtoll(text, &end, 10);
+        return *end == 0 && errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+    }
+    if (kind == 'F') {
+        std::strtof(text, &end);
+        return *end == 0;
+    }
+    return true;
+}
+
+// "name name=default ..." against the kinds; false with what is wrong in *what.
+bool ReadParams(const std::string& text, const std::string& kinds, std::vector<AnsParamDef>* params, std::string* what) {
+    std::istringstream words(text);
+    std::string word;
+    std::set<std::string> names;
+    while (words >> word) {
+        AnsParamDef p;
+        const size_t eq = word.find('=');
+        p.name = word.substr(0, eq);
+        if (eq != std::string::npos) {
+            p.value = word.substr(eq + 1);
+            if (p.value.empty()) {
+                *what = "parameter " + p.name + " has an empty default";
+                return false;
+            }
+        }
+        if (!IsIdentifier(p.name)) {
+            *what = "parameter name '" + p.name + "' is not an identifier";
+            return false;
+        }
+        if (!names.insert(p.name).second) {
+            *what = "parameter " + p.name + " given twice";
+            return false;
+        }
+        if (params->size() < kinds.size() && !p.value.empty() && !SuitsKind(kinds[params->size()], p.value)) {
+            *what = "default of " + p.name + " does not suit its kind " + std::string(1, kinds[params->size()]);
+            return false;
+        }
+        params->push_back(p);
+    }
+    if (params->size() != kinds.size()) {
+        *what = "params names " + std::to_string(params->size()) + " parameters, args " + std::to_string(kinds.size());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -67,6 +133,16 @@ bool AnsReadCommandTable(const std::string& path, std::vector<AnsCommandDef>* de
             }
             d.inlineable = n["inline"] && n["inline"].as<bool>();
             d.hand = n["hand"] && n["hand"].as<bool>();
+            if (n["effect"]) {
+                if (n["effect"].as<std::string>() != "none") return Fail(error, path, n, "effect can only be none");
+                d.noEffect = true;
+            }
+            if (n["params"]) {
+                std::string what;
+                if (!ReadParams(n["params"].as<std::string>(), d.args, &d.params, &what)) return Fail(error, path, n, what);
+            } else if (!d.hand && !d.className.empty() && !d.args.empty()) {
+                return Fail(error, path, n, "a generated class names its parameters (params)");
+            }
         } catch (const YAML::Exception& e) {
             return Fail(error, path, n, e.what());
         }

@@ -148,6 +148,31 @@ bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, st
     return true;
 }
 
+// A square white texture whose alpha is `alpha`(s, t) at each texel centre (s and t in 0..1).
+template <typename Alpha>
+TimSpec EffectTexture(uint32_t n, Alpha alpha) {
+    std::vector<uint32_t> texels(n * n);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            const float a = alpha((float(x) + 0.5f) / float(n), (float(y) + 0.5f) / float(n));
+            const float clamped = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
+            texels[y * n + x] = 0xFFFFFF00u | uint32_t(std::lround(255.0f * clamped));
+        }
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = map.height = n;
+    map.image = TileRgba8(texels, n, n);
+    tim.maps.push_back(map);
+    return tim;
+}
+
+// A soft band of the given radius and half-width around the texture's centre (radius 1 at the edges).
+float RingBand(float s, float t, float radius, float halfWidth) {
+    const float dx = 2.0f * s - 1.0f, dy = 2.0f * t - 1.0f;
+    const float off = std::fabs(std::sqrt(dx * dx + dy * dy) - radius) / halfWidth;
+    return off >= 1.0f ? 0.0f : 1.0f - off * off;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ContentEmptyAnimationSets() {
@@ -176,21 +201,24 @@ bool ContentWriteFiles(const std::string& disc, const std::vector<ContentFile>& 
 
 bool ContentInGameCommonChunks(const std::string& ttf, std::vector<WadChunk>* chunks, std::string* error) {
     // A soft white disc for blob shadows: alpha falls from the centre to the rim.
-    constexpr uint32_t N = 32;
-    std::vector<uint32_t> texels(N * N);
-    for (uint32_t y = 0; y < N; ++y)
-        for (uint32_t x = 0; x < N; ++x) {
-            const float dx = (float(x) + 0.5f) / N * 2 - 1, dy = (float(y) + 0.5f) / N * 2 - 1;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const uint32_t a = r >= 1.0f ? 0 : uint32_t(std::lround(255.0f * (1.0f - r)));
-            texels[y * N + x] = 0xFFFFFF00u | a;
-        }
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = N;
-    map.image = TileRgba8(texels, N, N);
-    tim.maps.push_back(map);
-    chunks->push_back({"PAR_CIRCLE01", "TIM", TimBytes(tim)});
+    chunks->push_back({"PAR_CIRCLE01", "TIM", TimBytes(EffectTexture(32, [](float s, float t) {
+                           const float dx = s * 2 - 1, dy = t * 2 - 1;
+                           const float r = std::sqrt(dx * dx + dy * dy);
+                           return r >= 1.0f ? 0.0f : 1.0f - r;
+                       }))});
+    // The effects the match draws added over the scene: the trail's streak (bright along its middle and
+    // its newest end, s along the trail, t across it) and the two shock-ring layers (a bright band near
+    // the rim, the second one thinner).
+    chunks->push_back({"WHIZZLINE", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           const float across = 1.0f - std::fabs(2.0f * t - 1.0f);
+                           return std::sqrt(across) * (0.25f + 0.75f * s);
+                       }))});
+    chunks->push_back({"SHOCKRING1", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           return RingBand(s, t, 0.78f, 0.2f);
+                       }))});
+    chunks->push_back({"SHOCKRING2", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
+                           return RingBand(s, t, 0.88f, 0.1f);
+                       }))});
     BakedFont font;
     if (!BakeFont(ttf, 18, "EUROSTILE18", AsciiGlyphs(), &font, error)) return false;
     chunks->push_back({"EUROSTILE18", "TIM", font.tim});

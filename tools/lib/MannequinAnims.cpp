@@ -13,6 +13,9 @@ using Quat = std::array<float, 4>;  // x, y, z, w
 
 constexpr float PI = 3.14159265358979f;
 constexpr float KEYS_PER_SECOND = 15.0f;
+// How far to his side the pinning wrestler's root stands from the pinned one's: more than a body's
+// width (about 50 units across the shoulders).
+constexpr float PIN_ROOT_ASIDE = 60.0f;
 
 float Rad(float degrees) { return degrees * PI / 180.0f; }
 
@@ -208,10 +211,15 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {}});
     k.push_back({"pin", 2.0f, true, [](float t, float) {
-                     // Face down across the pinned wrestler, on top of it, about the same origin.
+                     // Face down across the pinned wrestler, on top of it. The pinning wrestler's root
+                     // stands a body's width to his side, his body drawn back over the pinned one: the
+                     // pair's coupling lays the roots that far apart, so that when the pin ends each
+                     // stands up on his own spot instead of inside the other.
                      Pose p;
                      Lying(p, false, 32);
                      p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
+                     p.root = {PIN_ROOT_ASIDE, 0, 0};
+                     p.hips[0] = -PIN_ROOT_ASIDE;
                      p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
                      return p;
                  }, {}});

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AnimScriptCmdTables.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsCage.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
@@ -92,6 +93,7 @@ void AnimScriptCommandsStaticInit() {
     Ground_Names[1] = FName("Floor_Collision");
     Ground_Names[2] = AnimScriptNoneName();
     for (int i = 0; i < 7; ++i) LocomotionNames[i] = FName(kLocomotionNames[i]);
+    AnimScriptCageStaticInit();
 }
 
 // ---- Factory

@@ -4,9 +4,9 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/Animation/Src/AnimScriptGameStandIns.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/Engine/TrailRendering.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/Sound.h"
@@ -272,7 +272,7 @@ void ZQ_AnimScriptCmd_Particle::Run(UZQ_AnimNodeScriptPlayer* player) {
     if (!player || !player->SkelComponent) return;
     APawn* pawn = Cast<APawn>(player->SkelComponent->Owner);
     if (!pawn || !(mParticle == FName_SlamDistort)) return;
-    AnimScriptInitiateRing(pawn->Mesh, mBoneName, 0);
+    if (UTrailRendering* Trails = UTrailRendering::Singleton()) Trails->InitiateRing(pawn->Mesh, mBoneName, 0);
 }
 
 void ZQ_AnimScriptCmd_Highlight::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

@@ -8,6 +8,12 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffs.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsState.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsCage.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommandsCollision.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsFlags.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsRopes.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsStats.h"
+#include "game/Animation/Src/ZQ_AnimScriptTrailCommands.h"
 #include "game/GamePawn/SkelControlAimBone.h"
 
 class USkeletalMeshComponent;

@@ -5,7 +5,6 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/Animation/Src/AnimScriptGameStandIns.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"

@@ -1,11 +1,18 @@
-// End to end in the test process: the sample singles match seen through the match camera. Wrestler 1
-// walks up by a stick through the view, kicks wrestler 2 down, waits, lands the finisher (KICK with the
-// stick toward him on screen, whose shot owns the view for its second), kicks him down again and pins
-// him to the win. Every other frame of the match shows both wrestlers' heads and spines; every settled frame keeps every point of interest inside the
-// margins, also while wrestler 2 lies on the ground, with the centre lower than while both stood.
+// End to end in the test process and as a torvane process: the sample singles match seen through the
+// match camera. Wrestler 1 walks up by a stick through the view, kicks wrestler 2 down, waits, lands the
+// finisher (KICK with the stick toward him on screen, whose shot owns the view for its second), kicks him
+// down again and pins him to the win. Every other frame of the match shows both wrestlers' heads and
+// spines; every settled frame keeps every point of interest inside the margins, also while wrestler 2
+// lies on the ground, with the centre lower than while both stood. The torvane run's pictures before the
+// kick, while wrestler 2 lies on the ground, in the finisher's shot and in the pin show both costumes, and
+// a standing wrestler at least a quarter of the picture tall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +21,11 @@
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/game/GamePawn/PawnTraceLines.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/RunPictures.h"
+#include "tests/support/SelectorScript.h"
 
 namespace {
 
@@ -44,7 +55,36 @@ FVector CentreOf(const AGameProgrammaticCamera& Cam) {
     return (1.0f / float(Cam.AverageSamples.Num())) * Sum;
 }
 
-class MatchCameraRun : public PadMatchTest {};
+class MatchCameraRun : public PadMatchTest {
+protected:
+    // Wrestler 1's states as he walks up to wrestler 2 by the stick through the view, stands, then holds
+    // the stick `Way` (1 toward wrestler 2 on screen, -1 away) as little as the finisher asks and presses
+    // KICK (Z held, A pressed).
+    std::vector<std::string> KickWithStick(float Way) {
+        FWalkUp Walk;
+        int PressAt = -1;
+        std::vector<std::string> States;
+        RunMatch(Walk.From + 160, [&](int Frame, ControllerHostRemote& Remote) {
+            ASSERT_NE(g_Pawns[0], nullptr);
+            ASSERT_NE(g_Pawns[1], nullptr);
+            Remote.buttons = 0;
+            Walk.Step(Frame, Remote);
+            if (Walk.StopAt >= 0 && PressAt < 0 && Frame >= Walk.StopAt + 20) PressAt = Frame;
+            if (PressAt >= 0 && Frame - PressAt < 10) {
+                const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], Way * kToward);
+                Remote.stickX = Stick.x;
+                Remote.stickY = Stick.y;
+                if (Frame - PressAt < 5) Remote.buttons = WPAD_BUTTON_Z | (Frame > PressAt ? WPAD_BUTTON_A : 0u);
+            } else if (PressAt >= 0) {
+                Remote.stickX = Remote.stickY = 0.0f;
+            }
+            const std::string Now = StateOf(g_Pawns[0]);
+            if (States.empty() || States.back() != Now) States.push_back(Now);
+        });
+        EXPECT_GE(PressAt, 0) << "wrestler 1 never came near; " << testing::PrintToString(States);
+        return States;
+    }
+};
 
 TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     enum EPhase { Wait, Walk, Stand, Kick, Finisher, Grounded, Pin, Done };
@@ -212,6 +252,218 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_GT(SettledGrounded, 0);
     EXPECT_EQ(OutsideMargins, 0);
     EXPECT_LT(GroundedCentreZ, StandingCentreZ);
+}
+
+// KICK with the stick pointing on screen from wrestler 1 away from wrestler 2 (as little as the finisher's
+// toward) is the plain kick, not the finisher; toward him it is the finisher.
+TEST_F(MatchCameraRun, KickWithTheStickAwayOnScreenIsThePlainKick) {
+    const std::vector<std::string> States = KickWithStick(-1.0f);
+    EXPECT_NE(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
+    EXPECT_EQ(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
+}
+
+TEST_F(MatchCameraRun, KickWithTheStickTowardOnScreenIsTheFinisher) {
+    const std::vector<std::string> States = KickWithStick(1.0f);
+    EXPECT_NE(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
+    EXPECT_EQ(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
+}
+
+}  // namespace
+
+// ---- the torvane program ----
+//
+// The same match as a torvane process, played by an input script written before the run: the selector's
+// singles match (wrestler 1 in costume A on remote 0, wrestler 2 in costume B on controller 2), the
+// walk-up and kick, the wait while wrestler 2 lies on the ground and gets up, a short walk and KICK with
+// the stick toward him (the finisher, whose shot owns the view for its second), a step and the kick
+// again, and ACTION over him: the pin wins. Both players confirm their post-match boards and the first
+// takes "Exit" back to the selector.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The script's frames after the selector's answers at 100, the loading screen's frames included: the
+// finisher's walk and press, the second kick's step and press, the pin's ACTION, and the frame the
+// post-match boards come up at.
+constexpr int kFinisherWalk = 1220, kFinisherWalkFrames = 11, kFinisherPress = 1260;
+constexpr int kSecondKickStep = 1350, kSecondKickStepFrames = 4, kSecondKick = 1390;
+constexpr int kPinAction = 1530, kBoardsShown = 2274;
+// The run's frame limit: the selector is back by then.
+constexpr int kRunFrames = kBoardsShown + kPostMatchExitFrames + 40;
+
+// The pictures looked at, and what the trace must show at each: both wrestlers standing before the first
+// kick, wrestler 2 lying on the ground after it, the finisher's shot, the pin.
+constexpr int kBeforeKickShown = 695, kGroundedShown = 900, kShotShown = 1300, kPinShown = 1650;
+
+std::string CameraMatchScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    WalkUpAndKick(s, 100);
+    const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, kToward);
+    s << kFinisherWalk - 10 << " remote 0 connect nunchuk\n"
+      << kFinisherWalk << " remote 0 stick " << SinglesWalkStick() << "\n"
+      << kFinisherWalk + kFinisherWalkFrames << " remote 0 stick 0 0\n"
+      << kFinisherPress << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
+      << kFinisherPress << " remote 0 hold z\n"
+      << kFinisherPress + 1 << " remote 0 hold z a\n"
+      << kFinisherPress + 5 << " remote 0 hold\n"
+      << kFinisherPress + 10 << " remote 0 stick 0 0\n";
+    s << kSecondKickStep << " remote 0 stick " << SinglesWalkStick() << "\n"
+      << kSecondKickStep + kSecondKickStepFrames << " remote 0 stick 0 0\n"
+      << kSecondKick - 20 << " remote 0 connect classic\n"
+      << kSecondKick << " remote 0 classic x\n"
+      << kSecondKick + 4 << " remote 0 classic\n"
+      << kPinAction << " remote 0 classic a\n"
+      << kPinAction + 4 << " remote 0 classic\n";
+    PostMatchExit(s, kBoardsShown, true, true);
+    return s.str();
+}
+
+// Runs torvane on the script for `Frames` frames with the flows, the wrestlers and the cameras traced,
+// writing the pictures of `Shots` into `Dir`.
+ProgramRun RunCameraMatch(const fs::path& Dir, int Frames, const std::string& Shots) {
+    return RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --trace-camera --frames " +
+                      std::to_string(Frames) + " --input " + (Dir / "script.txt").string() +
+                      ScreenshotArgs(Dir.string(), Shots));
+}
+
+// Costume A's red and costume B's blue, lit or shaded; the HUD's blue sits above kBelowHud.
+bool CostumeA(const uint8_t* p) { return p[0] > 50 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+bool CostumeB(const uint8_t* p) { return p[2] > 50 && p[2] > 2 * p[0] && 2 * p[2] > 3 * p[1]; }
+// The mannequin's skin: brown, red above green above blue (neither the mat's pale blue nor the dark wall).
+bool Skin(const uint8_t* p) { return p[0] > 50 && p[0] < 170 && p[1] < p[0] && p[2] < p[1] && p[0] - p[2] > 20; }
+constexpr int kBelowHud = 80;
+
+// Where a costume shows in a picture below the HUD's panels: its pixels, their box, and the height of the
+// wrestler wearing it (his costume and skin within the costume's columns).
+struct FCostumeSeen {
+    int Pixels = 0, Left = 0, Right = 0, Top = 0, Bottom = 0, Height = 0;
+};
+
+template <class Test>
+FCostumeSeen SeeCostume(const Picture& P, Test Costume) {
+    FCostumeSeen C;
+    C.Left = int(P.width), C.Top = int(P.height);
+    for (int y = kBelowHud; y < int(P.height); ++y)
+        for (int x = 0; x < int(P.width); ++x)
+            if (Costume(P.At(x, y))) {
+                ++C.Pixels;
+                C.Left = std::min(C.Left, x), C.Right = std::max(C.Right, x);
+                C.Top = std::min(C.Top, y), C.Bottom = std::max(C.Bottom, y);
+            }
+    if (C.Pixels == 0) return C;
+    int Top = C.Top, Bottom = C.Bottom;
+    for (int y = kBelowHud; y < int(P.height); ++y)
+        for (int x = C.Left; x <= C.Right; ++x)
+            if (Skin(P.At(x, y))) Top = std::min(Top, y), Bottom = std::max(Bottom, y);
+    C.Height = Bottom - Top + 1;
+    return C;
+}
+
+std::string Describe(const FCostumeSeen& C) {
+    return std::to_string(C.Pixels) + " pixels in x " + std::to_string(C.Left) + "-" + std::to_string(C.Right) +
+           ", y " + std::to_string(C.Top) + "-" + std::to_string(C.Bottom) + ", wearer " + std::to_string(C.Height) +
+           " tall";
+}
+
+// Whether the trace shows the line of `head` ... `rest` printed at or before `retrace`, and `head` ...
+// `next` printed after it (the next state has not come yet).
+bool Between(const std::string& Out, const std::string& Head, const std::string& Rest, const std::string& Next,
+             int Retrace) {
+    const int From = RetraceOf(Out, Head, Rest), To = RetraceOf(Out, Head, Next);
+    return From >= 0 && From <= Retrace && To > Retrace;
+}
+
+TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewForItsSecond) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
+    ASSERT_FALSE(Dir.empty());
+    const std::string Shots = std::to_string(kBeforeKickShown) + "," + std::to_string(kGroundedShown) + "," +
+                              std::to_string(kShotShown) + "," + std::to_string(kPinShown);
+    const ProgramRun Run = RunCameraMatch(Dir, kRunFrames, Shots);
+    const std::array<int, 4> Shown = {kBeforeKickShown, kGroundedShown, kShotShown, kPinShown};
+    Picture Pictures[4];
+    for (size_t i = 0; i < Shown.size(); ++i) Pictures[i] = ReadPicture(Dir, Shown[i]);
+    fs::remove_all(Dir);
+    const std::string& Out = Run.out;
+    ASSERT_EQ(Run.status, 0) << Out;
+
+    // Wrestler 1 walks up, kicks, lands the finisher, kicks again and pins him to the win; the level ends
+    // by itself and the selector comes back within the frame limit.
+    size_t From = 0;
+    for (const char* State : {"state Walk,", "state Kick,", "state Finisher,", "state Kick,", "state Pin,",
+                              "state VictoryWait,", "state Celebrate,"}) {
+        const int At = NextRetrace(Out, "Pawn 0 at ", State, &From);
+        ASSERT_GE(At, 0) << State << " (in order)\n" << Out;
+    }
+    EXPECT_NE(Out.find("Flow MainFlow level 0: 15 -> 16"), std::string::npos) << Out;
+    EXPECT_EQ(Out.find("Winner not found!"), std::string::npos);
+
+    // The intro's shot is unknown once and the match camera takes the view; the finisher's shot owns it
+    // for its second, then the match camera again.
+    EXPECT_EQ(Count(Out, "Unknown Camera MATCHINTROCAM\n"), 1u) << Out;
+    size_t Cam = 0;
+    const int Match = NextRetrace(Out, "Camera at ", "match\n", &Cam);
+    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
+    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
+    ASSERT_GE(Match, 0) << Out;
+    ASSERT_GT(Shot, Match) << Out;
+    ASSERT_GT(Back, Shot) << Out;
+    EXPECT_GE(Back - Shot, 55) << Out;
+    EXPECT_LE(Back - Shot, 65) << Out;
+    EXPECT_EQ(Count(Out, ": shot "), 1u) << Out;
+
+    // The pictures are of the moments they are taken for.
+    EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Idle,", "state Kick,", kBeforeKickShown - 2)) << Out;
+    EXPECT_TRUE(Between(Out, "Pawn 1 at ", "state Grounded,", "state GetUp,", kGroundedShown - 2)) << Out;
+    EXPECT_TRUE(Shot <= kShotShown - 2 && kShotShown < Back) << Out;
+    EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Pin,", "state VictoryWait,", kPinShown - 2)) << Out;
+
+    // In each, both costumes show, each well inside the picture (in the shot's close view the two reach
+    // down past its bottom edge); where a wrestler stands he is at least a quarter of the picture tall.
+    const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the finisher's shot", "the pin"};
+    for (int i = 0; i < 4; ++i) {
+        const Picture& P = Pictures[i];
+        ASSERT_FALSE(P.Empty()) << Moment[i];
+        const int W = int(P.width), H = int(P.height);
+        const FCostumeSeen A = SeeCostume(P, CostumeA), B = SeeCostume(P, CostumeB);
+        for (const FCostumeSeen* C : {&A, &B}) {
+            const std::string Seen = std::string(Moment[i]) + ": " + (C == &A ? "costume A " : "costume B ") + Describe(*C);
+            EXPECT_GT(C->Pixels, 1000) << Seen;
+            EXPECT_GT(C->Left, 0) << Seen;
+            EXPECT_LT(C->Right, W - 1) << Seen;
+            if (i != 2) EXPECT_LT(C->Bottom, H - 1) << Seen;
+        }
+        if (i == 0) {
+            EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
+            EXPECT_GE(B.Height, H / 4) << Moment[i] << ": " << Describe(B);
+        }
+        if (i == 1) EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
+    }
+}
+
+// Two runs of the script to the pin print the same and show the same finisher's shot.
+TEST(MatchCameraProgramRun, TwoRunsToThePinPrintAndShowTheSame) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
+    ASSERT_FALSE(Dir.empty());
+    ProgramRun Runs[2];
+    std::string Shot[2];
+    for (int r = 0; r < 2; ++r) {
+        const fs::path RunDir = Dir / std::to_string(r);
+        fs::create_directories(RunDir);
+        fs::copy_file(Dir / "script.txt", RunDir / "script.txt");
+        Runs[r] = RunCameraMatch(RunDir, kPinShown, std::to_string(kShotShown));
+        Shot[r] = PngFrame(RunDir, kShotShown);
+    }
+    fs::remove_all(Dir);
+    ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
+    EXPECT_NE(Runs[0].out.find(": shot Finisher_Cinema_Play\n"), std::string::npos) << Runs[0].out;
+    EXPECT_NE(Runs[0].out.find(": state Pin,"), std::string::npos) << Runs[0].out;
+    EXPECT_EQ(Runs[1].out, Runs[0].out);
+    ASSERT_FALSE(Shot[0].empty());
+    EXPECT_TRUE(Shot[1] == Shot[0]) << "the shot's picture differs between the runs";
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     // The pictures of those moments, written by a second run that prints what the first printed.
     const int loading = m.loadingStart + 70;          // faded in, before the fade out
     const int panels = m.loadingEnd + 75;             // slid in, the scene faded in
-    const int counts[3] = {m.pinCountOn + 30, m.pinCountOn + 90, m.pinCountOn + 150};
+    // Each number well in, past its first frames in which it fades up over the arena behind it.
+    const int counts[3] = {m.pinCountOn + 40, m.pinCountOn + 100, m.pinCountOn + 160};
     const int window = m.hint + 60;                   // faded in
     const int after = m.pinCountOff + 30;
     std::string frames;
@@ -113,12 +114,15 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, White), 20);
     EXPECT_GT(load.CountIn(w - 150, h - 50, w, h, Gold), 5);
 
-    // The panels have slid in: the portraits stand where they stand during the pin.
+    // The panels have slid in: the portraits stand where they stand during the pin (their squares above
+    // the arena's wall, which the camera shows higher or lower as it frames the wrestlers). The
+    // knock-down's shock ring, fading out as the pin starts, still lightens the backdrop below the right
+    // one by a level.
     const Picture in = ReadPicture(pics, panels), pin = ReadPicture(pics, counts[0]);
     ASSERT_FALSE(in.Empty());
     ASSERT_FALSE(pin.Empty());
-    EXPECT_TRUE(in.SameIn(pin, 10, 5, 80, 75));
-    EXPECT_TRUE(in.SameIn(pin, w - 80, 5, w - 10, 75));
+    EXPECT_TRUE(in.SameIn(pin, 10, 5, 80, 70));
+    EXPECT_TRUE(in.NearIn(pin, w - 80, 5, w - 10, 70, 2));
 
     // "1", "2", "3" at the count's place, one a second, each its own picture; the big meter's dark dial at
     // (0.71 W, 0.55 H).

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GamePawn/GamePawnTrace.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
@@ -111,6 +113,30 @@ TEST_F(GamePawnTraceTest, TheNextMatchsWrestlersAreTracedFromTheirFirstFrameWher
     g_Pawns[1] = &m_Other;
     EXPECT_EQ(Frame(), (Lines{"Pawn 0: state None, target -1, master -1, location 10.0 100.0 20.0",
                               "Pawn 1: state None, target -1, master -1, location -30.0 100.0 20.0"}));
+}
+
+TEST_F(GamePawnTraceTest, ScriptSettingsPrintWhenTheyChangeAndStylePointsWhenShown) {
+    GameCustomFlagManager::Singleton()->AllocateFlags(m_Pawn.StateCustomFlags);
+    Frame();
+    m_Pawn.SetRopeLockBone(4, FVector(1.0f, 0.0f, 0.0f));
+    m_Pawn.LockBoneToRope(7, 2.0f);
+    m_Pawn.SetCustomFlag(FName("TestCustomFlag_NoReset"), 1);
+    m_Pawn.SetCustomFlag(FName("NoPin"), 1);
+    m_Pawn.nOverrideStylePointsValue = 25;
+    m_Pawn.bOverrideStylePoints = 1;
+    EXPECT_EQ(Frame(), (Lines{"Pawn 0: rope points 4 -1 -1 -1, rope bones 7 0", "Pawn 0: custom flags NoPin TestCustomFlag_NoReset",
+                              "Pawn 0: style-point override 25"}));
+    EXPECT_EQ(Frame(), Lines{});
+    m_Pawn.ResetLockedBones();
+    m_Pawn.UnlockBoneFromRope(-1);
+    m_Pawn.SetCustomFlag(FName("NoPin"), 0);
+    m_Pawn.SetCustomFlag(FName("TestCustomFlag_NoReset"), 0);
+    m_Pawn.bOverrideStylePoints = 0;
+    EXPECT_EQ(Frame(), (Lines{"Pawn 0: rope points -1 -1 -1 -1, rope bones 0 0", "Pawn 0: custom flags none",
+                              "Pawn 0: style-point override off"}));
+    ReportCapture Report;
+    GamePlayerMessaging::DisplayStylePoints(1, 10);
+    EXPECT_EQ(Report.Text(), "Pawn 1 at " + std::to_string(VIGetRetraceCount()) + ": style points 10\n");
 }
 
 }  // namespace

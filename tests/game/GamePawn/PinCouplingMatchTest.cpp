@@ -1,6 +1,7 @@
 // End to end: the pin's coupling in a running singles match. Wrestler 1 walks up to wrestler 2 with the
 // nunchuk stick, his classic controller's KICK (X) floors him and ACTION (A) beside him pins him: from
-// then on the pinned wrestler's puppet anchor lies on the pinning one's after every frame. Walked away
+// then on the pinned wrestler's puppet anchor lies on the pinning one's after every frame but those of the
+// pinning wrestler's glide onto him. Walked away
 // from the fallen wrestler to about 300 units, ACTION pins nobody. Both in the test process and as
 // torvane processes, whose pawn trace shows the anchors' distance and whose runs repeat exactly.
 #include <cmath>
@@ -29,9 +30,10 @@ float Apart(const AGamePawn* a, const AGamePawn* b) {
     return std::hypot(a->Location.x - b->Location.x, a->Location.z - b->Location.z);
 }
 
-float AnchorGap(const AGamePawn* Slave, const AGamePawn* Master) {
-    const FVector s = Slave->GetPuppetAnchor(Master->Rotation);
-    const FVector m = Master->GetPuppetAnchor(Master->Rotation);
+// Both anchors taken with the master's facing `Facing`.
+float AnchorGap(const AGamePawn* Slave, const AGamePawn* Master, const FRotator& Facing) {
+    const FVector s = Slave->GetPuppetAnchor(Facing);
+    const FVector m = Master->GetPuppetAnchor(Facing);
     return std::sqrt((s.x - m.x) * (s.x - m.x) + (s.y - m.y) * (s.y - m.y) + (s.z - m.z) * (s.z - m.z));
 }
 
@@ -42,7 +44,11 @@ struct FSeen {
     float Apart;
     int Master;               // wrestler 2's master: 0 for wrestler 1, -1 for none, 1 for another
     int Slaves;               // wrestler 1's
-    float Gap;                // wrestler 2's anchor from wrestler 1's, while wrestler 1 is his master
+    float Gap;                // wrestler 2's anchor from wrestler 1's, while wrestler 1 is his master,
+                              // with wrestler 1 facing as his coupling step saw him (as he faced before
+                              // the frame: he may turn later in it)
+    bool Gliding = false;     // wrestler 1's glide onto wrestler 2 (and his turn to him) runs in the
+                              // coming frame
 };
 
 // Wrestler 1's pad, frame by frame: the stick toward wrestler 2 from frame 20 until he is within
@@ -138,6 +144,7 @@ protected:
     // Runs the match with the pad above and returns what was seen before every frame.
     std::vector<FSeen> Play(int matchFrames, PinCouplingPad* Pad) {
         std::vector<FSeen> Seen;
+        FRotator FacingBefore{};  // wrestler 1's facing before the frame just run
         RunMatch(matchFrames, [&](int Frame, ControllerHostRemote& Remote) {
             AGamePawn* First = g_Pawns[0];
             AGamePawn* Second = g_Pawns[1];
@@ -146,8 +153,9 @@ protected:
             const AGamePawn* Master = Second->OwningPuppetMaster;
             const bool Linked = Master == First;
             Seen.push_back({Frame, StateOf(First), StateOf(Second), Apart(First, Second),
-                            Linked ? 0 : Master == nullptr ? -1 : 1,
-                            int(First->PuppetSlavesList.Num()), Linked ? AnchorGap(Second, First) : -1.0f});
+                            Linked ? 0 : Master == nullptr ? -1 : 1, int(First->PuppetSlavesList.Num()),
+                            Linked ? AnchorGap(Second, First, FacingBefore) : -1.0f, First->bMasterInterpToSlave != 0});
+            FacingBefore = First->Rotation;
             Pad->Play(Seen.back(), Remote);
         });
         return Seen;
@@ -158,7 +166,7 @@ protected:
         for (const FSeen& F : Seen)
             Out << F.Frame << " " << F.First << "/" << F.Second << " apart " << F.Apart << " master " << F.Master
                 << " slaves " << F.Slaves
-                << " gap " << F.Gap << "\n";
+                << " gap " << F.Gap << (F.Gliding ? " gliding" : "") << "\n";
         return Out.str();
     }
 };
@@ -189,12 +197,18 @@ TEST_F(PinCouplingMatchTest, AWalkUpKickAndActionPinAndTheAnchorsAgreeAfterEvery
     EXPECT_EQ(Start.Slaves, 1) << Trail;
     // The coupling step is the pinning wrestler's, early in his update, so the frame that couples
     // runs it before the link exists; from the next frame on, for as long as the two stay coupled
-    // (through the count and past it), the anchors lie on each other.
-    int Checked = 0, Drifted = -1;
-    for (size_t i = size_t(Pin) + 1; i < Seen.size() && Seen[i].Master == 0; ++i, ++Checked)
-        if (Drifted < 0 && !(Seen[i].Gap < 0.01f)) Drifted = Seen[i].Frame;
+    // (through the count and past it), the anchors lie on each other, but for the frames of the
+    // pinning wrestler's glide onto the pinned one: its eight frames move him alone, the pinned one
+    // waits for their end.
+    int Checked = 0, Drifted = -1, Open = 0;
+    for (size_t i = size_t(Pin) + 1; i < Seen.size() && Seen[i].Master == 0; ++i, ++Checked) {
+        const bool Apart = !(Seen[i].Gap < 0.01f);
+        if (Seen[i - 1].Gliding) Open += Apart;
+        else if (Drifted < 0 && Apart) Drifted = Seen[i].Frame;
+    }
     EXPECT_EQ(Drifted, -1) << "the anchors lie apart after frame " << Drifted << "\n" << Trail;
     EXPECT_GE(Checked, 60) << Trail;
+    EXPECT_LE(Open, 8) << Trail;
 }
 
 TEST_F(PinCouplingMatchTest, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) {
@@ -275,7 +289,10 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     ASSERT_GE(PinAt, kPinActionAt) << Run.out;
     EXPECT_NE(FindPawnLine(Lines, 0, "Pawn 0 at " + std::to_string(PinAt) + ":", "state Pin, target 1"), Lines.size())
         << Run.out;
-    // No anchor line before the coupling; one on the frame after it, at 0.0 from wrestler 1's.
+    // No anchor line before the coupling; one on the frame after it, at 0.0 from wrestler 1's. Then
+    // the pinning wrestler's glide onto the pinned one (eight frames, in which the pinned one waits)
+    // opens a gap that closes at its end; no line after that, so the anchors lie on each other again
+    // while the count runs.
     std::vector<std::string> Anchors;
     for (size_t i = 0; i < Lines.size(); ++i)
         if (Lines[i].find(": anchor ") != std::string::npos) {
@@ -283,7 +300,12 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
             Anchors.push_back(Lines[i]);
         }
     const std::string Anchored = "Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor 0.0 from master 0";
-    EXPECT_EQ(Anchors, std::vector<std::string>{Anchored}) << Run.out;
+    ASSERT_FALSE(Anchors.empty()) << Run.out;
+    EXPECT_EQ(Anchors.front(), Anchored) << Run.out;
+    EXPECT_LE(Anchors.size(), 9u) << Run.out;
+    const std::string& Last = Anchors.back();
+    EXPECT_EQ(Last.substr(Last.find(':')), ": anchor 0.0 from master 0") << Run.out;
+    EXPECT_LE(RetraceOf(Last), PinAt + 30) << Run.out;
     ASSERT_EQ(Frames.size(), size_t(kPinRunFrames - PinAt + 1));
     for (size_t i = 0; i < Frames.size(); ++i) ASSERT_FALSE(Frames[i].empty()) << "retrace " << PinAt + i;
 }
@@ -354,7 +376,7 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) 
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;
-        EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
+        if (Line.find(": state ") != std::string::npos) EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
     }
     // Wrestler 2 lies there to the end of the run.
     EXPECT_EQ(FindPawnLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Run.out;

@@ -342,7 +342,11 @@ std::vector<std::string> Matches(const std::string& out) {
     for (std::string line; std::getline(in, line);) {
         if (line == "Flow MainFlow level 0: 20 -> 22") now = &matches.emplace_back();
         if (now == nullptr || line.rfind("Used memory size updated", 0) == 0) continue;
-        if (line.rfind("Pawn ", 0) == 0) line.erase(line.find(" at ") + 4, line.find(':') - line.find(" at ") - 4);
+        // A trace line may follow a message printed without its line end.
+        if (const size_t pawn = line.find("Pawn "); pawn != std::string::npos) {
+            const size_t at = line.find(" at ", pawn), colon = line.find(':', pawn);
+            if (at != std::string::npos && colon != std::string::npos && at < colon) line.erase(at + 4, colon - at - 4);
+        }
         *now += line + "\n";
         if (line == "Flow PS2DebugMenu level 1: 0 -> 1") now = nullptr;
     }
@@ -410,7 +414,9 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
         ASSERT_LT(pin, lines.size()) << run.out;
         ASSERT_LT(pinned, lines.size()) << run.out;
         // The kick lands after the walk, the pin couples the two in the frame ACTION reaches the machine.
-        EXPECT_EQ(FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,"), down - 1) << run.out;
+        const size_t kick = FindPawnLine(lines, walk, "Pawn 0 at ", "state Kick,");
+        ASSERT_LT(kick, down) << run.out;
+        EXPECT_EQ(FindPawnLine(lines, kick + 1, "Pawn ", ": state "), down) << run.out;
         EXPECT_EQ(pinned, pin + 1);
         EXPECT_EQ(PawnLineFrame(lines[pin]), PawnLineFrame(lines[pinned]));
         // Nobody shakes: the count runs out once, the pinning wrestler wins and the victory plays.

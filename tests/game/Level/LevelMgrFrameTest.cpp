@@ -9,7 +9,12 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
+#include "engine/QorBink.h"
+#include "engine/QorMaterial.h"
+#include "engine/QorThread.h"
+#include "engine/Texture.h"
 #include "game/LevelMgr.h"
+#include "tools/lib/MovieWriter.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 
 namespace {
@@ -150,6 +155,32 @@ TEST_F(MatchCameraModeTest, FreeCameraModesPauseTheMatchCameraAndNormalResumesIt
     m_Mgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_SPECIAL);
     EXPECT_EQ(m_Mgr->m_ProgrammaticCam->CamIsPaused, 0);
     EXPECT_EQ(m_Mgr->m_DebugCameraMode, DEBUG_CAMERA_MODE_SPECIAL);
+}
+
+// The arena's screens: a movie starts once and shows through the video hook; ending it stops it and lets
+// two frames pass; an arena without a movie starts nothing.
+TEST_F(MatchFrameTest, TheScreenMovieStartsOnceShowsThroughTheHookAndEndsTwoFramesLater) {
+    TextureWarmReset(8);
+    BinkWarmReset();
+    Write("SCREEN.bik", MovieBytes(MovieShape()));
+    Write("OTHER.bik", MovieBytes(MovieShape()));
+    LevelMgr Mgr(nullptr);
+    Mgr.StartBinkTextureMovie(nullptr);
+    EXPECT_EQ(BinkIsPlaying(), 0);
+    EXPECT_EQ(VideoTextureCallback, nullptr);
+    Mgr.StartBinkTextureMovie("SCREEN");
+    ASSERT_EQ(BinkIsPlaying(), 1);
+    EXPECT_EQ(VideoTextureCallback, &JumbotronVideoCallback);
+    EXPECT_EQ(JumbotronVideoCallback(nullptr), binkMovieObject->GetMovieTexture());
+    Mgr.StartBinkTextureMovie("OTHER");  // the playing movie stays
+    EXPECT_EQ(BinkIsPlayingFile("SCREEN"), 1);
+    static int frames = 0;
+    ThreadInsertPriorityDebug("CountFrames", nullptr, nullptr, [](s_thread*, void*) { ++frames; }, nullptr, 100);
+    Mgr.EndTextureMovie();
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(VideoTextureCallback, nullptr);
+    EXPECT_EQ(BinkIsPlaying(), 0);
+    EXPECT_EQ(JumbotronVideoCallback(nullptr), nullptr);
 }
 
 }  // namespace

@@ -122,8 +122,12 @@ void ModelExport::MakeVertexList() {
         _POF_MESH& mesh = m_Model->pMeshList[m];
         for (int32_t f = 0; f < mesh.NumFaces; ++f) {
             _POF_FACE& face = mesh.pFaceList[f];
-            if (hasTable && face.MaterialId != -1) face.MaterialId = m_Model->pModelMaterials[face.MaterialId];
-            if (hasTable && face.MaterialId != -1) face.MaterialId = m_MaterialRemap[face.MaterialId];
+            // A material id outside the table is left as it is rather than read from past its end.
+            const int32_t materials = m_Model->NumModelMaterials;
+            if (hasTable && face.MaterialId >= 0 && face.MaterialId < materials)
+                face.MaterialId = m_Model->pModelMaterials[face.MaterialId];
+            if (hasTable && face.MaterialId >= 0 && face.MaterialId < materials)
+                face.MaterialId = m_MaterialRemap[face.MaterialId];
             if (m_Args->target == TARGET_IPHONE)
                 GetBoneInfluencesiPhone(&set, &face, mesh.pVertList);
             else

@@ -6,6 +6,7 @@
 #include "engine/ModelCheck.h"
 #include "engine/QorMaterial.h"
 #include "game/CAP/ModelExport.h"
+#include "tests/game/CAP/ExportFixture.h"
 #include "tests/tools/ContentFixture.h"
 #include "tools/lib/PofFromPhm.h"
 
@@ -23,12 +24,7 @@ protected:
         m_Pof = PofFromPhm(m_Spec);
         m_Image.assign(EXPORT_BUFFER_CAPACITY, 0);
         int32_t size = int32_t(m_Image.size());
-        s_model_export_args args{};
-        args.target = TARGET_NGC;
-        args.lodMax = 100000.0f;
-        args.supportAnim = 1;
-        args.scale = 1.0f;
-        args.maxBoneInfluence = 4;
+        s_model_export_args args = BuilderArgs();
         ModelExport* ex = new ModelExport("MANA", &m_Pof.model, &m_Pof.header, m_Tools);
         ASSERT_EQ(ex->Export("CAPModel0", &args, OUTPUT_TYPE_BIN, m_Image.data(), &size), EXPORT_DONE);
         delete ex;

@@ -48,17 +48,19 @@ inline ExportResult ExportPof(PofModel& pof, s_model_export_args args = BuilderA
 // A vertex with one full weight on `bone`.
 inline _POF_VERTEX2 OnBone(float x, float y, float z, int32_t bone) { return PofVertex(x, y, z, {{bone, 1.0f}}); }
 
-// A weighted model of one mesh: a root bone and a child at (0, 1, 0), two triangles on them.
+// A weighted model of one mesh: a root bone and a child at (0, 1, 0), two triangles on them in engine
+// material 0.
 inline PofModel SmallSkinnedModel() {
     PofModel p;
     p.model.Flags = POF_MODEL_WEIGHTED;
+    p.header.NumQorMaterials = 1;
     p.model.Radius = 2.0f;
     p.model.Max = {1.0f, 1.0f, 1.0f};
     p.model.Min = {-1.0f, 0.0f, -1.0f};
     p.AddBone("ROOT", -1, PofTranslation(0.0f, 0.0f, 0.0f));
     p.AddBone("CHILD", 0, PofTranslation(0.0f, 1.0f, 0.0f));
-    p.AddTriangle(0, OnBone(0, 0, 0, 0), OnBone(1, 0, 0, 0), OnBone(0, 1, 0, 1));
-    p.AddTriangle(0, OnBone(0, 1, 0, 1), OnBone(1, 0, 0, 0), OnBone(1, 1, 0, 1));
+    p.AddTriangle(0, OnBone(0, 0, 0, 0), OnBone(1, 0, 0, 0), OnBone(0, 1, 0, 1), 0);
+    p.AddTriangle(0, OnBone(0, 1, 0, 1), OnBone(1, 0, 0, 0), OnBone(1, 1, 0, 1), 0);
     p.Link();
     return p;
 }

@@ -120,12 +120,12 @@ TEST(ModelExportVerts, EqualCornersMergeAndAnyDifferingByteKeepsItsOwnVertex) {
 TEST(ModelExportVerts, MaterialIdsPassTheModelsTableTwice) {
     PofModel p;
     p.modelMaterials = {1, 2, 0};
-    for (int32_t m : {0, 1, 2, -1}) p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(1, 0, 0), PofVertex(0, 1, 0), m);
+    for (int32_t m : {0, 1, 2, -1, 3}) p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(1, 0, 0), PofVertex(0, 1, 0), m);
     p.Link();
     const ExportResult r = ExportPof(p);
     ASSERT_EQ(r.result, EXPORT_DONE);
-    const int32_t expected[4] = {2, 0, 1, -1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.meshes[0].faces[size_t(i)].MaterialId, expected[i]) << i;
+    const int32_t expected[5] = {2, 0, 1, -1, 3};  // an id beyond the table stays
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(p.meshes[0].faces[size_t(i)].MaterialId, expected[i]) << i;
 }
 
 TEST(ModelExportVerts, TheSortGroupsVerticesOfEqualBonesIntoRuns) {
@@ -135,8 +135,9 @@ TEST(ModelExportVerts, TheSortGroupsVerticesOfEqualBonesIntoRuns) {
     for (int i = 0; i < 5; ++i) p.AddBone("B", 0, PofTranslation(0, 0, 0));
     const _POF_VERTEX2 v0 = OnBone(0, 0, 0, 2), v1 = OnBone(1, 0, 0, 5), v2 = OnBone(0, 1, 0, 2);
     const _POF_VERTEX2 v3 = PofVertex(1, 1, 0, {{2, 0.5f}, {5, 0.5f}});
-    p.AddTriangle(0, v0, v1, v2);
-    p.AddTriangle(0, v3, v0, v1);
+    p.header.NumQorMaterials = 1;
+    p.AddTriangle(0, v0, v1, v2, 0);
+    p.AddTriangle(0, v3, v0, v1, 0);
     p.Link();
     const ExportResult r = ExportPof(p);
     ASSERT_EQ(r.result, EXPORT_DONE);
@@ -183,7 +184,8 @@ TEST(ModelExportVerts, QuantisedVerticesWeightsAndBoneIds) {
     a.TexCoord[0] = {1023.9f, -2048.7f};
     const _POF_VERTEX2 b = PofVertex(-0.5f, 0.0f, 0.0f, {{3, 0.5f}, {4, 0.5f}});
     const _POF_VERTEX2 c = PofVertex(0.0f, 0.5f, 0.0f, {{2, 0.5f}, {4, 0.5f}});
-    p.AddTriangle(0, a, b, c);
+    p.header.NumQorMaterials = 1;
+    p.AddTriangle(0, a, b, c, 0);
     p.Link();
     const ExportResult r = ExportPof(p);
     ASSERT_EQ(r.result, EXPORT_DONE);

@@ -171,12 +171,19 @@ TEST(QorOutput, FixedPointFloatsTruncateTowardZero) {
 }
 
 TEST(QorOutputDeathTest, ListsNamesAndTheBufferHaveLimits) {
-    EXPECT_DEATH(
-        {
-            Stream s;
-            for (int i = 0; i < 101; ++i) s.out->AddLabel("L");
-        },
-        "count < 100");
+    // Labels, pointer fields and size fields: 100 each.
+    for (int list = 0; list < 3; ++list)
+        EXPECT_DEATH(
+            {
+                Stream s(TARGET_NGC, 1024);
+                for (int i = 0; i < 101; ++i) {
+                    if (list == 0) s.out->AddLabel("L");
+                    if (list == 1) s.out->_Pointer("p", "L");
+                    if (list == 2) s.out->_BlockSize("s", "B");
+                }
+            },
+            "count < 100")
+            << list;
     EXPECT_DEATH(
         {
             Stream s;

@@ -222,6 +222,10 @@ void SpriteGroupSetElementSprite(void* elem, uint32_t type, const s_sprite_set* 
         auto* s = static_cast<s_sprite*>(elem);
         const s_uv* uv = set->sprites[num]->uv;
         s->u0 = uv[0].u, s->v0 = uv[0].v, s->u1 = uv[2].u, s->v1 = uv[2].v;
+    } else if (type == SPRITE_TYPE_CROWD_SPRITE && num < set->numSprite) {
+        auto* s = static_cast<s_crowd_sprite*>(elem);
+        const s_uv* uv = set->sprites[num]->uv;
+        s->u0 = uv[0].u, s->v0 = uv[0].v, s->u1 = uv[2].u, s->v1 = uv[2].v;
     } else if (type == SPRITE_TYPE_SPRITE4 && set->numAnimation > 0 && num < set->animations[0]->numFrame) {
         const s_sanim_frame* frame = set->animations[0]->frames[num];
         if (frame->numSprites < 1) return;

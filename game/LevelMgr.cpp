@@ -23,6 +23,8 @@
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/Engine/TrailRendering.h"
 #include "game/GameCamera/CameraTrace.h"
@@ -259,8 +261,13 @@ void LevelMgr::StartupSystems() {
     m_SpecialCam->Init();
     StartCamThread();
     if (g_GameSettings.m_Current.bCrowdOn) {
+        const s_arena_info* Arena = GetArenaInfo();
         Step("CrowdSystemStartup");
+        CrowdSystemStartup(1000, m_GameData, Arena->crowdLightMap, Arena->lightMapRadius, Arena->numSpotlights);
+        CrowdSys->m_ActivityPercentage = 3;
+        CrowdSys->m_GlobalAnimSpeed = 0.7f;
         Step("CameraFlashStartup");
+        CameraFlashStartup();
     }
 }
 
@@ -372,7 +379,9 @@ LevelMgr::~LevelMgr() {
     Step("RopeSystemShutdown");
     if (m_SpecialCam) m_SpecialCam->Deinit();
     Step("CrowdSystemShutdown");
+    CrowdSystemShutdown();
     Step("CameraFlashShutdown");
+    CameraFlashShutdown();
     PhysicsShutdown();
     GamePawnShutdown();
     Step("CQorScene::Shutdown");

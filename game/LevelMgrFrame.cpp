@@ -10,6 +10,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAISubsystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -39,6 +40,17 @@ void CameraUpdateThread(s_thread*, void*) {
 void LevelMgr::GameLoop() {
     if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) return;
     if (!GamePaused() && g_Pawns[0] != nullptr) {
+        // The crowd rises during a special move and calms down slowly after it.
+        if (CrowdSys) {
+            if (m_SpecialMoveMode) {
+                CrowdSys->m_ActivityPercentage = 90;
+                CrowdSys->m_GlobalAnimSpeed = 1.1f;
+            } else if (CrowdSys->m_GlobalAnimSpeed > 0.7f) {
+                CrowdSys->m_ActivityPercentage = 3;
+                const float Speed = CrowdSys->m_GlobalAnimSpeed;
+                CrowdSys->m_GlobalAnimSpeed = Speed - 0.7f > 0.01f ? 0.007f + 0.99f * Speed : 0.7f;
+            }
+        }
         if (g_LevelMgrFrameHooks.AITick) g_LevelMgrFrameHooks.AITick(RealDeltaTime);
         if (m_VictoryFade > 0 && !DrawFading()) {
             if (--m_VictoryFade == 0) {

@@ -31,10 +31,12 @@
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/MatchStrings.h"
+#include "tools/lib/CrowdArt.h"
 #include "tools/lib/PhmVerify.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
+#include "tools/lib/CutsceneDisc.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 #include "tools/lib/Speech.h"
@@ -384,6 +386,16 @@ bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* er
             return false;
         }
     }
+    // The crowd's light maps, read as the crowd reads them.
+    const std::filesystem::path lightMaps = std::filesystem::path(disc) / "DATA" / "CRWD";
+    for (const auto& entry : std::filesystem::directory_iterator(lightMaps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!CrowdLightMapVerify(bytes, error)) {
+            *error = entry.path().string() + ": " + *error;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -471,6 +483,7 @@ int main(int argc, char** argv) {
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) || !WriteMovies(disc, manifest, &error) ||
+        !CutsceneWriteDisc(disc, argv[2], manifest, verify, &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,

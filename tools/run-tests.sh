@@ -106,6 +106,8 @@ fuzz_targets=(
     "aimoves 600 0"
     "aivars 3000 1"
     "commentary 5000 1"
+    "crowd 5000 1"
+    "cutscene 600 1"
     "exporter 2000 1"
 )
 build_fuzz() {

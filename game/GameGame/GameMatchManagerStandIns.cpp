@@ -3,7 +3,6 @@
 
 #include "game/GameSettings.h"
 
-CameraFlashSystem* CameraFlashSys = nullptr;
 
 
 

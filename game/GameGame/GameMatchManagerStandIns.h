@@ -1,5 +1,5 @@
-// stand-ins for the presentation services the match manager and the scene events call: the crowd
-// camera flashes, a held weapon's type and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
+// stand-ins for the presentation services the match manager and the scene events call: a held weapon's
+// type and the AI's named triggers. Each keeps what it was last told, so tests can read it; none of them
 // draws or plays anything.
 #pragma once
 
@@ -12,14 +12,6 @@ class AGamePawn;
 
 
 
-class CameraFlashSystem {
-public:
-    void SetLowFlashes(bool on) { bIsLowOn = on; }
-    bool bIsLowOn = false;
-    bool bIsHighOn = false;
-};
-// Null: the match has no crowd flashes.
-extern CameraFlashSystem* CameraFlashSys;
 
 
 

@@ -15,6 +15,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnTrace.h"
+#include "game/GamePawn/GamePawnTraceScript.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
@@ -124,6 +125,7 @@ void GamePawnShutdown() {
     }
     g_CollisionPawnCount = 0;
     GamePawnTraceForget();
+    GamePawnTraceScriptForget();
     if (GamePawnUpdateThreadPtr != nullptr) {
         ThreadKill(GamePawnUpdateThreadPtr);
         GamePawnUpdateThreadPtr = nullptr;
@@ -197,6 +199,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
     for (int32_t b = 1; b < g_CollisionPawnCount; ++b)
         for (int32_t a = 0; a < b; ++a) PawnCheckCollision(g_CollisionPawns[a], g_CollisionPawns[b]);
     GamePawnTraceFrame();
+    GamePawnTraceScriptFrame();
 }
 
 void GamePawnUpdateGetCapsuleEnds(s_Vector3* pos1, s_Vector3* pos2, float& radius, AGamePawn* pPawn) {

@@ -4,12 +4,15 @@
 // disc's symbol table to a bank and index that play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/GameData.h"
 #include "engine/ModelGroup.h"
+#include "engine/Sprite.h"
+#include "game/CrowdSystem/CrowdLightMapFormat.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/SymbolTrans.h"
 #include "engine/Wad.h"
@@ -111,14 +114,46 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
             HModelFree(h);
         }
     for (const ContentWeapon& w : m_Plan.weapons) EXPECT_NE(DataFindEntry(w.model.c_str(), "PHM"), nullptr) << w.model;
-    for (const char* name : {"PAR_CIRCLE01", "EUROSTILE18"}) EXPECT_NE(DataFindEntry(name, "TIM"), nullptr) << name;
+    for (const char* name : {"PAR_CIRCLE01", "EUROSTILE18", "FX_CAMERAFLASH_E"})
+        EXPECT_NE(DataFindEntry(name, "TIM"), nullptr) << name;
     EXPECT_NE(DataFindEntry("EUROSTILE18", "FNT"), nullptr);
     for (const ContentArena& a : m_Plan.arenas) {
         EXPECT_NE(DataFindEntry(("GD" + a.modelName).c_str(), "GAM"), nullptr);
         EXPECT_NE(DataFindEntry(a.turnbuckle.c_str(), "PHM"), nullptr);
         EXPECT_NE(DataFindEntry("NOOBJECT", "PHM"), nullptr);
         for (const std::string& rope : a.ropeTextures) EXPECT_NE(DataFindEntry(rope.c_str(), "TIM"), nullptr) << rope;
-        EXPECT_NE(DataFindEntry("CROWD", "SPR"), nullptr);
+        // The crowd: two sets of six frames and the back rows' whole figure, graphs on three sides, the
+        // light map read as the crowd reads it.
+        const struct {
+            const char* name;
+            int32_t frames;
+        } sets[] = {{"CRD_TM_F_T01A", 6}, {"CRD_TM_M_T01A", 6}, {"CRD_TM_B_A01A", 1}};
+        for (const auto& set : sets) {
+            const s_DATA_ENTRY* e = DataFindEntry(set.name, "SPR");
+            ASSERT_NE(e, nullptr) << set.name;
+            EXPECT_EQ(static_cast<const s_sprite_set*>(e->record)->numSprite, set.frames) << set.name;
+        }
+        EXPECT_EQ(DataFindEntry("CROWD", "SPR"), nullptr);
+        const CGameData* level = GameDataLoad(("GD" + a.modelName).c_str(), nullptr, 0);
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->m_Header.numGraphs, 3);
+        for (int32_t g = 0; g < 3; ++g) {
+            const s_GRAPH& graph = level->m_Header.graphList[g];
+            EXPECT_EQ(graph.crowdType, uint32_t(g));
+            for (int32_t n = 0; n < graph.numNodes; ++n) {
+                ASSERT_NE(graph.nodeList[n].data, nullptr);
+                const s_Vector4& at = graph.nodeList[n].data->pos;
+                const float radius = std::sqrt(at.x * at.x + at.z * at.z);
+                EXPECT_GE(radius, 12.0f) << graph.name;
+                EXPECT_LE(radius, 20.0f) << graph.name;
+                EXPECT_GT(at.z, -9.0f) << graph.name;  // nobody behind the match camera's side
+            }
+        }
+        std::ifstream in(std::string(TORVANE_DEFAULT_DISC) + "/DATA/CRWD/" + a.crowdLightMap + ".TGA", std::ios::binary);
+        const std::vector<uint8_t> map((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FCrowdTargaImage image = {};
+        ASSERT_EQ(CrowdTargaParse(map.data(), uint32_t(map.size()), &image), CROWD_TARGA_OK);
+        EXPECT_EQ(image.width, int32_t(CONTENT_CROWD_LIGHT_MAP_SIZE));
     }
     // The spooled bank: its chunk first in its archive, loaded for spooling, each animation spooled in from
     // the spool file the game opens.

@@ -45,7 +45,8 @@ TEST_F(MakeDiscContentTest, AGoodCopyWritesAndReReadsTheContent) {
     const ProgramRun run = MakeDisc();
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char* file : {"DATA/CHARS/MANA1.WAD", "DATA/LEVELS/ARENA1.WAD", "DATA/ANIM/BASEANIM.WAD",
-                             "DATA/ANIM/SPOOLED.WAD", "ANIM/SPOOLED.WAD", "DATA/STLCAGE.WAD"})
+                             "DATA/ANIM/SPOOLED.WAD", "ANIM/SPOOLED.WAD", "DATA/STLCAGE.WAD", "DATA/CROWD.WAD",
+                             "DATA/CRWD/CROWDLIGHT.TGA"})
         EXPECT_TRUE(fs::exists(m_Dir / "disc" / file)) << file;
 }
 
@@ -58,6 +59,9 @@ TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
     } cases[] = {
         {"mannequin.yaml", "  jaw: [", "  jawbone: [", "mannequin.yaml:"},
         {"arena.yaml", "posts: {half: 0.07,", "posts: {half: -1,", "arena.yaml:"},
+        {"arena.yaml", "[[-11.0, 0.3, 12.5], [11.0, 0.3, 12.5]]", "[[-6.0, 0.3, 8.0], [6.0, 0.3, 8.0]]",
+         "a crowd row end lies 12 to 20 m from the ring's centre"},
+        {"arena.yaml", "      type: 2\n", "      type: 3\n", "arena.yaml:"},
         {"roster.yaml", "shortName: \"MB\", historyid: 2,", "shortName: \"QQ\", historyid: 2,",
          "roster.yaml: wrestler \"Kestrel Mane\": short name QQ has no character data"},
     };

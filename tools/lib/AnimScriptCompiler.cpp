@@ -32,6 +32,12 @@ constexpr int32_t kAnchorZTag = 0x0BA097EA;
 constexpr int32_t kAnchorXYTag = 0x0BA09899;
 constexpr int32_t kInterpToWorldPointTag = 0x0C1DE860;
 constexpr int32_t kLeapAtSplineTag = 0x0ABA3CAE;
+constexpr int32_t kAttachPlayerToSplineTag = 0x0996BCAE;
+// The turning commands and the field that holds their tick count.
+constexpr struct {
+    int32_t tag;
+    size_t ticksField;
+} kTurnTicks[] = {{0x0BA9DB17, 10}, {0x09791B17, 6}};
 constexpr int32_t kBackgroundCollisionTag = 0x09C756A3;
 constexpr int32_t kSetCustomFlagTag = 0x09DB7158;
 constexpr int32_t kIfCustomFlagTag = 0x0A5E8627;
@@ -194,6 +200,10 @@ struct Compiler {
             if (tag == leap.tag && f[leap.ticksField].f < 1.0f) return Fail(at, "a leap needs at least 1 frame to reach");
         if (tag == kLeapAtSplineTag && (f[1].i < 0 || f[1].i > 5))
             return Fail(at, "LeapAtSpline section is 0 to 5");
+        if (tag == kAttachPlayerToSplineTag && (f[6].i < 0 || f[6].i > 5))
+            return Fail(at, "AttachPlayerToSpline section is 0 to 5");
+        for (const auto& turn : kTurnTicks)
+            if (tag == turn.tag && !(f[turn.ticksField].f >= 1.0f)) return Fail(at, "a turn needs at least 1 tick");
         if (tag == kBackgroundCollisionTag && (f[1].i < 0 || f[1].i > 2))
             return Fail(at, "BackgroundCollision ground mesh is 0 to 2");
         if ((tag == kSetCustomFlagTag || tag == kIfCustomFlagTag) && !IsCustomFlagName(f[0].s))

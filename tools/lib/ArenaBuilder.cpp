@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameData.h"
 #include "engine/InstanceList.h"
 #include "engine/ModelFile.h"
 #include "engine/PolyCollide.h"
@@ -201,7 +202,47 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         const YAML::Node tb = r.Member(root, "turnbuckle");
         d.turnbuckleHalf = r.Float(tb, "half");
         d.turnbuckleColour = r.Colour(tb, "colour");
-        d.crowdColour = r.Colour(r.Member(root, "crowd"), "colour");
+        const YAML::Node crowd = r.Member(root, "crowd");
+        for (const YAML::Node& g : r.List(crowd, "graphs")) {
+            ArenaCrowdGraph graph;
+            graph.name = r.Name(r.Member(g, "name"), "crowd graph name", 15);
+            graph.type = uint32_t(r.Int(g, "type", 0, 2));
+            graph.spacing = r.Float(g, "spacing");
+            graph.depth = r.Float(g, "depth");
+            const YAML::Node sx = r.List(g, "scaleX", 2), sy = r.List(g, "scaleY", 2);
+            graph.minScaleX = r.YamlReader::Float(sx[0], 0.0f, 10.0f, "scaleX");
+            graph.maxScaleX = r.YamlReader::Float(sx[1], graph.minScaleX, 10.0f, "scaleX");
+            graph.minScaleY = r.YamlReader::Float(sy[0], 0.0f, 10.0f, "scaleY");
+            graph.maxScaleY = r.YamlReader::Float(sy[1], graph.minScaleY, 10.0f, "scaleY");
+            if (!(graph.spacing >= 0.0f && graph.depth >= 0.0f && graph.minScaleX > 0.0f))
+                r.Fail(g, "a crowd graph needs people of some width, spacing and depth of 0 or more");
+            for (const YAML::Node& row : r.List(g, "rows")) {
+                if (!row.IsSequence() || row.size() != 2) r.Fail(row, "a crowd row is two ends");
+                std::array<Vec3, 2> ends{};
+                for (size_t k = 0; k < 2; ++k) {
+                    if (!row[k].IsSequence() || row[k].size() != 3) r.Fail(row[k], "a row end is [x, height, z]");
+                    for (size_t c = 0; c < 3; ++c) ends[k][c] = r.YamlReader::Float(row[k][c], -100.0f, 100.0f, "a row end");
+                    const float radius = std::sqrt(ends[k][0] * ends[k][0] + ends[k][2] * ends[k][2]);
+                    if (!(radius >= ARENA_CROWD_MIN_RADIUS && radius <= ARENA_CROWD_MAX_RADIUS))
+                        r.Fail(row[k], "a crowd row end lies 12 to 20 m from the ring's centre");
+                }
+                graph.rows.push_back(ends);
+            }
+            if (graph.rows.empty()) r.Fail(g, "a crowd graph has rows");
+            d.crowdGraphs.push_back(graph);
+        }
+        for (const YAML::Node& shirt : r.List(crowd, "shirts")) {
+            try {
+                d.crowdShirts.push_back(shirt.as<uint32_t>() & 0xFFFFFF);
+            } catch (const YAML::Exception&) {
+                r.Fail(shirt, "a shirt colour is a number");
+            }
+        }
+        if (d.crowdShirts.empty()) r.Fail(crowd, "the crowd wears some shirts");
+        d.crowdSkin = r.Colour(crowd, "skin");
+        d.crowdTrousers = r.Colour(crowd, "trousers");
+        d.crowdLightNear = r.Colour(crowd, "lightNear");
+        d.crowdLightFar = r.Colour(crowd, "lightFar");
         d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");
     } catch (const YamlError& e) {
         if (error) *error = e.text;
@@ -295,12 +336,28 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
         wall.dataCount = 1;
         g.instances.push_back(wall);
     }
+    // The crowd: each row's two ends are waypoints, the nodes of its graph in row order.
+    for (const ArenaCrowdGraph& crowd : d.crowdGraphs) {
+        GamGraph graph;
+        graph.name = crowd.name;
+        graph.crowdType = crowd.type;
+        graph.crowd = {crowd.spacing, crowd.depth, crowd.minScaleX, crowd.maxScaleX, crowd.minScaleY, crowd.maxScaleY};
+        for (const auto& row : crowd.rows) {
+            for (const Vec3& end : row) {
+                GamPlaceholder waypoint;
+                waypoint.name = "CRWD" + std::to_string(g.placeholders.size());
+                waypoint.pos = {end[0], end[1], end[2], 1};
+                waypoint.type = PLACEHOLDER_TYPE_PLACEHOLDER_WAYPOINT;
+                g.placeholders.push_back(waypoint);
+                graph.nodes.push_back({waypoint.name, {}});
+            }
+        }
+        g.graphs.push_back(graph);
+    }
     return g;
 }
 
-PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
-    PhmSpec s;
-    PhmMesh mesh;
+void ArenaAddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
     for (const ContentQuad& q : ContentBox(lo, hi)) {
         const uint16_t base = uint16_t(s.rigid.size());
         for (const Vec3& c : q.corners) {
@@ -311,8 +368,14 @@ PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
             s.rigid.push_back(v);
         }
         for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
+        mesh.numPolygons += 2;
     }
-    mesh.numPolygons = 12;
+}
+
+PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
+    PhmSpec s;
+    PhmMesh mesh;
+    ArenaAddBox(s, mesh, lo, hi, colour);
     mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, 12, 0}};
     const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
     const float radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));

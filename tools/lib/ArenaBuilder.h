@@ -24,6 +24,14 @@ struct ArenaSurface {
     int16_t surface = 0;
 };
 
+// One crowd graph: rows of people of one sprite-set type, each row from one end to the other.
+struct ArenaCrowdGraph {
+    std::string name;
+    uint32_t type = 0;
+    float spacing = 0, depth = 0, minScaleX = 0, maxScaleX = 0, minScaleY = 0, maxScaleY = 0;
+    std::vector<std::array<Vec3, 2>> rows;
+};
+
 struct ArenaDesc {
     float floorMinX = 0, floorMaxX = 0, floorMinZ = 0, floorMaxZ = 0, floorCell = 1;
     ArenaSurface floor;
@@ -44,7 +52,10 @@ struct ArenaDesc {
     uint32_t cageColour = 0;
     std::array<uint32_t, 3> ropeColours{};
     float turnbuckleHalf = 0;
-    uint32_t turnbuckleColour = 0, crowdColour = 0, weaponColour = 0;
+    uint32_t turnbuckleColour = 0, weaponColour = 0;
+    std::vector<ArenaCrowdGraph> crowdGraphs;
+    std::vector<uint32_t> crowdShirts;
+    uint32_t crowdSkin = 0, crowdTrousers = 0, crowdLightNear = 0, crowdLightFar = 0;
 };
 
 // The arena of the manifest's ring measures, dressed from the description at `path`.
@@ -52,10 +63,16 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
 
 // The scene model's chunk: drawing meshes, collision faces and the collision octree.
 std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);
-// The level data: the directional scene light with the ambient, and the four cage walls as object
-// instances of `cageGroupName` resting where the cage stands.
+// The level data: the directional scene light with the ambient, the four cage walls as object
+// instances of `cageGroupName` resting where the cage stands, and the crowd graphs with a waypoint at
+// each row end.
 GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
+// Adds the box lo..hi in one colour to a rigid model's vertices and to `mesh` (its indices and triangles).
+void ArenaAddBox(PhmSpec& model, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour);
 // A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
 PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
+// The crowd's rows are kept between these distances from the ring's centre.
+constexpr float ARENA_CROWD_MIN_RADIUS = 12.0f, ARENA_CROWD_MAX_RADIUS = 20.0f;
+
 // A 16 x 16 texture of one colour with a darker diagonal stripe.
 TimSpec ArenaStripeTexture(uint32_t colour);

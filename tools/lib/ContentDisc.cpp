@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/lib/ArenaBuilder.h"
+#include "tools/lib/CrowdArt.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/Mannequin.h"
 #include "tools/lib/MannequinAnims.h"
@@ -73,23 +74,13 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
         chunks.push_back({"NOOBJECT", "PHM", PhmBytes(ArenaBoxModel({-0.05f, 0, -0.05f}, {0.05f, 0.1f, 0.05f}, 0xFF00FF))});
         if (!Put(disc, "DATA/" + a.wadName + ".WAD", Archive(chunks), error)) return false;
         if (a.crowdWadName.empty() || !crowds.insert(a.crowdWadName).second) continue;
-        // The crowd: one sprite set over a texture of four figures, and the light map.
+        // The crowd: its sprite sets in their archive, and the light map beside the archives.
         if (!NameFits(a.crowdWadName + ".WAD", ARCHIVE_NAME_MAX, "archive", error) ||
-            !NameFits(a.crowdLightMap, CHUNK_NAME_MAX, "light map", error))
+            !NameFits("CRWD/" + a.crowdLightMap + ".TGA", ARCHIVE_NAME_MAX, "light map", error))
             return false;
-        SprSpec spr;
-        spr.textures = {"CROWDTEX"};
-        for (int q = 0; q < 4; ++q) {
-            const float u0 = float(q) * 0.25f;
-            SprSprite s;
-            s.uv = {{{u0, 0}, {u0 + 0.25f, 0}, {u0 + 0.25f, 1}, {u0, 1}}};
-            spr.sprites.push_back(s);
-        }
-        if (!Put(disc, "DATA/" + a.crowdWadName + ".WAD",
-                           Archive({{"CROWDTEX", "TIM", TimBytes(ArenaStripeTexture(arena.crowdColour))},
-                                    {"CROWD", "SPR", SprBytes(spr)},
-                                    {a.crowdLightMap, "TIM", TimBytes(ArenaStripeTexture(0xFFFFFF))}}),
-                           error))
+        if (!Put(disc, "DATA/" + a.crowdWadName + ".WAD", Archive(CrowdArtChunks(arena)), error) ||
+            !Put(disc, "DATA/CRWD/" + a.crowdLightMap + ".TGA",
+                 CrowdLightMapBytes(arena, CONTENT_CROWD_LIGHT_MAP_SIZE, a.lightMapRadius), error))
             return false;
     }
     // The steel cage: one wall model under the group the level data's cage instances name.
@@ -219,6 +210,7 @@ bool ContentInGameCommonChunks(const std::string& ttf, std::vector<WadChunk>* ch
     chunks->push_back({"SHOCKRING2", "TIM", TimBytes(EffectTexture(64, [](float s, float t) {
                            return RingBand(s, t, 0.88f, 0.1f);
                        }))});
+    chunks->push_back({"FX_CAMERAFLASH_E", "TIM", TimBytes(CameraFlashTexture(CONTENT_CAMERA_FLASH_PIXELS))});
     BakedFont font;
     if (!BakeFont(ttf, 18, "EUROSTILE18", AsciiGlyphs(), &font, error)) return false;
     chunks->push_back({"EUROSTILE18", "TIM", font.tim});
@@ -242,7 +234,8 @@ ContentPlan ContentPlanFor(const GameManifest& manifest) {
     for (const ManifestArena* a : arenas)
         if (!a->wadName.empty() && seen.insert(a->wadName).second)
             plan.arenas.push_back({a->wadName, a->modelName, common.crowdWadName, common.crowdLightMap,
-                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]}});
+                                   common.turnbuckleModelName, {a->ropeTextures[0], a->ropeTextures[1], a->ropeTextures[2]},
+                                   common.lightMapRadius});
     for (const ManifestAnimBank& b : manifest.animBanks) plan.banks.push_back({b.chunk, b.archive, uint16_t(b.bank), b.spooled});
     for (const ManifestAnimation& a : manifest.animations)
         plan.animations.push_back({a.name, a.symbol, a.bank, a.index, {a.kind, a.angle, a.loop}});

@@ -23,9 +23,14 @@ struct ContentWrestler {
 
 // One arena archive: "<wadName>.WAD" holding the scene model `modelName`, the level data "GD<modelName>",
 // the rope textures and the turnbuckle; the crowd archive `crowdWadName` holds one sprite set.
+// The crowd light map's pixels a side and the camera flash texture's.
+constexpr uint32_t CONTENT_CROWD_LIGHT_MAP_SIZE = 64;
+constexpr uint32_t CONTENT_CAMERA_FLASH_PIXELS = 64;
+
 struct ContentArena {
     std::string wadName, modelName, crowdWadName, crowdLightMap, turnbuckle;
     std::array<std::string, 3> ropeTextures;
+    float lightMapRadius = 20.0f;  // the crowd light map spans this far from the centre
 };
 
 // One animation bank: the "PHA" chunk `chunk` in the archive `archive` under the data id `bank`.

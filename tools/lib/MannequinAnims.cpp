@@ -243,6 +243,38 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
                      return p;
                  }, {}});
+    k.push_back({"ropeShowboat", 1.2f, false, [](float t, float) {
+                     // His back to the ropes: both arms go out to the sides and back until the hands rest
+                     // on the top rope 22 units behind him, at the shoulders' height less 7 (arms straight),
+                     // and stay there while he leans back a little and lifts his head.
+                     Pose p = Standing(0);
+                     const float w = Smooth(t / 0.3f);
+                     const float lean = Smooth((t - 0.3f) / 0.4f);
+                     // The unit direction from the left shoulder to its hand (the right one mirrors it in X),
+                     // and the turn of each arm's rest axis (+X left, -X right) onto it.
+                     const float dx = 0.904f, dy = -0.130f, dz = -0.407f;
+                     const float reach = std::acos(dx) * 180.0f / PI;
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle({0, -dz, dy}, reach), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle({0, dz, -dy}, reach), w);
+                     p.rot[LFORE] = Slerp(p.rot[LFORE], ID, w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
+                     p.rot[SPINE1] = AxisAngle(X, -4 * lean);
+                     p.rot[HEAD] = AxisAngle(X, -12 * lean);
+                     return p;
+                 }, {}});
+    k.push_back({"entrance", 4.0f, false, [](float t, float) {
+                     // The entrance: two strides on the spot, a half turn each way to show himself to the
+                     // crowd, then both arms up and held. The wrestler enters at the arena's origin, under
+                     // the ring's mat, so the hips stand a mat's height (100) higher than anywhere else.
+                     Pose p = t < 2.0f ? Stride(t, 1.0f, 0, 25 * Bump(t, 2.0f), 0, 0) : Standing(t);
+                     p.hips[1] += 100.0f;
+                     const float turn = 60 * std::sin(PI * Smooth((t - 1.0f) / 2.0f));
+                     p.rot[HIPS] = Mul(AxisAngle(Y, turn), p.Get(HIPS));
+                     const float w = Smooth((t - 2.5f) / 0.6f);
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, -80), w);
+                     return p;
+                 }, {}});
     k.push_back({"guard", 2.0f, true, [](float t, float) {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);

@@ -9,6 +9,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"

@@ -121,8 +121,9 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     const Picture in = ReadPicture(pics, panels), pin = ReadPicture(pics, counts[0]);
     ASSERT_FALSE(in.Empty());
     ASSERT_FALSE(pin.Empty());
-    EXPECT_TRUE(in.SameIn(pin, 10, 5, 80, 70));
-    EXPECT_TRUE(in.NearIn(pin, w - 80, 5, w - 10, 70, 2));
+    // (Inside the portraits: around them the crowd moves.)
+    EXPECT_TRUE(in.SameIn(pin, 24, 16, 72, 66));
+    EXPECT_TRUE(in.NearIn(pin, w - 72, 16, w - 24, 66, 2));
 
     // "1", "2", "3" at the count's place, one a second, each its own picture; the big meter's dark dial at
     // (0.71 W, 0.55 H).

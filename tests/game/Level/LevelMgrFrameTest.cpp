@@ -4,6 +4,7 @@
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
@@ -99,6 +100,42 @@ TEST_F(MatchFrameTest, WhilePausedOnlyTheHudAndTheLevelTimeMoveOn) {
     EXPECT_EQ(HUD.m_Enabled, 0);  // the fade's end switches the HUD off
     Mgr.GameLoop();
     EXPECT_EQ(Mgr.m_VictoryFade, 0);
+}
+
+TEST_F(MatchFrameTest, TheCrowdRisesDuringASpecialMoveAndCalmsDownAfter) {
+    LevelMgr Mgr(nullptr);
+    CrowdSys = new CrowdSystem(0, 0, 20.0f);
+    CrowdSys->m_ActivityPercentage = 3;
+    CrowdSys->m_GlobalAnimSpeed = 0.7f;
+    Mgr.m_SpecialMoveMode = 1;
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 90u);
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 1.1f);
+    Mgr.m_SpecialMoveMode = 0;
+    float Previous = CrowdSys->m_GlobalAnimSpeed;
+    int Frames = 0;
+    while (CrowdSys->m_GlobalAnimSpeed > 0.7f && Frames < 1000) {
+        Mgr.GameLoop();
+        ++Frames;
+        EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+        const float Expected = Previous - 0.7f > 0.01f ? 0.007f + 0.99f * Previous : 0.7f;
+        EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, Expected) << Frames;
+        Previous = CrowdSys->m_GlobalAnimSpeed;
+    }
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+    EXPECT_GT(Frames, 100);  // a slow decay, not a jump
+    // At rest speed the activity is left as it is (the level flow's or the debug menu's).
+    CrowdSys->m_ActivityPercentage = 50;
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 50u);
+    EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+    // While paused the crowd is left alone.
+    Mgr.m_SpecialMoveMode = 1;
+    SetGamePause(1);
+    Mgr.GameLoop();
+    EXPECT_EQ(CrowdSys->m_ActivityPercentage, 50u);
+    SetGamePause(0);
+    CrowdSystemShutdown();
 }
 
 TEST_F(MatchFrameTest, StartMatchEndsTheIntroAndEnablesInput) {

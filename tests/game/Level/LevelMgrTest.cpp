@@ -9,6 +9,8 @@
 
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "engine/Data.h"
+#include "engine/GameData.h"
 #include "engine/HModel.h"
 #include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
@@ -20,6 +22,7 @@
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tests/game/WrestlerModelFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tools/lib/GamWriter.h"
 
 
 namespace {
@@ -68,8 +71,13 @@ protected:
         QorlibWarmReset(kVideoMode640x480, nullptr);
         for (const char* Name : Names) ASSERT_NE(LoadPhm(Name, WrestlerBar(true)), nullptr) << Name;
     }
-    // LoadData, noting the move-list map the AI loader made so the fixture frees it.
+    // LoadData over the arena's level data (without crowd graphs), noting the move-list map the AI loader
+    // made so the fixture frees it.
     int Load(LevelMgr& Mgr) {
+        if (DataFindEntry("GDARENA1", "GAM") == nullptr) {
+            const std::vector<uint8_t> Bytes = GamBytes(GamSpec());
+            GameDataLoad("GDARENA1", ChunkBlock(Bytes), uint32_t(Bytes.size()));
+        }
         const int Result = Mgr.LoadData();
         if (gMoveLists) m_MoveLists.push_back(gMoveLists);
         gMoveLists = nullptr;
@@ -228,6 +236,8 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
 TEST_F(LevelMgrTest, AnUnknownWrestlerFailsTheLoad) {
     Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
     Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
+    // Only the kernel is up here: no level data, so no crowd either.
+    g_GameSettings.m_Current.bCrowdOn = 0;
     LevelMgr Mgr(nullptr);
     Mgr.m_ArenaIdx = 1;
     Mgr.SetPlayer(0, 40, 0, 0, 1);

@@ -10,6 +10,8 @@
 
 #include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
+#include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
@@ -24,6 +26,7 @@
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/CommentaryRig.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/HelpMessageRig.h"
 
 namespace {
@@ -46,22 +49,7 @@ protected:
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        std::vector<int> states;
-        for (int i = 0; i < frames; ++i) {
-            const int now = m_State.Get(1);
-            if (states.empty() || states.back() != now) states.push_back(now);
-            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
-            if (now == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            each(now);
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) {
-                ++m_Finished;
-                break;
-            }
-        }
-        return states;
+        return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
     }
 
     LevelFlow m_Flow;
@@ -239,6 +227,7 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
         if (state != eLevelFlow_Match) return;
         ++matchFrames;
         HUD.m_Enabled = 0;  // the panels wear the team colours too
+        if (CrowdSys) CrowdSys->m_UpdateEnabled = 0;  // and so do the crowd's shirts and spotlights
         if (matchFrames == 2) {
             VIHostSetDisplay(CountCostumes, &shown);
         } else if (matchFrames == 4) {
@@ -300,6 +289,138 @@ TEST_F(LevelFlowTest, FromTheFirstMatchFramesEachWrestlerTargetsTheOther) {
     });
     EXPECT_GE(matchFrames, 3);
     EXPECT_TRUE(lockedOn);
+}
+
+// The share of the top 140 rows of a shown picture that is not dark (luma above 40 of 255), in percent.
+void CountLitTop(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* percent = static_cast<int*>(user);
+    *percent = -1;
+    if (black || xfb == nullptr || height < 140) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    size_t lit = 0;
+    const size_t pixels = size_t(width) * 140;
+    for (size_t i = 0; i < pixels * 2; i += 2) lit += p[i] > 40;
+    *percent = int(100 * lit / pixels);
+}
+
+// Above the railing the match camera looks into the stands: the crowd fills them; without it they are dark.
+TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
+    SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
+    int withCrowd = -1, without = -1;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        HUD.m_Enabled = 0;
+        ObjectRenderEnable(0);  // the wrestlers do not stand in front of the stands
+        if (matchFrames == 4) {
+            VIHostSetDisplay(CountLitTop, &withCrowd);
+        } else if (matchFrames == 6) {
+            VIHostSetDisplay(nullptr, nullptr);
+            CrowdSys->m_UpdateEnabled = 0;
+        } else if (matchFrames == 8) {
+            VIHostSetDisplay(CountLitTop, &without);
+        } else if (matchFrames == 10) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(1);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(withCrowd, 10) << without;
+    EXPECT_GE(without, 0);
+    EXPECT_LT(without * 4, withCrowd) << withCrowd;
+}
+
+// Pixels of the top 140 rows of a shown picture as bright as a flash (luma above 240), added up.
+void CountFlashBright(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+    auto* count = static_cast<int*>(user);
+    if (black || xfb == nullptr || height < 140) return;
+    const uint8_t* p = static_cast<const uint8_t*>(xfb);
+    for (size_t i = 0; i < size_t(width) * 140 * 2; i += 2) *count += p[i] > 240;
+}
+
+// With the low flashes on, white flashes pop up in the stands; off, none.
+TEST_F(LevelFlowTest, LowFlashesLightUpTheStands) {
+    SetUpMatch();
+    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
+    int flashing = 0, quiet = 0;
+    int matchFrames = 0;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        HUD.m_Enabled = 0;
+        ObjectRenderEnable(0);
+        if (matchFrames == 2) {
+            CameraFlashSys->SetLowFlashes(true);
+            VIHostSetDisplay(CountFlashBright, &flashing);
+        } else if (matchFrames == 32) {
+            CameraFlashSys->SetLowFlashes(false);
+            VIHostSetDisplay(CountFlashBright, &quiet);
+        } else if (matchFrames == 62) {
+            VIHostSetDisplay(nullptr, nullptr);
+            ObjectRenderEnable(1);
+            m_Flow.SetGameOver(0);
+        }
+    });
+    EXPECT_GT(flashing, 100) << quiet;
+    EXPECT_LT(quiet * 4, flashing) << flashing;
+}
+
+// The sample arena's crowd: built at load, still until play starts, then cheering now and then; a
+// special move's shot rouses it, and it calms down after; the level takes it and the flashes away.
+TEST_F(LevelFlowTest, TheCrowdPlaysFromTheStartOfPlayAndRisesForASpecialMove) {
+    SetUpMatch();
+    ReportCapture Report;
+    int matchFrames = 0, rousedFrames = 0, calmingFrames = 0;
+    bool wasSpecial = false;
+    std::vector<uint8_t> early, late;
+    auto frames = [] {
+        std::vector<uint8_t> out;
+        for (long i = 0; i < CrowdSys->m_CrowdElemCount; ++i) out.push_back(CrowdSys->m_CrowdElemBuffer[i].curSprIdx);
+        return out;
+    };
+    Run(900, [&](int state) {
+        if (state == eLevelFlow_Loaded) {
+            ASSERT_NE(CrowdSys, nullptr);
+            ASSERT_NE(CameraFlashSys, nullptr);
+            EXPECT_GT(CrowdSys->m_CrowdElemCount, 300);
+            EXPECT_EQ(CrowdSys->m_UpdateEnabled, 0);
+            EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+            EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 0.7f);
+        }
+        if (state != eLevelFlow_Match) return;
+        ++matchFrames;
+        EXPECT_EQ(CrowdSys->m_UpdateEnabled, 1);
+        EXPECT_FALSE(CameraFlashSys->bIsLowOn);
+        if (matchFrames == 2) early = frames();
+        if (matchFrames == 240) late = frames();
+        if (matchFrames == 250) GameLevelMgr->BeginSpecialMove(g_Pawns[0], FName("Finisher_Cinema_Play"));
+        // (This sees each frame before the level's frame step runs.)
+        const bool special = GameLevelMgr->m_SpecialMoveMode != 0;
+        if (special) ++rousedFrames;
+        if (matchFrames > 250 && !special && !wasSpecial && CrowdSys->m_GlobalAnimSpeed > 0.7f) {
+            EXPECT_EQ(CrowdSys->m_ActivityPercentage, 3u);
+            ++calmingFrames;
+        }
+        wasSpecial = special;
+        if (matchFrames > 250 && GameLevelMgr->m_SpecialMoveMode && matchFrames < 260) {
+            EXPECT_EQ(CrowdSys->m_GlobalAnimSpeed, 1.1f);
+        }
+        if (matchFrames == 600) m_Flow.SetGameOver(0);
+    });
+    EXPECT_EQ(CrowdSys, nullptr);
+    EXPECT_EQ(CameraFlashSys, nullptr);
+    const std::string out = Report.Text();
+    EXPECT_NE(out.find("Crowd graph \"CROWDFRONT\" has 6 nodes, type 0"), std::string::npos);
+    EXPECT_NE(out.find("Crowd graph \"CROWDBACK\" has 6 nodes, type 2"), std::string::npos);
+    EXPECT_EQ(out.find("Failed to load file: CRWD/"), std::string::npos);
+    ASSERT_EQ(early.size(), late.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < early.size(); ++i) changed += early[i] != late[i];
+    EXPECT_GT(changed, early.size() / 10);  // people have moved their arms
+    EXPECT_GT(rousedFrames, 30);            // the shot's second or so
+    EXPECT_GT(calmingFrames, 60);           // and a slow calm after it
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ bool PhmCheck(const ChunkView& c, const char** why) {
                     if (ids[j] >= uint32_t(numBones) || ids[j] >= MAX_SKIN_BONES) return done(k.Fail("skin bone"));
                 bonesSelected = type;
             } else if (type == VCMD_RUN) {
-                if (!bonesSelected || uint64_t(p16) + p32 > uint64_t(numVertex)) return done(k.Fail("skin run"));
+                // A run before any bone set (vertices of five to eight weights lead the stream when no
+                // vertex has fewer) is skinned with the identity matrices the skinning starts from.
+                if (uint64_t(p16) + p32 > uint64_t(numVertex)) return done(k.Fail("skin run"));
                 if (bonesSelected >= 3 && p32 > MAX_RUN_VERTS) return done(k.Fail("skin run of three or four bones"));
             }
         }

@@ -108,6 +108,7 @@ fuzz_targets=(
     "commentary 5000 1"
     "crowd 5000 1"
     "cutscene 600 1"
+    "exporter 2000 1"
 )
 build_fuzz() {
     local names=() t

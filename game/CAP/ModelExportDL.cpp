@@ -46,6 +46,15 @@ void CountDraw(const VertList* list) {
     if (list->m_Type == VERT_LIST_TYPE_TRI_DATA && DLPolyCount == 1) DLDrawFunc = DRAW_FUNC_WEIGHTED;
 }
 
+// The command-list record that calls the open list (or draw block) by its label.
+void WriteCallRecord(QorOutput* out) {
+    out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
+    out->_Uint8("parm8", uint8_t(DLDrawFunc));
+    out->_Uint16("parm16", uint16_t(DLPolyCount));
+    out->_Pointer("parm32", DLName);
+    out->_NewLine();
+}
+
 }  // namespace
 
 void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int32_t pass) {
@@ -226,11 +235,7 @@ void ExportMesh::DrawCloseDL_NGC(QorOutput* out) {
         out->_Uint16("parm16", uint16_t(DLPolyCount));
         out->_BlockSize("parm32", DLSizeNameNGC);
         out->_NewLine();
-        out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
-        out->_Uint8("parm8", uint8_t(DLDrawFunc));
-        out->_Uint16("parm16", uint16_t(DLPolyCount));
-        out->_Pointer("parm32", DLName);
-        out->_NewLine();
+        WriteCallRecord(out);
     }
     ++DLCount;
 }
@@ -301,11 +306,7 @@ void ExportMesh::DrawClose(QorOutput* out, QorOutput*) {
         out->_Macro("DrawEnd", "DrawEnd", "", 0);
         out->_BlockEnd();
     } else if (m_OutputPass == 0) {
-        out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
-        out->_Uint8("parm8", uint8_t(DLDrawFunc));
-        out->_Uint16("parm16", uint16_t(DLPolyCount));
-        out->_Pointer("parm32", DLName);
-        out->_NewLine();
+        WriteCallRecord(out);
     }
     ++DLCount;
 }

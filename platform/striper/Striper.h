@@ -1,6 +1,7 @@
-// Triangle-strip kit: cuts a list of triangles into strips. Every triangle lands in exactly one strip;
-// a strip of n vertices stands for n - 2 triangles of alternating winding, its first triangle in the
-// winding it was given; vertex numbers are the caller's. The same input always gives the same strips.
+// Triangle-strip kit stand-in (the third-party kit is not available): cuts a list of triangles into
+// strips. Every triangle lands in exactly one strip; a strip of n vertices stands for n - 2 triangles of
+// alternating winding, its first triangle in the winding it was given; vertex numbers are the caller's.
+// The same input always gives the same strips.
 #pragma once
 
 #include <cstdint>

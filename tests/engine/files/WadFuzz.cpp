@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <initializer_list>
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
@@ -19,6 +20,7 @@
 #include "engine/Model.h"
 #include "engine/ModelGroup.h"
 #include "engine/World.h"
+#include "game/CAP/ModelExport.h"
 #include "engine/NGC/NGC_Clock.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
@@ -38,6 +40,7 @@
 #include "tools/lib/PatWriter.h"
 #include "tools/lib/PhaWriter.h"
 #include "tools/lib/PhmWriter.h"
+#include "tools/lib/PofFromPhm.h"
 #include "tools/lib/WrlWriter.h"
 #include "tools/lib/WadBuilder.h"
 
@@ -467,5 +470,33 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     level.grids = {grid};
     level.graphs = {{"GRAPH", 0, {}, {{"P", {1}}, {"Q", {0}}}}};
     seeds.push_back(WadBuilder().Add("GDLEVEL", "GAM", GamBytes(level)).End().Bytes());
+    // Images the model exporter writes in memory: a skinned model drawn through indexed display lists
+    // and a rigid one through direct ones.
+    for (const bool weighted : {true, false}) {
+        PofModel pof;
+        pof.model.Flags = weighted ? POF_MODEL_WEIGHTED : 0;
+        pof.model.Max = {1, 1, 0};
+        pof.model.Radius = 1.5f;
+        if (weighted) pof.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
+        const std::initializer_list<PofWeight> on = {{0, 1.0f}}, none = {};
+        auto v = [&](float x, float y) { return PofVertex(x, y, 0, weighted ? on : none); };
+        pof.AddTriangle(0, v(0, 0), v(1, 0), v(1, 1));
+        pof.AddTriangle(0, v(0, 0), v(1, 1), v(0, 1));
+        pof.Link();
+        std::vector<uint8_t> image(EXPORT_BUFFER_CAPACITY);
+        int32_t size = int32_t(image.size());
+        s_model_export_args args{};
+        args.target = TARGET_NGC;
+        args.lodMax = 100000.0f;
+        args.supportAnim = 1;
+        args.scale = 1.0f;
+        args.maxBoneInfluence = 4;
+        ModelExport* ex = new ModelExport("CAPMODEL0", &pof.model, &pof.header, nullptr);
+        if (ex->Export("CAPMODEL0", &args, OUTPUT_TYPE_BIN, image.data(), &size) == EXPORT_DONE) {
+            image.resize(size_t(size));
+            seeds.push_back(WadBuilder().Add("CAPMODEL0", "PHM", image).End().Bytes());
+        }
+        delete ex;
+    }
     return seeds;
 }

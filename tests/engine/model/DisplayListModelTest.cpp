@@ -67,26 +67,25 @@ protected:
     s_model* m_Lender = nullptr;
 };
 
-TEST_F(DisplayListModelTest, ASkinnedQuadIsDrawnFromTheFramesSkinnedOutput) {
-    const std::vector<uint8_t> image = Quad(true);
-    EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, DL_FORMAT_INDEXED);
-    s_model* m = LoadPhm("QUAD", image);
-    ASSERT_NE(m, nullptr);
-    DrawAhead(m);
-    EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
-    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
-    ModelFree(m);
-}
-
-TEST_F(DisplayListModelTest, ARigidQuadIsDrawnFromItsDirectVertices) {
-    const std::vector<uint8_t> image = Quad(false);
-    EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, DL_FORMAT_DIRECT);
-    s_model* m = LoadPhm("QUAD", image);
-    ASSERT_NE(m, nullptr);
-    DrawAhead(m);
-    EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
-    EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
-    ModelFree(m);
+TEST_F(DisplayListModelTest, QuadsAreDrawnFromTheSkinnedOutputOrFromDirectVertices) {
+    struct Case {
+        bool skinned;
+        uint8_t format;
+    };
+    for (const Case& c : {Case{true, DL_FORMAT_INDEXED}, Case{false, DL_FORMAT_DIRECT}}) {
+        SCOPED_TRACE(c.skinned ? "skinned" : "rigid");
+        const std::vector<uint8_t> image = Quad(c.skinned);
+        EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, c.format);
+        s_model* m = LoadPhm("QUAD", image);
+        ASSERT_NE(m, nullptr);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        std::vector<uint8_t> scratch(640 * 480 * 2);
+        GXCopyDisp(scratch.data(), GX_TRUE);
+        DrawAhead(m);
+        EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
+        EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
+        ModelFree(m);
+    }
 }
 
 TEST_F(DisplayListModelTest, DamagedListsAreRefusedAtLoadWithAMessage) {

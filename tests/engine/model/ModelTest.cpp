@@ -350,6 +350,24 @@ TEST_F(ModelTest, RawSkinningStopsBeyondEightyBones) {
     ModelFree(m);
 }
 
+TEST_F(ModelTest, ARunBeforeAnyBoneSetLoadsAndKeepsItsBindPose) {
+    PhmSpec desc = SkinnedBar();
+    desc.skinCommands.erase(desc.skinCommands.begin());
+    s_model* m = LoadPhm("BAR", desc);
+    ASSERT_NE(m, nullptr);
+    s_hmatrix* bones = HMatrixAlloc(m->boneList, 2, 0, nullptr);
+    s_Matrix4 world = IDMatrix4;
+    world.element[3] = 10.0f;
+    HMatrixUpdateMatrix(bones, &world);
+    const s_vert_pair* out = ModelWeightVertices(m, bones);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out[0].x, -0.25f);
+    EXPECT_EQ(out[1].x, 0.25f);
+    EXPECT_EQ(out[1].y, 0.0f);
+    HMatrixFree(bones);
+    ModelFree(m);
+}
+
 TEST_F(ModelTest, ADisplayListModelOverflowingTheSharedBufferStops) {
     AllocRawSkinnedModelBuffers(4);
     PhmSpec desc = SkinnedBar();

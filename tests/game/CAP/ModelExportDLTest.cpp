@@ -124,3 +124,32 @@ TEST(DisplayLists, AWeightedTriangleIsAGenericBlockOutsideTheLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayLists, AWeightedTriangleOfAWrappingMaterialIsRecentred) {
+    for (const bool wraps : {true, false}) {
+        MeshRig rig;
+        rig.skinned = true;
+        rig.materials = 1;
+        char name[] = "drawModes.wrap", value[] = "\"DC_TEXTURE_WRAP_TILE\"";
+        _POF_QORASSIGN assign{name, value};
+        _POF_QORSTRUCT material{};
+        material.NumAssigns = wraps ? 1 : 0;
+        material.pAssignList = &assign;
+        rig.header.pQorMaterialList = &material;
+        rig.Vertices(3);
+        rig.verts[0].TexCoord[0] = {2.2f, 0.5f};
+        rig.verts[1].TexCoord[0] = {3.0f, 0.5f};
+        rig.verts[2].TexCoord[0] = {2.6f, 0.5f};
+        rig.Face(0, 1, 2, 0, {}).Flags |= POF_FACE_NO_LIMIT;
+        rig.Make();
+        const Bytes image = rig.Image();
+        // The triangle's block follows the commands at the next multiple of 16: weights, then s and t.
+        const uint32_t block = (BeRead32(&image[MESH_COMMANDS]) + 8 * uint32_t(CommandsOf(image).size()) + 15) / 16 * 16;
+        EXPECT_FLOAT_EQ(BeReadF32(&image[block + 16]), wraps ? 0.2f : 2.2f) << wraps;
+        EXPECT_FLOAT_EQ(BeReadF32(&image[block + 20]), 0.5f) << wraps;
+    }
+}
+
+}  // namespace

@@ -248,3 +248,35 @@ TEST(ExportMesh, BoneSetCommandsMarkTheBonesTheyName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportMesh, ARenderStateIsReadOnlyWhereTheHeaderHasIt) {
+    struct Case {
+        int32_t states;       // the header's count
+        int32_t stateId;      // the face's render state
+        uint32_t combine;     // the material's combine mode after the faces are processed
+    };
+    // The builder's header: one zeroed state and a count of 0, read at index 0 only.
+    const Case cases[] = {{0, 0, POF_COMBINE_ADD + 1}, {0, 1, POF_COMBINE_OVERWRITE}, {2, 1, POF_COMBINE_SUBTRACT + 1},
+                          {2, 7, POF_COMBINE_OVERWRITE}, {2, -1, POF_COMBINE_OVERWRITE}};
+    for (const Case& c : cases) {
+        MeshRig rig;
+        rig.materials = 1;
+        _POF_RENDER_STATE states[2] = {};
+        states[0].CombineMode = POF_COMBINE_ADD;
+        states[1].CombineMode = POF_COMBINE_SUBTRACT;
+        _POF_MATERIAL material;
+        memset(&material, 0, sizeof material);
+        rig.header.pRenderStateList = states;
+        rig.header.NumRenderStates = c.states;
+        rig.header.pMaterialList = &material;
+        rig.header.NumMaterials = 1;
+        rig.Vertices(3);
+        rig.Face(0, 1, 2, 0).RenderStateId = c.stateId;
+        rig.Make();
+        EXPECT_EQ(uint32_t(material.CombineMode), c.combine) << c.states << ", " << c.stateId;
+    }
+}
+
+}  // namespace

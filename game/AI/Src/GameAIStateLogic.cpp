@@ -6,7 +6,7 @@
 #include "game/AI/Src/GameAIMath.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "game/ZQ_Input/ZQ_Input.h"

@@ -20,9 +20,9 @@
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
+#include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
-#include "game/Sound/GameCommentarySystem.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
@@ -296,7 +296,7 @@ void AGamePawn::EnterReactionState() {
     A->RecieveBuffEvent(BuffEvent_HIT_SUCCEEDED, this);
     Append<AGamePawn*>(A->DefenderAttackList, this);
     SuccessfulHit(ReactInfo);
-    AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(A);
+    if (GGamePawnEvents.SuccessfulHit) GGamePawnEvents.SuccessfulHit(A);
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;

@@ -49,22 +49,19 @@ protected:
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        std::vector<int> states;
-        for (int i = 0; i < frames; ++i) {
-            const int now = m_State.Get(1);
-            if (states.empty() || states.back() != now) states.push_back(now);
-            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
-            if (now == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            each(now);
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) {
-                ++m_Finished;
-                break;
-            }
-        }
-        return states;
+        return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
+    }
+
+    // For a test that reads pictures shown in the match's first `last` frames, called first for every
+    // frame: counts the match's frames in `matchFrames` (from 1) and says whether this is one. The first
+    // `last` match frames are drawn in full; the intro before them and the match's end after them run
+    // with their pixels off, so a test reads its first picture a few frames in, once the frames it is
+    // drawn from have drawn pixels.
+    static bool DrawFirstMatchFrames(int state, int* matchFrames, int last) {
+        const bool match = state == eLevelFlow_Match;
+        if (match) ++*matchFrames;
+        GXHostEnablePixels(match && *matchFrames <= last ? GX_TRUE : GX_FALSE);
+        return match;
     }
 
     // For a test that reads pictures shown in the match's first `last` frames, called first for every

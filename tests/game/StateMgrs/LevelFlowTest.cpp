@@ -64,18 +64,6 @@ protected:
         return match;
     }
 
-    // For a test that reads pictures shown in the match's first `last` frames, called first for every
-    // frame: counts the match's frames in `matchFrames` (from 1) and says whether this is one. The first
-    // `last` match frames are drawn in full; the intro before them and the match's end after them run
-    // with their pixels off, so a test reads its first picture a few frames in, once the frames it is
-    // drawn from have drawn pixels.
-    static bool DrawFirstMatchFrames(int state, int* matchFrames, int last) {
-        const bool match = state == eLevelFlow_Match;
-        if (match) ++*matchFrames;
-        GXHostEnablePixels(match && *matchFrames <= last ? GX_TRUE : GX_FALSE);
-        return match;
-    }
-
     LevelFlow m_Flow;
     State m_State;
     int m_Finished = 0;

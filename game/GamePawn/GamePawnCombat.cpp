@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameCombatHistogram.h"
@@ -17,6 +18,7 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
@@ -361,8 +363,8 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         if (AnimFSM != nullptr) AnimFSM->ProcessTriggerName(PlayerUnHittableTrigger, -1.0f, nullptr);
         return 0;
     }
-    const bool VictimAttacking = (ActiveCollisionVolumeMask & ~0x2000u) != 0;
-    const bool AttackerAttacking = (pAttacker->ActiveCollisionVolumeMask & ~0x2000u) != 0;
+    const bool VictimAttacking = (ActiveCollisionVolumeMask & ~COUNTER_VOLUME_GROUP) != 0;
+    const bool AttackerAttacking = (pAttacker->ActiveCollisionVolumeMask & ~COUNTER_VOLUME_GROUP) != 0;
     if (VictimAttacking && AttackerAttacking &&
         ClashCancels(CombatType, pAttack->CombatType, pAttacker->CTA_GetClassType()))
         return 0;
@@ -423,7 +425,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
 
     if (AnimFSM != nullptr) {
         UGameAnimFSMUninterruptedHitsTrigger Uninterrupted;
-        Uninterrupted.nTriggerType = 40;
+        Uninterrupted.nTriggerType = ANIMFSM_CHANNEL_UNINTERRUPTED_HIT;
         Uninterrupted.qorTriggerType = 48;
         AnimFSM->ProcessTrigger(&Uninterrupted, -1.0f, this);
         if (AnimFSM->CurrentState != nullptr && ReactionSetTrigger != nullptr) {

@@ -10,7 +10,7 @@
 
 #include "game/AI/Src/GameAIVars.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/AifsmVerify.h"
 #include "tools/lib/AifsmYaml.h"

@@ -3,6 +3,7 @@
 // and is latched once the animation reaches the link frame.
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
@@ -37,7 +38,7 @@ void UZQ_AnimFSMButtonTriggerBase::SpecificTriggerInit() {
 // ---- the button trigger ----
 
 void UZQ_AnimFSMButtonTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
-    if (!pTrig || pTrig->nTriggerType != 1) return;
+    if (!pTrig || pTrig->nTriggerType != ANIMFSM_CHANNEL_BUTTON) return;
     const uint8_t Pressed = static_cast<UZQ_AnimFSMButtonTriggerBase*>(pTrig)->Button;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     // On that side of the cage left and right swap.

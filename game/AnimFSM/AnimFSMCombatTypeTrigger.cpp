@@ -1,6 +1,7 @@
 // The combat-type trigger: a selected pawn's current state is of the combat type, or a combat-type
 // event names it.
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/AnimFSM/AnimFSMTriggerTargets.h"
 
@@ -17,7 +18,7 @@ int UZQ_AnimFSMCombatTypeTrigger::Tick(float, APawn* pPawn) {
 }
 
 void UZQ_AnimFSMCombatTypeTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
-    if (pTrig == nullptr || pTrig->nTriggerType != 7) return;
+    if (pTrig == nullptr || pTrig->nTriggerType != ANIMFSM_CHANNEL_COMBAT_TYPE) return;
     bSatisfied[AnimFSMPlayerSlot(pPawn)] =
         static_cast<UZQ_AnimFSMCombatTypeTrigger*>(pTrig)->CombatType == CombatType ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/LevelMgr.h"
 #include "game/UnMiniCore/UnTemplate.h"
@@ -431,7 +432,7 @@ void AnimFSMMachineInstance::Tick(float DeltaSeconds) {
             TimerExpired = 1;
             if (CurrentState && CurrentState->UseTimerExpiredTrigger) {
                 UZQ_AnimFSMTrigger Expired;
-                Expired.nTriggerType = 8;
+                Expired.nTriggerType = ANIMFSM_CHANNEL_STATE_TIMER_EXPIRED;
                 ProcessTrigger(&Expired, -1.0f, Pawn);
                 Expired.CleanUp();
             }
@@ -616,7 +617,7 @@ void AnimFSMMachineInstance::ProcessTransitionTriggers(UZQ_AnimFSMTrigger* trigg
 int AnimFSMMachineInstance::ProcessTriggerName(FName triggerName, float durationOverride, AGamePawn* pActor) {
     UZQ_AnimFSMTrigger Event;
     Event.InternalName = triggerName;
-    Event.nTriggerType = 0;
+    Event.nTriggerType = ANIMFSM_CHANNEL_NAMED_EVENT;
     Event.qorTriggerType = 35;
     const int Result = ProcessTrigger(&Event, durationOverride, pActor ? pActor : Pawn);
     Event.CleanUp();

@@ -1,5 +1,6 @@
 // The reaction-set trigger: the pawn's reaction state, or the reaction set an event carries, is the
 // trigger's state or one of its list.
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 
@@ -11,7 +12,7 @@ bool UZQ_AnimFSMReactionSetTrigger::Matches(uint8_t State) const {
 }
 
 void UZQ_AnimFSMReactionSetTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
-    if (pTrig == nullptr || pTrig->nTriggerType != 3) return;
+    if (pTrig == nullptr || pTrig->nTriggerType != ANIMFSM_CHANNEL_REACTION_SET) return;
     if (Matches(static_cast<UZQ_AnimFSMReactionSetTrigger*>(pTrig)->ReactionState))
         bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
 }

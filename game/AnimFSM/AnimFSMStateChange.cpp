@@ -20,6 +20,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
@@ -307,7 +308,7 @@ void AnimFSMState::Enter(APawn* pPawn) {
     Pawn->TargetAngleTimer = Pawn->MaxTimeForTargetBehindAngle;
     if (CharacterCollisionType != 0) Pawn->CharCollisionType = uint8_t(CharacterCollisionType + 10);
     Pawn->CurrentReactionState = ReactionState;
-    if (ReactionState == 10 || ReactionState == 11) {
+    if (ReactionState == EReact_FACE_UP_ON_GROUND || ReactionState == EReact_FACE_DOWN_ON_GROUND) {
         if (!Pawn->enableTwoCylinderMode) {
             Pawn->WhenBroadphaseLastGrew = 0;
             Pawn->broadPhaseWidthScale = Pawn->GroundWidthScale;

@@ -4,6 +4,7 @@
 #include "engine/QorRand.h"
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -14,9 +15,6 @@
 #include "game/Main.h"
 
 namespace {
-
-// The channel of the Crosswire mini-game's full meter.
-constexpr uint8_t CROSSWIRE_METER_CHANNEL = 26;
 
 int Write(uint8_t* Flags, const APawn* pPawn, bool Holds) {
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
@@ -69,7 +67,7 @@ void UZQ_AnimFSMRandomTrigger::ClearSatisfy(uint8_t pawnID) {
 }
 
 void UZQ_AnimFSMCrosswireTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
-    if (pTrig && pTrig->nTriggerType == CROSSWIRE_METER_CHANNEL) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
+    if (pTrig && pTrig->nTriggerType == ANIMFSM_CHANNEL_CROSSWIRE_METER_FULL) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
 }
 
 void UZQ_AnimFSMContextSensitiveTrigger::TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) {}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -26,7 +27,7 @@ UZQ_AnimFSMButtonTrigger::UZQ_AnimFSMButtonTrigger() {
     bUseButtonList = 0;
     bButtonListCheckAll = 0;
     bIsReversal = 0;
-    nTriggerType = 1;
+    nTriggerType = ANIMFSM_CHANNEL_BUTTON;
     StartTick = 0;
     EndTick = -1;
     LinkFrame = 0;

@@ -7,6 +7,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/GamePawn/GamePawnMovementTracker.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -95,7 +96,7 @@ void GamePawnStaticInit() {
     PlayerBuffsStaticInit();
     RunStopTrigger = new UZQ_AnimFSMTrigger();
     RunStopTrigger->InternalName = FName("STOPRUNTRIGGER");
-    RunStopTrigger->nTriggerType = 0;
+    RunStopTrigger->nTriggerType = ANIMFSM_CHANNEL_NAMED_EVENT;
     RunStopTrigger->qorTriggerType = 35;
     RunStopTrigger->bPuppetOnHit = 0;
     for (uint8_t& Satisfied : RunStopTrigger->bSatisfied) Satisfied = 0;
@@ -169,7 +170,7 @@ void FireButtonTriggers(AGamePawn* Pawn) {
     T.Button = T.bUseButtonList = T.bButtonListCheckAll = T.AllowSpamming = T.bIsReversal = 0;
     T.iButtonSpammed = 0;
     T.bReversalDisplayed = T.bIsReversalClass = 0;
-    T.nTriggerType = 1;
+    T.nTriggerType = ANIMFSM_CHANNEL_BUTTON;
     for (const int32_t Signal : UsedInputSignalNames) {
         T.Button = uint8_t(Signal);
         if (Pawn->InputHandler->Signal(Signal) == 0) continue;

@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/GameBuffsKinds.h"
 #include "game/GameGame/GameCharacterData.h"
@@ -18,12 +19,13 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnCombatStandIns.h"
+#include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
-#include "game/Sound/GameCommentarySystem.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {
@@ -301,7 +303,7 @@ void AGamePawn::EnterReactionState() {
     A->RecieveBuffEvent(BuffEvent_HIT_SUCCEEDED, this);
     Append<AGamePawn*>(A->DefenderAttackList, this);
     SuccessfulHit(ReactInfo);
-    AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(A);
+    if (GGamePawnEvents.SuccessfulHit) GGamePawnEvents.SuccessfulHit(A);
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;
@@ -366,8 +368,8 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
         if (AnimFSM != nullptr) AnimFSM->ProcessTriggerName(PlayerUnHittableTrigger, -1.0f, nullptr);
         return 0;
     }
-    const bool VictimAttacking = (ActiveCollisionVolumeMask & ~0x2000u) != 0;
-    const bool AttackerAttacking = (pAttacker->ActiveCollisionVolumeMask & ~0x2000u) != 0;
+    const bool VictimAttacking = (ActiveCollisionVolumeMask & ~COUNTER_VOLUME_GROUP) != 0;
+    const bool AttackerAttacking = (pAttacker->ActiveCollisionVolumeMask & ~COUNTER_VOLUME_GROUP) != 0;
     if (VictimAttacking && AttackerAttacking &&
         ClashCancels(CombatType, pAttack->CombatType, pAttacker->CTA_GetClassType()))
         return 0;
@@ -428,7 +430,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
 
     if (AnimFSM != nullptr) {
         UGameAnimFSMUninterruptedHitsTrigger Uninterrupted;
-        Uninterrupted.nTriggerType = 40;
+        Uninterrupted.nTriggerType = ANIMFSM_CHANNEL_UNINTERRUPTED_HIT;
         Uninterrupted.qorTriggerType = 48;
         AnimFSM->ProcessTrigger(&Uninterrupted, -1.0f, this);
         if (AnimFSM->CurrentState != nullptr && ReactionSetTrigger != nullptr) {

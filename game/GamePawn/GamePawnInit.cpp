@@ -7,6 +7,7 @@
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 
 namespace {
 
@@ -212,12 +213,12 @@ void AGamePawn::Init() {
     delete DirectionTrigger;
     delete BodypartHitTrigger;
     ReactionSetTrigger = new UZQ_AnimFSMReactionSetTrigger();
-    ReactionSetTrigger->nTriggerType = 3;
+    ReactionSetTrigger->nTriggerType = ANIMFSM_CHANNEL_REACTION_SET;
     DirectionTrigger = new UZQ_AnimFSMDirectionTrigger();
-    DirectionTrigger->nTriggerType = 5;
+    DirectionTrigger->nTriggerType = ANIMFSM_CHANNEL_HIT_DIRECTION;
     DirectionTrigger->Direction = 1;
     BodypartHitTrigger = new UZQ_AnimFSMBodypartHitTrigger();
-    BodypartHitTrigger->nTriggerType = 6;
+    BodypartHitTrigger->nTriggerType = ANIMFSM_CHANNEL_BODY_PART_HIT;
     RefillWarnings(aWarnings);
     for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags.Num(); ++i) StateCustomFlags.m_aiCustomFlags(i) = 0;
     for (int32_t i = 0; i < StateCustomFlags.m_aiCustomFlags_NoReset.Num(); ++i)

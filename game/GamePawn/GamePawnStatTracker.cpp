@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnEvents.h"
 #include "game/GameSettings.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
@@ -284,7 +284,7 @@ void UGamePawnStatTracker::SuccessfulAttack(FGameAttackInfo& rAttack) {
     NumUninterruptedAttacks += 1;
     NumConsecutiveReceivedHits = 0;
 
-    UGameAISubsystem::GetSubsystem()->HitHandler(pPawn, Victim, float(rAttack.DamageBody));
+    if (GGamePawnEvents.AttackHit) GGamePawnEvents.AttackHit(pPawn, Victim, float(rAttack.DamageBody));
 }
 
 float UGamePawnStatTracker::DiminishValue(float fMinValue, float fMaxValue, float fOccurrences, float fMaxOccurrence,

@@ -9,6 +9,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "engine/SymbolTrans.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnEvents.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
@@ -277,3 +278,12 @@ void AGameCommentarySystem::RegisterSuccessfulHit(AGamePawn* Attacker) {
         return;
     }
 }
+
+// The commentary hears of the pawns' landed attacks from the start.
+namespace {
+const bool GHearsLandedAttacks = (GGamePawnEvents.SuccessfulHit =
+                                      [](AGamePawn* Attacker) {
+                                          AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(Attacker);
+                                      },
+                                  true);
+}  // namespace

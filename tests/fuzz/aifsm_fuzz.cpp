@@ -23,7 +23,7 @@
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/GameAITargeting.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"

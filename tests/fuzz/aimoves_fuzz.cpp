@@ -16,7 +16,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_DataFile.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AifsmYaml.h"

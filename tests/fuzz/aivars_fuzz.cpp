@@ -8,7 +8,7 @@
 
 #include "game/AI/Src/GameAIVars.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AivarsFile.h"

@@ -4,7 +4,7 @@
 
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/ZQ_AIMachine.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 
 namespace {
 

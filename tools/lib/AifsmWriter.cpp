@@ -9,7 +9,7 @@
 
 #include "game/AI/Src/GameAIEvents.h"
 #include "game/AI/Src/GameAITargeting.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/BeWriter.h"
 

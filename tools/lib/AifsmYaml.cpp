@@ -10,7 +10,7 @@
 #include <set>
 
 #include "game/AI/Src/GameAITargeting.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/ZQ_Input/ZQ_Input.h"
 #include "tools/lib/YamlReader.h"

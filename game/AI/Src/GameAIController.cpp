@@ -13,6 +13,7 @@
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAIVars.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GameGame/GameCharacterData.h"
@@ -82,7 +83,7 @@ int GetDifficultyValueFromDifficultyLevel(int Level) {
 void AGameAIController::Construct() {
     for (int32_t i = 0; i < GAME_AI_EVENT_COUNT; ++i) AIEvents[i].Name = FName(GGameAIEventNames[i]);
     ButtonTrigger = new UZQ_AnimFSMButtonTrigger;
-    ButtonTrigger->nTriggerType = 1;
+    ButtonTrigger->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
     for (const char* Name : kStatesAllowingMove) new (AnimFSMStatesAllowingMove) FName(Name);
     for (const char* Name : kBreakoutStates) new (BreakoutStates) FName(Name);
 }

@@ -5,7 +5,7 @@
 
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAIMath.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/Logic/Src/ZQ_Formula.h"

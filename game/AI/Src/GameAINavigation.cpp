@@ -12,7 +12,7 @@
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnMovementTracker.h"
 #include "game/GamePawn/GameWorldPoints.h"

@@ -8,7 +8,7 @@
 #include "game/AI/Src/GameAIMath.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 
 namespace {
@@ -184,13 +184,13 @@ FComboMoveDelay GetComboMoveDelay(AGamePawn* Pawn, AnimFSMState* State, int32_t 
 
 UZQ_StateLogic* ZQ_AIBuildPerformMove(FZQ_RecordReader& R) {
     auto* L = new UGameAIStateLogic_PerformMove;
-    R.ListKey(L->MovesList);
+    ZQ_AIReadListKey(R, L->MovesList);
     return L;
 }
 
 UZQ_StateLogic* ZQ_AIBuildBeginCombo(FZQ_RecordReader& R) {
     auto* L = new UGameAIStateLogic_BeginCombo;
-    R.ListKey(L->MovesList);
+    ZQ_AIReadListKey(R, L->MovesList);
     return L;
 }
 

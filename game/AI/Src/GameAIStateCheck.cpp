@@ -12,7 +12,7 @@
 #include "game/AI/Src/GamePSDS.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"

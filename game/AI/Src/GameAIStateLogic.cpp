@@ -5,8 +5,9 @@
 #include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AI/Src/GameAIMath.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "game/ZQ_Input/ZQ_Input.h"
@@ -43,7 +44,7 @@ float GetDifficultyScalar(AGameAIController& Controller) {
 UZQ_AnimFSMButtonTriggerBase* GameAIEmulatedButtonTrigger() {
     static UZQ_AnimFSMButtonTrigger* Trigger = [] {
         auto* T = new UZQ_AnimFSMButtonTrigger;
-        T->nTriggerType = 1;
+        T->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
         T->Button = 0;
         T->StartTick = 0;
         T->EndTick = -1;

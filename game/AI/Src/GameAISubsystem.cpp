@@ -15,6 +15,7 @@
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GamePawn/GameDotLogger.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnEvents.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 
 UGameAISubsystem* g_GameAISubsystem = nullptr;
@@ -283,3 +284,12 @@ float UGameAISubsystem::GetRopeDistanceSquared(AActor* Participant, GameAIRaycas
     if (!Record) return AI_UNREACHABLE_DISTANCE_SQUARED;
     return Record->RopeDistances(Direction);
 }
+
+// The AI subsystem hears of the pawns' attack hits from the start.
+namespace {
+const bool GHearsAttackHits = (GGamePawnEvents.AttackHit =
+                                   [](AGamePawn* Attacker, AGamePawn* Victim, float BodyDamage) {
+                                       UGameAISubsystem::GetSubsystem()->HitHandler(Attacker, Victim, BodyDamage);
+                                   },
+                               true);
+}  // namespace

@@ -7,7 +7,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIMath.h"
 #include "game/AI/Src/GameAISubsystem.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
 
 const FZQ_RecordLayout GGameAITargetingRuleLayout[GAIT_COUNT] = {
@@ -214,6 +214,6 @@ int ReadTargetingCriteriaList(UGameAITargetingCriteriaList** Out, int File) {
 
 UZQ_StateLogic* ZQ_AIBuildSetTargetingCriteriaList(FZQ_RecordReader& R) {
     auto* L = new UGameAIStateLogic_SetTargetingCriteriaList;
-    R.TargetingList(L->AITargetingCriteriaList);
+    ZQ_AIReadTargetingList(R, L->AITargetingCriteriaList);
     return L;
 }

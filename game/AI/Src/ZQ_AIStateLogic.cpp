@@ -2,7 +2,7 @@
 #include "game/AI/Src/ZQ_AIStateLogic.h"
 
 #include "game/AI/Src/ZQ_AIController.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 
 UZQ_AIFSMInstance* UZQ_AIStateLogic::GetAIFSMInstance(UZQ_FSMScriptContext* Context) {
     return Context ? static_cast<UZQ_AIFSMInstance*>(Context->FSMInstance) : nullptr;

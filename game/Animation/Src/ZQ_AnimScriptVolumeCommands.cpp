@@ -9,6 +9,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTrigger.h"
+#include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AI/Src/GamePSDS.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
@@ -60,7 +61,7 @@ UZQ_AnimFSMTrigger* MakeAttackTrigger(int32_t Row) {
     UZQ_AnimFSMTrigger* Trigger = new UZQ_AnimFSMTrigger();
     Trigger->InternalName = AttackTriggerNames[Row].AttackName;
     Trigger->bPuppetOnHit = uint8_t(AttackTriggerNames[Row].PuppetOnHit != 0);
-    Trigger->nTriggerType = 0;
+    Trigger->nTriggerType = ANIMFSM_CHANNEL_NAMED_EVENT;
     Trigger->qorTriggerType = 35;
     for (uint8_t& Flag : Trigger->bSatisfied) Flag = 0;
     return Trigger;

@@ -1,4 +1,4 @@
-// The AI state-machine loader. Every field is read with its own file read through the byte-order
+// The state-machine record readers. Every field is read with its own file read through the byte-order
 // helpers; a field is zeroed before it is read, and a read that comes up short stops the load as a
 // truncated file. Counts are checked against the bytes left in the file before anything is sized by
 // them, and trees deeper than ZQ_FSM_MAX_TREE_DEPTH are refused, so a damaged file ends in a fatal
@@ -12,10 +12,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/QorMalloc.h"
-#include "game/AI/Src/GameAITargeting.h"
 #include "platform/os/ByteOrder.h"
-
-TMap<long, UGameAIMovesList*, 8>* gMoveLists = nullptr;
 
 extern FZQ_StateLogicBuilder GZQStateLogicBuilders[ZQ_STATE_LOGIC_CODES];
 extern FZQ_TransitionLogicBuilder GZQTransitionLogicBuilders[ZQ_TRANSITION_LOGIC_CODES];
@@ -87,17 +84,6 @@ constexpr const char* kInvalidFormula = "Invalid formula type.";
     QorAssertFail("FALSE", kFile, __LINE__, "No class for %s type %d.\n", Kind, Code);
 }
 
-// Element Index of List for a stored index; negative is none, and index 0 into an empty list names no
-// element, which is a data error.
-template <class T>
-T IndexInto(TArray<T>& List, int32_t Index, UZQ_AIMachine* Machine, const char* What) {
-    if (Index < 0) return nullptr;
-    if (Index == 0 && List.Num() == 0)
-        QorAssertFail("FALSE", kFile, __LINE__, "CreateZQ_FSM: machine %s has no %s for index 0\n",
-                      Machine->Name.GetName() ? Machine->Name.GetName() : "", What);
-    return List(Index);
-}
-
 }  // namespace
 
 int32_t ZQ_FSMReadS32(long file) { return ReadS32(file); }
@@ -105,194 +91,12 @@ float ZQ_FSMReadF32(long file) { return ReadF32(file); }
 uint8_t ZQ_FSMReadU8(long file) { return ReadU8(file); }
 void ZQ_FSMCheckCount(long file, int64_t Count, int64_t MinBytes) { CheckCount(file, Count, MinBytes); }
 
-namespace {
+void ZQ_FSMReadBytes(long file, void* Buffer, uint32_t Size) { ReadField(file, Buffer, Size); }
+FName ZQ_FSMReadName(long file, uint32_t Width) { return ReadName(file, Width); }
 
-void ReadMoveLists() {
-    const int32_t file = FileOpen("AIFSM/AIMOVES.BIN", "rb");
-    if (file <= 0) return;
-    s_LoadName = "AIFSM/AIMOVES.BIN";
-    const QorDataFileScope Reading(s_LoadName);
-    gMoveLists = new TMap<long, UGameAIMovesList*, 8>;
-    const int32_t NumLists = ReadS32(file);
-    CheckCount(file, NumLists, ZQ_MOVE_LIST_NAME_BYTES + 4);
-    for (int32_t l = 0; l < NumLists; ++l) {
-        UGameAIMovesList* List = new UGameAIMovesList;
-        List->mName = ReadName(file, ZQ_MOVE_LIST_NAME_BYTES);
-        gMoveLists->Set(long(List->mName.GetCRC()), List);
-        const int32_t NumMoves = ReadS32(file);
-        CheckCount(file, NumMoves, 8);
-        const int32_t FirstMove = List->Moves.Add(NumMoves, sizeof(FGameAIMoveParams));
-        for (int32_t m = 0; m < NumMoves; ++m) new (&List->Moves(FirstMove + m)) FGameAIMoveParams;
-        for (int32_t m = 0; m < NumMoves; ++m) {
-            FGameAIMoveParams& Move = List->Moves(m);
-            Move.Probability = ReadF32(file);
-            const int32_t NumSteps = ReadS32(file);
-            CheckCount(file, NumSteps, 8);
-            const int32_t FirstStep = Move.Move.AddZeroed(NumSteps, sizeof(FGameAIComboParams));
-            for (int32_t s = 0; s < NumSteps; ++s) {
-                FGameAIComboParams& Step = Move.Move(FirstStep + s);
-                Step.Button = ReadS32(file);
-                Step.ButtonDelay = ReadS32(file);
-            }
-        }
-    }
-    FileClose(file);
-}
-
-// The three pair lists of a machine: counts and raw indices, resolved once the states and transitions
-// exist.
-struct FPairIndices {
-    TArray<int32_t> States;
-    TArray<int32_t> Transitions;
-};
-
-void ReadPairList(long file, TArray<FStateTransitionPair>& Pairs, FPairIndices& Indices) {
-    const int32_t Count = ReadS32(file);
-    CheckCount(file, Count, 8);
-    Pairs.AddZeroed(Count, sizeof(FStateTransitionPair));
-    Indices.States.AddZeroed(Count, sizeof(int32_t));
-    Indices.Transitions.AddZeroed(Count, sizeof(int32_t));
-    for (int32_t i = 0; i < Count; ++i) {
-        Indices.States(i) = ReadS32(file);
-        Indices.Transitions(i) = ReadS32(file);
-    }
-}
-
-void ResolvePairs(UZQ_AIMachine* Machine, TArray<FStateTransitionPair>& Pairs, const FPairIndices& Indices,
-                  TArray<UZQ_FSMTransition*>& Transitions) {
-    for (int32_t i = 0; i < Pairs.Num(); ++i) {
-        Pairs(i).State = IndexInto(Machine->States, Indices.States(i), Machine, "states");
-        Pairs(i).Transition = IndexInto(Transitions, Indices.Transitions(i), Machine, "transitions");
-    }
-}
-
-void ReadLogicBlock(long file, UZQ_StateLogic*& Block, const char* Expression, int32_t Count) {
-    QOR_ASSERT_MSG(Count >= 0, Expression, kFile, __LINE__, "Invalid number of logic blocks.");
-    ReadStateLogicChain(file, &Block, Count);
-}
-
-void ReadTransitions(long file, UZQ_AIMachine* Machine, TArray<UZQ_FSMTransition*>& List) {
-    for (int32_t i = 0; i < List.Num(); ++i) {
-        UZQ_FSMTransition* T = new UZQ_FSMTransition;
-        List(i) = T;
-        char Name[ZQ_TRANSITION_NAME_BYTES + 1];
-        ReadField(file, Name, ZQ_TRANSITION_NAME_BYTES);
-        Name[ZQ_TRANSITION_NAME_BYTES] = 0;
-        T->Name = FString(Name);
-        T->Priority = ReadS32(file);
-        T->bAggressivelyEvaluate = ReadU8(file);
-        T->bDisableTransition = ReadU8(file);
-        const int32_t Target = ReadS32(file);
-        T->TargetState = IndexInto(Machine->States, Target, Machine, "states");
-        UZQ_AsyncLogic* Logic = nullptr;
-        ReadTransitionLogicChain(file, &Logic, Machine);
-        T->Logic = Logic;
-    }
-}
-
-// Minimum bytes of the records that counts size lists by.
-constexpr int64_t kMinStateBytes = ZQ_STATE_NAME_BYTES + 16 + 3 * 4;
-constexpr int64_t kMinTransitionBytes = ZQ_TRANSITION_NAME_BYTES + 10 + 4;
-constexpr int64_t kMinMachineBytes = 227 + 4 * 4 + 3 * 4;
-
-UZQ_AIMachine* ReadMachine(long file) {
-    UZQ_AIMachine* Machine = new UZQ_AIMachine;
-    Machine->Name = ReadName(file, ZQ_MACHINE_NAME_BYTES);
-    const uint32_t S = uint32_t(ReadS32(file));
-    const uint32_t P = uint32_t(ReadS32(file));
-    const uint32_t Q = uint32_t(ReadS32(file));
-    const uint32_t V = uint32_t(ReadS32(file));
-    // A count of 2^31 or more is negative here and fails the array's own count check.
-    CheckCount(file, int32_t(S), kMinStateBytes);
-    for (uint32_t Count : {P, Q, V}) CheckCount(file, int32_t(Count), kMinTransitionBytes);
-    Machine->States.AddZeroed(int32_t(S), sizeof(UZQ_FSMState*));
-    Machine->PreStepTransitions.AddZeroed(int32_t(P), sizeof(UZQ_FSMTransition*));
-    Machine->PostStepTransitions.AddZeroed(int32_t(Q), sizeof(UZQ_FSMTransition*));
-    Machine->EventTransitions.AddZeroed(int32_t(V), sizeof(UZQ_FSMTransition*));
-    Machine->MachineVarsStorageSize = ReadS32(file);
-    QOR_ASSERT_MSG(Machine->MachineVarsStorageSize >= 0, "(MachineVarsStorageSize >= 0)", kFile, __LINE__,
-                   "Invalid variable block size.");
-    Machine->PriorityClass = ReadU8(file);
-    Machine->BehaviorType = ReadU8(file);
-    Machine->BehaviorStat = ReadU8(file);
-    // Classes and types index the instance's per-slot arrays.
-    QOR_ASSERT_MSG(Machine->PriorityClass < aibp_priority_MAX, "(PriorityClass < aibp_priority_MAX)", kFile, __LINE__,
-                   "Invalid priority class %d in machine %s.\n", Machine->PriorityClass, Machine->Name.GetName() ? Machine->Name.GetName() : "");
-    QOR_ASSERT_MSG(Machine->BehaviorType < aifsm_bt_MAX, "(BehaviorType < aifsm_bt_MAX)", kFile, __LINE__,
-                   "Invalid behavior type %d in machine %s.\n", Machine->BehaviorType, Machine->Name.GetName() ? Machine->Name.GetName() : "");
-    Machine->InitialPriorityLevel = ReadF32(file);
-    Machine->PriorityVarOffset = ReadS32(file);
-    Machine->TimeDeltaVarOffset = ReadS32(file);
-    ReadFVariable(&Machine->PriorityVariable, file);
-    ReadFVariable(&Machine->TimeDeltaVariable, file);
-    const int32_t Start = ReadS32(file);
-    int32_t numMachineLogicBlocks[4];
-    for (int32_t& n : numMachineLogicBlocks) n = ReadS32(file);
-    for (int32_t k = 0; k < 4; ++k)
-        ReadLogicBlock(file, Machine->LogicBlocks[k], "(numMachineLogicBlocks[k] >= 0)", numMachineLogicBlocks[k]);
-    FPairIndices PreIndices, PostIndices, EventIndices;
-    ReadPairList(file, Machine->PossiblePreStepTransitions, PreIndices);
-    ReadPairList(file, Machine->PossiblePostStepTransitions, PostIndices);
-    ReadPairList(file, Machine->PossibleEventTransitions, EventIndices);
-    Machine->StateVarsStorageSize = 0;
-    for (int32_t s = 0; s < Machine->States.Num(); ++s) {
-        UZQ_FSMState* State = new UZQ_FSMState;
-        Machine->States(s) = State;
-        State->Name = ReadName(file, ZQ_STATE_NAME_BYTES);
-        int32_t numLogicBlocks[3];
-        for (int32_t& n : numLogicBlocks) n = ReadS32(file);
-        const int32_t VarsSize = ReadS32(file);
-        QOR_ASSERT_MSG(VarsSize >= 0, "(StateVarsStorageSize >= 0)", kFile, __LINE__, "Invalid variable block size.");
-        if (VarsSize > Machine->StateVarsStorageSize) Machine->StateVarsStorageSize = VarsSize;
-        for (int32_t k = 0; k < 3; ++k)
-            ReadLogicBlock(file, State->LogicBlocks[k], "(numLogicBlocks[k] >= 0)", numLogicBlocks[k]);
-    }
-    ReadTransitions(file, Machine, Machine->PreStepTransitions);
-    ReadTransitions(file, Machine, Machine->PostStepTransitions);
-    ReadTransitions(file, Machine, Machine->EventTransitions);
-    Machine->StartingState = IndexInto(Machine->States, Start, Machine, "states");
-    ResolvePairs(Machine, Machine->PossiblePreStepTransitions, PreIndices, Machine->PreStepTransitions);
-    ResolvePairs(Machine, Machine->PossiblePostStepTransitions, PostIndices, Machine->PostStepTransitions);
-    ResolvePairs(Machine, Machine->PossibleEventTransitions, EventIndices, Machine->EventTransitions);
-    return Machine;
-}
-
-uint32_t MainHeapFree() { return SystemHeap ? SystemHeap->mAvailMem : 0; }
-
-}  // namespace
-
-UZQ_AIFSM* CreateZQ_FSM(const char* fileName) {
-    const uint32_t FreeBefore = MainHeapFree();
+void ZQ_FSMBeginLoad(const char* FileName) {
+    s_LoadName = FileName;
     s_TreeDepth = 0;
-    ReadMoveLists();
-    const int32_t file = FileOpen(fileName, "rb");
-    if (file <= 0) return nullptr;
-    s_LoadName = fileName;
-    // Every stop of the walk below is damage in this file (an invalid type, a count, a name), and names it.
-    const QorDataFileScope Reading(fileName);
-    UZQ_AIFSM* Asset = new UZQ_AIFSM;
-    const int32_t numMachines = ReadS32(file);
-    Asset->EntityVarsStorageSize = ReadS32(file);
-    const int32_t NumEntityVariables = ReadS32(file);
-    QOR_ASSERT_MSG(numMachines > 0, "(numMachines > 0)", kFile, __LINE__, "No machines!");
-    CheckCount(file, NumEntityVariables, ZQ_ENTITY_VARIABLE_BYTES);
-    CheckCount(file, numMachines, kMinMachineBytes);
-    for (int32_t i = 0; i < NumEntityVariables; ++i) {
-        const FName Name = ReadName(file, ZQ_ENTITY_NAME_BYTES);
-        const int32_t Offset = ReadS32(file);
-        Asset->EntityVariables.Add(Name, Offset);
-    }
-    Asset->EntityVariables.Rehash();
-    Asset->Machines.AddZeroed(numMachines, sizeof(UZQ_FSMMachine*));
-    for (int32_t m = 0; m < numMachines; ++m) Asset->Machines(m) = ReadMachine(file);
-    FileClose(file);
-    DEBUG_PRINT("CreateZQ_FSM: %s - main heap usage: %d\n", fileName, int32_t(FreeBefore - MainHeapFree()));
-    return Asset;
-}
-
-void DeleteZQ_FSM(UZQ_AIFSM* asset) {
-    gMoveLists = nullptr;
-    delete asset;
 }
 
 long ReadFVariable(FZQ_FSMVariable* var, long file) {
@@ -345,7 +149,7 @@ long ReadStateLogicChain(long file, UZQ_StateLogic** out, long count) {
     return Bytes;
 }
 
-long ReadTransitionLogicChain(long file, UZQ_AsyncLogic** out, UZQ_AIMachine* machine) {
+long ReadTransitionLogicChain(long file, UZQ_AsyncLogic** out, UZQ_FSMMachine* machine) {
     FTreeLevel Level(kInvalidTransitionLogic);
     const int32_t Code = ReadS32(file);
     if (Code == -1) {
@@ -425,13 +229,6 @@ void FZQ_RecordReader::Event(UZQ_FSMEvent*& Out) {
     Name32(Out->Name);
 }
 
-void FZQ_RecordReader::ListKey(UGameAIMovesList*& Out) {
-    Next(ZQF_ListKey);
-    const long Key = long(uint32_t(ReadS32(File)));
-    UGameAIMovesList** Found = gMoveLists ? gMoveLists->Find(Key) : nullptr;
-    Out = Found ? *Found : nullptr;
-}
-
 void FZQ_RecordReader::Formula(UZQ_Formula*& Out) {
     Next(ZQF_Formula);
     Bytes += ReadFormula(File, &Out);
@@ -468,11 +265,4 @@ void FZQ_RecordReader::Names(TArray<FName>& Out) {
         new (Out) FName(ReadName(File, 64));
         Bytes += 64;
     }
-}
-
-void FZQ_RecordReader::TargetingList(UGameAITargetingCriteriaList*& Out) {
-    Next(ZQF_TargetingList);
-    Bytes += ReadTargetingCriteriaList(&Out, int32_t(File));
-    // The rules' type ids, which the list reader does not count.
-    Bytes += 4 * Out->Rules.Num();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/NGC/NGC_File.h"
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "platform/dvd/dvd.h"
 #include "tests/support/EngineFixture.h"
 #include "tools/lib/AifsmWriter.h"

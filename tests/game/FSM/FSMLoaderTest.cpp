@@ -1,6 +1,6 @@
 // The AI state-machine loader: the asset and move-list files, record byte counts, indices, invalid codes
 // and damaged files.
-#include "game/FSM/Src/ZQ_FSMLoader.h"
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST_F(FSMLoaderTest, DuplicateListsReplaceAndHighCrcKeysAreFound) {
     long file = Open(key.Bytes());
     FZQ_RecordReader reader(file, GZQStateLogicLayout[0], nullptr);
     UGameAIMovesList* list = nullptr;
-    reader.ListKey(list);
+    ZQ_AIReadListKey(reader, list);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->mName, FName(high.c_str()));
     FileClose(int32_t(file));

@@ -356,12 +356,10 @@ void CountLitTop(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOO
 // Above the railing the match camera looks into the stands: the crowd fills them; without it they are dark.
 TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
     SetUpMatch();
-    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
     int withCrowd = -1, without = -1;
     int matchFrames = 0;
     Run(400, [&](int state) {
-        if (state != eLevelFlow_Match) return;
-        ++matchFrames;
+        if (!DrawFirstMatchFrames(state, &matchFrames, 10)) return;
         HUD.m_Enabled = 0;
         ObjectRenderEnable(0);  // the wrestlers do not stand in front of the stands
         EnableDrawRopes(0);     // nor the ring's ropes
@@ -395,12 +393,10 @@ void CountFlashBright(uint32_t, const void* xfb, uint32_t width, uint32_t height
 // With the low flashes on, white flashes pop up in the stands; off, none.
 TEST_F(LevelFlowTest, LowFlashesLightUpTheStands) {
     SetUpMatch();
-    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
     int flashing = 0, quiet = 0;
     int matchFrames = 0;
     Run(400, [&](int state) {
-        if (state != eLevelFlow_Match) return;
-        ++matchFrames;
+        if (!DrawFirstMatchFrames(state, &matchFrames, 62)) return;
         HUD.m_Enabled = 0;
         ObjectRenderEnable(0);
         if (matchFrames == 2) {

@@ -1,0 +1,3 @@
+#include "game/GamePawn/GamePawnEvents.h"
+
+FGamePawnEvents GGamePawnEvents = {};

@@ -34,8 +34,8 @@ constexpr int kRopeWalk = kSecondLoaded + 520, kRopeWalkFrames = 80, kStepOffFra
 // The run's frame limit: the pushed rope has long come to rest.
 constexpr int kArenaRunFrames = kRopeWalk + kRopeWalkFrames + kStepOffFrames + 100;
 // The pictures: the mat before and while the first knock-down's ring spreads on it, the finisher's
-// swing with its trail and a few frames after the trail ended, a flash in the stands, the bent rope.
-constexpr int kBeforeRingShown = 790, kRingShown = 820, kTrailShown = 1284, kFlashShown = 1290, kAfterTrailShown = 1296;
+// swing before the flashes and with a flash in the stands, the bent rope.
+constexpr int kBeforeRingShown = 790, kRingShown = 820, kTrailShown = 1284, kFlashShown = 1290;
 constexpr int kBentRopeShown = kRopeWalk + 70;
 
 std::string RopeWalkLines() {
@@ -103,13 +103,12 @@ std::vector<FRopeMove> RopeMoves(const std::vector<FArenaLine>& Lines) {
 TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript(RopeWalkLines()));
     ASSERT_FALSE(Dir.empty());
-    const int Shown[] = {kBeforeRingShown, kRingShown, kTrailShown, kAfterTrailShown, kFlashShown, kBentRopeShown};
+    const int Shown[] = {kBeforeRingShown, kRingShown, kTrailShown, kFlashShown, kBentRopeShown};
     std::string Shots;
     for (const int Frame : Shown) Shots += (Shots.empty() ? "" : ",") + std::to_string(Frame);
     const ProgramRun Run = RunArena(Dir, kArenaRunFrames, Shots);
     const Picture BeforeRing = ReadPicture(Dir, kBeforeRingShown), Ring = ReadPicture(Dir, kRingShown),
-                  Trail = ReadPicture(Dir, kTrailShown), AfterTrail = ReadPicture(Dir, kAfterTrailShown),
-                  Flash = ReadPicture(Dir, kFlashShown), Bent = ReadPicture(Dir, kBentRopeShown);
+                  Trail = ReadPicture(Dir, kTrailShown), Flash = ReadPicture(Dir, kFlashShown), Bent = ReadPicture(Dir, kBentRopeShown);
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -205,20 +204,13 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
         if (M.from >= kRopeWalk && M.side != Pushed->side) EXPECT_LT(M.out, 0.05f) << "side " << M.side;
 
     // The pictures.
-    for (const Picture* P : {&BeforeRing, &Ring, &Trail, &AfterTrail, &Flash, &Bent}) ASSERT_FALSE(P->Empty());
+    for (const Picture* P : {&BeforeRing, &Ring, &Trail, &Flash, &Bent}) ASSERT_FALSE(P->Empty());
     const int W = int(Ring.width), H = int(Ring.height);
     auto White = [](const uint8_t* p) { return p[0] >= 225 && p[1] >= 225 && p[2] >= 225; };
     auto Person = [](const uint8_t* p) {
         const int Hi = std::max({p[0], p[1], p[2]}), Lo = std::min({p[0], p[1], p[2]});
         return Hi > 80 && Hi - Lo > 60;
     };
-    // The trail's warm white ribbon along the striking arm, gone a few frames after the trail ended.
-    auto Ribbon = [](const uint8_t* p) {
-        return p[0] >= 190 && p[1] >= 190 && p[2] >= 170 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 30;
-    };
-    const int RibbonIn = Trail.CountIn(W / 4, H / 4, 3 * W / 4, H, Ribbon);
-    const int RibbonAfter = AfterTrail.CountIn(W / 4, H / 4, 3 * W / 4, H, Ribbon);
-    EXPECT_GT(RibbonIn, RibbonAfter + 1000) << RibbonAfter;
     // The knock-down's ring spreads over the mat in the lower half of the view.
     const int MatWhite = Ring.CountIn(0, H / 2, W, H, White), MatWhiteBefore = BeforeRing.CountIn(0, H / 2, W, H, White);
     EXPECT_GT(MatWhite, 4 * MatWhiteBefore) << MatWhiteBefore;

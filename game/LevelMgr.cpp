@@ -28,6 +28,7 @@
 #include "game/CrowdSystem/CrowdSystem.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/Engine/TrailRendering.h"
+#include "game/Arena/ArenaTrace.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -254,6 +255,7 @@ void LevelMgr::StartupSystems() {
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
     CameraTraceForget();
+    ArenaTraceForget();
     m_ProgrammaticCam = new AGameProgrammaticCamera();
     m_RailCam = nullptr;
     m_SpecialCam = new GameSpecialCamera();

@@ -11,6 +11,7 @@
 #include "engine/QorThread.h"
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
+#include "game/Arena/ArenaTrace.h"
 #include "game/GameCamera/CameraTrace.h"
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
@@ -108,6 +109,7 @@ void LevelMgr::UpdateCamera() {
     if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE) m_FreeCam->Update(kCameraFrame);
     if (m_DebugCameraMode == DEBUG_CAMERA_MODE_FREE_WITH_INPUT) m_FreeCam->Update(0.0f);
     CameraTraceFrame(*this);
+    ArenaTraceFrame();
 }
 
 void LevelMgr::StartCamThread() {

@@ -16,6 +16,7 @@
 #include "engine/SceneLights.h"
 #include "engine/SymbolTrans.h"
 #include "engine/Wad.h"
+#include "game/Rope/Rope.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void GameCutscenePlay(s_qor_cut_scene* cutscene, s_hmodel* model, int playerId) 
     if (!G.FXWad) G.FXWad = WadLoad("PARTICLE/FX.WAD", 0);
     G.currentAnimSection = 0;
     if (model) GameCutsceneSetModel(model);
+    if (G.cutsceneInfoId == ROPELESS_ENTRANCE) EnableDrawRopes(0);
 }
 
 void GameCutsceneSetModel(s_hmodel* introModel) {
@@ -255,6 +257,7 @@ void GameCutsceneFlush() { KillTask(); }
 
 void GameCutsceneStop(s_qor_cut_scene* cutscene) {
     if (!cutscene) return;
+    if (G.cutsceneInfoId == ROPELESS_ENTRANCE) EnableDrawRopes(1);
     QorCutSceneSetPreCmdCallback(cutscene, nullptr);
     QorCutSceneSetCmdCallback(cutscene, nullptr);
     if (G.cinHModel) HModelStopAnim(G.cinHModel);

@@ -8,6 +8,8 @@
 
 #include "engine/Draw.h"
 #include "engine/Fade.h"
+#include "engine/HMatrix.h"
+#include "engine/HModel.h"
 #include "engine/Heap.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_Main.h"
@@ -262,11 +264,19 @@ void PlacePawn(AGamePawn* Pawn, const FVector& At, float Yaw) {
     Pawn->SetRotation(Pawn->Rotation);
 }
 
+// An entrance may leave the wrestler's root bone scaled; the match wants him at his own size.
+void ResetRootBoneScale(AGamePawn* Pawn) {
+    if (!Pawn || !Pawn->Mesh || !Pawn->Mesh->HModel) return;
+    s_hmatrix* Bones = Pawn->Mesh->HModel->hmatrix;
+    if (Bones && Bones->numBones > 0) Bones->boneList[0].localQuatSys.scale = {1.0f, 1.0f, 1.0f, 0.0f};
+}
+
 }  // namespace
 
 void LevelFlow::StartArenaIntro() {
     LoadTruss();
     GameLevelMgr->KillCamThread();
+    if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 0;
     if (!cutsceneWad) cutsceneWad = WadLoadAsyncWait("ANIM/CUTSANIM", 8);
     HidePawnsBut(-1);
     char Name[64];
@@ -279,6 +289,7 @@ void LevelFlow::StartArenaIntro() {
     }
     bUserCancelledIntro = 0;
     flushIntroTime = 0.25f;
+    GameLevelMgr->StartTextureMovie();
     if (CameraFlashSys) CameraFlashSys->SetLowFlashes(true);
     g_Marquee.Init();
     g_Marquee.SetArenaName_PrimaryText(e_arena_idx(g_GameSettings.m_Current.selectedArena));
@@ -318,6 +329,7 @@ void StopCurrentCutscene() {
 
 bool LevelFlow::StartEntrance() {
     AGamePawn* Pawn = g_Pawns[currentWrestlerIntro];
+    GameLevelMgr->EndTextureMovie();
     bUserCancelledIntro = 0;
     flushIntroTime = 0.25f;
     HidePawnsBut(currentWrestlerIntro);
@@ -350,6 +362,11 @@ bool LevelFlow::StartEntrance() {
         GameCutscenePlay(cur_cutscene, Pawn->Mesh ? Pawn->Mesh->HModel : nullptr, int(Character));
         PlayAnnouncerStream(currentWrestlerIntro + 2, Pawn);
     }
+    // The arena's screens show the wrestler's own movie when he has one.
+    char Movie[64];
+    std::snprintf(Movie, sizeof Movie, Generic ? "MOVIES/CHARS/JMB50%i" : "MOVIES/CHARS/JMB%i", Number);
+    std::snprintf(File, sizeof File, "%s.BIK", Movie);
+    if (FileExist(File)) GameLevelMgr->StartBinkTextureMovie(Movie);
     PlayIntroMusic(Pawn, int(Character));
     g_Marquee.SetPlayerName_PrimaryText(Character);
     g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000u;
@@ -362,6 +379,7 @@ bool LevelFlow::FinishEntrance() {
     AGamePawn* Pawn = g_Pawns[currentWrestlerIntro];
     if (Pawn) {
         PlacePawn(Pawn, savedPosition, savedRotation);
+        ResetRootBoneScale(Pawn);
         if (Pawn->AnimFSM && Pawn->AnimFSM->DataAsset) Pawn->mIdleState = Pawn->AnimFSM->DataAsset->FindState(FName("Idle"));
         if (Pawn->ScriptPlayer) Pawn->ScriptPlayer->ApplyPendingSetAnims();
     }
@@ -478,8 +496,10 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
-            EnableDrawRopes(1);
-            if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(1);
+            if (Settings.selectedArena != kCaptureArena) {
+                SetCrowdUpdate(1);
+                EnableDrawRopes(1);
+            }
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
             if (Settings.selectedArena != kCaptureArena) {
@@ -489,6 +509,7 @@ bool LevelFlow::run(State& state, const int level) {
             }
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
                 if (g_GameSettings.bAdHoc || !Settings.bPlayMovies || m_bSkipIntros) {
+                    ResetRootBoneScale(g_Pawns[currentWrestlerIntro]);
                     m_bSkipIntros = 0;
                     Next(eLevelFlow_PrepareMatch);
                 } else {
@@ -513,6 +534,7 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_Entrance:
             if (WaitCutscene(1.0f)) {
                 StopCurrentCutscene();
+                GameLevelMgr->EndBinkTextureMovie();
                 Next(eLevelFlow_EntranceDone);
             }
             break;
@@ -527,6 +549,7 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
             GameLevelMgr->m_ProgrammaticCam->Init();
             GameLevelMgr->StartTextureMovie();
+            BloomBrightness = 1.0f;
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) UTrailRendering::Singleton();
             if (g_LoadingScreen.m_Enabled) {
                 g_LoadingScreen.EndScreen(true);
@@ -535,6 +558,7 @@ bool LevelFlow::run(State& state, const int level) {
                 ObjectRenderEnable(1);
                 g_ObjDraw = 1;
                 SetCrowdUpdate(1);
+                EnableDrawRopes(1);
             }
             if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
             if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;

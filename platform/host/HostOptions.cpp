@@ -65,6 +65,10 @@ const char* HostUsage() {
            "                    flags or style-point override, and when his style points are shown\n"
            "  --trace-camera    print a line whenever the view passes to another camera (the match camera,\n"
            "                    a special move's shot, the free camera)\n"
+           "  --trace-arena     print a line whenever the crowd's activity changes, once a second how much of\n"
+           "                    the crowd moved, and when a rope side moves or comes to rest, the camera\n"
+           "                    flashes switch or place a flash, a trail gains or loses point pairs or\n"
+           "                    ends, and a shock ring starts or ends\n"
            "  --trace-hud       print a line when a loading screen starts or ends, a help hint shows, the\n"
            "                    pin count or shake meter goes on or off, and a popup opens or closes\n"
            "  --trace-audio     print a line whenever a sound stream, crowd sound, effect, music, announcer\n"
@@ -110,6 +114,8 @@ HostParseResult HostParseOptions(int argc, const char* const* argv, const char* 
             options->tracePawns = true;
         } else if (std::strcmp(arg, "--trace-camera") == 0) {
             options->traceCamera = true;
+        } else if (std::strcmp(arg, "--trace-arena") == 0) {
+            options->traceArena = true;
         } else if (std::strcmp(arg, "--trace-hud") == 0) {
             options->traceHud = true;
         } else if (std::strcmp(arg, "--trace-audio") == 0) {
@@ -211,6 +217,7 @@ bool HostApplyOptions(const HostOptions& options, std::string* error) {
     g_HostTraceFlows = options.traceFlows;
     g_HostTracePawns = options.tracePawns;
     g_HostTraceCamera = options.traceCamera;
+    g_HostTraceArena = options.traceArena;
     g_HostTraceHud = options.traceHud;
     g_HostTraceAudio = options.traceAudio;
     GXHostSetThreads(options.gxThreads);

@@ -25,6 +25,7 @@ struct HostOptions {
     bool traceFlows = false;    // print every flow state change
     bool tracePawns = false;    // print every change of a wrestler's state, target or leader
     bool traceCamera = false;   // print every change of the camera that owns the view
+    bool traceArena = false;    // print the crowd's, ropes', flashes', trails' and rings' changes
     bool traceHud = false;      // print the loading screens, hints, pin and shake meters and popups
     bool traceAudio = false;    // print the sounds started, stopped, paused and resumed
     int gxThreads = 0;          // the graphics rasteriser's threads; 0: one per host core

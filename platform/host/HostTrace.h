@@ -19,3 +19,7 @@ inline bool g_HostTraceHud = false;
 // Print the game's sounds as they start, stop, pause and resume: streams, the crowd, effects, music,
 // the ring announcer and the commentators (see game/SoundTrace.h for the one helper that prints them).
 inline bool g_HostTraceAudio = false;
+
+// Print the arena's effects as they change: the crowd's activity and animation, the ropes' movements,
+// the camera flashes, the trails and the shock rings (see game/Arena/ArenaTrace.h).
+inline bool g_HostTraceArena = false;

@@ -1,10 +1,12 @@
 // Animated arena objects: what creation sets, the first frame's start of the animation, restarts only
-// after an end, and the locals' release.
+// after an end, the locals' release, and a creation that finds no memory for its locals.
 #include <gtest/gtest.h>
 
 #include "engine/HAnim.h"
+#include "engine/QorMalloc.h"
 #include "game/AnimObject.h"
 #include "tests/game/ObjectFixture.h"
+#include "tests/game/UnMiniCore/AssertText.h"
 
 namespace {
 
@@ -79,6 +81,22 @@ TEST_F(AnimObjectTest, RemovalFreesTheLocals) {
     EXPECT_EQ(AnimObjectEvent(o, nullptr, OBJECT_EVENT_Removed, 0, nullptr), 1);
     EXPECT_EQ(o->localVars, nullptr);
     AnimBehavior(nullptr, o);  // without locals the behaviour still asks and places the model
+}
+
+TEST_F(AnimObjectTest, CreationWithoutMemoryForItsLocalsIsFatal) {
+    EXPECT_DEATH(
+        {
+            s_INSTANCE_OBJECT* placed = PlacedInstance("flag", "FLAGPOLE", 1);
+            placed->baseObjectId = BASE_OBJECT_ANIM_OBJECT;
+            const s_Matrix4 m = PlaceAt(1.0f, 0.0f, 2.0f);
+            // The heaps run dry, and the allocator hands out nothing instead of stopping.
+            mmIgnoreNull = 1;
+            for (uint32_t size = 1u << 20; size >= 8; size /= 2)
+                while (QorMalloc(size, "Malloc", "AnimObjectTest", __LINE__) != nullptr) {
+                }
+            ObjectAdd(&m, BASE_OBJECT_ANIM_OBJECT, placed, nullptr, nullptr);
+        },
+        BareAssert("(thisObj)->localVars", "AnimObject", "Unable to allocate local vars!\n"));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(NameCrcSolve, TheSampleFinisherAndKnockDownCarryTheirEffects) {
     };
     const auto finisher = lines("Finisher_01");
     const AnsRecord* on = find(finisher, 8, 0x0AD86244);
-    const AnsRecord* off = find(finisher, 68, 0x0AD86244);
+    const AnsRecord* off = find(finisher, 58, 0x0AD86244);
     const AnsRecord* trail = find(finisher, 0, 0x099EEED1);
     ASSERT_NE(on, nullptr);
     ASSERT_NE(off, nullptr);

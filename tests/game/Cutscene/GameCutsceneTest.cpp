@@ -13,6 +13,7 @@
 #include "engine/HModel.h"
 #include "engine/QorThread.h"
 #include "engine/Wad.h"
+#include "game/Rope/Rope.h"
 #include "tests/support/GameBoot.h"
 #include "tools/lib/CsfWriter.h"
 
@@ -156,6 +157,22 @@ TEST_F(GameCutsceneTest, OneUpdateTaskAtATime) {
     GameCutscenePlay(Open(), nullptr, 0);
     GameCutscenePlay(m_Scene, nullptr, 0);
     EXPECT_EQ(CountTasks("GameCutsceneThread"), 1);
+}
+
+// The entrance of record 8 hides the ring ropes while it plays; its stop shows them again. Others
+// leave them as they are.
+TEST_F(GameCutsceneTest, TheRopelessEntranceHidesTheRopesUntilItStops) {
+    struct Case {
+        int playerId;
+        int drawnWhilePlaying;
+    } const cases[] = {{9, 0}, {2, 1}, {0, 1}};
+    for (const Case& c : cases) {
+        EnableDrawRopes(1);
+        GameCutscenePlay(Open(), nullptr, c.playerId);
+        EXPECT_EQ(DoRopeDraw, c.drawnWhilePlaying) << c.playerId;
+        Stop();
+        EXPECT_EQ(DoRopeDraw, 1) << c.playerId;
+    }
 }
 
 // A roster slot beyond the table's records is an entrance without items.

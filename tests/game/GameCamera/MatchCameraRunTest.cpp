@@ -20,6 +20,7 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
+#include "tests/game/GameCamera/MatchCameraScript.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr float kWalkUpTo = 76.0f;
-constexpr float kToward = 0.2f;  // reads as toward, too little to walk
+constexpr float kToward = kFinisherToward;
 // The frames a still scene takes to settle: the centre averages the last 30 frames, then the pullback
 // closes a sixteenth of the remaining step a frame.
 constexpr int kSettledAfter = 90;
@@ -272,53 +273,11 @@ TEST_F(MatchCameraRun, KickWithTheStickTowardOnScreenIsTheFinisher) {
 
 // ---- the torvane program ----
 //
-// The same match as a torvane process, played by an input script written before the run: the selector's
-// singles match (wrestler 1 in costume A on remote 0, wrestler 2 in costume B on controller 2), the
-// walk-up and kick, the wait while wrestler 2 lies on the ground and gets up, a short walk and KICK with
-// the stick toward him (the finisher, whose shot owns the view for its second), a step and the kick
-// again, and ACTION over him: the pin wins. Both players confirm their post-match boards and the first
-// takes "Exit" back to the selector.
+// The same match as a torvane process, played by the script of MatchCameraScript.h.
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The script's frames after the selector's answers at 100, the loading screen's frames included: the
-// finisher's walk and press, the second kick's step and press, the pin's ACTION, and the frame the
-// post-match boards come up at.
-constexpr int kFinisherWalk = 1220, kFinisherWalkFrames = 11, kFinisherPress = 1260;
-constexpr int kSecondKickStep = 1350, kSecondKickStepFrames = 4, kSecondKick = 1390;
-constexpr int kPinAction = 1530, kBoardsShown = 2274;
-// The run's frame limit: the selector is back by then.
-constexpr int kRunFrames = kBoardsShown + kPostMatchExitFrames + 40;
-
-// The pictures looked at, and what the trace must show at each: both wrestlers standing before the first
-// kick, wrestler 2 lying on the ground after it, the finisher's shot, the pin.
-constexpr int kBeforeKickShown = 695, kGroundedShown = 901, kShotShown = 1300, kPinShown = 1650;
-
-std::string CameraMatchScript() {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    WalkUpAndKick(s, 100);
-    const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, kToward);
-    s << kFinisherWalk - 10 << " remote 0 connect nunchuk\n"
-      << kFinisherWalk << " remote 0 stick " << SinglesWalkStick() << "\n"
-      << kFinisherWalk + kFinisherWalkFrames << " remote 0 stick 0 0\n"
-      << kFinisherPress << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
-      << kFinisherPress << " remote 0 hold z\n"
-      << kFinisherPress + 1 << " remote 0 hold z a\n"
-      << kFinisherPress + 5 << " remote 0 hold\n"
-      << kFinisherPress + 10 << " remote 0 stick 0 0\n";
-    s << kSecondKickStep << " remote 0 stick " << SinglesWalkStick() << "\n"
-      << kSecondKickStep + kSecondKickStepFrames << " remote 0 stick 0 0\n"
-      << kSecondKick - 20 << " remote 0 connect classic\n"
-      << kSecondKick << " remote 0 classic x\n"
-      << kSecondKick + 4 << " remote 0 classic\n"
-      << kPinAction << " remote 0 classic a\n"
-      << kPinAction + 4 << " remote 0 classic\n";
-    PostMatchExit(s, kBoardsShown, true, true);
-    return s.str();
-}
 
 // Runs torvane on the script for `Frames` frames with the flows, the wrestlers and the cameras traced,
 // writing the pictures of `Shots` into `Dir`.

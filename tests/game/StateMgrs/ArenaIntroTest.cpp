@@ -4,15 +4,19 @@
 // positions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "engine/Draw.h"
 #include "engine/Fade.h"
 #include "engine/HAnim.h"
+#include "engine/Heap.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/Pad.h"
+#include "engine/QorBink.h"
 #include "engine/QorThread.h"
+#include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/Cutscene/GameCutscene.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
@@ -71,6 +75,11 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
     int introFrames = 0, entranceFrames = 0, skipFrame = -1;
     bool hiddenInIntro = true, camTaskInIntro = false, wrestler1Shown = false, wrestler2Hidden = true;
     bool entranceAnimated = false, itemLoaded = false;
+    // The screens: the arena's movie under the intro, wrestler 1's own in his entrance, none once it
+    // ended, the arena's again for the match; the stands' flashes low through the intro only.
+    bool arenaMovieInIntro = false, flashesInIntro = true, ownMovieInEntrance = false, movieAfterEntrance = false;
+    bool arenaMovieInMatch = false, flashesInMatch = false;
+    int previous = -1;
     float skipFadeTime = 0.0f;
     const std::vector<int> states = Run(3000, [&](int state) {
         if (state == eLevelFlow_ArenaIntro) {
@@ -78,6 +87,8 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
             for (int i = 0; i < 2; ++i)
                 if (g_Pawns[i] && !(g_Pawns[i]->QorObject->sysFlags & OSF_No_Draw)) hiddenInIntro = false;
             if (CountTasks("CameraUpdateThread") > 0) camTaskInIntro = true;
+            if (BinkIsPlayingFile("MOVIES/LEVELS/ARENA1")) arenaMovieInIntro = true;
+            if (!CameraFlashSys || !CameraFlashSys->bIsLowOn) flashesInIntro = false;
             // START, two seconds into the intro.
             if (introFrames == 120) {
                 Pad[0].bnew |= SKIP;
@@ -91,8 +102,19 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
             if (!(g_Pawns[1]->QorObject->sysFlags & OSF_No_Draw)) wrestler2Hidden = false;
             if (GameCutsceneGetState().cinAnim) entranceAnimated = true;
             if (GameCutsceneGetState().currentItemCount == 1 && GameCutsceneGetState().cinHModelItems[0]) itemLoaded = true;
+            if (BinkIsPlayingFile("MOVIES/CHARS/JMB201")) ownMovieInEntrance = true;
         }
-        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+        if (state == eLevelFlow_EntranceDone && previous == eLevelFlow_Entrance) {
+            movieAfterEntrance = BinkIsPlaying() != 0;
+            // The scene's glue reports when it stops; the movie on the screens ends after it.
+            HeapPrintAvail("Entrance done");
+        }
+        if (state == eLevelFlow_Match) {
+            arenaMovieInMatch = BinkIsPlayingFile("MOVIES/LEVELS/ARENA1") != 0;
+            flashesInMatch = CameraFlashSys && CameraFlashSys->bIsLowOn;
+            m_Flow.SetGameOver(0);
+        }
+        previous = state;
     });
     const std::string& text = report.Text();
     // Intro, wrestler 1's entrance, wrestler 2's skipped, then the match.
@@ -108,21 +130,36 @@ TEST_F(ArenaIntroTest, TheIntroAndTheEntrancesPlayBeforeTheMatch) {
     EXPECT_TRUE(entranceAnimated);
     EXPECT_TRUE(itemLoaded);  // his record's one item, the case
     EXPECT_GE(entranceFrames, 4 * 60);
+    EXPECT_TRUE(arenaMovieInIntro);
+    EXPECT_TRUE(flashesInIntro);
+    EXPECT_TRUE(ownMovieInEntrance);
+    EXPECT_FALSE(movieAfterEntrance);
+    EXPECT_TRUE(arenaMovieInMatch);
+    EXPECT_FALSE(flashesInMatch);
     EXPECT_NE(text.find("QorCutScenePlay: Starting cutscene INTROS/MATCH/STANDARD.CSF"), std::string::npos);
     EXPECT_NE(text.find("Spooling - Bank 4, Anim 0 (5645)"), std::string::npos) << text;
     EXPECT_NE(text.find("Cutscene INTROS/CHR/CHR202 skipped, file not found!"), std::string::npos);
-    // The glue's reports pair up; the entrance, played to its END, gives back all it took (the skipped
-    // intro's queue of commands read ahead goes with the player's stop, after the report).
-    std::vector<std::string> in, out;
-    for (size_t at = 0; (at = text.find("Heap GameCutscene ", at)) != std::string::npos; ++at) {
-        const size_t colon = text.find(':', at), end = text.find('\n', at);
-        const std::string figures = text.substr(colon, end - colon);
-        (text.compare(at, 21, "Heap GameCutscene IN:") == 0 ? in : out).push_back(figures);
-    }
+    // The glue's reports pair up; the entrance, played to its END, gives back all it took once its
+    // movie on the screens has ended too (the skipped intro's queue of commands read ahead goes with the
+    // player's stop, after the report). The arena's movie, stopped just before the entrance began, may
+    // still be going back to the heap when the entrance starts, so afterwards at least as much is free.
+    auto freeBytes = [&](const std::string& label) {
+        std::vector<long long> found;
+        for (size_t at = 0; (at = text.find(label, at)) != std::string::npos; ++at) {
+            std::string digits;
+            for (size_t i = at + label.size(); i < text.size() && text[i] != '('; ++i)
+                if (std::isdigit(static_cast<unsigned char>(text[i]))) digits += text[i];
+            found.push_back(digits.empty() ? -1 : std::stoll(digits));
+        }
+        return found;
+    };
+    const std::vector<long long> in = freeBytes("Heap GameCutscene IN:"), out = freeBytes("Heap GameCutscene OUT:"),
+                                 done = freeBytes("Heap Entrance done:");
     ASSERT_EQ(in.size(), 4u);  // the intro and wrestler 1's entrance, each heap
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(in[2], out[2]);
-    EXPECT_EQ(in[3], out[3]);
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_GE(done[0], in[2]);
+    EXPECT_GE(done[1], in[3]);
     EXPECT_EQ(CountTasks("GameCutsceneThread"), 0);
     EXPECT_EQ(CountTasks("QorCutSceneThread"), 0);
     EXPECT_EQ(cur_cutscene, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/Wad.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameRand.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"

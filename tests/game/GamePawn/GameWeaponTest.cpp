@@ -9,6 +9,7 @@
 
 #include "engine/HModel.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"

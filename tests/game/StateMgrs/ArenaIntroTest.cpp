@@ -23,6 +23,7 @@
 #include "game/Object.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "platform/gx/gx.h"
+#include "tests/game/MatchHeapBlocks.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/ReportCapture.h"
@@ -61,6 +62,7 @@ protected:
     }
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
         return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
     }
 

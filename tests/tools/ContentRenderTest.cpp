@@ -136,9 +136,9 @@ TEST_F(ContentRenderTest, AnotherCostumeChangesOnlyTheMannequinsColour) {
     EXPECT_GT(differing, 200u);
 }
 
-// A steel-cage wall between the camera and the wrestler, drawn as the object draw draws it (its fade in
-// the flat colour's alpha, blending locked on): through its holes the costume shows unchanged, on its
-// wire the costume shows through at half strength; full strength, the wire covers it.
+// A steel-cage wall between the camera and the wrestler, drawn as the object draw draws it (lights on, its
+// fade in the flat colour's alpha, blending locked on): through its holes the costume shows unchanged, on
+// its wire the costume shows through at half strength; full strength, the wire covers it.
 TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
     const std::vector<uint8_t> tim = TimBytes(ArenaChainLinkTexture(0xFFFFFF));
     ASSERT_NE(TextureLoad(CONTENT_CAGE_TEXTURE, ChunkBlock(tim), uint32_t(tim.size())), nullptr);
@@ -155,7 +155,11 @@ TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
             DrawSetFlatColor(0xFFFFFF00u | uint32_t(255.0f * alpha));
             const uint32_t combine = DrawSetCombineMode(DC_COMBINE_ALPHA);
             DrawLockCombineMode();
+            DrawEnableLight(1);
+            DrawLightsOn();
             HModelDraw(wall);
+            DrawLightsOff();
+            DrawEnableLight(0);
             DrawUnlockCombineMode();
             DrawSetCombineMode(combine);
             DrawSetFlatColor(0xFFFFFFFF);

@@ -426,7 +426,7 @@ PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, cons
     // draws all go before the opaque ones).
     s_QOR_MATERIAL& m = s.materials[0];
     m.flags = MF_Has_Opaque;
-    m.drawModes = {1, 2, 2, 0, 0, 0xFF, 0, 0};  // alpha blend, both sides, depth test without writes, tiled
+    m.drawModes = {1, 1, 2, 0, 0, 0xFF, 0, 0};  // alpha blend, front faces, depth test without writes, tiled
     m.numTexturePasses = 1;
     s_TEXTURE_PASS& pass = m.texturePassList[0];
     std::strncpy(pass.textureName, texture.c_str(), sizeof pass.textureName);

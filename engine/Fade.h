@@ -10,6 +10,19 @@
 struct s_thread;
 struct s_texture;
 
+// An object's fade in or out (scene objects, cut-scene objects).
+enum e_FADE_MODE : uint32_t {
+    FADE_FADED_IN = 0,
+    FADE_FADED_OUT = 1,
+    FADE_FADING_IN = 2,
+    FADE_FADING_OUT = 3,
+};
+
+struct s_fade_parms {
+    uint32_t mode;  // e_FADE_MODE
+    float distance, time, timer, alpha;
+};
+
 enum e_screen_draw_type { SCREEN_FLAT = 0, SCREEN_CLOTH = 1 };
 
 struct s_draw_screen_parms {

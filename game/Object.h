@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/Fade.h"
 #include "engine/MathUtil.h"
 #include "engine/PolyCollide.h"
 #include "engine/QorRecord.h"
@@ -50,13 +51,6 @@ enum e_BASE_OBJECT_ID : uint32_t {
     BASE_OBJECT_ANIM_OBJECT = 2,
 };
 constexpr int32_t BaseObjectsCount = 3;
-
-enum e_FADE_MODE : uint32_t {
-    FADE_FADED_IN = 0,
-    FADE_FADED_OUT = 1,
-    FADE_FADING_IN = 2,
-    FADE_FADING_OUT = 3,
-};
 
 // Event types: the `type` argument of an object's handler.
 enum e_OBJECT_EVENT : int32_t {
@@ -150,11 +144,6 @@ struct s_object_data {
     uint16_t parm;
     float fparm;
     void* ptr;  // s_hmodel, s_sprite_set or particle system
-};
-
-struct s_fade_parms {
-    uint32_t mode;  // e_FADE_MODE
-    float distance, time, timer, alpha;
 };
 
 struct s_object;

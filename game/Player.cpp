@@ -1,5 +1,6 @@
 // Player creation: spawn points, creation flags and the wrestler's pawn.
 #include "game/Player.h"
+#include "game/Cutscene/GameCutscene.h"
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
@@ -426,6 +427,7 @@ void PlayerEffectsDrawFunc(s_object* object, const s_Matrix4*, int32_t) {
             }
         }
         HModelDraw(Model);
+        RenderCutsceneItems();
         DrawSetFlatColor(0xFFFFFFFF);
         DrawLightsOn();
     }

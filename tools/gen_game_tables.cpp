@@ -370,6 +370,22 @@ std::string MatchTables(const GameManifest& m) {
     return o.str();
 }
 
+// The entrances' items: record k for roster slot k + 1, then the empty record.
+std::string CutsceneTables(const GameManifest& m) {
+    std::ostringstream o;
+    o << "\n#include \"game/Cutscene/GameCutscene.h\"\n\ns_cutscene_info CutsceneDataSet[CUTSCENE_DATA_SET_COUNT] = {\n";
+    for (size_t i = 0; i < m.wrestlers.size(); ++i) {
+        const ManifestWrestler& w = m.wrestlers[i];
+        o << "    {" << i + 1 << ", " << w.entranceItems.size() << ", " << Quote(w.entranceWad) << ", {";
+        for (const ManifestEntranceItem& it : w.entranceItems)
+            o << "{" << Quote(it.modelName) << ", {" << it.animIds[0] << ", " << it.animIds[1] << ", " << it.animIds[2]
+              << "}}, ";
+        o << "}},\n";
+    }
+    o << "    {0, 0, \"\", {}},\n};\n";
+    return o.str();
+}
+
 std::string Source(const GameManifest& m) {
     std::ostringstream o;
     o << "// Written by tools/gen_game_tables from data/*.yaml. Do not edit.\n"
@@ -406,6 +422,7 @@ std::string Source(const GameManifest& m) {
     o << "\n};\n";
     o << MatchTables(m);
     o << FrontEndTables(m);
+    o << CutsceneTables(m);
     return o.str();
 }
 

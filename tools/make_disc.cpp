@@ -36,6 +36,7 @@
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
+#include "tools/lib/CutsceneDisc.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 #include "tools/lib/Speech.h"
@@ -482,6 +483,7 @@ int main(int argc, char** argv) {
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) || !WriteMovies(disc, manifest, &error) ||
+        !CutsceneWriteDisc(disc, argv[2], manifest, verify, &error) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,

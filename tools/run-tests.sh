@@ -107,6 +107,7 @@ fuzz_targets=(
     "aivars 3000 1"
     "commentary 5000 1"
     "crowd 5000 1"
+    "cutscene 600 1"
 )
 build_fuzz() {
     local names=() t

@@ -48,13 +48,38 @@
 #include "game/ZQ_Input/PadBuffer.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/Subtitles.h"
+#include "game/Cutscene/GameCutscene.h"
+#include "game/GameGame/Marquee.h"
+#include "game/GameGame/GameMatchManagerStandIns.h"
+#include "game/GamePawn/SkeletalMeshComponent.h"
+#include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
+#include "game/LevelMgrTables.h"
+#include "engine/InstanceList.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/QorCutScene.h"
 
 LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
 bool g_ApprovalBuildRunArena = false;
 int delay = 60;
 
+s_qor_cut_scene* cur_cutscene = nullptr;
+int currentWrestlerIntro = 0;
+int bUserCancelledIntro = 0;
+float terminateIntroTime = 0.0f;
+float flushIntroTime = 0.0f;
+
 namespace {
+
+s_wad* cutsceneWad = nullptr;
+FVector savedPosition;
+float savedRotation = 0.0f;
+s_object* trussObj = nullptr;
+constexpr uint32_t INTRO_SKIP_MASK = 0x00100000;
+
+// stand-in: the created player's chosen entrance through the create-a-player entrance table, which is
+// not built yet; 0 names no entrance, so a created player's entrance is skipped.
+int GetEntranceRemap(int) { return 0; }
 
 CMallocHeap** InGameHeapGroup = nullptr;
 float SfxSoundVolumeDefault = 0.0f;
@@ -175,6 +200,30 @@ void LevelFlow::Teardown() {
     HomeButtonEnable(1);
 }
 
+void LoadTruss() {
+    s_wad* Wad = WadLoad("TRUSS", 0);
+    auto* Inst = static_cast<s_INSTANCE_OBJECT*>(CInstanceList::AllocDynamic(sizeof(s_INSTANCE_OBJECT), 0));
+    if (Inst) {
+        Inst->name = "Truss";
+        Inst->type = INSTANCE_TYPE_INSTANCE_OBJECT;
+        Inst->scale = {1.0f, 1.0f, 1.0f, 0.0f};
+        std::strncpy(Inst->dataName, "TRUSSMODELGROUP", sizeof Inst->dataName);
+        // One model to load: an object without a data count loads nothing, and the truss would not show.
+        Inst->dataCount = 1;
+        Inst->groupId = INSTANCE_GROUP_NONE;
+        s_Matrix4 Matrix = IDMatrix4;
+        QuatToMatrix4(&Matrix, &Inst->quat);
+        Matrix.element[7] = 13.399f;
+        trussObj = ObjectAdd(&Matrix, Inst->baseObjectId, Inst, nullptr, nullptr);
+    }
+    if (Wad) WadFree(Wad);
+}
+
+void UnloadTruss() {
+    if (trussObj) trussObj->sysFlags |= OSF_Auto_Remove;
+    trussObj = nullptr;
+}
+
 namespace {
 
 // The crowd animates and draws only while the level is in play.
@@ -182,7 +231,158 @@ void SetCrowdUpdate(int on) {
     if (g_GameSettings.m_Current.bCrowdOn && CrowdSys) CrowdSys->m_UpdateEnabled = on;
 }
 
+// Hides every pawn of the match but `Shown` (-1: all of them).
+void HidePawnsBut(int Shown) {
+    for (int i = 0; i < g_GameSettings.m_Current.iNumPlayers && i < 4; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        if (!Pawn || !Pawn->QorObject) continue;
+        if (i == Shown) Pawn->QorObject->sysFlags &= ~OSF_No_Draw;
+        else Pawn->QorObject->sysFlags |= OSF_No_Draw;
+    }
+}
+
+void SetAttenuateLighting(int On) {
+    for (int i = 0; i < 4; ++i)
+        if (g_Pawns[i] && g_Pawns[i]->QorObject && g_Pawns[i]->QorObject->localVars)
+            static_cast<s_PLAYER_LOCALS*>(g_Pawns[i]->QorObject->localVars)->attenuateLighting = On;
+}
+
+void PlacePawn(AGamePawn* Pawn, const FVector& At, float Yaw) {
+    Pawn->Location = At;
+    if (Pawn->PawnMatrix) {
+        Pawn->PawnMatrix->element[3] = At.x;
+        Pawn->PawnMatrix->element[7] = At.y;
+        Pawn->PawnMatrix->element[11] = At.z;
+    }
+    Pawn->DesiredRotation.Yaw = Yaw;
+    Pawn->Rotation = Pawn->DesiredRotation;
+    Pawn->SetRotation(Pawn->Rotation);
+}
+
 }  // namespace
+
+void LevelFlow::StartArenaIntro() {
+    LoadTruss();
+    GameLevelMgr->KillCamThread();
+    if (!cutsceneWad) cutsceneWad = WadLoadAsyncWait("ANIM/CUTSANIM", 8);
+    HidePawnsBut(-1);
+    char Name[64];
+    const bool Cage = UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage;
+    std::snprintf(Name, sizeof Name, "INTROS/MATCH/%s", Cage ? "SEELCAGE" : "STANDARD");
+    cur_cutscene = GameOpenCutscene(Name);
+    if (cur_cutscene) {
+        GameCutscenePlay(cur_cutscene, nullptr, 0);
+        PlayAnnouncerStream(0, static_cast<AGamePawn*>(nullptr));
+    }
+    bUserCancelledIntro = 0;
+    flushIntroTime = 0.25f;
+    if (CameraFlashSys) CameraFlashSys->SetLowFlashes(true);
+    g_Marquee.Init();
+    g_Marquee.SetArenaName_PrimaryText(e_arena_idx(g_GameSettings.m_Current.selectedArena));
+    g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000u;
+    g_Marquee.Start(2.0f, 6.0f);
+}
+
+bool LevelFlow::WaitCutscene(float CancelFade) {
+    if (!QorCutScenePlaying(cur_cutscene) || (bUserCancelledIntro && terminateIntroTime <= 0.0f)) {
+        if (flushIntroTime > 0.0f) {
+            GameCutsceneFlush();
+            flushIntroTime -= RealDeltaTime;
+            return false;
+        }
+        return true;
+    }
+    if (!bUserCancelledIntro && (Pad[0].bnew & INTRO_SKIP_MASK)) {
+        bUserCancelledIntro = 1;
+        terminateIntroTime = 1.0f;
+        DrawFade(FADE_OUT, CancelFade, 0x000000FFu, 0);
+    } else if (bUserCancelledIntro) {
+        terminateIntroTime -= RealDeltaTime;
+    }
+    return false;
+}
+
+namespace {
+
+void StopCurrentCutscene() {
+    GameCutsceneStop(cur_cutscene);
+    QorCutSceneStop(cur_cutscene);
+    if (bUserCancelledIntro) StopAnnouncer();
+    cur_cutscene = nullptr;
+}
+
+}  // namespace
+
+bool LevelFlow::StartEntrance() {
+    AGamePawn* Pawn = g_Pawns[currentWrestlerIntro];
+    bUserCancelledIntro = 0;
+    flushIntroTime = 0.25f;
+    HidePawnsBut(currentWrestlerIntro);
+    if (!Pawn) return false;
+    savedPosition = Pawn->Location;
+    savedRotation = Pawn->Rotation.Yaw;
+    PlacePawn(Pawn, FVector(0.0f, 0.0f, 0.0f), 0.0f);
+    SetAttenuateLighting(0);
+    const e_player_idx Character = g_GameSettings.GetSelectedCharacter(currentWrestlerIntro);
+    int Number = 0;
+    bool Generic = false;
+    if (Character == e_player_idx(-1)) {
+        // A created player's entrance: his chosen one through the entrance table.
+        const int Remap = GetEntranceRemap(currentWrestlerIntro);
+        Generic = Remap < 0;
+        Number = Generic ? -Remap : (Remap > 0 && Remap < PLAYER_DATA_SET_COUNT ? PlayerDataSet[Remap - 1].wrestlerId : 0);
+    } else if (Character > 0 && Character < PLAYER_DATA_SET_COUNT) {
+        Number = PlayerDataSet[Character - 1].wrestlerId;
+    }
+    char Name[64];
+    std::snprintf(Name, sizeof Name, Generic ? "INTROS/CHR/CHR50%i" : "INTROS/CHR/CHR%i", Number);
+    char File[72];
+    std::snprintf(File, sizeof File, "%s.CSF", Name);
+    if (!FileExist(File)) {
+        DEBUG_PRINT("Cutscene %s skipped, file not found!", Name);
+        return false;
+    }
+    cur_cutscene = GameOpenCutscene(Name);
+    if (cur_cutscene) {
+        GameCutscenePlay(cur_cutscene, Pawn->Mesh ? Pawn->Mesh->HModel : nullptr, int(Character));
+        PlayAnnouncerStream(currentWrestlerIntro + 2, Pawn);
+    }
+    PlayIntroMusic(Pawn, int(Character));
+    g_Marquee.SetPlayerName_PrimaryText(Character);
+    g_Marquee.m_TextElement[0].m_Color = 0xFFCC0000u;
+    g_Marquee.Start(2.0f, 6.0f);
+    return true;
+}
+
+bool LevelFlow::FinishEntrance() {
+    StopMusic();
+    AGamePawn* Pawn = g_Pawns[currentWrestlerIntro];
+    if (Pawn) {
+        PlacePawn(Pawn, savedPosition, savedRotation);
+        if (Pawn->AnimFSM && Pawn->AnimFSM->DataAsset) Pawn->mIdleState = Pawn->AnimFSM->DataAsset->FindState(FName("Idle"));
+        if (Pawn->ScriptPlayer) Pawn->ScriptPlayer->ApplyPendingSetAnims();
+    }
+    const int Players = g_GameSettings.m_Current.iNumPlayers;
+    if (currentWrestlerIntro + 1 < Players) {
+        static const int TagOrder[4] = {2, 3, 1, 4};  // 0 -> 2 -> 1 -> 3
+        currentWrestlerIntro = UGameMatchManager::Singleton()->MatchMode == EMatchMode_TagTeam
+                                   ? TagOrder[currentWrestlerIntro]
+                                   : currentWrestlerIntro + 1;
+        if (currentWrestlerIntro < Players) return false;
+    }
+    g_Marquee.Deinit();
+    SetAttenuateLighting(1);
+    if (cutsceneWad) WadFree(cutsceneWad);
+    cutsceneWad = nullptr;
+    for (int i = 0; i < Players && i < 4; ++i) {
+        if (!g_Pawns[i]) continue;
+        if (g_Pawns[i]->QorObject) g_Pawns[i]->QorObject->sysFlags &= ~OSF_No_Draw;
+        ResetPawnLocation(i);
+    }
+    CloseIntroMusicStream();
+    ResumeCrowd();
+    return true;
+}
 
 bool LevelFlow::run(State& state, const int level) {
     auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
@@ -199,6 +399,7 @@ bool LevelFlow::run(State& state, const int level) {
     }
     switch (state.Get(level)) {
         case eLevelFlow_Init:
+            currentWrestlerIntro = 0;
             m_Aborted = 0;
             HomeButtonEnable(0);
             HeapPrintAvail("LevelFlow: Start");
@@ -281,12 +482,41 @@ bool LevelFlow::run(State& state, const int level) {
                 LoadGameStreams();
                 StartCrowdLoop();
             }
-            // Without the arena intro and entrances (not played yet) the match goes straight on.
-            m_bSkipIntros = 0;
-            Next(eLevelFlow_PrepareMatch);
+            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+                if (g_GameSettings.bAdHoc || !Settings.bPlayMovies || m_bSkipIntros) {
+                    m_bSkipIntros = 0;
+                    Next(eLevelFlow_PrepareMatch);
+                } else {
+                    StartArenaIntro();
+                    Next(eLevelFlow_ArenaIntro);
+                }
+            } else {
+                Next(eLevelFlow_PrepareMatch);
+            }
+            break;
+        case eLevelFlow_ArenaIntro:
+            if (WaitCutscene(0.75f)) {
+                StopCurrentCutscene();
+                OpenIntroMusicStream();
+                Next(eLevelFlow_EntranceInit);
+            }
+            break;
+        case eLevelFlow_EntranceInit:
+            BloomBrightness = 0.3f;
+            Next(StartEntrance() ? eLevelFlow_Entrance : eLevelFlow_EntranceDone);
+            break;
+        case eLevelFlow_Entrance:
+            if (WaitCutscene(1.0f)) {
+                StopCurrentCutscene();
+                Next(eLevelFlow_EntranceDone);
+            }
+            break;
+        case eLevelFlow_EntranceDone:
+            Next(FinishEntrance() ? eLevelFlow_PrepareMatch : eLevelFlow_EntranceInit);
             break;
         case eLevelFlow_PrepareMatch:
             if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
+            UnloadTruss();
             if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
             GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
             GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();

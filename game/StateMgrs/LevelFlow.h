@@ -17,6 +17,10 @@ enum eLevelFlowState {
     eLevelFlow_LoadData = 8,
     eLevelFlow_Loaded = 9,
     eLevelFlow_StartScene = 11,
+    eLevelFlow_ArenaIntro = 12,
+    eLevelFlow_EntranceInit = 13,
+    eLevelFlow_Entrance = 14,
+    eLevelFlow_EntranceDone = 15,
     eLevelFlow_PrepareMatch = 16,
     eLevelFlow_IntroCamera = 17,
     eLevelFlow_PreMatch = 18,
@@ -58,6 +62,12 @@ public:
 
 private:
     void Teardown();
+    // The arena intro and the entrances: starting the intro, the wait of one cut scene (true once it is
+    // over and flushed), and one wrestler's entrance.
+    void StartArenaIntro();
+    bool WaitCutscene(float CancelFade);
+    bool StartEntrance();
+    bool FinishEntrance();
 };
 
 extern LevelFlow g_LevelFlow;
@@ -65,6 +75,18 @@ extern LevelFlow g_LevelFlow;
 extern bool g_ApprovalBuildRun;
 extern bool g_ApprovalBuildRunArena;
 extern int delay;
+
+// The lighting truss of the arena intro: loaded with the intro, removed at every match start.
+void LoadTruss();
+void UnloadTruss();
+
+// The arena intro's and the entrances' state, for the tests.
+struct s_qor_cut_scene;
+extern s_qor_cut_scene* cur_cutscene;
+extern int currentWrestlerIntro;
+extern int bUserCancelledIntro;
+extern float terminateIntroTime;
+extern float flushIntroTime;
 
 // Enables or disables every match pawn's stick; computer-controlled pawns freeze while disabled.
 void SetStickEnabledAllPawns(bool Enabled);

@@ -1420,17 +1420,25 @@ void PrepareLayout(int vertices) {
     s_Layout.numUsed = 0;
     for (int i = 0; i < s_Layout.numAttr; ++i)
         if (usedAttr[i]) s_Layout.used[s_Layout.numUsed++] = uint8_t(i);
-    for (int a = 0; a < 256; ++a) {
-        const bool a0 = Compare(g->alphaComp0, uint32_t(a), g->alphaRef0);
-        const bool a1 = Compare(g->alphaComp1, uint32_t(a), g->alphaRef1);
-        switch (g->alphaOp) {
-            case GX_AOP_AND: s_AlphaPass[a] = a0 && a1; break;
-            case GX_AOP_OR: s_AlphaPass[a] = a0 || a1; break;
-            case GX_AOP_XOR: s_AlphaPass[a] = a0 != a1; break;
-            default: s_AlphaPass[a] = a0 == a1; break;
+    // The alpha compare's table, made again only when the compare changed since the last primitive.
+    static uint8_t s_AlphaMadeFor[5];
+    static bool s_AlphaMade = false;
+    const uint8_t alphaCompare[5] = {g->alphaComp0, g->alphaRef0, g->alphaOp, g->alphaComp1, g->alphaRef1};
+    if (!s_AlphaMade || std::memcmp(alphaCompare, s_AlphaMadeFor, sizeof alphaCompare) != 0) {
+        for (int a = 0; a < 256; ++a) {
+            const bool a0 = Compare(g->alphaComp0, uint32_t(a), g->alphaRef0);
+            const bool a1 = Compare(g->alphaComp1, uint32_t(a), g->alphaRef1);
+            switch (g->alphaOp) {
+                case GX_AOP_AND: s_AlphaPass[a] = a0 && a1; break;
+                case GX_AOP_OR: s_AlphaPass[a] = a0 || a1; break;
+                case GX_AOP_XOR: s_AlphaPass[a] = a0 != a1; break;
+                default: s_AlphaPass[a] = a0 == a1; break;
+            }
         }
+        s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
+        std::memcpy(s_AlphaMadeFor, alphaCompare, sizeof alphaCompare);
+        s_AlphaMade = true;
     }
-    s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
     s_Fast = FAST_NONE;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     s_FastFog = g->fogType != GX_FOG_NONE;

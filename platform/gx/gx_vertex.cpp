@@ -6,6 +6,7 @@
 // S16: / 16384). A colour the descriptor lacks reads as opaque white; a missing normal or texture
 // coordinate reads as zero. Indexed attributes read element `index` (8 or 16 bits, big-endian) of the
 // array set with GXSetArray, at base + index * stride; the caller keeps its indices inside its arrays.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,8 +21,10 @@ struct Immediate {
     bool open = false;
     uint8_t prim = 0, fmt = 0;
     uint16_t count = 0;
-    // In the host's heap: they grow whenever a primitive is larger than any before it.
+    // In the host's heap: they grow whenever a primitive is larger than any before it. The primitive's
+    // vertex data are the first `used` bytes.
     std::vector<uint8_t, HostAllocator<uint8_t>> bytes;
+    size_t used = 0;
     std::vector<Vertex, HostAllocator<Vertex>> verts;
 };
 Immediate s_Imm;
@@ -169,8 +172,12 @@ void DecodeAndDraw(const char* call, uint8_t prim, int fmt, uint32_t count, cons
 
 void Put(const void* p, size_t n) {
     if (!s_Imm.open) Fail("GXBegin", "vertex data written outside GXBegin/GXEnd\n");
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    s_Imm.bytes.insert(s_Imm.bytes.end(), b, b + n);
+    if (s_Imm.used + n > s_Imm.bytes.size()) s_Imm.bytes.resize(std::max(2 * s_Imm.bytes.size(), s_Imm.used + n));
+    // A few bytes a call: copied one by one, which costs less than a call of memcpy in a sanitized build.
+    const uint8_t* from = static_cast<const uint8_t*>(p);
+    uint8_t* to = s_Imm.bytes.data() + s_Imm.used;
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    s_Imm.used += n;
 }
 void Put8(uint8_t v) { Put(&v, 1); }
 void Put16(uint16_t v) {
@@ -225,15 +232,15 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, uint16_t count) {
     if (uint32_t(fmt) >= GX_MAX_VTXFMT) Fail("GXBegin", "format slot %d\n", int(fmt));
     s_Imm.open = true;
     s_Imm.prim = uint8_t(prim), s_Imm.fmt = uint8_t(fmt), s_Imm.count = count;
-    s_Imm.bytes.clear();
+    s_Imm.used = 0;
 }
 
 void GXEnd() {
     if (!s_Imm.open) Fail("GXEnd", "no primitive begun\n");
     s_Imm.open = false;
     const size_t want = size_t(VertexSize(s_Imm.fmt)) * s_Imm.count;
-    if (s_Imm.bytes.size() != want)
-        Fail("GXEnd", "%zu bytes of vertex data for %u vertices of format %u (%zu expected)\n", s_Imm.bytes.size(),
+    if (s_Imm.used != want)
+        Fail("GXEnd", "%zu bytes of vertex data for %u vertices of format %u (%zu expected)\n", s_Imm.used,
              s_Imm.count, s_Imm.fmt, want);
     DecodeAndDraw("GXEnd", s_Imm.prim, s_Imm.fmt, s_Imm.count, s_Imm.bytes.data());
 }

@@ -18,6 +18,17 @@ ProgramRun RunCommand(const std::string& command) {
     return r;
 }
 
+bool PrintsTheStartOf(const ProgramRun& shorter, const ProgramRun& longer) {
+    // The last line: "torvane: N frames shown, stopping".
+    const std::string& out = shorter.out;
+    if (out.empty() || out.back() != '\n') return false;
+    const size_t last = out.rfind('\n', out.size() - 2);
+    const size_t start = last == std::string::npos ? 0 : last + 1;
+    if (start == 0 || out.compare(start, 9, "torvane: ") != 0 || out.find(" frames shown, stopping\n", start) == std::string::npos)
+        return false;
+    return longer.out.compare(0, start, out, 0, start) == 0;
+}
+
 std::vector<uint8_t> ReadPngRgb(const std::string& path, uint32_t* width, uint32_t* height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

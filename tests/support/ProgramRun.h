@@ -54,5 +54,10 @@ struct ProgramRun {
 // Runs `command` through the shell with standard error joined to standard output.
 ProgramRun RunCommand(const std::string& command);
 
+// Whether a torvane run stopped by --frames printed what a longer run of the same scenario printed over
+// those frames: its output, without the line that says it stopped, begins the longer run's output. A
+// scenario's whole run is checked once; its determinism is checked by a second, shorter run.
+bool PrintsTheStartOf(const ProgramRun& shorter, const ProgramRun& longer);
+
 // A PNG file as 8-bit RGB rows; empty (and the size untouched) when it cannot be read.
 std::vector<uint8_t> ReadPngRgb(const std::string& path, uint32_t* width, uint32_t* height);

@@ -358,9 +358,7 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     return g;
 }
 
-PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
-    PhmSpec s;
-    PhmMesh mesh;
+void ArenaAddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour) {
     for (const ContentQuad& q : ContentBox(lo, hi)) {
         const uint16_t base = uint16_t(s.rigid.size());
         for (const Vec3& c : q.corners) {
@@ -371,8 +369,14 @@ PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
             s.rigid.push_back(v);
         }
         for (uint16_t k : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(uint16_t(base + k));
+        mesh.numPolygons += 2;
     }
-    mesh.numPolygons = 12;
+}
+
+PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
+    PhmSpec s;
+    PhmMesh mesh;
+    ArenaAddBox(s, mesh, lo, hi, colour);
     mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, 12, 0}};
     const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
     const float radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));

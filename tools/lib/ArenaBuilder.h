@@ -67,6 +67,8 @@ std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);
 // instances of `cageGroupName` resting where the cage stands, and the crowd graphs with a waypoint at
 // each row end.
 GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
+// Adds the box lo..hi in one colour to a rigid model's vertices and to `mesh` (its indices and triangles).
+void ArenaAddBox(PhmSpec& model, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour);
 // A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
 PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
 // The crowd's rows are kept between these distances from the ring's centre.

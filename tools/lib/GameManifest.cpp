@@ -65,6 +65,18 @@ void LoadRoster(const std::string& dir, GameManifest* m) {
         w.shortNameSymbol = int32_t(r.Int(shortNameSymbol, 1, 0xFFFFF, "shortNameSymbol"));
         if (w.shortNameSymbol == w.nameSymbol)
             r.Fail(shortNameSymbol, "shortNameSymbol " + std::to_string(w.shortNameSymbol) + " is the nameSymbol too");
+        if (const YAML::Node entrance = r.Optional(row, "entrance"); entrance.IsDefined()) {
+            w.entranceWad = r.Name(r.Member(entrance, "wadName"), "wadName", 63);
+            const YAML::Node items = r.Member(entrance, "items");
+            if (!items.IsSequence() || items.size() > 2) r.Fail(items, "items must list 0 to 2 items");
+            for (const YAML::Node& it : items) {
+                ManifestEntranceItem item;
+                item.modelName = r.Name(r.Member(it, "modelName"), "modelName", 15);
+                const YAML::Node ids = r.Sequence(it, "animIds", 3);
+                for (int k = 0; k < 3; ++k) item.animIds[k] = int32_t(r.Int(ids[k], 0, 0x7FFFFFFF, "animIds"));
+                w.entranceItems.push_back(item);
+            }
+        }
         for (const ManifestWrestler& other : m->wrestlers) {
             if (other.nameSymbol == w.nameSymbol || other.shortNameSymbol == w.nameSymbol)
                 r.Fail(nameSymbol, "nameSymbol " + std::to_string(w.nameSymbol) + " is used twice");

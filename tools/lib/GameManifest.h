@@ -37,7 +37,7 @@ constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
 constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
                                                     "knockDown", "grounded", "getUp", "pin", "pinned",
                                                     "celebrate", "dejected", "kick", "guard", "flex",
-                                                    "ropeShowboat"};
+                                                    "ropeShowboat", "entrance"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;
@@ -45,6 +45,13 @@ constexpr int MANIFEST_SELECT_RANDOM_CELL = 8;
 constexpr int MANIFEST_KEYBOARD_WORD_COUNT = 3;
 constexpr int MANIFEST_KEYBOARD_SUBSTRING_COUNT = 4;
 constexpr int MANIFEST_MENU_LOOP_COUNT = 3;
+
+// A prop a wrestler carries in his entrance: its model in the entrance archive and, per section of the
+// entrance, the animation it plays (0: the wrestler's own).
+struct ManifestEntranceItem {
+    std::string modelName;
+    int32_t animIds[3] = {0, 0, 0};
+};
 
 struct ManifestWrestler {
     std::string displayName;
@@ -59,6 +66,8 @@ struct ManifestWrestler {
     std::string overlayCode;   // three letters or digits
     int32_t nameSymbol = 0;    // string symbol of the display name
     int32_t shortNameSymbol = 0;  // string symbol of the short name (its text in strings/en.yaml)
+    std::string entranceWad = "NONE";              // the archive "CHARS/<entranceWad>.WAD" of the items
+    std::vector<ManifestEntranceItem> entranceItems;  // 0 to 2
 };
 
 // A created-player record (one per player slot).

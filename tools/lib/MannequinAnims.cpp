@@ -262,6 +262,19 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[HEAD] = AxisAngle(X, -12 * lean);
                      return p;
                  }, {}});
+    k.push_back({"entrance", 4.0f, false, [](float t, float) {
+                     // The entrance: two strides on the spot, a half turn each way to show himself to the
+                     // crowd, then both arms up and held. The wrestler enters at the arena's origin, under
+                     // the ring's mat, so the hips stand a mat's height (100) higher than anywhere else.
+                     Pose p = t < 2.0f ? Stride(t, 1.0f, 0, 25 * Bump(t, 2.0f), 0, 0) : Standing(t);
+                     p.hips[1] += 100.0f;
+                     const float turn = 60 * std::sin(PI * Smooth((t - 1.0f) / 2.0f));
+                     p.rot[HIPS] = Mul(AxisAngle(Y, turn), p.Get(HIPS));
+                     const float w = Smooth((t - 2.5f) / 0.6f);
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, -80), w);
+                     return p;
+                 }, {}});
     k.push_back({"guard", 2.0f, true, [](float t, float) {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);

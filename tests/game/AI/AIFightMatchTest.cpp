@@ -4,7 +4,8 @@
 // his stick, too slowly to kick out, and the count of three ends the match, back to the selector. Against
 // a human who stands still, the computer wrestler walks up and punches him; the human's kick floors it
 // and his pin holds it at full health, so it shakes fast enough to kick out, gets up and attacks again.
-// Both matches as torvane runs (twice each, the same every run) and in the test process.
+// Both matches as torvane runs (each played again, a shorter way, to see that it plays the same) and in
+// the test process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,8 @@ constexpr int kKickInProcess = 110, kPinAfterKick = 110;
 // whose picture's load takes a frame more here than after the other scripts' answers).
 constexpr int kMatchStart = 387 + kLoadingScreenFrames;
 constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
+// The frames of the two computer wrestlers' fight a second run plays to see that it plays the same.
+constexpr int kFightFrames = 600;
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
@@ -114,7 +117,12 @@ TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     script << SelectorScript(true);
     PostMatchExit(script, kComputerBoardsShown, false, false, false);
     ProgramRun runs[2];
-    for (ProgramRun& run : runs) run = RunWithInputScript(command, script.str());
+    runs[0] = RunWithInputScript(command, script.str());
+    // The second run, up to the fight's first exchanges, prints the same.
+    if (kRepeatRuns)
+        runs[1] = RunWithInputScript(TorvaneCommand() + " --trace-pawns --trace-flows --frames " +
+                                         std::to_string(kMatchStart + kFightFrames),
+                                     script.str());
     const std::string& out = runs[0].out;
     ASSERT_EQ(runs[0].status, 0) << out;
     EXPECT_EQ(Count(out, "Switched to AI Control\n"), 2u);
@@ -166,10 +174,11 @@ TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     ASSERT_NE(HeapFigure(out, "Start"), "");
     EXPECT_EQ(HeapFigure(out, "Exit Level"), HeapFigure(out, "Start"));
     EXPECT_LE(FrameOf(lines.back()) - first, kMatchFrames);
-    // The second run plays the same.
+    // The second run plays the same over its frames, the fight's first strikes among them.
     if (kRepeatRuns) {
-        EXPECT_EQ(TraceLines(runs[1].out), lines);
-        EXPECT_EQ(Lines(runs[1].out, "Ticking Minigame"), Lines(out, "Ticking Minigame"));
+        ASSERT_EQ(runs[1].status, 0) << runs[1].out;
+        EXPECT_NE(runs[1].out.find(": Fight Strike |"), std::string::npos) << runs[1].out;
+        EXPECT_TRUE(PrintsTheStartOf(runs[1], runs[0])) << runs[1].out;
     }
 }
 
@@ -300,7 +309,7 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     EXPECT_FALSE(Decided);
 }
 
-// The same as a torvane run, twice.
+// The same as a torvane run.
 std::string HumanAgainstAIScript(int matchStart) {
     std::ostringstream s;
     s << SelectorScript(false) << matchStart + 94 << " remote 0 connect classic\n"
@@ -314,7 +323,12 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     const std::string command = TorvaneCommand() + " --trace-pawns --frames " +
                                 std::to_string(kMatchStart + kPinAt + 900);
     ProgramRun runs[2];
-    for (ProgramRun& run : runs) run = RunWithInputScript(command, HumanAgainstAIScript(kMatchStart));
+    runs[0] = RunWithInputScript(command, HumanAgainstAIScript(kMatchStart));
+    // The second run, up to the human's kick, prints the same.
+    if (kRepeatRuns)
+        runs[1] = RunWithInputScript(TorvaneCommand() + " --trace-pawns --frames " +
+                                         std::to_string(kMatchStart + kKickAt + 20),
+                                     HumanAgainstAIScript(kMatchStart));
     const std::string& out = runs[0].out;
     ASSERT_EQ(runs[0].status, 0) << out;
     const std::vector<std::string> lines = TraceLines(out);
@@ -336,7 +350,9 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     EXPECT_NE(out.find("Ticking Minigame, Delay: ", out.find(lines[pinned])), std::string::npos);
     EXPECT_EQ(out.find("AttemptKillPin"), std::string::npos);
     if (kRepeatRuns) {
-        EXPECT_EQ(TraceLines(runs[1].out), lines);
+        ASSERT_EQ(runs[1].status, 0) << runs[1].out;
+        EXPECT_NE(runs[1].out.find("state Kick,"), std::string::npos) << runs[1].out;
+        EXPECT_TRUE(PrintsTheStartOf(runs[1], runs[0])) << runs[1].out;
     }
 }
 

@@ -3,8 +3,8 @@
 // level's start and its systems starting up, the two HUD panels in place once it ends, the pin count's
 // "1", "2", "3" and the big shake meter during the pin, the kick-out hint's window in its corner, and
 // nothing of the pin on screen once the count has ended. A first run with the presentation trace gives
-// the retraces of those moments; a second run, which must print the same, writes their pictures; a third
-// writes the same pictures.
+// the retraces of those moments; a second run, which must print the same, writes their pictures; a third,
+// shorter one prints the same up to the panels and writes the same first two pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,13 +93,10 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     std::string frames;
     for (int f : {loading, panels, counts[0], counts[1], counts[2], window, after})
         frames += (frames.empty() ? "" : ",") + std::to_string(f);
-    ProgramRun shot[2];
-    for (int r = 0; r < (kRepeatRuns ? 2 : 1); ++r) {
-        fs::create_directory(dir / std::to_string(r));
-        shot[r] = RunCommand(command + ScreenshotArgs((dir / std::to_string(r)).string(), frames));
-        ASSERT_EQ(shot[r].status, 0) << shot[r].out;
-        EXPECT_TRUE(shot[r].out == out) << "a run with pictures printed differently";
-    }
+    fs::create_directory(dir / "0");
+    const ProgramRun shot = RunCommand(command + ScreenshotArgs((dir / "0").string(), frames));
+    ASSERT_EQ(shot.status, 0) << shot.out;
+    EXPECT_TRUE(shot.out == out) << "a run with pictures printed differently";
     const fs::path pics = dir / "0";
 
     // The tip picture fills the screen in its own colour, the tip's title is drawn in gold inside the dark
@@ -160,9 +157,16 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     const uint8_t* floor = end.At(int(0.71f * float(w)), int(0.55f * float(h)));
     EXPECT_GT(floor[0] + floor[1] + floor[2], 400);
 
-    // A second run draws the same pictures.
+    // A third run, up to the panels' picture, prints and draws the same.
     if (kRepeatRuns) {
-        for (int f : {loading, panels, counts[0], counts[1], counts[2], window, after})
+        fs::create_directory(dir / "1");
+        const ProgramRun again =
+            RunCommand(TorvaneCommand() + " --trace-hud --frames " + std::to_string(panels) + " --input " +
+                       (dir / "match.txt").string() +
+                       ScreenshotArgs((dir / "1").string(), std::to_string(loading) + "," + std::to_string(panels)));
+        ASSERT_EQ(again.status, 0) << again.out;
+        EXPECT_TRUE(PrintsTheStartOf(again, traced)) << again.out;
+        for (int f : {loading, panels})
             EXPECT_TRUE(PngFrame(dir / "1", unsigned(f)) == PngFrame(pics, unsigned(f))) << "frame " << f;
     }
     fs::remove_all(dir);

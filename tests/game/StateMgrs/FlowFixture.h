@@ -6,21 +6,26 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
+#include "game/StateMgrs/LevelFlow.h"
+#include "engine/Pad.h"
 #include "platform/dvd/dvd.h"
 
 // The singles match the match tests play: "Standard" in the first arena, wrestler 5 in costume A on the
-// first controller against wrestler 9 in costume B on the second, both human.
+// first controller against wrestler 9 in costume B on the second, both human; movies off, as the debug
+// selector leaves them, so the match starts without the arena intro and entrances.
 inline void SetUpSinglesMatch() {
     UGameMatchManager::Singleton()->ResetMatchRules();
     UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
     auto& s = g_GameSettings.m_Current;
     s.iNumPlayers = 2;
+    s.bPlayMovies = 0;
     s.selectedArena = 1;
     s.selectedCharacter[0] = 5;
     s.selectedCharacter[1] = 9;
@@ -30,6 +35,28 @@ inline void SetUpSinglesMatch() {
         s.playerIsAI[slot] = 0;
         s.controllerMap[slot] = slot;
     }
+}
+
+// Runs the match flow at level 1 until it reports its end or `frames` have passed; `each` sees every
+// frame's state before it runs. On the statistics screen every player confirms with A. Returns the
+// states in the order they were first entered; `finished` counts the ends.
+template <class Each>
+std::vector<int> RunLevelFlow(LevelFlow& flow, State& state, int frames, Each each, int* finished) {
+    std::vector<int> states;
+    for (int i = 0; i < frames; ++i) {
+        const int now = state.Get(1);
+        if (states.empty() || states.back() != now) states.push_back(now);
+        if (now == eLevelFlow_Stats)
+            for (s_pad& p : Pad) p.bnew |= 0x2000;
+        each(now);
+        const bool done = flow.run(state, 1);
+        EventWait(1);
+        if (done) {
+            ++*finished;
+            break;
+        }
+    }
+    return states;
 }
 
 class FlowTest : public testing::Test {

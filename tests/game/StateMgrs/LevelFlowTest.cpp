@@ -49,22 +49,19 @@ protected:
     template <class Each>
     std::vector<int> Run(int frames, Each each) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        std::vector<int> states;
-        for (int i = 0; i < frames; ++i) {
-            const int now = m_State.Get(1);
-            if (states.empty() || states.back() != now) states.push_back(now);
-            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
-            if (now == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            each(now);
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) {
-                ++m_Finished;
-                break;
-            }
-        }
-        return states;
+        return RunLevelFlow(m_Flow, m_State, frames, each, &m_Finished);
+    }
+
+    // For a test that reads pictures shown in the match's first `last` frames, called first for every
+    // frame: counts the match's frames in `matchFrames` (from 1) and says whether this is one. The first
+    // `last` match frames are drawn in full; the intro before them and the match's end after them run
+    // with their pixels off, so a test reads its first picture a few frames in, once the frames it is
+    // drawn from have drawn pixels.
+    static bool DrawFirstMatchFrames(int state, int* matchFrames, int last) {
+        const bool match = state == eLevelFlow_Match;
+        if (match) ++*matchFrames;
+        GXHostEnablePixels(match && *matchFrames <= last ? GX_TRUE : GX_FALSE);
+        return match;
     }
 
     LevelFlow m_Flow;
@@ -235,22 +232,20 @@ TEST_F(LevelFlowTest, AFailedLoadTearsTheLevelDownAtOnce) {
 
 TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
     SetUpMatch();
-    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
     CostumeCount shown, hidden;
     int matchFrames = 0;
     Run(400, [&](int state) {
-        if (state != eLevelFlow_Match) return;
-        ++matchFrames;
+        if (!DrawFirstMatchFrames(state, &matchFrames, 14)) return;
         HUD.m_Enabled = 0;  // the panels wear the team colours too
         if (CrowdSys) CrowdSys->m_UpdateEnabled = 0;  // and so do the crowd's shirts and spotlights
-        if (matchFrames == 2) {
+        if (matchFrames == 6) {
             VIHostSetDisplay(CountCostumes, &shown);
-        } else if (matchFrames == 4) {
+        } else if (matchFrames == 8) {
             VIHostSetDisplay(nullptr, nullptr);
             ObjectRenderEnable(0);  // the next frames without the scene objects
-        } else if (matchFrames == 6) {
+        } else if (matchFrames == 12) {
             VIHostSetDisplay(CountCostumes, &hidden);
-        } else if (matchFrames == 8) {
+        } else if (matchFrames == 14) {
             VIHostSetDisplay(nullptr, nullptr);
             m_Flow.SetGameOver(0);
         }
@@ -266,17 +261,15 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
 // would be nearly black. The scene objects are hidden so that only the arena counts.
 TEST_F(LevelFlowTest, TheArenaIsLitInTheMatchFrame) {
     SetUpMatch();
-    GXHostEnablePixels(GX_TRUE);  // the test reads the shown pictures
     int brightPercent = -1;
     int matchFrames = 0;
     Run(400, [&](int state) {
-        if (state != eLevelFlow_Match) return;
-        ++matchFrames;
+        if (!DrawFirstMatchFrames(state, &matchFrames, 8)) return;
         if (matchFrames == 1) {
             ObjectRenderEnable(0);
-        } else if (matchFrames == 4) {
-            VIHostSetDisplay(CountBright, &brightPercent);
         } else if (matchFrames == 6) {
+            VIHostSetDisplay(CountBright, &brightPercent);
+        } else if (matchFrames == 8) {
             VIHostSetDisplay(nullptr, nullptr);
             ObjectRenderEnable(1);
             m_Flow.SetGameOver(0);

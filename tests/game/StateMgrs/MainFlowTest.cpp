@@ -13,6 +13,7 @@
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"
 #include "game/StateMgrs/UISounds.h"
+#include "platform/gx/gx.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
@@ -40,6 +41,12 @@ TEST(FlowState, ATransitionStoresItsLevelAndClearsEveryDeeperOne) {
 
 class MainFlowTest : public FlowTest {
 protected:
+    // No test here reads a picture: the frames are drawn with their pixels off.
+    void SetUp() override { GXHostEnablePixels(GX_FALSE); }
+    void TearDown() override {
+        GXHostEnablePixels(GX_TRUE);
+        FlowTest::TearDown();
+    }
     // Runs the flow for `frames` frames.
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -9,6 +9,7 @@
 #include "engine/UIObject.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"
+#include "platform/gx/gx.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 #include "platform/host/HostTrace.h"
 #include "tests/support/ReportCapture.h"
@@ -17,13 +18,18 @@ extern int g_EnterStoryMode;
 
 namespace {
 
+// No test here reads a picture: the frames are drawn with their pixels off.
 class FrontEndEntryTest : public FrontEndTest {
 protected:
-    void SetUp() override { BootFrontEnd(false); }
+    void SetUp() override {
+        GXHostEnablePixels(GX_FALSE);
+        BootFrontEnd(false);
+    }
     void TearDown() override {
         g_EnterStoryMode = 0;
         g_HostTraceFlows = false;
         FrontEndTest::TearDown();
+        GXHostEnablePixels(GX_TRUE);
     }
     // One frame of the main flow with `pressed` newly pressed on the controllers.
     static void Step(uint32_t pressed = 0) {

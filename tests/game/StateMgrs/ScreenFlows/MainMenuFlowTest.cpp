@@ -14,6 +14,7 @@
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "platform/gx/gx.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 #include "tests/support/ReportCapture.h"
 
@@ -21,9 +22,11 @@ namespace {
 
 constexpr int kLevel = 2;
 
+// No test here reads a picture: the frames are drawn with their pixels off.
 class MainMenuFlowTest : public FrontEndTest {
 protected:
     void SetUp() override {
+        GXHostEnablePixels(GX_FALSE);
         BootFrontEnd(true);
         g_ApprovalBuildRun = false;
         g_ApprovalBuildRunArena = false;
@@ -32,6 +35,7 @@ protected:
         g_ApprovalBuildRun = false;
         g_ApprovalBuildRunArena = false;
         FrontEndTest::TearDown();
+        GXHostEnablePixels(GX_TRUE);
     }
     // One frame of the flow and the engine; the flow's result.
     int Step() {

@@ -404,12 +404,7 @@ TimSpec ArenaChainLinkTexture(uint32_t colour) {
     for (uint32_t y = 0; y < n; ++y)
         for (uint32_t x = 0; x < n; ++x)
             if (ArenaChainLinkWire(x, y)) texels[y * n + x] = (colour & 0xFFFFFF) << 8 | 0xFF;
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = n;
-    map.image = TileRgba8(texels, n, n);
-    tim.maps.push_back(map);
-    return tim;
+    return TimRgba8(texels, n, n);
 }
 
 PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& texture) {
@@ -445,10 +440,5 @@ TimSpec ArenaStripeTexture(uint32_t colour) {
     const uint32_t dark = Shade(colour, 0.6f);
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = (((x + y) / 4) % 2 ? dark : colour) << 8 | 0xFF;
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = 16;
-    map.image = TileRgba8(texels, 16, 16);
-    tim.maps.push_back(map);
-    return tim;
+    return TimRgba8(texels, 16, 16);
 }

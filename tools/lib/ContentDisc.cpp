@@ -151,12 +151,7 @@ TimSpec EffectTexture(uint32_t n, Alpha alpha) {
             const float clamped = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
             texels[y * n + x] = 0xFFFFFF00u | uint32_t(std::lround(255.0f * clamped));
         }
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = n;
-    map.image = TileRgba8(texels, n, n);
-    tim.maps.push_back(map);
-    return tim;
+    return TimRgba8(texels, n, n);
 }
 
 // A soft band of the given radius and half-width around the texture's centre (radius 1 at the edges).

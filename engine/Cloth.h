@@ -25,7 +25,9 @@ struct s_constraint {
     int32_t particle;
     int32_t other;
     float restLength;
-    float pad[4];
+    float lengthsq;  // restLength squared, for the strips that compare squares
+    float springK;   // a spring's pull towards its target, per solve
+    float pad[2];
     float target[3];
     float pad2;
 };
@@ -53,6 +55,15 @@ struct s_cloth {
     s_constraint* constraints;
     s_draw_vertex* draw_vert;
     s_Vector3* draw_vert_old_pos;
+    // What the ring ropes keep besides: the strip's collided bit (the top bit of flags), its solve
+    // constants, its texture and colour, and one mass per particle.
+    uint32_t flags;
+    float time_step_sq;
+    int32_t VertAttachedConstraints, VerticalConsIndexEnd;
+    int32_t CellWidth, CellHeight;
+    s_texture* texture;
+    uint32_t rgb_color;
+    float* masses;
 };
 
 int ClothCollisionAlloc(s_cloth_collision* collision, int32_t maxObjects);

@@ -44,6 +44,7 @@
 #include "game/Object.h"
 #include "game/Physics.h"
 #include "game/Player.h"
+#include "game/Rope/Rope.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "platform/os/os.h"
@@ -353,6 +354,7 @@ int LevelMgr::LoadData() {
     LoadSceneObjects(m_GameData ? m_GameData->GetNumInstances() : 0);
     if (!SteelCage) Step("AGameWeapon::WeaponSystemStartup");
     Step("RopeSystemStartup");
+    RopeSystemStartup(Arena->ropeTextures[0], Arena->ropeTextures[1], Arena->ropeTextures[2], Arena->turnbuckleModelName);
     FreeWadsByType(LEVEL_MGR_WAD_TYPE_ARENA);
     StartupSystems();
     if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) AGameCommentarySystem::Singleton()->PreBeginPlay();
@@ -377,6 +379,7 @@ LevelMgr::~LevelMgr() {
     HeapPrintAvail("LevelMgr: Game Data Freed");
     if (!SteelCage) Step("AGameWeapon::WeaponSystemShutdown");
     Step("RopeSystemShutdown");
+    RopeSystemShutdown();
     if (m_SpecialCam) m_SpecialCam->Deinit();
     Step("CrowdSystemShutdown");
     CrowdSystemShutdown();
@@ -421,8 +424,6 @@ LevelMgr::~LevelMgr() {
     UGameMatchManager::Singleton()->CleanupMatchManager();
 }
 
-GameReasonPool* GameReasonPool::m_pInstance = nullptr;
-GameSendTriggerPool* GameSendTriggerPool::m_pInstance = nullptr;
 PSDS* PSDS::pInstance = nullptr;
 
 void ResetSingltons() {

@@ -5,13 +5,4 @@
 
 #include "game/AI/Src/GamePSDS.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-
-class GameReasonPool {
-public:
-    static GameReasonPool* m_pInstance;
-};
-
-class GameSendTriggerPool {
-public:
-    static GameSendTriggerPool* m_pInstance;
-};
+#include "game/BuffManager/SendTrigger/GameSendTriggerInterface.h"

@@ -218,7 +218,6 @@ class GameBuffWeaponHolder : public SingleHolder<GameBuffWeapon, BT_WEAPON> { pu
 class GameBuffWeaponBreakHolder : public SingleHolder<GameBuffWeaponBreak, BT_WEAPON_BREAK> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 class GameBuffCageShakeHolder : public SingleHolder<GameBuffCageShake, BT_CAGE_SHAKE> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 class GameBuffStunNativeHolder : public SingleHolder<GameBuffStunNative, BT_STUN_NATIVE> { public: using GameBuffKindHolder::GameBuffKindHolder; };
-class GameBuffSendTriggerHolder : public MultiHolder<GameBuffSendTrigger, BT_SEND_TRIGGER> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 class GameBuffMetronomeMiniGameHolder : public SingleHolder<GameBuffMetronomeMiniGame, BT_METRONOME_GAME> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 class GameBuffTagPartnerHolder : public MultiHolder<GameBuffTagPartner, BT_TAG_PARTNER> { public: using GameBuffKindHolder::GameBuffKindHolder; };
 class GameBuffBuildupBuffHolder : public MultiHolder<GameBuffBuildupBuff, BT_BUILD_UP> { public: using GameBuffKindHolder::GameBuffKindHolder; };
@@ -353,5 +352,7 @@ public:
     static constexpr unsigned int kuWeaponBuffPoolSize = 10;
 };
 
-// The taunt holder builds on the single-instance template above.
+// The taunt holder builds on the single-instance template above, the send-trigger holder on the
+// multi-instance one.
+#include "game/BuffManager/Holders/GameBuffSendTriggerHolder.h"
 #include "game/BuffManager/Holders/GameBuffTauntHolder.h"

@@ -77,8 +77,10 @@ const e_BONE_TEMPLATE_BRAX_HUMAN boneTable[MAX_BONE_TABLE_INDEX] = {
     BONE_TEMPLATE_BRAX_HUMAN_INVALID, REFERENCE,
 };
 const uint8_t volumeNamesTranslation[6] = {0, 4, 1, 2, 5, 3};
-// No ring volume carries a rope's name bit, so no body capsule is given a rope id.
-const uint32_t names[6] = {0, 0, 0, 0, 0, 0};
+// The rope volumes' name bits in the order of the rope ids above: rope 0 runs along +X, 1 along -Z, 2
+// along -X and 3 along +Z; ids 4 and 5 have no volume in this ring.
+const uint32_t names[6] = {TRIGGER_VOLUME_NAME_ROPE_X_PLUS,  0, TRIGGER_VOLUME_NAME_ROPE_Z_MINUS,
+                           TRIGGER_VOLUME_NAME_ROPE_X_MINUS, 0, TRIGGER_VOLUME_NAME_ROPE_Z_PLUS};
 
 void FEngineLoop::Reset() {
     m_ActualGameDelta = kGameFrame;

@@ -5,10 +5,10 @@ namespace {
 
 constexpr FVector V(float X, float Y, float Z) { return FVector(X, Y, Z); }
 
-// Every row has the mask 1 and a facing with Yaw alone.
+// Every row has the mask 1 (the rope volumes add their own bit) and a facing with Yaw alone.
 constexpr TriggerVolume Row(uint8_t Type, FVector Location, float Yaw, uint8_t VertCount,
-                            const FVector (&Verts)[TRIGGER_VOLUME_MAX_VERTS], FVector Center) {
-    return TriggerVolume{Type,      1u,
+                            const FVector (&Verts)[TRIGGER_VOLUME_MAX_VERTS], FVector Center, uint32_t Name = 0u) {
+    return TriggerVolume{Type,      1u | Name,
                          Location,  MakeConstRotator(0.0f, Yaw, 0.0f),
                          VertCount, {Verts[0], Verts[1], Verts[2], Verts[3], Verts[4], Verts[5]},
                          Center};
@@ -40,19 +40,19 @@ constexpr TriggerVolume TriggerVolumes[TRIGGER_VOLUME_COUNT] = {
     Row(1, V(334.0f, 234.0f, 0.0f), 180.0f, 4,
         {V(306.5f, 84.0f, -272.5f), V(306.5f, 84.0f, 272.5f), V(361.5f, 84.0f, 272.5f), V(361.5f, 84.0f, -272.5f),
          V(0.0f, 0.0f, 0.0f), V(0.0f, 0.0f, 0.0f)},
-        V(334.0f, 84.0f, 0.0f)),  // 5
+        V(334.0f, 84.0f, 0.0f), TRIGGER_VOLUME_NAME_ROPE_X_PLUS),  // 5
     Row(1, V(-332.0f, 234.0f, 0.0f), 0.0f, 4,
         {V(-304.5f, 84.0f, 272.5f), V(-304.5f, 84.0f, -272.5f), V(-359.5f, 84.0f, -272.5f), V(-359.5f, 84.0f, 272.5f),
          V(0.0f, 0.0f, 0.0f), V(0.0f, 0.0f, 0.0f)},
-        V(-332.0f, 84.0f, 0.0f)),  // 6
+        V(-332.0f, 84.0f, 0.0f), TRIGGER_VOLUME_NAME_ROPE_X_MINUS),  // 6
     Row(1, V(0.0f, 234.0f, 332.0f), -90.0f, 4,
         {V(272.5f, 84.0f, 304.5f), V(-272.5f, 84.0f, 304.5f), V(-272.5f, 84.0f, 359.5f), V(272.5f, 84.0f, 359.5f),
          V(0.0f, 0.0f, 0.0f), V(0.0f, 0.0f, 0.0f)},
-        V(0.0f, 84.0f, 332.0f)),  // 7
+        V(0.0f, 84.0f, 332.0f), TRIGGER_VOLUME_NAME_ROPE_Z_PLUS),  // 7
     Row(1, V(0.0f, 234.0f, -332.0f), 90.0055f, 4,
         {V(-272.5f, 84.0f, -304.53f), V(272.5f, 84.0f, -304.47f), V(272.5f, 84.0f, -359.47f),
          V(-272.5f, 84.0f, -359.53f), V(0.0f, 0.0f, 0.0f), V(0.0f, 0.0f, 0.0f)},
-        V(0.0f, 84.0f, -332.0f)),  // 8
+        V(0.0f, 84.0f, -332.0f), TRIGGER_VOLUME_NAME_ROPE_Z_MINUS),  // 8
     Row(3, V(0.0f, 60.0f, 475.0f), 270.0f, 4,
         {V(400.0f, -15.0f, 425.0f), V(-400.0f, -15.0f, 425.0f), V(-400.0f, -15.0f, 525.0f), V(400.0f, -15.0f, 525.0f),
          V(0.0f, 0.0f, 0.0f), V(0.0f, 0.0f, 0.0f)},

@@ -15,6 +15,12 @@ constexpr int32_t TRIGGER_VOLUME_TYPE_COUNT = 54;
 constexpr int32_t TRIGGER_VOLUME_COUNT = 77;
 constexpr int32_t TRIGGER_VOLUME_SLOT_COUNT = 101;
 constexpr int32_t TRIGGER_VOLUME_MAX_VERTS = 6;
+// The name bits of the four rope volumes, the bands inside the ring along each rope side (every row
+// also carries bit 1): the rope the pawn's body may touch.
+constexpr uint32_t TRIGGER_VOLUME_NAME_ROPE_X_PLUS = 0x2;
+constexpr uint32_t TRIGGER_VOLUME_NAME_ROPE_Z_MINUS = 0x4;
+constexpr uint32_t TRIGGER_VOLUME_NAME_ROPE_X_MINUS = 0x8;
+constexpr uint32_t TRIGGER_VOLUME_NAME_ROPE_Z_PLUS = 0x10;
 
 // A rotator for a constant table: the three angles as given, without the constructor's range checks.
 constexpr FRotator MakeConstRotator(float Pitch, float Yaw, float Roll) {

@@ -43,6 +43,7 @@
 #include "game/LevelMgr.h"
 #include "game/Object.h"
 #include "game/Player.h"
+#include "game/Rope/Rope.h"
 #include "game/Sound.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
@@ -441,6 +442,7 @@ bool LevelFlow::run(State& state, const int level) {
             QorScene.SetEnable(0);
             SetGamePause(1);
             ObjectRenderEnable(0);
+            EnableDrawRopes(0);
             Next(eLevelFlow_WaitFrame);
             break;
         case eLevelFlow_WaitFrame:
@@ -474,6 +476,7 @@ bool LevelFlow::run(State& state, const int level) {
             SetGamePause(0);
             ObjectRenderEnable(1);
             g_ObjDraw = 1;
+            EnableDrawRopes(1);
             if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(1);
             PauseMenu.Pause(0);
             m_bIsLevelActive = 1;
@@ -638,6 +641,7 @@ bool LevelFlow::run(State& state, const int level) {
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
             m_bIsLevelActive = 0;
             PauseMenu.Pause(0);
+            EnableDrawRopes(0);
             SetCrowdUpdate(0);
             Next(eLevelFlow_LeaveWait);
             break;

@@ -202,6 +202,7 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         }
         const YAML::Node tb = r.Member(root, "turnbuckle");
         d.turnbuckleHalf = r.Float(tb, "half");
+        d.turnbuckleReach = r.Float(tb, "reach");
         d.turnbuckleColour = r.Colour(tb, "colour");
         const YAML::Node crowd = r.Member(root, "crowd");
         for (const YAML::Node& g : r.List(crowd, "graphs")) {

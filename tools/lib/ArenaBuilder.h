@@ -52,6 +52,7 @@ struct ArenaDesc {
     uint32_t cageColour = 0;
     std::array<uint32_t, 3> ropeColours{};
     float turnbuckleHalf = 0;
+    float turnbuckleReach = 0;  // from the model's origin back along -z to the pad's centre
     uint32_t turnbuckleColour = 0, weaponColour = 0;
     std::vector<ArenaCrowdGraph> crowdGraphs;
     std::vector<uint32_t> crowdShirts;

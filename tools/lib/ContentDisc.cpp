@@ -69,8 +69,11 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
             if (!NameFits(a.ropeTextures[i], CHUNK_NAME_MAX, "rope texture", error)) return false;
             chunks.push_back({a.ropeTextures[i], "TIM", TimBytes(ArenaStripeTexture(arena.ropeColours[i]))});
         }
-        const float t = arena.turnbuckleHalf;
-        chunks.push_back({a.turnbuckle, "PHM", PhmBytes(ArenaBoxModel({-t, -t, -t}, {t, t, t}, arena.turnbuckleColour))});
+        // The turnbuckle stands where the ropes' turnbuckles are placed, its +z pointing away from the ring:
+        // the pad lies back along -z, on the post where the ropes meet.
+        const float t = arena.turnbuckleHalf, back = arena.turnbuckleReach;
+        chunks.push_back({a.turnbuckle, "PHM",
+                          PhmBytes(ArenaBoxModel({-t, -t, -back - t}, {t, t, -back + t}, arena.turnbuckleColour))});
         chunks.push_back({"NOOBJECT", "PHM", PhmBytes(ArenaBoxModel({-0.05f, 0, -0.05f}, {0.05f, 0.1f, 0.05f}, 0xFF00FF))});
         if (!Put(disc, "DATA/" + a.wadName + ".WAD", Archive(chunks), error)) return false;
         if (a.crowdWadName.empty() || !crowds.insert(a.crowdWadName).second) continue;

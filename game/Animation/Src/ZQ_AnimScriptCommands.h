@@ -424,3 +424,4 @@ void AnimScriptApplyVelocityRamp(AGamePawn* pawn, float vx, float vz, int32_t T)
 #include "game/Animation/Src/ZQ_AnimScriptCameraCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsFacing.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsPlace.h"
+#include "game/Animation/Src/ZQ_AnimScriptRopeCommands.h"

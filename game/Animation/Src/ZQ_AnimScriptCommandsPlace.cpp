@@ -7,7 +7,6 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/PolyCollide.h"
-#include "game/Animation/Src/AnimScriptPlaceStandIns.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
@@ -15,6 +14,7 @@
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Object.h"
 #include "game/Physics.h"
+#include "game/Rope/RopeCollision.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The thirty pooled buff kinds. The damage, momentum, stun, impact, tag-team, weapon and taunt kinds
 // have their own behaviour (declared here, built in the files named after their families), and so have
-// the counter, whip-timer, cocky-pin, cage-shake and submission kinds; the kinds listed last are still
-// the buff base with their kind's value.
+// the counter, whip-timer, cocky-pin, cage-shake and submission kinds, the metronome and Crosswire
+// games and the send-trigger kind.
 //
 // As in the base, every virtual stays inline and hands its work to a non-virtual function, so callers
 // built with or without run-time type information link.
@@ -9,6 +9,7 @@
 
 #include "engine/MathUtil.h"
 #include "game/BuffManager/Buffs/GameActiveBuff.h"
+#include "game/BuffManager/Interfaces/GameBuffBouncingBarInterface.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/BuffManager/Interfaces/GameBuffSimonSaysInterface.h"
 #include "game/BuffManager/Parameters.h"
@@ -675,10 +676,122 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------------
-// The kinds still without their own behaviour.
-class GameBuffCrosswireMiniGame final : public GameBuffKind<BT_CROSSWIRE> { using GameBuffKind::GameBuffKind; };
-class GameBuffSendTrigger final : public GameBuffKind<BT_SEND_TRIGGER> { using GameBuffKind::GameBuffKind; };
-class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> { using GameBuffKind::GameBuffKind; };
+// The bouncing-bar games: the metronome and Crosswire kinds play one round of the timing bar per run;
+// a hit adds to a meter on the wrestler that carries over from run to run.
+
+// The swing time of a bar game from its stored base time b, its speed multiplier and the wrestler's
+// meter in percent: b * (b / (b + m * r)) with m the meter / 100 and r = multiplier * b - b; 0 (the
+// swing starts over) when b, m or r is 0 or the formula has no value.
+float BouncingBarTimeFromMeter(float fBaseTime, float fSpeedMultiplier, float fMeterPercent);
+
+// The metronome: a full meter completes a stage; completing the last stage wins the match for the
+// wrestler as a steel-cage win.
+class GameBuffMetronomeMiniGame final : public GameBuffKind<BT_METRONOME_GAME> {
+public:
+    explicit GameBuffMetronomeMiniGame(AGamePawn* _pPawn);
+    ~GameBuffMetronomeMiniGame() { m_tStages.Empty(); }
+    int Init(UGameBuffParametersBase& params) override { return InitMetronome(params); }
+    void OnAdd() override { AddMetronome(); }
+    void OnRemove() override { RemoveMetronome(); }
+    void Tick(float fDeltaTime) override { TickMetronome(fDeltaTime); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveMetronome(Event, Data); }
+
+    int InitMetronome(UGameBuffParametersBase& params);
+    void AddMetronome();
+    void RemoveMetronome();
+    void TickMetronome(float fDeltaTime);
+    void ReceiveMetronome(unsigned char Event, void* Data);
+    int ValidateParams(UGameBuffMetronomeMiniGameParams* inParams);
+    // The bar's fill from a meter percentage, clamped to 0..100.
+    void SetMeterPercentage(float percent);
+    // The swing time from the stored base time and the wrestler's meter.
+    void SetBounceSpeedFromMeter();
+
+    // "MetronomeMiniGameLost" and "MetronomeMiniGameWon".
+    static FName FName_MetronomeMiniGameLost, FName_MetronomeMiniGameWon;
+
+    struct tStageInfo {
+        FName StageCompletedTrigger;
+        int32_t bKillBuffOnStageCompletion;
+    };
+
+    GameBuffBouncingBallInterface m_BouncingBall;
+    int32_t m_bTriggerSent = 0;
+    float m_fStoredBaseTimeLength = 0.0f;
+    int32_t m_nNumberOfStages = 0;
+    float m_fSuccessZoneLength = 0.0f;
+    float m_fBarTimeLength = 0.0f, m_fWaitToStartTime = 0.0f;
+    int32_t m_iNumberOfCycles = 0;
+    float m_fSuccessRewardPercentage = 0.0f, m_fBouncingBarSpeedMultiplier = 0.0f;
+    FGameBuffSoundEvent m_MetronomeSound;
+    FName m_FMiniGameCompletedTrigger = BuffNameNone();
+    FName m_FTriggerNameLost = BuffNameNone(), m_FTriggerNameWon = BuffNameNone();
+    FName m_sSceneEvent_Start = BuffNameNone(), m_sSceneEvent_BuildOff = BuffNameNone(),
+          m_sSceneEvent_Fail = BuffNameNone(), m_sSceneEvent_Success = BuffNameNone();
+    // Per stage: its completed trigger and whether completing it ends the run. Built anew by every
+    // Init and kept through the removal, which runs before the stage just completed is read.
+    TArrayNoInit<tStageInfo> m_tStages;
+};
+
+// The Crosswire: a hit raises the wrestler's meter; at 100 his machine hears the match-winning event.
+class GameBuffCrosswireMiniGame final : public GameBuffKind<BT_CROSSWIRE> {
+public:
+    explicit GameBuffCrosswireMiniGame(AGamePawn* _pPawn);
+    int Init(UGameBuffParametersBase& params) override { return InitCrosswire(params); }
+    void OnAdd() override { AddCrosswire(); }
+    void OnRemove() override { RemoveCrosswire(); }
+    void Tick(float fDeltaTime) override { TickCrosswire(fDeltaTime); }
+    void RecieveEvent(unsigned char Event, void* Data) override { ReceiveCrosswire(Event, Data); }
+
+    int InitCrosswire(UGameBuffParametersBase& params);
+    void AddCrosswire();
+    void RemoveCrosswire();
+    void TickCrosswire(float fDeltaTime);
+    void ReceiveCrosswire(unsigned char Event, void* Data);
+    void SetBounceSpeedFromMeter();
+
+    // "CrosswireMiniGameWon" and "CrosswireMiniGameLost".
+    static FName TriggerName_GameWon, TriggerName_GameLost;
+
+    GameBuffBouncingBallInterface m_BouncingBall;
+    float m_fSuccessRewardPercentage = 0.0f;
+    float m_fBouncingBarSpeedMultiplier = 0.0f;
+    FGameBuffSoundEvent m_CrosswireSound;
+    bool m_bTriggerSent = false;
+    float m_fStoredBaseTimeLength = 0.0f;
+    // The bar's one hit zone, the record's zone size (the bar keeps a pointer to it).
+    TArrayNoInit<float> m_afSuccessZoneLength;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The send-trigger buff: it watches the send triggers of its record and, as each fires, sends its
+// trigger name to the wrestler's machine and raises its game event; it ends once none is left.
+class GameSendTriggerInterface;
+class UGameSendTrigger;
+
+class GameBuffSendTrigger final : public GameBuffKind<BT_SEND_TRIGGER> {
+public:
+    explicit GameBuffSendTrigger(AGamePawn* _pPawn);
+    ~GameBuffSendTrigger() { m_stiSendTriggers.Empty(); }
+    int Init(UGameBuffParametersBase& params) override { return InitSendTrigger(params); }
+    void OnAdd() override { AddSendTrigger(); }
+    void OnRemove() override { RemoveSendTrigger(); }
+    void Tick(float fDeltaTime) override { TickSendTrigger(fDeltaTime); }
+
+    int InitSendTrigger(UGameBuffParametersBase& params);
+    void AddSendTrigger();
+    void RemoveSendTrigger();
+    void TickSendTrigger(float fDeltaTime);
+    int ValidateParams(UGameBuffSendTriggerParams* inParams);
+    void ProcessSendTrigger(float fDeltaTime, int inIndex);
+    void SetCurrentTriggerName(int inIndex);
+
+    int32_t m_nNumOfTriggers = 0;
+    FName m_CurrentTriggerName = BuffNameNone();
+    FName m_CurrentSceneEventName = BuffNameNone();
+    TArrayNoInit<GameSendTriggerInterface*> m_stiSendTriggers;
+    int32_t m_bSequential = 0;
+};
 
 // The rope-break rule's allowed distance from the ropes, and the test whether a wrestler is close
 // enough to a rope line for a rope break to count (1) or not (0).

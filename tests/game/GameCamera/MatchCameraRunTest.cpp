@@ -382,7 +382,8 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Pin,", "state VictoryWait,", kPinShown - 2)) << Out;
 
     // In each, both costumes show, each well inside the picture (in the shot's close view the two reach
-    // down past its bottom edge); where a wrestler stands he is at least a quarter of the picture tall.
+    // down past its bottom edge; the grounded wrestler lies partly behind the near ropes); where a wrestler
+    // stands he is at least a quarter of the picture tall.
     const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the finisher's shot", "the pin"};
     for (int i = 0; i < 4; ++i) {
         const Picture& P = Pictures[i];
@@ -391,7 +392,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
         const FCostumeSeen A = SeeCostume(P, CostumeA), B = SeeCostume(P, CostumeB);
         for (const FCostumeSeen* C : {&A, &B}) {
             const std::string Seen = std::string(Moment[i]) + ": " + (C == &A ? "costume A " : "costume B ") + Describe(*C);
-            EXPECT_GT(C->Pixels, 1000) << Seen;
+            EXPECT_GT(C->Pixels, i == 1 ? 600 : 1000) << Seen;
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
             if (i != 2) EXPECT_LT(C->Bottom, H - 1) << Seen;

@@ -255,4 +255,26 @@ TEST_F(PawnUpdateTest, RopePrimitivesAreOneBodyCapsulePerUpdatedPawnWithoutARope
                             "Bone Index for Rope attachement out of range"));
 }
 
+TEST_F(PawnUpdateTest, ABodyInsideARopeVolumeMayTouchThatRopeSide) {
+    // Rope 0 runs along +X, 1 along -Z, 2 along -X and 3 along +Z.
+    const struct {
+        FVector At;
+        int32_t Side;
+    } Cases[] = {{FVector(330, 0, 0), 0}, {FVector(0, 0, -330), 1}, {FVector(-330, 0, 0), 2}, {FVector(0, 0, 330), 3}};
+    g_GameSettings.m_Current.iNumPlayers = 1;
+    g_Pawns[0]->enableRopeInterction = 1;
+    GamePawnUpdateThread(nullptr, nullptr);
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Side);
+        g_Pawns[0]->lastRopeTriggerVolumeName = -1;
+        g_Pawns[0]->InsideVolumes.ProcessVolumes(c.At, 37.5f);
+        s_collisonsprim Table[PAWN_ROPE_PRIMITIVES_MAX] = {};
+        int Count = 0;
+        GamePawnUpdateGetPawnRopeCollisionPrimitives(Table, &Count);
+        ASSERT_GE(Count, 1);
+        EXPECT_EQ(Table[Count - 1].pram1, c.Side);
+        EXPECT_EQ(g_Pawns[0]->lastRopeTriggerVolumeName, c.Side);
+    }
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ struct FlagCase {
     FVector Position;
     std::set<int32_t> Types;
     uint8_t NearTurnbuckle, NearRope, NearApron;
+    uint32_t Name = 1u;  // the name bits: 1, and a rope volume's own
     friend void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.Where; }
 };
 
@@ -46,7 +47,7 @@ TEST_P(ProximityFlags, TickSetsTheTypesAroundThePawnAndItsNearFlags) {
     Pawn.broadPhaseRadius = 37.5f;
     Record().Tick();
     EXPECT_EQ(SetFlags(Record()), c.Types);
-    EXPECT_EQ(Record().VolumeName, 1u);
+    EXPECT_EQ(Record().VolumeName, c.Name);
     EXPECT_EQ(Pawn.NearTurnbuckle, c.NearTurnbuckle);
     EXPECT_EQ(Pawn.NearRope, c.NearRope);
     EXPECT_EQ(Pawn.NearApron, c.NearApron);
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(RingPlaces, ProximityFlags,
                          testing::Values(FlagCase{"RingCentre", FVector(0, 0, 0), {7, 13, 31}, 0, 0, 0},
                                          FlagCase{
                                              "FloorBesideTheApron", FVector(480, 0, 0), {3, 7, 15, 36, 52}, 0, 0, 1},
-                                         FlagCase{"AtTheRopes", FVector(330, 0, 0), {1, 7, 13, 31, 36}, 0, 1, 0},
+                                         FlagCase{"AtTheRopes", FVector(330, 0, 0), {1, 7, 13, 31, 36}, 0, 1, 0,
+                                                  1u | TRIGGER_VOLUME_NAME_ROPE_X_PLUS},
                                          FlagCase{"InACorner", FVector(-330, 0, 330), {0, 7, 13, 31, 36}, 1, 0, 0},
                                          FlagCase{"HighAboveTheCentre", FVector(0, 5000, 0), {7, 13, 31}, 0, 0, 0},
                                          FlagCase{"OnTheRingEdge", FVector(434.12f, 0, 0), {3, 7, 13, 15, 52}, 0, 0, 1},
@@ -73,7 +75,7 @@ TEST_F(ProximityTest, FlagsDependOnThePositionAloneWhateverTheRadius) {
                 for (int32_t Type = 0; Type < TRIGGER_VOLUME_TYPE_COUNT; ++Type)
                     ASSERT_EQ(Record().InsideVolumeTypeArray[Type], Expected[Type])
                         << "(" << x << ", " << z << ") radius " << Radius << " type " << Type;
-                ASSERT_EQ(Record().VolumeName, 1u);
+                ASSERT_EQ(Record().VolumeName, PlainVolumeName(P));
             }
         }
     }

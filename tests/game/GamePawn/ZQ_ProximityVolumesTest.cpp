@@ -21,7 +21,11 @@ TEST(TriggerVolumeTable, EveryRowIsAFlatConvexPolygonWoundOneWay) {
         ASSERT_GE(V.VertCount, 4);
         ASSERT_LE(V.VertCount, TRIGGER_VOLUME_MAX_VERTS);
         EXPECT_LT(V.VolumeType, TRIGGER_VOLUME_TYPE_COUNT);
-        EXPECT_EQ(V.VolumeName, 1u);
+        // Bit 1 on every row; the rope volumes add their rope side's bit.
+        const uint32_t RopeBits = TRIGGER_VOLUME_NAME_ROPE_X_PLUS | TRIGGER_VOLUME_NAME_ROPE_Z_MINUS |
+                                  TRIGGER_VOLUME_NAME_ROPE_X_MINUS | TRIGGER_VOLUME_NAME_ROPE_Z_PLUS;
+        EXPECT_EQ(V.VolumeName & ~RopeBits, 1u);
+        EXPECT_EQ(__builtin_popcount(V.VolumeName & RopeBits), V.VolumeType == 1 ? 1 : 0);
         EXPECT_EQ(V.Rotation.Pitch, 0.0f);
         EXPECT_EQ(V.Rotation.Roll, 0.0f);
         float Area = 0.0f;

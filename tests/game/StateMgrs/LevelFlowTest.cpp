@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Pad.h"
@@ -19,6 +21,7 @@
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Object.h"
+#include "game/Rope/Rope.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/gx/gx.h"
 #include "platform/vi/vi.h"
@@ -299,6 +302,45 @@ TEST_F(LevelFlowTest, FromTheFirstMatchFramesEachWrestlerTargetsTheOther) {
     EXPECT_TRUE(lockedOn);
 }
 
+// The match's ropes come with the level: shown in the match, where a wrestler standing against the +X
+// rope pushes that side out (and only that side), and gone with the level.
+TEST_F(LevelFlowTest, TheMatchsRopesAreShownAndGiveWayToAWrestlerAgainstThem) {
+    SetUpMatch();
+    int matchFrames = 0;
+    float pushed[ROPE_LEVELS] = {}, others = 0.0f;
+    Run(400, [&](int state) {
+        if (state != eLevelFlow_Match) return;
+        RopeSys* Sys = RopeSysThreadLocals.ropeSysPtr;
+        ASSERT_NE(Sys, nullptr);
+        EXPECT_EQ(DoRopeDraw, 1);
+        AGamePawn* Pawn = g_Pawns[1];
+        // Set down in the band along the +X rope, his body 0.2 m inside the rope.
+        if (matchFrames == 0) Pawn->Move(FVector(345.0f - Pawn->Location.x, 0.0f, -Pawn->Location.z));
+        if (++matchFrames < 30) return;
+        for (long Level = 0; Level < ROPE_LEVELS; ++Level) {
+            for (long pnt = 1; pnt < ROPE_SEGMENTS; ++pnt)
+                pushed[Level] = std::max(pushed[Level], Sys->Particle(Level, Sys->Line(Level, 0).points[pnt].pointId).x - 3.655f);
+            for (long Side = 1; Side < ROPE_SIDES; ++Side)
+                for (long pnt = 2; pnt < ROPE_SEGMENTS - 1; ++pnt) {
+                    const _rope_lines& L = Sys->Line(Level, Side);
+                    const s_Vector4& P = Sys->Particle(Level, L.points[pnt].pointId);
+                    others = std::max(others, std::hypot(P.x - L.points[pnt].attachedPoint.x, P.z - L.points[pnt].attachedPoint.z));
+                }
+        }
+        m_Flow.SetGameOver(0);
+    });
+    ASSERT_GE(matchFrames, 30);
+    for (long Level = 0; Level < ROPE_LEVELS; ++Level) {
+        EXPECT_GT(pushed[Level], 0.05f) << Level;
+        EXPECT_LE(pushed[Level], 0.2f + 1e-4f) << Level;
+    }
+    EXPECT_LT(others, 0.01f);
+    EXPECT_EQ(RopeSysThreadLocals.ropeSysPtr, nullptr);
+    EXPECT_EQ(RopeSysUpdateThreadPtr, nullptr);
+    EXPECT_EQ(RopeSysRenderThreadPtr, nullptr);
+    EXPECT_EQ(DoRopeDraw, 0);
+}
+
 // The share of the top 140 rows of a shown picture that is not dark (luma above 40 of 255), in percent.
 void CountLitTop(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
     auto* percent = static_cast<int*>(user);
@@ -322,6 +364,7 @@ TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
         ++matchFrames;
         HUD.m_Enabled = 0;
         ObjectRenderEnable(0);  // the wrestlers do not stand in front of the stands
+        EnableDrawRopes(0);     // nor the ring's ropes
         if (matchFrames == 4) {
             VIHostSetDisplay(CountLitTop, &withCrowd);
         } else if (matchFrames == 6) {
@@ -332,6 +375,7 @@ TEST_F(LevelFlowTest, TheCrowdFillsTheStandsInTheMatchFrame) {
         } else if (matchFrames == 10) {
             VIHostSetDisplay(nullptr, nullptr);
             ObjectRenderEnable(1);
+            EnableDrawRopes(1);
             m_Flow.SetGameOver(0);
         }
     });

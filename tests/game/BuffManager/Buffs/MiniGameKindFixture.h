@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
@@ -23,9 +24,13 @@ protected:
         AnimFSMTest::SetUp();
         std::string Yaml = "machine: {StartingState: Idle}\nstates: [{name: Idle}, {name: Done}]\ntransitions: [";
         const char* Separator = "";
-        for (const char* Name : kTriggers) {
+        for (const std::string& Name : TriggerNames()) {
             Yaml += std::string(Separator) + "{from: None, to: Done, triggers: [{class: UZQ_AnimFSMTrigger, name: " + Name +
                     "}]}";
+            Separator = ", ";
+        }
+        for (const std::string& Trigger : TypedTriggers()) {
+            Yaml += std::string(Separator) + "{from: None, to: Done, triggers: [" + Trigger + "]}";
             Separator = ", ";
         }
         Yaml += "]\n";
@@ -65,6 +70,11 @@ protected:
         AnimFSMTest::TearDown();
     }
 
+    // The trigger names the machine's free transitions listen for, and more free transitions' triggers
+    // given whole (a kind's trigger objects).
+    virtual std::vector<std::string> TriggerNames() const { return {std::begin(kTriggers), std::end(kTriggers)}; }
+    virtual std::vector<std::string> TypedTriggers() const { return {}; }
+
     // Whether the wrestler's machine has been sent the trigger since the last ClearTriggers.
     bool Sent(const AGamePawn* P, const char* Name) {
         for (int32_t i = 0; i < m_Machine->FreeTransitions.Num(); ++i) {
@@ -74,11 +84,11 @@ protected:
         ADD_FAILURE() << "no transition for " << Name;
         return false;
     }
-    // The triggers of kTriggers the wrestler has been sent, in the table's order.
+    // The triggers of TriggerNames the wrestler has been sent, in its order.
     std::string SentList(const AGamePawn* P) {
         std::string List;
-        for (const char* Name : kTriggers)
-            if (Sent(P, Name)) List += std::string(List.empty() ? "" : " ") + Name;
+        for (const std::string& Name : TriggerNames())
+            if (Sent(P, Name.c_str())) List += std::string(List.empty() ? "" : " ") + Name;
         return List;
     }
     void ClearTriggers() {

@@ -914,7 +914,13 @@ void NGCHardwareLighting(s_draw_material* material) {
     GXSetChanAmbColor(GX_COLOR0A0, Product255(material->ambient, dc.ambientColorVect));
     GXSetChanMatColor(GX_COLOR0A0, Product255(material->diffuse, dc.colorVect));
     GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_VTX, LightEnableColorChan0, GX_DF_CLAMP, GX_AF_SPOT);
-    GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, LightEnableAlphaChan0, GX_DF_CLAMP, GX_AF_SPOT);
+    if (dc.colorVect.w < 1.0f) {
+        // A faded draw (the flat colour's alpha below one): the vertex alpha times the material register's,
+        // which holds the fade; the vertex alpha alone would draw the object whole.
+        GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+    } else {
+        GXSetChanCtrl(GX_ALPHA0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, LightEnableAlphaChan0, GX_DF_CLAMP, GX_AF_SPOT);
+    }
     GXSetChanAmbColor(GX_COLOR1A1, GXColor{0, 0, 0, 255});
     if (material->shininess > 0.0f) {
         GXSetNumChans(2);

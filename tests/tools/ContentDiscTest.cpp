@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "engine/GameData.h"
 #include "engine/ModelGroup.h"
@@ -24,26 +26,37 @@ namespace {
 
 struct Chunk {
     std::string name, type;
+    uint32_t id = 0;  // its data id, 0 for none
 };
 
-// The chunk names and types of an archive on the disc, from its headers; the archive must end with its
-// end marker.
-std::vector<Chunk> Chunks(const std::string& path) {
-    std::ifstream in(std::string(TORVANE_DEFAULT_DISC) + "/DATA/" + path, std::ios::binary);
+// The chunks of the archive file at `path`, from their headers; the archive must end with its end marker.
+// Content archives store every chunk unpacked; others (`packedToo`) may pack some.
+std::vector<Chunk> ChunksOfFile(const std::string& path, bool packedToo = false) {
+    std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Chunk> out;
     bool ended = false;
     for (size_t at = 0; at + 32 <= bytes.size() && !ended;) {
         const char* h = reinterpret_cast<const char*>(bytes.data() + at);
-        const Chunk c = {std::string(h, strnlen(h, 16)), std::string(h + 16, strnlen(h + 16, 4))};
+        const Chunk c = {std::string(h, strnlen(h, 16)), std::string(h + 16, strnlen(h + 16, 4)),
+                         BeRead32(bytes.data() + at + 28)};
         if ((ended = c.type == "WEND")) break;
         const uint16_t flags = BeRead16(bytes.data() + at + 24);
-        EXPECT_FALSE(flags & 0xA000) << path << ": content chunks are stored unpacked";
-        at += 32 + BeRead32(bytes.data() + at + 20);
+        if (packedToo && (flags & 0xA000) && at + 36 <= bytes.size()) {
+            at += 36 + BeRead32(bytes.data() + at + 32);  // the packed length, then the packed bytes
+        } else {
+            EXPECT_FALSE(flags & 0xA000) << path << ": content chunks are stored unpacked";
+            at += 32 + BeRead32(bytes.data() + at + 20);
+        }
         out.push_back(c);
     }
     EXPECT_TRUE(ended) << path;
     return out;
+}
+
+// The chunks of an archive in the disc's "DATA" folder.
+std::vector<Chunk> Chunks(const std::string& path) {
+    return ChunksOfFile(std::string(TORVANE_DEFAULT_DISC) + "/DATA/" + path);
 }
 
 class ContentDiscTest : public ContentTest {
@@ -196,6 +209,28 @@ TEST_F(ContentDiscTest, EveryContentArchiveLoadsThroughTheGamesLoaders) {
     }
     HModelFree(h);
     for (s_wad* w : m_Wads) WadFree(w);
+}
+
+// The game finds data by its id among everything loaded (a model group's models, an animation bank, a
+// string table): two chunks under one id would answer for each other. The same chunk stored in two
+// files (the spooled bank, also at the disc's root) is the same data.
+TEST_F(ContentDiscTest, NoTwoChunksOnTheDiscShareADataId) {
+    std::map<uint32_t, std::string> owners;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(TORVANE_DEFAULT_DISC)) {
+        if (!file.is_regular_file() || file.path().extension() != ".WAD") continue;
+        for (const Chunk& c : ChunksOfFile(file.path().string(), true)) {
+            if (c.id == 0) continue;
+            const std::string owner = c.name + " [" + c.type + "]";
+            const auto [it, fresh] = owners.emplace(c.id, owner);
+            EXPECT_TRUE(fresh || it->second == owner)
+                << "data id " << c.id << ": " << it->second << " and " << owner << " in " << file.path();
+        }
+    }
+    // The walk found the archives: the cage's group and the base animation bank are among them.
+    std::set<std::string> named;
+    for (const auto& [id, owner] : owners) named.insert(owner);
+    EXPECT_TRUE(named.count(std::string(CONTENT_CAGE_GROUP) + " [GRP]"));
+    EXPECT_TRUE(named.count("BASEANIM [PHA]"));
 }
 
 TEST_F(ContentDiscTest, TheWalkSymbolsAnswerTheWalkDirectionsInOrder) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/QorScene.h"
 #include "tests/tools/ContentFixture.h"
@@ -56,8 +57,9 @@ protected:
     }
     void TearDown() override { QorScene.Shutdown(); }
 
-    // One picture: the scene, then the mannequin of `model` idling on the mat for `frames` frames.
-    std::vector<uint32_t> Render(const char* model, int frames = 30) {
+    // One picture: the scene, then the mannequin of `model` idling on the mat for `frames` frames, then
+    // `after` (a draw over them).
+    std::vector<uint32_t> Render(const char* model, int frames = 30, const std::function<void()>& after = nullptr) {
         s_hmodel* h = HModelLoad(model, 0);
         EXPECT_NE(h, nullptr);
         if (!h) return {};
@@ -78,6 +80,7 @@ protected:
         HModelDraw(h);
         DrawEnableLight(0);
         DrawSetAmbientLight(ambient);
+        if (after) after();
         std::vector<uint32_t> pixels(size_t(W) * H);
         for (uint16_t y = 0; y < H; ++y)
             for (uint16_t x = 0; x < W; ++x) pixels[size_t(y) * W + x] = Peek(x, y) & 0xFFFFFF;

@@ -4,6 +4,7 @@
 // it stands; another costume changes only the mannequin's pixels; two runs give the same frame.
 #include <gtest/gtest.h>
 
+#include "engine/Texture.h"
 #include "tests/tools/ContentRender.h"
 
 namespace {
@@ -39,6 +40,64 @@ TEST_F(ContentRenderTest, AnotherCostumeChangesOnlyTheMannequinsColour) {
         EXPECT_GT(pb.b, pb.r) << i;
     }
     EXPECT_GT(differing, 200u);
+}
+
+// A steel-cage wall between the camera and the wrestler, drawn as the object draw draws it (lights on, its
+// fade in the flat colour's alpha, blending locked on): through its holes the costume shows unchanged, on
+// its wire the costume shows through at half strength; full strength, the wire covers it.
+TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
+    const std::vector<uint8_t> tim = TimBytes(ArenaChainLinkTexture(0xFFFFFF));
+    ASSERT_NE(TextureLoad(CONTENT_CAGE_TEXTURE, ChunkBlock(tim), uint32_t(tim.size())), nullptr);
+    const float half = m_Arena.cageAt;
+    ASSERT_NE(LoadPhm("CAGEWALL", ArenaCageWallModel({-half, 0, -0.03f}, {half, m_Arena.cageHeight, 0.03f},
+                                                     m_Arena.cageColour, CONTENT_CAGE_TEXTURE)),
+              nullptr);
+    s_hmodel* wall = HModelLoad("CAGEWALL", 0);
+    ASSERT_NE(wall, nullptr);
+    const s_Matrix4 place = At(0, m_Arena.ringHeight, half);  // the wall facing the camera
+    HModelUpdateMatrix(wall, &place);
+    auto drawWall = [&](float alpha) {
+        return [&, alpha] {
+            DrawSetFlatColor(0xFFFFFF00u | uint32_t(255.0f * alpha));
+            const uint32_t combine = DrawSetCombineMode(DC_COMBINE_ALPHA);
+            DrawLockCombineMode();
+            DrawEnableLight(1);
+            DrawLightsOn();
+            HModelDraw(wall);
+            DrawLightsOff();
+            DrawEnableLight(0);
+            DrawUnlockCombineMode();
+            DrawSetCombineMode(combine);
+            DrawSetFlatColor(0xFFFFFFFF);
+        };
+    };
+    const std::vector<uint32_t> bare = Render("MANA"), faded = Render("MANA", 30, drawWall(0.5f)),
+                                full = Render("MANA", 30, drawWall(1.0f));
+    HModelFree(wall);
+    ASSERT_EQ(faded.size(), bare.size());
+    ASSERT_EQ(full.size(), bare.size());
+    // The costume's pixels without the wall, and what the walls leave of them: holes (the full-strength
+    // wall leaves the pixel as it was) and wire (the full-strength wall covers the costume's red).
+    int costume = 0, holes = 0, wire = 0, wireShowsRed = 0;
+    auto red = [](Rgb p, int by) { return p.r > p.g + by && p.r > p.b + by; };
+    for (size_t i = 0; i < bare.size(); ++i) {
+        const Rgb b = Split(bare[i]);
+        if (!(b.r > 50 && b.r > 2 * b.g && b.r > 2 * b.b)) continue;  // the costume, not the skin
+        ++costume;
+        if (full[i] == bare[i]) {
+            ++holes;
+            EXPECT_EQ(faded[i], bare[i]) << i;
+        } else if (!red(Split(full[i]), 10)) {
+            ++wire;
+            if (red(Split(faded[i]), 20)) ++wireShowsRed;
+        }
+    }
+    ASSERT_GT(costume, 200);
+    // Most of the costume shows through the holes; the wire crosses the rest, and faded it lets the
+    // costume's red through.
+    EXPECT_GT(holes, costume / 2);
+    EXPECT_GT(wire, costume / 20);
+    EXPECT_EQ(wireShowsRed, wire);
 }
 
 }  // namespace

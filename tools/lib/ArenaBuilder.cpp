@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/GameData.h"
 #include "engine/InstanceList.h"
@@ -390,15 +391,55 @@ PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
     return s;
 }
 
+bool ArenaChainLinkWire(uint32_t x, uint32_t y) {
+    // Wires cross diagonally both ways, meeting at the corners, the edges' middles and the centre: a
+    // diamond mesh.
+    constexpr uint32_t kWire = 3;  // texels across
+    const uint32_t n = ARENA_CHAIN_LINK_SIZE / 2;
+    return (x + y) % n < kWire || (x + n - y) % n < kWire;
+}
+
+TimSpec ArenaChainLinkTexture(uint32_t colour) {
+    const uint32_t n = ARENA_CHAIN_LINK_SIZE;
+    std::vector<uint32_t> texels(n * n, 0);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x)
+            if (ArenaChainLinkWire(x, y)) texels[y * n + x] = (colour & 0xFFFFFF) << 8 | 0xFF;
+    return TimRgba8(texels, n, n);
+}
+
+PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& texture) {
+    PhmSpec s = ArenaBoxModel(lo, hi, colour);
+    // Each face's texture runs along its two longest sides, one repeat per ARENA_CHAIN_LINK_METRES.
+    for (size_t q = 0; q < s.rigid.size(); q += 4) {
+        PhmRigidVertex* v = &s.rigid[q];
+        Vec3 du{}, dv{};
+        for (int k = 0; k < 3; ++k) du[k] = v[1].coord[k] - v[0].coord[k], dv[k] = v[3].coord[k] - v[0].coord[k];
+        const float lu = std::sqrt(du[0] * du[0] + du[1] * du[1] + du[2] * du[2]);
+        const float lv = std::sqrt(dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]);
+        const float su = lu / ARENA_CHAIN_LINK_METRES, sv = lv / ARENA_CHAIN_LINK_METRES;
+        const float uv[4][2] = {{0, 0}, {su, 0}, {su, sv}, {0, sv}};
+        for (int k = 0; k < 4; ++k) v[k].u = uv[k][0], v[k].v = uv[k][1];
+    }
+    // Blended through its texture's alpha, yet listed as opaque: the object draw then sorts the walls
+    // with the wrestlers, back to front, so that a wall in front of a wrestler draws over him (translucent
+    // draws all go before the opaque ones).
+    s_QOR_MATERIAL& m = s.materials[0];
+    m.flags = MF_Has_Opaque;
+    m.drawModes = {1, 1, 2, 0, 0, 0xFF, 0, 0};  // alpha blend, front faces, depth test without writes, tiled
+    m.numTexturePasses = 1;
+    s_TEXTURE_PASS& pass = m.texturePassList[0];
+    std::strncpy(pass.textureName, texture.c_str(), sizeof pass.textureName);
+    pass.mode = TEXTURE_MODE_DIFFUSE;
+    pass.combine = 1;
+    s.textures = {texture};
+    return s;
+}
+
 TimSpec ArenaStripeTexture(uint32_t colour) {
     std::vector<uint32_t> texels(16 * 16);
     const uint32_t dark = Shade(colour, 0.6f);
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = (((x + y) / 4) % 2 ? dark : colour) << 8 | 0xFF;
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = 16;
-    map.image = TileRgba8(texels, 16, 16);
-    tim.maps.push_back(map);
-    return tim;
+    return TimRgba8(texels, 16, 16);
 }

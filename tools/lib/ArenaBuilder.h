@@ -77,3 +77,17 @@ constexpr float ARENA_CROWD_MIN_RADIUS = 12.0f, ARENA_CROWD_MAX_RADIUS = 20.0f;
 
 // A 16 x 16 texture of one colour with a darker diagonal stripe.
 TimSpec ArenaStripeTexture(uint32_t colour);
+
+// The steel cage's chain-link: two diamonds of wire each way per texture repeat, the holes fully
+// transparent. A repeat is small enough for the model's texture coordinates to span a wall.
+constexpr uint32_t ARENA_CHAIN_LINK_SIZE = 64;    // texels a side
+constexpr float ARENA_CHAIN_LINK_METRES = 0.32f;  // a repeat's width and height on the wall
+// The texture: wire texels of `colour`, opaque, the rest transparent black.
+TimSpec ArenaChainLinkTexture(uint32_t colour);
+// Whether the chain-link texel (x, y) is wire.
+bool ArenaChainLinkWire(uint32_t x, uint32_t y);
+// A cage wall: the box min..max in the wall's colour under one unlit see-through material of the
+// texture `texture`, repeated every ARENA_CHAIN_LINK_METRES, drawn blended on both sides without depth
+// writes among the opaque draws (the wrestlers behind it show through its holes and, when it fades,
+// through its wire).
+PhmSpec ArenaCageWallModel(const Vec3& min, const Vec3& max, uint32_t colour, const std::string& texture);

@@ -24,6 +24,16 @@ std::vector<uint8_t> TileRgba8(const std::vector<uint32_t>& texels, uint32_t wid
     return out;
 }
 
+TimSpec TimRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height) {
+    TimSpec tim;
+    TimMapSpec map;
+    map.width = width;
+    map.height = height;
+    map.image = TileRgba8(texels, width, height);
+    tim.maps.push_back(map);
+    return tim;
+}
+
 std::vector<uint8_t> TimBytes(const TimSpec& desc) {
     BeWriter w;
     const uint32_t n = uint32_t(desc.maps.size());

@@ -26,6 +26,8 @@ struct TimSpec {
 };
 // Texels as RGBA words (red in the most significant byte), row by row, laid out in 4 x 4 tiles.
 std::vector<uint8_t> TileRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height);
+// A texture of one RGBA8 map of those texels.
+TimSpec TimRgba8(const std::vector<uint32_t>& texels, uint32_t width, uint32_t height);
 std::vector<uint8_t> TimBytes(const TimSpec& desc);
 
 // ---- String tables ----

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t CHUNK_NAME_MAX = 15;    // a chunk name and its terminator fill 16 bytes
 constexpr size_t ARCHIVE_NAME_MAX = 31;  // archive names stay under 32 characters
-constexpr uint32_t CAGE_GROUP_ID = 1;
+constexpr uint32_t CAGE_GROUP_ID = 50;  // no other archive on the disc uses it
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -86,17 +86,19 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
                  CrowdLightMapBytes(arena, CONTENT_CROWD_LIGHT_MAP_SIZE, a.lightMapRadius), error))
             return false;
     }
-    // The steel cage: one wall model under the group the level data's cage instances name.
+    // The steel cage: one chain-link wall model under the group the level data's cage instances name.
     const float half = arena.cageAt;
     GrpSpec group;
     group.name = CONTENT_CAGE_GROUP;
     group.groupId = CAGE_GROUP_ID;
     group.defs.push_back({"CAGEWALL", 0, 0, 0, 0, 0.0f, 1000.0f, 0, -1});
     if (!Put(disc, "DATA/STLCAGE.WAD",
-                       Archive({{"CAGEWALL", "PHM",
-                                 PhmBytes(ArenaBoxModel({-half, 0, -0.03f}, {half, arena.cageHeight, 0.03f}, arena.cageColour))},
-                                {CONTENT_CAGE_GROUP, "GRP", GrpBytes(group), CAGE_GROUP_ID}}),
-                       error))
+             Archive({{CONTENT_CAGE_TEXTURE, "TIM", TimBytes(ArenaChainLinkTexture(0xFFFFFF))},
+                      {"CAGEWALL", "PHM",
+                       PhmBytes(ArenaCageWallModel({-half, 0, -0.03f}, {half, arena.cageHeight, 0.03f}, arena.cageColour,
+                                                   CONTENT_CAGE_TEXTURE))},
+                      {CONTENT_CAGE_GROUP, "GRP", GrpBytes(group), CAGE_GROUP_ID}}),
+             error))
         return false;
     // The weapons: boxes of their hit boxes, the chair and the plank in the standard archive.
     std::vector<WadChunk> standard, extra;
@@ -152,12 +154,7 @@ TimSpec EffectTexture(uint32_t n, Alpha alpha) {
             const float clamped = a < 0.0f ? 0.0f : a > 1.0f ? 1.0f : a;
             texels[y * n + x] = 0xFFFFFF00u | uint32_t(std::lround(255.0f * clamped));
         }
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = map.height = n;
-    map.image = TileRgba8(texels, n, n);
-    tim.maps.push_back(map);
-    return tim;
+    return TimRgba8(texels, n, n);
 }
 
 // A soft band of the given radius and half-width around the texture's centre (radius 1 at the edges).

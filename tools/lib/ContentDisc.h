@@ -67,6 +67,8 @@ struct ContentPlan {
 const std::vector<std::string>& ContentEmptyAnimationSets();
 // The cage's model group.
 constexpr const char* CONTENT_CAGE_GROUP = "CAGEMODELGROUP";
+// The cage walls' chain-link texture, in the cage's archive.
+constexpr const char* CONTENT_CAGE_TEXTURE = "CAGELINK";
 
 // One file of the disc: its path under the disc's root and its bytes.
 struct ContentFile {

@@ -39,15 +39,7 @@ struct Canvas {
                 Put(int(std::lround(x + dx * t - dy * a)), int(std::lround(y + dy * t + dx * a)),
                     t > length - end ? endColour : colour);
     }
-    TimSpec Tim() const {
-        TimSpec tim;
-        TimMapSpec map;
-        map.width = width;
-        map.height = height;
-        map.image = TileRgba8(texels, width, height);
-        tim.maps.push_back(map);
-        return tim;
-    }
+    TimSpec Tim() const { return TimRgba8(texels, width, height); }
 };
 
 // The upper half of a figure at (ox, 0) with its arms raised by `raise` (0 hanging, 1 high over its head).

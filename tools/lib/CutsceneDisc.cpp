@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t TRUSS_GROUP_ID = 2;
+constexpr uint32_t TRUSS_GROUP_ID = 51;  // 2 is the spooled animation bank's
 constexpr uint32_t ITEM_COLOUR = 0xC8A030;
 constexpr uint32_t GIRDER_COLOUR = 0x5C6168, LAMP_COLOUR = 0xE8E4D0;
 

@@ -114,13 +114,7 @@ bool BakeFont(const std::string& ttfPath, uint32_t pixelSize, const std::string&
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 
-    TimSpec tim;
-    TimMapSpec map;
-    map.width = ATLAS_WIDTH;
-    map.height = atlasHeight;
-    map.image = TileRgba8(texels, ATLAS_WIDTH, atlasHeight);
-    tim.maps.push_back(map);
-    out->tim = TimBytes(tim);
+    out->tim = TimBytes(TimRgba8(texels, ATLAS_WIDTH, atlasHeight));
     out->fnt = FntBytes(font);
     return true;
 }

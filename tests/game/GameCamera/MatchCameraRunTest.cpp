@@ -287,68 +287,6 @@ ProgramRun RunCameraMatch(const fs::path& Dir, int Frames, const std::string& Sh
                       ScreenshotArgs(Dir.string(), Shots));
 }
 
-// Costume A's red and costume B's blue, lit or shaded; the HUD's blue sits above kBelowHud.
-bool CostumeA(const uint8_t* p) { return p[0] > 50 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
-bool CostumeB(const uint8_t* p) { return p[2] > 50 && p[2] > 2 * p[0] && 2 * p[2] > 3 * p[1]; }
-// The mannequin's skin: brown, red above green above blue (neither the mat's pale blue nor the dark wall).
-bool Skin(const uint8_t* p) { return p[0] > 50 && p[0] < 170 && p[1] < p[0] && p[2] < p[1] && p[0] - p[2] > 20; }
-constexpr int kBelowHud = 80;
-
-// Where a costume shows in a picture below the HUD's panels: the wearer's costume is its largest
-// connected patch (the crowd in the stands wears the same colours in small patches, one per person):
-// its pixels, their box, and the height of the wrestler wearing it (the patch and the skin within its
-// columns, from at most half the patch's height above it: his head, not the stands behind it).
-struct FCostumeSeen {
-    int Pixels = 0, Left = 0, Right = 0, Top = 0, Bottom = 0, Height = 0;
-};
-
-template <class Test>
-FCostumeSeen SeeCostume(const Picture& P, Test Costume) {
-    const int W = int(P.width), H = int(P.height);
-    std::vector<uint8_t> Seen(size_t(W) * size_t(H), 0);
-    std::vector<std::pair<int, int>> Stack;
-    FCostumeSeen Best;
-    for (int y0 = kBelowHud; y0 < H; ++y0)
-        for (int x0 = 0; x0 < W; ++x0) {
-            if (Seen[size_t(y0) * W + x0] || !Costume(P.At(x0, y0))) continue;
-            FCostumeSeen C;
-            C.Left = C.Right = x0, C.Top = C.Bottom = y0;
-            Seen[size_t(y0) * W + x0] = 1;
-            Stack.assign(1, {x0, y0});
-            while (!Stack.empty()) {
-                const auto [x, y] = Stack.back();
-                Stack.pop_back();
-                ++C.Pixels;
-                C.Left = std::min(C.Left, x), C.Right = std::max(C.Right, x);
-                C.Top = std::min(C.Top, y), C.Bottom = std::max(C.Bottom, y);
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || nx >= W || ny < kBelowHud || ny >= H) continue;
-                        uint8_t& Mark = Seen[size_t(ny) * W + nx];
-                        if (Mark || !Costume(P.At(nx, ny))) continue;
-                        Mark = 1;
-                        Stack.push_back({nx, ny});
-                    }
-            }
-            if (C.Pixels > Best.Pixels) Best = C;
-        }
-    if (Best.Pixels == 0) return Best;
-    int Top = Best.Top, Bottom = Best.Bottom;
-    const int From = std::max(kBelowHud, Best.Top - (Best.Bottom - Best.Top + 1) / 2);
-    for (int y = From; y < H; ++y)
-        for (int x = Best.Left; x <= Best.Right; ++x)
-            if (Skin(P.At(x, y))) Top = std::min(Top, y), Bottom = std::max(Bottom, y);
-    Best.Height = Bottom - Top + 1;
-    return Best;
-}
-
-std::string Describe(const FCostumeSeen& C) {
-    return std::to_string(C.Pixels) + " pixels in x " + std::to_string(C.Left) + "-" + std::to_string(C.Right) +
-           ", y " + std::to_string(C.Top) + "-" + std::to_string(C.Bottom) + ", wearer " + std::to_string(C.Height) +
-           " tall";
-}
-
 // Whether the trace shows the line of `head` ... `rest` printed at or before `retrace`, and `head` ...
 // `next` printed after it (the next state has not come yet).
 bool Between(const std::string& Out, const std::string& Head, const std::string& Rest, const std::string& Next,

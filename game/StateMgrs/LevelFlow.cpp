@@ -663,10 +663,15 @@ bool LevelFlow::run(State& state, const int level) {
             Next(eLevelFlow_LeaveLevel);
             break;
         case eLevelFlow_LeaveLevel:
-            if (g_StoryModeManager.m_StoryActive)
+            ControllerMessageDisable();
+            if (g_StoryModeManager.m_StoryActive) {
+                if (g_StoryModeManager.m_StoryType == eStoryType_TagTeam) g_GameSettings.RestoreTagTeamPartner();
                 g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
+            }
             m_bIsLevelActive = 0;
             PauseMenu.Pause(0);
+            QorScene.SetEnable(0);
+            ObjectRenderEnable(0);
             EnableDrawRopes(0);
             SetCrowdUpdate(0);
             Next(eLevelFlow_LeaveWait);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Pad.h"
+#include "engine/QorScene.h"
 #include "engine/NGC/NGC_Main.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
@@ -22,6 +23,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Object.h"
 #include "game/Rope/Rope.h"
+#include "game/StateMgrs/FlowServices.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/gx/gx.h"
 #include "platform/vi/vi.h"
@@ -111,6 +113,34 @@ TEST_F(LevelFlowTest, ASinglesMatchPassesItsStatesAndFinishesOnce) {
     EXPECT_EQ(GameLevelMgr, nullptr);
     EXPECT_EQ(m_Flow.m_IngameSFXWad, nullptr);
     for (AGamePawn* Pawn : g_Pawns) EXPECT_EQ(Pawn, nullptr);
+}
+
+// Leaving the level switches the scene, the objects and the crowd off and holds controller messages back
+// one more time; the stats screen before it still drew.
+TEST_F(LevelFlowTest, LeavingTheLevelSwitchesTheSceneTheObjectsAndTheCrowdOff) {
+    SetUpMatch();
+    int disabledAtStats = -1, disabledAtLeave = -1, sceneAtStats = -1, sceneAtLeave = -1;
+    int objectsAtStats = -1, objectsAtLeave = -1, crowdAtLeave = -1;
+    Run(400, [&](int state) {
+        if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
+        if (state == eLevelFlow_StatsExit) {
+            disabledAtStats = g_ControllerMessageDisableCount;
+            sceneAtStats = QorScene.m_Enabled;
+            objectsAtStats = ObjectRender;
+        }
+        if (state == eLevelFlow_LeaveWait) {
+            disabledAtLeave = g_ControllerMessageDisableCount;
+            sceneAtLeave = QorScene.m_Enabled;
+            objectsAtLeave = ObjectRender;
+            crowdAtLeave = CrowdSys ? CrowdSys->m_UpdateEnabled : -1;
+        }
+    });
+    EXPECT_EQ(sceneAtStats, 1);
+    EXPECT_EQ(objectsAtStats, 1);
+    EXPECT_EQ(sceneAtLeave, 0);
+    EXPECT_EQ(objectsAtLeave, 0);
+    EXPECT_EQ(crowdAtLeave, 0);
+    EXPECT_EQ(disabledAtLeave, disabledAtStats + 1);
 }
 
 TEST_F(LevelFlowTest, TheMatchStartRunsEveryPlayersMatchClockForTheHelpRules) {

@@ -1,4 +1,4 @@
-// The pawn links the script commands use until their owners land.
+// The pawn links the script commands read: the current state of the pawn's animation machine.
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 
 #include "game/AnimFSM/AnimFSM.h"

@@ -1,7 +1,5 @@
-// What the script commands use of the pawn beyond its fields, until the owners of these pieces land:
-// the stick switch, gravity and the current animation state as the commands read it. Each is a
-// stand-in with the behaviour the
-// commands rely on.
+// What the script commands read of the pawn beyond its fields: gravity and the current animation state
+// of the pawn's machine as the commands see it.
 #pragma once
 
 #include <cstdint>

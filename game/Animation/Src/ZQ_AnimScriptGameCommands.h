@@ -37,6 +37,6 @@ public:
 };
 
 
-// The world position of a named bone of a mesh (stand-in: the owner's location).
+// The world position of a named bone of a mesh; a pawn without a model answers with its location.
 FVector AnimScriptGetBoneLocation(USkeletalMeshComponent* mesh, const FName& bone);
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"

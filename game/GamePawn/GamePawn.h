@@ -497,8 +497,10 @@ public:
     // Every virtual stays inline, so callers built with or without run-time type information link.
     // The AI controller goes with the pawn's other parts at the match's end (GamePawnShutdown).
     ~AGamePawn() override {
-        FreePlayerBuffs();
+        // The pooled buffs go first: ending one (an impact) may still hand the pawn a buff of its own,
+        // which the free after them takes too.
         ReleaseBuffNode();
+        FreePlayerBuffs();
         delete StatTracker;
         StatTracker = nullptr;
         delete InputHandler;

@@ -28,7 +28,7 @@ s_model* Register(const char* name, const std::vector<uint8_t>& bytes) {
 }
 
 struct Mannequin {
-    PhmSpec spec;
+    PhmSpec source;
     PofModel pof;
     s_model* tools = nullptr;
     s_model* exported = nullptr;
@@ -44,9 +44,9 @@ struct Mannequin {
         if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, &error) ||
             !MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", manifest, &desc, &error))
             std::abort();
-        spec = MannequinModel(desc, 0);
-        tools = Register("MANA", PhmBytes(spec));
-        pof = PofFromPhm(spec);
+        source = MannequinModel(desc, 0);
+        tools = Register("MANA", PhmBytes(source));
+        pof = PofFromPhm(source);
         const int32_t size = Export();
         exported = Register("CAPModel0", std::vector<uint8_t>(image.begin(), image.begin() + size));
         if (!tools || !exported) std::abort();
@@ -80,7 +80,7 @@ BENCHMARK(ExportMannequin)->Unit(benchmark::kMillisecond);
 
 void PhmBytesMannequin(benchmark::State& state) {
     Mannequin& m = TheMannequin();
-    for (auto _ : state) benchmark::DoNotOptimize(PhmBytes(m.spec));
+    for (auto _ : state) benchmark::DoNotOptimize(PhmBytes(m.source));
 }
 BENCHMARK(PhmBytesMannequin)->Unit(benchmark::kMillisecond);
 

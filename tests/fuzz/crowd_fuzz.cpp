@@ -37,14 +37,14 @@ void RegisterSet(const char* name, int frames) {
 
 // Level data with a front and a back graph on two sides of the ring.
 std::vector<uint8_t> SeedLevel() {
-    GamSpec spec;
+    GamSpec levelData;
     const float ends[4][3] = {{-10, 0.3f, 13}, {10, 0.3f, 13}, {13, 2, -8}, {13, 2, 9}};
     for (int i = 0; i < 4; ++i) {
         GamPlaceholder w;
         w.name = "CRWD" + std::to_string(i);
         w.pos = {ends[i][0], ends[i][1], ends[i][2], 1};
         w.type = PLACEHOLDER_TYPE_PLACEHOLDER_WAYPOINT;
-        spec.placeholders.push_back(w);
+        levelData.placeholders.push_back(w);
     }
     GamGraph front, back;
     front.name = "CROWDFRONT";
@@ -54,8 +54,8 @@ std::vector<uint8_t> SeedLevel() {
     back.crowdType = 2;
     back.crowd = {0.15f, 0.3f, 0.55f, 0.65f, 0.85f, 0.95f};
     back.nodes = {{"CRWD2", {}}, {"CRWD3", {}}};
-    spec.graphs = {front, back};
-    return GamBytes(spec);
+    levelData.graphs = {front, back};
+    return GamBytes(levelData);
 }
 
 }  // namespace

@@ -28,17 +28,17 @@ protected:
 
     // Costume A as the tools write it from the numbers the exporter stores.
     PhmSpec Reference() const {
-        PhmSpec spec = MannequinModel(m_Man, 0);
-        spec.fractionBits = m_Bits;
+        PhmSpec source = MannequinModel(m_Man, 0);
+        source.fractionBits = m_Bits;
         const float scale = float((1u << m_Bits) - 1), step = 1.0f / float(1u << m_Bits);
-        for (PhmSkinnedVertex& v : spec.skinned)
+        for (PhmSkinnedVertex& v : source.skinned)
             for (int k = 0; k < 3; ++k) {
                 v.coord[size_t(k)] = float(QuantTrunc32(v.coord[size_t(k)] * scale)) * step;
                 v.normal[size_t(k)] = float(QuantTrunc32(v.normal[size_t(k)] * scale)) * step;
             }
-        for (std::array<uint16_t, 4>& w : spec.weights)
+        for (std::array<uint16_t, 4>& w : source.weights)
             for (uint16_t& k : w) k = uint16_t(QuantTrunc32(float(k) / 32768.0f * 32767.0f));
-        return spec;
+        return source;
     }
 
     PofModel m_Pof;

@@ -41,16 +41,16 @@ protected:
 }  // namespace
 
 TEST_F(PofFromPhmTest, TheMannequinsRecordsFollowTheToolsModel) {
-    const PhmSpec spec = MannequinModel(m_Man, 0);
-    const PofModel p = PofFromPhm(spec);
-    ASSERT_EQ(p.bones.size(), spec.bones.size());
-    for (size_t b = 0; b < spec.bones.size(); ++b) {
-        EXPECT_EQ(p.bones[b].ParentId, spec.bones[b].parent);
+    const PhmSpec source = MannequinModel(m_Man, 0);
+    const PofModel p = PofFromPhm(source);
+    ASSERT_EQ(p.bones.size(), source.bones.size());
+    for (size_t b = 0; b < source.bones.size(); ++b) {
+        EXPECT_EQ(p.bones[b].ParentId, source.bones[b].parent);
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) EXPECT_EQ(p.bones[b].Matrix.m[r][c], spec.bones[b].local[size_t(4 * c + r)]);
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(p.bones[b].Matrix.m[r][c], source.bones[b].local[size_t(4 * c + r)]);
     }
     ASSERT_EQ(p.meshes.size(), 1u);
-    EXPECT_EQ(int32_t(p.meshes[0].faces.size()), spec.meshes[0].numPolygons);
+    EXPECT_EQ(int32_t(p.meshes[0].faces.size()), source.meshes[0].numPolygons);
     for (const _POF_FACE& f : p.meshes[0].faces) {
         EXPECT_EQ(f.Flags, POF_FACE_TRIANGLE);
         EXPECT_GE(f.MaterialId, 0);
@@ -58,9 +58,9 @@ TEST_F(PofFromPhmTest, TheMannequinsRecordsFollowTheToolsModel) {
         EXPECT_EQ(v.NumWeights, 1u);
         EXPECT_EQ(v.Weights[0].Weight, 1.0f);
     }
-    ASSERT_EQ(p.spheres.size(), spec.spheres.size());
-    for (size_t s = 0; s < spec.spheres.size(); ++s) EXPECT_EQ(strtoul(p.spheres[s].Name, nullptr, 10), spec.spheres[s].group);
-    EXPECT_EQ(p.header.NumQorMaterials, int32_t(spec.materials.size()));
+    ASSERT_EQ(p.spheres.size(), source.spheres.size());
+    for (size_t s = 0; s < source.spheres.size(); ++s) EXPECT_EQ(strtoul(p.spheres[s].Name, nullptr, 10), source.spheres[s].group);
+    EXPECT_EQ(p.header.NumQorMaterials, int32_t(source.materials.size()));
 }
 
 TEST_F(PofFromPhmTest, TheExportedMannequinKeepsTheToolsBonesSpheresMaterialsAndBounds) {

@@ -103,17 +103,17 @@ float EngineUv(float v) {
     return float(std::clamp(s, -32768l, 32767l));
 }
 
-_POF_VERTEX2 VertexOf(const PhmSpec& spec, size_t i) {
-    const PhmSkinnedVertex& s = spec.skinned[i];
+_POF_VERTEX2 VertexOf(const PhmSpec& source, size_t i) {
+    const PhmSkinnedVertex& s = source.skinned[i];
     _POF_VERTEX2 v;
     memset(&v, 0, sizeof(v));
     v.Coord = {s.coord[0], s.coord[1], s.coord[2]};
     v.Normal = {s.normal[0], s.normal[1], s.normal[2]};
     v.TexCoord[0] = {EngineUv(s.u), EngineUv(s.v)};
     for (size_t k = 0; k < 4; ++k) {
-        const uint8_t bone = i < spec.weightBones.size() ? spec.weightBones[i][k] : uint8_t(0xFF);
+        const uint8_t bone = i < source.weightBones.size() ? source.weightBones[i][k] : uint8_t(0xFF);
         if (bone == 0xFF) continue;
-        const float w = i < spec.weights.size() ? float(spec.weights[i][k]) / 32768.0f : 0.0f;
+        const float w = i < source.weights.size() ? float(source.weights[i][k]) / 32768.0f : 0.0f;
         v.Weights[v.NumWeights++] = {int32_t(bone), w};
     }
     return v;
@@ -121,27 +121,27 @@ _POF_VERTEX2 VertexOf(const PhmSpec& spec, size_t i) {
 
 }  // namespace
 
-PofModel PofFromPhm(const PhmSpec& spec) {
+PofModel PofFromPhm(const PhmSpec& source) {
     PofModel p;
     p.model.header.type = POF_OBJECT_MODEL;
     p.model.Flags = POF_MODEL_WEIGHTED;
-    p.model.Radius = spec.radius;
-    p.model.Center = {spec.center[0], spec.center[1], spec.center[2]};
-    p.model.Min = {spec.min[0], spec.min[1], spec.min[2]};
-    p.model.Max = {spec.max[0], spec.max[1], spec.max[2]};
-    p.model.RootBoneId = spec.rootBone;
-    p.header.NumQorMaterials = int32_t(spec.materials.size());
+    p.model.Radius = source.radius;
+    p.model.Center = {source.center[0], source.center[1], source.center[2]};
+    p.model.Min = {source.min[0], source.min[1], source.min[2]};
+    p.model.Max = {source.max[0], source.max[1], source.max[2]};
+    p.model.RootBoneId = source.rootBone;
+    p.header.NumQorMaterials = int32_t(source.materials.size());
     // The builder hands over one zeroed render state and no count.
     p.renderStates.resize(1);
 
-    for (const std::string& name : spec.textures) {
+    for (const std::string& name : source.textures) {
         _POF_TEXTURE t{};
         snprintf(t.Name, sizeof(t.Name), "%s", name.c_str());
         p.textures.push_back(t);
     }
 
-    for (size_t i = 0; i < spec.bones.size(); ++i) {
-        const PhmBone& b = spec.bones[i];
+    for (size_t i = 0; i < source.bones.size(); ++i) {
+        const PhmBone& b = source.bones[i];
         _POF_BONE pb{};
         snprintf(pb.Name, sizeof(pb.Name), "%u", unsigned(i));
         pb.MeshId = b.mesh;
@@ -153,13 +153,13 @@ PofModel PofFromPhm(const PhmSpec& spec) {
         p.bones.push_back(pb);
     }
 
-    for (const PhmMesh& m : spec.meshes) {
+    for (const PhmMesh& m : source.meshes) {
         PofMeshData d;
         d.mesh.Radius = m.radius;
         d.mesh.Center = {m.center[0], m.center[1], m.center[2]};
         d.mesh.Min = {m.min[0], m.min[1], m.min[2]};
         d.mesh.Max = {m.max[0], m.max[1], m.max[2]};
-        for (size_t i = 0; i < spec.skinned.size(); ++i) d.verts.push_back(VertexOf(spec, i));
+        for (size_t i = 0; i < source.skinned.size(); ++i) d.verts.push_back(VertexOf(source, i));
         int32_t material = -1;
         auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
             _POF_FACE f{};
@@ -191,9 +191,9 @@ PofModel PofFromPhm(const PhmSpec& spec) {
         p.meshes.push_back(std::move(d));
     }
 
-    for (const std::array<float, 4>& n : spec.normals) p.normals.push_back({n[0], n[1], n[2]});
+    for (const std::array<float, 4>& n : source.normals) p.normals.push_back({n[0], n[1], n[2]});
 
-    for (const PhmSphere& s : spec.spheres) {
+    for (const PhmSphere& s : source.spheres) {
         _POF_BONE_COLLISION c{};
         snprintf(c.Name, sizeof(c.Name), "%u", unsigned(s.group));
         c.BoneId = s.boneId;

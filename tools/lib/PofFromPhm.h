@@ -53,4 +53,4 @@ _POF_MATRIX PofTranslation(float x, float y, float z);
 // material command, vertices with uv in the engine's 16-bit units and weights of 1/32768 steps,
 // collision spheres named by their group in decimal, and as many engine materials as the description
 // has (the exporter copies them from the loaded model).
-PofModel PofFromPhm(const PhmSpec& spec);
+PofModel PofFromPhm(const PhmSpec& source);

@@ -73,10 +73,10 @@ protected:
 
     // Level data holding `graphs`, each node a waypoint of that name at its position.
     static CGameData* LevelWith(const std::vector<GamGraph>& graphs, const std::vector<GamPlaceholder>& waypoints) {
-        GamSpec spec;
-        spec.graphs = graphs;
-        spec.placeholders = waypoints;
-        const std::vector<uint8_t> bytes = GamBytes(spec);
+        GamSpec levelData;
+        levelData.graphs = graphs;
+        levelData.placeholders = waypoints;
+        const std::vector<uint8_t> bytes = GamBytes(levelData);
         return GameDataLoad("GDCROWD", ChunkBlock(bytes), uint32_t(bytes.size()));
     }
 

@@ -47,9 +47,9 @@ protected:
         UGameMatchManager::Singleton()->ResetMatchRules();
         UGameMatchManager::Singleton()->SetMatchType(EMatchType_SteelCage);
         const float s = std::sqrt(0.5f);
-        GamSpec Spec;
-        Spec.instances = {Wall(0, 3, {0, 0, 0, 1}), Wall(0, -3, {0, 1, 0, 0}), Wall(3, 0, {0, s, 0, s})};
-        const std::vector<uint8_t> Bytes = GamBytes(Spec);
+        GamSpec LevelData;
+        LevelData.instances = {Wall(0, 3, {0, 0, 0, 1}), Wall(0, -3, {0, 1, 0, 0}), Wall(3, 0, {0, s, 0, s})};
+        const std::vector<uint8_t> Bytes = GamBytes(LevelData);
         m_Mgr = new LevelMgr(nullptr);
         m_Mgr->m_GameData = GameDataLoad("GDSCENE", ChunkBlock(Bytes), uint32_t(Bytes.size()));
         ASSERT_NE(m_Mgr->m_GameData, nullptr);

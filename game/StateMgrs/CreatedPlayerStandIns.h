@@ -91,6 +91,7 @@ enum eSAVELOAD_PROCESS {
 
 enum e_LoadSave_SaveDataType {
     eLoadSaveDataType_GameSettings = 1,
+    eLoadSaveDataType_Character = 2,
     eLoadSaveDataType_All = 7,
 };
 

@@ -279,6 +279,11 @@ bool StoryFlow::run(State& state, const int depth) {
                 const bool InSlots = Slot >= 0 && Slot < GAME_SETTINGS_SLOTS;
                 const int Computer = IsAscentia() ? Slot != 0 : (InSlots && Current.controllerMap[Slot] == -1);
                 g_GameSettings.SetSelectedCharacter(Slot, Wrestler, uint8_t(Event->num3), Computer, Team);
+            } else if (Slot >= 0 && Slot < GAME_SETTINGS_SLOTS) {
+                // The player's own wrestler stays, on the side the rules give his slot: a story begun
+                // without the front end's set-up would otherwise play him on no team, and his wins
+                // would not count as his.
+                Current.playerTeamNum[Slot] = Team;
             }
             if (IsAscentia()) {
                 // The hub records the port that accepted last as 1 + the port; 0 is none known, which
@@ -537,6 +542,8 @@ bool StoryFlow::run(State& state, const int depth) {
 
         case eStoryFlow_Deinit: {
             FreeAssetWad();
+            // A save-and-quit asked for in a match the story does not go on from (a lost one) ends here.
+            m_SaveAndQuit = 0;
             // The chapter's archive is gone: a later story loads it again.
             m_CurrentChapter = 0;
             Story.m_StoryActive = 0;

@@ -53,15 +53,49 @@ const char* Text(uint32_t symbol) {
     return text ? text : "";
 }
 
+// The text with its first "%d" replaced by `number`; any other character, '%' too, is copied as it is.
+void FormatNumber(char* out, size_t size, const char* text, int number) {
+    const char* mark = std::strstr(text, "%d");
+    if (!mark) {
+        std::snprintf(out, size, "%s", text);
+        return;
+    }
+    std::snprintf(out, size, "%.*s%d%s", int(mark - text), text, number, mark + 2);
+}
+
 bool Stores(e_LoadSave_SaveDataType type, e_LoadSave_SaveDataType part) { return (int(type) & int(part)) != 0; }
 
 }  // namespace
 
 LoadSaveFlow::LoadSaveFlow() = default;
 
-// Shows a popup whose answer the flow waits for; its body stays in m_PrintedBodyText.
+// The popup draws the body's lines as they are: the flow breaks its texts into lines of at most
+// kBodyLineLength characters at spaces (a longer word stays whole), in place.
+void WrapPopupBody(char* body) {
+    size_t lineStart = 0, lastSpace = 0;
+    bool haveSpace = false;
+    for (size_t i = 0; body[i]; ++i) {
+        if (body[i] == '\n') {
+            lineStart = i + 1;
+            haveSpace = false;
+            continue;
+        }
+        if (body[i] == ' ') {
+            lastSpace = i;
+            haveSpace = true;
+        }
+        if (i - lineStart >= kBodyLineLength && haveSpace) {
+            body[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            haveSpace = false;
+        }
+    }
+}
+
+// Sets the body of the popup the flow opens next.
 static void OpenPopup(LoadSaveFlow& flow, const char* body) {
     std::snprintf(flow.m_PrintedBodyText, sizeof flow.m_PrintedBodyText, "%s", body);
+    WrapPopupBody(flow.m_PrintedBodyText);
 }
 
 bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess, e_LoadSave_SaveDataType dataType) {
@@ -145,8 +179,9 @@ bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess
             }
             m_error = g_LoadSave.m_SaveLoadError;
             if (m_error == SAVELOAD_ERROR_INSUFFICIENT_BLOCK_SPACE || m_error == SAVELOAD_ERROR_NO_BLOCK_SPACE) {
-                std::snprintf(m_PrintedBodyText, sizeof m_PrintedBodyText, Text(kTextNoBlocks),
-                              int(g_LoadSave.GetSavedGameSizeForDisplay()));
+                FormatNumber(m_PrintedBodyText, sizeof m_PrintedBodyText, Text(kTextNoBlocks),
+                             int(g_LoadSave.GetSavedGameSizeForDisplay()));
+                WrapPopupBody(m_PrintedBodyText);
                 popup(eDialogStyle_ContinueSaveOrWiiMenu);
                 go(eLoadSaveFlow_CheckEnoughSpaceError);
             } else if (m_error == SAVELOAD_ERROR_INSUFFICIENT_FILE_HANDLE_SPACE ||

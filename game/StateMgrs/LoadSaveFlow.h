@@ -5,6 +5,7 @@
 // writing of the record is g_LoadSave's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/LoadSave/LoadSave.h"
@@ -43,6 +44,11 @@ enum e_LoadSaveFlowStates {
 // How many frames creating, deleting or checking for room is tried before the flow gives up and shows
 // the save-error popup.
 constexpr int kLoadSaveRetryFrames = 60;
+
+// The longest line of a popup's body before the flow breaks it at a space.
+constexpr size_t kBodyLineLength = 44;
+// Breaks the body into lines of at most kBodyLineLength characters at spaces, in place.
+void WrapPopupBody(char* body);
 
 class LoadSaveFlow {
 public:

@@ -13,7 +13,8 @@
 #include "game/GameGame/MenuDraw.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameSettings.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/LoadSave/LoadSave.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/UISounds.h"
 
 StoryHUBClass StoryHUB;

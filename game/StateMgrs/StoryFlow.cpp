@@ -22,7 +22,8 @@
 #include "game/GameGame/UnlockScreen.h"
 #include "game/GameSettings.h"
 #include "game/Sound.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/LoadSave/LoadSave.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/Subtitles.h"
 
@@ -389,7 +390,7 @@ bool StoryFlow::run(State& state, const int depth) {
             if (IsAscentia()) Story.GetNextStoryEvent();
             if (Current.bAutoSave || Story.PeekNextStoryEventType() == eStoryEvent_End) {
                 if (IsAscentia()) {
-                    s_storyProfile& Saved = g_LoadSave.m_SaveGame.storyModeData;
+                    s_storyProfile& Saved = g_LoadSave.m_SaveGameData.storyModeData;
                     Saved.storyPath = Story.m_StoryType;
                     Saved.storyProgress = Story.m_CurrentProfile.storyProgress;
                     auto Keep = [](int slot, e_player_idx& wrestler, int32_t& outfit) {

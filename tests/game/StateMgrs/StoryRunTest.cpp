@@ -3,7 +3,8 @@
 // events and won by the development shortcut, the statistics' "Continue", the autosave (the save file
 // created on "Yes", then its notices), the hub, quitting it (confirmed) back to the selector. A second
 // process on the folder loads the save as it starts and continues through the main menu's campaign entry
-// at the event after the autosave. A declined save leaves the folder empty and the story goes on.
+// at the event after the autosave. A declined save leaves the folder empty and the story goes on; a lost
+// match ends the story with nothing saved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,6 +67,21 @@ std::string FirstScript(bool save) {
     Press(s, kHubQuit + 10, "a");
     Press(s, kQuitYes, "left");
     Press(s, kQuitYes + 10, "a");
+    return s.str();
+}
+
+// The first process, the match given to the computer's wrestler instead: the statistics' "Quit".
+std::string LostScript() {
+    std::ostringstream s;
+    s << "1 remote 0 connect\n";
+    int frame = 100;
+    for (int i = 0; i < 11; ++i, frame += 8) Press(s, frame, "down");
+    Press(s, frame, "a");
+    Press(s, frame + 14, "a");
+    s << kShortcut << " remote 0 hold minus 2 c\n" << kShortcut + 4 << " remote 0 hold\n";
+    Press(s, kBoardsConfirm, "a");
+    Press(s, kContinue, "down");
+    Press(s, kContinue + 10, "a");
     return s.str();
 }
 
@@ -196,6 +212,16 @@ TEST_F(StoryRun, ADeclinedSaveLeavesTheFlashEmptyAndTheStoryGoesOn) {
               (std::vector<int>{23, 1, 2, 9, 10, 8, 8, 12, 13, 15, 16, 23, 24, 25, 29}))
         << run.out;
     ExpectHub(kHubShown);
+    EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
+}
+
+TEST_F(StoryRun, ALostMatchEndsTheStoryWithoutASaveOrAnUnlock) {
+    const ProgramRun run = Run(LostScript(), 1200, "nand", "1199");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("stats menu choice 0x80008B91"), std::string::npos);
+    EXPECT_EQ(StatesOf(run.out, "StoryFlow", 2), (std::vector<int>{23, 1, 2, 9, 10, 8, 8, 12, 13, 29})) << run.out;
+    EXPECT_TRUE(StatesOf(run.out, "LoadSaveFlow", 3).empty());
+    EXPECT_NE(run.out.find("Flow PS2DebugMenu level 1: 19 -> 0"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
 }
 

@@ -64,17 +64,17 @@ struct SaveGameIO {
 
 namespace {
 
-constexpr uint32_t CAP_RECORD_SIZE = 640;
+constexpr uint32_t CAP_RECORD_SIZE = kCapModelInfoSize;
 
-// stand-in: the created player's record moved as its used word and its name; the rest of the 640 bytes
-// is written as zeros until the record's own serialiser replaces this.
+// A created player's record in its own 640-byte file form.
 void CapRecordIO(SaveGameIO& io, CAPModelInfo& cap) {
-    const uint32_t start = io.pos;
-    io.S32(cap.bIsUsed);
-    io.Bytes(reinterpret_cast<uint8_t*>(cap.modelName), sizeof cap.modelName);
-    if (io.writing) std::memset(io.bytes + io.pos, 0, start + CAP_RECORD_SIZE - io.pos);
+    if (io.writing)
+        WriteCapModelInfo(cap, io.bytes + io.pos);
+    else
+        ReadCapModelInfo(io.bytes + io.pos, cap);
+    // The name is read as text: a file whose 16 name bytes run on without an end still gives one.
     cap.modelName[sizeof cap.modelName - 1] = 0;
-    io.pos = start + CAP_RECORD_SIZE;
+    io.pos += CAP_RECORD_SIZE;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "game/LoadSave/LoadSave.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SaveImage.h"
 #include "tests/support/SelectorScript.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +44,6 @@ protected:
         std::ifstream in(path, std::ios::binary);
         if (!in) return {};
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
-        return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
     }
     // The states the load/save flow at `level` passed into, in order.
     static std::vector<int> FlowStates(const std::string& out, int level) {
@@ -91,11 +89,11 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     EXPECT_EQ(FlowStates(first.out, 4), (std::vector<int>{29, 9, 37, 38, 3, 40, 43, 49, 0})) << first.out;
     const std::vector<uint8_t> save = Read(flash / SAVEGAME_FILE_NAME);
     ASSERT_EQ(save.size(), 7360u);
-    EXPECT_EQ(Word(save, 4), 0x00020004u);
+    EXPECT_EQ(SaveImageWord(save, 4), 0x00020004u);
     uint32_t sum = 0;
     for (size_t i = 4; i < save.size(); ++i) sum += save[i];
-    EXPECT_EQ(Word(save, 0), sum);
-    EXPECT_EQ(Word(save, 7316), 0u) << "the crowd volume turned down";
+    EXPECT_EQ(SaveImageWord(save, 0), sum);
+    EXPECT_EQ(SaveImageWord(save, 7316), 0u) << "the crowd volume turned down";
     EXPECT_EQ(Read(flash / "banner.bin").size(), 29344u);
 
     // The same play on another fresh folder writes the same bytes.

@@ -239,7 +239,12 @@ eSAVELOAD_ERROR MapNandError(int32_t error, eSAVELOAD_ERROR otherwise) {
 
 // The record's reset parts: created players, unlock progress, badge data and story profile.
 void ResetRecord(s_save_game& record, const UnlockManager& unlocks, const OfflineBeltBadgeManager& badges) {
-    for (CAPModelInfo& cap : record.capCharacters) cap.SetDefaults();
+    for (CAPModelInfo& cap : record.capCharacters) {
+        // The defaults name the player but leave the rest of the name's bytes: they are cleared, so that
+        // a reset record is written the same whatever it held before.
+        std::memset(cap.modelName, 0, sizeof cap.modelName);
+        cap.SetDefaults();
+    }
     record.unlockProgress = unlocks.GetUnlockProgress();
     record.badgeData = badges.GetData();
     record.storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};

@@ -330,7 +330,7 @@ TEST_F(StoryFlowTest, ASaveAndQuitEndsTheStoryAfterTheSaveAndNoLaterStoryInherit
     EXPECT_EQ(g_StoryFlow.m_SaveAndQuit, 0);
 }
 
-TEST_F(StoryFlowTest, UnlockEventsOpenTheUnlockScreenOnlyForSomethingNew) {
+TEST_F(StoryFlowTest, AWrestlerUnlockOpensTheUnlockScreenForThePlayersOwnWrestler) {
     // The player's own wrestler among the event's: unlocked, the screen opens and is dismissed by releasing A.
     g_GameSettings.SetSelectedCharacter(0, 7, 0, 0, 1);
     g_GameSettings.SetSelectedCharacter(1, 11, 0, 1, 2);
@@ -343,7 +343,11 @@ TEST_F(StoryFlowTest, UnlockEventsOpenTheUnlockScreenOnlyForSomethingNew) {
     for (int i = 0; i < 20; ++i) Frame();
     Frame(0, PAD_A);
     EXPECT_TRUE(RunTo(eStoryFlow_AutosaveIdle, 200));
+}
+
+TEST_F(StoryFlowTest, AWrestlerUnlockWithNothingNewGoesOnToTheArenaUnlock) {
     // Nothing new: on to the arena event, whose two locked arenas open the screen.
+    g_GameSettings.SetSelectedCharacter(0, 17, 0, 0, 1);
     At(eStoryType_Legends, kLegendsWrestlerUnlock, eStoryFlow_Unlock);
     Frame();
     EXPECT_EQ(Now(), eStoryFlow_Unlock);

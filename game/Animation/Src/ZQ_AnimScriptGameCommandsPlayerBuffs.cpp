@@ -293,14 +293,6 @@ UGamePlayerBuff* BuildComposition(const FName& Name) {
 
 // ---- The commands' common run
 
-// Builds the lists once, from the engine-wide heaps even while a match's heaps are current.
-void BuildStateListsOnce() {
-    if (bKOSCI_TArrays_Inited) return;
-    const bool MainGroup = MainHeapGroup[0] != nullptr;
-    if (MainGroup) QorHeapGroupPush(MainHeapGroup);
-    initStaticTArrays();
-    if (MainGroup) QorHeapGroupPop();
-}
 
 // The wrestler whose script runs; null (after deleting Buff) when the player has no skeletal component
 // or its owner is no wrestler. A component without an owner is fatal.
@@ -348,6 +340,14 @@ void initStaticTArrays() {
     bKOSCI_TArrays_Inited = true;
 }
 
+void BuildStateListsOnce() {
+    if (bKOSCI_TArrays_Inited) return;
+    const bool MainGroup = MainHeapGroup[0] != nullptr;
+    if (MainGroup) QorHeapGroupPush(MainHeapGroup);
+    initStaticTArrays();
+    if (MainGroup) QorHeapGroupPop();
+}
+
 UGamePlayerBuff* CreatePlayerBuff(FName& Name) {
     if (UGamePlayerBuff* Buff = BuildComposition(Name)) return Buff;
     if (Name == GPB_Game_Weapon_Break_Buff || Name == GPB_Game_Weapon_Buff) return nullptr;
@@ -371,6 +371,8 @@ void AnimScriptPlayerBuffsStaticInit() {
     TriggerTB = FName("TBDamageCapReached");
     TriggerKnockdownToSitting = FName("DamageCapReached_KnockdowntoSitting");
     TriggerDamageTest = FName("DamageTest");
+    // Built here, before any match: a match's heaps go when it ends, the lists serve every match.
+    BuildStateListsOnce();
 }
 
 void ZQ_AnimScriptCmd_ApplyGameBuff::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

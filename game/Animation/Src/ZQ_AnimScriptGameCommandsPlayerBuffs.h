@@ -74,9 +74,9 @@ UGamePlayerBuff* CreatePlayerBuff(FName& Name);
 
 // ---- The kill-on-state lists
 
-// Seven lists of animation-state names that end the compositions holding them. They are built once, at
-// the first run of either command, from the engine-wide heaps (a match's heaps go when it ends; the
-// lists serve every later match) and are never freed. Null until then.
+// Seven lists of animation-state names that end the compositions holding them. They are built once,
+// from the engine-wide heaps (a match's heaps go when it ends; the lists serve every later match), at
+// start-up or else at the first run of either command, and are never freed. Null until then.
 extern TArray<FName>* KOSCI_TArray_Count_Damage_Over_Time;
 extern TArray<FName>* KOSCI_TArray_Chair_Count_Damage;
 extern TArray<FName>* KOSCI_TArray_Holding_Chair_Count_Damage;
@@ -89,7 +89,10 @@ extern bool bKOSCI_TArrays_Inited;
 // call it only while the flag is clear.
 void initStaticTArrays();
 
-// Makes the composition and trigger names; once, at program start.
+// Builds the lists from the engine-wide heaps unless they are built.
+void BuildStateListsOnce();
+
+// Makes the composition and trigger names and builds the lists; once, at program start.
 void AnimScriptPlayerBuffsStaticInit();
 
 // ---- The commands

@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         OldMiniGameTest::SetUp();
         AnimScriptPlayerBuffsStaticInit();
-        if (!bKOSCI_TArrays_Inited) initStaticTArrays();
         m_Mesh.Owner = &m_Pawn;
         m_Player.SkelComponent = &m_Mesh;
     }
@@ -173,8 +172,18 @@ TEST_F(PlayerBuffCommandTest, BothCommandsReadTwoIntegersAndTheName) {
 
 // ---- The kill-on-state lists
 
-TEST_F(PlayerBuffCommandTest, TheFirstCommandBuildsTheListsOnceOutsideTheMatchHeaps) {
-    // This test's own program state: the lists as if no command had run yet.
+TEST_F(PlayerBuffCommandTest, TheStartUpBuildsTheListsOnce) {
+    ASSERT_TRUE(bKOSCI_TArrays_Inited);
+    TArray<FName>* Pin = KOSCI_TArray_PinMiniGame;
+    ASSERT_NE(Pin, nullptr);
+    EXPECT_EQ(Pin->Num(), 24);
+    AnimScriptPlayerBuffsStaticInit();
+    EXPECT_EQ(KOSCI_TArray_PinMiniGame, Pin);
+    EXPECT_EQ(Pin->Num(), 24);
+}
+
+TEST_F(PlayerBuffCommandTest, WithoutTheListsTheFirstCommandBuildsThemOnceOutsideTheMatchHeaps) {
+    // This test's own program state: the lists as if the start-up had not built them.
     TArray<FName>** Lists[] = {&KOSCI_TArray_Count_Damage_Over_Time, &KOSCI_TArray_Chair_Count_Damage,
                                &KOSCI_TArray_Holding_Chair_Count_Damage, &KOSCI_TArray_PinMiniGame,
                                &KOSCI_TArray_Test_Damage_Over_Time_Buff, &KOSCI_TArray_CDOT_KnockdownToSitting,

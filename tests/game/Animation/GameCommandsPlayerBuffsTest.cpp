@@ -459,6 +459,26 @@ TEST_F(PlayerBuffCommandTest, TheCompositionsOfTheMiniGamesTauntAndTagTeam) {
     delete InRing;
 }
 
+TEST_F(PlayerBuffCommandTest, AStunFillsThePanelsStunTimerWhichTheStunShakeOffDrains) {
+    Apply(1, 0, "Game_Buffs.Stun_Standing_Idle").Run(&m_Player);  // 6 s at full health
+    EXPECT_EQ(m_Pawn.bStunned, 1);
+    EXPECT_EQ(m_Pawn.StunTime, 6.0f);
+    EXPECT_EQ(Panel(m_Pawn).m_StunTimer, 6.0f);
+    Apply(1, 0, "Game_Buffs.GameBuff_StunMiniGameBuff").Run(&m_Player);  // 40 shakes
+    UGamePlayerBuff* ShakeOff = Held(m_Pawn, "Game_Buffs.GameBuff_StunMiniGameBuff");
+    ASSERT_NE(ShakeOff, nullptr);
+    Press(0);  // a button held counts a shake every frame
+    for (int i = 0; i < 39; ++i) m_Pawn.TickPlayerBuffs(kTick);
+    EXPECT_NEAR(Panel(m_Pawn).m_StunTimer, 0.15f, 1e-4f);
+    EXPECT_EQ(ShakeOff->bDeleteMe, 0);
+    m_Pawn.TickPlayerBuffs(kTick);
+    EXPECT_EQ(ShakeOff->bDeleteMe, 1);
+    m_Pawn.AnimFSM = nullptr;  // the win's trigger goes nowhere here
+    m_Pawn.TickPlayerBuffs(kTick);
+    EXPECT_EQ(m_Pawn.bStunned, 0);
+    EXPECT_EQ(Held(m_Pawn, "Game_Buffs.GameBuff_StunMiniGameBuff"), nullptr);
+}
+
 TEST(PlayerBuffCompositionNames, TheListHoldsFortyNamesAndMatchesInAnyCase) {
     EXPECT_EQ(GPlayerBuffCompositionCount, 40);
     EXPECT_TRUE(IsPlayerBuffCompositionText("Game_Buffs.GameBuff_PinMiniGame"));

@@ -293,9 +293,8 @@ UGamePlayerBuff* BuildComposition(const FName& Name) {
 
 // ---- The commands' common run
 
-
-// The wrestler whose script runs; null (after deleting Buff) when the player has no skeletal component
-// or its owner is no wrestler. A component without an owner is fatal.
+// The wrestler whose script runs; null when the player has no skeletal component or its owner is no
+// wrestler. A component without an owner is fatal.
 AGamePawn* ActingPawn(UZQ_AnimNodeScriptPlayer* player) {
     USkeletalMeshComponent* Skel = player != nullptr ? player->SkelComponent : nullptr;
     if (Skel == nullptr) return nullptr;

@@ -9,6 +9,7 @@
 #include "game/BuffManager/GameBuffsKinds.h"
 #include "game/BuffManager/GameBuffsMiniGames.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
+#include "tools/lib/AnimScriptCompiler.h"
 #include "tests/engine/memory/MemoryTestSupport.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/BuffManager/OldMiniGameFixture.h"
@@ -477,6 +478,40 @@ TEST_F(PlayerBuffCommandTest, AStunFillsThePanelsStunTimerWhichTheStunShakeOffDr
     m_Pawn.TickPlayerBuffs(kTick);
     EXPECT_EQ(m_Pawn.bStunned, 0);
     EXPECT_EQ(Held(m_Pawn, "Game_Buffs.GameBuff_StunMiniGameBuff"), nullptr);
+}
+
+// The sample scripts that give player buffs, played on a wrestler: the grounded loop's second copy of
+// the count-damage buff is refused, the older pin's loop gives its buff once.
+class SamplePlayerBuffScripts : public AnimScriptTest {};
+
+TEST_F(SamplePlayerBuffScripts, TheGroundedAndPinnedLoopsEachLeaveOneBuff) {
+    GamePawnStaticInit();
+    AnsFileData file;
+    std::string error;
+    ASSERT_TRUE(AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) << error;
+    Load(file);
+    const struct {
+        const char* script;
+        const char* buff;
+    } cases[] = {{"Grounded_01", "Game_Buffs.GameBuff_Ground_Count_Damage"},
+                 {"PinnedOld_01", "Game_Buffs.GameBuff_PinMiniGame"}};
+    for (const auto& c : cases) {
+        PawnRig rig;
+        for (FGameHealthPart* Part : {&rig.pawn.m_Body, &rig.pawn.m_Head, &rig.pawn.m_Arms, &rig.pawn.m_Legs})
+            Part->Current = Part->total = 1000;
+        FName Name(c.script);
+        ZQ_AnimScript* Script = FindAnimScript(Name);
+        ASSERT_NE(Script, nullptr) << c.script;
+        FName None = AnimScriptNoneName();
+        rig.player.SetScript(None, 0, Script);
+        for (int tick = 0; tick < 150; ++tick) {  // past the loop's restart at frame 118
+            float delta = 1.0f / 60.0f;
+            rig.player.Tick(delta);
+        }
+        ASSERT_EQ(rig.pawn.CurrentBuffs.Num(), 1) << c.script;
+        EXPECT_TRUE(rig.pawn.CurrentBuffs(0)->InitializedFromName == FName(c.buff)) << c.script;
+        rig.pawn.FreePlayerBuffs();
+    }
 }
 
 TEST(PlayerBuffCompositionNames, TheListHoldsFortyNamesAndMatchesInAnyCase) {

@@ -41,6 +41,7 @@ const UiArtScreenTable UI_ART_SCREEN_TABLES[2] = {
     {g_DuelcastTextureNames, kDuelcastTextures, UI_ART_DUELCAST_ARCHIVE},
     {g_AscentiaTextureNames, kAscentiaTextures, UI_ART_ASCENTIA_ARCHIVE}};
 const char* const UI_ART_CREDITS_FONTS[3] = {"EUROSTILE40", "EUROSTILE30", "EUROSTILE18"};
+const char* const UI_ART_ASCENTIA_FONTS[2] = {"EUROSTILE22", "EUROSTILE24"};
 const char* const UI_ART_SELECT_PORTRAITS[32] = {
     "CHARACTERRT_I93", "CHARACTERRT_I8D", "CHARACTERRT_I7B", "CHARACTERRT_I91", "CHARACTERRT_I81", "CHARACTERRT_I83",
     "CHARACTERRT_I77", "CHARACTERRT_I73", "CHARACTERRT_RAN", "CHARACTERRT_I97", "CHARACTERRT_IA5", "CHARACTERRT_I9D",
@@ -667,6 +668,11 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
             }
         }
     for (const char* name : UI_ART_CREDITS_FONTS)
+        if (!built.fonts.count(name)) {
+            *error = uiDir + ": no font " + name;
+            return false;
+        }
+    for (const char* name : UI_ART_ASCENTIA_FONTS)
         if (!built.fonts.count(name)) {
             *error = uiDir + ": no font " + name;
             return false;

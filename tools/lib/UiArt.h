@@ -117,6 +117,8 @@ struct UiArtScreenTable {
 extern const UiArtScreenTable UI_ART_SCREEN_TABLES[2];
 // The credits' header, title and text fonts.
 extern const char* const UI_ART_CREDITS_FONTS[3];
+// The Ascentia path screen's fonts.
+extern const char* const UI_ART_ASCENTIA_FONTS[2];
 // The player select portraits of grid cells 0 to 31, in cell order (cell 7 the created player's, cell 8
 // the random cell's); and the portrait of a locked wrestler.
 extern const char* const UI_ART_SELECT_PORTRAITS[32];

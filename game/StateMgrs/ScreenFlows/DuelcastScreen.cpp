@@ -387,10 +387,11 @@ void DuelcastScreenFlow::breakupDescriptionLines() {
     if (m_NumLines > static_cast<unsigned long>(kDescriptionLines)) m_NumLines = kDescriptionLines;
     unsigned long found = 0;
     if (m_NumLines > 0) m_DescriptionLines[found++] = m_DescriptionBuffer;
-    for (char* c = m_DescriptionBuffer; *c && found < m_NumLines; ++c) {
+    // Every newline ends a line; lines past the sixteenth are cut off, so none draws more than its own.
+    for (char* c = m_DescriptionBuffer; *c; ++c) {
         if (*c != '\n') continue;
         *c = '\0';
-        m_DescriptionLines[found++] = c + 1;
+        if (found < m_NumLines && c[1]) m_DescriptionLines[found++] = c + 1;
     }
     // A description cut at the buffer's end has no more lines than it holds.
     m_NumLines = found;

@@ -64,17 +64,17 @@ struct SaveGameIO {
 
 namespace {
 
-constexpr uint32_t CAP_RECORD_SIZE = 640;
+constexpr uint32_t CAP_RECORD_SIZE = kCapModelInfoSize;
 
-// stand-in: the created player's record moved as its used word and its name; the rest of the 640 bytes
-// is written as zeros until the record's own serialiser replaces this.
+// A created player's record in its own 640-byte file form.
 void CapRecordIO(SaveGameIO& io, CAPModelInfo& cap) {
-    const uint32_t start = io.pos;
-    io.S32(cap.bIsUsed);
-    io.Bytes(reinterpret_cast<uint8_t*>(cap.modelName), sizeof cap.modelName);
-    if (io.writing) std::memset(io.bytes + io.pos, 0, start + CAP_RECORD_SIZE - io.pos);
+    if (io.writing)
+        WriteCapModelInfo(cap, io.bytes + io.pos);
+    else
+        ReadCapModelInfo(io.bytes + io.pos, cap);
+    // The name is read as text: a file whose 16 name bytes run on without an end still gives one.
     cap.modelName[sizeof cap.modelName - 1] = 0;
-    io.pos = start + CAP_RECORD_SIZE;
+    io.pos += CAP_RECORD_SIZE;
 }
 
 }  // namespace
@@ -239,7 +239,12 @@ eSAVELOAD_ERROR MapNandError(int32_t error, eSAVELOAD_ERROR otherwise) {
 
 // The record's reset parts: created players, unlock progress, badge data and story profile.
 void ResetRecord(s_save_game& record, const UnlockManager& unlocks, const OfflineBeltBadgeManager& badges) {
-    for (CAPModelInfo& cap : record.capCharacters) cap.SetDefaults();
+    for (CAPModelInfo& cap : record.capCharacters) {
+        // The defaults name the player but leave the rest of the name's bytes: they are cleared, so that
+        // a reset record is written the same whatever it held before.
+        std::memset(cap.modelName, 0, sizeof cap.modelName);
+        cap.SetDefaults();
+    }
     record.unlockProgress = unlocks.GetUnlockProgress();
     record.badgeData = badges.GetData();
     record.storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};

@@ -13,7 +13,7 @@
 #include "game/GameGame/OfflineBeltBadgeManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/CAP/CAPModelInfo.h"
 #include "platform/nand/nand.h"
 
 struct s_thread;

@@ -1,11 +1,8 @@
 // stand-ins for the created-player builder (see the header).
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 
-#include <cstring>
-
 #include "engine/NGC/NGC_Debug.h"
 
-CAPModelInfo g_GlobalCapModelInfo;
 long CAPScreenSaveSlot = -1;
 CapModel* DebugCapModel = nullptr;
 
@@ -14,14 +11,6 @@ namespace {
 bool s_OutputSlots[kCapOutputSlots] = {};
 
 }  // namespace
-
-CAPModelInfo::CAPModelInfo() { SetDefaults(); }
-
-void CAPModelInfo::SetDefaults() {
-    bIsUsed = 0;
-    std::memset(modelName, 0, sizeof modelName);
-    nickname = 0;
-}
 
 void AllocateCapOutputBuffers(int slot) {
     if (slot >= 0 && slot < kCapOutputSlots) s_OutputSlots[slot] = true;

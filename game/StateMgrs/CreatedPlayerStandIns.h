@@ -1,9 +1,10 @@
-// stand-ins for the created-player builder, which the front end calls before it is built: the working
-// record keeps a name and its defaults, and the output buffers and preview model hold nothing.
+// stand-ins for the created-player builder, which the front end calls before it is built: the output
+// buffers and preview model hold nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "game/CAP/CAPModelInfo.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/StateMgrs/State.h"
 
@@ -11,19 +12,6 @@ struct s_hmodel;
 
 constexpr int kCapOutputSlots = 4;
 
-// stand-in: the created-player record; only its name and announcer nickname so far.
-struct CAPModelInfo {
-    CAPModelInfo();
-    // Back to the defaults of a new created player.
-    void SetDefaults();
-
-    int32_t bIsUsed;  // non-zero: the save slot holds this player
-    char modelName[16];
-    int32_t nickname;
-};
-
-// The record being edited or built (constructed with the defaults).
-extern CAPModelInfo g_GlobalCapModelInfo;
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
 extern long CAPScreenSaveSlot;
 

@@ -409,7 +409,8 @@ bool StoryFlow::run(State& state, const int depth) {
             break;
         }
         case eStoryFlow_AutosaveIdle:
-            if (Current.bAutoSave) {
+            // A save under way runs to its end even when it has switched autosave off (a declined creation).
+            if (Current.bAutoSave || state.Get(depth + 1) != 0) {
                 if (g_LoadSaveFlow.run(state, depth + 1, SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_Character))
                     AfterSave(state, depth);
                 break;

@@ -23,6 +23,7 @@ void SaveImageSeal(std::vector<uint8_t>& image) {
 
 s_save_game SaveImageSample() {
     s_save_game record;
+    for (CAPModelInfo& cap : record.capCharacters) std::memset(cap.modelName, 0, sizeof cap.modelName);
     record.version = SAVEGAME_VERSION;
     record.time = {13, 45, 30, 2, 24, 11, 2026};
     for (int i = 0; i < 41; ++i) {

@@ -105,11 +105,6 @@ float Track(const TimeValuePair (&keys)[N], float t) {
     return Track(keys, long(N), t);
 }
 
-uint32_t White(float a) {
-    const uint32_t v = a <= 0.0f ? 0u : a >= 255.0f ? 255u : uint32_t(a);
-    return 0xFFFFFF00u | v;
-}
-
 s_texture* Tex(long index) { return index >= 0 && index < kAscentiaTextures ? g_AscentiaTexture[index] : nullptr; }
 
 MenuElement Element(float x, float y, float w, float h) {
@@ -122,10 +117,7 @@ MenuElement Element(float x, float y, float w, float h) {
 // A layout rectangle by its centre, turned by `radians`.
 void DrawCentred(uint32_t rgba, long texture, float cx, float cy, float w, float h, float radians,
                  bool mirrored = false) {
-    const s_Vector3 centre = {LayoutToScreenX(cx), LayoutToScreenY(cy), 0.0f, 0.0f};
-    const s_Vector2 size = {LayoutToScreenW(w), LayoutToScreenH(h)};
-    DrawFilledRectRot(Tex(texture), rgba, &centre, &size, radians, mirrored ? 1.0f : 0.0f, 0.0f,
-                      mirrored ? 0.0f : 1.0f, 1.0f);
+    DrawLayoutRectRot(rgba, Tex(texture), cx, cy, w, h, radians, mirrored);
 }
 
 void DrawTopLeft(uint32_t rgba, long texture, const Transform2D& transform, float x, float y, float w, float h,
@@ -164,11 +156,6 @@ void NameHalf(AXQ_Animation& a, long texture, float x, float w, float y0, float 
     Image(a, texture, x, y0, w, 64.0f, x, y1, w, 64.0f, 0.0f, 255.0f, 0.0f);
     a.m_Position.y.Set(from, y0, kBuildSeconds, y1);
     a.m_Alpha.Set(from, 0.0f, kBuildSeconds, 255.0f);
-}
-
-void FreeFont(s_font*& font) {
-    if (font) FontFree(font);
-    font = nullptr;
 }
 
 }  // namespace
@@ -286,8 +273,8 @@ void AscentiaScreenFlow::freeResources() {
     }
     if (m_Wad) WadFree(m_Wad);
     m_Wad = nullptr;
-    FreeFont(pathFont);
-    FreeFont(descFont);
+    ScreenFreeFont(pathFont);
+    ScreenFreeFont(descFont);
 }
 
 void AscentiaScreenFlow::setupImages() {
@@ -297,39 +284,16 @@ void AscentiaScreenFlow::setupImages() {
     m_ArrowTextureId = path.arrows;
     m_FrameTexture = path.plate;
 
-    std::memset(m_DescriptionBuffer, 0, sizeof m_DescriptionBuffer);
-    m_NumLines = 0;
-    const char* text = MenuStringText(long(path.description));
-    if (text && descFont) {
-        s_font* oldFont = CurrentFont;
-        FontSet(descFont);
-        FontSetHeight(kDescriptionHeight);
-        int32_t lines = 0;
-        if (const char* wrapped = FontWordWrapStringMetaNoAlloc(text, kDescriptionWidth, &lines, 0)) {
-            std::strncpy(m_DescriptionBuffer, wrapped, sizeof m_DescriptionBuffer - 1);
-            m_NumLines = lines > 0 ? static_cast<unsigned long>(lines) : 0;
-        }
-        FontSet(oldFont);
-    }
+    m_NumLines = ScreenWrapDescription(MenuStringText(long(path.description)), descFont, kDescriptionHeight,
+                                       kDescriptionWidth, m_DescriptionBuffer, sizeof m_DescriptionBuffer);
     m_Fog2.init(path.fog, m_Time + kStreakDelay);
     breakupDescriptionLines();
     m_TopLine = 0;
 }
 
 void AscentiaScreenFlow::breakupDescriptionLines() {
-    for (char*& line : m_DescriptionLines) line = nullptr;
-    m_DescriptionBuffer[sizeof m_DescriptionBuffer - 1] = '\0';
-    if (m_NumLines > static_cast<unsigned long>(kDescriptionLines)) m_NumLines = kDescriptionLines;
-    unsigned long found = 0;
-    if (m_NumLines > 0) m_DescriptionLines[found++] = m_DescriptionBuffer;
-    // Every newline ends a line; lines past the sixteenth are cut off, so none draws more than its own.
-    for (char* c = m_DescriptionBuffer; *c; ++c) {
-        if (*c != '\n') continue;
-        *c = '\0';
-        if (found < m_NumLines && c[1]) m_DescriptionLines[found++] = c + 1;
-    }
-    // A description cut at the buffer's end has no more lines than it holds.
-    m_NumLines = found;
+    ScreenSplitDescriptionLines(m_DescriptionBuffer, sizeof m_DescriptionBuffer, m_DescriptionLines, kDescriptionLines,
+                                &m_NumLines);
 }
 
 void AscentiaScreenFlow::Go(State& state, int level, int next) { state.Set("AscentiaScreenFlow", level, next); }
@@ -451,7 +415,7 @@ void AscentiaScreenFlow::renderAnimation(AXQ_Animation* anim, float time) {
     const float sway = Track(anim->m_IdleSway, 3, m_Time - anim->m_IdleSwayStartTime);
     m_Vect3 = {LayoutToScreenX(x + sway + 640.0f + w / 2.0f), LayoutToScreenY(y + 360.0f + h / 2.0f), 0.0f, 0.0f};
     m_RenderSize = {LayoutToScreenW(w), LayoutToScreenH(h)};
-    DrawFilledRectRot(Tex(anim->m_TextureIdx), White(alpha), &m_Vect3, &m_RenderSize, m_Rotation, 0.0f, 0.0f, 1.0f,
+    DrawFilledRectRot(Tex(anim->m_TextureIdx), ScreenWhite(alpha), &m_Vect3, &m_RenderSize, m_Rotation, 0.0f, 0.0f, 1.0f,
                       1.0f);
 }
 
@@ -465,13 +429,13 @@ void AscentiaScreenFlow::renderIntroScreen(Transform2D transform) {
     const float zoom = Track(kIntroZoom, t), fade = Track(kIntroFade, t);
 
     const float bgAlpha = Track(kIntroBGAlpha, t);
-    DrawCentred(White(bgAlpha), 0, cx, cy, 1280.0f * zoom, 720.0f * zoom, 0.0f);
-    DrawCentred(White(Track(kIntroStreaksAlpha, t)), 1, cx, cy, 1280.0f * zoom, 1280.0f * zoom,
+    DrawCentred(ScreenWhite(bgAlpha), 0, cx, cy, 1280.0f * zoom, 720.0f * zoom, 0.0f);
+    DrawCentred(ScreenWhite(Track(kIntroStreaksAlpha, t)), 1, cx, cy, 1280.0f * zoom, 1280.0f * zoom,
                 Track(kIntroStreaksTurn, t));
     // The left stripe ends at the screen centre; its mirror image starts there.
     const float sw = Track(kIntroStripesWidth, t) * zoom, sh = Track(kIntroStripesHeight, t) * zoom;
-    DrawTopLeft(White(fade), 2, transform, 640.0f - sw, cy - sh / 2.0f, sw, sh);
-    DrawTopLeft(White(fade), 2, transform, 640.0f, cy - sh / 2.0f, sw, sh, true);
+    DrawTopLeft(ScreenWhite(fade), 2, transform, 640.0f - sw, cy - sh / 2.0f, sw, sh);
+    DrawTopLeft(ScreenWhite(fade), 2, transform, 640.0f, cy - sh / 2.0f, sw, sh, true);
 
     for (int w = 0; w < 3; ++w) {
         const IntroWord& word = kIntroWords[w];
@@ -481,8 +445,8 @@ void AscentiaScreenFlow::renderIntroScreen(Transform2D transform) {
         const TimeValuePair flash[3] = {{word.full, 0.0f}, {word.full + 0.05f, 255.0f}, {word.full + 0.1f, 0.0f}};
         const float k = Track(grow, 2, t) * zoom, turn = Track(kick, 3, t);
         const float x = cx + word.x * zoom, w2 = 340.0f * k, h2 = 128.0f * k;
-        DrawCentred(White(fade), kIntroWordTextures[w], x, cy, w2, h2, turn);
-        DrawCentred(White(Track(flash, 3, t)), kIntroWordTextures[w] + 3, x, cy, w2, h2, turn);
+        DrawCentred(ScreenWhite(fade), kIntroWordTextures[w], x, cy, w2, h2, turn);
+        DrawCentred(ScreenWhite(Track(flash, 3, t)), kIntroWordTextures[w] + 3, x, cy, w2, h2, turn);
     }
 }
 
@@ -505,7 +469,7 @@ void AscentiaScreenFlow::renderScreen(Transform2D transform) {
             m_Fog2.render(transform, m_Time, fog);
             if (m_Time - m_LitFlashTimeStart >= m_MaxLitFlashTime) m_LitFlashTimeStart = m_Time;
             const float lit = InterpValue(m_LitFlashAnim, m_Time - m_LitFlashTimeStart, m_MaxLitFlashTime, 3);
-            DrawFilledRectRot(Tex(17), White(lit), &m_Vect3, &m_RenderSize, m_Rotation, 0.0f, 0.0f, 1.0f, 1.0f);
+            DrawFilledRectRot(Tex(17), ScreenWhite(lit), &m_Vect3, &m_RenderSize, m_Rotation, 0.0f, 0.0f, 1.0f, 1.0f);
             renderAnimation(&AXQLegendsAnim[6], t);
             break;
         }

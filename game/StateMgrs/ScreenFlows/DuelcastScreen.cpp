@@ -134,11 +134,6 @@ const FlashDef kFlashes[12] = {{176, 90, 256, 0.5333f},   {921, 90, 64, 0.4833f}
 
 float Clock() { return DuelcastScreenFlow::mScreen ? DuelcastScreenFlow::mScreen->m_Time : 0.0f; }
 
-uint32_t White(float alpha) {
-    const long a = alpha <= 0.0f ? 0 : alpha >= 255.0f ? 255 : long(alpha);
-    return 0xFFFFFF00u | uint32_t(a);
-}
-
 s_texture* Tex(long index) {
     return index >= 0 && index < kDuelcastTextures ? g_DuelcastTexture[index] : nullptr;
 }
@@ -165,10 +160,7 @@ void DrawLayoutRect(uint32_t rgba, long texture, const Transform2D& transform, c
 // A rectangle of the layout space by its centre, turned by `radians`.
 void DrawLayoutRot(uint32_t rgba, long texture, float cx, float cy, float w, float h, float radians,
                    bool mirrored = false) {
-    const s_Vector3 centre = {LayoutToScreenX(cx), LayoutToScreenY(cy), 0.0f, 0.0f};
-    const s_Vector2 size = {LayoutToScreenW(w), LayoutToScreenH(h)};
-    DrawFilledRectRot(Tex(texture), rgba, &centre, &size, radians, mirrored ? 1.0f : 0.0f, 0.0f,
-                      mirrored ? 0.0f : 1.0f, 1.0f);
+    DrawLayoutRectRot(rgba, Tex(texture), cx, cy, w, h, radians, mirrored);
 }
 
 void DrawFullScreen(uint32_t rgba, long texture, const Transform2D& transform) {
@@ -182,11 +174,6 @@ void DrawText(s_font* font, float height, float x, float y, uint32_t rgba, const
     FontSetHeight(height);
     DrawSetFlatColor(rgba);
     FontDrawString(x, y, text, 0);
-}
-
-void FreeFont(s_font*& font) {
-    if (font) FontFree(font);
-    font = nullptr;
 }
 
 }  // namespace
@@ -241,15 +228,15 @@ void Duelcast_Controller::render(Transform2D transform) {
         m_ArrowAnimXOffset = At(QVConArrowAnimPosition, m_ArrowAnimTime);
         m_ArrowAlpha = long(At(QVConArrowAnimAlpha, m_ArrowAnimTime));
         const float x = m_ArrowAnimXOffset, ox = m_TweenOffset.x, oy = m_TweenOffset.y;
-        const uint32_t rgba = White(float(m_ArrowAlpha < m_Alpha ? m_ArrowAlpha : m_Alpha));
+        const uint32_t rgba = ScreenWhite(float(m_ArrowAlpha < m_Alpha ? m_ArrowAlpha : m_Alpha));
         DrawLayoutRect(rgba, 66, transform, ox - 61.0f - x, oy - 12.0f, 24.0f, 24.0f);
         DrawLayoutRect(rgba, 66, transform, ox - 73.0f - x, oy - 12.0f, 24.0f, 24.0f);
         DrawLayoutRect(rgba, 66, transform, ox + 37.0f + x, oy - 12.0f, 24.0f, 24.0f, true);
         DrawLayoutRect(rgba, 66, transform, ox + 49.0f + x, oy - 12.0f, 24.0f, 24.0f, true);
     }
-    DrawLayoutRect(White(float(m_Alpha)), m_ControllerTex, transform, m_TweenOffset.x - 48.0f,
+    DrawLayoutRect(ScreenWhite(float(m_Alpha)), m_ControllerTex, transform, m_TweenOffset.x - 48.0f,
                    m_TweenOffset.y - 48.0f, 96.0f, 96.0f);
-    DrawLayoutRect(White(float(m_Alpha)), 67 + m_ControllerID, transform, m_TweenOffset.x - 12.0f,
+    DrawLayoutRect(ScreenWhite(float(m_Alpha)), 67 + m_ControllerID, transform, m_TweenOffset.x - 12.0f,
                    m_TweenOffset.y + 20.0f, 24.0f, 24.0f);
 }
 
@@ -362,9 +349,9 @@ void DuelcastScreenFlow::freeResources() {
         if (texture) TextureFree(texture);
         texture = nullptr;
     }
-    FreeFont(warHeaderFont);
-    FreeFont(warNameFont);
-    FreeFont(warDescFont);
+    ScreenFreeFont(warHeaderFont);
+    ScreenFreeFont(warNameFont);
+    ScreenFreeFont(warDescFont);
     if (m_PortraitWad) WadFree(m_PortraitWad);
     m_PortraitWad = nullptr;
 }
@@ -382,19 +369,8 @@ long DuelcastScreenFlow::getNumAssignedSlots() const {
 }
 
 void DuelcastScreenFlow::breakupDescriptionLines() {
-    for (char*& line : m_DescriptionLines) line = nullptr;
-    m_DescriptionBuffer[sizeof m_DescriptionBuffer - 1] = '\0';
-    if (m_NumLines > static_cast<unsigned long>(kDescriptionLines)) m_NumLines = kDescriptionLines;
-    unsigned long found = 0;
-    if (m_NumLines > 0) m_DescriptionLines[found++] = m_DescriptionBuffer;
-    // Every newline ends a line; lines past the sixteenth are cut off, so none draws more than its own.
-    for (char* c = m_DescriptionBuffer; *c; ++c) {
-        if (*c != '\n') continue;
-        *c = '\0';
-        if (found < m_NumLines && c[1]) m_DescriptionLines[found++] = c + 1;
-    }
-    // A description cut at the buffer's end has no more lines than it holds.
-    m_NumLines = found;
+    ScreenSplitDescriptionLines(m_DescriptionBuffer, sizeof m_DescriptionBuffer, m_DescriptionLines, kDescriptionLines,
+                                &m_NumLines);
     m_TopLine = 0;
 }
 
@@ -404,21 +380,10 @@ void DuelcastScreenFlow::ShowEvent() {
     m_LeftWrestlerID = event ? event->wrestlerID1 : 0;
     m_RightWrestlerID = event ? event->wrestlerID2 : 0;
 
-    std::memset(m_DescriptionBuffer, 0, sizeof m_DescriptionBuffer);
-    m_NumLines = 0;
     const char* text = event ? MenuStringText(long(event->eventDescription)) : nullptr;
-    if (text && warDescFont) {
-        s_font* oldFont = CurrentFont;
-        FontSet(warDescFont);
-        FontSetHeight(m_EventDescText.m_Size.y);
-        int32_t lines = 0;
-        const char* wrapped = FontWordWrapStringMetaNoAlloc(text, float(long(m_EventDescText.m_Size.x)), &lines, 0);
-        if (wrapped) {
-            std::strncpy(m_DescriptionBuffer, wrapped, sizeof m_DescriptionBuffer - 1);
-            m_NumLines = lines > 0 ? static_cast<unsigned long>(lines) : 0;
-        }
-        FontSet(oldFont);
-    }
+    m_NumLines = ScreenWrapDescription(text, warDescFont, m_EventDescText.m_Size.y,
+                                       float(long(m_EventDescText.m_Size.x)), m_DescriptionBuffer,
+                                       sizeof m_DescriptionBuffer);
     breakupDescriptionLines();
     m_FadeInAnimTime = m_Time;
     m_bIsLocked = !g_UnlockManager.IsDuelcastLevelUnlocked(int(m_CurrentEvent));
@@ -623,7 +588,7 @@ void DuelcastScreenFlow::render() {
                             m_WarningBG.m_Size.x, m_WarningBG.m_Size.y, 0.0f, 0.0f, 1.0f, 1.0f, 0);
         const float t = m_Time - m_WarningPulseStartTime;
         FontSetJustification(FONT_JUSTIFY_CENTER);
-        DrawText(warHeaderFont, 16.0f, m_WarningText.m_Position.x, 40.0f, White(191.0f + 64.0f * std::sin(kPi * t)),
+        DrawText(warHeaderFont, 16.0f, m_WarningText.m_Position.x, 40.0f, ScreenWhite(191.0f + 64.0f * std::sin(kPi * t)),
                  MenuStringText(long(SYMBOL_ID_FLAG | kExtensionSymbol)));
     }
     if (m_Time - m_WarningPulseStartTime > 2.0f) m_WarningPulseStartTime = m_Time;
@@ -635,35 +600,35 @@ void DuelcastScreenFlow::renderIntroScreen(Transform2D transform) {
     const float t = m_Time - m_IntroAnimTimeStart;
     const float cx = m_IntroAnimPositionOffset.x, cy = m_IntroAnimPositionOffset.y;
 
-    DrawLayoutRect(White(At(QVIntroBGAnimAlpha, t)), 0, transform, At(QVIntroBGAnimPositionX, t) + cx,
+    DrawLayoutRect(ScreenWhite(At(QVIntroBGAnimAlpha, t)), 0, transform, At(QVIntroBGAnimPositionX, t) + cx,
                    At(QVIntroBGAnimPositionY, t) + cy, At(QVIntroBGAnimSizeX, t), At(QVIntroBGAnimSizeY, t));
 
     const float stripeY = At(QVStripesAnimPositionY, t) + cy, stripeW = At(QVStripesAnimSizeX, t),
                 stripeH = At(QVStripesAnimSizeY, t);
-    const uint32_t stripes = White(At(QVStripesAnimAlpha, t));
+    const uint32_t stripes = ScreenWhite(At(QVStripesAnimAlpha, t));
     DrawLayoutRect(stripes, 2, transform, At(QVStripesLeftAnimPositionX, t), stripeY, stripeW, stripeH);
     DrawLayoutRect(stripes, 2, transform, 640.0f, stripeY, stripeW, stripeH, true);
 
     const float sw = At(QVStarStreaksAnimSizeX, t), sh = At(QVStarStreaksAnimSizeY, t);
-    DrawLayoutRot(White(At(QVStarStreaksAnimAlpha, t)), 1, At(QVStarStreaksAnimPositionX, t) + cx + sw / 2.0f,
+    DrawLayoutRot(ScreenWhite(At(QVStarStreaksAnimAlpha, t)), 1, At(QVStarStreaksAnimPositionX, t) + cx + sw / 2.0f,
                   At(QVStarStreaksAnimPositionY, t) + cy + sh / 2.0f, sw, sh, 0.0f);
 
     const float star = At(QVStarAnimSize, t), starAt = At(QVStarAnimPosition, t);
     const float starRot = At(QVStarAnimRotation, t);
-    DrawLayoutRot(White(At(QVStarAnimAlpha, t)), 3, starAt + cx + star / 2.0f, starAt + cy + star / 2.0f, star, star,
+    DrawLayoutRot(ScreenWhite(At(QVStarAnimAlpha, t)), 3, starAt + cx + star / 2.0f, starAt + cy + star / 2.0f, star, star,
                   starRot);
-    DrawLayoutRot(White(At(QVStarWhiteAnimAlpha, t)), 6, starAt + cx + star / 2.0f, starAt + cy + star / 2.0f, star,
+    DrawLayoutRot(ScreenWhite(At(QVStarWhiteAnimAlpha, t)), 6, starAt + cx + star / 2.0f, starAt + cy + star / 2.0f, star,
                   star, starRot);
 
     const float oldSize = At(QVOldLogoAnimSize, t), oldX = At(QVOldLogoAnimPositionX, t) + cx + oldSize / 2.0f,
                 oldY = At(QVOldLogoAnimPositionY, t) + cy + oldSize / 2.0f, oldRot = At(QVOldLogoAnimRotation, t);
-    DrawLayoutRot(White(At(QVOldLogoAnimAlpha, t)), 4, oldX, oldY, oldSize, oldSize, oldRot);
-    DrawLayoutRot(White(At(QVOldLogoWhiteAnimAlpha, t)), 7, oldX, oldY, oldSize, oldSize, oldRot);
+    DrawLayoutRot(ScreenWhite(At(QVOldLogoAnimAlpha, t)), 4, oldX, oldY, oldSize, oldSize, oldRot);
+    DrawLayoutRot(ScreenWhite(At(QVOldLogoWhiteAnimAlpha, t)), 7, oldX, oldY, oldSize, oldSize, oldRot);
 
     const float newSize = At(QVNewLogoAnimSize, t), newX = At(QVNewLogoAnimPositionX, t) + cx + newSize / 2.0f,
                 newY = At(QVNewLogoAnimPositionY, t) + cy + newSize / 2.0f, newRot = At(QVNewLogoAnimRotation, t);
-    DrawLayoutRot(White(At(QVNewLogoAnimAlpha, t)), 5, newX, newY, newSize, newSize, newRot);
-    DrawLayoutRot(White(At(QVNewLogoWhiteAnimAlpha, t)), 8, newX, newY, newSize, newSize, newRot);
+    DrawLayoutRot(ScreenWhite(At(QVNewLogoAnimAlpha, t)), 5, newX, newY, newSize, newSize, newRot);
+    DrawLayoutRot(ScreenWhite(At(QVNewLogoWhiteAnimAlpha, t)), 8, newX, newY, newSize, newSize, newRot);
 }
 
 void DuelcastScreenFlow::renderScreen(Transform2D transform) {
@@ -677,7 +642,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
     if (m_bIsLocked) DrawFullScreen(0xFFFFFFFFu, 27, transform);
     DrawFullScreen(uint32_t(long(At(QVBlackBGAlphaAnim, t))), -1, transform);
     scale = At(QVBigStarScaleAnim, t);
-    DrawLayoutRot(White(At(QVBigStarAlphaAnim, t)), m_bIsLocked ? 16 : 15, m_BigStar.m_Position.x,
+    DrawLayoutRot(ScreenWhite(At(QVBigStarAlphaAnim, t)), m_bIsLocked ? 16 : 15, m_BigStar.m_Position.x,
                   m_BigStar.m_Position.y, m_BigStar.m_Size.x * scale, m_BigStar.m_Size.y * scale, 0.0f);
 
     // 4: the versus emblem and its flash.
@@ -686,7 +651,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
         DrawLayoutRot(0xFFFFFFFFu, 22, m_Versus.m_Position.x, m_Versus.m_Position.y, m_Versus.m_Size.x * vsScale,
                       m_Versus.m_Size.y * vsScale, 0.0f);
         if (vsWhite > 0.0f)
-            DrawLayoutRot(White(vsWhite), 23, m_Versus.m_Position.x, m_Versus.m_Position.y,
+            DrawLayoutRot(ScreenWhite(vsWhite), 23, m_Versus.m_Position.x, m_Versus.m_Position.y,
                           m_Versus.m_Size.x * vsScale, m_Versus.m_Size.y * vsScale, 0.0f);
     }
 
@@ -709,7 +674,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
         const float rotations[3] = {0.663225f, 0.0f, -0.663225f};
         for (int i = 0; i < 3; ++i) {
             const MenuElement &from = m_SpotlightsFrom[i], &to = m_SpotlightsTo[i];
-            DrawLayoutRot(White(spot), 71, from.m_Position.x + (to.m_Position.x - from.m_Position.x) * q,
+            DrawLayoutRot(ScreenWhite(spot), 71, from.m_Position.x + (to.m_Position.x - from.m_Position.x) * q,
                           from.m_Position.y + (to.m_Position.y - from.m_Position.y) * q, to.m_Size.x,
                           from.m_Size.y + (to.m_Size.y - from.m_Size.y) * q, rotations[i]);
         }
@@ -718,7 +683,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
     // 6: the portraits slide in from the sides.
     if (!m_bIsLocked) {
         offset = At(QVWrestlerPositionAnim, t);
-        const uint32_t portrait = White(At(QVWrestlerAlphaAnim, t));
+        const uint32_t portrait = ScreenWhite(At(QVWrestlerAlphaAnim, t));
         if (m_LeftWrestlerID >= 1 && m_LeftWrestlerID <= kRosterSlots)
             DrawLayoutRect(portrait, kDuelcastTexPortraitBase + m_LeftWrestlerID, transform,
                            m_LeftWrestlerImage.m_Position.x - offset, m_LeftWrestlerImage.m_Position.y,
@@ -819,7 +784,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
         DrawLayoutRot(0xFFFFFFFFu, 25, m_Versus.m_Position.x, m_Versus.m_Position.y, m_Versus.m_Size.x * k,
                       m_Versus.m_Size.y * k, 0.0f);
         if (vsWhite > 0.0f)
-            DrawLayoutRot(White(vsWhite), 26, m_Versus.m_Position.x, m_Versus.m_Position.y, m_Versus.m_Size.x * k,
+            DrawLayoutRot(ScreenWhite(vsWhite), 26, m_Versus.m_Position.x, m_Versus.m_Position.y, m_Versus.m_Size.x * k,
                           m_Versus.m_Size.y * k, 0.0f);
     }
 
@@ -835,9 +800,9 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
             arrowOffsetL = arrowOffsetR = 0.0f;
             arrowScale = leaving ? 0.4f + 0.6f * s / 0.2f : 1.0f - 0.6f * s / 0.2f;
             arrowAlpha = leaving ? 255.0f * s / 0.2f : 255.0f - 255.0f * s / 0.2f;
-            DrawLayoutRect(White(arrowAlpha), 12, transform, m_LeftArrow.m_Position.x, m_LeftArrow.m_Position.y,
+            DrawLayoutRect(ScreenWhite(arrowAlpha), 12, transform, m_LeftArrow.m_Position.x, m_LeftArrow.m_Position.y,
                            m_LeftArrow.m_Size.x * arrowScale, m_LeftArrow.m_Size.y * arrowScale, true);
-            DrawLayoutRect(White(arrowAlpha), 12, transform, m_RightArrow.m_Position.x, m_RightArrow.m_Position.y,
+            DrawLayoutRect(ScreenWhite(arrowAlpha), 12, transform, m_RightArrow.m_Position.x, m_RightArrow.m_Position.y,
                            m_RightArrow.m_Size.x * arrowScale, m_RightArrow.m_Size.y * arrowScale);
         } else {
             const float sl = m_Time - m_LeftArrowStartTime, sr = m_Time - m_RightArrowStartTime;
@@ -864,7 +829,7 @@ void DuelcastScreenFlow::renderScreen(Transform2D transform) {
                 const float since = m_Time - m_AssignedStartTime[s];
                 if (since < 0.5f) {
                     const float k = 1.4f - 0.8f * since;
-                    DrawLayoutRot(White(128.0f - 256.0f * since), held->m_WhiteControllerTex, seat.m_Position.x,
+                    DrawLayoutRot(ScreenWhite(128.0f - 256.0f * since), held->m_WhiteControllerTex, seat.m_Position.x,
                                   seat.m_Position.y, seat.m_Size.x * k, seat.m_Size.y * k, m_ControllerAngle[s]);
                 }
                 DrawLayoutRot(0xFFFFFFFFu, held->m_ControllerTex, seat.m_Position.x, seat.m_Position.y, seat.m_Size.x,

@@ -1,7 +1,6 @@
 // The Ascentia path screen: its flow, its collages and its drawing.
 #include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
 
-#include <cstring>
 
 #include "engine/Draw.h"
 #include "engine/Font.h"

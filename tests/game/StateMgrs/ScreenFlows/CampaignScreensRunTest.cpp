@@ -150,8 +150,8 @@ TEST_F(CampaignScreensRun, AscentiaStartsACampaignOnTheSecondPathAndGoesOnToPlay
     Press(menu, "a", 200);
     Press(menu, "right", 60);
     Press(menu, "a", 120);
-    const int collage = kMainMenu + 12 + 190;
-    const ProgramRun run = Run(Script(menu.str()), m_Frame, std::to_string(collage));
+    const int collage = kMainMenu + 12 + 190, end = m_Frame;
+    const ProgramRun run = Run(Script(menu.str()), end, std::to_string(collage));
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(StatesOf(run.out, "AscentiaScreenFlow", 3), "1 2 3 1 2 4 5 0") << run.out;
     // The flow leaves the screen for player select.

@@ -36,9 +36,9 @@ protected:
         fs::create_directory(m_Dir / "data");
         fs::create_directory(m_Dir / "out");
         for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / "data" / f);
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "ui", m_Dir / "data" / "ui");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
-        fs::copy(fs::path(TORVANE_DATA_DIR) / "ui", m_Dir / "data" / "ui");
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

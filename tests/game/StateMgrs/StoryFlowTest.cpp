@@ -7,13 +7,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Fade.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/Pad.h"
+#include "engine/Texture.h"
 #include "engine/Wad.h"
+#include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/OfflineBeltBadgeManager.h"
 #include "game/GameGame/StoryHUB.h"
@@ -21,6 +25,7 @@
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameGame/UnlockScreen.h"
 #include "game/LoadSave/LoadSave.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/UISounds.h"
 #include "game/Subtitles.h"
 #include "platform/nand/nand.h"
@@ -103,7 +108,11 @@ protected:
         }
         return Now() == state;
     }
-    bool PopupWaits() const { return GenPop.m_Mode == eDialogMode_Running; }
+    // A popup waiting for the player (not one of the messages that go by themselves).
+    bool PopupWaits() const {
+        return GenPop.m_Mode == eDialogMode_Running && GenPop.m_Style != eDialogStyle_CodeControlled &&
+               GenPop.m_Style != eDialogStyle_TimeOut;
+    }
     // Answers the popup once it waits: its first (0) or second (1) button.
     void Answer(int button) {
         for (int i = 0; i < 200 && !PopupWaits(); ++i) Frame();
@@ -321,7 +330,7 @@ TEST_F(StoryFlowTest, ASaveAndQuitEndsTheStoryAfterTheSaveAndNoLaterStoryInherit
     EXPECT_EQ(g_StoryFlow.m_SaveAndQuit, 0);
 }
 
-TEST_F(StoryFlowTest, UnlockEventsOpenTheUnlockScreenOnlyForSomethingNew) {
+TEST_F(StoryFlowTest, AWrestlerUnlockOpensTheUnlockScreenForThePlayersOwnWrestler) {
     // The player's own wrestler among the event's: unlocked, the screen opens and is dismissed by releasing A.
     g_GameSettings.SetSelectedCharacter(0, 7, 0, 0, 1);
     g_GameSettings.SetSelectedCharacter(1, 11, 0, 1, 2);
@@ -334,7 +343,11 @@ TEST_F(StoryFlowTest, UnlockEventsOpenTheUnlockScreenOnlyForSomethingNew) {
     for (int i = 0; i < 20; ++i) Frame();
     Frame(0, PAD_A);
     EXPECT_TRUE(RunTo(eStoryFlow_AutosaveIdle, 200));
+}
+
+TEST_F(StoryFlowTest, AWrestlerUnlockWithNothingNewGoesOnToTheArenaUnlock) {
     // Nothing new: on to the arena event, whose two locked arenas open the screen.
+    g_GameSettings.SetSelectedCharacter(0, 17, 0, 0, 1);
     At(eStoryType_Legends, kLegendsWrestlerUnlock, eStoryFlow_Unlock);
     Frame();
     EXPECT_EQ(Now(), eStoryFlow_Unlock);
@@ -373,6 +386,68 @@ TEST_F(StoryFlowTest, TheHubContinuesTheStoryOrLeavesItTakingItsPictureDown) {
     EXPECT_EQ(DrawScreenParms.thread, nullptr);
     EXPECT_EQ(StoryHUB.m_HubSprites, nullptr);
     EXPECT_EQ(g_StoryModeManager.m_StoryActive, 0);
+}
+
+// The flash cannot take the autosave: full, or the write fails over an earlier save. Either way the
+// player goes on without saving, the earlier file is kept as it was, and the story goes on.
+TEST_F(StoryFlowTest, AFullFlashOrAFailedWriteAtTheAutosaveLetsTheStoryGoOn) {
+    constexpr int kFirstAutosave = 7;
+    g_GameSettings.m_Current.bAutoSave = 1;
+    NANDHostSetSystemFree(1, 100);
+    At(eStoryType_Legends, kFirstAutosave, eStoryFlow_Autosave);
+    Frame();
+    ASSERT_EQ(Now(), eStoryFlow_AutosaveIdle);
+    Answer(0);  // continue without saving
+    EXPECT_TRUE(RunTo(eStoryFlow_SetChapter));
+    EXPECT_FALSE(g_LoadSave.SaveGameExists(0));
+    NANDHostSetSystemFree(0x4000, 0x1000);
+
+    g_GameSettings.m_Current.bAutoSave = 1;
+    ASSERT_EQ(g_LoadSave.SaveGame(0), 1);
+    const std::filesystem::path File = std::filesystem::path(NANDHostGetRoot()) / "SAVEDATA.BIN";
+    const auto Bytes = [&] {
+        std::ifstream in(File, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> Before = Bytes();
+    ASSERT_EQ(Before.size(), 7360u);
+    At(eStoryType_Legends, kFirstAutosave, eStoryFlow_Autosave);
+    for (int i = 0; i < 200 && m_State.Get(kLevel + 1) != eLoadSaveFlow_Saving; ++i) Frame();
+    ASSERT_EQ(m_State.Get(kLevel + 1), eLoadSaveFlow_Saving);
+    NANDHostFailNext(NAND_CALL_WRITE, 100);
+    Frame();
+    Answer(0);  // continue without saving
+    Answer(0);  // autosave is off now
+    EXPECT_TRUE(RunTo(eStoryFlow_SetChapter));
+    EXPECT_EQ(Bytes(), Before);
+    EXPECT_EQ(g_GameSettings.m_Current.bAutoSave, 0);
+}
+
+// Each campaign story's loading art holds the picture its matches' loading screens name and the number
+// of matches remaining for every match of the story.
+TEST_F(StoryFlowTest, EachCampaignStorysLoadingArtHoldsItsPicturesAndNumbers) {
+    for (int Type = eStoryType_Legends; Type <= eStoryType_TagTeam; ++Type) {
+        s_wad* Art = WadLoadAsyncWait(StoryLoadingArtArchives[Type], 0);
+        ASSERT_NE(Art, nullptr) << StoryLoadingArtArchives[Type];
+        const FStoryScript& Script = g_StoryScripts[Type];
+        int Matches = 0;
+        for (int i = 0; i <= Script.lastProgress; ++i) {
+            const FStoryEventRow& Event = Script.events[i];
+            if (Event.eventType != 7) continue;
+            ++Matches;
+            const std::string Tile = std::string(Event.string1) + "0";
+            s_texture* Picture = TextureLoad(Tile.c_str(), nullptr);
+            EXPECT_NE(Picture, nullptr) << Tile;
+            if (Picture) TextureFree(Picture);
+        }
+        for (int n = 0; n <= Matches; ++n) {
+            const std::string Number = StoryProgressNumberPrefix[Type] + std::to_string(n);
+            s_texture* Texture = TextureLoad(Number.c_str(), nullptr);
+            EXPECT_NE(Texture, nullptr) << Number;
+            if (Texture) TextureFree(Texture);
+        }
+        WadFree(Art);
+    }
 }
 
 }  // namespace

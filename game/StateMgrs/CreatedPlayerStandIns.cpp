@@ -11,12 +11,6 @@ CapModel* DebugCapModel = nullptr;
 CLoadSave g_LoadSave;
 LoadSaveFlow g_LoadSaveFlow;
 
-namespace {
-
-bool s_OutputSlots[kCapOutputSlots] = {};
-
-}  // namespace
-
 CAPModelInfo::CAPModelInfo() { SetDefaults(); }
 
 void CAPModelInfo::SetDefaults() {
@@ -24,20 +18,8 @@ void CAPModelInfo::SetDefaults() {
     nickname = 0;
 }
 
-void AllocateCapOutputBuffers(int slot) {
-    if (slot >= 0 && slot < kCapOutputSlots) s_OutputSlots[slot] = true;
-}
-
-void DeallocateCapOutputBuffers() {
-    for (bool& used : s_OutputSlots) used = false;
-}
-
-void ResizeCapBuffers() {}
-
-bool CapOutputSlotAllocated(int slot) { return slot >= 0 && slot < kCapOutputSlots && s_OutputSlots[slot]; }
-
 void LoadDebugCap(int) {
-    if (!DebugCapModel) DebugCapModel = new CapModel;
+    if (!DebugCapModel) DebugCapModel = new CapModel();
 }
 
 void FreeDebugCap() {
@@ -46,10 +28,6 @@ void FreeDebugCap() {
 }
 
 void RenderDebugCap() {}
-
-s_hmodel* CreateCapHModel(long) { return nullptr; }
-
-void FreeCapHModel(long) {}
 
 CAPModelInfo* CLoadSave::GetCapModelInfo(int slot) {
     if (slot < 0 || slot >= kCapSaveSlots) return nullptr;

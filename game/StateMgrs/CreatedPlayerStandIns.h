@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "game/CAP/CapModel.h"
+#include "game/CAP/CookedCapModels.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/StateMgrs/State.h"
 
 struct s_hmodel;
 
 constexpr int kCapSaveSlots = 10;
-constexpr int kCapOutputSlots = 4;
 
 // stand-in: the created-player record; only its name and announcer nickname so far.
 struct CAPModelInfo {
@@ -29,34 +30,11 @@ extern CAPModelInfo g_GlobalCapModelInfo;
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
 extern long CAPScreenSaveSlot;
 
-// stand-in: the shared output buffer of the four cooked slots; the calls keep only whether each slot has
-// its area.
-void AllocateCapOutputBuffers(int slot);
-void DeallocateCapOutputBuffers();
-void ResizeCapBuffers();
-bool CapOutputSlotAllocated(int slot);
-
-// stand-in: the preview builder's model; bakes do nothing.
-class CapModel {
-public:
-    void BakeTextures() {}
-    void BakeMeshes() {}
-    void SetAnimation(uint32_t) {}
-    void SetAnimationThenIdle(uint32_t) {}
-    void AddRotation(float) {}
-
-    int32_t m_cookedCapModelIndex = -1;
-};
-
 extern CapModel* DebugCapModel;
 // stand-in: builds the preview model from g_GlobalCapModelInfo (an empty one).
 void LoadDebugCap(int bake);
 void FreeDebugCap();
 void RenderDebugCap();
-// stand-in: the animated model of a cooked slot; none can be made yet, so always null.
-s_hmodel* CreateCapHModel(long slot);
-void FreeCapHModel(long slot);
-
 // stand-in: the save record, its campaign profile (none saved) only.
 struct s_save_game {
     s_storyProfile storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};

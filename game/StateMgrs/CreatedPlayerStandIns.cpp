@@ -1,22 +1,12 @@
 // stand-ins for the created-player builder and the save data's created players (see the header).
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 
-#include <cstring>
-
 #include "engine/NGC/NGC_Debug.h"
 
-CAPModelInfo g_GlobalCapModelInfo;
 long CAPScreenSaveSlot = -1;
 CapModel* DebugCapModel = nullptr;
 CLoadSave g_LoadSave;
 LoadSaveFlow g_LoadSaveFlow;
-
-CAPModelInfo::CAPModelInfo() { SetDefaults(); }
-
-void CAPModelInfo::SetDefaults() {
-    std::memset(modelName, 0, sizeof modelName);
-    nickname = 0;
-}
 
 void LoadDebugCap(int) {
     if (!DebugCapModel) DebugCapModel = new CapModel();

@@ -1,11 +1,11 @@
 // stand-ins for the created-player builder and the save data's created players and load/save flow, which
-// the front end calls before they are built: the working record keeps a name and its defaults, the
-// output buffers and preview model hold nothing, no created player is saved, and a save or load finishes
-// at once.
+// the front end calls before they are built: the output buffers and preview model hold nothing, no
+// created player is saved, and a save or load finishes at once.
 #pragma once
 
 #include <cstdint>
 
+#include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapModel.h"
 #include "game/CAP/CookedCapModels.h"
 #include "game/GameGame/StoryModeManager.h"
@@ -15,18 +15,6 @@ struct s_hmodel;
 
 constexpr int kCapSaveSlots = 10;
 
-// stand-in: the created-player record; only its name and announcer nickname so far.
-struct CAPModelInfo {
-    CAPModelInfo();
-    // Back to the defaults of a new created player.
-    void SetDefaults();
-
-    char modelName[16];
-    int32_t nickname;
-};
-
-// The record being edited or built (constructed with the defaults).
-extern CAPModelInfo g_GlobalCapModelInfo;
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
 extern long CAPScreenSaveSlot;
 

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-struct CAPModelInfo;
+#include "game/CAP/CAPModelInfo.h"
+
 struct s_hmodel;
 struct s_model;
 struct s_hmatrix;
@@ -43,62 +44,6 @@ enum CAP_MESH_TYPE : int32_t {
     eCMT_THIGHS,
     eCMT_TORSO,
     eCMT_MAX
-};
-
-// The part groups. eCSMT_BOOTS_X is the alternative boots model worn instead of the boots under an outfit
-// or "P" bottoms; it is never chosen directly.
-enum CAP_SELECTED_MESH_TYPE : int32_t {
-    eCSMT_SKIN_TYPE,
-    eCSMT_FACE_TYPE,
-    eCSMT_SCARS,
-    eCSMT_DEFINITION,
-    eCSMT_MAKEUP,
-    eCSMT_MAKEUP2,
-    eCSMT_STUBBLE,
-    eCSMT_CHEST_TATTOO,
-    eCSMT_BACK_TATTOO,
-    eCSMT_ARM_TATTOO,
-    eCSMT_LEG_TATTOO,
-    eCSMT_CHEST_HAIR,
-    eCSMT_BACK_HAIR,
-    eCSMT_ARM_HAIR,
-    eCSMT_LEG_HAIR,
-    eCSMT_ELBOW_DECAL,
-    eCSMT_HANDS_DECAL,
-    eCSMT_BODY_DECAL,
-    eCSMT_KNEE_DECAL,
-    eCSMT_HAIR,
-    eCSMT_HAIRLINE,
-    eCSMT_EYEBROWS,
-    eCSMT_MASKS,
-    eCSMT_MASK_DESIGNS,
-    eCSMT_HATS,
-    eCSMT_GLASSES,
-    eCSMT_OUTFITS,
-    eCSMT_UNDERWEAR,
-    eCSMT_WRESTLING_ATTIRE,
-    eCSMT_SKIN_TIGHT_SHIRTS,
-    eCSMT_TOPS,
-    eCSMT_RIGHT_ELBOW,
-    eCSMT_LEFT_ELBOW,
-    eCSMT_RIGHT_WRIST,
-    eCSMT_LEFT_WRIST,
-    eCSMT_BOTTOMS,
-    eCSMT_RIGHT_KNEE_PAD,
-    eCSMT_LEFT_KNEE_PAD,
-    eCSMT_TIGHTS,
-    eCSMT_SOCKS,
-    eCSMT_BOOTS_X,
-    eCSMT_BOOTS_AND_SHOES,
-    eCSMT_GOATEE,
-    eCSMT_SIDEBURNS,
-    eCSMT_MUSTACHE,
-    eCSMT_WRISTTAPE,
-    eCSMT_RIGHT_HAND,
-    eCSMT_LEFT_HAND,
-    eCSMT_NECKLACE,
-    eCSMT_HEAD,
-    eCSMT_MAX
 };
 
 // Texture layers, blended in this order.
@@ -142,6 +87,52 @@ constexpr int32_t CAP_MAX_LAYER_REGIONS = 8;
 // Bones 0-41 are the animated skeleton, 42-79 shape bones.
 constexpr int32_t CAP_FIRST_SHAPE_BONE = 42;
 constexpr int32_t CAP_NUM_BONES = 80;
+// The shape bones of the created players' skeleton (ids 42-79), each under an animated bone
+// (CapShapeBoneParents). The sliders scale them; the merged model moves their weights to the parent.
+enum CapShapeBone : int32_t {
+    CAP_BONE_ABS1 = CAP_FIRST_SHAPE_BONE,
+    CAP_BONE_OBLIQUE_L,
+    CAP_BONE_OBLIQUE_R,
+    CAP_BONE_BICEP_L,
+    CAP_BONE_BICEP_R,
+    CAP_BONE_TRICEP_L,
+    CAP_BONE_TRICEP_R,
+    CAP_BONE_BRACIALIS_L,
+    CAP_BONE_BRACIALIS_R,
+    CAP_BONE_ELBOW_L,
+    CAP_BONE_ELBOW_R,
+    CAP_BONE_CHEST_L,
+    CAP_BONE_CHEST_R,
+    CAP_BONE_DELT_L,
+    CAP_BONE_DELT_R,
+    CAP_BONE_TRAPS,
+    CAP_BONE_UPPER_THIGH_L,
+    CAP_BONE_UPPER_THIGH_R,
+    CAP_BONE_INNER_THIGH_L,
+    CAP_BONE_INNER_THIGH_R,
+    CAP_BONE_KNEE_L,
+    CAP_BONE_KNEE_R,
+    CAP_BONE_CALF_L,
+    CAP_BONE_CALF_R,
+    CAP_BONE_GLUTE_L,
+    CAP_BONE_GLUTE_R,
+    CAP_BONE_SCAPULA_L,
+    CAP_BONE_SCAPULA_R,
+    CAP_BONE_PELVIS,
+    CAP_BONE_NECK1,
+    CAP_BONE_LEFTARMROLL,
+    CAP_BONE_RIGHTARMROLL,
+    CAP_BONE_LEFTFOREARMROLL,
+    CAP_BONE_RIGHTFOREARMROLL,
+    CAP_BONE_LEFTUPLEGROLL,
+    CAP_BONE_RIGHTUPLEGROLL,
+    CAP_BONE_LEFTLEGROLL,
+    CAP_BONE_RIGHTLEGROLL,
+};
+static_assert(CAP_BONE_RIGHTLEGROLL == 79, "the shape bones end at 79");
+// The animated parent bone of every shape bone, from 42 on.
+extern const int8_t CapShapeBoneParents[CAP_NUM_BONES - CAP_FIRST_SHAPE_BONE];
+
 // Part ids with their own handling.
 constexpr uint32_t CAP_ID_SKIN = 0xC83DA7BCu;
 constexpr uint32_t CAP_ID_DEFINITION = 0x77CCB63Au;

@@ -182,5 +182,9 @@ void UnRemapCapHModel(long slot) {
     if (!ValidSlot(slot)) return;
     CookedCapModel& c = CookedCapModels[slot];
     if (!c.m_hmodel) return;
-    ReleaseNative(c);
+    // The animated model and the records built beside the image lie in the match's memory, which goes as
+    // a whole (and the match's objects may use them until then): they are forgotten, not freed. The image
+    // itself is untouched, so the slot can make its model again.
+    std::memset(&c.m_model, 0, sizeof c.m_model);
+    c.m_hmodel = nullptr;
 }

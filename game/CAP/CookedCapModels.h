@@ -46,5 +46,5 @@ bool CapOutputSlotAllocated(int slot);
 s_hmodel* CreateCapHModel(long slot);
 // Frees it; a later CreateCapHModel builds it again from the image.
 void FreeCapHModel(long slot);
-// Forgets it without freeing (the match's memory is released as a whole).
+// Forgets it without freeing (the match's memory is released as a whole); the slot can make it again.
 void UnRemapCapHModel(long slot);

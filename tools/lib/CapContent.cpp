@@ -357,6 +357,28 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The torso's own stretch of the skin texture: the body texture's rectangle for the whole body ("All")
+// would put every other rectangle on the torso's faces, so the torso and the parts that cover it (tops,
+// outfits) use the top left, clear of the arms' and legs' rectangles.
+constexpr CapRect kTorsoRect = {8, 8, 360, 116};
+// The upper arms' stretch, inside the tops' rectangle and below the torso's.
+constexpr CapRect kUpperArmRect = {8, 128, 360, 14};
+
+CapRect BodyRect(int mesh) {
+    if (mesh == eCMT_TORSO) return kTorsoRect;
+    if (mesh == eCMT_L_ARM1 || mesh == eCMT_L_ARM2 || mesh == eCMT_R_ARM1 || mesh == eCMT_R_ARM2) return kUpperArmRect;
+    return CapModel::DefaultRegions[CapBodyRegions[mesh]];
+}
+
+// The rectangle a part paints and its model's faces show: its group's, or the torso's for the groups that
+// paint the whole texture.
+CapRect PartRect(CAP_SELECTED_MESH_TYPE group) {
+    if (group >= eCSMT_MAX) return kTorsoRect;
+    const TextureRegionCoords r = CapClothingRegions[group];
+    if (r == eTextureRegion_All && group != eCSMT_SKIN_TYPE && group != eCSMT_DEFINITION) return kTorsoRect;
+    return CapModel::DefaultRegions[r];
+}
+
 // The bytes of one texture of a part archive.
 std::vector<uint8_t> PartTexture(const std::string& name, const std::map<std::string, PartInfo>& owners) {
     // Specular twins: "...S" of a "...D" and "<model>_S".
@@ -368,7 +390,7 @@ std::vector<uint8_t> PartTexture(const std::string& name, const std::map<std::st
     else if (EndsWith(name, "T") && owners.count(name.substr(0, name.size() - 1))) owner = name.substr(0, name.size() - 1);
     const auto it = owners.find(owner);
     const CAP_SELECTED_MESH_TYPE group = it != owners.end() ? it->second.group : eCSMT_MAX;
-    const CapRect rect = CapModel::DefaultRegions[group < eCSMT_MAX ? CapClothingRegions[group] : eTextureRegion_All];
+    const CapRect rect = PartRect(group);
     const uint32_t seed = Hash(owner);
     if (group == eCSMT_SKIN_TYPE || group == eCSMT_DEFINITION) {
         const int variant = name.find('B') != std::string::npos ? 1 : 0;
@@ -432,7 +454,7 @@ bool CapContentBuild(const std::string& dataDir, const GameManifest& manifest, s
     test.AddCompressed(kBodySpecular, "TIM", IndexTexture(std::vector<uint8_t>(size_t(kSide) * kSide, 1), SpecularPalette(40)));
     test.Add(kHighlight, "TIM", Highlight());
     for (int m = 0; m < eCMT_MAX; ++m) {
-        const CapRect& region = CapModel::DefaultRegions[CapBodyRegions[m]];
+        const CapRect region = BodyRect(m);
         test.Add(DefaultMeshTypes[m].prefix, "PHM", PhmBytes(BoxModel(skel, BodySegs(m), region, kBodyTexture)));
     }
     files->push_back({"DATA/CHARS/CAPTEST.WAD", test.End().Bytes()});
@@ -466,8 +488,7 @@ bool CapContentBuild(const std::string& dataDir, const GameManifest& manifest, s
             if (EndsWith(m, "_X")) base = m.substr(0, m.size() - 2);
             const auto it = owners.find(base);
             const CAP_SELECTED_MESH_TYPE group = it != owners.end() ? it->second.group : eCSMT_MAX;
-            const CapRect& region =
-                CapModel::DefaultRegions[group < eCSMT_MAX ? CapClothingRegions[group] : eTextureRegion_All];
+            const CapRect region = PartRect(group);
             wad.Add(m, "PHM", PhmBytes(BoxModel(skel, PartSegs(m), region, base + "T")));
         }
         // Thumbnails load whole under their own name; parts are opened for single chunks.

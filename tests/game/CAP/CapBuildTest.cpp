@@ -31,7 +31,7 @@ protected:
         m_Info.SetDefaults();
         // Nothing but the skin unless a case asks for more.
         for (int t = 0; t < eCSMT_MAX; ++t)
-            if (t != eCSMT_SKIN_TYPE && CapGroupId(CAP_SELECTED_MESH_TYPE(t)))
+            if (t != eCSMT_SKIN_TYPE && t != eCSMT_DEFINITION && CapGroupId(CAP_SELECTED_MESH_TYPE(t)))
                 m_Info.SetIntData(CapGroupId(CAP_SELECTED_MESH_TYPE(t)), kNone);
     }
     void TearDown() override {

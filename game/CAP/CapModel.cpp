@@ -330,6 +330,19 @@ void FormatSkinName(char out[32], const char* format, long value) {
     }
 }
 
+// Releases every source and specular texture a mesh's regions hold (whatever the counts say, so nothing
+// loaded for a region is left behind) and empties its layers.
+void FreeMeshTextures(CapMesh& mesh) {
+    for (CapTextureLayer& layer : mesh.m_LayerList) {
+        for (CapTextureRegion& r : layer.m_textureRegionList) {
+            if (r.srcTexture) TextureFree(r.srcTexture);
+            if (r.srcSpecTexture) TextureFree(r.srcSpecTexture);
+            r.srcTexture = r.srcSpecTexture = nullptr;
+        }
+        layer.m_numTextureRegions = 0;
+    }
+}
+
 }  // namespace
 
 void CapModel::SetupMaterials(s_hmodel* hmodel) {
@@ -389,14 +402,7 @@ void CapModel::AddMeshTypeModel(CAP_MESH_TYPE type, const char* name) {
 void CapModel::RemoveMeshTypeModel(CAP_MESH_TYPE type) {
     if (!((m_loadedMeshes >> type) & 1u)) return;
     CapMesh& mesh = m_MeshList[type];
-    for (CapTextureLayer& layer : mesh.m_LayerList) {
-        for (CapTextureRegion& r : layer.m_textureRegionList) {
-            if (r.srcTexture) TextureFree(r.srcTexture);
-            if (r.srcSpecTexture) TextureFree(r.srcSpecTexture);
-            r.srcTexture = r.srcSpecTexture = nullptr;
-        }
-        layer.m_numTextureRegions = 0;
-    }
+    FreeMeshTextures(mesh);
     if (mesh.m_hmodel) {
         RestoreMaterials(mesh.m_hmodel);
         m_totalMeshRawVerts -= mesh.m_hmodel->model->numVertex;
@@ -429,14 +435,7 @@ void CapModel::AddMeshTypeTexture(CAP_MESH_TYPE type, const char* name, MeshText
 
 void CapModel::EmptyGroupTextures(CAP_SELECTED_MESH_TYPE type) {
     CapSelectedMesh& group = m_SelectedMeshList[type];
-    for (CapTextureLayer& layer : group.m_LayerList) {
-        for (CapTextureRegion& r : layer.m_textureRegionList) {
-            if (r.srcTexture) TextureFree(r.srcTexture);
-            if (r.srcSpecTexture) TextureFree(r.srcSpecTexture);
-            r.srcTexture = r.srcSpecTexture = nullptr;
-        }
-        layer.m_numTextureRegions = 0;
-    }
+    FreeMeshTextures(group);
     group.m_textureName = nullptr;
 }
 

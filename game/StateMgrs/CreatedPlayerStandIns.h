@@ -1,6 +1,6 @@
-// stand-ins for the created-player builder and the save data's created players and load/save flow, which
-// the front end calls before they are built: the output buffers and preview model hold nothing, no
-// created player is saved, and a save or load finishes at once.
+// stand-ins for the created-player preview and the save data's created players and load/save flow, which
+// the front end calls before they are built: the preview model holds nothing, no created player is saved,
+// and a save or load finishes at once.
 #pragma once
 
 #include <cstdint>

@@ -42,6 +42,17 @@ protected:
         if (!m_Disc.empty()) fs::remove_all(m_Disc);
     }
 
+    // The shape bones of data/cap/skeleton.yaml under the mannequin's animated bones.
+    void ShapeBones(std::vector<CapShapeBone>* shapes) {
+        MannequinDesc mannequin;
+        std::string error;
+        ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &mannequin, &error));
+        std::vector<std::string> animated;
+        for (int i = 0; i < CAP_FIRST_SHAPE_BONE; ++i) animated.push_back(mannequin.bones[size_t(i)].name);
+        ASSERT_TRUE(CapSkeletonLoad(std::string(TORVANE_DATA_DIR) + "/cap/skeleton.yaml", animated, shapes, &error))
+            << error;
+    }
+
     // The files written into a folder of their own, which becomes the disc.
     void WriteDisc() {
         char pattern[] = "/tmp/torvane-capcontent-XXXXXX";
@@ -74,13 +85,8 @@ TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {
     WriteDisc();
     s_wad* wad = WadLoad("CHARS\\CAPTEST.WAD", 0);
     ASSERT_NE(wad, nullptr);
-    MannequinDesc mannequin;
-    std::string error;
-    ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &mannequin, &error));
-    std::vector<std::string> animated;
-    for (int i = 0; i < CAP_FIRST_SHAPE_BONE; ++i) animated.push_back(mannequin.bones[size_t(i)].name);
     std::vector<CapShapeBone> shapes;
-    ASSERT_TRUE(CapSkeletonLoad(std::string(TORVANE_DATA_DIR) + "/cap/skeleton.yaml", animated, &shapes, &error));
+    ASSERT_NO_FATAL_FAILURE(ShapeBones(&shapes));
     ASSERT_EQ(shapes.size(), size_t(CAP_NUM_BONES - CAP_FIRST_SHAPE_BONE));
     for (const CapMeshItemType& mesh : DefaultMeshTypes) {
         s_model* m = ModelLoad(mesh.prefix, nullptr);
@@ -105,13 +111,8 @@ TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {
 }
 
 TEST_F(CapContentTest, TheBuilderScalesTheShapeBonesTheSkeletonNames) {
-    MannequinDesc mannequin;
-    std::string error;
-    ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &mannequin, &error));
-    std::vector<std::string> animated;
-    for (int i = 0; i < CAP_FIRST_SHAPE_BONE; ++i) animated.push_back(mannequin.bones[size_t(i)].name);
     std::vector<CapShapeBone> shapes;
-    ASSERT_TRUE(CapSkeletonLoad(std::string(TORVANE_DATA_DIR) + "/cap/skeleton.yaml", animated, &shapes, &error));
+    ASSERT_NO_FATAL_FAILURE(ShapeBones(&shapes));
     const std::map<std::string, int32_t> ids = {
         {"ABS1", CAP_BONE_ABS1},         {"OBLIQUE_L", CAP_BONE_OBLIQUE_L},   {"OBLIQUE_R", CAP_BONE_OBLIQUE_R},
         {"BICEP_L", CAP_BONE_BICEP_L},   {"BICEP_R", CAP_BONE_BICEP_R},       {"TRICEP_L", CAP_BONE_TRICEP_L},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Data.h"
+#include "engine/HMatrix.h"
 #include "engine/HModel.h"
 #include "engine/ModelFile.h"
 #include "engine/QorMalloc.h"
@@ -364,6 +365,31 @@ TEST(CapBoneScaleTest, SlidersGiveTheTableOfScales) {
     EXPECT_FLOAT_EQ(CustomBoneScales[6].x, 1.0f) << "the head has its own sliders";
     EXPECT_FLOAT_EQ(CustomBoneScales[10].x, 1.0f) << "so do the hands";
     g_GlobalCapModelInfo = saved;
+}
+
+TEST_F(CapBakeTest, PreScalingStopsAtTheFirstNegligibleWeight) {
+    // Three bones in a row, one unit apart; bone 2 doubles everything skinned through it.
+    s_hmatrix_bone_def defs[3] = {};
+    for (int b = 0; b < 3; ++b) {
+        defs[b].localMatrix = defs[b].model2BoneMatrix = IDMatrix4;
+        defs[b].parentId = int16_t(b - 1);
+        defs[b].siblingId = -1;
+        defs[b].childId = int16_t(b < 2 ? b + 1 : -1);
+        defs[b].boneId = int16_t(b);
+        if (b > 0) defs[b].localMatrix.element[7] = 1.0f;
+        defs[b].model2BoneMatrix.element[7] = -float(b);
+    }
+    s_hmatrix* bones = HMatrixAlloc(defs, 3, 0, nullptr);
+    ASSERT_NE(bones, nullptr);
+    CustomBoneScales[2] = {2.0f, 2.0f, 2.0f, 0.0f};
+    RawModel raw({{0, 4, 0, {{0, 1.0f}, {2, 0.0005f}}}, {0, 4, 0, {{0, 0.5f}, {2, 0.5f}}}}, {0, 1, 0});
+    CapModel builder{};
+    builder.PreScaleSkinnedModel(&raw.model, bones);
+    EXPECT_FLOAT_EQ(BeReadF32(raw.bytes.data() + phm::RV_POS + 4), 4.0f) << "the first weight only";
+    // Half of it scaled about bone 2 (at 2): 0.5 * 4 + 0.5 * (2 + 2 * 2).
+    EXPECT_FLOAT_EQ(BeReadF32(raw.bytes.data() + phm::RAW_VERTEX_SIZE + phm::RV_POS + 4), 5.0f);
+    CustomBoneScales[2] = {1.0f, 1.0f, 1.0f, 0.0f};
+    HMatrixFree(bones);
 }
 
 // ---- Fatal checks ----

@@ -3,17 +3,23 @@
 // slot's animated model made, freed and made again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "engine/Data.h"
 #include "engine/HModel.h"
+#include "engine/HMatrix.h"
 #include "engine/Model.h"
+#include "engine/ModelFile.h"
 #include "engine/Texture.h"
 #include "game/CAP/CAPPartTable.h"
 #include "game/CAP/CapModel.h"
 #include "game/CAP/CookedCapModels.h"
 #include "platform/gx/gx.h"
+#include "platform/os/ByteOrder.h"
 #include "tests/game/CAP/CapBuilderRig.h"
 #include "tests/support/GameBoot.h"
 
@@ -191,6 +197,56 @@ TEST_F(CapBuildTest, WithoutTheTestArchiveThePartsStayButNothingBakes) {
     m_Rig.Bake();
     EXPECT_EQ(CookedCapModels[0].m_totalSize, 0u);
     EXPECT_EQ(CreateCapHModel(0), nullptr);
+}
+
+// The positions of a raw-vertex model's vertices.
+std::vector<float> Positions(const s_model* m) {
+    std::vector<float> out;
+    for (int32_t v = 0; v < m->numVertex; ++v)
+        for (int k = 0; k < 3; ++k) out.push_back(BeReadF32(m->vertexList + size_t(v) * phm::RAW_VERTEX_SIZE + phm::RV_POS + k * 4));
+    return out;
+}
+
+TEST_F(CapBuildTest, NeutralSlidersKeepTheBodyAndTheWidestWaistWidensOnlyTheHips) {
+    m_Rig.Build(m_Info, 0);
+    s_hmatrix* bones = m_Rig.builder->m_MeshList[eCMT_TORSO].m_hmodel->hmatrix;
+    s_model* hips = m_Rig.builder->m_MeshList[eCMT_HIPS].m_hmodel->model;
+    s_model* leg = m_Rig.builder->m_MeshList[eCMT_L_SHIN].m_hmodel->model;
+    const std::vector<float> hipsBefore = Positions(hips), legBefore = Positions(leg);
+    m_Rig.builder->PreScaleSkinnedModel(hips, bones);
+    const std::vector<float> hipsNeutral = Positions(hips);
+    for (size_t i = 0; i < hipsBefore.size(); ++i) EXPECT_NEAR(hipsNeutral[i], hipsBefore[i], 1e-5f) << i;
+
+    CAPModelInfo wide = m_Info;
+    wide.waist_width = 1.0f;
+    g_GlobalCapModelInfo = wide;
+    m_Rig.builder->ScaleSkinnedModel();
+    m_Rig.builder->PreScaleSkinnedModel(hips, bones);
+    m_Rig.builder->PreScaleSkinnedModel(leg, bones);
+    g_GlobalCapModelInfo.SetDefaults();
+    const std::vector<float> hipsWide = Positions(hips), legWide = Positions(leg);
+    float widest = 0.0f, before = 0.0f;
+    for (size_t i = 0; i < hipsWide.size(); i += 3) {
+        widest = std::max(widest, std::fabs(hipsWide[i]));
+        before = std::max(before, std::fabs(hipsBefore[i]));
+    }
+    EXPECT_GT(widest, before * 1.2f) << "the hips grow across";
+    for (size_t i = 0; i < legBefore.size(); ++i) EXPECT_NEAR(legWide[i], legBefore[i], 1e-4f) << "the legs keep their size";
+    for (CapBoneScale& b : CustomBoneScales) b = {1.0f, 1.0f, 1.0f, 0.0f};
+}
+
+TEST_F(CapBuildTest, AHiddenGroupAddsNothingToTheMergedModel) {
+    m_Info.SetIntData(0xD383555E, 1);  // "TOP_029" hides the hair
+    m_Rig.Build(m_Info, 0);
+    m_Rig.builder->BakeMeshes();
+    const int32_t without = m_Rig.builder->m_totalMeshRawVerts;
+    m_Rig.Free();
+    m_Info.SetIntData(0x35D8FC99, 0);
+    m_Rig.Build(m_Info, 0);
+    ASSERT_NE(m_Rig.builder->m_SelectedMeshList[eCSMT_HAIR].m_hmodel, nullptr);
+    ASSERT_TRUE(m_Rig.builder->RuleCheck(eCSMT_HAIR));
+    m_Rig.builder->BakeMeshes();
+    EXPECT_EQ(m_Rig.builder->m_totalMeshRawVerts, without);
 }
 
 using CapBuildDeathTest = CapBuildTest;

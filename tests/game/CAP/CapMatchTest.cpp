@@ -17,6 +17,7 @@
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
+#include "game/LevelMgrTables.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
@@ -125,6 +126,17 @@ TEST_F(CapMatchTest, TheCreatedPlayerIsPlayedFromHisCookedSlotAndMadeAgainNextMa
                     object ? static_cast<const s_INSTANCE_OBJECT*>(object->instance) : nullptr;
                 scale = instance ? instance->scale.x : 0.0f;
                 start = pawn->Location;
+                // Built on the roster wrestler of his record's style, with the record's finisher set
+                // and name.
+                const e_player_idx basic = CreatedPlayerBasicWrestler(m_Record);
+                const s_player_info& info = PlayerDataSet[basic - 1];
+                EXPECT_STREQ(CapPlayerDataSet[0].shortName, info.shortName);
+                EXPECT_EQ(pawn->templateStyle, info.playerStyle);
+                EXPECT_EQ(pawn->templateCharType, info.playerType);
+                EXPECT_EQ(pawn->templateCAP, AlphabetizedPlayerTable[m_Record.fin_finisher].remap);
+                const UGameCharacterData* data = GameLevelMgr->CharacterDataAsset[0];
+                ASSERT_NE(data, nullptr);
+                EXPECT_STREQ(data->CharacterName.GetName(), "TESTER");
             }
             // The stick forward from frame 30 to 80 walks him.
             remote.stickY = frame >= 30 && frame < 80 ? 1.0f : 0.0f;

@@ -555,19 +555,18 @@ bool CapMenuVerify(const std::vector<uint8_t>& bytes, std::string* error) {
         }
         if (d.m_Parent == -1) ++roots;
     }
-    // Every chain, walked from any record, ends within N steps.
+    // With the links agreeing both ways, every record lies either on a list walked from its first item
+    // or on a loop: a record no walk reaches is on a loop.
+    std::vector<bool> reached(n, false);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t at = i;
-        int32_t steps = 0;
-        while (at >= 0 && steps <= count) {
-            at = rec[size_t(at)].m_NextSibling;
-            ++steps;
-        }
-        if (at >= 0) {
+        if (rec[size_t(i)].m_PrevSibling != -1) continue;
+        for (int32_t at = i; at >= 0 && !reached[size_t(at)]; at = rec[size_t(at)].m_NextSibling) reached[size_t(at)] = true;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (!reached[size_t(i)]) {
             *error = file + ": record " + std::to_string(i) + ": its list loops";
             return false;
         }
-    }
     if (roots != kCapMenuRootCount) {
         *error = file + ": " + std::to_string(roots) + " category roots, expected 4";
         return false;

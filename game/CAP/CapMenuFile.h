@@ -43,6 +43,15 @@ struct CAPMenuData {
 };
 static_assert(sizeof(CAPMenuData) == kCapMenuRecordSize);
 
+// The menu's label table (written from data/cap/labels.yaml): a record's m_UIName and the symbolic
+// string id (0x80000000 + symbol) of the text the screen shows for it.
+struct CapMenuLabel {
+    uint32_t nameId;
+    uint32_t stringId;
+};
+extern const CapMenuLabel g_CapMenuLabels[];
+extern const int g_CapMenuLabelCount;
+
 // The record's fields: X(member, byte offset, width in bits).
 #define CAP_MENU_RECORD_FIELDS(X)     \
     X(m_MenuID, 0, 32)                \

@@ -321,32 +321,6 @@ bool CapPartsVerify(const std::vector<uint8_t>& bytes, std::string* error) {
     return true;
 }
 
-bool CapLabelsLoad(const std::string& path, std::vector<CapLabelSource>* out, std::string* error) {
-    YamlReader r(path);
-    try {
-        const YAML::Node root = r.Load();
-        out->clear();
-        std::set<std::string> names;
-        std::set<uint32_t> ids;
-        std::set<int32_t> symbols;
-        for (const YAML::Node& n : r.Sequence(root, "labels", 0)) {
-            CapLabelSource l;
-            l.name = r.Text(r.Member(n, "name"), "name");
-            l.id = uint32_t(r.Int(r.Member(n, "id"), 0, 0xFFFFFFFFll, "id"));
-            l.symbol = int32_t(r.Int(r.Member(n, "symbol"), 14291, 74885, "symbol"));
-            l.text = r.Text(r.Member(n, "text"), "text");
-            if (!names.insert(l.name).second) r.Fail(n, "label " + l.name + " is given twice");
-            if (!ids.insert(l.id).second) r.Fail(n, "the id of label " + l.name + " is given twice");
-            if (!symbols.insert(l.symbol).second) r.Fail(n, "the symbol of label " + l.name + " is given twice");
-            out->push_back(l);
-        }
-    } catch (const YamlError& e) {
-        *error = e.text;
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // One list of the tree while it is laid out: its parent record and the YAML items.

@@ -110,7 +110,7 @@ fuzz_targets=(
     "cutscene 600 1"
     "exporter 2000 1"
     "cap_parts 3000 1"
-    "cap_menu 3000 1"
+    "cap_menu 20000 1"
 )
 build_fuzz() {
     local names=() t

@@ -66,9 +66,8 @@ bool CapMenuLoad(const std::string& path, const std::vector<CapLabelSource>& lab
                  std::vector<CAPMenuData>* out, std::string* error);
 // The menu file's bytes: the record count, padding to 32, the records.
 std::vector<uint8_t> CapMenuBytes(const std::vector<CAPMenuData>& records);
-// Checks a menu file as the game reads it: size 32 + 32 N, each record's own index, links within
-// -1..N-1, sibling chains that agree both ways and end within N steps, exactly four roots, known field
-// ids.
+// Checks a menu file as the game reads it (CapMenuFileProblem) and, beyond that, that every record edits
+// a field the record has or nothing.
 bool CapMenuVerify(const std::vector<uint8_t>& bytes, std::string* error);
 
 // Reads skeleton.yaml: the shape bones 42 onward, each under one of `animatedBones` (the animated

@@ -962,22 +962,26 @@ void CapModel::BakeMeshes() {
     s_model* torso = torsoH->model;
     FrameSlicer slicer;
 
-    // The included meshes: per group not hidden, its model and then its body meshes.
+    // The included meshes: per group not hidden, its model and then its body meshes; the work yields to
+    // the frame after each group.
     s_model* included[eCSMT_MAX * (eCMT_MAX + 1)];
+    bool groupEnd[eCSMT_MAX * (eCMT_MAX + 1)] = {};
     int32_t count = 0;
     for (int t = 0; t < eCSMT_MAX; ++t) {
         const CapSelectedMesh& g = m_SelectedMeshList[t];
         if (RuleCheck(CAP_SELECTED_MESH_TYPE(t))) continue;
+        const int32_t first = count;
         if (g.m_hmodel) included[count++] = g.m_hmodel->model;
         for (int b = 0; b < eCMT_MAX; ++b)
             if (((uint32_t(g.DefaultMeshes) >> b) & 1u) && m_MeshList[b].m_hmodel) included[count++] = m_MeshList[b].m_hmodel->model;
+        if (count > first) groupEnd[count - 1] = true;
     }
     m_totalMeshRawVerts = m_totalMeshRawIndices = 0;
     for (int32_t i = 0; i < count; ++i) {
         PreScaleSkinnedModel(included[i], torsoH->hmatrix);
         m_totalMeshRawVerts += included[i]->numVertex;
         m_totalMeshRawIndices += included[i]->numIndices;
-        slicer.Yield();
+        if (groupEnd[i]) slicer.Yield();
     }
     signed char remap[CAP_NUM_BONES];
     std::memset(remap, -1, sizeof remap);
@@ -1001,7 +1005,7 @@ void CapModel::BakeMeshes() {
     slicer.Yield();
     for (int32_t i = 0; i < count; ++i) {
         WeldVertsAndMergeWeights(included[i], remap, verts, indices, numVerts, numIndices);
-        slicer.Yield();
+        if (groupEnd[i]) slicer.Yield();
     }
 
     // The intermediate model around the torso's skeleton.

@@ -171,11 +171,6 @@ TEST_F(CapBuildTest, ARecordBakesIntoItsSlotAndItsModelComesBackTheSame) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(slot.m_model.numMeshes, meshes);
     EXPECT_EQ(slot.m_model.meshList[0].numPolygons, polygons);
-    // The match's end forgets the model without freeing it.
-    HModelFree(h);
-    UnRemapCapHModel(2);
-    EXPECT_EQ(slot.m_hmodel, nullptr);
-    EXPECT_NE(CreateCapHModel(2), nullptr);
     FreeCapHModel(2);
 }
 

@@ -402,6 +402,19 @@ TEST_F(CapBakeTest, ASourceOfAnotherSizeStops) {
     CapModel builder{};
     EXPECT_DEATH(builder.BlendTextureRegion(&r, image.data()),
                  "GET_TEXTURE_WIDTH\\(region->srcTexture\\) == FINAL_CAP_TEXTURE_SIZE.*Cap Texture SMALLTEX wrong size");
+    // A specular twin of another size, and a source without a palette.
+    s_texture* good = SourceTexture("GOODTEX", {{1, 1, 1, 255}});
+    CapTextureRegion withSpec = Region(good, CapTextureRegion::CTR_AlphaBlend);
+    withSpec.srcSpecTexture = small;
+    EXPECT_DEATH(builder.BlendTextureRegion(&withSpec, image.data()),
+                 "GET_TEXTURE_WIDTH\\(region->srcSpecTexture\\) == FINAL_CAP_TEXTURE_SIZE.*Cap Texture SMALLTEX wrong size");
+    const std::vector<uint8_t> bytes = TimBytes(TimRgba8(std::vector<uint32_t>(size_t(kSide) * kSide, 0xFFFFFFFF), kSide, kSide));
+    void* block = QorMalloc(uint32_t(bytes.size()), "Test", "CapBakeTest", __LINE__);
+    std::memcpy(block, bytes.data(), bytes.size());
+    CapTextureRegion plain = Region(TextureLoad("RGBATEX", block, uint32_t(bytes.size())), CapTextureRegion::CTR_AlphaBlend);
+    ASSERT_NE(plain.srcTexture, nullptr);
+    EXPECT_DEATH(builder.BlendTextureRegion(&plain, image.data()),
+                 "GET_TEXTURE_PALETTE_SIZE\\(region->srcTexture\\) == 256.*Cap Texture RGBATEX missing palette");
 }
 
 }  // namespace

@@ -164,6 +164,10 @@ void LevelFlow::Teardown() {
     SfxSetSfxVolume(SfxSoundVolumeDefault);
     UnloadVicMusicStream();
     m_bIsLevelActive = 0;
+    // Each created player's model came from the cooked slot of his player slot ("CAPModel<slot>"); the
+    // slot forgets it so the next match can make it again.
+    for (int Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < kCapOutputSlots; ++Slot)
+        if (g_GameSettings.GetSelectedCharacter(Slot) == e_player_idx(-1)) UnRemapCapHModel(Slot);
     ZQ_InputShutdown();
     EventWait(1);
     delete GameLevelMgr;

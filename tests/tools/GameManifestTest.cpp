@@ -39,6 +39,7 @@ protected:
         fs::copy(fs::path(TORVANE_DATA_DIR) / "ui", m_Dir / "data" / "ui");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "cap", m_Dir / "data" / "cap");
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

@@ -45,3 +45,19 @@ inline void EncodeCapPartEntry(const CAPPartDBEntry& e, uint8_t* p) {
     CAP_PART_ENTRY_FIELDS(CAP_PART_WRITE)
 #undef CAP_PART_WRITE
 }
+
+// Whether a skin texture name is a format with exactly one integer conversion ("%d" or "%0Nd", N digits)
+// and nothing else to convert ("%%" stands for itself): the only formats the skin name is filled from.
+inline bool CapSkinFormatValid(const char* format) {
+    int conversions = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        if (*p == '0') ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p != 'd') return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}

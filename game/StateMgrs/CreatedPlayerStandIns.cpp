@@ -1,23 +1,11 @@
-// stand-ins for the created-player builder and the save data's created players (see the header).
+// stand-ins for the save data's created players (see the header).
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 
 #include "engine/NGC/NGC_Debug.h"
 
 long CAPScreenSaveSlot = -1;
-CapModel* DebugCapModel = nullptr;
 CLoadSave g_LoadSave;
 LoadSaveFlow g_LoadSaveFlow;
-
-void LoadDebugCap(int) {
-    if (!DebugCapModel) DebugCapModel = new CapModel();
-}
-
-void FreeDebugCap() {
-    delete DebugCapModel;
-    DebugCapModel = nullptr;
-}
-
-void RenderDebugCap() {}
 
 CAPModelInfo* CLoadSave::GetCapModelInfo(int slot) {
     if (slot < 0 || slot >= kCapSaveSlots) return nullptr;

@@ -1,12 +1,12 @@
-// stand-ins for the created-player builder and the save data's created players and load/save flow, which
-// the front end calls before they are built: the output buffers and preview model hold nothing, no
-// created player is saved, and a save or load finishes at once.
+// stand-ins for the save data's created players and load/save flow, which the front end calls before they
+// are built: no created player is saved, and a save or load finishes at once.
 #pragma once
 
 #include <cstdint>
 
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapModel.h"
+#include "game/CAP/CapPreview.h"
 #include "game/CAP/CookedCapModels.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/StateMgrs/State.h"
@@ -18,11 +18,6 @@ constexpr int kCapSaveSlots = 10;
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.
 extern long CAPScreenSaveSlot;
 
-extern CapModel* DebugCapModel;
-// stand-in: builds the preview model from g_GlobalCapModelInfo (an empty one).
-void LoadDebugCap(int bake);
-void FreeDebugCap();
-void RenderDebugCap();
 // stand-in: the save record, its campaign profile (none saved) only.
 struct s_save_game {
     s_storyProfile storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};

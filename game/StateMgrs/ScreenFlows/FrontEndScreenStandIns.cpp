@@ -1,7 +1,6 @@
 // stand-ins for the front-end screens still to come.
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 
-CAPScreenFlow* CAPScreenFlow::mScreen = nullptr;
 AscentiaScreenFlow* AscentiaScreenFlow::mScreen = nullptr;
 DuelcastScreenFlow* DuelcastScreenFlow::mScreen = nullptr;
 CreditsScreen g_CreditsScreen;

@@ -1,4 +1,4 @@
-// stand-ins for the front-end screens that are not built yet: the create-a-player, Ascentia and Duelcast
+// stand-ins for the front-end screens that are not built yet: the Ascentia and Duelcast
 // screens hand back to the main menu on their first run, the credits end at once. They keep the screen
 // contract (single live instance, resources, run, render) so the flow drives them like the real ones.
 #pragma once
@@ -28,14 +28,6 @@ public:
     void render() {}
 
     eMenuScreenID_t mNextScreen = Next;
-};
-
-// stand-in: the create-a-player screen.
-class CAPScreenFlow : public ScreenFlowStandIn<CAPScreenFlow, eMenuScreen_MainMenu> {
-public:
-    static constexpr const char* kFlowName = "CAPScreenFlow";
-    CAPScreenFlow() : ScreenFlowStandIn("CAPScreen", kFlowName) {}
-    static CAPScreenFlow* mScreen;
 };
 
 // stand-in: the Ascentia campaign screen.

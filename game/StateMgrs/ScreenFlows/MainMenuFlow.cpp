@@ -23,6 +23,7 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/ArenaSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/AttractStartScreen.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/ScreenFlows/ControllerSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"

@@ -26,6 +26,18 @@ s_wad* CAPThumbnailWad = nullptr;
 uint32_t CAPThumbnailWadID = 0;
 s_texture* CAPThumbnailTextures[5] = {};
 
+void CAPHeightText(float value, bool americanEnglish, char* out, size_t size) {
+    const float metres = 0.7f + 1.1f * (0.9f + 0.3f * value);
+    if (americanEnglish) {
+        const float f = metres * 3.28f;
+        const int feet = int(std::floor(f));
+        const int inches = int(std::floor(12.0f * (f - float(feet))));
+        std::snprintf(out, size, "%d'%d\"", feet, inches);
+    } else {
+        std::snprintf(out, size, "%.2fm", double(metres));
+    }
+}
+
 float CAPScreenNow() { return CAPScreenFlow::mScreen ? CAPScreenFlow::mScreen->m_Time : 0.0f; }
 
 namespace {
@@ -309,21 +321,16 @@ void CAPMenuItem::setItemIDFromRow() {
 
 void CAPMenuItem::setRowFromItemID() {
     m_GridRow = 0;
-    int32_t r = m_ItemID;
-    CAPMenuData* row = Record();
-    while (r > 0 && row) {
+    int32_t r = m_ItemID < 0 ? 0 : m_ItemID;
+    // The choice lands on the row that holds it and becomes that row's column, also at a row's start
+    // (column 0), whatever column the row remembered.
+    for (CAPMenuData* row = Record(); row; row = m_ParentMenu->Record(row->m_NextSibling), ++m_GridRow) {
         if (row->m_GridCount > r) {
             row->m_GridCurrentSelection = uint8_t(r);
-            r = 0;
-        } else {
-            r -= row->m_GridCount;
-            row = m_ParentMenu->Record(row->m_NextSibling);
-            ++m_GridRow;
+            return;
         }
+        r -= row->m_GridCount;
     }
-    // The row the choice lands on shows it: a choice at a row's start is its column 0, whatever column the
-    // row remembered.
-    if (row && r == 0 && row->m_GridCurrentSelection >= row->m_GridCount) row->m_GridCurrentSelection = 0;
 }
 
 void CAPMenuItem::updateThumbnails() {
@@ -739,15 +746,7 @@ void CAPMenuItem::render(const Transform2D& transform, float alpha) {
                 const uint32_t gold = CAPWithAlpha(0xFFD13400, alpha);
                 CAPDrawText(capFont, m_Text2.m_Size.y, FONT_JUSTIFY_CENTER, gold, transform, bx + knobX,
                             by + m_Text2.m_Position.y, "-/+");
-                const float metres = 0.7f + 1.1f * (0.9f + 0.3f * m_ItemScalar);
-                if (QorLanguage.Get() == LANGUAGE_American) {
-                    const float f = metres * 3.28f;
-                    const int feet = int(std::floor(f));
-                    const int inches = int(std::floor(12.0f * (f - float(feet))));
-                    std::snprintf(text, sizeof text, "%d'%d\"", feet, inches);
-                } else {
-                    std::snprintf(text, sizeof text, "%.2fm", double(metres));
-                }
+                CAPHeightText(m_ItemScalar, QorLanguage.Get() == LANGUAGE_American, text, sizeof text);
                 CAPDrawText(capFont, 16.0f, FONT_JUSTIFY_CENTER, gold, transform, bx + m_Text3.m_Position.x,
                             by + m_Text3.m_Position.y, text);
             } else {

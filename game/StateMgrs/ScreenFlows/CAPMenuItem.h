@@ -4,6 +4,7 @@
 // 32 x 16 x 26 grid of hue, darkness and brightness that maps to and from a packed RGBA colour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/CAP/CapMenuFile.h"
@@ -102,6 +103,10 @@ private:
     void DrawLabel(const Transform2D& transform, const MenuElement& at, uint32_t textId, const char* text,
                    uint32_t rowColor) const;
 };
+
+// The wrestler's height shown on the height slider at `value` (0 to 1): feet and inches in American
+// English, else metres with two decimals.
+void CAPHeightText(float value, bool americanEnglish, char* out, size_t size);
 
 // The screen's clock (0 while no create-a-player screen exists).
 float CAPScreenNow();

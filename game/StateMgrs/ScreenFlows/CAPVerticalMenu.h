@@ -7,6 +7,7 @@
 
 #include "game/GameGame/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/CAPMenuItem.h"
+#include "game/StateMgrs/ScreenFlows/CAPUINames.h"
 #include "game/StateMgrs/ScreenFlows/VerticalMenu.h"
 
 enum eCAPTopLevelMenu_t {
@@ -26,14 +27,6 @@ constexpr uint32_t kCAPDontSaveLabel = 0x33FA74A3;
 constexpr uint8_t kCAPSaveIcon = 71;
 constexpr uint8_t kCAPDontSaveIcon = 72;
 
-// One pair of the label table: a menu name id and the symbolic string id of its label.
-struct CAPUINamePair {
-    uint32_t nameId;
-    uint32_t stringId;
-};
-// The label table (a build-time table made from the created-player data).
-extern const CAPUINamePair* const CAPUINameTable;
-extern const int CAPUINameTableCount;
 
 class CAPVerticalMenu {
 public:

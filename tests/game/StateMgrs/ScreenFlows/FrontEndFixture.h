@@ -20,6 +20,7 @@
 #include "game/Sound.h"
 #include "game/StateMgrs/ScreenFlows/ArenaSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/AttractStartScreen.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/ScreenFlows/ControllerSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"

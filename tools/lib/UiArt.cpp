@@ -11,6 +11,7 @@
 #include <set>
 
 #include "GameTables.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/YamlReader.h"
 
@@ -452,6 +453,7 @@ struct Built {
     std::set<uint8_t> iconCodes;  // the codes the icon font draws
     std::map<std::string, std::string> pictures;  // name -> archive
     std::set<std::string> portraits;
+    std::map<std::string, std::set<std::string>> textureCopies;  // name -> further archives holding it
 };
 
 void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels,
@@ -512,6 +514,13 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         UiArtArchive& a = archiveOf(tex);
         a.chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
         built.textures[name] = a.path;
+        // The same texture in a second archive, for a screen that runs without the first one loaded.
+        if (const YAML::Node also = in.Optional(tex, "alsoIn")) {
+            const WadChunk copy = a.chunks.back();
+            UiArtArchive& b = UiArtArchiveFor(archives, in.Text(also, "alsoIn"));
+            b.chunks.push_back(copy);
+            built.textureCopies[name].insert(b.path);
+        }
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -646,6 +655,18 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
         !texturesIn(UI_ART_POSTGAME_TEXTURES, std::size(UI_ART_POSTGAME_TEXTURES), UI_ART_POSTGAME_ARCHIVE) ||
         !texturesIn(frontEnd.data(), frontEnd.size(), UI_ART_FRONTEND_ARCHIVE))
         return false;
+    // The create-a-player screen loads its textures from the front end's archive and the resident one.
+    for (const char* name : CAPScreenFlow::g_TextureNames) {
+        const auto it = built.textures.find(name);
+        bool found = it != built.textures.end() &&
+                     (it->second == UI_ART_FRONTEND_ARCHIVE || it->second == UI_ART_RESIDENT_ARCHIVE);
+        if (const auto copy = built.textureCopies.find(name); !found && copy != built.textureCopies.end())
+            found = copy->second.count(UI_ART_FRONTEND_ARCHIVE) != 0;
+        if (!found) {
+            *error = uiDir + ": no texture " + name + " for the create-a-player screen in " + UI_ART_FRONTEND_ARCHIVE;
+            return false;
+        }
+    }
     for (int i = 0; i < UI_ART_ICON_COUNT; ++i)
         if (!built.iconCodes.count(uint8_t(UI_ART_ICON_FIRST + i))) {
             *error = uiDir + ": the font " + UI_ART_ICON_FONT + " draws no icon at " + std::to_string(UI_ART_ICON_FIRST + i);

@@ -81,6 +81,11 @@ enum {
     kTexIconsPad = 40,
 };
 
+// A record that is a row of a part grid (a grid's rows end where its list holds something else).
+const CAPMenuData* GridRow(const CAPMenuData* record) {
+    return record && record->m_Type == eCAPMenuItemType_GridSelection ? record : nullptr;
+}
+
 s_texture* Tex(int index) {
     return index >= 0 && index < kCAPScreenTextures ? CAPScreenFlow::g_Texture[index] : nullptr;
 }
@@ -144,7 +149,7 @@ CAPMenuData* CAPMenuItem::Record() const { return m_ParentMenu ? m_ParentMenu->R
 CAPMenuData* CAPMenuItem::GridRowRecord(int32_t steps) const {
     CAPMenuData* row = Record();
     for (int32_t i = 0; row && i < steps; ++i) row = m_ParentMenu->Record(row->m_NextSibling);
-    return row;
+    return row && row->m_Type == eCAPMenuItemType_GridSelection ? row : nullptr;
 }
 
 CAPMenuItem& CAPMenuItem::operator=(const CAPMenuItem& other) {
@@ -315,7 +320,7 @@ void CAPMenuItem::setItemIDFromRow() {
         id += row->m_GridCount;
         row = m_ParentMenu->Record(row->m_NextSibling);
     }
-    if (row) id += row->m_GridCurrentSelection;
+    if (row && row->m_Type == eCAPMenuItemType_GridSelection) id += row->m_GridCurrentSelection;
     m_ItemID = id;
 }
 
@@ -324,7 +329,8 @@ void CAPMenuItem::setRowFromItemID() {
     int32_t r = m_ItemID < 0 ? 0 : m_ItemID;
     // The choice lands on the row that holds it and becomes that row's column, also at a row's start
     // (column 0), whatever column the row remembered.
-    for (CAPMenuData* row = Record(); row; row = m_ParentMenu->Record(row->m_NextSibling), ++m_GridRow) {
+    for (CAPMenuData* row = Record(); row && row->m_Type == eCAPMenuItemType_GridSelection;
+         row = m_ParentMenu->Record(row->m_NextSibling), ++m_GridRow) {
         if (row->m_GridCount > r) {
             row->m_GridCurrentSelection = uint8_t(r);
             return;
@@ -358,7 +364,7 @@ void CAPMenuItem::updateThumbnails() {
     }
     load(1, above);
     const CAPPartDBEntry* below = nullptr;
-    if (current && m_ParentMenu->Record(current->m_NextSibling)) {
+    if (current && GridRow(m_ParentMenu->Record(current->m_NextSibling))) {
         m_GridRow = row + 1;
         setItemIDFromRow();
         below = CapPartsTable->GetEntry(group, m_ItemID);
@@ -642,13 +648,13 @@ int CAPMenuItem::tickInput() {
             }
             if (up) {
                 PlayUISound(0);
-                if (!row || !m_ParentMenu->Record(row->m_PrevSibling) || m_GridRow == 0) return 0;
+                if (!row || !GridRow(m_ParentMenu->Record(row->m_PrevSibling)) || m_GridRow == 0) return 0;
                 --m_GridRow;
                 return follow();
             }
             if (down) {
                 PlayUISound(1);
-                if (!row || !m_ParentMenu->Record(row->m_NextSibling)) return 0;
+                if (!row || !GridRow(m_ParentMenu->Record(row->m_NextSibling))) return 0;
                 ++m_GridRow;
                 return follow();
             }

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 2948;
+constexpr int kMatchLoaded = 3765;
 
 class FrontEndRun : public testing::Test {
 protected:
@@ -130,7 +130,8 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     // The pictures of the moments checked, from a run that prints the same.
     const int startScreen = m_At.mainMenu - 180, wipe = m_At.mainMenu - 138;
     const int models = m_At.players + 54;
-    const std::vector<int> frames = {startScreen, wipe, m_At.mainMenu, m_At.typed, m_At.sidesTaken, models};
+    const std::vector<int> frames = {startScreen, wipe,       m_At.mainMenu, m_At.typed, m_At.capShown, m_At.capEdited,
+                                     m_At.sidesTaken, models};
     std::string list;
     for (int f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
     const ProgramRun shot = Run(list);
@@ -186,6 +187,26 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     // The legend's last column shows the buttons that leave the keyboard before "Back" and "Select".
     for (const int y : {340, 370})
         EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
+
+    // The create-a-player screen: the gold title bar with the categories, the typed name on its plate,
+    // the first category's list with its title; after the edits, the save category's two rows with the
+    // save mark in green and no back prompt.
+    const Picture cap = ReadPicture(pics, m_At.capShown);
+    ASSERT_FALSE(cap.Empty());
+    EXPECT_GT(cap.CountIn(130, 64, 320, 84, Gold), 1000) << "the title bar";
+    EXPECT_GT(cap.CountIn(430, 68, 520, 84, White), 40) << "the name";
+    EXPECT_GT(cap.CountIn(70, 110, 140, 132, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; }), 60)
+        << "the list's title";
+    const Picture saving = ReadPicture(pics, m_At.capEdited);
+    ASSERT_FALSE(saving.Empty());
+    EXPECT_GT(saving.CountIn(60, 155, 100, 185, [](const uint8_t* p) { return p[1] > 180 && p[0] < 120; }), 30)
+        << "the save mark";
+    EXPECT_GT(saving.CountIn(60, 195, 100, 225, [](const uint8_t* p) { return p[0] > 80 && p[0] > p[1] + 40; }), 20)
+        << "the leave mark";
+    // Two prompts there (select, rotate) where the other categories show three (select, back, rotate).
+    const auto text = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 500; };
+    EXPECT_GT(cap.CountIn(265, 384, 330, 396, text), 20) << "the third prompt";
+    EXPECT_EQ(saving.CountIn(265, 384, 330, 396, text), 0) << "no third prompt";
 
     // Controller select for a singles match: two large slots, the first remote in the left one, the
     // second in the right one, none left in the middle.

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "game/UnMiniCore/UnNameCRC.h"
+#include "tools/lib/CapLabels.h"
 #include "tools/lib/CommentarySource.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/SmcamData.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/SoundTablesSource.h"
-#include "tools/lib/YamlReader.h"
 
 namespace {
 
@@ -483,29 +483,17 @@ std::string CapTablesSource(const GameManifest& m) {
            "};\n";
 }
 
-// The create-a-player menu's label table from cap/labels.yaml: each label's name id and its symbolic
-// string id (0x80000000 + symbol), in file order. False with `error` set on a bad file.
-bool CapLabelTableSource(const std::string& dataDir, std::string* source, std::string* error) {
-    YamlReader r(dataDir + "/cap/labels.yaml");
-    std::ostringstream rows;
-    int count = 0;
-    try {
-        for (const YAML::Node& n : r.Sequence(r.Load(), "labels", 0)) {
-            const uint32_t id = uint32_t(r.Int(r.Member(n, "id"), 0, 0xFFFFFFFFll, "id"));
-            const uint32_t symbol = uint32_t(r.Int(r.Member(n, "symbol"), 1, 0x7FFFFFFFll, "symbol"));
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "    {0x%08Xu, 0x%08Xu},\n", id, 0x80000000u | symbol);
-            rows << buf;
-            ++count;
-        }
-    } catch (const YamlError& e) {
-        *error = e.text;
-        return false;
+// The create-a-player menu's label table: name id and symbolic string id, in the file's order.
+std::string CapLabelsSource(const std::vector<CapLabelSource>& labels) {
+    std::ostringstream o;
+    o << "\n#include \"game/CAP/CapMenuFile.h\"\n\nconst CapMenuLabel g_CapMenuLabels[] = {\n";
+    for (const CapLabelSource& l : labels) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "    {0x%08Xu, 0x%08Xu},  // ", l.id, 0x80000000u | uint32_t(l.symbol));
+        o << buf << l.name << "\n";
     }
-    *source = "\n#include \"game/StateMgrs/ScreenFlows/CAPUINames.h\"\n\nnamespace {\nconst CAPUINamePair kCapLabels[] = {\n" +
-              rows.str() + "};\n}  // namespace\n\nconst CAPUINamePair* const CAPUINameTable = kCapLabels;\nconst int CAPUINameTableCount = " +
-              std::to_string(count) + ";\n";
-    return true;
+    o << "};\nconst int g_CapMenuLabelCount = " << labels.size() << ";\n";
+    return o.str();
 }
 
 bool WriteIfChanged(const std::string& path, const std::string& text) {
@@ -548,15 +536,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::string capLabels;
-    if (!CapLabelTableSource(argv[1], &capLabels, &error)) {
+    std::vector<CapLabelSource> capLabels;
+    if (!CapLabelsLoad(std::string(argv[1]) + "/cap/labels.yaml", &capLabels, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     const std::string out = argv[2];
     if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
         !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary) +
-                                                     CapTablesSource(manifest) + capLabels) ||
+                                                     CapTablesSource(manifest) + CapLabelsSource(capLabels)) ||
         !WriteIfChanged(out + "/GameSoundTables.cpp", SoundTablesSource(sounds))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;

@@ -107,14 +107,13 @@ std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vecto
 }
 
 // The match's string table from DATA-DIR/strings/en.yaml, the roster's names and the create-a-player
-// menu's labels, its symbols added to
-// the symbol table's values.
+// menu's labels, its symbols added to the symbol table's values.
 bool MatchStringsFor(const std::string& data, const GameManifest& manifest, MatchStringTable* table,
                      std::vector<int32_t>* symbolValues, std::string* error) {
     std::vector<MatchString> texts;
     std::vector<std::pair<int32_t, std::string>> names;
     for (const ManifestWrestler& w : manifest.wrestlers) names.emplace_back(w.nameSymbol, w.displayName);
-    // The create-a-player menu's labels join the table under their own symbols.
+    // The create-a-player menu's labels, under their own symbols.
     std::vector<CapLabelSource> capLabels;
     if (!CapLabelsLoad(data + "/cap/labels.yaml", &capLabels, error)) return false;
     for (const CapLabelSource& l : capLabels) names.emplace_back(l.symbol, l.text);

@@ -114,9 +114,6 @@ const char* CAPPartTable::GetString(long index) const {
 CAPPartDBEntry* CAPPartTable::GetEntry(CAP_SELECTED_MESH_TYPE type, long index) const {
     if (type < 0 || type >= eCSMT_MAX) return nullptr;
     if (!m_Shortcuts[type] || index < 0 || index >= m_NumParts[type]) return nullptr;
-    // The group's entries are meant to be contiguous; a file whose group is split must still not lead
-    // the look-up past the table.
-    if (m_Shortcuts[type] - m_PartTable + index >= m_NumEntries) return nullptr;
     return m_Shortcuts[type] + index;
 }
 

@@ -38,6 +38,7 @@ protected:
         for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / "data" / f);
         fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "cap", m_Dir / "data" / "cap");
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

@@ -46,32 +46,6 @@ void Set(MenuElement& e, float x, float y, float w, float h) {
 
 [[noreturn]] void BadMenuFile(const char* path) { DEBUG_ERROR("LoadCAPMenu: bad menu file %s\n", path); }
 
-// The records' links must stay inside the array, siblings must name each other, and no walk along
-// siblings or parents may loop; exactly four records are category roots.
-bool MenuRecordsSound(const CAPMenuData* records, uint32_t n) {
-    auto inRange = [n](int32_t link) { return link >= -1 && link < int64_t(n); };
-    int roots = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const CAPMenuData& r = records[i];
-        if (r.m_MenuID != i) return false;
-        if (!inRange(r.m_PrevSibling) || !inRange(r.m_NextSibling) || !inRange(r.m_FirstChild) || !inRange(r.m_Parent))
-            return false;
-        if (r.m_NextSibling >= 0 && records[r.m_NextSibling].m_PrevSibling != int32_t(i)) return false;
-        if (r.m_PrevSibling >= 0 && records[r.m_PrevSibling].m_NextSibling != int32_t(i)) return false;
-        if (r.m_Parent == -1) ++roots;
-    }
-    if (roots != 4) return false;
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t steps = 0;
-        for (int32_t at = records[i].m_PrevSibling; at >= 0; at = records[at].m_PrevSibling)
-            if (++steps > n) return false;
-        steps = 0;
-        for (int32_t at = records[i].m_Parent; at >= 0; at = records[at].m_Parent)
-            if (++steps > n) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CAPMenuData* CAPVerticalMenu::Record(long index) const {
@@ -88,18 +62,14 @@ void CAPVerticalMenu::LoadCAPMenu(const char* path) {
     std::vector<uint8_t> bytes(size);
     const bool whole = size == 0 || FileReadBytes(handle, bytes.data(), size) == size;
     FileClose(handle);
-    if (!whole || size < kCapMenuHeaderSize) BadMenuFile(path);
+    int32_t faulty = -1;
+    if (!whole || CapMenuFileProblem(bytes.data(), bytes.size(), &faulty)) BadMenuFile(path);
     const uint32_t n = BeRead32(bytes.data());
-    if (uint64_t(size) != uint64_t(kCapMenuHeaderSize) + uint64_t(kCapMenuRecordSize) * n) BadMenuFile(path);
 
     // Room for the records and the save category's three.
     m_MenuItems = new CAPMenuData[size_t(n) + 6]();
     for (uint32_t i = 0; i < n; ++i)
         DecodeCapMenuRecord(bytes.data() + kCapMenuHeaderSize + size_t(i) * kCapMenuRecordSize, m_MenuItems[i]);
-    if (!MenuRecordsSound(m_MenuItems, n)) {
-        FreeMenu();
-        BadMenuFile(path);
-    }
     m_TotalMenuItems = n;
 
     m_CurrentNumVisible = 0;
@@ -273,8 +243,8 @@ bool CAPVerticalMenu::ShowBackButton() const {
 }
 
 uint32_t CAPVerticalMenu::GetUIName(unsigned long nameId) {
-    for (int i = 0; i < CAPUINameTableCount; ++i)
-        if (CAPUINameTable[i].nameId == uint32_t(nameId)) return CAPUINameTable[i].stringId;
+    for (int i = 0; i < g_CapMenuLabelCount; ++i)
+        if (g_CapMenuLabels[i].nameId == uint32_t(nameId)) return g_CapMenuLabels[i].stringId;
     return 0;
 }
 

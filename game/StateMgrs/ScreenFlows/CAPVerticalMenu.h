@@ -7,7 +7,6 @@
 
 #include "game/GameGame/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/CAPMenuItem.h"
-#include "game/StateMgrs/ScreenFlows/CAPUINames.h"
 #include "game/StateMgrs/ScreenFlows/VerticalMenu.h"
 
 enum eCAPTopLevelMenu_t {

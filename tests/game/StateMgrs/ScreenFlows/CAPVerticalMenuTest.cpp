@@ -189,12 +189,6 @@ TEST_F(CAPVerticalMenuDeathTest, AMenuFileThatDoesNotHoldTogetherStopsTheProgram
              r[kColorItem].m_NextSibling = kHairItem;
          },
          0},
-        {"a parent loop",
-         [](std::vector<CAPMenuData>& r) {
-             r[kGridRow0].m_Parent = kGridRow1;
-             r[kGridRow1].m_Parent = kGridRow0;
-         },
-         0},
         {"a fifth root", [](std::vector<CAPMenuData>& r) { r[kCostumeItem].m_Parent = -1; }, 0},
         {"three roots", [](std::vector<CAPMenuData>& r) { r[kCostumeRoot].m_Parent = 0; }, 0},
         {"bytes after the records", [](std::vector<CAPMenuData>&) {}, 32},

@@ -29,6 +29,7 @@
 #include "tools/lib/TuningData.h"
 #include "tools/lib/BuffParamFile.h"
 #include "game/CAP/CapPartsFile.h"
+#include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
@@ -473,6 +474,7 @@ int main(int argc, char** argv) {
     std::vector<ContentFile> content;
     std::vector<WadChunk> inGame;
     if (!ContentBuild(argv[2], manifest, ContentPlanFor(manifest), &content, &error) ||
+        !CapContentBuild(argv[2], manifest, &content, &error) ||
         !ContentInGameCommonChunks(argv[3], &inGame, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

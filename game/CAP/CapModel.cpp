@@ -1,6 +1,7 @@
 // The created-player builder object: its tables, body meshes and part groups, and the bakes.
 #include "game/CAP/CapModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -238,12 +239,9 @@ void CapModel::BakeTextures() {
     QorFree(image);
 }
 
-
 // ---- Assembly ----
 
-namespace {
-
-const TextureRegionCoords BodyRegions[eCMT_MAX] = {
+const TextureRegionCoords CapBodyRegions[eCMT_MAX] = {
     eTextureRegion_Boots,     eTextureRegion_Boots,     eTextureRegion_Head,      eTextureRegion_ShortBriefs,
     eTextureRegion_Tops,      eTextureRegion_Tops,      eTextureRegion_ElbowPads, eTextureRegion_Forearms,
     eTextureRegion_Forearms,  eTextureRegion_Hands,     eTextureRegion_KneePads,  eTextureRegion_Shorts,
@@ -252,7 +250,7 @@ const TextureRegionCoords BodyRegions[eCMT_MAX] = {
     eTextureRegion_Shorts,    eTextureRegion_Pants,     eTextureRegion_Shorts,    eTextureRegion_All,
 };
 
-const TextureRegionCoords ClothingRegions[eCSMT_MAX] = {
+const TextureRegionCoords CapClothingRegions[eCSMT_MAX] = {
     eTextureRegion_All,        eTextureRegion_Head,      eTextureRegion_Head,      eTextureRegion_All,
     eTextureRegion_Head,       eTextureRegion_Head,      eTextureRegion_Head,      eTextureRegion_Tops,
     eTextureRegion_Tops,       eTextureRegion_ArmHair,   eTextureRegion_Pants,     eTextureRegion_Tops,
@@ -267,6 +265,8 @@ const TextureRegionCoords ClothingRegions[eCSMT_MAX] = {
     eTextureRegion_Head,       eTextureRegion_Forearms,  eTextureRegion_Hands,     eTextureRegion_Hands,
     eTextureRegion_Head,       eTextureRegion_Head,
 };
+
+namespace {
 
 // Groups whose colour tints every channel (the skin and body hair); the rest tint through the single-
 // channel scheme.
@@ -352,10 +352,12 @@ void CapModel::RestoreMaterials(s_hmodel* hmodel) {
     if (!hmodel || !hmodel->model) return;
     s_model* m = hmodel->model;
     for (int32_t i = 0; i < m->numQorMaterials; ++i) {
-        s_QOR_MATERIAL& mat = m->qorMaterialList[i];
-        for (int32_t j = 0; j < mat.numTexturePasses && j < 4; ++j) {
-            mat.texturePassList[j].texture = mat.texturePassList[3 - j].texture;
-            mat.texturePassList[3 - j].texture = 0;
+        s_TEXTURE_PASS* passes = m->qorMaterialList[i].texturePassList;
+        const int32_t n = std::min(m->qorMaterialList[i].numTexturePasses, 4);
+        for (int32_t j = 0; j < n; ++j) {
+            const uint32_t kept = passes[3 - j].texture;
+            passes[3 - j].texture = 0;
+            passes[j].texture = kept;
         }
     }
 }
@@ -378,7 +380,7 @@ void CapModel::AddMeshTypeModel(CAP_MESH_TYPE type, const char* name) {
         for (int32_t j = 0; j < mat.numTexturePasses && j < 4; ++j) {
             char pass[17];
             PassName(mat.texturePassList[j], pass);
-            AddMeshTypeTexture(type, pass, eMeshTextureLayerSkin, BodyRegions[type]);
+            AddMeshTypeTexture(type, pass, eMeshTextureLayerSkin, CapBodyRegions[type]);
         }
     }
     SetupMaterials(h);
@@ -519,7 +521,7 @@ void CapModel::AddSelectedMesh(CAP_SELECTED_MESH_TYPE type, unsigned long id, co
         } else if (partSpec && partSpec != region0.srcSpecTexture) {
             TextureFree(partSpec);  // the "_S" map only stands in for a texture without its own pair
         }
-        SetRect(region0, ClothingRegions[type]);
+        SetRect(region0, CapClothingRegions[type]);
         group.m_LayerList[layer].m_numTextureRegions = 1;
         UpdateMeshColor(id, info, colourFlags, colorA, colorB, colourTarget);
         SetupMaterials(group.m_hmodel);
@@ -529,7 +531,7 @@ void CapModel::AddSelectedMesh(CAP_SELECTED_MESH_TYPE type, unsigned long id, co
             AddSelectedMesh(eCSMT_BOOTS_X, id, wad, alt, nullptr, eMeshTextureLayerClothing, 0, info, 0, 0);
         }
     } else if (group.m_textureName) {
-        SetRect(region0, ClothingRegions[type]);
+        SetRect(region0, CapClothingRegions[type]);
         group.m_LayerList[layer].m_numTextureRegions = 1;
         UpdateMeshColor(id, info, colourFlags, colorA, colorB, eCSMT_MAX);
     }
@@ -698,15 +700,6 @@ struct ScaleTableInit {
 
 }  // namespace
 
-const int8_t CapShapeBoneParents[CAP_NUM_BONES - CAP_FIRST_SHAPE_BONE] = {
-    BONE_SPINE,        BONE_SPINE,        BONE_SPINE,       BONE_LEFTARM,     BONE_RIGHTARM,     BONE_LEFTARM,
-    BONE_RIGHTARM,     BONE_LEFTFOREARM,  BONE_RIGHTFOREARM, BONE_LEFTFOREARM, BONE_RIGHTFOREARM, BONE_SPINE2,
-    BONE_SPINE2,       BONE_LEFTSHOULDER, BONE_RIGHTSHOULDER, BONE_NECK,       BONE_LEFTUPLEG,    BONE_RIGHTUPLEG,
-    BONE_LEFTUPLEG,    BONE_RIGHTUPLEG,   BONE_LEFTLEG,     BONE_RIGHTLEG,    BONE_LEFTLEG,      BONE_RIGHTLEG,
-    BONE_HIPS,         BONE_HIPS,         BONE_SPINE2,      BONE_SPINE2,      BONE_HIPS,         BONE_NECK,
-    BONE_LEFTARM,      BONE_RIGHTARM,     BONE_LEFTFOREARM, BONE_RIGHTFOREARM, BONE_LEFTUPLEG,   BONE_RIGHTUPLEG,
-    BONE_LEFTLEG,      BONE_RIGHTLEG,
-};
 
 void CapModel::ScaleSkinnedModel() {
     const CAPModelInfo& info = g_GlobalCapModelInfo;

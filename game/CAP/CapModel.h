@@ -87,9 +87,9 @@ constexpr int32_t CAP_MAX_LAYER_REGIONS = 8;
 // Bones 0-41 are the animated skeleton, 42-79 shape bones.
 constexpr int32_t CAP_FIRST_SHAPE_BONE = 42;
 constexpr int32_t CAP_NUM_BONES = 80;
-// The shape bones of the created players' skeleton (ids 42-79), each under an animated bone
-// (CapShapeBoneParents). The sliders scale them; the merged model moves their weights to the parent.
-enum CapShapeBone : int32_t {
+// The shape bones of the created players' skeleton (ids 42-79, in the order of data/cap/skeleton.yaml),
+// each under an animated bone. The sliders scale them; the merged model moves their weights to the parent.
+enum CapShapeBoneId : int32_t {
     CAP_BONE_ABS1 = CAP_FIRST_SHAPE_BONE,
     CAP_BONE_OBLIQUE_L,
     CAP_BONE_OBLIQUE_R,
@@ -114,28 +114,30 @@ enum CapShapeBone : int32_t {
     CAP_BONE_KNEE_R,
     CAP_BONE_CALF_L,
     CAP_BONE_CALF_R,
+    CAP_BONE_LAT_L,
+    CAP_BONE_LAT_R,
     CAP_BONE_GLUTE_L,
     CAP_BONE_GLUTE_R,
+    CAP_BONE_FOREARM_L,
+    CAP_BONE_FOREARM_R,
+    CAP_BONE_SHIN_L,
+    CAP_BONE_SHIN_R,
+    CAP_BONE_HAMSTRING_L,
+    CAP_BONE_HAMSTRING_R,
     CAP_BONE_SCAPULA_L,
     CAP_BONE_SCAPULA_R,
-    CAP_BONE_PELVIS,
-    CAP_BONE_NECK1,
-    CAP_BONE_LEFTARMROLL,
-    CAP_BONE_RIGHTARMROLL,
-    CAP_BONE_LEFTFOREARMROLL,
-    CAP_BONE_RIGHTFOREARMROLL,
-    CAP_BONE_LEFTUPLEGROLL,
-    CAP_BONE_RIGHTUPLEGROLL,
-    CAP_BONE_LEFTLEGROLL,
-    CAP_BONE_RIGHTLEGROLL,
+    CAP_BONE_NECK_MUSCLE,
+    CAP_BONE_BELLY,
 };
-static_assert(CAP_BONE_RIGHTLEGROLL == 79, "the shape bones end at 79");
-// The animated parent bone of every shape bone, from 42 on.
-extern const int8_t CapShapeBoneParents[CAP_NUM_BONES - CAP_FIRST_SHAPE_BONE];
+static_assert(CAP_BONE_BELLY == 79, "the shape bones end at 79");
 
 // Part ids with their own handling.
 constexpr uint32_t CAP_ID_SKIN = 0xC83DA7BCu;
 constexpr uint32_t CAP_ID_DEFINITION = 0x77CCB63Au;
+
+// The skin texture rectangle of every body mesh and of every part group.
+extern const TextureRegionCoords CapBodyRegions[eCMT_MAX];
+extern const TextureRegionCoords CapClothingRegions[eCSMT_MAX];
 
 struct CapMeshItemType {
     int32_t id;

@@ -155,11 +155,11 @@ TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
     SavePicture(shown, "cap_screen");
     ASSERT_GT(shown.width, 0u);
     // The test art is white but for the clear vignette: the highlighted first row in white, the other
-    // four lowlit in grey, the title bar's band across the top, nothing right of the list but the bar.
+    // four lowlit in grey, the title bar's band across the top; right of the list the preview's body.
     EXPECT_GT(shown.Count(0xFFFFFF, 110, 158, 370, 180, 40), 3000);
     EXPECT_GT(shown.Count(0x7F7F7F, 110, 198, 370, 340, 40), 15000);
     EXPECT_GT(shown.Count(0xFFFFFF, 0, 56, 640, 96, 80), 10000);
-    EXPECT_EQ(shown.Count(0x000000, 400, 150, 640, 360, 10), 240 * 210);
+    EXPECT_GT(shown.Count(0xE0E0E0, 400, 150, 560, 360, 40), 5000) << "the preview";
 }
 
 using CAPScreenFlowDeathTest = CAPScreenFlowTest;

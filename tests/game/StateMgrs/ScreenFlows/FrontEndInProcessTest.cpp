@@ -28,7 +28,7 @@
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run (as the program's run).
-constexpr int kMatchLoaded = 3765;
+constexpr int kMatchLoaded = 3769;
 
 class FrontEndInProcess : public testing::Test {
 protected:

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 3765;
+constexpr int kMatchLoaded = 3769;
 
 class FrontEndRun : public testing::Test {
 protected:
@@ -129,7 +129,7 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
 
     // The pictures of the moments checked, from a run that prints the same.
     const int startScreen = m_At.mainMenu - 180, wipe = m_At.mainMenu - 138;
-    const int models = m_At.players + 54;
+    const int models = m_At.players + 62;
     const std::vector<int> frames = {startScreen, wipe,       m_At.mainMenu, m_At.typed, m_At.capShown, m_At.capEdited,
                                      m_At.sidesTaken, models};
     std::string list;
@@ -197,6 +197,8 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     EXPECT_GT(cap.CountIn(430, 68, 520, 84, White), 40) << "the name";
     EXPECT_GT(cap.CountIn(70, 110, 140, 132, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; }), 60)
         << "the list's title";
+    EXPECT_GT(cap.CountIn(390, 150, 490, 350, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }), 1500)
+        << "the preview";
     const Picture saving = ReadPicture(pics, m_At.capEdited);
     ASSERT_FALSE(saving.Empty());
     EXPECT_GT(saving.CountIn(60, 155, 100, 185, [](const uint8_t* p) { return p[1] > 180 && p[0] < 120; }), 30)

@@ -16,6 +16,7 @@
 #include "game/GameGame/LoadingScreen.h"
 #include "game/InstanceSceneLight.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenDraw.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 

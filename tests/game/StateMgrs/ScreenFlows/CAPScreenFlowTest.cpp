@@ -2,9 +2,12 @@
 // save and leave, leave without saving, its fatal stops and a frame of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
+#include "platform/nand/nand.h"
+#include "tests/support/SaveImage.h"
 #include "tests/game/StateMgrs/ScreenFlows/CAPScreenFixture.h"
 
 namespace {
@@ -30,6 +33,7 @@ protected:
     }
     // One run of the screen and one frame of the engine (the render task ends the menu's slides).
     int Run(uint32_t pressed = 0) {
+        RealDeltaTime = 1.0f / 30.0f;  // as the program's frame clock keeps it
         const int done = Step(*CAPScreen, pressed);
         Frame();
         return done;
@@ -100,12 +104,14 @@ TEST_F(CAPScreenFlowTest, TheCategoryButtonsWrapAroundAndRestWhileAValueListHide
 }
 
 TEST_F(CAPScreenFlowTest, SaveAndLeaveStoresTheSlotThenLeavesThroughTheTransition) {
+    // A save file to write over: the save goes through without a question.
+    ASSERT_TRUE(NANDHostUseTemporaryRoot());
+    ASSERT_TRUE(SaveImageWrite(SaveImageBytes(SaveImageSample())));
     CAPScreenSaveSlot = 3;
     CAPScreenFlow& screen = Start();
     std::strncpy(g_GlobalCapModelInfo.modelName, "TESTER", sizeof g_GlobalCapModelInfo.modelName);
     g_GlobalCapModelInfo.waist_width = 1.0f;
     Run(PAD_SHOULDER_L);  // the save category
-    const int saves = g_LoadSaveFlow.m_RunCount;
     Run(PAD_A);
     EXPECT_EQ(Now(), eCAPScreen_SaveAndQuitInit);
     std::vector<int32_t> seen = {Now()};
@@ -120,20 +126,20 @@ TEST_F(CAPScreenFlowTest, SaveAndLeaveStoresTheSlotThenLeavesThroughTheTransitio
     EXPECT_EQ(seen[2], eCAPScreen_SaveAndQuitOut);
     EXPECT_EQ(seen[3], eCAPScreen_TransitionOut);
     EXPECT_EQ(screen.mNextScreen, eMenuScreen_MainMenu);
-    EXPECT_EQ(g_LoadSaveFlow.m_RunCount, saves + 1);
-    EXPECT_EQ(g_LoadSaveFlow.m_LastProcess, SAVELOAD_PROCESS_AUTOSAVE);
-    EXPECT_EQ(g_LoadSaveFlow.m_LastType, eLoadSaveDataType_All);
     const CAPModelInfo* saved = g_LoadSave.GetCapModelInfo(3);
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->modelName, "TESTER");
     EXPECT_EQ(saved->waist_width, 1.0f);
+    // The written file holds the record.
+    const std::vector<uint8_t> file = SaveImageRead();
+    EXPECT_NE(std::search(file.begin(), file.end(), std::begin("TESTER"), std::end("TESTER") - 1), file.end());
     EXPECT_EQ(CAPScreenThread, nullptr) << "the render task ends with the screen";
     EXPECT_EQ(DebugCapModel, nullptr);
 }
 
 TEST_F(CAPScreenFlowTest, LeavingWithoutSavingGoesStraightToTheTransitionAndKeepsTheSlot) {
     CAPScreenSaveSlot = 4;
-    g_LoadSave.m_CapSlots[4].SetDefaults();
+    g_LoadSave.ReleaseCapModel(4);
     CAPScreenFlow& screen = Start();
     std::strncpy(g_GlobalCapModelInfo.modelName, "DROPPED", sizeof g_GlobalCapModelInfo.modelName);
     Run(PAD_SHOULDER_L);
@@ -144,7 +150,7 @@ TEST_F(CAPScreenFlowTest, LeavingWithoutSavingGoesStraightToTheTransitionAndKeep
     for (int i = 0; i < 200 && !done; ++i) done = Run();
     ASSERT_EQ(done, 1);
     EXPECT_EQ(screen.mNextScreen, eMenuScreen_MainMenu);
-    EXPECT_STREQ(g_LoadSave.GetCapModelInfo(4)->modelName, "BOB");
+    EXPECT_STRNE(g_LoadSave.GetCapModelInfo(4)->modelName, "DROPPED");
 }
 
 TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
@@ -175,15 +181,17 @@ TEST_F(CAPScreenFlowDeathTest, ASecondScreenSavingWithoutASlotOrLeavingWithoutTh
     Run(PAD_SHOULDER_L);
     Run(PAD_A);
     EXPECT_DEATH(Run(), "CAPScreenSaveSlot");
+    ScreenRelease(CAPScreen);
 
-    CAPScreenSaveSlot = 0;
-    Run();
-    Run();
-    ASSERT_EQ(Now(), eCAPScreen_SaveAndQuitOut);
+    Start();
+    Run(PAD_SHOULDER_L);
+    // Leaving without saving needs the transition screen.
+    Run(PAD_DOWN);
+    Run(PAD_A);
+    ASSERT_EQ(Now(), eCAPScreen_TransitionOut);
     TransitionScreen->freeResources();
     delete TransitionScreen;
     TransitionScreen = nullptr;
-    Run();
     EXPECT_DEATH(Run(), "Transition Screen not initialized!");
 }
 

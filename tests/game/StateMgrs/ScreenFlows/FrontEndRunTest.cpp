@@ -34,10 +34,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
-    ProgramRun Run(const std::string& shown = "") {
+    ProgramRun Run(const std::string& shown = "", int frames = 0, const std::string& nand = "") {
         std::ofstream(m_Dir / "script.txt") << m_Script;
         std::string command = TorvaneCommand() + " --trace-flows --trace-audio --trace-hud --frames " +
-                              std::to_string(m_At.frames) + " --input " + (m_Dir / "script.txt").string();
+                              std::to_string(frames ? frames : m_At.frames) + " --input " + (m_Dir / "script.txt").string();
+        if (!nand.empty()) command += " --nand " + nand;
         if (!shown.empty()) {
             fs::create_directory(m_Dir / "shots");
             command += ScreenshotArgs((m_Dir / "shots").string(), shown);
@@ -229,6 +230,41 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     ASSERT_FALSE(select.Empty());
     EXPECT_GT(select.CountIn(80, 140, 290, 250, ModelLight), 2000) << "the left panel's model";
     EXPECT_GT(select.CountIn(380, 140, 560, 250, ModelLight), 2000) << "the right panel's model";
+}
+
+// The created player saved on the create-a-player screen is there for the next start: the main menu's
+// edit list shows him.
+TEST_F(FrontEndRun, TheSavedCreatedPlayerIsInTheEditListOfTheNextStart) {
+    const fs::path nand = m_Dir / "nand";
+    fs::create_directory(nand);
+    // The first start: the script up to the created player saved and the screen left.
+    const ProgramRun first = Run("", m_At.capEdited + 300, nand.string());
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_NE(first.out.find("Flow CAPScreenFlow level 3: 8 -> 1"), std::string::npos) << first.out;
+
+    // The next start on that folder: the selector's "Main Menu" once the save has loaded, the start
+    // screen, create mode, edit.
+    std::ostringstream s;
+    s << "1 remote 0 connect nunchuk\n";
+    int frame = 400;
+    const auto press = [&](const char* button, int gap) {
+        PressRemote(s, frame, 0, button);
+        frame += gap;
+    };
+    for (int i = 0; i < 10; ++i) press("down", 8);
+    press("a", 308);
+    press("plus", 158);
+    for (int i = 0; i < 3; ++i) press("down", 12);
+    press("a", 40);
+    press("down", 12);
+    press("a", 90);
+    m_Script = s.str();
+    const ProgramRun next = Run(std::to_string(frame), frame + 10, nand.string());
+    ASSERT_EQ(next.status, 0) << next.out;
+    const Picture edit = ReadPicture(m_Dir / "shots", frame);
+    ASSERT_FALSE(edit.Empty());
+    // The name in yellow on the list's lit first row.
+    EXPECT_GT(edit.CountIn(280, 130, 360, 150, [](const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] < 100; }), 30);
 }
 
 }  // namespace

@@ -498,62 +498,47 @@ int CAPMenuItem::tickInput() {
     const CAPMenuData* record = Record();
     const uint32_t field = record ? record->m_NodeName : 0;
     const float now = CAPScreenNow();
+    // A confirm or back that hands the menu a direction.
+    const auto Go = [this](int sound, int32_t direction) {
+        PlayUISound(sound);
+        m_ItemNavDirection = direction;
+        return 1;
+    };
+    // A confirmed choice of a list: the stored one goes back; another is stored and goes back when it
+    // may be chosen, else the list stays.
+    const auto Choose = [&](bool allowed) {
+        PlayUISound(3);
+        if (StoredInt(field) == m_ItemID) {
+            m_ItemNavDirection = -1;
+        } else if (allowed) {
+            g_GlobalCapModelInfo.SetIntData(field, m_ItemID);
+            m_ItemNavDirection = -1;
+        }
+        return 1;
+    };
 
     switch (m_Type) {
         case eCAPMenuItemType_Nav:
-            if (accept) {
-                PlayUISound(3);
-                m_ItemNavDirection = 1;
-                return 1;
-            }
-            if (back) {
-                PlayUISound(4);
-                m_ItemNavDirection = -1;
-                return 1;
-            }
+            if (accept) return Go(3, 1);
+            if (back) return Go(4, -1);
             return 0;
 
         case eCAPMenuItemType_Scalar:
-            if (left) {
-                PlayUISound(0);
-                m_ItemScalar = Clamp(m_ItemScalar - kSliderStep, 0.0f, 1.0f);
-                m_ScalarLeftArrowStartTime = now;
+            if (left || right) {
+                PlayUISound(left ? 0 : 1);
+                m_ItemScalar = Clamp(m_ItemScalar + (left ? -kSliderStep : kSliderStep), 0.0f, 1.0f);
+                (left ? m_ScalarLeftArrowStartTime : m_ScalarRightArrowStartTime) = now;
                 return 1;
             }
-            if (right) {
-                PlayUISound(1);
-                m_ItemScalar = Clamp(m_ItemScalar + kSliderStep, 0.0f, 1.0f);
-                m_ScalarRightArrowStartTime = now;
-                return 1;
-            }
-            if (back) {
-                PlayUISound(4);
-                m_ItemNavDirection = -1;
-                return 1;
-            }
+            if (back) return Go(4, -1);
             return 0;
 
         case eCAPMenuItemType_Selection:
-            if (accept) {
-                PlayUISound(3);
-                const int32_t p = m_ItemID;
-                if (StoredInt(field) != p) {
-                    const bool style = field == kCAPFieldStyle &&
-                                       g_UnlockManager.IsWrestlerUnlocked(int(CAPModelInfo::GetBasicPlayer(p)));
-                    if (style || field == kCAPFieldNickname) {
-                        g_GlobalCapModelInfo.SetIntData(field, p);
-                        m_ItemNavDirection = -1;
-                    }
-                } else {
-                    m_ItemNavDirection = -1;
-                }
-                return 1;
-            }
-            if (back) {
-                PlayUISound(4);
-                m_ItemNavDirection = -1;
-                return 1;
-            }
+            if (accept)
+                return Choose((field == kCAPFieldStyle &&
+                               g_UnlockManager.IsWrestlerUnlocked(int(CAPModelInfo::GetBasicPlayer(m_ItemID)))) ||
+                              field == kCAPFieldNickname);
+            if (back) return Go(4, -1);
             return 0;
 
         case eCAPMenuItemType_StateMovie: {
@@ -562,18 +547,7 @@ int CAPMenuItem::tickInput() {
             } else if (!BinkIsPlaying() && m_ParentMenu && now - m_ParentMenu->m_InputStartTime > kMovieRestSeconds) {
                 StartMovie();
             }
-            if (accept) {
-                PlayUISound(3);
-                if (StoredInt(field) != m_ItemID) {
-                    if (!ChoiceLocked()) {
-                        g_GlobalCapModelInfo.SetIntData(field, m_ItemID);
-                        m_ItemNavDirection = -1;
-                    }
-                } else {
-                    m_ItemNavDirection = -1;
-                }
-                return 1;
-            }
+            if (accept) return Choose(!ChoiceLocked());
             if (back) {
                 PlayUISound(4);
                 m_ItemNavDirection = -1;

@@ -24,6 +24,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
+#include "game/CAP/CookedCapModels.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"

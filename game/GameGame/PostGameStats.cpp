@@ -20,6 +20,7 @@
 #include "game/GameGame/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "GameTables.h"
 
@@ -281,7 +282,10 @@ void PlayerStatsBoard::SetPlayerName(long player) {
         if (const char* Text = MenuStringText(long(PlayerNameShortStringId[Character])))
             std::strncpy(m_Name, Text, sizeof m_Name - 1);
     }
-    // stand-in: created players' records are not loaded into a match yet, so their board shows no name.
+    // A created player shows the name of his record.
+    if (Character == -1)
+        if (const CAPModelInfo* Info = g_LoadSave.GetCapModelInfo(g_GameSettings.GetSelectedCAPIndex(int(player))))
+            std::memcpy(m_Name, Info->modelName, strnlen(Info->modelName, 15));
 }
 
 void PlayerStatsBoard::SetTeamColor(eTeamColor color) {

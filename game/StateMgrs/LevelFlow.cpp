@@ -437,14 +437,22 @@ bool LevelFlow::FinishEntrance() {
     return true;
 }
 
+// A loading screen still up at the match's start ends; the game runs and the scene shows (a match also
+// brings back the crowd and the ropes).
+static void EndLoadingScreenAtStart(bool match) {
+    if (!g_LoadingScreen.m_Enabled) return;
+    g_LoadingScreen.EndScreen(true);
+    SetGamePause(0);
+    QorScene.SetEnable(1);
+    ObjectRenderEnable(1);
+    g_ObjDraw = 1;
+    if (!match) return;
+    SetCrowdUpdate(1);
+    EnableDrawRopes(1);
+}
+
 int LevelFlow::StartCapture() {
-    if (g_LoadingScreen.m_Enabled) {
-        g_LoadingScreen.EndScreen(true);
-        SetGamePause(0);
-        QorScene.SetEnable(1);
-        ObjectRenderEnable(1);
-        g_ObjDraw = 1;
-    }
+    EndLoadingScreenAtStart(false);
     delay = 60;
     GameLevelMgr->StartCamThread();
     HUD.m_Enabled = 0;
@@ -699,15 +707,7 @@ bool LevelFlow::run(State& state, const int level) {
                 break;
             }
             UTrailRendering::Singleton();
-            if (g_LoadingScreen.m_Enabled) {
-                g_LoadingScreen.EndScreen(true);
-                SetGamePause(0);
-                QorScene.SetEnable(1);
-                ObjectRenderEnable(1);
-                g_ObjDraw = 1;
-                SetCrowdUpdate(1);
-                EnableDrawRopes(1);
-            }
+            EndLoadingScreenAtStart(true);
             HUD.m_Enabled = 1;
             if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
             GameLevelMgr->StartCamThread();

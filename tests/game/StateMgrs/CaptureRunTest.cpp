@@ -38,16 +38,6 @@ std::string SelectorScript(int entry, const std::vector<int>& answers) {
     return s.str();
 }
 
-std::vector<int> StatesOf(const std::string& out, const std::string& flow, int level) {
-    const std::string head = "Flow " + flow + " level " + std::to_string(level) + ": ";
-    std::vector<int> states;
-    for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
-        int before = 0, after = 0;
-        if (std::sscanf(out.c_str() + at + head.size(), "%d -> %d", &before, &after) == 2) states.push_back(after);
-    }
-    return states;
-}
-
 // Pixels of the wrestlers' red trunks and shirts in a region.
 int RedCount(const std::vector<uint8_t>& rgb, uint32_t width, int x0, int y0, int x1, int y1) {
     int n = 0;

@@ -95,9 +95,8 @@ void ApplyConstraint(s_cloth* cloth, const s_constraint& k) {
             break;
         }
         case CLOTH_CONS_SPRING: {
-            const s_constraint_vert_point& s = reinterpret_cast<const s_constraint_vert_point&>(k);
-            const s_Vector3 d = Sub(a, s.attached_point);
-            if (Dot(d, d) > 0.01f) AddScaled(a, d, s.springK);
+            const s_Vector3 d = Sub(a, k.attached_point);
+            if (Dot(d, d) > 0.01f) AddScaled(a, d, k.springK);
             break;
         }
         default: break;

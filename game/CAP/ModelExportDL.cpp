@@ -1,6 +1,6 @@
 // The draw-call shape of a mesh: the command list in pass 0 and, in pass 1, the graphics processor's
 // display lists (a primitive byte, a big-endian vertex count and the vertices, each list aligned to
-// 32 and padded with zero bytes) or generic draw blocks of plain vertex records for weighted triangles.
+// 32 and padded with zero bytes), or, without bone references, generic draw blocks of plain vertex records.
 // One list covers every draw up to the next command that closes it; its number runs in step in both
 // passes, so pass 0's call records name the lists pass 1 writes.
 #include <cstdio>
@@ -132,9 +132,17 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                 }
                 break;
             case CMD_WEIGHTED_BEGIN:
-                DrawClose(out, nullptr);
-                if (next < m_VertListsCount) OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
-                DrawClose(out, nullptr);
+                // On the display-list path the triangle is a list of its own, drawn from the skinned
+                // output like any other: a block of plain vertex records there would be called as
+                // graphics-processor commands.
+                CloseList(out);
+                if (next < m_VertListsCount) {
+                    if (lists)
+                        OutputDrawDL_NGC(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                    else
+                        OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                }
+                CloseList(out);
                 break;
             default:
                 QorErrorMessage(2, "  ModelExportMesh: Internal Error - unknown draw call command %d!\n", int(c.m_Type));
@@ -193,7 +201,7 @@ void ExportMesh::OutputDrawDL_NGC(QorOutput* out, const VertList* list, const ch
     out->SetFloat();
     if (DLDrawFunc == DRAW_FUNC_STRIP)
         out->_Uint8("primitive", uint8_t(GX_PRIM_STRIP | format));
-    else if (DLDrawFunc == DRAW_FUNC_TRIANGLES)
+    else if (DLDrawFunc == DRAW_FUNC_TRIANGLES || list->m_Type == VERT_LIST_TYPE_TRI_DATA)
         out->_Uint8("primitive", uint8_t(GX_PRIM_TRIANGLES | format));
     out->_Uint16("count", uint16_t(list->m_NumVerts));
     const float m = float(GQRVertNormMultiplier - 1);

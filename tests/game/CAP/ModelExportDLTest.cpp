@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ModelCheck.h"
+#include "tests/game/CAP/ExportFixture.h"
 #include "tests/game/CAP/MeshRig.h"
 
 namespace {
@@ -107,7 +109,7 @@ TEST(DisplayLists, DirectVerticesAreQuantisedByTheModelsMultiplier) {
     EXPECT_EQ(Bytes(image.begin() + list + 20, image.begin() + list + 37), second);
 }
 
-TEST(DisplayLists, AWeightedTriangleIsAGenericBlockOutsideTheLists) {
+TEST(DisplayLists, AWeightedTriangleIsAListOfItsOwnDrawnFromTheSkinnedOutput) {
     MeshRig rig;
     rig.skinned = true;
     rig.Vertices(6);
@@ -116,20 +118,64 @@ TEST(DisplayLists, AWeightedTriangleIsAGenericBlockOutsideTheLists) {
     rig.Make();
     const Bytes image = rig.Image();
     std::vector<std::array<uint32_t, 3>> calls;
+    std::vector<CommandRecord> records;
     for (const CommandRecord& r : CommandsOf(image))
-        if (r.type == 25 || r.type == 14) calls.push_back({r.type, r.parm8, r.parm16});
-    // The strip's list is closed the generic way (no size record), then the triangle's block, then the
-    // list its corners opened.
-    EXPECT_EQ(calls, (std::vector<std::array<uint32_t, 3>>{{14, 3, 1}, {14, 0x7F, 1}, {25, 0x7F, 0}, {14, 0x7F, 0}}));
+        if (r.type == 25 || r.type == 14) {
+            calls.push_back({r.type, r.parm8, r.parm16});
+            records.push_back(r);
+        }
+    // The strip's list, the triangle's list, then the empty list its corners' bone sets opened.
+    EXPECT_EQ(calls, (std::vector<std::array<uint32_t, 3>>{
+                         {25, 3, 1}, {14, 3, 1}, {25, 0x7F, 1}, {14, 0x7F, 1}, {25, 0x7F, 0}, {14, 0x7F, 0}}));
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(records[2].parm32, 32u);
+    const uint32_t list = records[3].parm32;
+    EXPECT_EQ(list % 32, 0u);
+    const Bytes expected = {0x93, 0x00, 0x03, 0, 3, 0, 3, 0, 3, 0, 4, 0, 4, 0, 4, 0, 5, 0, 5, 0, 5};
+    ASSERT_LE(list + expected.size(), image.size());
+    EXPECT_EQ(Bytes(image.begin() + list, image.begin() + list + expected.size()), expected);
+    EXPECT_EQ(records[4].parm32, 0u);
+}
+
+TEST(DisplayLists, AModelWithWeightedTrianglesPassesTheModelCheck) {
+    // Thirteen bones on one face, over the console's twelve: the face is a weighted triangle.
+    PofModel p;
+    p.model.Flags = POF_MODEL_WEIGHTED;
+    p.header.NumQorMaterials = 1;
+    p.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
+    for (int32_t b = 1; b <= 13; ++b) p.AddBone("B", 0, PofTranslation(0, float(b), 0));
+    const _POF_VERTEX2 a = PofVertex(0, 0, 0, {{1, 0.2f}, {2, 0.2f}, {3, 0.2f}, {4, 0.2f}, {5, 0.2f}});
+    const _POF_VERTEX2 b = PofVertex(1, 0, 0, {{6, 0.25f}, {7, 0.25f}, {8, 0.25f}, {9, 0.25f}});
+    const _POF_VERTEX2 c = PofVertex(0, 1, 0, {{10, 0.25f}, {11, 0.25f}, {12, 0.25f}, {13, 0.25f}});
+    p.header.NumQorMaterials = 2;
+    p.AddTriangle(0, OnBone(0, 0, 0, 0), OnBone(1, 0, 0, 0), OnBone(1, 1, 0, 0), 0);
+    p.AddTriangle(0, a, b, c, 1);
+    const ExportResult r = ExportPof(p);
+    ASSERT_EQ(r.result, EXPORT_DONE);
+    EXPECT_NE(p.meshes[0].faces[1].Flags & POF_FACE_NO_LIMIT, 0u);
+    const ChunkView v = r.View();
+    const char* why = nullptr;
+    EXPECT_TRUE(PhmCheck(v, &why)) << why;
+    // Every call of a list that draws follows the record of that list's own size.
+    using namespace phm;
+    uint32_t calls = 0;
+    for (uint32_t at = v.U32(v.U32(v.U32(H_MESH_LIST)) + M_COMMANDS); v.U8(at) != 0; at += COMMAND_SIZE) {
+        if (v.U8(at) != 14 || v.U16(at + 2) == 0) continue;
+        ++calls;
+        EXPECT_EQ(v.U8(at - COMMAND_SIZE), 25) << at;
+        EXPECT_NE(v.U32(at - COMMAND_SIZE + 4), 0u) << at;
+    }
+    EXPECT_EQ(calls, 2u);
 }
 
 }  // namespace
 
 namespace {
 
-TEST(DisplayLists, AWeightedTriangleOfAWrappingMaterialIsRecentred) {
+TEST(DisplayLists, AGenericBlockOfAWrappingMaterialIsRecentred) {
     for (const bool wraps : {true, false}) {
         MeshRig rig;
+        rig.config.outputBoneReferences = 0;  // the generic draw blocks' shape
         rig.skinned = true;
         rig.materials = 1;
         char name[] = "drawModes.wrap", value[] = "\"DC_TEXTURE_WRAP_TILE\"";

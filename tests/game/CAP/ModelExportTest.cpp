@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Model.h"
@@ -142,12 +144,14 @@ TEST(ModelExport, AModelWithoutMeshesHasAnEmptyMeshList) {
     EXPECT_TRUE(PhmCheck(c, &why)) << why;
 }
 
-TEST(ModelExport, UnweightedConsoleModelsCarryTheExtentsScaleBelow256) {
+TEST(ModelExport, UnweightedConsoleModelsCarryTheScaleOfTheirDirectVertices) {
     struct Case {
         float extent;
         uint32_t word;
     };
-    const Case cases[] = {{300.0f, 0}, {1.5f, 0x0E070E07u}, {255.0f, 0x07070707u}};
+    // Extents of 256 and more keep their word too: the engine reads the direct vertices' fraction bits
+    // from it.
+    const Case cases[] = {{300.0f, 0x06070607u}, {1.5f, 0x0E070E07u}, {255.0f, 0x07070707u}, {20000.0f, 0x00070007u}};
     for (const Case& c : cases) {
         PofModel p;
         p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(c.extent, 0, 0), PofVertex(0, -1, 0));
@@ -162,6 +166,15 @@ TEST(ModelExport, UnweightedConsoleModelsCarryTheExtentsScaleBelow256) {
         EXPECT_EQ(v.U32(H_VERTEX_LIST_UNION), 0u);
         EXPECT_EQ(v.U32(H_VERTEX_COMMANDS), 0u);
         EXPECT_EQ(v.S32(H_NUM_VERTEX), 0);
+        const char* why = nullptr;
+        EXPECT_TRUE(PhmCheck(v, &why)) << why;
+        // The list's far corner, read back at the word's fraction bits, lies at the extent.
+        const uint32_t list = v.U32(v.U32(v.U32(H_MESH_LIST)) + M_STATIC_DL_OFFSET);
+        ASSERT_EQ(v.U8(list), 0x94) << c.extent;
+        const float scale = std::ldexp(1.0f, -int((c.word >> 24) & 0x1F));
+        float far = 0.0f;
+        for (uint32_t k = 0; k < 3; ++k) far = std::max(far, float(v.S16(list + 3 + k * 17)) * scale);
+        EXPECT_NEAR(far, c.extent, (c.extent + 1.0f) * scale) << c.extent;
     }
 }
 

@@ -75,6 +75,8 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
         out->_Separator("Display List");
     }
     const bool lists = m_Config->outputBoneReferences != 0;
+    const bool psp = out->m_Target == TARGET_PSP;
+    DLWeightCount = 1;
     int32_t next = 0;  // the next vertex list to draw
     int32_t material = -1;
     for (int32_t i = 0; i < m_CommandListCount; ++i) {
@@ -90,7 +92,9 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                 material = c.m_Parm0;
                 break;
             case 2: case 3: case 4: case 5:
-                if (lists) {
+                if (lists && psp) {
+                    OutputCommandDL_PSP(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                } else if (lists) {
                     OutputCommandDL_NGC(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
                 } else {
                     DrawClose(out, nullptr);
@@ -109,7 +113,9 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                     QorErrorMessage(2, "MaterialId out of sync (%d, %d)!\n", int(list->m_MaterialId), int(material));
                 const bool strip = c.m_Type == CMD_DRAW_TRI_STRIP;
                 const char* drawName = strip ? "GU_DRAW_TRI_STRIP" : "GU_DRAW_TRI_LIST";
-                if (lists)
+                if (lists && psp)
+                    OutputDrawDL_PSP(out, list, drawName, strip ? 4 : 3);
+                else if (lists)
                     OutputDrawDL_NGC(out, list, drawName, strip ? 4 : 3);
                 else
                     OutputDraw(out, list, drawName, strip ? 4 : 3);
@@ -137,7 +143,9 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                 // graphics-processor commands.
                 CloseList(out);
                 if (next < m_VertListsCount) {
-                    if (lists)
+                    if (lists && psp)
+                        OutputDrawDL_PSP(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                    else if (lists)
                         OutputDrawDL_NGC(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
                     else
                         OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
@@ -154,6 +162,10 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
         snprintf(name, sizeof(name), "DLCSize%03d", int(m_Index));
         out->_BlockSizeEnd(name);
     }
+    if (lists && pass == 2) {
+        snprintf(name, sizeof(name), "VBSize%03d", int(m_Index));
+        out->_BlockSizeEnd(name);
+    }
     QorVerboseMessage("  %d Polygons\n", int(m_NumFaces));
     QorVerboseMessage("  %d Vertices\n", int(DLTotalVerts));
     if (m_NumFaces != 0 && DLTotalVerts != 0)
@@ -163,7 +175,9 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
 
 // The close of the shape in use.
 void ExportMesh::CloseList(QorOutput* out) {
-    if (m_Config->outputBoneReferences)
+    if (m_Config->outputBoneReferences && out->m_Target == TARGET_PSP)
+        DrawCloseDL_PSP(out);
+    else if (m_Config->outputBoneReferences)
         DrawCloseDL_NGC(out);
     else
         DrawClose(out, nullptr);
@@ -242,6 +256,125 @@ void ExportMesh::DrawCloseDL_NGC(QorOutput* out) {
         out->_Uint8("parm8", uint8_t(DLDrawFunc));
         out->_Uint16("parm16", uint16_t(DLPolyCount));
         out->_BlockSize("parm32", DLSizeNameNGC);
+        out->_NewLine();
+        WriteCallRecord(out);
+    }
+    ++DLCount;
+}
+
+// The handheld's lists: command words in pass 1 ("%d_%d_c"), the vertices they draw in a buffer of
+// their own in pass 2 ("%d_%d_v"), both aligned to 16.
+namespace {
+
+constexpr uint32_t PSP_LIST_START = 0x10000000u;
+constexpr uint32_t PSP_LIST_END = 0x0B000000u;
+constexpr uint32_t PSP_BONE_SET = 0x2A000000u;
+constexpr uint32_t PSP_BONE_MATRIX = 0x0A000000u;
+constexpr uint32_t PSP_VERTEX_TYPE = 0x12000000u;
+constexpr uint32_t PSP_VERTEX_TYPE_SKINNED = 0x3A2u;
+constexpr uint32_t PSP_VERTEX_TYPE_RIGID = 0x1200019Eu;
+constexpr uint32_t PSP_PRIMITIVE = 0x04000000u;
+
+// Bones of the open bone set, 1 to 4.
+int32_t PspWeights() { return DLWeightCount < 1 ? 1 : DLWeightCount > 4 ? 4 : DLWeightCount; }
+
+}  // namespace
+
+void ExportMesh::DrawOpenDL_PSP(QorOutput* out) {
+    if (DLIsOpen) return;
+    snprintf(DLName, sizeof(DLName), "%d_%d_c", int(m_Index), int(DLCount));
+    snprintf(DLName2, sizeof(DLName2), "%d_%d_v", int(m_Index), int(DLCount));
+    DLIsOpen = 1;
+    DLPolyCount = 0;
+    if (m_OutputPass == 1) {
+        DLVertexType = 0;
+        out->_Separator(DLName);
+        out->_Align(16);
+        out->_BlockBegin("Uint32", DLName);
+        if (DLCount == 0) {
+            snprintf(DLSizeName, sizeof(DLSizeName), "DLCSize%03d", int(m_Index));
+            out->_BlockSizeBegin(DLSizeName);
+        }
+        out->_Uint32("start", PSP_LIST_START);
+    } else if (m_OutputPass == 2) {
+        out->_Separator(DLName2);
+        out->_Align(16);
+        out->_BlockBegin("Uint32", DLName2);
+        if (DLCount == 0) {
+            snprintf(DLSizeName, sizeof(DLSizeName), "VBSize%03d", int(m_Index));
+            out->_BlockSizeBegin(DLSizeName);
+        }
+    }
+}
+
+void ExportMesh::OutputCommandDL_PSP(QorOutput* out, int32_t type, int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
+    DrawOpenDL_PSP(out);
+    if (m_OutputPass != 1) return;
+    const int32_t ids[4] = {p0, p1, p2, p3};
+    const int32_t n = type - 1;
+    out->_Uint32("bones", PSP_BONE_SET);
+    for (int32_t i = 0; i < n && i < 4; ++i)
+        out->_Uint32("matrix", PSP_BONE_MATRIX | ((uint32_t(ids[i]) * 13u + 3u) * 4u & 0xFFFFFFu));
+}
+
+void ExportMesh::OutputDrawDL_PSP(QorOutput* out, const VertList* list, const char* name, uint32_t) {
+    DrawOpenDL_PSP(out);
+    CountDraw(list);
+    if (m_OutputPass == 1) {
+        const uint32_t type =
+            Skinned() ? PSP_VERTEX_TYPE | PSP_VERTEX_TYPE_SKINNED | uint32_t(PspWeights() - 1) << 14 : PSP_VERTEX_TYPE_RIGID;
+        if (uint32_t(DLVertexType) != type) {
+            out->_Uint32("vertex type", type);
+            DLVertexType = int32_t(type);
+        }
+        const uint32_t primitive = DLDrawFunc == DRAW_FUNC_STRIP ? 4u : 3u;
+        out->_Uint32("primitive", PSP_PRIMITIVE | primitive << 16 | (uint32_t(list->m_NumVerts) & 0xFFFFu));
+        char comment[300];
+        snprintf(comment, sizeof(comment), "Call %s %d", name, int(DLDrawFunc));
+        out->_Comment(comment);
+        return;
+    }
+    if (m_OutputPass != 2) return;
+    const int32_t weights = Skinned() ? PspWeights() : 0;
+    for (int32_t i = 0; i < list->m_NumVerts; ++i) {
+        const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+        int32_t bytes = 0;
+        out->SetFixedPoint(8, 7);
+        for (int32_t s = 0; s < weights; ++s) out->_Float32("weight", v.Weights[s].Weight);
+        bytes += weights;
+        if (bytes & 1) {
+            out->_Pad("pad", 1);
+            ++bytes;
+        }
+        out->_Sint16("s", Low16(QuantTrunc32(v.TexCoord[0].u)));
+        out->_Sint16("t", Low16(QuantTrunc32(v.TexCoord[0].v)));
+        bytes += 4;
+        out->SetFixedPoint(8, 6);
+        out->_Float32("nx", v.Normal.x);
+        out->_Float32("ny", v.Normal.y);
+        out->_Float32("nz", v.Normal.z);
+        bytes += 3;
+        if (bytes % 4) out->_Pad("pad", 4 - bytes % 4);
+        out->SetFloat();
+        out->_Vector3("x, y, z", v.Coord.x, v.Coord.y, v.Coord.z, 0);
+    }
+}
+
+void ExportMesh::DrawCloseDL_PSP(QorOutput* out) {
+    if (!DLIsOpen) return;
+    DLIsOpen = 0;
+    if (m_OutputPass == 1) {
+        out->_Uint32("end", PSP_LIST_END);
+        out->_Align(16);
+        out->_BlockEnd();
+    } else if (m_OutputPass == 2) {
+        out->_Align(16);
+        out->_BlockEnd();
+    } else {
+        out->_Enum("type", "MODEL_CMDS", CMD_HW_SPECIFIC, TYPE_UINT8);
+        out->_Uint8("parm8", uint8_t(DLDrawFunc));
+        out->_Uint16("parm16", uint16_t(DLPolyCount));
+        out->_Pointer("parm32", DLName2);
         out->_NewLine();
         WriteCallRecord(out);
     }

@@ -106,6 +106,10 @@ public:
     void OutputDrawDL_NGC(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
     void OutputCommandDL_NGC(QorOutput* out, int32_t type, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
     void DrawCloseDL_NGC(QorOutput* out);
+    void DrawOpenDL_PSP(QorOutput* out);
+    void OutputDrawDL_PSP(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
+    void OutputCommandDL_PSP(QorOutput* out, int32_t type, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
+    void DrawCloseDL_PSP(QorOutput* out);
     void DrawOpen(QorOutput* out);
     void OutputDraw(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
     void DrawClose(QorOutput* out, QorOutput* out2);

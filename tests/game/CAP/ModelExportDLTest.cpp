@@ -199,3 +199,73 @@ TEST(DisplayLists, AGenericBlockOfAWrappingMaterialIsRecentred) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, uint32_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheirOwn) {
+    struct Case {
+        const char* what;
+        bool skinned;
+        std::vector<uint32_t> words;  // the list's words up to its end word
+        uint32_t vertexSize;          // bytes per vertex in the buffer
+        uint32_t coordAt;             // the position's offset in a vertex
+    };
+    const Case cases[] = {
+        {"skinned, one bone", true, {0x10000000, 0x2A000000, 0x0A000074, 0x120003A2, 0x04040005, 0x0B000000}, 24, 12},
+        {"rigid", false, {0x10000000, 0x1200019E, 0x04040005, 0x0B000000}, 20, 8},
+    };
+    for (const Case& k : cases) {
+        MeshRig rig;
+        rig.UseConfig("psp");
+        rig.skinned = k.skinned;
+        rig.materials = 1;
+        rig.Vertices(5);
+        for (_POF_VERTEX2& v : rig.verts) {
+            v.Normal = {0.0f, 1.0f, 0.0f};
+            v.TexCoord[0] = {3.7f, -2.2f};
+        }
+        rig.Ribbon(3, 0, {2});
+        rig.Make();
+        const Bytes image = rig.Image();
+        // Pass 0: the material, the buffer's and the list's records, the end; little-endian.
+        std::vector<std::array<uint32_t, 3>> records;
+        uint32_t at = Le32(image, MESH_COMMANDS);
+        for (;; at += 8) {
+            records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8)});
+            if (image[at] == 0) break;
+        }
+        EXPECT_EQ(records, (std::vector<std::array<uint32_t, 3>>{{1, 0, 0}, {25, 4, 3}, {14, 4, 3}, {0, 0, 0}})) << k.what;
+        const uint32_t list = Le32(image, MESH_DL_OFFSET), buffer = Le32(image, MESH_VB_OFFSET);
+        const uint32_t commands = Le32(image, MESH_COMMANDS);
+        EXPECT_EQ(Le32(image, commands + 8 + 4), buffer) << k.what;
+        EXPECT_EQ(Le32(image, commands + 16 + 4), list) << k.what;
+        EXPECT_EQ(list % 16, 0u) << k.what;
+        EXPECT_EQ(buffer % 16, 0u) << k.what;
+        std::vector<uint32_t> words;
+        for (uint32_t w = 0; w < k.words.size(); ++w) words.push_back(Le32(image, list + 4 * w));
+        EXPECT_EQ(words, k.words) << k.what;
+        EXPECT_EQ(Le32(image, MESH_DL_SIZE), (4 * k.words.size() + 15) / 16 * 16) << k.what;
+        EXPECT_EQ(Le32(image, MESH_VB_SIZE), (5 * k.vertexSize + 15) / 16 * 16) << k.what;
+        ASSERT_EQ(image.size(), buffer + Le32(image, MESH_VB_SIZE)) << k.what;
+        // Each vertex: weights (1.0 as 0x80) padded to even, s and t as whole numbers, the normal at
+        // six fraction bits padded to four, the position as floats.
+        for (uint32_t v = 0; v < 5; ++v) {
+            const uint32_t p = buffer + v * k.vertexSize;
+            const uint32_t st = k.skinned ? 2 : 0;
+            if (k.skinned) EXPECT_EQ((std::array<uint8_t, 2>{image[p], image[p + 1]}), (std::array<uint8_t, 2>{0x80, 0})) << k.what;
+            EXPECT_EQ(int16_t(image[p + st] | image[p + st + 1] << 8), 3) << k.what;
+            EXPECT_EQ(int16_t(image[p + st + 2] | image[p + st + 3] << 8), -2) << k.what;
+            EXPECT_EQ(image[p + st + 5], 0x40) << k.what;
+            const uint32_t x = Le32(image, p + k.coordAt);
+            float f;
+            memcpy(&f, &x, 4);
+            EXPECT_EQ(f, float(v)) << k.what;
+        }
+    }
+}
+
+}  // namespace

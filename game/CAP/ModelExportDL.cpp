@@ -381,6 +381,184 @@ void ExportMesh::DrawCloseDL_PSP(QorOutput* out) {
     ++DLCount;
 }
 
+// The packet shape: each packet ("%d_%d", aligned to 16) starts with a DMA tag, patched when it
+// closes to return after the packet's quadwords, then per draw the unpacks of its header, positions,
+// texture coordinates, normals and (skinned) weights, the weighting program's call and the drawing
+// program's call.
+namespace {
+
+constexpr uint32_t VIF_CYCLE_4_1 = 0x01000104u;
+constexpr uint32_t VIF_CYCLE_1_1 = 0x01000101u;
+constexpr uint32_t VIF_UNPACK_HEADER = 0x68018000u;
+constexpr uint32_t VIF_UNPACK_POSITIONS = 0x68008002u;
+constexpr uint32_t VIF_UNPACK_TEXTURE = 0x65008001u;
+constexpr uint32_t VIF_UNPACK_NORMALS = 0x69008003u;
+constexpr uint32_t VIF_UNPACK_WEIGHTS = 0x6D008081u;
+constexpr uint32_t VIF_CALL = 0x14000000u;
+constexpr uint32_t VIF_CALL_WEIGHTS = 0x14000400u;  // + 2 per bone beyond the first
+constexpr uint32_t DMA_RETURN = 0x60000000u;
+constexpr uint32_t VU1_DRAW_TRI_LIST = 10, VU1_DRAW_QUAD_LIST = 12, VU1_DRAW_TRI_STRIP = 16, VU1_DRAW_TRI_FAN = 18;
+
+uint32_t UnpackCount(int32_t n) { return (uint32_t(n) & 0xFFu) << 16; }
+
+}  // namespace
+
+void ExportMesh::OutputDLCommands(QorOutput* out, QorOutput* out2, int32_t pass) {
+    m_OutputPass = pass;
+    DLIsOpen = 0;
+    DLCount = 0;
+    DLTotalFaces = 0;
+    DLTotalVerts = 0;
+    DLDrawFunc = 0;
+    DLWeightCount = 1;
+    QorOutput* packets = out2 ? out2 : out;
+    char name[32];
+    if (pass == 0) {
+        out->_Separator("Commands");
+        snprintf(name, sizeof(name), "Commands%03d", int(m_Index));
+        out->_BlockBegin("MESH_CMD", name);
+    } else {
+        packets->_Separator("Display List");
+    }
+    QorOutput* const target = pass == 0 ? out : packets;
+    int32_t next = 0;
+    for (int32_t i = 0; i < m_CommandListCount; ++i) {
+        const DrawCmd& c = m_CommandList[i];
+        switch (c.m_Type) {
+            case CMD_END:
+            case CMD_MATERIAL:
+                DLClose(target, out2);
+                OutputCommand(out, c.m_Type, c.m_Type == CMD_MATERIAL ? c.m_Parm0 : 0, 0, 0);
+                break;
+            case 2: case 3: case 4: case 5:
+                DLClose(target, out2);
+                if (c.m_Type == 5)
+                    OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                else
+                    OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2);
+                DLWeightCount = c.m_Type - 1;
+                break;
+            case CMD_DRAW_TRI_LIST:
+            case 7:
+            case CMD_DRAW_TRI_STRIP:
+            case CMD_DRAW_TRI_FAN: {
+                if (next >= m_VertListsCount) break;
+                const uint32_t program = c.m_Type == CMD_DRAW_TRI_LIST ? VU1_DRAW_TRI_LIST
+                                         : c.m_Type == 7                ? VU1_DRAW_QUAD_LIST
+                                         : c.m_Type == CMD_DRAW_TRI_STRIP ? VU1_DRAW_TRI_STRIP
+                                                                          : VU1_DRAW_TRI_FAN;
+                DLOutputDraw(target, &m_VertLists[next++], "VU1_DRAW", program);
+                break;
+            }
+            case CMD_WEIGHTED_BEGIN:
+                // The weighted triangle is drawn by the triangle-list program after its own weighting call.
+                DLClose(target, out2);
+                if (next < m_VertListsCount) DLOutputDraw(target, &m_VertLists[next++], "VU1_DRAW_TRI_WEIGHTED", VU1_DRAW_TRI_LIST);
+                DLClose(target, out2);
+                break;
+            case 15: case 16: case 17: case 18: case 19: case 20: case 21:
+                DLClose(target, out2);
+                OutputCommand(out, c.m_Type, 0, 0, c.m_Parm0);
+                break;
+            case CMD_WEIGHTED_CORNER:
+            case CMD_WEIGHTED_END:
+                DLClose(target, out2);
+                OutputCommand(out, c.m_Type, c.m_Parm0, c.m_Parm1, c.m_Parm2, c.m_Parm3);
+                break;
+            default:
+                QorErrorMessage(2, "  ModelExportMesh: Internal Error - unknown display list command %d!\n", int(c.m_Type));
+                break;
+        }
+    }
+    if (pass == 0) out->_BlockEnd();
+}
+
+void ExportMesh::DLOpen(QorOutput* out) {
+    if (DLIsOpen) return;
+    snprintf(DLName, sizeof(DLName), "%d_%d", int(m_Index), int(DLCount));
+    DLIsOpen = 1;
+    DLPolyCount = 0;
+    if (m_OutputPass != 1) return;
+    out->_Separator(DLName);
+    out->_Align(16);
+    out->_BlockBegin("Uint32", DLName);
+    m_PacketTag = out->ftell();
+    out->_Macro("DMABegin", "DMABegin", "", 0);
+    out->_Pad("DMA tag", 16);
+    out->_Uint32("VifSetCycle 4,1", VIF_CYCLE_4_1);
+}
+
+void ExportMesh::DLOutputDraw(QorOutput* out, const VertList* list, const char* name, uint32_t program) {
+    DLOpen(out);
+    CountDraw(list);
+    if (m_OutputPass != 1) return;
+    const int32_t n = list->m_NumVerts;
+    const int32_t polys = list->m_Type == VERT_LIST_TYPE_TRI_STRIP ? n - 2 : n / 3;
+    out->_Uint32("UnpackV3_32 HDR_ADDR0,1", VIF_UNPACK_HEADER);
+    out->_Uint32("primitives", uint32_t(polys));
+    out->_Uint32("vertices", uint32_t(n));
+    out->_Uint32("format", m_Config->compressVerts ? 1u : 0u);
+    out->_Uint32("positions", VIF_UNPACK_POSITIONS | UnpackCount(n));
+    out->SetFloat();
+    for (int32_t i = 0; i < n; ++i) {
+        const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+        out->_Vector3("x, y, z", v.Coord.x, v.Coord.y, v.Coord.z, 0);
+    }
+    out->_Uint32("texture", VIF_UNPACK_TEXTURE | UnpackCount(n));
+    out->SetFixedPoint(16, 12);
+    for (int32_t i = 0; i < n; ++i) {
+        const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+        out->_Vector2("s, t", v.TexCoord[0].u, v.TexCoord[0].v);
+    }
+    out->SetFloat();
+    out->_Uint32("normals", VIF_UNPACK_NORMALS | UnpackCount(n));
+    out->SetFixedPoint(16, 12);
+    for (int32_t i = 0; i < n; ++i) {
+        const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+        out->_Vector3("nx, ny, nz", v.Normal.x, v.Normal.y, v.Normal.z, 0);
+    }
+    out->SetFloat();
+    out->_Align(4);
+    if (Skinned()) {
+        const int32_t bones = DLWeightCount < 1 ? 1 : DLWeightCount > 4 ? 4 : DLWeightCount;
+        out->_Uint32("VifSetCycle 1,1", VIF_CYCLE_1_1);
+        out->_Uint32("weights", VIF_UNPACK_WEIGHTS | UnpackCount(n));
+        out->SetFixedPoint(16, 12);
+        for (int32_t i = 0; i < n; ++i) {
+            const _POF_VERTEX2& v = m_VertList[list->m_VertList[i]];
+            for (int32_t s = 0; s < 4; ++s) out->_Float32("w", s < m_NumWeights ? v.Weights[s].Weight : 0.0f);
+        }
+        out->SetFloat();
+        out->_Uint32("VifSetCycle 4,1", VIF_CYCLE_4_1);
+        out->_Uint32("weighting", VIF_CALL_WEIGHTS + 2u * uint32_t(bones - 1));
+    }
+    out->_Uint32("draw", VIF_CALL | program);
+    char comment[300];
+    snprintf(comment, sizeof(comment), "Call %s %d", name, int(DLDrawFunc));
+    out->_Comment(comment);
+}
+
+void ExportMesh::DLClose(QorOutput* out, QorOutput*) {
+    if (!DLIsOpen) return;
+    DLIsOpen = 0;
+    if (m_OutputPass == 1) {
+        out->_Align(16);
+        const uint32_t end = out->ftell();
+        out->fseek(m_PacketTag, 0);
+        out->_Uint32("DmaEnd", DMA_RETURN | (end - m_PacketTag - 1) / 16);
+        out->_Pad("", 12);
+        out->fseek(end, 0);
+        out->_BlockEnd();
+    } else if (m_OutputPass == 0) {
+        out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
+        out->_Uint8("parm8", 0);
+        out->_Uint16("parm16", uint16_t(DLPolyCount));
+        out->_Pointer("parm32", DLName);
+        out->_NewLine();
+    }
+    ++DLCount;
+}
+
 void ExportMesh::DrawOpen(QorOutput* out) {
     if (DLIsOpen) return;
     snprintf(DLName, sizeof(DLName), "%d_%d", int(m_Index), int(DLCount));

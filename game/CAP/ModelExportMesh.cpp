@@ -253,9 +253,11 @@ void ExportMesh::Output(QorOutput* out, QorOutput* out2, int32_t multiplier, int
         // The handheld's lists take a third pass for their vertex buffers.
         const int32_t passes = out->m_Target == TARGET_PSP ? 3 : 2;
         for (int32_t pass = 0; pass < passes; ++pass) OutputDrawCallCommands(out, multiplier, pass);
+    } else if (m_Config->createDisplayList) {
+        QorOutput* packets = out2 ? out2 : out;
+        OutputDLCommands(out, packets, 0);
+        OutputDLCommands(out, packets, 1);
     } else {
-        // The packet shape is not written: its meshes get the plain command list.
-        (void)out2;
         OutputCommands(out);
     }
     if (m_Config->createWeightVertexList) OutputWeightVertexList(out);

@@ -20,7 +20,7 @@ struct MeshRig {
     void UseConfig(const char* prefix) {
         for (const s_export_config& c : ExportConfigs)
             if (strcmp(c.prefix, prefix) == 0) config = c;
-        target = strcmp(prefix, "psp") == 0 ? TARGET_PSP : TARGET_NGC;
+        target = strcmp(prefix, "psp") == 0 ? TARGET_PSP : strcmp(prefix, "ps2") == 0 ? TARGET_PS2 : TARGET_NGC;
     }
 
     // A vertex at (x, y, z) with one full weight on `bone`.

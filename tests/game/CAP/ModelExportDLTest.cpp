@@ -269,3 +269,83 @@ TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheir
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayLists, ThePacketShapeUnpacksEachDrawAndReturnsAfterItsQuadwords) {
+    struct Case {
+        const char* what;
+        bool skinned;
+        uint32_t dmaTag;  // the return tag: the quadwords after it
+    };
+    const Case cases[] = {{"skinned, one bone", true, 0x6000000D}, {"rigid", false, 0x6000000A}};
+    for (const Case& k : cases) {
+        MeshRig rig;
+        rig.UseConfig("ps2");
+        rig.config.compressVerts = 0;
+        rig.skinned = k.skinned;
+        rig.materials = 1;
+        rig.Vertices(5);
+        for (_POF_VERTEX2& v : rig.verts) {
+            v.Normal = {0.0f, 1.0f, 0.0f};
+            v.TexCoord[0] = {3.7f, -2.2f};
+        }
+        rig.Ribbon(3, 0, {2});
+        rig.Make();
+        const Bytes image = rig.Image();
+        std::vector<std::array<uint32_t, 4>> records;
+        uint32_t at = Le32(image, MESH_COMMANDS);
+        for (;; at += 8) {
+            records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8), Le32(image, at + 4)});
+            if (image[at] == 0) break;
+        }
+        std::vector<std::array<uint32_t, 4>> expected = {{1, 0, 0, 0}};
+        if (k.skinned) expected.push_back({2, 2, 0, 0});
+        ASSERT_EQ(records.size(), expected.size() + 2) << k.what;
+        const uint32_t packet = records[expected.size()][3];
+        expected.push_back({14, 0, 3, packet});
+        expected.push_back({0, 0, 0, 0});
+        EXPECT_EQ(records, expected) << k.what;
+        ASSERT_EQ(packet % 16, 0u) << k.what;
+        ASSERT_EQ(image.size(), packet + ((k.dmaTag & 0xFFFF) + 1) * 16) << k.what;
+        // The tag, then the words and data in order.
+        uint32_t p = packet;
+        auto word = [&] {
+            p += 4;
+            return Le32(image, p - 4);
+        };
+        auto half = [&] {
+            p += 2;
+            return int16_t(image[p - 2] | image[p - 1] << 8);
+        };
+        EXPECT_EQ((std::array<uint32_t, 4>{word(), word(), word(), word()}), (std::array<uint32_t, 4>{k.dmaTag, 0, 0, 0})) << k.what;
+        EXPECT_EQ(word(), 0x01000104u) << k.what;
+        EXPECT_EQ((std::array<uint32_t, 4>{word(), word(), word(), word()}), (std::array<uint32_t, 4>{0x68018000, 3, 5, 0})) << k.what;
+        EXPECT_EQ(word(), 0x68058002u) << k.what;
+        for (uint32_t v = 0; v < 5; ++v) {
+            const uint32_t x = word();
+            float f;
+            memcpy(&f, &x, 4);
+            EXPECT_EQ(f, float(v)) << k.what;
+            p += 8;
+        }
+        EXPECT_EQ(word(), 0x65058001u) << k.what;
+        for (uint32_t v = 0; v < 5; ++v) EXPECT_EQ((std::array<int16_t, 2>{half(), half()}), (std::array<int16_t, 2>{15155, -9011})) << k.what;
+        EXPECT_EQ(word(), 0x69058003u) << k.what;
+        for (uint32_t v = 0; v < 5; ++v)
+            EXPECT_EQ((std::array<int16_t, 3>{half(), half(), half()}), (std::array<int16_t, 3>{0, 4096, 0})) << k.what;
+        p = (p + 3) / 4 * 4;
+        if (k.skinned) {
+            EXPECT_EQ(word(), 0x01000101u) << k.what;
+            EXPECT_EQ(word(), 0x6D058081u) << k.what;
+            for (uint32_t v = 0; v < 5; ++v)
+                EXPECT_EQ((std::array<int16_t, 4>{half(), half(), half(), half()}), (std::array<int16_t, 4>{4096, 0, 0, 0})) << k.what;
+            EXPECT_EQ(word(), 0x01000104u) << k.what;
+            EXPECT_EQ(word(), 0x14000400u) << k.what;
+        }
+        EXPECT_EQ(word(), 0x14000010u) << k.what;
+        for (; p < image.size(); ++p) EXPECT_EQ(image[p], 0) << k.what << " " << p;
+    }
+}
+
+}  // namespace

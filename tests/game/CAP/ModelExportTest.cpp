@@ -129,6 +129,26 @@ TEST(ModelExport, ThePs2EntryKeepsTheValuesOfItsLastExport) {
     EXPECT_EQ(ExportConfigs[4].maxStripLength, 44u);
 }
 
+TEST(ModelExport, ThePlayStationShapesWriteWholeImagesWithTheirDrawingDataAfterTheCommands) {
+    for (const e_QOR_TARGET target : {TARGET_PSP, TARGET_PS2}) {
+        PofModel p = SmallSkinnedModel();
+        const ExportResult r = ExportPof(p, BuilderArgs(target));
+        ASSERT_EQ(r.result, EXPORT_DONE) << int(target);
+        // Little-endian: the first mesh's command list ends, and a call record points past it.
+        auto le32 = [&](uint32_t at) {
+            return uint32_t(r.image[at]) | uint32_t(r.image[at + 1]) << 8 | uint32_t(r.image[at + 2]) << 16 |
+                   uint32_t(r.image[at + 3]) << 24;
+        };
+        const uint32_t mesh = le32(le32(H_MESH_LIST));
+        uint32_t at = le32(mesh + M_COMMANDS), call = 0;
+        for (; at + 8 <= uint32_t(r.size) && r.image[at] != 0; at += 8)
+            if (r.image[at] == 14) call = le32(at + 4);
+        ASSERT_LT(at, uint32_t(r.size)) << int(target);
+        EXPECT_GT(call, at) << int(target);
+        EXPECT_LT(call, uint32_t(r.size)) << int(target);
+    }
+}
+
 TEST(ModelExport, AModelWithoutMeshesHasAnEmptyMeshList) {
     PofModel p;
     p.AddBone("ROOT", -1, PofTranslation(0, 0, 0));

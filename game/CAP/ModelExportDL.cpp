@@ -46,6 +46,30 @@ void CountDraw(const VertList* list) {
     if (list->m_Type == VERT_LIST_TYPE_TRI_DATA && DLPolyCount == 1) DLDrawFunc = DRAW_FUNC_WEIGHTED;
 }
 
+// The record before a list's call: its size (a size block) or its vertex buffer (a label).
+void WriteHardwareRecord(QorOutput* out, const char* name, bool pointer) {
+    out->_Enum("type", "MODEL_CMDS", CMD_HW_SPECIFIC, TYPE_UINT8);
+    out->_Uint8("parm8", uint8_t(DLDrawFunc));
+    out->_Uint16("parm16", uint16_t(DLPolyCount));
+    if (pointer)
+        out->_Pointer("parm32", name);
+    else
+        out->_BlockSize("parm32", name);
+    out->_NewLine();
+}
+
+// Pass 1 or 2 start of a list's block: its label at the alignment and, for the mesh's first list, the
+// start of the size block ("DLCSize" or "VBSize" and the mesh number) that covers all of them.
+void BeginListBlock(QorOutput* out, const char* label, int32_t align, const char* sizeBlock, int32_t mesh) {
+    out->_Separator(label);
+    out->_Align(align);
+    out->_BlockBegin("Uint32", label);
+    if (DLCount == 0) {
+        snprintf(DLSizeName, sizeof(DLSizeName), "%s%03d", sizeBlock, int(mesh));
+        out->_BlockSizeBegin(DLSizeName);
+    }
+}
+
 // The command-list record that calls the open list (or draw block) by its label.
 void WriteCallRecord(QorOutput* out) {
     out->_Enum("type", "MODEL_CMDS", CMD_CALL_DISPLAYLIST, TYPE_UINT8);
@@ -192,13 +216,7 @@ void ExportMesh::DrawOpenDL_NGC(QorOutput* out) {
     DLPolyCount = 0;
     if (m_OutputPass != 1) return;
     DLVertexType = 0;
-    out->_Separator(DLName);
-    out->_Align(32);
-    out->_BlockBegin("Uint32", DLName);
-    if (DLCount == 0) {
-        snprintf(DLSizeName, sizeof(DLSizeName), "DLCSize%03d", int(m_Index));
-        out->_BlockSizeBegin(DLSizeName);
-    }
+    BeginListBlock(out, DLName, 32, "DLCSize", m_Index);
     out->_BlockSizeBegin(DLSizeNameNGC);
 }
 
@@ -252,11 +270,7 @@ void ExportMesh::DrawCloseDL_NGC(QorOutput* out) {
         out->_BlockEnd();
         out->_BlockSizeEnd(DLSizeNameNGC);
     } else if (m_OutputPass == 0) {
-        out->_Enum("type", "MODEL_CMDS", CMD_HW_SPECIFIC, TYPE_UINT8);
-        out->_Uint8("parm8", uint8_t(DLDrawFunc));
-        out->_Uint16("parm16", uint16_t(DLPolyCount));
-        out->_BlockSize("parm32", DLSizeNameNGC);
-        out->_NewLine();
+        WriteHardwareRecord(out, DLSizeNameNGC, false);
         WriteCallRecord(out);
     }
     ++DLCount;
@@ -288,22 +302,10 @@ void ExportMesh::DrawOpenDL_PSP(QorOutput* out) {
     DLPolyCount = 0;
     if (m_OutputPass == 1) {
         DLVertexType = 0;
-        out->_Separator(DLName);
-        out->_Align(16);
-        out->_BlockBegin("Uint32", DLName);
-        if (DLCount == 0) {
-            snprintf(DLSizeName, sizeof(DLSizeName), "DLCSize%03d", int(m_Index));
-            out->_BlockSizeBegin(DLSizeName);
-        }
+        BeginListBlock(out, DLName, 16, "DLCSize", m_Index);
         out->_Uint32("start", PSP_LIST_START);
     } else if (m_OutputPass == 2) {
-        out->_Separator(DLName2);
-        out->_Align(16);
-        out->_BlockBegin("Uint32", DLName2);
-        if (DLCount == 0) {
-            snprintf(DLSizeName, sizeof(DLSizeName), "VBSize%03d", int(m_Index));
-            out->_BlockSizeBegin(DLSizeName);
-        }
+        BeginListBlock(out, DLName2, 16, "VBSize", m_Index);
     }
 }
 
@@ -371,11 +373,7 @@ void ExportMesh::DrawCloseDL_PSP(QorOutput* out) {
         out->_Align(16);
         out->_BlockEnd();
     } else {
-        out->_Enum("type", "MODEL_CMDS", CMD_HW_SPECIFIC, TYPE_UINT8);
-        out->_Uint8("parm8", uint8_t(DLDrawFunc));
-        out->_Uint16("parm16", uint16_t(DLPolyCount));
-        out->_Pointer("parm32", DLName2);
-        out->_NewLine();
+        WriteHardwareRecord(out, DLName2, true);
         WriteCallRecord(out);
     }
     ++DLCount;

@@ -206,6 +206,22 @@ uint32_t Le32(const std::vector<uint8_t>& b, uint32_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// One material, bone 2 when skinned, a strip of five vertices at (i, 0, 0) with normal (0, 1, 0) and
+// texture coordinates (3.7, -2.2), for the target of `prefix`.
+void FiveVertexStrip(MeshRig& rig, const char* prefix, bool skinned) {
+    rig.UseConfig(prefix);
+    rig.config.compressVerts = 0;
+    rig.skinned = skinned;
+    rig.materials = 1;
+    rig.Vertices(5);
+    for (_POF_VERTEX2& v : rig.verts) {
+        v.Normal = {0.0f, 1.0f, 0.0f};
+        v.TexCoord[0] = {3.7f, -2.2f};
+    }
+    rig.Ribbon(3, 0, {2});
+    rig.Make();
+}
+
 TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheirOwn) {
     struct Case {
         const char* what;
@@ -220,16 +236,7 @@ TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheir
     };
     for (const Case& k : cases) {
         MeshRig rig;
-        rig.UseConfig("psp");
-        rig.skinned = k.skinned;
-        rig.materials = 1;
-        rig.Vertices(5);
-        for (_POF_VERTEX2& v : rig.verts) {
-            v.Normal = {0.0f, 1.0f, 0.0f};
-            v.TexCoord[0] = {3.7f, -2.2f};
-        }
-        rig.Ribbon(3, 0, {2});
-        rig.Make();
+        FiveVertexStrip(rig, "psp", k.skinned);
         const Bytes image = rig.Image();
         // Pass 0: the material, the buffer's and the list's records, the end; little-endian.
         std::vector<std::array<uint32_t, 3>> records;
@@ -281,17 +288,7 @@ TEST(DisplayLists, ThePacketShapeUnpacksEachDrawAndReturnsAfterItsQuadwords) {
     const Case cases[] = {{"skinned, one bone", true, 0x6000000D}, {"rigid", false, 0x6000000A}};
     for (const Case& k : cases) {
         MeshRig rig;
-        rig.UseConfig("ps2");
-        rig.config.compressVerts = 0;
-        rig.skinned = k.skinned;
-        rig.materials = 1;
-        rig.Vertices(5);
-        for (_POF_VERTEX2& v : rig.verts) {
-            v.Normal = {0.0f, 1.0f, 0.0f};
-            v.TexCoord[0] = {3.7f, -2.2f};
-        }
-        rig.Ribbon(3, 0, {2});
-        rig.Make();
+        FiveVertexStrip(rig, "ps2", k.skinned);
         const Bytes image = rig.Image();
         std::vector<std::array<uint32_t, 4>> records;
         uint32_t at = Le32(image, MESH_COMMANDS);

@@ -297,6 +297,19 @@ void RViewerViewTexture(char* name, long*) {
 
 // ---- Font view ----
 
+void RViewerFontLayout(float margin, float cellWidth, float cellHeight, float screenWidth, s_Vector2* out) {
+    const float right = screenWidth - (margin + 40.0f);
+    float x = margin + 40.0f, y = margin + 80.0f;
+    for (int i = 0; i < RVIEWER_FONT_CHAR_COUNT; ++i) {
+        out[i] = {x, y};
+        x += cellWidth;
+        if (x >= right) {
+            x = margin + 40.0f;
+            y += cellHeight;
+        }
+    }
+}
+
 void RViewerViewFontThread(s_thread*, void*) {
     if (!RVFont) return;
     DrawSetProjection(DC_PROJ_ORTHO);
@@ -306,18 +319,12 @@ void RViewerViewFontThread(s_thread*, void*) {
     FontSetMode(0);
     DrawSetTextureFilterMode(DC_TEXTURE_FILTER_POINT);
     DrawSetFlatColor(0xFFFFFFFF);
-    const float m = float(DrawContext.screenTitleSafe.x);
-    const float w = float(RVFont->width), h = float(RVFont->height);
-    const float right = float(DrawContext.screenSize.x) - (m + 40.0f);
-    float x = m + 40.0f, y = m + 80.0f;
-    for (int c = 32; c < 160; ++c) {
-        FontMoveTo(x, y);
-        FontDrawChar(uint8_t(c));
-        x += w;
-        if (x >= right) {
-            x = m + 40.0f;
-            y += h;
-        }
+    s_Vector2 at[RVIEWER_FONT_CHAR_COUNT];
+    RViewerFontLayout(float(DrawContext.screenTitleSafe.x), float(RVFont->width), float(RVFont->height),
+                      float(DrawContext.screenSize.x), at);
+    for (int i = 0; i < RVIEWER_FONT_CHAR_COUNT; ++i) {
+        FontMoveTo(at[i].x, at[i].y);
+        FontDrawChar(uint8_t(RVIEWER_FONT_FIRST_CHAR + i));
     }
     FontSetJustification(FONT_JUSTIFY_CENTER);
     FontSetMode(1);

@@ -47,6 +47,11 @@ void RViewerDrawPalette(s_texture* texture);
 void RViewerViewTextureThread(s_thread* thread, void* record);
 void RViewerViewFontThread(s_thread* thread, void* record);
 void RViewerViewSpriteThread(s_thread* thread, void* record);
+// The font view's character cells: characters 32 to 159 in fixed cells from (margin + 40, margin + 80),
+// wrapping where a cell would start within margin + 40 of the right edge.
+constexpr int RVIEWER_FONT_FIRST_CHAR = 32;
+constexpr int RVIEWER_FONT_CHAR_COUNT = 128;
+void RViewerFontLayout(float margin, float cellWidth, float cellHeight, float screenWidth, s_Vector2* out);
 void ProjMenuSet(long id);
 void FuncMenuSet(long id);
 void ProjMenuFunc(s_menu_item* item);

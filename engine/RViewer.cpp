@@ -236,7 +236,10 @@ bool PickAndView(const ListView& view, ViewerLocals& v) {
         if (!OpenDataDialogAtPoint(v.filename, view.title, view.type, &v.dataSelection, at)) return false;
         RViewerOpenDefaultMenu();
         RViewerViewTexture(v.filename, &v.dataSelection);
-        return true;
+        // The texture view ends when its list is closed. The live list would report its row as chosen
+        // again as soon as it reopened, so closing it once is what leaves for the main menu bar.
+        if (!UIQuitFlag) RViewerOpenMenubar();
+        return false;
     }
     if (!OpenDataDialog(v.filename, view.title, view.type, &v.dataSelection)) return false;
     UIObjectCloseAll();

@@ -15,6 +15,8 @@
 #include "engine/RViewerViews.h"
 #include "engine/Sfx.h"
 #include "engine/Stream.h"
+#include "engine/Texture.h"
+#include "engine/Data.h"
 #include "tests/engine/ui/ToolScript.h"
 #include "tests/support/ReportCapture.h"
 
@@ -195,6 +197,37 @@ TEST_F(RViewerTest, TheStreamViewLabelsTheFileAndLoopsWithFlagTwo) {
     EXPECT_EQ(flags & 2u, 2u);
     EXPECT_EQ(RViewerStream, nullptr);
     EXPECT_EQ(StreamFile, nullptr);
+}
+
+TEST_F(RViewerTest, TheTextureViewFollowsItsListAndClosingItReturnsToTheMenuBar) {
+    std::string first, second;
+    s_ui_object* after = nullptr;
+    Script({Post(RV_EVENT_VIEW_TEXTURE),
+            [&] {
+                if (!RVTexture || !OpenFileDialogExists() || OpenFileDialogFileListSize < 2) return false;
+                first = RVTexture->dataEntry->name;
+                // The highlight moves down one row.
+                s_ui_object* list = ChildOfType(&OpenFileDialogPtrGet()->obj, UI_OBJ_LISTBOX);
+                if (!list) return false;
+                ListboxSetSelection(reinterpret_cast<s_listbox_obj*>(list), 1);
+                return true;
+            },
+            Wait(2),
+            [&] {
+                if (RVTexture) second = RVTexture->dataEntry->name;
+                ListDialogState = LIST_DIALOG_STATE_CLOSE;
+                return true;
+            },
+            Wait(3), Do([&] { after = UIObjectFirst(); }), Quit()});
+    EXPECT_EQ(ViewResource(), -1);
+    EXPECT_EQ(Remaining(), 0u);
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(first, second) << "the next row's texture is shown without leaving the view";
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->type, UI_OBJ_MENUBAR);
+    EXPECT_EQ(after->next, nullptr) << "the main menu bar alone: no list reopened";
+    EXPECT_EQ(RVTexture, nullptr);
 }
 
 }  // namespace

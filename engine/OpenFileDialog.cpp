@@ -84,6 +84,23 @@ void SplitLine(const char* line, PathParts* p) {
 
 int32_t Row(const long* selection) { return selection ? int32_t(*selection) : 0; }
 
+// One frame of a picker's loop: the list's answer, the row kept in `selection`, and on a choice the
+// chosen entry (NULL when the row shows none). A quit or a list that is gone reads as a cancel.
+e_list_dialog_state NextAnswer(long* selection, const char** entry) {
+    *entry = nullptr;
+    EventWait(1);
+    if (UIQuitFlag || !OpenFileDialogPtr) return LIST_DIALOG_STATE_CLOSE;
+    int32_t row = Row(selection);
+    e_list_dialog_state state = ListDialogQuery(OpenFileDialogPtr, &row);
+    if (selection) *selection = row;
+    if (state == LIST_DIALOG_STATE_INVALID) state = LIST_DIALOG_STATE_CLOSE;
+    if (state == LIST_DIALOG_STATE_SELECT) {
+        long at = row;
+        *entry = OpenFileDialogFileListGet(&at);
+    }
+    return state;
+}
+
 }  // namespace
 
 // ---- Strings ----
@@ -325,15 +342,10 @@ int OpenFileDialog(char* directory, char* filename, char* ext, const char* title
     }
     OpenFileDialogOpenDir(title, Row(selection));
     while (!UIQuitFlag) {
-        EventWait(1);
-        if (UIQuitFlag || !OpenFileDialogPtr) break;
-        int32_t row = Row(selection);
-        const e_list_dialog_state state = ListDialogQuery(OpenFileDialogPtr, &row);
-        if (selection) *selection = row;
-        if (state == LIST_DIALOG_STATE_CLOSE || state == LIST_DIALOG_STATE_INVALID) break;
+        const char* entry = nullptr;
+        const e_list_dialog_state state = NextAnswer(selection, &entry);
+        if (state == LIST_DIALOG_STATE_CLOSE) break;
         if (state != LIST_DIALOG_STATE_SELECT) continue;
-        long at = row;
-        const char* entry = OpenFileDialogFileListGet(&at);
         if (!entry) {
             OpenFileDialogOpenDir(title, 0);
             continue;
@@ -381,15 +393,11 @@ int RunDataDialog(char* dataname, const char* title, const char* type, long* sel
     else
         OpenFileDialogOpenData(type, title, Row(selection));
     while (!UIQuitFlag && OpenFileDialogPtr) {
-        EventWait(1);
-        if (UIQuitFlag) break;
-        int32_t row = Row(selection);
-        const e_list_dialog_state state = ListDialogQuery(OpenFileDialogPtr, &row);
-        if (selection) *selection = row;
-        if (state == LIST_DIALOG_STATE_CLOSE || state == LIST_DIALOG_STATE_INVALID) break;
+        const char* entry = nullptr;
+        const e_list_dialog_state state = NextAnswer(selection, &entry);
+        if (state == LIST_DIALOG_STATE_CLOSE) break;
         if (state != LIST_DIALOG_STATE_SELECT) continue;
-        long at = row;
-        if (const char* entry = OpenFileDialogFileListGet(&at)) CopyCut(dataname, entry, DATA_NAME_LENGTH);
+        if (entry) CopyCut(dataname, entry, DATA_NAME_LENGTH);
         if (center) return dataname[0] != 0;  // the live list stays open for its owner
         break;
     }

@@ -2,6 +2,7 @@
 // engine frame per EventWait) until Quit; the menu callbacks run inside the tool kit's task and only set
 // flags, which the loops read after the frame.
 #include "engine/RViewer.h"
+#include "engine/RViewerViews.h"
 
 #include <cstdio>
 #include <cstring>
@@ -47,12 +48,21 @@ bool SameNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-void DebugFontCurrent() {
+}  // namespace
+
+void RViewerDebugFont() {
     FontSet(DebugFont);
     FontSetScale(1.0f, 1.0f);
 }
 
-}  // namespace
+s_button_obj* RViewerLinkButton(s_window_obj* win, int32_t x, int32_t y, const char* text, uint32_t key,
+                                UIButtonFunc func) {
+    s_button_obj* b = ButtonOpen(x, y, text, func);
+    if (!b) return nullptr;
+    b->padKey = key;
+    UIObjectLink(&win->obj, &b->obj);
+    return b;
+}
 
 // ---- Menus ----
 
@@ -109,12 +119,12 @@ void ViewTimingMenuFunc(s_menu_item* item) {
 }
 
 void RViewerOpenMenubar() {
-    DebugFontCurrent();
+    RViewerDebugFont();
     MenubarOpen(3, RViewerMenus, 0);
 }
 
 void RViewerOpenDefaultMenu() {
-    DebugFontCurrent();
+    RViewerDebugFont();
     if (DebugTimingDisplay)
         DefaultViewMenuItems[0].flags |= MENU_ITEM_CHECKED;
     else
@@ -282,7 +292,7 @@ void Dispatch(e_rv_event event, ViewerLocals& v) {
             RViewerOpenMenubar();
             return;
         case RV_EVENT_SET_BKG_COLOR:
-            DebugFontCurrent();
+            RViewerDebugFont();
             RGBADialogOpen(DrawContext.screenCenter.x, DrawContext.screenCenter.y, "Background Color", &v.newColor);
             return;
         default: break;

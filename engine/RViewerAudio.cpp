@@ -50,21 +50,6 @@ constexpr uint32_t SFX_PRIORITY = 0x7FFF;
 constexpr uint32_t STREAM_PLAY_LOOP = 2;
 constexpr s_VOLUME_MIX FRONT_MIX = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
-void DebugFontCurrent() {
-    FontSet(DebugFont);
-    FontSetScale(1.0f, 1.0f);
-}
-
-bool LinkButton(s_window_obj* win, int32_t x, int32_t y, const char* text, uint32_t key, UIButtonFunc func,
-                s_button_obj** out = nullptr) {
-    s_button_obj* b = ButtonOpen(x, y, text, func);
-    if (!b) return false;
-    b->padKey = key;
-    UIObjectLink(&win->obj, &b->obj);
-    if (out) *out = b;
-    return true;
-}
-
 void FreeSfxLists() {
     QorMallocFree(SfxStrings);
     QorMallocFree(SfxRemap);
@@ -132,7 +117,7 @@ int SfxDialogEventFunc(s_ui_object*, e_ui_obj_event_type) { return 0; }
 
 s_window_obj* SfxDialogOpen(int32_t x, int32_t y, s_sfx_bank* bank) {
     if (PlayDialog || !bank) return nullptr;
-    DebugFontCurrent();
+    RViewerDebugFont();
     FreeSfxLists();
     const int32_t count = bank->numSfx > 0 ? bank->numSfx : 0;
     if (count) {
@@ -164,13 +149,12 @@ s_window_obj* SfxDialogOpen(int32_t x, int32_t y, s_sfx_bank* bank) {
     ListboxSetSelection(list, 0);
     win->obj.rect.w = int16_t(list->obj.rect.w + 20);
     win->obj.rect.h = int16_t(list->obj.rect.h + 36);
-    LinkButton(win, win->obj.rect.w - 60, win->obj.rect.h, "Close", 0x800, CloseSfxButtonFunc);
+    RViewerLinkButton(win, win->obj.rect.w - 60, win->obj.rect.h, "Close", 0x800, CloseSfxButtonFunc);
     FontSet(DebugIconFont);
     FontSetScale(0.75f, 0.75f);
-    LinkButton(win, 10, win->obj.rect.h, "O", 0x400, StopSfxButtonFunc);
-    s_button_obj* play = nullptr;
-    LinkButton(win, 40, win->obj.rect.h, "H", 0x2000, PlaySfxButtonFunc, &play);
-    DebugFontCurrent();
+    RViewerLinkButton(win, 10, win->obj.rect.h, "O", 0x400, StopSfxButtonFunc);
+    s_button_obj* play = RViewerLinkButton(win, 40, win->obj.rect.h, "H", 0x2000, PlaySfxButtonFunc);
+    RViewerDebugFont();
     win->obj.rect.h = int16_t(win->obj.rect.h + (play ? play->obj.rect.h : 0) + 8);
     win->obj.rect.x = int16_t(win->obj.rect.x - win->obj.rect.w / 2);
     win->obj.rect.y = int16_t(win->obj.rect.y - win->obj.rect.h / 2);
@@ -230,15 +214,15 @@ int StreamFileDialogEventFunc(s_ui_object* obj, e_ui_obj_event_type type) {
 }
 
 s_window_obj* StreamFileDialogOpen(int32_t x, int32_t y, const char* title) {
-    DebugFontCurrent();
+    RViewerDebugFont();
     const s_Irect16 rect = {int16_t(x), int16_t(y), 280, 160};
     s_window_obj* win = WindowOpen(&rect, WIN_FLAG_FRAME | WIN_FLAG_TITLE, title, StreamFileDialogEventFunc);
     if (!win) return nullptr;
     const s_Irect16 barRect = {8, 98, 264, 20};
     StreamPlayScrollbar = ScrollbarOpen(&barRect, SCROLLBAR_FLAG_HORIZONTAL, 1, 0, 0);
     if (StreamPlayScrollbar) UIObjectLink(&win->obj, &StreamPlayScrollbar->obj);
-    LinkButton(win, win->obj.rect.w - 128, win->obj.rect.h - 32, "Play", 0x2000, StreamPlayButtonFunc);
-    LinkButton(win, win->obj.rect.w - 64, win->obj.rect.h - 32, "Stop", 0x400, StreamStopButtonFunc);
+    RViewerLinkButton(win, win->obj.rect.w - 128, win->obj.rect.h - 32, "Play", 0x2000, StreamPlayButtonFunc);
+    RViewerLinkButton(win, win->obj.rect.w - 64, win->obj.rect.h - 32, "Stop", 0x400, StreamStopButtonFunc);
     if (s_checkbox_obj* loop = CheckBoxOpen(8, win->obj.rect.h - 32, "Loop", 0, StreamLoopButtonFunc)) {
         loop->padKey = 0x800;
         UIObjectLink(&win->obj, &loop->obj);
@@ -341,7 +325,7 @@ void RViewerCutsceneThread(s_thread*, void*) { DebugDrawFilledGrid(10, 20.0f, 0x
 
 void RViewerViewCutscene(char* filename) {
     std::snprintf(RViewerCutSceneName, sizeof RViewerCutSceneName, "%s", filename);
-    DebugFontCurrent();
+    RViewerDebugFont();
     MenubarOpen(2, CutSceneMenus, 0);
     const s_Vector3 eye = {0.0f, 5.0f, -20.0f}, origin = {0.0f, 0.0f, 0.0f};
     s_Matrix4 camera;

@@ -65,11 +65,6 @@ constexpr uint32_t PAD_BIAS_DOWN = 0x00000400;
 constexpr float VIEW_SPEED = 3.0f;
 constexpr float TRACKBALL_SIZE = 0.4f;
 
-void DebugFontCurrent() {
-    FontSet(DebugFont);
-    FontSetScale(1.0f, 1.0f);
-}
-
 s_thread* StartTask(const char* name, ThreadFunc func) {
     return ThreadInsertPriorityDebug(name, nullptr, nullptr, func, nullptr, RVIEWER_VIEW_TASK_PRIORITY);
 }
@@ -168,7 +163,7 @@ void RViewerViewTextureThread(s_thread*, void*) {
 
     DrawSetProjection(DC_PROJ_ORTHO);
     DrawSetTextureWrapMode(DC_TEXTURE_WRAP_TILE);
-    DebugFontCurrent();
+    RViewerDebugFont();
     FontSetJustification(FONT_JUSTIFY_LEFT);
     const float x = float(DrawContext.screenTitleSafe.x) + 2.0f;
     const float b = TitleSafeBottom();
@@ -254,7 +249,7 @@ void RViewerViewTextureUI(s_texture*, s_Vector3* pos, s_Vector3* rot, float* new
 }
 
 void RViewerViewTexture(char* name, long*) {
-    DebugFontCurrent();
+    RViewerDebugFont();
     MenubarOpen(2, DefaultMenus, 0);
     RViewerCancel = 0;
     RViewerFixName(name);
@@ -335,7 +330,7 @@ void RViewerViewFontThread(s_thread*, void*) {
 }
 
 void RViewerViewFont(char* name) {
-    DebugFontCurrent();
+    RViewerDebugFont();
     MenubarOpen(2, DefaultMenus, 0);
     RViewerCancel = 0;
     RViewerFixName(name);
@@ -384,24 +379,17 @@ s_scrollbar_obj* OpenPlayScrollbar(s_window_obj* win, const s_Irect16& rect, int
     return bar;
 }
 
-void LinkButton(s_window_obj* win, int32_t x, int32_t y, const char* text, uint32_t key, UIButtonFunc func) {
-    s_button_obj* b = ButtonOpen(x, y, text, func);
-    if (!b) return;
-    b->padKey = key;
-    UIObjectLink(&win->obj, &b->obj);
-}
-
 }  // namespace
 
 s_window_obj* PlayDialogOpen(int32_t x, int32_t y, int32_t max, int32_t value, const char* title, const char* name) {
-    DebugFontCurrent();
+    RViewerDebugFont();
     const s_Irect16 rect = {int16_t(x), int16_t(y), 250, 110};
     s_window_obj* win = WindowOpen(&rect, WIN_FLAG_FRAME | WIN_FLAG_TITLE, title, nullptr);
     if (!win) return nullptr;
     UIObjectSetEventFunc(&win->obj, PlayDialogEventFunc);
     PlayScrollbar = OpenPlayScrollbar(win, {8, 48, 234, 20}, max, value);
-    LinkButton(win, win->obj.rect.w - 128, win->obj.rect.h - 32, "Play", 0x2000, PlayButtonFunc);
-    LinkButton(win, win->obj.rect.w - 64, win->obj.rect.h - 32, "Stop", 0x400, StopButtonFunc);
+    RViewerLinkButton(win, win->obj.rect.w - 128, win->obj.rect.h - 32, "Play", 0x2000, PlayButtonFunc);
+    RViewerLinkButton(win, win->obj.rect.w - 64, win->obj.rect.h - 32, "Stop", 0x400, StopButtonFunc);
     PlayDialog = win;
     PlayDialogString = name;
     PlayDialogState = PLAY_DIALOG_IDLE;
@@ -509,7 +497,7 @@ void RViewerViewSprite3D(char* name) {
         RViewerLoadFailed(name);
         return;
     }
-    DebugFontCurrent();
+    RViewerDebugFont();
     MenubarOpen(4, ViewSpriteMenus, 0);
     FuncMenuSet(RVSpriteSet->numAnimation > 0 ? SPRITE_FUNCTION_DRAW_ANIM_FRAME : SPRITE_FUNCTION_DRAW_SPRITE);
     ProjMenuSet(SPRITE_PROJECTION_3D);

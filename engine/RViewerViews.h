@@ -15,6 +15,12 @@ struct s_stream_file;
 struct s_qor_cut_scene;
 struct s_thread;
 
+// DebugFont current at scale 1 by 1, as the viewer's menu bars and dialogs take it.
+void RViewerDebugFont();
+// A button with its pad key linked into `win`; NULL when no record was left for it.
+s_button_obj* RViewerLinkButton(s_window_obj* win, int32_t x, int32_t y, const char* text, uint32_t key,
+                                UIButtonFunc func);
+
 // ---- Texture, font and sprite views ----
 
 enum e_sprite_draw_function {

@@ -10,6 +10,8 @@
 #include "engine/Audio.h"
 #include "engine/Debug.h"
 #include "engine/Fade.h"
+#include "engine/QorCutScene.h"
+#include "engine/Wad.h"
 #include "engine/NGC/NGC_File.h"
 #include "engine/RViewer.h"
 #include "engine/RViewerViews.h"
@@ -202,6 +204,9 @@ TEST_F(RViewerTest, TheStreamViewLabelsTheFileAndLoopsWithFlagTwo) {
 TEST_F(RViewerTest, TheTextureViewFollowsItsListAndClosingItReturnsToTheMenuBar) {
     std::string first, second;
     s_ui_object* after = nullptr;
+    // The debug fonts keep their textures loaded, so the one shown last can be read after the view.
+    s_texture* shown = nullptr;
+    float biasShown = 0.0f;
     Script({Post(RV_EVENT_VIEW_TEXTURE),
             [&] {
                 if (!RVTexture || !OpenFileDialogExists() || OpenFileDialogFileListSize < 2) return false;
@@ -212,9 +217,11 @@ TEST_F(RViewerTest, TheTextureViewFollowsItsListAndClosingItReturnsToTheMenuBar)
                 ListboxSetSelection(reinterpret_cast<s_listbox_obj*>(list), 1);
                 return true;
             },
-            Wait(2),
+            Wait(2), Do([] { TextureLODBiasK = 2.0f; }), Wait(2),
             [&] {
                 if (RVTexture) second = RVTexture->dataEntry->name;
+                shown = RVTexture;
+                biasShown = RVTexture ? RVTexture->mipBias : 0.0f;
                 ListDialogState = LIST_DIALOG_STATE_CLOSE;
                 return true;
             },
@@ -228,6 +235,49 @@ TEST_F(RViewerTest, TheTextureViewFollowsItsListAndClosingItReturnsToTheMenuBar)
     EXPECT_EQ(after->type, UI_OBJ_MENUBAR);
     EXPECT_EQ(after->next, nullptr) << "the main menu bar alone: no list reopened";
     EXPECT_EQ(RVTexture, nullptr);
+    EXPECT_EQ(biasShown, 2.0f);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->mipBias, 0.0f) << "the bias is set back before the texture is freed";
+}
+
+TEST_F(RViewerTest, ASeventeenthArchiveIsRefused) {
+    ReportCapture report;
+    Script({Do([] {
+                for (s_wad*& w : RViewerWad) w = nullptr;
+                RViewerWadCount = RVIEWER_MAX_WADS;
+            }),
+            Post(RV_EVENT_OPEN_WAD), Choose("[data]"), Choose("uisfx.wad"), Wait(3),
+            Do([] { RViewerWadCount = 0; }), Quit()});
+    EXPECT_EQ(ViewResource(), -1);
+    EXPECT_EQ(Remaining(), 0u);
+    EXPECT_NE(report.Text().find("RViewer: 16 archives are loaded already, uisfx.wad is not loaded\n"),
+              std::string::npos);
+    EXPECT_EQ(report.Text().find("Open WAD Aysnc uisfx"), std::string::npos);
+}
+
+TEST_F(RViewerTest, TheCutSceneViewPlaysOnAAndPlayRestartsIt) {
+    RViewerStartup();
+    FileChangeDirectory("data\\intros\\match");
+    s_qor_cut_scene* started = nullptr;
+    s_qor_cut_scene* restarted = nullptr;
+    Script({Wait(2), Do([] { Pad[0].bnew = 0x2000; }), Do([] { Pad[0].bnew = 0; }),
+            [&] {
+                started = RViewerCutScene;
+                return true;
+            },
+            Do([] { PlayCutSceneMenuFunc(nullptr); }),
+            [&] {
+                restarted = RViewerCutScene;
+                return true;
+            },
+            Wait(2), Cancel()});
+    char name[] = "standard";
+    RViewerViewCutscene(name);
+    RViewerShutdown();
+    EXPECT_STREQ(RViewerCutSceneName, "standard");
+    EXPECT_NE(started, nullptr);
+    EXPECT_NE(restarted, nullptr);
+    EXPECT_EQ(RViewerCutScene, nullptr) << "leaving the view stops the cut scene";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "game/LevelMgr.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/Sound/SoundCommponet.h"
-#include "game/SoundStandIns.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/SoundTrace.h"
 
 const float SfxMagicVolume = 0.02f;
@@ -494,7 +494,8 @@ bool IsCreatedPlayer(int slot) { return g_GameSettings.GetSelectedCharacter(slot
 
 // The nickname of the created player of a player slot, from its record.
 int32_t CreatedNickname(int slot) {
-    const int32_t nickname = CapNicknameOf(g_GameSettings.GetSelectedCAPIndex(slot));
+    const CAPModelInfo* info = g_LoadSave.GetCapModelInfo(g_GameSettings.GetSelectedCAPIndex(slot));
+    const int32_t nickname = info ? info->nickname : 0;
     return nickname >= 0 && nickname <= 37 ? nickname : 0;
 }
 

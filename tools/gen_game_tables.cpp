@@ -2,6 +2,7 @@
 //   gen_game_tables DATA-DIR OUT-DIR
 // writes OUT-DIR/GameTables.h, OUT-DIR/GameTables.cpp and OUT-DIR/GameSoundTables.cpp (a file whose text is unchanged is left alone,
 // so the game is not rebuilt). A bad manifest is refused with its file and line, and nothing is written.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -463,6 +464,24 @@ std::string CommentarySource(const CommSource& c) {
     return o.str();
 }
 
+// The created-player screen's roster tables: the wrestlers in the alphabetical order of their display
+// names, each with his player-type bit (the finisher table lists the same wrestlers).
+std::string CapTablesSource(const GameManifest& m) {
+    std::vector<size_t> order(m.wrestlers.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return m.wrestlers[a].displayName < m.wrestlers[b].displayName; });
+    std::ostringstream rows;
+    for (size_t i : order) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "    {%zu, 0x%08Xu},  // ", i + 1, m.wrestlers[i].playerType);
+        rows << buf << m.wrestlers[i].displayName << "\n";
+    }
+    return "\n#include \"game/CAP/CAPModelInfo.h\"\n\nconst CAPFinRemapTableEntry AlphabetizedPlayerTable[kCapAlphabetizedRows] = {\n" +
+           rows.str() + "};\n\nconst CAPFinRemapTableEntry AlphabetizedFinisherTable[kCapAlphabetizedRows] = {\n" + rows.str() +
+           "};\n";
+}
+
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     {
         std::ifstream in(path, std::ios::binary);
@@ -505,7 +524,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[2];
     if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
-        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary)) ||
+        !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary) +
+                                                     CapTablesSource(manifest)) ||
         !WriteIfChanged(out + "/GameSoundTables.cpp", SoundTablesSource(sounds))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;

@@ -28,6 +28,8 @@
 #include "tools/lib/AnimScriptCompiler.h"
 #include "tools/lib/TuningData.h"
 #include "tools/lib/BuffParamFile.h"
+#include "game/CAP/CapPartsFile.h"
+#include "tools/lib/CapData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/MatchStrings.h"
@@ -386,6 +388,14 @@ bool WeaponArchiveHoldsItsModels(const std::string& file, const std::vector<std:
     return true;
 }
 
+// The create-a-player parts table and menu file from DATA-DIR/cap.
+bool WriteCapData(const std::string& disc, const std::string& data, std::string* error) {
+    std::vector<uint8_t> parts, menu;
+    return CapCompileFolder(data + "/cap", &parts, &menu, error) &&
+           DiscWriteFile(disc, std::string("DATA/") + kCapPartsFileName, parts, error) &&
+           DiscWriteFile(disc, std::string("DATA/") + kCapMenuFileName, menu, error);
+}
+
 // --verify: every archive on the disc read back as the game reads it; the shots played to their ends.
 bool VerifyDisc(const std::string& disc, const SmcamData& smcam, std::string* error) {
     {
@@ -501,7 +511,8 @@ int main(int argc, char** argv) {
         !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
-        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
+        !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) ||
+        !WriteCapData(disc, argv[2], &error) || !WriteSoundFiles(disc, SpeechCacheDir(), argv[2], sounds, verify, &error) ||
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) || !WriteMovies(disc, manifest, &error) ||
         !CutsceneWriteDisc(disc, argv[2], manifest, verify, &error) ||

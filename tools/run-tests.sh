@@ -109,6 +109,7 @@ fuzz_targets=(
     "crowd 5000 1"
     "cutscene 600 1"
     "exporter 2000 1"
+    "savegame 1500 1"
 )
 build_fuzz() {
     local names=() t

@@ -20,7 +20,9 @@
 #include "game/GameGame/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/StoryFlow.h"
 #include "GameTables.h"
 
 PostGameStats PostGameStatsScreen;
@@ -281,7 +283,10 @@ void PlayerStatsBoard::SetPlayerName(long player) {
         if (const char* Text = MenuStringText(long(PlayerNameShortStringId[Character])))
             std::strncpy(m_Name, Text, sizeof m_Name - 1);
     }
-    // stand-in: created players' records are not loaded into a match yet, so their board shows no name.
+    // A created player shows the name of his record.
+    if (Character == -1)
+        if (const CAPModelInfo* Info = g_LoadSave.GetCapModelInfo(g_GameSettings.GetSelectedCAPIndex(int(player))))
+            std::memcpy(m_Name, Info->modelName, strnlen(Info->modelName, 15));
 }
 
 void PlayerStatsBoard::SetTeamColor(eTeamColor color) {
@@ -561,7 +566,8 @@ int PostGameStats::Tick() {
     if (Item == kStringRestart) {
         g_LevelFlow.SetRestart(1);
     } else if (Item == kStringEndMatch || Item == kStringQuitStory) {
-        // stand-in: the story flow has no save-and-quit request yet; a story match simply ends.
+        // Leaving a campaign match asks the story flow to save and quit.
+        if (StoryWithEndMenu()) g_StoryFlow.m_SaveAndQuit = 1;
         g_LevelFlow.SetGameOver(0);
     }
     PostGameStatsTraceChoice(Item);

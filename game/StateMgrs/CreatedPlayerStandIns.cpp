@@ -1,28 +1,16 @@
-// stand-ins for the created-player builder and the save data's created players (see the header).
+// stand-ins for the created-player builder (see the header).
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
-
-#include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
 
-CAPModelInfo g_GlobalCapModelInfo;
 long CAPScreenSaveSlot = -1;
 CapModel* DebugCapModel = nullptr;
-CLoadSave g_LoadSave;
-LoadSaveFlow g_LoadSaveFlow;
 
 namespace {
 
 bool s_OutputSlots[kCapOutputSlots] = {};
 
 }  // namespace
-
-CAPModelInfo::CAPModelInfo() { SetDefaults(); }
-
-void CAPModelInfo::SetDefaults() {
-    std::memset(modelName, 0, sizeof modelName);
-    nickname = 0;
-}
 
 void AllocateCapOutputBuffers(int slot) {
     if (slot >= 0 && slot < kCapOutputSlots) s_OutputSlots[slot] = true;
@@ -50,23 +38,3 @@ void RenderDebugCap() {}
 s_hmodel* CreateCapHModel(long) { return nullptr; }
 
 void FreeCapHModel(long) {}
-
-CAPModelInfo* CLoadSave::GetCapModelInfo(int slot) {
-    if (slot < 0 || slot >= kCapSaveSlots) return nullptr;
-    return &m_CapSlots[slot];
-}
-
-void CLoadSave::StoreCapModelInfo(int slot) {
-    if (slot < 0 || slot >= kCapSaveSlots) {
-        DEBUG_PRINT("Did not store model info because CAP slot %i is outside our limit (%i).\n", slot, kCapSaveSlots);
-        return;
-    }
-    m_CapSlots[slot] = g_GlobalCapModelInfo;
-}
-
-int LoadSaveFlow::run(State&, int, eSAVELOAD_PROCESS process, e_LoadSave_SaveDataType type) {
-    ++m_RunCount;
-    m_LastProcess = process;
-    m_LastType = type;
-    return 1;
-}

@@ -50,6 +50,7 @@
 #include "game/Sound.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/Subtitles.h"
 #include "game/Cutscene/GameCutscene.h"
@@ -80,10 +81,6 @@ FVector savedPosition;
 float savedRotation = 0.0f;
 s_object* trussObj = nullptr;
 constexpr uint32_t INTRO_SKIP_MASK = 0x00100000;
-
-// stand-in: the created player's chosen entrance through the create-a-player entrance table, which is
-// not built yet; 0 names no entrance, so a created player's entrance is skipped.
-int GetEntranceRemap(int) { return 0; }
 
 CMallocHeap** InGameHeapGroup = nullptr;
 float SfxSoundVolumeDefault = 0.0f;
@@ -342,8 +339,11 @@ bool LevelFlow::StartEntrance() {
     int Number = 0;
     bool Generic = false;
     if (Character == e_player_idx(-1)) {
-        // A created player's entrance: his chosen one through the entrance table.
-        const int Remap = GetEntranceRemap(currentWrestlerIntro);
+        // A created player's entrance: his record becomes the working one, and his chosen entrance is
+        // either a generic one (negative) or a roster wrestler's.
+        if (const CAPModelInfo* Saved = g_LoadSave.GetCapModelInfo(g_GameSettings.GetSelectedCAPIndex(currentWrestlerIntro)))
+            g_GlobalCapModelInfo = *Saved;
+        const int Remap = int(CAPModelInfo::GetEntranceRemap(g_GlobalCapModelInfo.introcinema));
         Generic = Remap < 0;
         Number = Generic ? -Remap : (Remap > 0 && Remap < PLAYER_DATA_SET_COUNT ? PlayerDataSet[Remap - 1].wrestlerId : 0);
     } else if (Character > 0 && Character < PLAYER_DATA_SET_COUNT) {

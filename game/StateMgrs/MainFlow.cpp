@@ -22,6 +22,7 @@
 #include "game/QorLib.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"
 #include "game/StateMgrs/StoryFlow.h"
 #include "game/StateMgrs/UISounds.h"
@@ -162,6 +163,18 @@ bool MainFlow::run() {
             SetState(eMainFlow_DebugMenu);
             break;
         case eMainFlow_DebugMenu:
+            // Before the selector first shows, the save game is loaded when there is one; without one
+            // nothing is asked (the first save offers to create it).
+            if (m_BootLoad == BootLoad_Pending) m_BootLoad = g_LoadSave.SaveGameExists(0) ? BootLoad_Waiting : BootLoad_Done;
+            if (m_BootLoad == BootLoad_Waiting) {
+                if (!igCommonWad) break;  // the popup's art and texts
+                GenPop.Init();
+                m_BootLoad = BootLoad_Running;
+            }
+            if (m_BootLoad == BootLoad_Running) {
+                if (g_LoadSaveFlow.run(state, 1, SAVELOAD_PROCESS_BOOTUP, eLoadSaveDataType_All)) m_BootLoad = BootLoad_Done;
+                break;
+            }
             if (g_PS2DebugMenu.run(state, 1)) SetState(g_EnterStoryMode ? eMainFlow_InitStory : eMainFlow_InitLevel);
             break;
         case eMainFlow_InitStory:

@@ -38,6 +38,8 @@ private:
     void SetState(int32_t value);
     void PollInGameCommon();
     bool m_IgCommonFailed = false;  // the load failed; reported once, the waiting states keep waiting
+    // The start-up load of the save game, once before the selector first shows.
+    enum { BootLoad_Pending, BootLoad_Waiting, BootLoad_Running, BootLoad_Done } m_BootLoad = BootLoad_Pending;
 };
 
 extern MainFlow g_MainFlow;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/Sound/GameCommentarySystem.h"
-#include "game/SoundStandIns.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "platform/host/HostTrace.h"
 #include "tests/game/SoundFixture.h"
 
@@ -30,7 +30,6 @@ protected:
         }
         g_GameSettings.m_musicVolumeMix = {1, 1, 1, 1, 1, 1};
         g_GameSettings.m_crowdVolumeMix = {0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f};
-        for (int32_t& n : g_CapNicknameStandIn) n = 0;
         AGameCommentarySystem::Singleton()->SceneCommentarySwitch = 1;
     }
     void TearDown() override {
@@ -116,7 +115,9 @@ TEST_F(SoundStreamsTest, ACreatedPlayerIsNamedByNicknameAndItsWinnerGroupSkipsOn
         int nickname, intro, winner;
     };
     for (const Case& c : {Case{12, 55, 56}, Case{11, 54, 54}, Case{0, 43, 43}, Case{37, 80, 81}}) {
-        g_CapNicknameStandIn[4] = c.nickname;
+        g_GlobalCapModelInfo.SetDefaults();
+        g_GlobalCapModelInfo.nickname = c.nickname;
+        g_LoadSave.StoreCapModelInfo(4);
         PlayAnnouncerStream(3, &m_Pawns[1]);
         ASSERT_EQ(Queue().size(), 2u);
         EXPECT_EQ(Queue()[1], &CharNameAnnouncerGroups[c.intro]) << c.nickname;

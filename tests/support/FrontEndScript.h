@@ -1,6 +1,7 @@
 // The input script that plays the front end from the debug selector's "Main Menu" into a match and back:
 // both remotes with their nunchuks; start on the start screen; the sound options' crowd volume down to 0
-// and the in-game help off, each accepted; a created player named "TESTER" on the keyboard; a standard
+// and the in-game help off, each accepted and saved (the first save creates the save file, the second
+// overwrites it); a created player named "TESTER" on the keyboard; a standard
 // one on one with remote 0 on the left and remote 1 on the right; each picks a wrestler, remote 1 two
 // cells to the right; the arena two to the right is locked and refused, the one before it taken. The
 // sample match's play (tests/support/SelectorScript.h) wins it for the first wrestler, the post-match
@@ -50,12 +51,20 @@ public:
         Press("a", 0, 40);
         for (int i = 0; i < 3; ++i) Press("down", 0, 12);
         for (int i = 0; i < 25; ++i) Press("left", 0, 10);
+        Press("a", 0, 40);
+        // The first save makes the save file: "Yes" to creating it, then the two notices.
+        Press("left", 0, 10);
+        Press("a", 0, 60);
+        Press("a", 0, 40);
         Press("a", 0, 120);
         Press("down", 0, 12);
         Press("a", 0, 40);
         for (int i = 0; i < 3; ++i) Press("down", 0, 12);
         Press("left", 0, 12);
-        Press("a", 0, 120);
+        Press("a", 0, 40);
+        // The second saves over it: "Yes" to overwriting; the saved notice goes by itself.
+        Press("left", 0, 10);
+        Press("a", 0, 240);
         Press("b", 0, 60);
 
         // Create mode (the main menu is back on its first entry), create: the keyboard from its first key.

@@ -210,6 +210,14 @@ TEST_F(UiArtDescriptionsTest, ASpriteSetOfTheWrongCountIsRefused) {
     EXPECT_NE(error.find("the sprite set HUD_POF_V3 must be made with 95 sprites"), std::string::npos) << error;
 }
 
+// The campaign hub's sprite set is resident with every sprite the hub draws.
+TEST_F(UiArtDescriptionsTest, TheHubsSpriteSetOfTheWrongCountIsRefused) {
+    std::string error;
+    EXPECT_FALSE(BuildEdited("story.yaml", "    count: 13", "    count: 14", &error));
+    EXPECT_NE(error.find("the sprite set STORYHUB1 must be made with 13 sprites in DATA/IGCOMMON.WAD"), std::string::npos)
+        << error;
+}
+
 // The descriptions must make every front-end texture into the menu archive.
 TEST_F(UiArtDescriptionsTest, AMissingFrontEndTextureIsRefused) {
     std::string error;
@@ -337,8 +345,8 @@ TEST_F(UiArtVerifyTest, ASymbolWithoutTextFails) {
 
 TEST_F(UiArtVerifyTest, ARunCutShortByTheTablesEndFails) {
     std::string error;
-    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {75002, true}}, &error));
-    EXPECT_EQ(error, "symbol 75002 does not resolve to a text of MATCHENGLISH followed by two more");
+    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {91018, true}}, &error));
+    EXPECT_EQ(error, "symbol 91018 does not resolve to a text of MATCHENGLISH followed by two more");
 }
 
 // What other tests put on their discs: the names and sprite counts the game indexes.

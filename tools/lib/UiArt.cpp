@@ -19,6 +19,7 @@ const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8] = {
     {"LOAD0_POF", 9, UI_ART_RESIDENT_ARCHIVE},     {"INGAMEMENU", 6, UI_ART_RESIDENT_ARCHIVE},
     {"MENUSCROLLBAR", 3, UI_ART_RESIDENT_ARCHIVE}, {"MARQUEE", 9, UI_ART_RESIDENT_ARCHIVE},
     {"OPTIONS1", 3, UI_ART_RESIDENT_ARCHIVE},      {"GENPOP1", 8, UI_ART_GENPOP_ARCHIVE}};
+const UiArtSpriteSetNeed UI_ART_STORY_SPRITE_SETS[1] = {{"STORYHUB1", 13, UI_ART_RESIDENT_ARCHIVE}};
 const char* const UI_ART_TEXTURES[19] = {
     "HUD_FILLSTRIPES", "WII_ICONS_BASE",   "WII_ICONS_CC",     "WII_ICONS_GC", "IGSHAREDART_IDB",
     "CHEVRON",         "LOADINGBG",        "VIGNETTE2",        "FOOTER_RAY",   "ICON_320",
@@ -622,7 +623,9 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
         *error = e.text;
         return false;
     }
-    for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS) {
+    std::vector<UiArtSpriteSetNeed> setNeeds(std::begin(UI_ART_SPRITE_SETS), std::end(UI_ART_SPRITE_SETS));
+    setNeeds.insert(setNeeds.end(), std::begin(UI_ART_STORY_SPRITE_SETS), std::end(UI_ART_STORY_SPRITE_SETS));
+    for (const UiArtSpriteSetNeed& need : setNeeds) {
         const auto it = built.spriteSets.find(need.name);
         if (it == built.spriteSets.end() || it->second.first != need.count || it->second.second != need.archive) {
             *error = uiDir + ": the sprite set " + need.name + " must be made with " + std::to_string(need.count) +

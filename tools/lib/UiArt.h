@@ -72,6 +72,8 @@ struct UiArtSpriteSetNeed {
     const char* archive;
 };
 extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8];
+// The campaign hub's sprite set, resident, that the hub indexes by number.
+extern const UiArtSpriteSetNeed UI_ART_STORY_SPRITE_SETS[1];
 // The textures and fonts of the resident archive it loads by name.
 extern const char* const UI_ART_TEXTURES[19];
 extern const char* const UI_ART_FONTS[5];

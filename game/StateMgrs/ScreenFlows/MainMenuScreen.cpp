@@ -18,6 +18,7 @@
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/ScreenFlows/ControlsScreen.h"
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
@@ -313,8 +314,8 @@ int MainMenuScreenFlow::run(State& state, int level) {
                     g_GameSettings.SetSelectedCharacter(0, e_player_idx(2), 0, 0, -1);
                     g_GameSettings.SetSelectedCharacter(1, e_player_idx(3), 0, 0, -1);
                     g_StoryModeManager.SetProgress(0);
-                    g_LoadSave.m_SaveGame.storyModeData.storyPath = -1;
-                    g_LoadSave.m_SaveGame.storyModeData.storyProgress = 0;
+                    g_LoadSave.m_SaveGameData.storyModeData.storyPath = -1;
+                    g_LoadSave.m_SaveGameData.storyModeData.storyProgress = 0;
                     m_OverRideScreenWipe = true;
                     Go(state, level, eMainMenuScreen_TransitionOut);
                 } else {
@@ -331,7 +332,7 @@ int MainMenuScreenFlow::run(State& state, int level) {
                     break;
                 }
                 g_LoadSave.ReleaseCapModel(int(CAPScreenSaveSlot));
-                s_storyProfile& story = g_LoadSave.m_SaveGame.storyModeData;
+                s_storyProfile& story = g_LoadSave.m_SaveGameData.storyModeData;
                 if (story.storyPath != -1 &&
                     ((story.storyWrestler1 == -1 && story.storyWrestler1Outfit == CAPScreenSaveSlot) ||
                      (story.storyWrestler2 == -1 && story.storyWrestler2Outfit == CAPScreenSaveSlot))) {
@@ -481,7 +482,7 @@ unsigned char MainMenuScreenFlow::SetUpMatch(int type, int mode, int rule, int p
 }
 
 void MainMenuScreenFlow::ContinueStory() {
-    const s_storyProfile& story = g_LoadSave.m_SaveGame.storyModeData;
+    const s_storyProfile& story = g_LoadSave.m_SaveGameData.storyModeData;
     g_StoryModeManager.SetStoryType(story.storyPath);
     g_StoryModeManager.SetProgress(story.storyProgress);
     g_GameSettings.SetControllerMapping(0, 0);
@@ -585,7 +586,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
                     return next;
                 }
                 case 1:
-                    if (g_LoadSave.m_SaveGame.storyModeData.storyPath >= 0) return OpenMode(eMenuMode_Story, false);
+                    if (g_LoadSave.m_SaveGameData.storyModeData.storyPath >= 0) return OpenMode(eMenuMode_Story, false);
                     g_GameSettings.SetSelectedCharacter(0, e_player_idx(2), 0, 0, -1);
                     g_GameSettings.SetSelectedCharacter(1, e_player_idx(3), 0, 0, -1);
                     mNextScreen = eMenuScreen_Story;

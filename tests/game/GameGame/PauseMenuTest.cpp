@@ -210,13 +210,13 @@ TEST_F(PauseMenuTest, TheExitQuestionNamesTheCampaignInAGauntletOrAStoryAndTheMa
         EXPECT_EQ(g_PauseMenuScreen.m_State, ePauseMenu_ExitQuestion) << c.name;
         ASSERT_NE(g_PauseMenuScreen.m_ConfirmExitString, nullptr) << c.name;
         EXPECT_STREQ(g_PauseMenuScreen.m_ConfirmExitString, c.text) << c.name;
-        EXPECT_EQ(g_ControllerMessageDisableCount, 1) << c.name;
+        EXPECT_EQ(g_DisableControllerMessage, 1) << c.name;
         // No: back on the main rows, the exit row still selected, the match runs on.
         WaitForQuestion();
         Frame(PAD_A);
         RunUntil(ePauseMenu_Main);
         EXPECT_EQ(g_InGameMenu.m_SelectedLineItem, 5) << c.name;
-        EXPECT_EQ(g_ControllerMessageDisableCount, 0) << c.name;
+        EXPECT_EQ(g_DisableControllerMessage, 0) << c.name;
         EXPECT_EQ(g_LevelFlow.m_bGameOver, 0) << c.name;
         Frame(PAD_START);
         Frame(0);
@@ -247,7 +247,7 @@ TEST_F(PauseMenuTest, AConfirmedExitOrRestartEndsTheMatchPausedAndBlackAtOnce) {
         EXPECT_EQ(FadeType, FADE_OUT);
         EXPECT_EQ(FadeTime, 0.0f);
         EXPECT_EQ(FadeColor, 0x000000FFu);
-        EXPECT_EQ(g_ControllerMessageDisableCount, 0);
+        EXPECT_EQ(g_DisableControllerMessage, 0);
         SetGamePause(0);
     }
 }

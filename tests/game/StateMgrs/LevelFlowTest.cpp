@@ -124,12 +124,12 @@ TEST_F(LevelFlowTest, LeavingTheLevelSwitchesTheSceneTheObjectsAndTheCrowdOff) {
     Run(400, [&](int state) {
         if (state == eLevelFlow_Match) m_Flow.SetGameOver(0);
         if (state == eLevelFlow_StatsExit) {
-            disabledAtStats = g_ControllerMessageDisableCount;
+            disabledAtStats = g_DisableControllerMessage;
             sceneAtStats = QorScene.m_Enabled;
             objectsAtStats = ObjectRender;
         }
         if (state == eLevelFlow_LeaveWait) {
-            disabledAtLeave = g_ControllerMessageDisableCount;
+            disabledAtLeave = g_DisableControllerMessage;
             sceneAtLeave = QorScene.m_Enabled;
             objectsAtLeave = ObjectRender;
             crowdAtLeave = CrowdSys ? CrowdSys->m_UpdateEnabled : -1;

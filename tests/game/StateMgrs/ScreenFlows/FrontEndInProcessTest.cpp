@@ -20,6 +20,7 @@
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 #include "platform/gx/gx.h"
 #include "platform/host/InputScript.h"
+#include "platform/nand/nand.h"
 #include "platform/pad/controllers.h"
 #include "tests/game/MatchHeapBlocks.h"
 #include "tests/support/FrontEndScript.h"
@@ -28,12 +29,14 @@
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run (as the program's run).
-constexpr int kMatchLoaded = 2948;
+constexpr int kMatchLoaded = 3268;
 
 class FrontEndInProcess : public testing::Test {
 protected:
     void SetUp() override {
         GXHostEnablePixels(GX_FALSE);
+        // A fresh flash, as the program's run has.
+        ASSERT_TRUE(NANDHostUseTemporaryRoot());
         ASSERT_TRUE(BootGameOnDisc(TORVANE_DEFAULT_DISC));
         std::string error;
         ASSERT_TRUE(m_Script.Parse(FrontEndScriptBuilder(kMatchLoaded).Build(&m_At), &error)) << error;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 2948;
+constexpr int kMatchLoaded = 3268;
 
 class FrontEndRun : public testing::Test {
 protected:

@@ -18,6 +18,8 @@
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/LoadSaveFlow.h"
+#include "platform/nand/nand.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 #include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
@@ -288,7 +290,7 @@ TEST_F(MainMenuScreenTest, TheOtherEntriesLeaveForTheirScreensOrShowTheirMessage
 }
 
 TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerAndNoController) {
-    g_LoadSave.m_SaveGame.storyModeData = {e_player_idx(5), 1, e_player_idx(7), 0, 2, 0};
+    g_LoadSave.m_SaveGameData.storyModeData = {e_player_idx(5), 1, e_player_idx(7), 0, 2, 0};
     g_EnterStoryMode = 0;
     g_StoryModeManager.m_StoryActive = 0;
     g_GameSettings.SetControllerMapping(1, 1);
@@ -302,7 +304,7 @@ TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerA
     EXPECT_EQ(Now(), eMainMenuScreen_NewStoryWarningMessage);
     for (int i = 0; i < 120 && Now() == eMainMenuScreen_NewStoryWarningMessage; ++i) Step(i % 2 ? PAD_B : 0);
     EXPECT_EQ(Now(), eMainMenuScreen_Idle);
-    EXPECT_EQ(g_LoadSave.m_SaveGame.storyModeData.storyPath, 2);
+    EXPECT_EQ(g_LoadSave.m_SaveGameData.storyModeData.storyPath, 2);
 
     Step(PAD_UP);
     Step(PAD_A);
@@ -319,7 +321,7 @@ TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerA
     EXPECT_EQ(current.playerIsAI[1], 1);
     EXPECT_EQ(current.playerTeamNum[1], 1);
     EXPECT_EQ(current.controllerMap[1], -1);
-    g_LoadSave.m_SaveGame = s_save_game();
+    g_LoadSave.m_SaveGameData = s_save_game();
     g_EnterStoryMode = 0;
     g_StoryModeManager.m_StoryActive = 0;
 }
@@ -440,25 +442,35 @@ TEST_F(MainMenuScreenTest, SoundOptionsSaveOnlyAChangeBackRevertsThemGameplayBac
     openOptions(0);
     ASSERT_EQ(Screen().mMenuMode, eMenuMode_Options_Sound);
     ASSERT_NE(SoundOptionsScreen, nullptr);
-    const int saves = g_LoadSaveFlow.m_RunCount;
+    ASSERT_TRUE(NANDHostUseTemporaryRoot());
+    const std::string saveFile = std::string(NANDHostGetRoot()) + "/" + SAVEGAME_FILE_NAME;
     Step(PAD_A);
     EXPECT_EQ(Now(), eMainMenuScreen_IdleMenuChanging);
     EXPECT_EQ(SoundOptionsScreen, nullptr);
     EXPECT_TRUE(UISoundsPlayed().empty());
     Settle();
     EXPECT_EQ(Screen().mMenuMode, eMenuMode_Options);
-    EXPECT_EQ(g_LoadSaveFlow.m_RunCount, saves);
+    EXPECT_EQ(std::fopen(saveFile.c_str(), "rb"), nullptr);
 
-    // Sound, changed: saved, then back to the options menu.
+    // Sound, changed: saved (the save file is created, every question confirmed), then back to the
+    // options menu.
     openOptions(0);
     const uint32_t music = g_GameSettings.m_Current.musicVolume;
     Step(PAD_LEFT);
     EXPECT_NE(g_GameSettings.m_Current.musicVolume, music);
     Step(PAD_A);
     EXPECT_EQ(Now(), eMainMenuScreen_SaveOptions);
-    Step();
-    EXPECT_EQ(g_LoadSaveFlow.m_LastProcess, SAVELOAD_PROCESS_SAVING);
-    EXPECT_EQ(g_LoadSaveFlow.m_LastType, eLoadSaveDataType_GameSettings);
+    for (int i = 0; i < 400 && Now() == eMainMenuScreen_SaveOptions; ++i)
+        Step(GenPop.m_Mode != eDialogMode_Running                                  ? 0
+             : GenPop.m_Style == eDialogStyle_YesNo && GenPop.m_Selection != 0 ? PAD_LEFT
+                                                                                : PAD_A);
+    EXPECT_EQ(g_LoadSaveFlow.m_Process, SAVELOAD_PROCESS_SAVING);
+    EXPECT_EQ(g_LoadSave.m_SaveGameData.musicVolume, g_GameSettings.m_Current.musicVolume);
+    if (FILE* file = std::fopen(saveFile.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        ADD_FAILURE() << "no save file";
+    }
     EXPECT_EQ(SoundOptionsScreen, nullptr);
     Settle();
     EXPECT_EQ(Screen().mMenuMode, eMenuMode_Options);

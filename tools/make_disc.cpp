@@ -39,6 +39,7 @@
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
 #include "tools/lib/CutsceneDisc.h"
+#include "tools/lib/DiscCatalogue.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 #include "tools/lib/Speech.h"
@@ -528,6 +529,7 @@ int main(int argc, char** argv) {
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) || !WriteMovies(disc, manifest, &error) ||
         !CutsceneWriteDisc(disc, argv[2], manifest, verify, &error) ||
+        !DiscCatalogueWrite(disc, &error) || (verify && !DiscCatalogueVerify(disc, &error)) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,

@@ -386,4 +386,3 @@ int MainMenuFlow::run(State& state, const int level) {
     return 0;
 }
 
-void ViewResource() {}

@@ -17,6 +17,7 @@
 #include "engine/RViewerViews.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TrackBall.h"
 
 s_texture* RVTexture = nullptr;
 float TextureLODBiasK = 0.0f;
@@ -73,10 +74,6 @@ void KillTask(s_thread*& task) {
     if (task) ThreadKill(task);
     task = nullptr;
 }
-
-// Stand-in for the trackball of the model viewer until that module is built: the pointer does not turn
-// the box yet (the pad's sticks do).
-void TextureTrackballStandIn(s_Matrix4*, const s_Vector3*, float) {}
 
 void LookAt(const s_Vector3& eye, const s_Vector3& target) {
     s_Matrix4 camera;
@@ -219,7 +216,7 @@ void RViewerViewTextureUI(s_texture*, s_Vector3* pos, s_Vector3* rot, float* new
         s_window_obj* list = OpenFileDialogPtrGet();
         const bool overList = list && UIMouseWithin(&list->obj.rect);
         if (!overList) {
-            TextureTrackballStandIn(matrix, &screen, TRACKBALL_SIZE);
+            TrackballUpdate(matrix, &screen, TRACKBALL_SIZE);
             if (pad.bnew & PAD_RESET) {
                 reset = true;
             } else {
@@ -233,6 +230,7 @@ void RViewerViewTextureUI(s_texture*, s_Vector3* pos, s_Vector3* rot, float* new
         }
     }
     if (reset) {
+        TrackballInit(TRACKBALL_SIZE);
         *matrix = IDMatrix4;
         *pos = {0.0f, 0.0f, 0.0f};
         *rot = {0.0f, 0.0f, 0.0f};
@@ -258,6 +256,7 @@ void RViewerViewTexture(char* name, long*) {
     ReadBias(RVTexture);
     LookAt({0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 0.0f});
     BoxMatrix = IDMatrix4;
+    TrackballInit(TRACKBALL_SIZE);
     s_Vector3 pos = {0.0f, 0.0f, 0.0f}, rot = {0.0f, 0.0f, 0.0f};
     float newz = 0.0f;
     s_thread* task = StartTask("RViewerViewTextureThread", RViewerViewTextureThread);

@@ -1,10 +1,5 @@
-// Stand-in for the model, model-group and world views of the resource viewer until their module is built:
-// each reports the name and returns at once, so the viewer goes back to its list.
-#include <cstdio>
-
-#include "engine/Debug.h"
+// Stand-in for the world view of the resource viewer until it is built: it reports the world and
+// returns at once, so the viewer goes back to its list.
 #include "engine/RViewer.h"
-
-void RViewerViewModel(char* name) { RViewerLoadFailed(name); }
 
 void RViewerViewWorld() { RViewerLoadFailed("world"); }

@@ -250,7 +250,8 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
 
 // The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20", the
 // tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O' and play 'H';
-// other codes draw as spaces) and the unit sphere "SPHERE" of the debug drawing. "SYSTEM" beside it holds nothing yet.
+// other codes draw as spaces), the unit sphere "SPHERE" of the debug drawing and the model viewer's toolbar
+// icons "RVIEWERICONS". "SYSTEM" beside it holds nothing yet.
 bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::string* error) {
     BakedFont small, large, icons;
     const std::map<uint8_t, uint32_t> iconGlyphs = {
@@ -267,7 +268,8 @@ bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::st
                                    {"ARIAL20", "FNT", large.fnt},
                                    {"SYSICONS", "TIM", icons.tim},
                                    {"SYSICONS", "FNT", icons.fnt},
-                                   {"SPHERE", "PHM", PhmBytes(PhmUnitSphere(8, 12))}}),
+                                   {"SPHERE", "PHM", PhmBytes(PhmUnitSphere(8, 12))},
+                                   {"RVIEWERICONS", "TIM", UiTextureBytes(UiArtViewerIcons())}}),
                          error) &&
            DiscWriteFile(disc, "SYSTEM.WAD", WadBuilder().End().Bytes(), error);
 }

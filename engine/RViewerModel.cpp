@@ -125,6 +125,14 @@ s_model* ShownModel(const s_rvlocals& l) {
     return l.model;
 }
 
+// The model's centre in its own frame. The model record keeps its centre with y and z exchanged as the
+// exporter writes it, so the view takes its first mesh's centre when it has one.
+s_Vector3 ModelCentre(const s_model* m) {
+    if (!m) return {0.0f, 0.0f, 0.0f, 0.0f};
+    const s_Vector4& c = m->numMeshes > 0 && m->meshList ? m->meshList[0].centerOffset : m->centerOffset;
+    return {c.x, c.y, c.z, 0.0f};
+}
+
 // The model's first texture, whose child textures are its variants.
 s_texture* FirstTexture(const s_model* m) {
     return m && m->numTextureDefs > 0 && m->textureDefs ? m->textureDefs[0].texture : nullptr;
@@ -209,6 +217,7 @@ void DrawStateFromMenus(const s_rvlocals& l, bool ambient) {
     DrawSetFlatColor(l.polyDrawMode == DC_POLY_DRAW_LINE ? 0x808080FF : 0xFFFFFFFF);
     DrawEnableTexture(RViewerDrawItemChecked(RV_DRAW_TEXTURE) ? 1 : 0);
     if (RViewerDrawItemChecked(RV_DRAW_LIGHT)) {
+        DrawEnableLight(1);
         DrawLightsOn();
         if (ambient) DrawSetAmbientLight(l.ambientColor);
     } else {
@@ -264,7 +273,7 @@ void RViewerViewModelThread(s_thread*, void*) {
         s_model* model = l.hmodel->model;
         if (model) {
             DrawSetProjection(DC_PROJ_3D);
-            const s_Vector3 offset = {model->centerOffset.x, model->centerOffset.y, model->centerOffset.z, 0.0f};
+            const s_Vector3 offset = ModelCentre(model);
             s_Vector3 centre;
             Matrix4MultPoints(&l.hmodel->worldMatrix, &centre, &offset, 1);
             l.q = DrawWorld2Screen(&l.screenPos, &centre);
@@ -498,7 +507,7 @@ void RViewerViewModel(char* name) {
         l.pos = {0.0f, 2.0f, 1.2f * r, 0.0f};
     } else {
         TrackballInit(kTrackballObject);
-        const float c = shown ? shown->centerOffset.y : 0.0f;
+        const float c = ModelCentre(shown).y;
         LookAt({0.0f, c, 2.5f * r, 0.0f}, {0.0f, c, 0.0f, 0.0f});
     }
     SetFlag(DrawItem(RV_DRAW_TEXTURE), MENU_ITEM_CHECKED, true);
@@ -984,6 +993,9 @@ long RViewerGetToolBarButtonId(const s_toolbar* t) {
 void RViewerDrawToolBar(s_toolbar* t) {
     if (!t->texture) return;
     const uint32_t oldProjection = DrawSetProjection(DC_PROJ_ORTHO);
+    const uint32_t oldCull = DrawSetCullMode(DC_CULL_NONE);
+    const float oldZ = DrawSetConstantZ(0.0f);
+    DrawSetPolygonMode(DC_POLY_DRAW_FILL);
     DrawSetTexture(t->texture, 0);
     DrawEnableTexture(1);
     for (long i = 0; i < t->numIcons; ++i) {
@@ -998,6 +1010,8 @@ void RViewerDrawToolBar(s_toolbar* t) {
     }
     DrawSetTexture(nullptr, 0);
     DrawSetUV(0.0f, 0.0f, 1.0f, 1.0f);
+    DrawSetCullMode(oldCull);
+    DrawSetConstantZ(oldZ);
     DrawSetFlatColor(0x000000FF);
     for (long i = 0; i < t->numIcons; ++i) {
         const float x = t->position.x + float((i % t->dX) * t->iconSizeX);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/GameGame/FramedWindow.h"
 #include "game/GameGame/HUDElements.h"
 #include "game/GameGame/HUDWidgets.h"
 #include "game/GameGame/StoryModeManager.h"
@@ -43,13 +44,10 @@ public:
     int32_t m_WindowAlpha = 0;
     s_Vector3 m_RenderPosition{};
     s_Vector2 m_RenderSize{};
-    HUD_SpriteElement m_HexGrid, m_BlueGradient, m_LeftGradient, m_RightGradient, m_TitleBar;
-    HUD_SpriteElement m_Frame[8];
+    FramedWindow m_Window;
     HUD_TextElement m_WindowTitle;
     char m_UnlockMessage[256] = {};
     uint32_t m_NumLines = 0;
-    s_Vector3 coords[4] = {};
-    s_Vector2 uvs[4] = {};
     float m_HexScrollAmount = 0.0f;
     s_texture* m_IconTexture = nullptr;
     uint32_t oldProjMode = 0, oldCombMode = 0, oldWrapMode = 0, oldColor = 0;

@@ -1,6 +1,7 @@
 // The campaign's screens on the sample disc: the hub's carousel, its ways to save, change options and
 // quit, the controller it records, its missing art; the unlock screen's dismissal, its message and what
 // it draws.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "game/GameGame/UnlockScreen.h"
 #include "game/LoadSave/LoadSave.h"
 #include "game/StateMgrs/UISounds.h"
+#include "platform/host/DisplayPng.h"
 #include "platform/nand/nand.h"
 #include "platform/vi/vi.h"
 #include "tests/game/GameGame/ScreenDiscFixture.h"
@@ -172,6 +174,33 @@ TEST_F(StoryScreensTest, OptionsOpenForTheControllerThatAcceptedAndAChangeIsSave
     StoryHUB.m_Selection = 3;
     HubFrame(PAD_A);
     EXPECT_EQ(StoryHUB.m_DrawMode, eScreenMode_ConfirmExit);
+}
+
+// The hub's options window is drawn over the hub while it is open: the frame, the rows' slider bars with
+// their knobs, the selected row's highlight, white captions; closing it takes the window away.
+TEST_F(StoryScreensTest, TheHubsOptionsWindowIsDrawnWhileOpen) {
+    LoadArt();
+    OpenHub();
+    StoryHUB.m_Selection = 2;
+    HubFrame(PAD_A);
+    ASSERT_TRUE(HubTo(eScreenMode_OptionsSubScreenIdle));
+    for (int i = 0; i < 20 && OptionsMenu.m_DrawMode != eScreenMode_Normal; ++i) HubFrame();
+    ASSERT_EQ(OptionsMenu.m_DrawMode, eScreenMode_Normal);
+    const ShownPicture shown = ShownPicture::Over(2);
+    ASSERT_FALSE(shown.rgb.empty());
+    if (const char* out = std::getenv("TORVANE_TEST_PNG")) HostWritePng(out, shown.rgb.data(), shown.width, shown.height);
+    // The window spans x 64-384, y 90-330 of the 640 x 480 screen; the rows sit at y 150-275.
+    const auto X = [&](float x) { return int(x * float(shown.width) / 640.0f); };
+    const auto Y = [&](float y) { return int(y * float(shown.height) / 480.0f); };
+    EXPECT_GT(shown.Count(0xFFCC00, X(227), Y(140), X(360), Y(160), 40), 20) << "the first row's highlight and knob";
+    EXPECT_GT(shown.Count(0x404850, X(227), Y(170), X(360), Y(230), 20), 100) << "the slider bars";
+    EXPECT_GT(shown.Count(0xFFFFFF, X(64), Y(140), X(224), Y(290), 40), 50) << "the captions";
+    EXPECT_EQ(shown.Count(0x404850, X(400), Y(140), int(shown.width), Y(290), 8), 0) << "nothing right of it";
+
+    HubFrame(PAD_B);
+    EXPECT_TRUE(HubTo(eScreenMode_Normal));
+    const ShownPicture after = ShownPicture::Over(2);
+    EXPECT_LT(after.Count(0x404850, X(227), Y(170), X(360), Y(230), 20), 20) << "closed";
 }
 
 class StoryHubArtTest : public ScreenDiscTest {

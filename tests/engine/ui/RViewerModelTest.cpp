@@ -112,7 +112,7 @@ TEST_F(RViewerModelTest, TheAnimationDialogListsTheLoadedBankAndRemembersWhereIt
     Frame();
 }
 
-TEST_F(RViewerModelTest, StepsWrapAtEitherEndAndTwentyOneSlowsFromOneRunBackwards) {
+TEST_F(RViewerModelTest, StepAndBackWrapAtEitherEndOfTheAnimation) {
     const float d = 2.0f;
     struct Case {
         float time, delta, expected;

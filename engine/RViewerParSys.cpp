@@ -21,7 +21,7 @@ s_particle_system* RViewerParticleSystem;
 bool bRotateAroundCenter;
 
 s_menu_item ParSysEditMenuItems[1] = {
-    {0, 0, "Parms", {}, EditParSysParmsMenuFunc, 0, 0},
+    {MENU_ITEM_ENABLED, 0, "Parms", {}, EditParSysParmsMenuFunc, 0, 0},
 };
 s_menu ParSysMenus[2] = {
     {"File", {}, 2, DefaultFileMenuItems},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,7 @@ protected:
     void TearDown() override {
         ParSysEditorShutdown();
         ParSysEditorStopAll();
-        for (const char* f : {"hostout.txt", "temp.pat"}) std::remove((m_Dir + "/" + f).c_str());
-        rmdir(m_Dir.c_str());
+        if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir);
     }
 
     void Write(const char* name, const std::string& bytes) {

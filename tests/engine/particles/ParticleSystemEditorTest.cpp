@@ -149,6 +149,20 @@ TEST_F(ParticleSystemEditorTest, MissingOrEmptyFilesCarryNothingOut) {
     }
 }
 
+TEST_F(ParticleSystemEditorTest, LayerNumbersOutsideTheEightAreRefused) {
+    WritePat();
+    for (int layer : {-1, 8, 1000}) {
+        SCOPED_TRACE(layer);
+        Command(20 + layer, "[HOST_CMD_START_PARTICLE]", layer);
+        ParSysEditorPoll();
+        EXPECT_EQ(ParSysEditorCmdId, 20 + layer);  // acknowledged, nothing loaded
+        Command(40 + layer, "[HOST_CMD_STOP_PARTICLE]", layer);
+        ParSysEditorPoll();
+    }
+    for (int i = 0; i < PARSYS_EDITOR_LAYERS; ++i) EXPECT_EQ(ParSysAttr[i], nullptr) << i;
+    EXPECT_EQ(ParticleSystemList.next, nullptr);
+}
+
 TEST_F(ParticleSystemEditorTest, TheTaskPollsEveryHalfSecondOfGameTimeUntilShutDown) {
     WritePat();
     Command(1, "[HOST_CMD_START_PARTICLE]", 4);

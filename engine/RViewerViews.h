@@ -116,3 +116,36 @@ uint32_t RViewerStreamPlayFlags();
 void PlayCutSceneMenuFunc(s_menu_item* item);
 void StopCutSceneMenuFunc(s_menu_item* item);
 void RViewerCutsceneThread(s_thread* thread, void* record);
+
+// ---- Particle view ----
+
+struct s_particle_system;
+
+struct s_parsys_parms {
+    s_Vector3 velocity;
+    s_Vector3 acceleration;
+    s_Vector3 force;  // not edited
+};
+
+extern s_parsys_parms ParSysParms;
+extern s_Vector3 ParSysPosition;  // the emitter's position while viewing
+extern s_Vector3 ParSysVelocity;  // the emitter's velocity
+extern s_particle_system* RViewerParticleSystem;
+extern bool bRotateAroundCenter;  // orbit camera; toggled by releasing the fourth pointer button
+extern s_menu ParSysMenus[2];
+extern s_menu_item ParSysEditMenuItems[1];
+
+void EditParSysParmsMenuFunc(s_menu_item* item);
+// Every event of the parameters' editor: the emitter takes the edited velocity.
+void EditParSysParmsCallback(int event);
+// A 250 x 110 window with Play (pad 0x2000) and Stop (pad 0x400) sharing the play dialog's state.
+s_window_obj* PlayDialog2Open(int32_t x, int32_t y, const char* title);
+// The pending request of play dialog 2, reset to idle.
+e_play_dialog_state PlayDialog2Query();
+void RViewerViewParSysThread(s_thread* thread, void* record);
+// The camera under the pointer: orbit around the origin or fly freely.
+void RViewerViewParSysUI();
+// One frame of the emitter: it moves with its velocity and starts again at the origin, with the
+// parameters' velocity, once a sphere of radius 0.25 around it is out of view. `edit` moves the
+// particle editor's layers instead of the viewed system.
+void RViewerParSysMoveEmitter(int edit);

@@ -1,0 +1,187 @@
+// The resource viewer's particle view: the emitter's flight and return, the play dialog's Play and Stop,
+// the floor grid and the particles in the frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Draw.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ParticleSystemEditor.h"
+#include "engine/QorMalloc.h"
+#include "engine/RViewer.h"
+#include "engine/RViewerViews.h"
+#include "platform/vi/vi.h"
+#include "tests/engine/ui/ToolScript.h"
+#include "tests/support/ReportCapture.h"
+#include "tools/lib/PatWriter.h"
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    static void Read(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
+        auto* p = static_cast<Picture*>(user);
+        if (black || !xfb) return;
+        p->width = width;
+        p->height = height;
+        p->rgb.resize(size_t(width) * height * 3);
+        // YUYV 4:2:2 to RGB.
+        const uint8_t* in = static_cast<const uint8_t*>(xfb);
+        for (size_t i = 0; i < size_t(width) * height; ++i) {
+            const uint8_t* pair = in + (i & ~size_t(1)) * 2;
+            const int y = in[i * 2], cb = pair[1] - 128, cr = pair[3] - 128;
+            const int rgb[3] = {y + ((359 * cr + 128) >> 8), y - ((88 * cb + 183 * cr + 128) >> 8),
+                                y + ((454 * cb + 128) >> 8)};
+            for (int c = 0; c < 3; ++c) p->rgb[i * 3 + c] = uint8_t(rgb[c] < 0 ? 0 : (rgb[c] > 255 ? 255 : rgb[c]));
+        }
+    }
+    // Writes the picture as a binary PPM file.
+    void Save(const std::string& path) const {
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6\n%u %u\n255\n", width, height);
+            std::fwrite(rgb.data(), 1, rgb.size(), f);
+            std::fclose(f);
+        }
+    }
+    // Pixels in the rectangle whose red clearly exceeds green and blue / that are light grey.
+    int Count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool red) const {
+        int n = 0;
+        for (uint32_t y = y0; y < y1 && y < height; ++y)
+            for (uint32_t x = x0; x < x1 && x < width; ++x) {
+                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+                if (red ? (p[0] > 120 && p[0] > p[1] + 60 && p[0] > p[2] + 60)
+                        : (p[0] > 40 && std::abs(p[0] - p[1]) < 16 && std::abs(p[0] - p[2]) < 16))
+                    ++n;
+            }
+        return n;
+    }
+};
+
+class RViewerParSysTest : public ToolScriptTest {
+protected:
+    void SetUp() override {
+        ToolScriptTest::SetUp();
+        RViewerCancel = 0;
+        UIQuitFlag = 0;
+    }
+    void TearDown() override {
+        VIHostSetDisplay(nullptr, nullptr);
+        ToolScriptTest::TearDown();
+    }
+    // Registers "FX": red line particles thrown upwards from a small box.
+    static void RegisterFx() {
+        PatSpec s;
+        s.spriteType = SPRITE_TYPE_LINE;
+        s.numElement = 64;
+        s.maxAge = 100.0f;
+        s.elemMaxAge = 1.0f;
+        s.flags = PARTSYS_Always_On;
+        s.area = {0.2f, 0.2f, 0.2f};
+        s.elemMinVel = {-0.5f, 1.0f, -0.5f};
+        s.elemMaxVel = {0.5f, 2.0f, 0.5f};
+        s.colorStart = s.colorMid = s.colorEnd = {1.0f, 0.1f, 0.1f, 1.0f};
+        const std::vector<uint8_t> b = PatBytes(s);
+        void* block = QorMalloc(uint32_t(b.size()), "Test", "RViewerParSysTest", __LINE__);
+        std::memcpy(block, b.data(), b.size());
+        ASSERT_NE(ParticleSystemAttrLoad("FX", block, 0, uint32_t(b.size())), nullptr);
+    }
+    static void LookFromTheViewsStart() {
+        const s_Vector3 eye = {0.0f, 1.0f, 5.0f, 0.0f}, target = {0.0f, 0.0f, 0.0f, 0.0f};
+        s_Matrix4 camera;
+        Matrix4LookAt(&camera, &eye, &target);
+        DrawSetCamera(&camera, &eye, &target);
+    }
+};
+
+TEST_F(RViewerParSysTest, AnEmitterFlyingAwayLeavesTheViewAndStartsAgainAtTheOrigin) {
+    LookFromTheViewsStart();
+    ParSysParms = {};
+    ParSysParms.velocity = {0.0f, 0.0f, -1.0f, 0.0f};
+    ParSysPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    EditParSysParmsCallback(0);
+    DeltaTime = 1.0f / 60.0f;
+    float farthest = 0.0f;
+    bool restarted = false;
+    for (int step = 0; step < 200000 && !restarted; ++step) {
+        const float before = ParSysPosition.z;
+        RViewerParSysMoveEmitter(0);
+        if (ParSysPosition.z == 0.0f) {
+            restarted = true;
+        } else {
+            ASSERT_LT(ParSysPosition.z, before);
+            farthest = ParSysPosition.z;
+        }
+    }
+    EXPECT_TRUE(restarted);
+    EXPECT_LT(farthest, -5.0f);  // well past the grid before it went out of view
+    EXPECT_EQ(ParSysPosition.x, 0.0f);
+    EXPECT_EQ(ParSysVelocity.z, -1.0f);  // flies again with the edited velocity
+}
+
+TEST_F(RViewerParSysTest, EditingMovesTheEditorsLayersAndBringsThemBack) {
+    LookFromTheViewsStart();
+    ParSysEditorStartup(0);
+    ParSysParms = {};
+    ParSysParms.velocity = {0.0f, 0.0f, -1.0f, 0.0f};
+    EditParSysParmsCallback(0);
+    RealDeltaTime = 1.0f / 60.0f;
+    const s_Vector3 out = {0.0f, 0.0f, 50.0f, 0.0f};  // behind the camera
+    ParSysEditorSetPosition(&out);
+    RViewerParSysMoveEmitter(1);
+    s_Vector3 pos;
+    ParSysEditorGetPosition(&pos);
+    EXPECT_FLOAT_EQ(pos.z, -1.0f / 60.0f);
+    ParSysEditorShutdown();
+}
+
+TEST_F(RViewerParSysTest, TheViewPlaysStopsAndReplaysOverItsGrid) {
+    RegisterFx();
+    Picture shown;
+    VIHostSetDisplay(Picture::Read, &shown);
+    Picture playing;
+    bool stoppedEmpty = false, replayed = false;
+    Script({Wait(40), Do([&] {
+                playing = shown;
+                EXPECT_NE(RViewerParticleSystem, nullptr);
+                PlayDialogState = PLAY_DIALOG_STOP;
+            }),
+            Wait(2), Do([&] {
+                stoppedEmpty = RViewerParticleSystem == nullptr;
+                PlayDialogState = PLAY_DIALOG_PLAY;
+            }),
+            Wait(2), Do([&] {
+                replayed = RViewerParticleSystem != nullptr;
+                CancelMenuFunc(nullptr);
+            })});
+    char name[] = "fx.pat";
+    RViewerViewParSys(name, 0);
+    EXPECT_EQ(Remaining(), 0u);
+    EXPECT_TRUE(stoppedEmpty);
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(RViewerParticleSystem, nullptr);
+    EXPECT_EQ(ParticleSystemList.next, nullptr);
+    ASSERT_GT(playing.width, 0u);
+    if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
+        playing.Save(std::string(dir) + "/particle_view.ppm");
+    const uint32_t w = playing.width, h = playing.height;
+    // The grid lies below the middle of the frame, the particles rise from its centre.
+    EXPECT_GT(playing.Count(0, h / 2, w, h, false), 200);
+    EXPECT_GT(playing.Count(w / 3, h / 4, 2 * w / 3, 3 * h / 4, true), 10);
+}
+
+TEST_F(RViewerParSysTest, AMissingSystemIsReportedAndTheViewReturns) {
+    ReportCapture report;
+    char name[] = "nothing.pat";
+    Script({Wait(1000)});
+    RViewerViewParSys(name, 0);
+    EXPECT_NE(report.Text().find("RViewer: unable to load NOTHING\n"), std::string::npos) << report.Text();
+    EXPECT_GT(Remaining(), 0u);
+}
+
+}  // namespace

@@ -73,6 +73,11 @@ protected:
             if (o->type == UI_OBJ_LINE_EDIT && o->parm == row) return reinterpret_cast<s_line_edit_obj*>(o);
         return nullptr;
     }
+    static s_ui_object* ButtonOfRow(s_window_obj* win, int32_t row) {
+        for (s_ui_object* o = win->obj.childNext; o; o = o->next)
+            if (o->type == UI_OBJ_BUTTON && o->parm == row) return o;
+        return nullptr;
+    }
     static void Close(s_window_obj* win) { WinCloseButtonFunc(&win->closeButton->obj); }
 
     std::vector<s_struct_var> m_Table;
@@ -151,9 +156,7 @@ TEST_F(StructEditTest, ClosingWritesEveryRowBackAndKeepsFieldsWhoseTextIsNotANum
 TEST_F(StructEditTest, NestedWindowsSendOkayOnceEachAndAFifthLevelIsRefused) {
     s_window_obj* win = Open();
     ASSERT_NE(win, nullptr);
-    s_ui_object* button = nullptr;
-    for (s_ui_object* o = win->obj.childNext; o; o = o->next)
-        if (o->type == UI_OBJ_BUTTON && o->parm == 10) button = o;
+    s_ui_object* button = ButtonOfRow(win, 10);
     ASSERT_NE(button, nullptr);
     StructEditButtonFunc(button);
     ASSERT_EQ(StructEditStackDepth, 2);
@@ -189,9 +192,7 @@ TEST_F(StructEditTest, WindowsClosedAroundTheEditorGiveTheirLevelsBack) {
 TEST_F(StructEditTest, TheBitWindowRebuildsTheFieldFromItsBoxesOnly) {
     s_window_obj* win = Open();
     ASSERT_NE(win, nullptr);
-    s_ui_object* button = nullptr;
-    for (s_ui_object* o = win->obj.childNext; o; o = o->next)
-        if (o->type == UI_OBJ_BUTTON && o->parm == 7) button = o;
+    s_ui_object* button = ButtonOfRow(win, 7);
     ASSERT_NE(button, nullptr);
     BitArrayButtonFunc(button);
     s_window_obj* bits = reinterpret_cast<s_window_obj*>(UIObjectFirst());

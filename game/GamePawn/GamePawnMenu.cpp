@@ -170,9 +170,15 @@ void DrawLabel(const s_Vector3& anchor, const char* text) {
     if (!(screen.z > -1.0f && screen.z <= 0.9999899864196777f)) return;
     const uint32_t oldProjection = DrawSetProjection(DC_PROJ_ORTHO);
     const uint32_t oldZ = DrawSetZBufferMode(DC_ZMODE_ALWAYS);
-    const int oldTexture = DrawEnableTexture(0);
+    const uint32_t oldPolygons = DrawSetPolygonMode(DC_POLY_DRAW_FILL);
+    const uint32_t oldCombine = DrawSetCombineMode(DC_COMBINE_ALPHA);
+    const int oldFog = DrawEnableFog(0);
+    s_texture* oldTexture = DrawSetTexture(nullptr, 0);
     const float oldDepth = DrawSetConstantZ(0.0f);
     s_font* oldFont = FontSet(SystemFont);
+    float oldScaleX = 1.0f, oldScaleY = 1.0f;
+    FontGetScale(&oldScaleX, &oldScaleY);
+    FontSetScale(1.0f, 1.0f);
     const float w = FontStringWidth(text), h = FontCharHeight();
     const s_Irect16 box = {int16_t(screen.x - w / 2.0f - 4.0f), int16_t(screen.y - h - 1.0f), int16_t(w + 8.0f),
                            int16_t(h + 2.0f)};
@@ -181,9 +187,13 @@ void DrawLabel(const s_Vector3& anchor, const char* text) {
     DrawSetFlatColor(kWhite);
     FontDrawString(screen.x - w / 2.0f, screen.y, text, 0);
     DrawSetFlatColor(oldColor);
+    FontSetScale(oldScaleX, oldScaleY);
     FontSet(oldFont);
     DrawSetConstantZ(oldDepth);
-    DrawEnableTexture(oldTexture);
+    DrawSetTexture(oldTexture, 0);
+    DrawEnableFog(oldFog);
+    DrawSetCombineMode(oldCombine);
+    DrawSetPolygonMode(oldPolygons);
     DrawSetZBufferMode(oldZ);
     DrawSetProjection(oldProjection);
 }
@@ -243,8 +253,12 @@ void GamePawnMenuStartup() {
     g_PawnMenuOptions = 0;
     g_SimonSaysX = 0;
     for (int i = 0; i < PAWN_MENU_SLOTS; ++i) {
-        g_ScriptName[i] = FName_NONE;
-        g_FSMStateName[i] = FName_NONE;
+        // The level manager makes this match's pawns before it starts its systems, and each has
+        // entered its first state by then: their names stay, only empty slots forget the last match's.
+        if (!g_Pawns[i]) {
+            g_ScriptName[i] = FName_NONE;
+            g_FSMStateName[i] = FName_NONE;
+        }
         for (s_Vector3* v : {g_LeapAtLoc, g_LeapAtBoneLoc, g_LeapAtTarget, g_LeapAtSource, g_SplineStart, g_SplineEnd,
                              g_SplineYVector, g_RotationYPositive, g_SplineOffset})
             v[i] = Vec(0.0f, 0.0f, 0.0f);

@@ -63,7 +63,11 @@ protected:
         s_Vector3 screen;
         DrawWorld2Screen(&screen, &anchor);
         s_font* old = FontSet(SystemFont);
+        float sx = 1.0f, sy = 1.0f;
+        FontGetScale(&sx, &sy);
+        FontSetScale(1.0f, 1.0f);
         const float w = FontStringWidth(text);
+        FontSetScale(sx, sy);
         FontSet(old);
         return (Peek(uint16_t(screen.x - w / 2.0f - 2.0f), uint16_t(screen.y - 1.0f)) & 0xFFFFFF) == kBox;
     }
@@ -99,14 +103,12 @@ TEST_F(GamePawnMenuTest, TheLabelsStackAboveEachVisitedPawnAndTheFlagsFollowTheB
         SCOPED_TRACE(c.name);
         GamePawnMenuStartup();
         DrawClear();
-        if (c.state) {
-            g_FSMStateName[0] = FName("Idle");
-            g_FSMStateName[1] = FName("Walk");
-        }
+        g_FSMStateName[0] = c.state ? FName("Idle") : FName_NONE;
+        g_FSMStateName[1] = c.state ? FName("Walk") : FName_NONE;
         g_ScriptName[0] = FName("a_idle");
         g_PawnMenuOptions = c.bits | 1u << PAWN_MENU_CAPSULE_COLLISION;
         Overlay();
-        EXPECT_EQ(c.zeroState >= 0.0f, LabelAt(0, c.zeroState >= 0.0f ? c.zeroState : 0.18f, "Idle"));
+        EXPECT_EQ(c.zeroState >= 0.0f, LabelAt(0, c.zeroState >= 0.0f ? c.zeroState : 0.36f, "Idle"));
         EXPECT_EQ(c.zeroScript >= 0.0f, LabelAt(0, c.zeroScript >= 0.0f ? c.zeroScript : 0.36f, "a_idle"));
         EXPECT_EQ(c.oneState, LabelAt(1, 0.18f, "Walk"));
         // A hidden pawn's flags keep their values; a visited one's follow the bits.
@@ -127,6 +129,24 @@ TEST_F(GamePawnMenuTest, AGapInThePawnSlotsEndsThePass) {
     g_PawnMenuOptions = 0;
     Overlay();
     EXPECT_EQ(g_ShowBZD[0], 0);
+}
+
+// The match's pawns are made before the overlay starts and have entered their first state: their
+// names stay; the slots without a pawn forget the last match's.
+TEST_F(GamePawnMenuTest, StartupKeepsTheNamesOfThisMatchsPawnsAndClearsTheRest) {
+    g_FSMStateName[0] = FName("Idle");
+    g_ScriptName[0] = FName("a_idle");
+    g_FSMStateName[2] = FName("Walk");
+    g_ScriptName[2] = FName("a_walk");
+    g_PawnMenuOptions = 1u << 8;
+    g_ShowBZD[2] = 1;
+    GamePawnMenuStartup();
+    EXPECT_EQ(g_PawnMenuOptions, 0u);
+    EXPECT_EQ(g_ShowBZD[2], 0);
+    EXPECT_STREQ(g_FSMStateName[0].GetName(), "Idle");
+    EXPECT_STREQ(g_ScriptName[0].GetName(), "a_idle");
+    EXPECT_TRUE(g_FSMStateName[2] == FName_NONE);
+    EXPECT_TRUE(g_ScriptName[2] == FName_NONE);
 }
 
 TEST_F(GamePawnMenuTest, ALabelBehindTheCameraIsNotDrawn) {

@@ -1,7 +1,8 @@
 // End to end: a singles match, wrestler 1 human on the first remote (with its nunchuk). Minus shows the
 // tool kit and a second minus gives the edit menu bar the pad; right three times reaches "Pawn", whose
-// "AnimFSM" and "Animation" are chosen with A. From then on the overlay labels each wrestler with its
-// animation state and script on dark blue boxes; the stick walks wrestler 1 and its label reads "Walk".
+// "AnimFSM" and "Animation" are chosen with A; a third minus puts the kit away. From then on the overlay
+// labels each wrestler with its animation state and script on dark blue boxes; the stick walks
+// wrestler 1 and its label reads "Walk".
 // Checked in the test process (the options, the check marks, the names the labels show) and as torvane
 // runs (the boxes in the frames).
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ std::string PawnMenuScript() {
     PressRemote(s, kItemsFrom + 8 * 6, 0, "a");
     PressRemote(s, kItemsFrom + 8 * 6 + 8, 0, "down");
     PressRemote(s, kItemsFrom + 8 * 6 + 16, 0, "a");
+    // A third minus puts the tool windows away; the labels stay.
+    PressRemote(s, kChosen, 0, "minus");
     s << kWalkFrom << " remote 0 stick 0 1\n" << kWalkFrom + kWalkFrames << " remote 0 stick 0 0\n";
     s << kLastFrame << " remote 0 hold minus 1 z\n" << kLastFrame + 4 << " remote 0 hold\n";
     PostMatchExit(s, kLastFrame + kShortcutBoardsShown, true);
@@ -128,7 +131,9 @@ TEST_F(PawnMenuMatchTest, TheBarsPawnItemsTurnOnTheStateAndScriptLabelsOfEachWre
     // The names the labels show: both wrestlers' states, wrestler 1 idle and walking, with scripts.
     EXPECT_TRUE(states.count("Idle"));
     EXPECT_TRUE(states.count("Walk"));
-    EXPECT_TRUE(secondStates.count("Idle"));
+    std::string seen;
+    for (const std::string& n : secondStates) seen += n + " ";
+    EXPECT_TRUE(secondStates.count("Idle")) << seen;
     scripts.erase("NONE");
     scripts.erase("");
     EXPECT_FALSE(scripts.empty());

@@ -44,6 +44,7 @@
 #include "tools/lib/Speech.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/UiArtVerify.h"
+#include "tools/lib/CreditsText.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -167,6 +168,18 @@ bool FrontEndArt(const std::string& data, const GameManifest& manifest, const st
     if (!UiArtBuild(data + "/ui", ttf, PortraitNames(manifest), art, error, FrontEndSelectCells(manifest, costume)))
         return false;
     UiArtArchiveFor(*art, UI_ART_FRONTEND_ARCHIVE).chunks.push_back(FrontEndPoseChunk(manifest));
+    return true;
+}
+
+// The credits' string table from DATA-DIR/strings/credits.yaml, in the credits' archive; its first line's
+// symbol added to the symbol table's values.
+bool CreditsFor(const std::string& data, std::vector<UiArtArchive>* art, std::vector<int32_t>* symbolValues,
+                std::string* error) {
+    std::vector<std::string> lines;
+    WadChunk chunk;
+    if (!CreditsLoad(data + "/strings/credits.yaml", &lines, error) || !CreditsChunk(lines, &chunk, symbolValues, error))
+        return false;
+    UiArtArchiveFor(*art, UI_ART_CREDITS_ARCHIVE).chunks.push_back(chunk);
     return true;
 }
 
@@ -487,7 +500,7 @@ int main(int argc, char** argv) {
     SoundSymbolValues(sounds, &symbolValues);
     std::vector<UiArtArchive> art;
     if (!MatchStringsFor(argv[2], manifest, &english, &symbolValues, &error) ||
-        !FrontEndArt(argv[2], manifest, argv[3], &art, &error)) {
+        !FrontEndArt(argv[2], manifest, argv[3], &art, &error) || !CreditsFor(argv[2], &art, &symbolValues, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;
     }

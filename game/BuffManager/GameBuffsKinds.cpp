@@ -15,10 +15,12 @@ T* OrDefault(T* Given, Args... Defaults) {
 
 FName FName_IrishWhipTimeOut, FName_DamageCapReached;
 
-// Starts a stun: the timer gets the time of the wrestler's body health band, then the stun flag is set.
+// Starts a stun: the timer (and the wrestler's stun time) gets the time of the wrestler's body health
+// band, then the stun flag is set.
 void StartStun(UGamePlayerBuff* Buff, UGameTimerInterface* Timer, UGameStunInterface* Stun) {
     AGamePawn* Pawn = Buff->pPawn;
     Timer->fTime = Stun->TimeForBand(Pawn->GetBodyPartDamageStatus(Pawn->m_Body));
+    StartPlayerStunTime(Pawn, Timer->fTime);
     Stun->InitStun(Buff);
 }
 

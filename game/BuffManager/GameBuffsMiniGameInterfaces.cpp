@@ -66,6 +66,11 @@ bool SamePlace(const FStickVector& A, const FStickVector& B) { return A.X == B.X
 
 }  // namespace
 
+void StartPlayerStunTime(AGamePawn* Pawn, float Seconds) {
+    Pawn->StunTime = Seconds;
+    PanelOf(Pawn).m_StunTimer = Seconds;
+}
+
 // ---- stick shake
 
 void UGameShakeStickMiniGameInterface::InitShakeStick(UGamePlayerBuff* Parent) {

@@ -55,6 +55,10 @@ void PlayerBuffOnRemove(UGamePlayerBuff* Buff);
 // The kind's name for traces ("UGameImpactBuff"); "Unknown" outside the table.
 const char* PlayerBuffKindName(int32_t BuffType);
 
+// A stun starts: the wrestler's stun time and his panel's stun timer (which the stick-only shake game
+// drains) become its length in seconds.
+void StartPlayerStunTime(AGamePawn* Pawn, float Seconds);
+
 // Names shared by the kinds, made at start-up with the other names.
 extern FName FName_TimerOverTrigger;  // "TimerOverTrigger"
 extern FName FNAME_XUNHOOK;           // "XRope_UnHookingX_Cycle"

@@ -27,32 +27,25 @@ UGamePlayerBuff* AGamePawn::AddBuff(UGamePlayerBuff* pBuff) {
 void AGamePawn::TickBuff(UGamePlayerBuff* pBuff, float DeltaSeconds) { PlayerBuffTick(pBuff, DeltaSeconds); }
 
 void AGamePawn::TickPlayerBuffs(float DeltaSeconds) {
-    // The buffs listed now, each visited once: buffs added while the pass runs wait for the next frame.
-    const int32_t Count = CurrentBuffs.Num();
-    if (Count == 0) return;
-    constexpr int32_t kInline = 16;
-    UGamePlayerBuff* Inline[kInline];
-    TArray<UGamePlayerBuff*> Spill;
-    UGamePlayerBuff** Visit = Inline;
-    if (Count > kInline) {
-        Spill.Empty(Count);
-        for (int32_t i = 0; i < Count; ++i) new (Spill) UGamePlayerBuff*(nullptr);
-        Visit = &Spill(0);
-    }
-    for (int32_t i = 0; i < Count; ++i) Visit[i] = CurrentBuffs(i);
-    for (int32_t v = 0; v < Count; ++v) {
-        UGamePlayerBuff* Buff = Visit[v];
-        if (Buff == nullptr) continue;
+    // The buffs listed now, each visited once; buffs added meanwhile (always at the end) wait for the
+    // next frame. Only this pass takes entries out: the listed ones not yet visited stay below End.
+    int32_t End = CurrentBuffs.Num();
+    for (int32_t i = 0; i < End;) {
+        // Read through the block each time: a tick that adds a buff may move it.
+        UGamePlayerBuff* Buff = static_cast<UGamePlayerBuff**>(CurrentBuffs.Data)[i];
         if (!Buff->bDeleteMe) {
             TickBuff(Buff, DeltaSeconds);
+            ++i;
             continue;
         }
         PlayerBuffOnRemove(Buff);
-        for (int32_t i = CurrentBuffs.Num() - 1; i >= 0; --i)
-            if (CurrentBuffs(i) == Buff) CurrentBuffs.Remove(i);
-        // A buff listed twice goes once.
-        for (int32_t w = v + 1; w < Count; ++w)
-            if (Visit[w] == Buff) Visit[w] = nullptr;
+        // A buff listed twice goes once, with every entry of it.
+        for (int32_t j = CurrentBuffs.Num() - 1; j >= 0; --j) {
+            if (CurrentBuffs(j) != Buff) continue;
+            CurrentBuffs.Remove(j);
+            if (j < End) --End;
+            if (j < i) --i;
+        }
         GamePawnTracePlayerBuff(PlayerNumber, Buff->InitializedFromName.GetName(), 0);
         delete Buff;
     }

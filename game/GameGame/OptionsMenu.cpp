@@ -1,5 +1,6 @@
 // The compact options menu: four volume sliders and two toggles over the player settings, changed at
-// once, with a mirror to restore (see PauseMenu.h). It draws nothing of its own.
+// once, with a mirror to restore (see PauseMenu.h). The pause menu's task draws its window while it is
+// enabled.
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int32_t kSliderSteps = 20;
+// Text is drawn on its baseline: this share of the text height below a row's centre line.
+constexpr float kBaseline = 0.35f;
 constexpr uint32_t kAccept = 0x2000;
 constexpr uint32_t kBack = 0x800;
 constexpr uint32_t kStart = 0x100000;
@@ -26,8 +29,6 @@ template <typename T>
 T* Hold(T* held, T* (*load)(const char*, void*, uint32_t), const char* name) {
     return held ? held : load(name, nullptr, 0);
 }
-
-void ScreenTask(s_thread*, void*) { PauseMenu.Render(); }
 
 }  // namespace
 
@@ -165,8 +166,10 @@ void OptionsMenuClass::Init(long controllerNum) {
     OptionsHexGrid = Hold(OptionsHexGrid, TextureLoad, "HEXGRID");
     OptionsStripe = Hold(OptionsStripe, TextureLoad, "STRIPE");
     if (!screenthread)
-        screenthread = ThreadInsertPriorityDebug("ScreenRenderThread", nullptr, nullptr, ScreenTask, nullptr, 4499);
+        screenthread = ThreadInsertPriorityDebug("ScreenRenderThread", nullptr, nullptr, ScreenRenderThread, nullptr, 4499);
     m_HexScrollAmount = m_StripeScrollAmount = 0.0f;
+    m_WindowAlpha = 0;
+    m_Window.Layout(m_WindowLocation.x, m_WindowLocation.y, m_WindowSize.x, m_WindowSize.y, false);
     m_SubSelection = 0;
     m_SliderNum = 4;
     m_NumSubSelections = g_LevelFlow.m_bIsLevelActive ? 4 : 6;
@@ -282,6 +285,64 @@ int OptionsMenuClass::Tick() {
     m_StripeScrollAmount += 0.005f;
     if (m_StripeScrollAmount > 1.0f) m_StripeScrollAmount -= 1.0f;
     return 0;
+}
+
+void OptionsMenuClass::Render() {
+    if (!m_Enabled) return;
+    const uint32_t Alpha = uint32_t(m_WindowAlpha < 0 ? 0 : m_WindowAlpha > 255 ? 255 : m_WindowAlpha);
+    if (Alpha == 0) return;
+    const uint32_t OldProj = DrawSetProjection(DC_PROJ_ORTHO);
+    const uint32_t OldComb = DrawSetCombineMode(DC_COMBINE_ALPHA);
+    const uint32_t OldWrap = DrawSetTextureWrapMode(DC_TEXTURE_WRAP_CLAMP);
+    const uint32_t OldColor = DrawSetFlatColor(0xFFFFFFFFu);
+    s_font* OldFont = CurrentFont;
+    const int32_t OldJustify = FontSetJustification(FONT_JUSTIFY_LEFT);
+    if (optionswindow && OptionsHexGrid) m_Window.Draw(optionswindow, OptionsHexGrid, Alpha, m_HexScrollAmount);
+
+    const float Left = m_WindowLocation.x + 16.0f, Width = m_WindowSize.x - 32.0f;
+    auto Sprite = [&](uint32_t index, float x, float y, float w, float h) {
+        if (!optionssprites) return;
+        s_Vector3 Position = {x, y, 0.0f, 0.0f};
+        const s_Vector2 Size = {w, h};
+        SpriteDrawSprite2FlipRot(optionssprites, int32_t(index), &Position, &Size, 0.0f, 0, 255, 0xFFFFFFFFu);
+    };
+    auto Text = [&](s_font* font, float height, int32_t justify, float x, float y, const char* text) {
+        if (!font || !text || !text[0]) return;
+        FontSet(font);
+        FontSetHeight(height);
+        FontSetJustification(justify);
+        FontDrawString(x, y, text, 0);
+    };
+    // Rows: the caption right-justified left of the centre line, the slider's bar and knob or the
+    // toggle's value to the right; the selected row under the highlight band.
+    for (int32_t Row = 0; Row < m_NumSubSelections && Row < 6; ++Row) {
+        const bool Slider = Row < m_SliderNum;
+        const s_Vector2 At = Slider ? m_Sliders[Row].m_Offset : m_Toggles[Row - m_SliderNum].m_Offset;
+        const HUD_TextElement& Caption = Slider ? m_Sliders[Row].m_Caption : m_Toggles[Row - m_SliderNum].m_Caption;
+        DrawSetFlatColor(0xFFFFFF00u | Alpha);
+        if (Row == m_SubSelection) Sprite(2, Left + Width / 2.0f, At.y, Width, 26.0f);
+        Text(mainscreenfont, Caption.m_TextSize, FONT_JUSTIFY_RIGHT, At.x - Caption.m_Position.x,
+             At.y + kBaseline * Caption.m_TextSize, Caption.m_Text);
+        if (Slider) {
+            const float BarLeft = At.x + Caption.m_Position.x;
+            Sprite(0, BarLeft + 64.0f, At.y, 128.0f, 32.0f);
+            Sprite(1, BarLeft + 128.0f * m_Sliders[Row].m_Value, At.y, 12.0f, 24.0f);
+        } else {
+            const HUD_TextElement& Value = m_Toggles[Row - m_SliderNum].m_ValueText;
+            Text(mainscreenfont, Value.m_TextSize, FONT_JUSTIFY_LEFT, At.x + Value.m_Position.x,
+                 At.y + kBaseline * Value.m_TextSize, Value.m_Text);
+        }
+    }
+    DrawSetFlatColor(0xFFFFFF00u | Alpha);
+    Text(subscreenfont, 14.0f, FONT_JUSTIFY_CENTER, Left + Width / 2.0f,
+         m_WindowLocation.y + m_WindowSize.y - 26.0f, m_HelpTextBuffer);
+
+    FontSetJustification(OldJustify);
+    FontSet(OldFont);
+    DrawSetFlatColor(OldColor);
+    DrawSetTextureWrapMode(OldWrap);
+    DrawSetCombineMode(OldComb);
+    DrawSetProjection(OldProj);
 }
 
 void OptionsMenuClass::Deinit() {

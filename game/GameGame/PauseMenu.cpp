@@ -36,8 +36,6 @@ constexpr int kScreenPriority = 4499;
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
 
-void ScreenRenderThread(s_thread*, void*) { PauseMenu.Render(); }
-
 uint32_t Pressed(uint32_t bits) { return Pad[0].bnew & bits; }
 
 void TracePause(bool on) {
@@ -49,6 +47,12 @@ void TraceState(int32_t state) {
 }
 
 }  // namespace
+
+// The shared task's body: the pause menu, then the campaign options window while it is open.
+void ScreenRenderThread(s_thread*, void*) {
+    PauseMenu.Render();
+    OptionsMenu.Render();
+}
 
 const uint32_t PauseMenuMainSymbols[6] = {35724, 35725, 35726, 35727, 8495, 35728};
 const uint32_t PauseMenuSoundOptionSymbols[4] = {8501, 8502, 8503, 8504};

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/GameGame/FramedWindow.h"
 #include "game/GameGame/HUDElements.h"
 #include "game/StateMgrs/State.h"
 
@@ -125,6 +126,8 @@ extern PauseMenuClass PauseMenu;
 extern PauseMenuScreen g_PauseMenuScreen;
 // The render task the pause menu and the options menu share.
 extern s_thread* screenthread;
+// The body of "ScreenRenderThread".
+void ScreenRenderThread(s_thread* thread, void* record);
 
 // ---- the options menu ----
 
@@ -192,6 +195,8 @@ public:
     // One frame; 1 on the frame the menu has finished closing.
     int Tick();
     void Deinit();
+    // The window with its rows and help line, while enabled; faded by the window alpha.
+    void Render();
 
     int32_t m_Selection = 0;
     int32_t m_SubSelection = 0;
@@ -210,6 +215,7 @@ public:
     eScreenMode m_DrawMode = eScreenMode_Initialize;
     int32_t m_Enabled = 0;
     int32_t m_PlayWipeSound = 1;
+    FramedWindow m_Window;
 
 private:
     void SetHelpText();

@@ -22,6 +22,7 @@
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/StoryFlow.h"
 #include "GameTables.h"
 
 PostGameStats PostGameStatsScreen;
@@ -565,7 +566,8 @@ int PostGameStats::Tick() {
     if (Item == kStringRestart) {
         g_LevelFlow.SetRestart(1);
     } else if (Item == kStringEndMatch || Item == kStringQuitStory) {
-        // stand-in: the story flow has no save-and-quit request yet; a story match simply ends.
+        // Leaving a campaign match asks the story flow to save and quit.
+        if (StoryWithEndMenu()) g_StoryFlow.m_SaveAndQuit = 1;
         g_LevelFlow.SetGameOver(0);
     }
     PostGameStatsTraceChoice(Item);

@@ -23,6 +23,7 @@
 #include "engine/Wad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
@@ -170,6 +171,7 @@ void LevelFlow::Teardown() {
     UnloadGameStreams();
     AnimScriptShutdown();
     UnloadBuffParamInstances();
+    GameBuffsShutdown();
     PauseMenu.Deinit();
     OptionsMenu.Deinit();
     // Normally done on the game-over frame; the help manager lives in the match's heaps going below.
@@ -448,6 +450,7 @@ bool LevelFlow::run(State& state, const int level) {
             LevelFlowPrintSetup();
             if (GameLevelMgr) {
                 AnimFSMStartup();
+                GameBuffsStartup();
                 GameLevelMgr->LoadAnimFSM();
                 if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
                 for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)

@@ -25,7 +25,7 @@ TEST(AnscBuffRecords, ATypedStartMustNameARecord) {
         {"[0, ApplyGameBuffTaunt, taunt_std, 1]", true},  // names ignore case
         {"[0, ApplyGameBuffTaunt, TAUNT_BIG, 1]", false},
         {"[0, ApplyGameBuffToTagPartner, \"\", 1, 0, 0, 0, 0]", false},
-        {"[0, ApplyGameBuff, 1, 0, Game_Buffs.Anything]", true},  // a composition, not a record
+        {"[0, ApplyGameBuff, 1, 0, Game_Buffs.GameBuff_Taunt]", true},  // a composition, not a record
     };
     for (const auto& c : cases) {
         AnsFileData file;
@@ -39,6 +39,28 @@ TEST(AnscBuffRecords, ATypedStartMustNameARecord) {
     AnsFileData file;
     std::string error;
     EXPECT_TRUE(AnsCompileSources({{"t.yaml", OneLine("[0, ApplyGameBuffTaunt, TAUNT_BIG, 1]")}}, &file, &error));
+}
+
+TEST(AnscBuffRecords, AnOlderBuffCommandMustNameAComposition) {
+    const struct {
+        const char* line;
+        bool ok;
+    } cases[] = {
+        {"[0, ApplyGameBuff, 1, 0, Game_Buffs.GameBuff_Ground_Count_Damage]", true},
+        {"[0, ApplyGameBuffNEW, 0, 0, game_buffs.gamebuff_pinminigame]", true},  // names ignore case
+        {"[0, ApplyGameBuffNEW, 2, 0, Game_Buffs.Game_Weapon_Buff]", true},     // builds nothing, by design
+        {"[0, ApplyGameBuff, 1, 0, GameBuff_PinMiniGame]", false},              // without its prefix
+        {"[0, ApplyGameBuffNEW, 0, 0, Game_Buffs.Anything]", false},
+        {"[0, ApplyGameBuff, 1, 0, \"\"]", false},
+    };
+    for (const auto& c : cases) {
+        AnsFileData file;
+        std::string error;
+        EXPECT_EQ(AnsCompileSources({{"t.yaml", OneLine(c.line)}}, &file, &error), c.ok) << c.line;
+        if (!c.ok) {
+            EXPECT_NE(error.find("names no player-buff composition"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(AnscBuffRecords, TheSampleScriptsNameOnlySampleRecords) {

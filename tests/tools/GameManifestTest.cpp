@@ -36,6 +36,7 @@ protected:
         fs::create_directory(m_Dir / "data");
         fs::create_directory(m_Dir / "out");
         for (const std::string& f : GameManifestFiles()) fs::copy_file(fs::path(TORVANE_DATA_DIR) / f, m_Dir / "data" / f);
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "ui", m_Dir / "data" / "ui");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
     }
@@ -209,7 +210,18 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "  - {displayName", "\"arenas\" has 7 entries, expected 6"},
         {"story.yaml", "lastProgress: 62", "lastProgress: 63", "lastProgress: 63", "lastProgress of \"Superstars\" is 63"},
         {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n      - [16, \"\", 0, 0, 0, 0, 0, 0]\n",
-         "      - [23", "\"events\" has 63 entries, expected 62"},
+         "      - [11, \"\", 1", "\"events\" has 63 entries, expected 62"},
+        // Story events: codes 1 to 18 only; the pictures and chapter archives must be among the art.
+        {"story.yaml", "      - [11, \"\", 1, 0, 0, 0, 0, 0]", "      - [23, \"\", 1, 0, 0, 0, 0, 0]", "      - [23,",
+         "event type is 23, expected 1 to 18"},
+        {"story.yaml", "      - [8, \"\", 0,", "      - [0, \"\", 0,", "      - [0,", "event type is 0, expected 1 to 18"},
+        {"story.yaml", "[1, \"C1LOAD\"", "[1, \"C9LOAD\"", "[1, \"C9LOAD\"", "no picture \"C9LOAD\" is made"},
+        {"story.yaml", "[12, \"C1HUB\"", "[12, \"AXQLEGENDS_\"", "[12, \"AXQLEGENDS_\"",
+         "the picture \"AXQLEGENDS_\" is not in the chapter's archive DATA/STORY/C1.WAD"},
+        {"story.yaml", "      - [11, \"\", 1, 0, 0, 0, 0, 0]", "      - [11, \"\", 2, 0, 0, 0, 0, 0]", "      - [11, \"\", 2",
+         "chapter 2 has no archive DATA/STORY/C2.WAD"},
+        {"story.yaml", "      - [11, \"\", 1, 0, 0, 0, 0, 0]", "      - [5, \"\", 1, 0, 0, 0, 0, 0]", "[1, \"C1LOAD\"",
+         "the picture \"C1LOAD\" is not in the chapter's archive"},
         {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0,",
          "the last event must end the story"},
         {"duelcast.yaml", "wrestlers: [11]", "wrestlers: [11, 31]", "wrestlers: [11, 31]", "wrestler is 31"},

@@ -210,6 +210,14 @@ TEST_F(UiArtDescriptionsTest, ASpriteSetOfTheWrongCountIsRefused) {
     EXPECT_NE(error.find("the sprite set HUD_POF_V3 must be made with 95 sprites"), std::string::npos) << error;
 }
 
+// The campaign hub's sprite set is resident with every sprite the hub draws.
+TEST_F(UiArtDescriptionsTest, TheHubsSpriteSetOfTheWrongCountIsRefused) {
+    std::string error;
+    EXPECT_FALSE(BuildEdited("story.yaml", "    count: 13", "    count: 14", &error));
+    EXPECT_NE(error.find("the sprite set STORYHUB1 must be made with 13 sprites in DATA/IGCOMMON.WAD"), std::string::npos)
+        << error;
+}
+
 // The descriptions must make every front-end texture into the menu archive.
 TEST_F(UiArtDescriptionsTest, AMissingFrontEndTextureIsRefused) {
     std::string error;

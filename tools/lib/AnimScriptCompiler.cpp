@@ -16,6 +16,7 @@
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsPlayerBuffs.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "tools/lib/NameCrcSolve.h"
@@ -64,6 +65,11 @@ bool IsMappedBone(const std::string& s) {
 // A typed buff start: its first parameter names a buff parameter record.
 bool NamesBuffRecord(const AnimScriptCmdDef& def) {
     return std::strncmp(def.mKeyword, "ApplyGameBuff", 13) == 0 && def.mArgs[0] == 'S';
+}
+
+// An older buff command: its last parameter names a player-buff composition.
+bool NamesBuffComposition(int32_t tag) {
+    return tag == ZQ_AnimScriptCmd_ApplyGameBuff::Tag || tag == ZQ_AnimScriptCmd_ApplyGameBuffNEW::Tag;
 }
 
 // A flag name of one of the custom-flag manager's two lists (names compare without case, as the
@@ -267,6 +273,9 @@ struct Compiler {
             std::none_of(buffRecords->begin(), buffRecords->end(),
                          [&](const std::string& name) { return EqualIgnoringCase(name, r.fields[0].s); }))
             return Fail(n[2], "\"" + r.fields[0].s + "\" names no buff parameter record");
+        // The game would print its "Depricated Buff?" message at every run and attach nothing.
+        if (NamesBuffComposition(r.tag) && !IsPlayerBuffCompositionText(r.fields[2].s.c_str()))
+            return Fail(n[4], "\"" + r.fields[2].s + "\" names no player-buff composition");
         e.commandId = Share(r);
         entries->push_back(e);
         return true;

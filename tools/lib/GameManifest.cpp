@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "tools/lib/YamlReader.h"
 
@@ -132,7 +135,40 @@ void LoadArenas(const std::string& dir, GameManifest* m) {
     c.leatherground = r.Bool(r.Member(common, "leatherground"), "leatherground");
 }
 
+// The pictures data/ui paints, by name, with the archive each is in; and every archive named there.
+struct UiPictures {
+    std::map<std::string, std::string> pictures;
+    std::set<std::string> archives;
+};
+
+UiPictures ReadUiPictures(const std::string& dir) {
+    UiPictures ui;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/ui", ec))
+        if (entry.path().extension() == ".yaml") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+        Reader r(f);
+        YAML::Node root = r.Load();
+        if (!root.IsMap() || !root["archive"]) continue;
+        const std::string fileArchive = root["archive"].as<std::string>();
+        ui.archives.insert(fileArchive);
+        for (const char* key : {"fonts", "textures", "spritesets", "pictures"}) {
+            const YAML::Node list = root[key];
+            if (!list || !list.IsSequence()) continue;
+            for (const YAML::Node& item : list) {
+                const std::string archive = item["archive"] ? item["archive"].as<std::string>() : fileArchive;
+                ui.archives.insert(archive);
+                if (std::string(key) == "pictures" && item["name"]) ui.pictures[item["name"].as<std::string>()] = archive;
+            }
+        }
+    }
+    return ui;
+}
+
 void LoadStories(const std::string& dir, GameManifest* m) {
+    const UiPictures ui = ReadUiPictures(dir);
     Reader r(dir + "/story.yaml");
     YAML::Node root = r.Load();
     YAML::Node scripts = r.Sequence(root, "scripts", MANIFEST_STORY_COUNT);
@@ -144,17 +180,34 @@ void LoadStories(const std::string& dir, GameManifest* m) {
         YAML::Node last = r.Member(script, "lastProgress");
         story.lastProgress = int32_t(r.Int(last, expected, expected, "lastProgress of \"" + story.name + "\""));
         YAML::Node events = r.Sequence(script, "events", size_t(expected) + 1);
+        // The archive of the last chapter event so far: the pictures of load screens, dialogues and hubs.
+        std::string chapterArchive;
         for (size_t i = 0; i < events.size(); ++i) {
             const YAML::Node& row = events[i];
             if (!row.IsSequence() || row.size() != 8) r.Fail(row, "an event is [type, string, n1, ..., n6]");
             ManifestStoryEvent e;
-            e.eventType = int16_t(r.Int(row[0], 0, 32767, "event type"));
+            e.eventType = int16_t(r.Int(row[0], MANIFEST_STORY_FIRST_EVENT, MANIFEST_STORY_LAST_EVENT_CODE, "event type"));
             e.string1 = r.Text(row[1], "event string", true);
-            for (int k = 0; k < 6; ++k) e.num[k] = int32_t(r.Int(row[k + 2], INT32_MIN, INT32_MAX, "event number"));
+            // Numbers are 32 bits; string ids with the top bit set are written as they are.
+            for (int k = 0; k < 6; ++k)
+                e.num[k] = int32_t(uint32_t(r.Int(row[k + 2], INT32_MIN, UINT32_MAX, "event number")));
             const bool isLast = i + 1 == events.size();
             if (isLast != (e.eventType == MANIFEST_STORY_END_EVENT))
                 r.Fail(row, isLast ? "the last event must end the story (type 16)"
                                    : "only the last event may end the story (type 16)");
+            if (e.eventType == MANIFEST_STORY_CHAPTER_EVENT) {
+                chapterArchive = "DATA/STORY/C" + std::to_string(e.num[0]) + ".WAD";
+                if (e.num[0] < 0 || e.num[0] > 9 || !ui.archives.count(chapterArchive))
+                    r.Fail(row, "chapter " + std::to_string(e.num[0]) + " has no archive " + chapterArchive);
+            }
+            const bool chapterPicture = e.eventType == 1 || e.eventType == 2 || e.eventType == 12;
+            if (chapterPicture || (e.eventType == 7 && !e.string1.empty())) {
+                const auto it = ui.pictures.find(e.string1);
+                if (it == ui.pictures.end()) r.Fail(row[1], "no picture \"" + e.string1 + "\" is made");
+                if (chapterPicture && it->second != chapterArchive)
+                    r.Fail(row[1], "the picture \"" + e.string1 + "\" is not in the chapter's archive" +
+                                       (chapterArchive.empty() ? std::string() : " " + chapterArchive));
+            }
             story.events.push_back(e);
         }
         m->stories.push_back(story);

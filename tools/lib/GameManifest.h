@@ -27,6 +27,10 @@ constexpr int MANIFEST_UI_SOUND_COUNT = 32;
 // The last progress index of each story: the three Ascentia stories, then every Duelcast story.
 constexpr int MANIFEST_STORY_LAST[4] = {61, 62, 70, 7};
 constexpr int MANIFEST_STORY_END_EVENT = 16;
+// The event codes a story may use, and the chapter event's.
+constexpr int MANIFEST_STORY_FIRST_EVENT = 1;
+constexpr int MANIFEST_STORY_LAST_EVENT_CODE = 18;
+constexpr int MANIFEST_STORY_CHAPTER_EVENT = 11;
 constexpr int MANIFEST_CREATED_PLAYER_COUNT = 4;
 constexpr int MANIFEST_BONE_MAP_COUNT = 49;
 constexpr int MANIFEST_SKELETON_BONE_COUNT = 57;

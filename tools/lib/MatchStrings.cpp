@@ -49,7 +49,8 @@ constexpr int32_t FRONTEND_SYMBOLS[] = {
     44016, 44017, 56137, 56138, 56139, 56140, 56141, 53210, 8489, 35752, 35753,  // slot window, messages
     47805, 47806, 47807, 2913, 59608, 59609, 59610, 59611,               // player select
     74930, 74931, 49989, 19940, 19941, 19942, 19943,                     // keyboard
-    35760, 35761, 35762, 2773, 2774, 8476, 8477};                        // gameplay option values
+    35760, 35761, 35762, 2773, 2774, 8476, 8477,                         // gameplay option values
+    26628, 26629, 26630};                                                // Ascentia paths' descriptions
 // The controls screen's texts: action names, descriptions, and the buttons of the remote, the pad and
 // the classic controller, one symbol per row from each base.
 constexpr int32_t CONTROLS_BASES[5] = {64112, 64152, 64191, 66605, 66644};

@@ -11,6 +11,8 @@
 #include <set>
 
 #include "GameTables.h"
+#include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
+#include "game/StateMgrs/ScreenFlows/DuelcastScreen.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/YamlReader.h"
 
@@ -19,6 +21,7 @@ const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8] = {
     {"LOAD0_POF", 9, UI_ART_RESIDENT_ARCHIVE},     {"INGAMEMENU", 6, UI_ART_RESIDENT_ARCHIVE},
     {"MENUSCROLLBAR", 3, UI_ART_RESIDENT_ARCHIVE}, {"MARQUEE", 9, UI_ART_RESIDENT_ARCHIVE},
     {"OPTIONS1", 3, UI_ART_RESIDENT_ARCHIVE},      {"GENPOP1", 8, UI_ART_GENPOP_ARCHIVE}};
+const UiArtSpriteSetNeed UI_ART_STORY_SPRITE_SETS[1] = {{"STORYHUB1", 13, UI_ART_RESIDENT_ARCHIVE}};
 const char* const UI_ART_TEXTURES[19] = {
     "HUD_FILLSTRIPES", "WII_ICONS_BASE",   "WII_ICONS_CC",     "WII_ICONS_GC", "IGSHAREDART_IDB",
     "CHEVRON",         "LOADINGBG",        "VIGNETTE2",        "FOOTER_RAY",   "ICON_320",
@@ -35,6 +38,11 @@ const UiArtPictureNeed UI_ART_PICTURES[4] = {{"COACHTIPS00_", "DATA/DLOAD00.WAD"
                                              {"STORYLOCKER01_", "DATA/DLOAD03.WAD"}};
 
 const char* const UI_ART_FRONTEND_FONTS[3] = {"EUROSTILE20", "EUROSTILE30", "\\EUROSTILE24"};
+const UiArtScreenTable UI_ART_SCREEN_TABLES[2] = {
+    {g_DuelcastTextureNames, kDuelcastTextures, UI_ART_DUELCAST_ARCHIVE},
+    {g_AscentiaTextureNames, kAscentiaTextures, UI_ART_ASCENTIA_ARCHIVE}};
+const char* const UI_ART_CREDITS_FONTS[3] = {"EUROSTILE40", "EUROSTILE30", "EUROSTILE18"};
+const char* const UI_ART_ASCENTIA_FONTS[2] = {"EUROSTILE22", "EUROSTILE24"};
 const char* const UI_ART_SELECT_PORTRAITS[32] = {
     "CHARACTERRT_I93", "CHARACTERRT_I8D", "CHARACTERRT_I7B", "CHARACTERRT_I91", "CHARACTERRT_I81", "CHARACTERRT_I83",
     "CHARACTERRT_I77", "CHARACTERRT_I73", "CHARACTERRT_RAN", "CHARACTERRT_I97", "CHARACTERRT_IA5", "CHARACTERRT_I9D",
@@ -447,7 +455,8 @@ bool IsPowerOfTwo(uint32_t n) { return n && !(n & (n - 1)); }
 
 struct Built {
     std::map<std::string, std::pair<uint32_t, std::string>> spriteSets;  // name -> sprite count, archive
-    std::map<std::string, std::string> textures;                         // name -> archive
+    // name -> the archives holding it: one name may stand in archives that are never loaded together
+    std::map<std::string, std::set<std::string>> textures;
     std::set<std::string> fonts;
     std::set<uint8_t> iconCodes;  // the codes the icon font draws
     std::map<std::string, std::string> pictures;  // name -> archive
@@ -506,12 +515,12 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
     for (const YAML::Node& tex : items("textures")) {
         const std::string name = in.Text(in.Member(tex, "name"), "name");
         claim(tex, name, "texture", 16);  // a chunk name fills its 16 bytes unterminated
-        if (built.textures.count(name)) in.Fail(tex, "texture " + name + " made twice");
         const auto [w, h] = Size(in, tex, 1024);
         if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(tex, "a texture's sides must be powers of two");
         UiArtArchive& a = archiveOf(tex);
+        if (built.textures[name].count(a.path)) in.Fail(tex, "texture " + name + " made twice");
         a.chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
-        built.textures[name] = a.path;
+        built.textures[name].insert(a.path);
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -588,14 +597,14 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
                 cell < cells.size() ? cells[cell] : UiArtSelectCell{numbered ? std::to_string(wrestler) : "", 0x808080};
             if (info.label.empty()) continue;
             const std::string name = UI_ART_SELECT_PORTRAITS[cell];
-            if (built.textures.count(name)) in.Fail(select, "texture " + name + " made twice");
+            if (built.textures[name].count(a.path)) in.Fail(select, "texture " + name + " made twice");
             UiImage image(w, h, uint32_t(in.Int(backgrounds[cell % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
             UiFillDisc(image, body[0], body[1], body[2], info.costume << 8 | 0xFF);
             PaintShapes({in, labels}, in.Optional(select, "shapes"), image, 0);
             labels.Draw(image, info.label, at[0] + 1, at[1] + 1, height, 0x000000C0);
             labels.Draw(image, info.label, at[0], at[1], height, numberColor);
             a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
-            built.textures[name] = a.path;
+            built.textures[name].insert(a.path);
         }
     }
 }
@@ -622,7 +631,9 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
         *error = e.text;
         return false;
     }
-    for (const UiArtSpriteSetNeed& need : UI_ART_SPRITE_SETS) {
+    std::vector<UiArtSpriteSetNeed> setNeeds(std::begin(UI_ART_SPRITE_SETS), std::end(UI_ART_SPRITE_SETS));
+    setNeeds.insert(setNeeds.end(), std::begin(UI_ART_STORY_SPRITE_SETS), std::end(UI_ART_STORY_SPRITE_SETS));
+    for (const UiArtSpriteSetNeed& need : setNeeds) {
         const auto it = built.spriteSets.find(need.name);
         if (it == built.spriteSets.end() || it->second.first != need.count || it->second.second != need.archive) {
             *error = uiDir + ": the sprite set " + need.name + " must be made with " + std::to_string(need.count) +
@@ -633,7 +644,7 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
     auto texturesIn = [&](const char* const* names, size_t count, const char* archive) {
         for (size_t i = 0; i < count; ++i) {
             const auto it = built.textures.find(names[i]);
-            if (it == built.textures.end() || it->second != archive) {
+            if (it == built.textures.end() || !it->second.count(archive)) {
                 *error = uiDir + ": no texture " + names[i] + " in " + archive;
                 return false;
             }
@@ -646,6 +657,29 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
         !texturesIn(UI_ART_POSTGAME_TEXTURES, std::size(UI_ART_POSTGAME_TEXTURES), UI_ART_POSTGAME_ARCHIVE) ||
         !texturesIn(frontEnd.data(), frontEnd.size(), UI_ART_FRONTEND_ARCHIVE))
         return false;
+    // The Duelcast and Ascentia screens load their tables by name: from their own archive, the front end's
+    // (loaded all through the menus) or the resident one.
+    for (const UiArtScreenTable& table : UI_ART_SCREEN_TABLES)
+        for (size_t i = 0; i < table.count; ++i) {
+            const auto it = built.textures.find(table.names[i]);
+            const bool found = it != built.textures.end() &&
+                               (it->second.count(table.archive) || it->second.count(UI_ART_FRONTEND_ARCHIVE) ||
+                                it->second.count(UI_ART_RESIDENT_ARCHIVE));
+            if (!found) {
+                *error = uiDir + ": no texture " + table.names[i] + " in " + table.archive + " or the menus' archives";
+                return false;
+            }
+        }
+    for (const char* name : UI_ART_CREDITS_FONTS)
+        if (!built.fonts.count(name)) {
+            *error = uiDir + ": no font " + name;
+            return false;
+        }
+    for (const char* name : UI_ART_ASCENTIA_FONTS)
+        if (!built.fonts.count(name)) {
+            *error = uiDir + ": no font " + name;
+            return false;
+        }
     for (int i = 0; i < UI_ART_ICON_COUNT; ++i)
         if (!built.iconCodes.count(uint8_t(UI_ART_ICON_FIRST + i))) {
             *error = uiDir + ": the font " + UI_ART_ICON_FONT + " draws no icon at " + std::to_string(UI_ART_ICON_FIRST + i);

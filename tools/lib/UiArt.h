@@ -72,6 +72,8 @@ struct UiArtSpriteSetNeed {
     const char* archive;
 };
 extern const UiArtSpriteSetNeed UI_ART_SPRITE_SETS[8];
+// The campaign hub's sprite set, resident, that the hub indexes by number.
+extern const UiArtSpriteSetNeed UI_ART_STORY_SPRITE_SETS[1];
 // The textures and fonts of the resident archive it loads by name.
 extern const char* const UI_ART_TEXTURES[19];
 extern const char* const UI_ART_FONTS[5];
@@ -103,6 +105,22 @@ constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
 constexpr const char* UI_ART_FRONTEND_ARCHIVE = "DATA/SHELL/MAINMENU.WAD";
 const std::vector<std::string>& UiArtFrontEndTextures();
 extern const char* const UI_ART_FRONTEND_FONTS[3];
+// The Duelcast screen's archive "SHELL/QVMENU", the Ascentia path screen's "SHELL/AXQ" and the credits'
+// "CREDITS" (their text and the header font). Each screen loads its texture table by name; a name may be
+// in the screen's archive, the front end's or the resident one.
+constexpr const char* UI_ART_DUELCAST_ARCHIVE = "DATA/SHELL/QVMENU.WAD";
+constexpr const char* UI_ART_ASCENTIA_ARCHIVE = "DATA/SHELL/AXQ.WAD";
+constexpr const char* UI_ART_CREDITS_ARCHIVE = "DATA/CREDITS.WAD";
+struct UiArtScreenTable {
+    const char* const* names;
+    size_t count;
+    const char* archive;
+};
+extern const UiArtScreenTable UI_ART_SCREEN_TABLES[2];
+// The credits' header, title and text fonts.
+extern const char* const UI_ART_CREDITS_FONTS[3];
+// The Ascentia path screen's fonts.
+extern const char* const UI_ART_ASCENTIA_FONTS[2];
 // The player select portraits of grid cells 0 to 31, in cell order (cell 7 the created player's, cell 8
 // the random cell's); and the portrait of a locked wrestler.
 extern const char* const UI_ART_SELECT_PORTRAITS[32];

@@ -15,6 +15,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsPlayerBuffs.h"
 #include "game/UnMiniCore/UnTemplate.h"
 #include "platform/os/ByteOrder.h"
 
@@ -152,6 +153,7 @@ void AnimScriptStaticInit() {
     AnimScriptVolumeCommandsStaticInit();
     AnimScriptEventNamesStaticInit();
     ZQ_AnimNodeScriptPlayerStaticInit();
+    AnimScriptPlayerBuffsStaticInit();
 }
 
 // ---- Loader

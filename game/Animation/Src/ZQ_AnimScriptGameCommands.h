@@ -7,6 +7,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommandsEvents.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffs.h"
+#include "game/Animation/Src/ZQ_AnimScriptGameCommandsPlayerBuffs.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsState.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsBuffEvents.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsFlex.h"

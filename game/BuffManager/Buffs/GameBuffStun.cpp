@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
+#include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -64,7 +65,7 @@ int GameBuffStunNative::InitNativeStun(UGameBuffParametersBase& params) {
 
 void GameBuffStunNative::StunPawn() {
     m_pPawn->bStunned = 1;
-    m_pPawn->StunTime = m_fLifeTime;
+    StartPlayerStunTime(m_pPawn, m_fLifeTime);
     m_bIsInOnRemove = 0;
 }
 

@@ -2,6 +2,3 @@
 #include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
 
 CAPScreenFlow* CAPScreenFlow::mScreen = nullptr;
-AscentiaScreenFlow* AscentiaScreenFlow::mScreen = nullptr;
-DuelcastScreenFlow* DuelcastScreenFlow::mScreen = nullptr;
-CreditsScreen g_CreditsScreen;

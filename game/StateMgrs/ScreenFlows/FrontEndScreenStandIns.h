@@ -1,10 +1,13 @@
-// stand-ins for the front-end screens that are not built yet: the create-a-player, Ascentia and Duelcast
-// screens hand back to the main menu on their first run, the credits end at once. They keep the screen
-// contract (single live instance, resources, run, render) so the flow drives them like the real ones.
+// stand-ins for the front-end screens that are not built yet: the create-a-player screen hands back to
+// the main menu on its first run. It keeps the screen
+// contract (single live instance, resources, run, render) so the flow drives it like the real ones.
 #pragma once
 
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
+#include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
+#include "game/StateMgrs/ScreenFlows/CreditsScreen.h"
+#include "game/StateMgrs/ScreenFlows/DuelcastScreen.h"
 
 // stand-in: the body shared by the screens still to come; finishes on its first run with `Next`.
 template <class Self, eMenuScreenID_t Next>
@@ -38,29 +41,4 @@ public:
     static CAPScreenFlow* mScreen;
 };
 
-// stand-in: the Ascentia campaign screen.
-class AscentiaScreenFlow : public ScreenFlowStandIn<AscentiaScreenFlow, eMenuScreen_MainMenu> {
-public:
-    static constexpr const char* kFlowName = "AscentiaScreenFlow";
-    AscentiaScreenFlow() : ScreenFlowStandIn("AscentiaScreen", kFlowName) {}
-    static AscentiaScreenFlow* mScreen;
-};
 
-// stand-in: the Duelcast screen.
-class DuelcastScreenFlow : public ScreenFlowStandIn<DuelcastScreenFlow, eMenuScreen_MainMenu> {
-public:
-    static constexpr const char* kFlowName = "DuelcastScreenFlow";
-    DuelcastScreenFlow() : ScreenFlowStandIn("DuelcastScreen", kFlowName) {}
-    static DuelcastScreenFlow* mScreen;
-};
-
-// stand-in: the credits, a sub-screen of the main menu; they end on their first tick.
-class CreditsScreen {
-public:
-    void Init() {}
-    void Deinit() {}
-    // Non-zero when the credits end or are left.
-    int Tick() { return 1; }
-};
-
-extern CreditsScreen g_CreditsScreen;

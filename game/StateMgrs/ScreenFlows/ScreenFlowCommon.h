@@ -20,12 +20,15 @@
 //   // killed with ScreenKillRenderTask before run returns 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/StateMgrs/State.h"
 
 struct s_thread;
+struct s_font;
+struct s_texture;
 
 // Render-task priorities: the full screens and the flow's own task, the sub-screens drawn over them.
 constexpr uint32_t kScreenRenderPriority = 4300;
@@ -97,3 +100,21 @@ void ScreenRelease(Screen*& screen) {
 
 // Upper-cases ASCII letters in place and returns the text.
 char* strupr(char* text);
+
+// White at `alpha` (0 to 255, clamped), as the screens' animated pictures are drawn.
+uint32_t ScreenWhite(float alpha);
+// A layout rectangle by its centre (cx, cy) and size, turned by `radians` about it; the texture's
+// rectangle is mirrored left to right when asked.
+void DrawLayoutRectRot(uint32_t color, s_texture* texture, float cx, float cy, float w, float h, float radians,
+                       bool mirrored = false);
+// Frees a font when there is one and clears the handle.
+void ScreenFreeFont(s_font*& font);
+
+// A scrollable description: `text` word-wrapped in `font` at `height` to `width` pixels into `buffer`
+// (`size` bytes, cut to fit); returns the wrapped line count (0 without text or font).
+unsigned long ScreenWrapDescription(const char* text, s_font* font, float height, float width, char* buffer,
+                                    size_t size);
+// Splits the wrapped description in `buffer` at its newlines: `*numLines` (the wrapped count) start
+// pointers at the most, and no more than `maxLines`; every newline ends a line, so lines past the last
+// kept one are cut off. `*numLines` becomes the count of lines kept.
+void ScreenSplitDescriptionLines(char* buffer, size_t size, char** lines, long maxLines, unsigned long* numLines);

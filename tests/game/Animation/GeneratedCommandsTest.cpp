@@ -40,9 +40,6 @@ TEST_F(AnimScriptTest, GeneratedClassesStartWithTheirDefaults) {
     auto* weapon = Fresh<ZQ_AnimScriptCmd_SetAttachWeapon>();
     EXPECT_EQ(weapon->mbValue, 1);
     EXPECT_EQ(weapon->mType, 0);
-    auto* buff = Fresh<ZQ_AnimScriptCmd_ApplyGameBuff>();
-    EXPECT_EQ(buff->mApplyToPlayer, 1);
-    EXPECT_EQ(buff->mApplyToTarget, 0);
     auto* target = Fresh<ZQ_AnimScriptCmd_CinemaTarget_Offset>();
     EXPECT_EQ(target->m_RotationZ, 0.0f);
     EXPECT_EQ(Fresh<ZQ_AnimScriptCmd_IncrementBruise>()->eRegion, 0);

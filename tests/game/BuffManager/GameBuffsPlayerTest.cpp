@@ -91,6 +91,22 @@ TEST_F(PlayerBuffTest, ThePassVisitsEveryBuffListedAtItsStartOnce) {
                   i == 0 ? 0.5f : 0.75f);
 }
 
+TEST_F(PlayerBuffTest, ABuffAddedDuringThePassWaitsForTheNextFrame) {
+    // A pulse whose stun reaches the limit: its tick stuns the wrestler, whose native stun is added.
+    auto* Pulse = new UGameTagTeamRegenBuff(new UGameTimerInterface(10.0f, 1),
+                                            new UGameDamageOverTimeInterface(0.0f, 0.0f, 0.0f, 0.0f, 200.0f, 0.1f, 0),
+                                            nullptr);
+    Pulse->InitializedFromName = FName("Pulse");
+    m_Pawn.AddBuff(Pulse);
+    m_Pawn.TickPlayerBuffs(0.25f);
+    ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 2);
+    ASSERT_EQ(m_Pawn.CurrentBuffs(1)->BuffType, PLAYERBUFF_STUN_NATIVE);
+    auto* Stun = static_cast<UGameStunBuffNative*>(m_Pawn.CurrentBuffs(1));
+    EXPECT_EQ(Stun->TimeStunned->fTime, 9.0f);  // not ticked in the pass that added it
+    m_Pawn.TickPlayerBuffs(0.25f);
+    EXPECT_EQ(Stun->TimeStunned->fTime, 8.75f);
+}
+
 TEST_F(PlayerBuffTest, ABuffListedTwiceIsRemovedAndDeletedOnce) {
     UGameTagTeamInRingBuff* Twice = InRing(1.0f);
     m_Pawn.AddBuff(Twice);

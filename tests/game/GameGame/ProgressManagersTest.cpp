@@ -138,8 +138,8 @@ TEST(StoryModeManager, ProgressStopsAfterTheLastEvent) {
 
 TEST(StoryModeManager, WithoutAHubTheStoryGoesBackToProgressThree) {
     StoryModeManager S;
-    S.SetStoryType(eStoryType_Legends);
-    S.SetProgress(40);
+    S.SetStoryType(eStoryType_DuelcastFirst);
+    S.SetProgress(6);
     S.ReturnToLastHub(0);
     EXPECT_EQ(S.m_CurrentProfile.storyProgress, 3);
 }

@@ -12,6 +12,8 @@
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"
+#include "game/StateMgrs/StoryFlow.h"
+#include "engine/Fade.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 
@@ -190,11 +192,25 @@ TEST_F(PS2DebugMenuTest, ADuelcastEventSetsUpItsArenaTypeAndWrestlersWithTwoPlay
 }
 
 TEST_F(PS2DebugMenuTest, AStoryPathSelectsItsStoryAndComesBackToTheTopMenu) {
-    EXPECT_FALSE(Answers({11, 1}));
-    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Story Path", "Select Match Type"}));
-    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+    EXPECT_FALSE(Answers({11}));
+    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Story Path"}));
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 1;
+    for (int frame = 0; frame < 5 && m_State.Get(1) != eDebugMenu_Story; ++frame) g_PS2DebugMenu.run(m_State, 1);
+    // The story flow runs one level down with the chosen story.
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_Story);
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
     EXPECT_EQ(g_StoryModeManager.m_StoryType, eStoryType_Superstars);
     EXPECT_EQ(g_StoryModeManager.GetLastProgress(), 62);
+    EXPECT_EQ(g_StoryModeManager.m_StoryActive, 1);
+    // Once the story has been left, the top menu asks again.
+    m_State.Set("test", 2, eStoryFlow_Deinit);
+    m_Titles.clear();
+    EXPECT_FALSE(RunToQuestion());
+    DrawScreenEnd();
+    EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Match Type"}));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_MatchTypeSelect);
+    EXPECT_EQ(g_StoryModeManager.m_StoryActive, 0);
 }
 
 TEST_F(PS2DebugMenuTest, TheResourceViewerReturnsAndMainMenuRunsTheFrontEndOneLevelDown) {

@@ -400,4 +400,25 @@ void AddWeapon(s_menu_item*) {
         }
 }
 
+s_object* SelectedObject = nullptr;
+
+void ObjectViewMenuFunc(s_menu_item* item) {
+    if (!SelectedObject) return;
+    Check(item, !Checked(item));
+    uint32_t bits = 0;
+    switch (item->id) {
+        case 0: bits = ODF_Hide_Object; break;
+        case 1: bits = ODF_Show_Bounds_Rect; break;
+        case 2: bits = ODF_Show_Bones; break;
+        case 3: bits = ODF_Show_Collision_Spheres; break;
+        case 4: bits = ODF_Show_Axis; break;
+        case 5: bits = ODF_Show_Light_Sources; break;
+        case 6: bits = ODF_Show_Collision_Cache | ODF_Show_Collision_Radius; break;
+        case 8: bits = ODF_Show_Link_Points; break;
+        default: break;
+    }
+    if (Checked(item)) SelectedObject->debugFlags |= bits;
+    else SelectedObject->debugFlags &= ~bits;
+}
+
 void CutSceneDialogClose() {}

@@ -12,6 +12,7 @@
 
 struct s_thread;
 struct s_window_obj;
+struct s_object;
 
 enum e_edit_mode { EDIT_MODE_PLAY = 0, EDIT_MODE_CAMERA = 1, EDIT_MODE_OBJECT = 2, EDIT_MODE_INIT = 3, EDIT_MODE_NONE = 4 };
 enum e_debug_mode {
@@ -107,5 +108,10 @@ void PlayerWinsAllToggleMenuFunc(s_menu_item* item);
 void SetPawnImpactToFull(s_menu_item* item);
 void SetPawnDamage(s_menu_item* item);
 void AddWeapon(s_menu_item* item);
+
+// The object whose debug flags ObjectViewMenuFunc sets (nothing selects one in this program), and that
+// handler: it flips the item's check and copies it into the object's debug flags by the item's id.
+extern s_object* SelectedObject;
+void ObjectViewMenuFunc(s_menu_item* item);
 
 void CutSceneDialogClose();

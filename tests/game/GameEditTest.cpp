@@ -12,6 +12,7 @@
 #include "game/GameEdit.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawnMenu.h"
+#include "game/Object.h"
 #include "platform/dvd/dvd.h"
 #include "tests/engine/draw/DrawFixture.h"
 
@@ -179,6 +180,23 @@ TEST_F(GameEditTest, TheBloomEditorRaisesOneDigitWithoutCarryAndWritesTheValueAt
     BloomScaleX = scaleX;
     BloomScaleY = scaleY;
     for (ItemInfo& item : Items) item.itemText[0] = '\0';
+}
+
+TEST_F(GameEditTest, TheObjectViewHandlerCopiesItsCheckIntoTheSelectedObjectsFlags) {
+    s_menu_item item = {MENU_ITEM_ENABLED, 6, "Collision", {}, ObjectViewMenuFunc, 0, 0};
+    ObjectViewMenuFunc(&item);
+    EXPECT_FALSE(Checked(&item)) << "no object selected: nothing changes";
+    s_object object = {};
+    SelectedObject = &object;
+    ObjectViewMenuFunc(&item);
+    EXPECT_TRUE(Checked(&item));
+    EXPECT_EQ(object.debugFlags, ODF_Show_Collision_Cache | ODF_Show_Collision_Radius);
+    ObjectViewMenuFunc(&item);
+    EXPECT_EQ(object.debugFlags, 0u);
+    item.id = 7;
+    ObjectViewMenuFunc(&item);
+    EXPECT_EQ(object.debugFlags, 0u);
+    SelectedObject = nullptr;
 }
 
 TEST_F(GameEditTest, TheBloomEditItemStartsAndStopsItsTask) {

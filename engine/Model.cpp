@@ -261,6 +261,30 @@ s_model* ModelLoad(const char* name, void* data, uint32_t size) {
     return model;
 }
 
+bool ModelBuildFromImage(s_model* model, const void* image, uint32_t size) {
+    std::memset(model, 0, sizeof *model);
+    if (!image) return false;
+    const ChunkView chunk(image, size);
+    const char* why = nullptr;
+    if (!PhmCheck(chunk, &why)) {
+        DEBUG_PRINT("ModelLoad: Damaged model image (%s)!\n", why);
+        return false;
+    }
+    if (!ModelRemap(model, chunk)) {
+        FreeNatives(model);
+        std::memset(model, 0, sizeof *model);
+        return false;
+    }
+    return true;
+}
+
+void ModelReleaseImage(s_model* model) {
+    if (!model || !model->staticPackets) return;
+    ModelHardwareFree(model);
+    FreeNatives(model);
+    std::memset(model, 0, sizeof *model);
+}
+
 void ModelFixData(s_model* model) {
     model->materialFlags |= 0x02000000u;
     for (int32_t i = 0; i < model->numQorMaterials; ++i) {

@@ -115,6 +115,11 @@ long ModelWarmReset();
 // now owned by the model) registered under `name`. NULL when neither exists or the chunk is damaged.
 s_model* ModelLoad(const char* name, void* data, uint32_t size = 0);
 void ModelFree(s_model* model);
+// A model built over an image made in memory (not registered by name): the chunk checks and the native
+// records of ModelLoad, with no texture, animation or material loads. False (model zeroed) when the
+// image is damaged. ModelReleaseImage frees what was built beside the image; the image is untouched.
+bool ModelBuildFromImage(s_model* model, const void* image, uint32_t size);
+void ModelReleaseImage(s_model* model);
 void ModelFixData(s_model* model);
 uint32_t ModelSetFilter(uint32_t filter);
 uint32_t ModelGetFilter();

@@ -24,6 +24,7 @@
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimObject.h"
 #include "game/AnimWadLoad.h"
+#include "game/CAP/CAPModelInfo.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
@@ -50,6 +51,7 @@
 #include "game/Rope/Rope.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/StateMgrs/LevelFlow.h"
+#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "platform/os/os.h"
 
 const s_level_mgr_config LevelMgrDefaultConfig = {10, 16, 16};
@@ -104,6 +106,12 @@ int LevelMgr::SetPlayer(int playerNum, e_player_idx playerIdx, signed char model
     return 1;
 }
 
+e_player_idx CreatedPlayerBasicWrestler(const CAPModelInfo& info) {
+    long Position = 0;
+    info.GetIntData(0xA25E8697, &Position);
+    return e_player_idx(CAPModelInfo::GetBasicPlayer(Position));
+}
+
 int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* playerType) {
     const s_player_info* Info = playerIdx != 0 ? FindPlayer(playerIdx) : nullptr;
     if (Info == nullptr) {
@@ -124,8 +132,10 @@ uint32_t GetStyleFromType(uint32_t Type) {
 
 void LevelMgr::LoadAnimFSM() {
     for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers && i < 4; ++i) {
-        const e_player_idx Character = g_GameSettings.GetSelectedCharacter(i);
+        e_player_idx Character = g_GameSettings.GetSelectedCharacter(i);
         if (Character == 0) continue;
+        // A created player fights in the style of the roster wrestler his record names.
+        if (Character == -1) Character = CreatedPlayerBasicWrestler(g_GlobalCapModelInfo);
         uint32_t Style = 0, Type = 0;
         if (GetPlayerTemplates(Character, &Style, &Type)) {
             FSMStyle |= Style;
@@ -203,12 +213,28 @@ void LevelMgr::SetAIFSMMachine(UZQ_AIFSM* machine) {
 
 s_object* LevelMgr::AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected,
                              const s_player_info* playerInfo) {
+    const CAPModelInfo* Created = nullptr;
+    if (playerInfo->idx == -1) {
+        // A created player reads the character data of the roster wrestler his record is based on.
+        Created = g_LoadSave.GetCapModelInfo(g_GameSettings.GetSelectedCAPIndex(playerIdx));
+        const CAPModelInfo Defaults;
+        const s_player_info* Basic = FindPlayer(CreatedPlayerBasicWrestler(Created ? *Created : Defaults));
+        if (Basic) std::memcpy(CapPlayerDataSet[playerIdx & 3].shortName, Basic->shortName, sizeof Basic->shortName);
+    }
     LoadCharacterData(playerInfo->shortName, playerIdx);
     auto* Instance = static_cast<s_INSTANCE_OBJECT*>(CInstanceList::AllocDynamic(uint32_t(sizeof(s_INSTANCE_OBJECT)), 0));
     if (Instance) {
         Instance->name = "Player";
         Instance->type = INSTANCE_TYPE_INSTANCE_OBJECT;
-        const UGameCharacterData* Data = CharacterDataAsset[playerIdx & 3];
+        UGameCharacterData* Data = CharacterDataAsset[playerIdx & 3];
+        if (Created && Data) {
+            float Height = 0.5f;
+            Created->GetFloatData(0x8EB94EBB, &Height);
+            Data->Scale = 0.9f + 0.3f * Height;
+            char Name[sizeof Created->modelName + 1] = {};
+            std::memcpy(Name, Created->modelName, sizeof Created->modelName);
+            Data->CharacterName = FName(Name);
+        }
         const float Scale = Data ? Data->Scale : 1.0f;
         Instance->scale = {Scale, Scale, Scale, 0.0f};
         std::snprintf(Instance->dataName, sizeof Instance->dataName, "%s%c", playerInfo->modelName,
@@ -230,7 +256,12 @@ void LevelMgr::LoadPlayers() {
     animWads = LoadAnimationsFromWads(FSMStyle, FSMType, 1, animWads);
     LoadSpooledAnims();
     for (int32_t Slot = 0; Slot < 4; ++Slot) {
-        if (m_PlayerIdx[Slot] == 0 || m_PlayerIdx[Slot] == -1) continue;
+        if (m_PlayerIdx[Slot] == -1) {
+            // A created player's model is built from his cooked slot; no archive is loaded.
+            AddPlayer(Slot, m_AIPlayer[Slot], m_TeamNums[Slot], 0, &CapPlayerDataSet[Slot]);
+            continue;
+        }
+        if (m_PlayerIdx[Slot] == 0) continue;
         const s_player_info* Info = FindPlayer(m_PlayerIdx[Slot]);
         if (Info == nullptr) {
             DEBUG_PRINT("LoadData: Invalid Player %d Specified! (Check PlayerDataSet)\n", Slot);

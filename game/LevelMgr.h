@@ -12,6 +12,7 @@
 
 class CGameData;
 class UGameCharacterData;
+struct CAPModelInfo;
 class UZQ_AIFSM;
 class UZQ_DamageSetter;
 struct s_INSTANCE;
@@ -189,6 +190,9 @@ void ObstacleObjectStartup();
 void ObstacleUpdateBounds(s_object* object);
 
 int GetPlayerTemplates(e_player_idx playerIdx, uint32_t* playerStyle, uint32_t* playerType);
+// The roster wrestler a created player is based on: the alphabetical roster row his record's
+// wrestling style names.
+e_player_idx CreatedPlayerBasicWrestler(const CAPModelInfo& info);
 uint32_t GetStyleFromType(uint32_t Type);
 void LoadDamageSetters();
 void ResetSingltons();

@@ -22,6 +22,7 @@
 #include "engine/QorThread.h"
 #include "engine/SoftAssert.h"
 #include "engine/Sprite.h"
+#include "game/CAP/CookedCapModels.h"
 #include "game/InstanceTextureProject.h"
 #include "game/Physics.h"
 
@@ -51,10 +52,6 @@ float ObjectTime = 0.0f;
 namespace {
 
 CRecord<CObjectLink> s_LinkPool;
-
-// The created player of a slot; the player builder supplies them in a later step, until then there
-// is none and such a name loads nothing.
-s_hmodel* CreatedPlayerHModel(int32_t /*slot*/) { return nullptr; }
 
 // The placed-object fields of an object's instance (scale, data name and count), when it has them.
 s_INSTANCE_OBJECT* ObjectInstance(s_INSTANCE* instance) {
@@ -349,7 +346,7 @@ int32_t ObjectDataLoad(s_object* object, const char* dataName, int32_t dataId, u
         if (!ptr) return 0;
         break;
     case DATA_TYPE_HMODEL:
-        ptr = capSlot >= 0 ? CreatedPlayerHModel(capSlot) : HModelLoad(dataName, flags);
+        ptr = capSlot >= 0 ? CreateCapHModel(capSlot) : HModelLoad(dataName, flags);
         if (!ptr) return 0;
         break;
     default:

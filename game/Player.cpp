@@ -21,6 +21,7 @@
 #include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
 #include "game/AI/Src/GameAISubsystem.h"
+#include "game/CAP/CAPModelInfo.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/LevelMgrTables.h"
 #include "game/Object.h"
@@ -327,10 +328,20 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
                    "Player HModel Has not collision info : hmodel->collisionInfo == NULL!\n");
 
     // The roster record comes from the wrestler id the flags carry.
-    uint32_t Style = 0, Type = 0;
+    uint32_t Style = 0, Type = 0, CapTemplate = 0;
     if (Flags.Player_Id > 0) GetPlayerTemplates(e_player_idx(Flags.Player_Id), &Style, &Type);
+    if (Flags.Player_Id == -1) {
+        // A created player: the finisher set of the roster row his record names, the style and type of
+        // the wrestler he is based on.
+        long Finisher = 0;
+        g_GlobalCapModelInfo.GetIntData(0x166051C6, &Finisher);
+        if (Finisher < 0 || Finisher >= kCapAlphabetizedRows) Finisher = 0;
+        CapTemplate = AlphabetizedPlayerTable[Finisher].remap;
+        GetPlayerTemplates(CreatedPlayerBasicWrestler(g_GlobalCapModelInfo), &Style, &Type);
+    }
     UGameCharacterData* CharacterData = GameLevelMgr ? GameLevelMgr->CharacterDataAsset[Flags.Player_Idx & 3] : nullptr;
     AGamePawn* Pawn = BuildPawn(object, Model, createFlags, CharacterData, Style, Type);
+    if (Flags.Player_Id == -1) Pawn->templateCAP = CapTemplate;
     Locals->pawn = Pawn;
 
     HModelSetUpdateCallback(Model, PlayerHmodelUpdateFunc, Locals, 1);

@@ -18,9 +18,9 @@
 #include "game/GameRand.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
+#include "game/LoadSave/LoadSave.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/Sound/SoundCommponet.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/SoundTrace.h"
 
 const float SfxMagicVolume = 0.02f;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/UnMiniCore/UnNameCRC.h"
+#include "tools/lib/CapLabels.h"
 #include "tools/lib/CommentarySource.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/SmcamData.h"
@@ -482,6 +483,19 @@ std::string CapTablesSource(const GameManifest& m) {
            "};\n";
 }
 
+// The create-a-player menu's label table: name id and symbolic string id, in the file's order.
+std::string CapLabelsSource(const std::vector<CapLabelSource>& labels) {
+    std::ostringstream o;
+    o << "\n#include \"game/CAP/CapMenuFile.h\"\n\nconst CapMenuLabel g_CapMenuLabels[] = {\n";
+    for (const CapLabelSource& l : labels) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "    {0x%08Xu, 0x%08Xu},  // ", l.id, 0x80000000u | uint32_t(l.symbol));
+        o << buf << l.name << "\n";
+    }
+    o << "};\nconst int g_CapMenuLabelCount = " << labels.size() << ";\n";
+    return o.str();
+}
+
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     {
         std::ifstream in(path, std::ios::binary);
@@ -522,10 +536,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    std::vector<CapLabelSource> capLabels;
+    if (!CapLabelsLoad(std::string(argv[1]) + "/cap/labels.yaml", &capLabels, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     const std::string out = argv[2];
     if (!WriteIfChanged(out + "/GameTables.h", Header(manifest) + SmcamHeader(smcam)) ||
         !WriteIfChanged(out + "/GameTables.cpp", Source(manifest) + SmcamSource(smcam) + CommentarySource(commentary) +
-                                                     CapTablesSource(manifest)) ||
+                                                     CapTablesSource(manifest) + CapLabelsSource(capLabels)) ||
         !WriteIfChanged(out + "/GameSoundTables.cpp", SoundTablesSource(sounds))) {
         std::fprintf(stderr, "gen_game_tables: cannot write into %s\n", out.c_str());
         return 1;

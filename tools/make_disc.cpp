@@ -29,6 +29,7 @@
 #include "tools/lib/TuningData.h"
 #include "tools/lib/BuffParamFile.h"
 #include "game/CAP/CapPartsFile.h"
+#include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
@@ -107,13 +108,17 @@ std::vector<uint8_t> InGameCommon(const GameManifest& manifest, const std::vecto
     return wad.End().Bytes();
 }
 
-// The match's string table from DATA-DIR/strings/en.yaml and the roster's names, its symbols added to
-// the symbol table's values.
+// The match's string table from DATA-DIR/strings/en.yaml, the roster's names and the create-a-player
+// menu's labels, its symbols added to the symbol table's values.
 bool MatchStringsFor(const std::string& data, const GameManifest& manifest, MatchStringTable* table,
                      std::vector<int32_t>* symbolValues, std::string* error) {
     std::vector<MatchString> texts;
     std::vector<std::pair<int32_t, std::string>> names;
     for (const ManifestWrestler& w : manifest.wrestlers) names.emplace_back(w.nameSymbol, w.displayName);
+    // The create-a-player menu's labels, under their own symbols.
+    std::vector<CapLabelSource> capLabels;
+    if (!CapLabelsLoad(data + "/cap/labels.yaml", &capLabels, error)) return false;
+    for (const CapLabelSource& l : capLabels) names.emplace_back(l.symbol, l.text);
     const std::string path = data + "/strings/en.yaml";
     if (!MatchStringsLoad(path, &texts, error)) return false;
     if (!MatchStringsLayout(texts, names, MatchStringNeeds(), table, error) ||
@@ -482,6 +487,7 @@ int main(int argc, char** argv) {
     std::vector<ContentFile> content;
     std::vector<WadChunk> inGame;
     if (!ContentBuild(argv[2], manifest, ContentPlanFor(manifest), &content, &error) ||
+        !CapContentBuild(argv[2], manifest, &content, &error) ||
         !ContentInGameCommonChunks(argv[3], &inGame, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         return 1;

@@ -109,6 +109,8 @@ fuzz_targets=(
     "crowd 5000 1"
     "cutscene 600 1"
     "exporter 2000 1"
+    "cap_parts 3000 1"
+    "cap_menu 20000 1"
     "savegame 1500 1"
 )
 build_fuzz() {

@@ -159,6 +159,10 @@ struct CAPModelInfo {
 #undef CAP_FIELD
 };
 
+#undef CAP_FIELD_TYPE_INT
+#undef CAP_FIELD_TYPE_FLOAT
+#undef CAP_FIELD_TYPE_COLOR
+
 static_assert(sizeof(CAPModelInfo) == kCapModelInfoSize, "the created-player record is 640 bytes");
 static_assert(offsetof(CAPModelInfo, modelName) == 4);
 #define CAP_FIELD(name, offset, kind, def, id, group) \

@@ -7,6 +7,7 @@
 // order Basic, Head, Body, Costume.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/os/ByteOrder.h"
@@ -43,6 +44,15 @@ struct CAPMenuData {
 };
 static_assert(sizeof(CAPMenuData) == kCapMenuRecordSize);
 
+// The menu's label table (written from data/cap/labels.yaml): a record's m_UIName and the symbolic
+// string id (0x80000000 + symbol) of the text the screen shows for it.
+struct CapMenuLabel {
+    uint32_t nameId;
+    uint32_t stringId;
+};
+extern const CapMenuLabel g_CapMenuLabels[];
+extern const int g_CapMenuLabelCount;
+
 // The record's fields: X(member, byte offset, width in bits).
 #define CAP_MENU_RECORD_FIELDS(X)     \
     X(m_MenuID, 0, 32)                \
@@ -73,3 +83,9 @@ inline void EncodeCapMenuRecord(const CAPMenuData& r, uint8_t* p) {
     CAP_MENU_RECORD_FIELDS(CAP_MENU_WRITE)
 #undef CAP_MENU_WRITE
 }
+
+// What is wrong with a menu file's bytes as the screen reads them, or null when nothing: the size must be
+// 32 + 32 N, each record must hold its own index, every link must lie within -1..N-1, sibling links
+// must agree both ways and no list may loop (so every list ends within N steps), and exactly four
+// records may be category roots. `record` gets the record at fault, -1 for the file as a whole.
+const char* CapMenuFileProblem(const uint8_t* bytes, size_t size, int32_t* record);

@@ -20,7 +20,7 @@
 #include "game/GameGame/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/LoadSave/LoadSave.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/StoryFlow.h"
 #include "GameTables.h"

@@ -24,6 +24,7 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
+#include "game/CAP/CookedCapModels.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
@@ -43,6 +44,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
+#include "game/LoadSave/LoadSave.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/LevelMgr.h"
 #include "game/Object.h"
@@ -51,7 +53,6 @@
 #include "game/Sound.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/ZQ_Input/PadBuffer.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/Subtitles.h"
 #include "game/Cutscene/GameCutscene.h"
@@ -164,6 +165,10 @@ void LevelFlow::Teardown() {
     SfxSetSfxVolume(SfxSoundVolumeDefault);
     UnloadVicMusicStream();
     m_bIsLevelActive = 0;
+    // Each created player's model came from the cooked slot of his player slot ("CAPModel<slot>"); the
+    // slot forgets it so the next match can make it again.
+    for (int Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < kCapOutputSlots; ++Slot)
+        if (g_GameSettings.GetSelectedCharacter(Slot) == e_player_idx(-1)) UnRemapCapHModel(Slot);
     ZQ_InputShutdown();
     EventWait(1);
     delete GameLevelMgr;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/LoadSave/LoadSave.h"
 #include "game/Sound/GameCommentarySystem.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
 #include "platform/host/HostTrace.h"
 #include "tests/game/SoundFixture.h"
 

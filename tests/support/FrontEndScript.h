@@ -1,7 +1,8 @@
 // The input script that plays the front end from the debug selector's "Main Menu" into a match and back:
 // both remotes with their nunchuks; start on the start screen; the sound options' crowd volume down to 0
 // and the in-game help off, each accepted and saved (the first save creates the save file, the second
-// overwrites it); a created player named "TESTER" on the keyboard; a standard
+// overwrites it); a created player named "TESTER" on the keyboard, given the second hair, another eye
+// colour and the widest waist on the create-a-player screen and saved; a standard
 // one on one with remote 0 on the left and remote 1 on the right; each picks a wrestler, remote 1 two
 // cells to the right; the arena two to the right is locked and refused, the one before it taken. The
 // sample match's play (tests/support/SelectorScript.h) wins it for the first wrestler, the post-match
@@ -19,6 +20,8 @@
 struct FrontEndMoments {
     int mainMenu = 0;      // the main menu up, "Exhibition" lit
     int typed = 0;         // "TESTER" on the keyboard, before plus
+    int capShown = 0;      // the create-a-player screen up on its first category
+    int capEdited = 0;     // the created player edited, in the save category before "save and leave"
     int sidesTaken = 0;    // controller select: remote 0 on the left, remote 1 on the right, before A
     int players = 0;       // player select up, nobody ready
     int matchPlay = 0;     // the sample's play starts
@@ -75,6 +78,35 @@ public:
         Wait(20);
         at->typed = m_Frame;
         Press("plus", 0, 120);
+
+        // The create-a-player screen: the head category's hair list, the grid's second hair (confirmed
+        // after its preview), the eye colour three hues on (stored after a second at rest, confirmed), the
+        // body's waist slider to its end, back out to the save category, save and leave.
+        Wait(120);
+        at->capShown = m_Frame;
+        Press("2", 0, 20);
+        for (int i = 0; i < 3; ++i) Press("down", 0, 12);
+        Press("a", 0, 20);
+        Press("a", 0, 30);
+        Press("right", 0, 45);
+        Press("a", 0, 20);
+        Press("b", 0, 20);
+        Press("up", 0, 12);
+        Press("a", 0, 30);
+        for (int i = 0; i < 3; ++i) Press("right", 0, 10);
+        Wait(45);
+        Press("a", 0, 30);
+        Press("2", 0, 20);
+        Press("a", 0, 20);
+        for (int i = 0; i < 4; ++i) Press("down", 0, 12);
+        Press("a", 0, 30);
+        for (int i = 0; i < 5; ++i) Press("right", 0, 10);
+        Press("b", 0, 20);
+        Press("b", 0, 20);
+        Press("b", 0, 30);
+        at->capEdited = m_Frame;
+        // Saving the created player writes the save file under its popup before the screen leaves.
+        Press("a", 0, 300);
 
         // Exhibition, standard, one on one.
         Wait(60);

@@ -2,6 +2,8 @@
 // match runs in the test process and the benchmarks that play a match.
 #pragma once
 
+#include "engine/Model.h"
+
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/Wad.h"
@@ -21,6 +23,8 @@ inline bool BootGameOnDisc(const char* disc) {
     QorlibDefaultConfig(&config);
     config.maxchannel = 1024;
     QorlibWarmReset(VIDEO_MODE_640x480, &config);
+    // The software-skinned output of raw-vertex models (the created player's body meshes), as the program's.
+    AllocRawSkinnedModelBuffers(36000);
     {
         SortSpooledTemplates sorter;
         sorter.Sort(SpooledTemplates);

@@ -10,4 +10,5 @@ const char* const kDefaultDisc = TORVANE_DEFAULT_DISC_PATH;
 const char* const kSourceRoot = TORVANE_SOURCE_ROOT_PATH;
 const char* const kDataDir = TORVANE_DATA_DIR_PATH;
 const char* const kFontFile = TORVANE_FONT_FILE_PATH;
+const char* const kCapcBin = CAPC_BIN_PATH;
 }  // namespace test_paths

@@ -13,6 +13,7 @@ extern const char* const kDefaultDisc;
 extern const char* const kSourceRoot;
 extern const char* const kDataDir;
 extern const char* const kFontFile;
+extern const char* const kCapcBin;
 }  // namespace test_paths
 
 #define TORVANE_BIN (test_paths::kTorvaneBin)
@@ -23,3 +24,4 @@ extern const char* const kFontFile;
 #define TORVANE_SOURCE_ROOT (test_paths::kSourceRoot)
 #define TORVANE_DATA_DIR (test_paths::kDataDir)
 #define TORVANE_FONT_FILE (test_paths::kFontFile)
+#define CAPC_BIN (test_paths::kCapcBin)

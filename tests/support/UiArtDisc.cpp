@@ -2,6 +2,7 @@
 
 #include "GameTables.h"
 #include "engine/QorLanguage.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/FrontEndData.h"
@@ -131,6 +132,15 @@ bool UiArtTestFrontEndChunks(std::vector<WadChunk>* chunks, std::string* error) 
         for (int cell = 0; cell < 32; ++cell)
             if (name == UI_ART_SELECT_PORTRAITS[cell]) color = UiArtTestSelectPortraitColor(cell);
         chunks->push_back({name, "TIM", UiTextureBytes(UiImage(8, 8, color))});
+    }
+    // The create-a-player screen's own textures: white, but for a clear vignette and the gold title bar.
+    for (const char* name : CAPScreenFlow::g_TextureNames) {
+        bool made = false;
+        for (const WadChunk& c : *chunks) made = made || c.name == name;
+        if (made) continue;
+        const std::string n = name;
+        const uint32_t color = n == "VIGNETTE" ? 0x00000000u : n == "GOLD_BAR" ? 0xD8A020FFu : 0xFFFFFFFFu;
+        chunks->push_back({n, "TIM", UiTextureBytes(UiImage(8, 8, color))});
     }
     const uint32_t sizes[3] = {20, 30, 24};
     for (int i = 0; i < 3; ++i)

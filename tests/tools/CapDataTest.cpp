@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+
+#include <sys/wait.h>
 
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapPartsFile.h"
@@ -205,7 +208,9 @@ TEST(CapData, TheSampleDataCompilesAndCoversTheBuildersRules) {
     EXPECT_GE(parts.PartCount(0x8C4BD895), 1);  // left knee pad
     // Every part group the record has (and the mask designs) has parts.
     for (int t = 0; t < eCSMT_MAX; ++t)
-        if (t != eCSMT_HEAD && t != eCSMT_BOOTS_X) EXPECT_GE(parts.PartCount(CapGroupId(CAP_SELECTED_MESH_TYPE(t))), 1) << t;
+        if (t != eCSMT_HEAD && t != eCSMT_BOOTS_X) {
+            EXPECT_GE(parts.PartCount(CapGroupId(CAP_SELECTED_MESH_TYPE(t))), 1) << t;
+        }
 
     std::vector<CapLabelSource> labels;
     ASSERT_TRUE(CapLabelsLoad(kCapDir + "/labels.yaml", &labels, &error)) << error;
@@ -230,7 +235,9 @@ TEST(CapData, TheSampleDataCompilesAndCoversTheBuildersRules) {
         DecodeCapMenuRecord(&menuFile[kCapMenuHeaderSize + i * kCapMenuRecordSize], d);
         if (d.m_UIName == 0x9391E7EA && d.m_FirstChild >= 0) bootsItem = true;
         if (d.m_NodeName == 0x35D8FC99 && d.m_Type == eCAPMenuItemType_GridSelection) hairRow = d.m_GridCount == 2;
-        if (i < 4) EXPECT_EQ(d.m_Parent, -1) << i;
+        if (i < 4) {
+            EXPECT_EQ(d.m_Parent, -1) << i;
+        }
     }
     EXPECT_TRUE(bootsItem);
     EXPECT_TRUE(hairRow);
@@ -378,27 +385,59 @@ TEST(CapData, AWrittenMenuFileIsCheckedAsTheGameReadsIt) {
     };
     const Case cases[] = {
         {"shorter than its header", {0, 0, 0, 0}, "shorter than its header"},
-        {"size not 32 + 32 N", longer, "expected 32 + 32 x 6"},
-        {"a record's own index", ownIndex, "its own index reads 7"},
+        {"size not 32 + 32 N", longer, "not 32 + 32 x its record count"},
+        {"a record's own index", ownIndex, "record 2: its own index reads another"},
         {"an index below -1", MenuFile({{-1, 1, 4, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-2, 5, -1, 0}, {4, -1, -1, 0}}),
-         "outside -1 to 5"},
+         "record 4: a link is outside -1"},
         {"an index past the last", MenuFile({{-1, 1, 6, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-1, 5, -1, 0}, {4, -1, -1, 0}}),
-         "outside -1 to 5"},
+         "record 0: a link is outside -1"},
         {"next without its way back", MenuFile({{-1, 1, 4, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-1, 5, -1, 0}, {-1, -1, -1, 0}}),
-         "does not lead back"},
+         "record 4: its next item does not lead back"},
         {"previous without its way on", MenuFile({{-1, 1, 4, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-1, -1, -1, 0}, {4, -1, -1, 0}}),
-         "does not lead on"},
+         "record 5: its previous item does not lead on"},
         {"a loop", MenuFile({{-1, 1, 4, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {5, 5, -1, 0}, {4, 4, -1, 0}}),
-         "loops"},
-        {"three roots", MenuFile({{-1, 1, 3, -1}, {0, 2, -1, -1}, {1, -1, -1, -1}, {-1, -1, -1, 0}}), "3 category roots"},
+         "record 4: its list loops"},
+        {"three roots", MenuFile({{-1, 1, 3, -1}, {0, 2, -1, -1}, {1, -1, -1, -1}, {-1, -1, -1, 0}}), "other than four category roots"},
         {"five roots", MenuFile({{-1, 1, -1, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, 4, -1, -1}, {3, -1, -1, -1}}),
-         "5 category roots"},
+         "other than four category roots"},
         {"unknown node id", MenuFile(good, 0x12345678), "unknown field id 0x12345678"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(CapMenuVerify(c.bytes, &error)) << c.what;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// capc as the build runs it: both files written and read back; a refused source writes nothing.
+TEST_F(CapSourceTest, CapcWritesBothFilesOrNothing) {
+    auto run = [&](const std::string& data, const std::string& out, const char* extra) {
+        const std::string cmd = std::string(CAPC_BIN) + " " + data + " " + out + " " + extra + " 2>" + m_Dir + "/err.txt";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    ASSERT_EQ(run(TORVANE_DATA_DIR, m_Dir + "/disc", "--verify"), 0) << read(m_Dir + "/err.txt");
+    std::vector<uint8_t> parts, menu;
+    std::string error;
+    ASSERT_TRUE(CapCompileFolder(kCapDir, &parts, &menu, &error)) << error;
+    EXPECT_EQ(read(m_Dir + "/disc/" + kCapPartsFileName), text(parts));
+    EXPECT_EQ(read(m_Dir + "/disc/" + kCapMenuFileName), text(menu));
+
+    std::filesystem::create_directories(m_Dir + "/data");
+    std::filesystem::copy(kCapDir, m_Dir + "/data/cap");
+    const std::string menuText = read(m_Dir + "/data/cap/menu.yaml");
+    std::ofstream(m_Dir + "/data/cap/menu.yaml") << Replaced(menuText, "field: waist_width", "field: waist_size");
+    EXPECT_EQ(run(m_Dir + "/data", m_Dir + "/refused", ""), 1);
+    const std::string err = read(m_Dir + "/err.txt");
+    EXPECT_EQ(err.rfind("capc: ", 0), 0u) << err;
+    EXPECT_NE(err.find("menu.yaml:"), std::string::npos) << err;
+    EXPECT_NE(err.find("unknown field \"waist_size\""), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(m_Dir + "/refused"));
+    EXPECT_EQ(run(m_Dir + "/data", "", ""), 2);
 }
 
 }  // namespace

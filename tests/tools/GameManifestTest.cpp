@@ -39,6 +39,7 @@ protected:
         fs::copy(fs::path(TORVANE_DATA_DIR) / "ui", m_Dir / "data" / "ui");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "sounds", m_Dir / "data" / "sounds");
         fs::copy(fs::path(TORVANE_DATA_DIR) / "commentary", m_Dir / "data" / "commentary");
+        fs::copy(fs::path(TORVANE_DATA_DIR) / "cap", m_Dir / "data" / "cap");
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
@@ -133,7 +134,7 @@ TEST_F(GameManifestTest, SymbolValuesSendEveryInterfaceSymbolToItsSoundEveryAnim
     std::string error;
     ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m, &error)) << error;
     std::vector<int32_t> values = ManifestSymbolValues(m);
-    ASSERT_EQ(values.size(), 0x1615u);  // the highest symbol is a front-end pose's, 0x1614
+    ASSERT_EQ(values.size(), 30420u);  // the highest symbol is a front-end pose's, the create-a-player preview's 30419
     int mapped = 0;
     for (size_t n = 0; n < values.size(); ++n) {
         const auto anim = std::find_if(m.animations.begin(), m.animations.end(),

@@ -321,32 +321,6 @@ bool CapPartsVerify(const std::vector<uint8_t>& bytes, std::string* error) {
     return true;
 }
 
-bool CapLabelsLoad(const std::string& path, std::vector<CapLabelSource>* out, std::string* error) {
-    YamlReader r(path);
-    try {
-        const YAML::Node root = r.Load();
-        out->clear();
-        std::set<std::string> names;
-        std::set<uint32_t> ids;
-        std::set<int32_t> symbols;
-        for (const YAML::Node& n : r.Sequence(root, "labels", 0)) {
-            CapLabelSource l;
-            l.name = r.Text(r.Member(n, "name"), "name");
-            l.id = uint32_t(r.Int(r.Member(n, "id"), 0, 0xFFFFFFFFll, "id"));
-            l.symbol = int32_t(r.Int(r.Member(n, "symbol"), 14291, 74885, "symbol"));
-            l.text = r.Text(r.Member(n, "text"), "text");
-            if (!names.insert(l.name).second) r.Fail(n, "label " + l.name + " is given twice");
-            if (!ids.insert(l.id).second) r.Fail(n, "the id of label " + l.name + " is given twice");
-            if (!symbols.insert(l.symbol).second) r.Fail(n, "the symbol of label " + l.name + " is given twice");
-            out->push_back(l);
-        }
-    } catch (const YamlError& e) {
-        *error = e.text;
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // One list of the tree while it is laid out: its parent record and the YAML items.
@@ -513,64 +487,22 @@ std::vector<uint8_t> CapMenuBytes(const std::vector<CAPMenuData>& records) {
 
 bool CapMenuVerify(const std::vector<uint8_t>& bytes, std::string* error) {
     const std::string file = kCapMenuFileName;
-    if (bytes.size() < kCapMenuHeaderSize) {
-        *error = file + ": shorter than its header";
+    int32_t record = -1;
+    if (const char* problem = CapMenuFileProblem(bytes.data(), bytes.size(), &record)) {
+        *error = file + ": " + (record >= 0 ? "record " + std::to_string(record) + ": " : "") + problem;
         return false;
     }
+    // Beyond what the screen needs: every record edits a field the record has, or nothing.
     const uint32_t n = BeRead32(bytes.data());
-    if (uint64_t(kCapMenuHeaderSize) + uint64_t(kCapMenuRecordSize) * n != bytes.size()) {
-        *error = file + ": " + std::to_string(bytes.size()) + " bytes, expected 32 + 32 x " + std::to_string(n);
-        return false;
-    }
-    std::vector<CAPMenuData> rec(n);
-    for (uint32_t i = 0; i < n; ++i)
-        DecodeCapMenuRecord(bytes.data() + kCapMenuHeaderSize + size_t(i) * kCapMenuRecordSize, rec[i]);
-    const int32_t count = int32_t(n);
-    auto inRange = [&](int32_t v) { return v >= -1 && v < count; };
-    int roots = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const CAPMenuData& d = rec[size_t(i)];
-        const std::string where = file + ": record " + std::to_string(i) + ": ";
-        if (d.m_MenuID != uint32_t(i)) {
-            *error = where + "its own index reads " + std::to_string(d.m_MenuID);
-            return false;
-        }
-        if (!inRange(d.m_PrevSibling) || !inRange(d.m_NextSibling) || !inRange(d.m_FirstChild) || !inRange(d.m_Parent)) {
-            *error = where + "a link is outside -1 to " + std::to_string(count - 1);
-            return false;
-        }
+    for (uint32_t i = 0; i < n; ++i) {
+        CAPMenuData d;
+        DecodeCapMenuRecord(bytes.data() + kCapMenuHeaderSize + size_t(i) * kCapMenuRecordSize, d);
         if (d.m_NodeName && !IsCapNodeId(d.m_NodeName)) {
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", d.m_NodeName);
-            *error = where + "unknown field id " + id;
+            *error = file + ": record " + std::to_string(i) + ": unknown field id " + id;
             return false;
         }
-        if (d.m_NextSibling >= 0 && rec[size_t(d.m_NextSibling)].m_PrevSibling != i) {
-            *error = where + "its next item does not lead back to it";
-            return false;
-        }
-        if (d.m_PrevSibling >= 0 && rec[size_t(d.m_PrevSibling)].m_NextSibling != i) {
-            *error = where + "its previous item does not lead on to it";
-            return false;
-        }
-        if (d.m_Parent == -1) ++roots;
-    }
-    // Every chain, walked from any record, ends within N steps.
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t at = i;
-        int32_t steps = 0;
-        while (at >= 0 && steps <= count) {
-            at = rec[size_t(at)].m_NextSibling;
-            ++steps;
-        }
-        if (at >= 0) {
-            *error = file + ": record " + std::to_string(i) + ": its list loops";
-            return false;
-        }
-    }
-    if (roots != kCapMenuRootCount) {
-        *error = file + ": " + std::to_string(roots) + " category roots, expected 4";
-        return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/CAP/CapMenuFile.h"
+#include "tools/lib/CapLabels.h"
 
 // The body meshes a part may need, in bit order (bit n of an entry's mesh mask is mesh n).
 extern const char* const kCapBodyMeshNames[24];
@@ -44,12 +45,6 @@ struct CapPartsSource {
     int PartCount(uint32_t id) const;
 };
 
-struct CapLabelSource {
-    std::string name;
-    uint32_t id = 0;
-    int32_t symbol = 0;
-    std::string text;
-};
 
 struct CapShapeBone {
     std::string name;
@@ -66,16 +61,13 @@ std::vector<uint8_t> CapPartsBytes(const CapPartsSource& parts);
 // each other, and the skin and definition formats.
 bool CapPartsVerify(const std::vector<uint8_t>& bytes, std::string* error);
 
-// Reads and checks labels.yaml.
-bool CapLabelsLoad(const std::string& path, std::vector<CapLabelSource>* out, std::string* error);
 // Reads menu.yaml into menu records, naming labels from `labels` and sizing grids from `parts`.
 bool CapMenuLoad(const std::string& path, const std::vector<CapLabelSource>& labels, const CapPartsSource& parts,
                  std::vector<CAPMenuData>* out, std::string* error);
 // The menu file's bytes: the record count, padding to 32, the records.
 std::vector<uint8_t> CapMenuBytes(const std::vector<CAPMenuData>& records);
-// Checks a menu file as the game reads it: size 32 + 32 N, each record's own index, links within
-// -1..N-1, sibling chains that agree both ways and end within N steps, exactly four roots, known field
-// ids.
+// Checks a menu file as the game reads it (CapMenuFileProblem) and, beyond that, that every record edits
+// a field the record has or nothing.
 bool CapMenuVerify(const std::vector<uint8_t>& bytes, std::string* error);
 
 // Reads skeleton.yaml: the shape bones 42 onward, each under one of `animatedBones` (the animated

@@ -12,6 +12,7 @@
 
 #include "GameTables.h"
 #include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/ScreenFlows/DuelcastScreen.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/YamlReader.h"
@@ -521,6 +522,13 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         if (built.textures[name].count(a.path)) in.Fail(tex, "texture " + name + " made twice");
         a.chunks.push_back({name, "TIM", UiTextureBytes(Paint({in, labels}, tex, w, h, 0))});
         built.textures[name].insert(a.path);
+        // The same texture in a second archive, for a screen that runs without the first one loaded.
+        if (const YAML::Node also = in.Optional(tex, "alsoIn")) {
+            const WadChunk copy = a.chunks.back();
+            UiArtArchive& b = UiArtArchiveFor(archives, in.Text(also, "alsoIn"));
+            b.chunks.push_back(copy);
+            built.textures[name].insert(b.path);
+        }
     }
     for (const YAML::Node& set : items("spritesets")) {
         const std::string name = in.Text(in.Member(set, "name"), "name");
@@ -680,6 +688,16 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
             *error = uiDir + ": no font " + name;
             return false;
         }
+    // The create-a-player screen loads its textures from the front end's archive and the resident one.
+    for (const char* name : CAPScreenFlow::g_TextureNames) {
+        const auto it = built.textures.find(name);
+        const bool found = it != built.textures.end() &&
+                           (it->second.count(UI_ART_FRONTEND_ARCHIVE) || it->second.count(UI_ART_RESIDENT_ARCHIVE));
+        if (!found) {
+            *error = uiDir + ": no texture " + name + " for the create-a-player screen in " + UI_ART_FRONTEND_ARCHIVE;
+            return false;
+        }
+    }
     for (int i = 0; i < UI_ART_ICON_COUNT; ++i)
         if (!built.iconCodes.count(uint8_t(UI_ART_ICON_FIRST + i))) {
             *error = uiDir + ": the font " + UI_ART_ICON_FONT + " draws no icon at " + std::to_string(UI_ART_ICON_FIRST + i);

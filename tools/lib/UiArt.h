@@ -102,6 +102,8 @@ constexpr const char* UI_ART_RESIDENT_ARCHIVE = "DATA/IGCOMMON.WAD";
 // logos and the menu icons the game's tables name, and the player select cells' portraits; the fonts
 // "EUROSTILE20", "EUROSTILE30" and "\EUROSTILE24" (the name as the start screen asks for it); the pose
 // bank of the player select models. The other front-end fonts (EUROSTILE14 to 26, PSPICONS) are resident.
+// The create-a-player screen's textures (CAPScreenFlow::g_TextureNames) are here or resident; a texture
+// of another archive is copied here with `alsoIn` in its description.
 constexpr const char* UI_ART_FRONTEND_ARCHIVE = "DATA/SHELL/MAINMENU.WAD";
 const std::vector<std::string>& UiArtFrontEndTextures();
 extern const char* const UI_ART_FRONTEND_FONTS[3];

@@ -163,9 +163,10 @@ TEST(CAPModelInfo, TheRosterTablesAreAlphabeticalAndTheLookUpsFallBackToTheFirst
             ASSERT_GE(table[p].player, 1);
             ASSERT_LE(table[p].player, kCapAlphabetizedRows);
             players.insert(table[p].player);
-            if (p > 0)
+            if (p > 0) {
                 EXPECT_LT(std::string(g_RosterWrestlers[table[p - 1].player - 1].displayName),
                           std::string(g_RosterWrestlers[table[p].player - 1].displayName));
+            }
         }
         EXPECT_EQ(players.size(), size_t(kCapAlphabetizedRows));
     }

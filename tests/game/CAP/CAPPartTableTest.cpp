@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kHairId = 0x35D8FC99;
-constexpr uint32_t kHatsId = 0xCD084DA4;
 
 // A parts file from strings and entries, with header counts that may lie.
 std::vector<uint8_t> PartsFile(const std::vector<std::string>& strings, const std::vector<CAPPartDBEntry>& entries,

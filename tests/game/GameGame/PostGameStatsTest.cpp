@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "engine/Pad.h"
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -11,6 +15,7 @@
 #include "game/GameGame/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
+#include "game/LoadSave/LoadSave.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "tests/support/EngineFixture.h"
 
@@ -167,6 +172,18 @@ TEST_F(PostGameTest, BoardSettersKeepToTheirRanges) {
     EXPECT_EQ(b.m_ReadyTextureAnim.m_Anim.m_TimeStart, b.m_Time);
     b.SetReady(0);
     EXPECT_EQ(b.m_ReadyTextureAnim.m_Anim.m_TimeStart, -1.0f);
+}
+
+TEST_F(PostGameTest, ACreatedPlayersBoardShowsAtMostFifteenCharactersOfHisSavedName) {
+    g_GameSettings.SetSelectedCharacter(1, e_player_idx(-1), 0, 1, 2);
+    g_GameSettings.SetSelectedCAPIndex(1, 3);
+    for (const char* name : {"TESTER", "SIXTEENCHARSNAME"}) {
+        g_GlobalCapModelInfo.SetDefaults();
+        std::memcpy(g_GlobalCapModelInfo.modelName, name, std::min<size_t>(std::strlen(name) + 1, 16));
+        g_LoadSave.StoreCapModelInfo(3);
+        Screen.m_PlayerStatsBoard[1].SetPlayerName(1);
+        EXPECT_EQ(std::string(Screen.m_PlayerStatsBoard[1].m_Name), std::string(name).substr(0, 15));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Model.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/Pad.h"
 #include "engine/QorBink.h"
@@ -20,8 +21,11 @@
 #include "game/Sound.h"
 #include "game/StateMgrs/ScreenFlows/ArenaSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/AttractStartScreen.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/ScreenFlows/ControllerSelectScreen.h"
-#include "game/StateMgrs/ScreenFlows/FrontEndScreenStandIns.h"
+#include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
+#include "game/StateMgrs/ScreenFlows/CreditsScreen.h"
+#include "game/StateMgrs/ScreenFlows/DuelcastScreen.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 #include "game/StateMgrs/ScreenFlows/PlayerSelectScreen.h"
@@ -39,6 +43,9 @@ constexpr uint32_t kPromptGCSymbol = 0xABF5;
 
 class FrontEndTest : public ScreenDiscTest {
 protected:
+    // The program's software-skinned output per frame (the create-a-player preview's body meshes).
+    static constexpr uint32_t kRawSkinnedVerts = 36000;
+
     // The symbol values of a disc's "SymTable.bin" (a count and the offset of the value list, then the
     // values); empty when the file is missing or short.
     static std::vector<int32_t> ReadSymbolValues(const std::string& path) {
@@ -84,6 +91,7 @@ protected:
         WriteFile(disc + "/DATA/SHELL/MAINMENU.WAD", WadBytes(menu));
         AddPromptSymbols(disc + "/SymTable.bin");
         BootScreenDisc(disc);
+        AllocRawSkinnedModelBuffers(kRawSkinnedVerts);
         ASSERT_NE(WadLoad("FETEST.WAD", 0), nullptr);
         LoadUISounds();
     }

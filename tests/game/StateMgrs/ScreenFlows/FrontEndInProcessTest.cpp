@@ -29,7 +29,7 @@
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run (as the program's run).
-constexpr int kMatchLoaded = 3268;
+constexpr int kMatchLoaded = 4269;
 
 class FrontEndInProcess : public testing::Test {
 protected:

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 3268;
+constexpr int kMatchLoaded = 4269;
 
 class FrontEndRun : public testing::Test {
 protected:
@@ -34,10 +34,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
-    ProgramRun Run(const std::string& shown = "") {
+    ProgramRun Run(const std::string& shown = "", int frames = 0, const std::string& nand = "") {
         std::ofstream(m_Dir / "script.txt") << m_Script;
         std::string command = TorvaneCommand() + " --trace-flows --trace-audio --trace-hud --frames " +
-                              std::to_string(m_At.frames) + " --input " + (m_Dir / "script.txt").string();
+                              std::to_string(frames ? frames : m_At.frames) + " --input " + (m_Dir / "script.txt").string();
+        if (!nand.empty()) command += " --nand " + nand;
         if (!shown.empty()) {
             fs::create_directory(m_Dir / "shots");
             command += ScreenshotArgs((m_Dir / "shots").string(), shown);
@@ -129,8 +130,9 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
 
     // The pictures of the moments checked, from a run that prints the same.
     const int startScreen = m_At.mainMenu - 180, wipe = m_At.mainMenu - 138;
-    const int models = m_At.players + 54;
-    const std::vector<int> frames = {startScreen, wipe, m_At.mainMenu, m_At.typed, m_At.sidesTaken, models};
+    const int models = m_At.players + 62;
+    const std::vector<int> frames = {startScreen, wipe,       m_At.mainMenu, m_At.typed, m_At.capShown, m_At.capEdited,
+                                     m_At.sidesTaken, models};
     std::string list;
     for (int f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
     const ProgramRun shot = Run(list);
@@ -187,6 +189,28 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     for (const int y : {340, 370})
         EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
 
+    // The create-a-player screen: the gold title bar with the categories, the typed name on its plate,
+    // the first category's list with its title; after the edits, the save category's two rows with the
+    // save mark in green and no back prompt.
+    const Picture cap = ReadPicture(pics, m_At.capShown);
+    ASSERT_FALSE(cap.Empty());
+    EXPECT_GT(cap.CountIn(130, 64, 320, 84, Gold), 1000) << "the title bar";
+    EXPECT_GT(cap.CountIn(430, 68, 520, 84, White), 40) << "the name";
+    EXPECT_GT(cap.CountIn(70, 110, 140, 132, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; }), 60)
+        << "the list's title";
+    EXPECT_GT(cap.CountIn(390, 150, 490, 350, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }), 1500)
+        << "the preview";
+    const Picture saving = ReadPicture(pics, m_At.capEdited);
+    ASSERT_FALSE(saving.Empty());
+    EXPECT_GT(saving.CountIn(60, 155, 100, 185, [](const uint8_t* p) { return p[1] > 180 && p[0] < 120; }), 30)
+        << "the save mark";
+    EXPECT_GT(saving.CountIn(60, 195, 100, 225, [](const uint8_t* p) { return p[0] > 80 && p[0] > p[1] + 40; }), 20)
+        << "the leave mark";
+    // Two prompts there (select, rotate) where the other categories show three (select, back, rotate).
+    const auto text = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 500; };
+    EXPECT_GT(cap.CountIn(265, 384, 330, 396, text), 20) << "the third prompt";
+    EXPECT_EQ(saving.CountIn(265, 384, 330, 396, text), 0) << "no third prompt";
+
     // Controller select for a singles match: two large slots, the first remote in the left one, the
     // second in the right one, none left in the middle.
     const Picture sides = ReadPicture(pics, m_At.sidesTaken);
@@ -206,6 +230,41 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     ASSERT_FALSE(select.Empty());
     EXPECT_GT(select.CountIn(80, 140, 290, 250, ModelLight), 2000) << "the left panel's model";
     EXPECT_GT(select.CountIn(380, 140, 560, 250, ModelLight), 2000) << "the right panel's model";
+}
+
+// The created player saved on the create-a-player screen is there for the next start: the main menu's
+// edit list shows him.
+TEST_F(FrontEndRun, TheSavedCreatedPlayerIsInTheEditListOfTheNextStart) {
+    const fs::path nand = m_Dir / "nand";
+    fs::create_directory(nand);
+    // The first start: the script up to the created player saved and the screen left.
+    const ProgramRun first = Run("", m_At.capEdited + 300, nand.string());
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_NE(first.out.find("Flow CAPScreenFlow level 3: 8 -> 1"), std::string::npos) << first.out;
+
+    // The next start on that folder: the selector's "Main Menu" once the save has loaded, the start
+    // screen, create mode, edit.
+    std::ostringstream s;
+    s << "1 remote 0 connect nunchuk\n";
+    int frame = 400;
+    const auto press = [&](const char* button, int gap) {
+        PressRemote(s, frame, 0, button);
+        frame += gap;
+    };
+    for (int i = 0; i < 10; ++i) press("down", 8);
+    press("a", 308);
+    press("plus", 158);
+    for (int i = 0; i < 3; ++i) press("down", 12);
+    press("a", 40);
+    press("down", 12);
+    press("a", 90);
+    m_Script = s.str();
+    const ProgramRun next = Run(std::to_string(frame), frame + 10, nand.string());
+    ASSERT_EQ(next.status, 0) << next.out;
+    const Picture edit = ReadPicture(m_Dir / "shots", frame);
+    ASSERT_FALSE(edit.Empty());
+    // The name in yellow on the list's lit first row.
+    EXPECT_GT(edit.CountIn(280, 130, 360, 150, [](const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] < 100; }), 30);
 }
 
 }  // namespace

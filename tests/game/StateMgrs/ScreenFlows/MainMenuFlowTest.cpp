@@ -105,16 +105,25 @@ TEST_F(MainMenuFlowTest, TheCreateAPlayerScreenRunsOnItsOwnMusicAndHandsBackToTh
     EXPECT_EQ(MusicFileTracks(), uint32_t(FE_MUSIC_TRACKS));
     MainMenuScreen->mNextScreen = eMenuScreen_CAP;
     m_State.Set("test", kLevel, eMainMenuFlow_TransitionOutOfMainMenu);
+    // On the screen: the save category (the first controller's 1 button), its second row, accept: leave
+    // without saving.
+    const uint32_t leave[] = {PAD_SHOULDER_L, PAD_DOWN, PAD_A};
+    size_t pressed = 0;
     std::vector<int32_t> states;
-    for (int i = 0; i < 8 && (states.empty() || states.back() != eMainMenuFlow_MainMenu); ++i) {
+    for (int i = 0; i < 300 && (states.empty() || states.back() != eMainMenuFlow_MainMenu); ++i) {
+        const bool onScreen = m_State.Get(kLevel) == eMainMenuFlow_CAPScreen && m_State.Get(kLevel + 1) == eCAPScreen_Idle;
+        const uint32_t press = onScreen && pressed < std::size(leave) ? leave[pressed++] : 0;
+        Pad[0].bnew = Pad[0].brepeat = PadAny.bnew = PadAny.brepeat = press;
         Step();
-        states.push_back(m_State.Get(kLevel));
+        Pad[0].bnew = Pad[0].brepeat = PadAny.bnew = PadAny.brepeat = 0;
+        if (states.empty() || states.back() != m_State.Get(kLevel)) states.push_back(m_State.Get(kLevel));
         if (states.back() == eMainMenuFlow_CAPScreen) {
             EXPECT_EQ(MusicFileTracks(), uint32_t(CAP_MUSIC_TRACKS));
             EXPECT_EQ(MainMenuScreen, nullptr);
             EXPECT_NE(CAPScreen, nullptr);
         }
     }
+    EXPECT_EQ(pressed, std::size(leave));
     EXPECT_EQ(states, (std::vector<int32_t>{eMainMenuFlow_CAPScreen, eMainMenuFlow_DeinitCAPScreen, eMainMenuFlow_MainMenu}));
     EXPECT_EQ(MusicFileTracks(), uint32_t(FE_MUSIC_TRACKS));
     EXPECT_TRUE(gPlayFEMusic);

@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(UiArtTestWriteFrontEnd(disc, &symbols, &error)) << error;
         WriteFile(disc + "/SymTable.bin", SymTableBytes(symbols));
         BootScreenDisc(disc);
+        AllocRawSkinnedModelBuffers(kRawSkinnedVerts);
         ASSERT_NE(WadLoad("SHELL/MAINMENU.WAD", 0), nullptr);
         LoadUISounds();
         GenPop.Init();

@@ -1,0 +1,198 @@
+// The create-a-player screen flow: its first frame and camera moves, category changes, the title bar,
+// save and leave, leave without saving, its fatal stops and a frame of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
+#include "platform/nand/nand.h"
+#include "tests/support/SaveImage.h"
+#include "tests/game/StateMgrs/ScreenFlows/CAPScreenFixture.h"
+
+namespace {
+
+class CAPScreenFlowTest : public CAPScreenTest {
+protected:
+    void SetUp() override {
+        CAPScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The screen reads the fixture's menu as its own.
+        WriteFile(m_Disc + "/DATA/" + kCapMenuFileName, CapMenuBytes(CAPFixtureMenu()));
+    }
+    // The screen made, set up and run to its idle state.
+    CAPScreenFlow& Start() {
+        CAPScreen = new CAPScreenFlow;
+        CAPScreen->initResources();
+        m_State = State();
+        Run();
+        EXPECT_EQ(Now(), eCAPScreen_TransitionIn);
+        Run();
+        EXPECT_EQ(Now(), eCAPScreen_Idle);
+        return *CAPScreen;
+    }
+    // One run of the screen and one frame of the engine (the render task ends the menu's slides).
+    int Run(uint32_t pressed = 0) {
+        RealDeltaTime = 1.0f / 30.0f;  // as the program's frame clock keeps it
+        const int done = Step(*CAPScreen, pressed);
+        Frame();
+        return done;
+    }
+    // Runs with nothing pressed until the screen's clock has moved on by `seconds`.
+    void Wait(float seconds) {
+        const float until = CAPScreen->m_Time + seconds;
+        while (CAPScreen->m_Time < until) Run();
+    }
+    // The camera where it is at the screen's time, within the cosine table's step.
+    void ExpectCamera(const s_Vector3& at) {
+        CAPScreen->tickCamera();
+        const s_Vector3& p = CAPScreen->getCameraLocation();
+        EXPECT_NEAR(p.x, at.x, 2e-3f);
+        EXPECT_NEAR(p.y, at.y, 2e-3f);
+        EXPECT_NEAR(p.z, at.z, 2e-3f);
+    }
+};
+
+TEST_F(CAPScreenFlowTest, TheFirstFrameStandsAtTheFullViewAndTheHeadListMovesTheCameraInASecond) {
+    CAPScreenFlow& screen = Start();
+    ExpectCamera(CAP_CameraLocations[eCAPCamera_Full]);
+    Run(PAD_SHOULDER_R);  // the head category
+    ASSERT_EQ(screen.m_CategorySelection, eCAPTopLevelMenu_Head);
+    Run(PAD_A);  // into the hair list
+    EXPECT_EQ(screen.m_CurrentCamera, eCAPCamera_Head);
+    const s_Vector3 from = CAP_CameraLocations[eCAPCamera_Full], to = CAP_CameraLocations[eCAPCamera_Head];
+    screen.m_Time = screen.m_CameraStartTime + 0.5f;
+    ExpectCamera({(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2, 0});
+    screen.m_Time = screen.m_CameraStartTime + 0.25f;
+    screen.tickCamera();
+    EXPECT_LT(std::fabs(screen.getCameraLocation().x - from.x), std::fabs(to.x - from.x) / 2) << "eases in";
+    screen.m_Time = screen.m_CameraStartTime + 1.0f;
+    ExpectCamera(to);
+    // Back out of the hair list: the full view again.
+    Wait(0.2f);
+    Run(PAD_B);
+    EXPECT_EQ(screen.m_CurrentCamera, eCAPCamera_Full);
+}
+
+TEST_F(CAPScreenFlowTest, TheCategoryButtonsWrapAroundAndRestWhileAValueListHidesTheTitle) {
+    CAPScreenFlow& screen = Start();
+    Run(PAD_SHOULDER_L);
+    EXPECT_EQ(screen.m_CategorySelection, eCAPTopLevelMenu_Save);
+    EXPECT_EQ(screen.m_LeftArrowStartTime, screen.m_Time);
+    Run(PAD_SHOULDER_R);
+    EXPECT_EQ(screen.m_CategorySelection, eCAPTopLevelMenu_Basic);
+    // The body category's waist slider is a value row; the boots item opens a navigation list.
+    Run(PAD_SHOULDER_R);
+    Run(PAD_SHOULDER_R);
+    ASSERT_EQ(screen.m_CategorySelection, eCAPTopLevelMenu_Body);
+    // The head's colour item opens a colour row: the title fades out and the buttons rest.
+    Run(PAD_SHOULDER_L);
+    Run(PAD_DOWN);
+    Run(PAD_A);
+    Run();
+    EXPECT_GE(screen.m_TitleFadeOutAnimTime, 0.0f);
+    EXPECT_EQ(screen.m_TitleFadeInAnimTime, -1.0f);
+    Wait(0.2f);
+    Run(PAD_SHOULDER_R);
+    EXPECT_EQ(screen.m_CategorySelection, eCAPTopLevelMenu_Head);
+    // Back to the navigation list (through a bake of the restored colour): the title fades in again.
+    Run(PAD_B);
+    Run();
+    Run();
+    EXPECT_GE(screen.m_TitleFadeInAnimTime, 0.0f);
+    EXPECT_EQ(screen.m_TitleFadeOutAnimTime, -1.0f);
+}
+
+TEST_F(CAPScreenFlowTest, SaveAndLeaveStoresTheSlotThenLeavesThroughTheTransition) {
+    // A save file to write over: the save goes through without a question.
+    ASSERT_TRUE(NANDHostUseTemporaryRoot());
+    ASSERT_TRUE(SaveImageWrite(SaveImageBytes(SaveImageSample())));
+    CAPScreenSaveSlot = 3;
+    CAPScreenFlow& screen = Start();
+    std::strncpy(g_GlobalCapModelInfo.modelName, "TESTER", sizeof g_GlobalCapModelInfo.modelName);
+    g_GlobalCapModelInfo.waist_width = 1.0f;
+    Run(PAD_SHOULDER_L);  // the save category
+    Run(PAD_A);
+    EXPECT_EQ(Now(), eCAPScreen_SaveAndQuitInit);
+    std::vector<int32_t> seen = {Now()};
+    int done = 0;
+    for (int i = 0; i < 200 && !done; ++i) {
+        done = Run();
+        if (seen.back() != Now()) seen.push_back(Now());
+    }
+    ASSERT_EQ(done, 1);
+    EXPECT_EQ(seen.front(), eCAPScreen_SaveAndQuitInit);
+    EXPECT_EQ(seen[1], eCAPScreen_SaveAndQuitIdle);
+    EXPECT_EQ(seen[2], eCAPScreen_SaveAndQuitOut);
+    EXPECT_EQ(seen[3], eCAPScreen_TransitionOut);
+    EXPECT_EQ(screen.mNextScreen, eMenuScreen_MainMenu);
+    const CAPModelInfo* saved = g_LoadSave.GetCapModelInfo(3);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_STREQ(saved->modelName, "TESTER");
+    EXPECT_EQ(saved->waist_width, 1.0f);
+    // The written file holds the record.
+    const std::vector<uint8_t> file = SaveImageRead();
+    EXPECT_NE(std::search(file.begin(), file.end(), std::begin("TESTER"), std::end("TESTER") - 1), file.end());
+    EXPECT_EQ(CAPScreenThread, nullptr) << "the render task ends with the screen";
+    EXPECT_EQ(DebugCapModel, nullptr);
+}
+
+TEST_F(CAPScreenFlowTest, LeavingWithoutSavingGoesStraightToTheTransitionAndKeepsTheSlot) {
+    CAPScreenSaveSlot = 4;
+    g_LoadSave.ReleaseCapModel(4);
+    CAPScreenFlow& screen = Start();
+    std::strncpy(g_GlobalCapModelInfo.modelName, "DROPPED", sizeof g_GlobalCapModelInfo.modelName);
+    Run(PAD_SHOULDER_L);
+    Run(PAD_DOWN);
+    Run(PAD_A);
+    EXPECT_EQ(Now(), eCAPScreen_TransitionOut);
+    int done = 0;
+    for (int i = 0; i < 200 && !done; ++i) done = Run();
+    ASSERT_EQ(done, 1);
+    EXPECT_EQ(screen.mNextScreen, eMenuScreen_MainMenu);
+    EXPECT_STRNE(g_LoadSave.GetCapModelInfo(4)->modelName, "DROPPED");
+}
+
+TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
+    Start();
+    std::strncpy(g_GlobalCapModelInfo.modelName, "TESTER", sizeof g_GlobalCapModelInfo.modelName);
+    for (int i = 0; i < 20; ++i) Run();
+    const ShownPicture shown = ShownPicture::Over(5);
+    SavePicture(shown, "cap_screen");
+    ASSERT_GT(shown.width, 0u);
+    // The test art is white but for the clear vignette: the highlighted first row in white, the other
+    // four lowlit in grey, the title bar's band across the top; right of the list the preview's body.
+    EXPECT_GT(shown.Count(0xFFFFFF, 110, 158, 370, 180, 40), 3000);
+    EXPECT_GT(shown.Count(0x7F7F7F, 110, 198, 370, 340, 40), 15000);
+    EXPECT_GT(shown.Count(0xFFFFFF, 0, 56, 640, 96, 80), 10000);
+    EXPECT_GT(shown.Count(0xE0E0E0, 400, 150, 560, 360, 40), 5000) << "the preview";
+}
+
+using CAPScreenFlowDeathTest = CAPScreenFlowTest;
+
+TEST_F(CAPScreenFlowDeathTest, ASecondScreenSavingWithoutASlotOrLeavingWithoutTheTransitionStops) {
+    CAPScreen = new CAPScreenFlow;
+    EXPECT_DEATH(CAPScreenFlow second, "CAPScreenFlow re-initialized before being released.");
+    delete CAPScreen;
+    CAPScreen = nullptr;
+
+    Start();
+    CAPScreenSaveSlot = -1;
+    Run(PAD_SHOULDER_L);
+    Run(PAD_A);
+    EXPECT_DEATH(Run(), "CAPScreenSaveSlot");
+    ScreenRelease(CAPScreen);
+
+    Start();
+    Run(PAD_SHOULDER_L);
+    // Leaving without saving needs the transition screen.
+    Run(PAD_DOWN);
+    Run(PAD_A);
+    ASSERT_EQ(Now(), eCAPScreen_TransitionOut);
+    TransitionScreen->freeResources();
+    delete TransitionScreen;
+    TransitionScreen = nullptr;
+    EXPECT_DEATH(Run(), "Transition Screen not initialized!");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The create-a-player sample archives: every archive the parts table names is made where the builder
+// opens it, the test archive loads through the game's loaders with its 24 body meshes on the created
+// player's 80-bone skeleton (shape bones under the parents data/cap/skeleton.yaml gives, at the ids the
+// builder scales), and its body texture is a 512 x 512 256-colour texture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Data.h"
+#include "engine/HModel.h"
+#include "engine/Model.h"
+#include "engine/ModelFile.h"
+#include "engine/NGC/NGC_File.h"
+#include "engine/Texture.h"
+#include "engine/Wad.h"
+#include "game/CAP/CapModel.h"
+#include "platform/dvd/dvd.h"
+#include "tests/engine/draw/DrawFixture.h"
+#include "tools/lib/CapContent.h"
+#include "tools/lib/CapData.h"
+#include "tools/lib/Mannequin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CapContentTest : public DrawEngineTest {
+protected:
+    void SetUp() override {
+        DrawEngineTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m_Manifest, &error)) << error;
+        ASSERT_TRUE(CapContentBuild(TORVANE_DATA_DIR, m_Manifest, &m_Files, &error)) << error;
+        ASSERT_TRUE(CapPartsLoad(std::string(TORVANE_DATA_DIR) + "/cap/parts.yaml", &m_Parts, &error)) << error;
+        for (const ContentFile& f : m_Files) m_Paths[f.path] = &f;
+    }
+    void TearDown() override {
+        if (!m_Disc.empty()) fs::remove_all(m_Disc);
+    }
+
+    // The shape bones of data/cap/skeleton.yaml under the mannequin's animated bones.
+    void ShapeBones(std::vector<CapShapeBone>* shapes) {
+        MannequinDesc mannequin;
+        std::string error;
+        ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &mannequin, &error));
+        std::vector<std::string> animated;
+        for (int i = 0; i < CAP_FIRST_SHAPE_BONE; ++i) animated.push_back(mannequin.bones[size_t(i)].name);
+        ASSERT_TRUE(CapSkeletonLoad(std::string(TORVANE_DATA_DIR) + "/cap/skeleton.yaml", animated, shapes, &error))
+            << error;
+    }
+
+    // The files written into a folder of their own, which becomes the disc.
+    void WriteDisc() {
+        char pattern[] = "/tmp/torvane-capcontent-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Disc = pattern;
+        std::string error;
+        ASSERT_TRUE(ContentWriteFiles(m_Disc, m_Files, &error)) << error;
+        ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
+        FileChangeDirectory("DATA");
+    }
+
+    GameManifest m_Manifest;
+    CapPartsSource m_Parts;
+    std::vector<ContentFile> m_Files;
+    std::map<std::string, const ContentFile*> m_Paths;
+    std::string m_Disc;
+};
+
+TEST_F(CapContentTest, EveryArchiveOfThePartsTableIsWhereTheBuilderOpensIt) {
+    EXPECT_TRUE(m_Paths.count("DATA/CHARS/CAPTEST.WAD"));
+    for (const CapArchiveSource& a : m_Parts.archives) {
+        const bool thumbnails = a.name.find("THUMB") != std::string::npos;
+        const std::string path = thumbnails ? "DATA/" + a.name : CapArchivePath(a.name);
+        EXPECT_TRUE(m_Paths.count(path)) << path;
+    }
+    EXPECT_EQ(CapArchivePath("CAP/HAIR01.WAD"), "DATA/CAP/HAIR01.WAD.WAD");
+}
+
+TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {
+    WriteDisc();
+    s_wad* wad = WadLoad("CHARS\\CAPTEST.WAD", 0);
+    ASSERT_NE(wad, nullptr);
+    std::vector<CapShapeBone> shapes;
+    ASSERT_NO_FATAL_FAILURE(ShapeBones(&shapes));
+    ASSERT_EQ(shapes.size(), size_t(CAP_NUM_BONES - CAP_FIRST_SHAPE_BONE));
+    for (const CapMeshItemType& mesh : DefaultMeshTypes) {
+        s_model* m = ModelLoad(mesh.prefix, nullptr);
+        ASSERT_NE(m, nullptr) << mesh.prefix;
+        EXPECT_TRUE(m->flags & phm::MODEL_RAW_VERTS) << mesh.prefix;
+        EXPECT_GT(m->numIndices, 0) << mesh.prefix;
+        ASSERT_EQ(m->numBones, CAP_NUM_BONES) << mesh.prefix;
+        for (size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_EQ(m->boneList[CAP_FIRST_SHAPE_BONE + i].parentId, shapes[i].parentIndex) << shapes[i].name;
+        ModelFree(m);
+    }
+    s_texture* body = TextureLoad("CP_SKIND", nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->file.maps[0].width, 512u);
+    EXPECT_EQ(body->file.maps[0].height, 512u);
+    EXPECT_EQ(body->file.maps[0].paletteSize, 256u);
+    TextureFree(body);
+    s_texture* highlight = TextureLoad("SPECHL01", nullptr);
+    EXPECT_NE(highlight, nullptr);
+    if (highlight) TextureFree(highlight);
+    WadFree(wad);
+}
+
+TEST_F(CapContentTest, TheBuilderScalesTheShapeBonesTheSkeletonNames) {
+    std::vector<CapShapeBone> shapes;
+    ASSERT_NO_FATAL_FAILURE(ShapeBones(&shapes));
+    const std::map<std::string, int32_t> ids = {
+        {"ABS1", CAP_BONE_ABS1},         {"OBLIQUE_L", CAP_BONE_OBLIQUE_L},   {"OBLIQUE_R", CAP_BONE_OBLIQUE_R},
+        {"BICEP_L", CAP_BONE_BICEP_L},   {"BICEP_R", CAP_BONE_BICEP_R},       {"TRICEP_L", CAP_BONE_TRICEP_L},
+        {"TRICEP_R", CAP_BONE_TRICEP_R}, {"BRACIALIS_L", CAP_BONE_BRACIALIS_L}, {"BRACIALIS_R", CAP_BONE_BRACIALIS_R},
+        {"ELBOW_L", CAP_BONE_ELBOW_L},   {"ELBOW_R", CAP_BONE_ELBOW_R},       {"CHEST_L", CAP_BONE_CHEST_L},
+        {"CHEST_R", CAP_BONE_CHEST_R},   {"DELT_L", CAP_BONE_DELT_L},         {"DELT_R", CAP_BONE_DELT_R},
+        {"TRAPS", CAP_BONE_TRAPS},       {"UPPER_THIGH_L", CAP_BONE_UPPER_THIGH_L},
+        {"UPPER_THIGH_R", CAP_BONE_UPPER_THIGH_R}, {"INNER_THIGH_L", CAP_BONE_INNER_THIGH_L},
+        {"INNER_THIGH_R", CAP_BONE_INNER_THIGH_R}, {"KNEE_L", CAP_BONE_KNEE_L}, {"KNEE_R", CAP_BONE_KNEE_R},
+        {"CALF_L", CAP_BONE_CALF_L},     {"CALF_R", CAP_BONE_CALF_R},
+    };
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const auto it = ids.find(shapes[i].name);
+        if (it != ids.end()) EXPECT_EQ(it->second, CAP_FIRST_SHAPE_BONE + int32_t(i)) << shapes[i].name;
+    }
+    int found = 0;
+    for (const CapShapeBone& b : shapes) found += int(ids.count(b.name));
+    EXPECT_EQ(found, int(ids.size())) << "every bone the sliders scale is in the skeleton";
+}
+
+}  // namespace

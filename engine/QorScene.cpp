@@ -25,6 +25,7 @@ CQorScene QorScene;
 int BloomEnabled = 1;
 float BloomScaleX = 1.0f, BloomScaleY = 1.0f, BloomAttenuation = 0.5f, BloomBrightness = 1.0f;
 int BloomSourceEnabled = 0;
+float BloomFogFar = 150.0f, BloomFogNear = 150.0f;
 
 namespace {
 

@@ -59,6 +59,8 @@ extern CQorScene QorScene;
 extern int BloomEnabled;
 extern float BloomScaleX, BloomScaleY, BloomAttenuation, BloomBrightness;
 extern int BloomSourceEnabled;
+// The bloom fade distances, edited from the game's bloom editor.
+extern float BloomFogFar, BloomFogNear;
 
 // The glow's blur taps: quantised weights kb[16] and the horizontal and vertical offsets (texture units of
 // a scratch texture sw x sh) for a screen of W x H and the projection's diagonal p00, p11.

@@ -41,6 +41,7 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
+#include "game/GamePawn/GamePawnMenu.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/InstanceSceneLight.h"
 #include "game/InstanceTextureProject.h"
@@ -282,6 +283,7 @@ void LevelMgr::LoadSpooledAnims() { animWads = LoadAnimationsFromWads(FSMStyle, 
 
 void LevelMgr::StartupSystems() {
     Step("GamePawnMenuStartup");
+    GamePawnMenuStartup();
     m_LevelTime = 0.0f;
     m_LevelIntro = 1;
     m_bMatchInProgress = 0;
@@ -467,6 +469,7 @@ LevelMgr::~LevelMgr() {
     // The match's end (its winner, win type and victory playback) goes with it: a restarted match
     // starts undecided.
     UGameMatchManager::Singleton()->CleanupMatchManager();
+    GamePawnMenuShutdown();
 }
 
 PSDS* PSDS::pInstance = nullptr;

@@ -130,7 +130,7 @@ void StoreDebugBZD(bool ownSide, APawn* pPawn) {
 }
 
 void BZDRenderThread(s_thread*, void*) {
-    if (!g_ShowBZD) return;
+    if (!(g_ShowBZD[0] | g_ShowBZD[1] | g_ShowBZD[2] | g_ShowBZD[3])) return;
     constexpr uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
     const FVector* Sides[2][4] = {{&A1, &A2, &A3, &A4}, {&B1, &B2, &B3, &B4}};
     for (const auto& Side : Sides) {

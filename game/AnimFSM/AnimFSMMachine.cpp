@@ -401,7 +401,7 @@ void ListTickedTransitions(AnimFSMTransition** pArrayTrans, int numTrans) {
             continue;
         }
         // The default Tick also drives the body-zone display while its switch is on.
-        const int Held = Trigger->bTickReadsFlag && !g_ShowBZD ? Trigger->bSatisfied[P] : Trigger->Tick(deltaSeconds, pPawn);
+        const int Held = Trigger->bTickReadsFlag && !(P < 4 && g_ShowBZD[P]) ? Trigger->bSatisfied[P] : Trigger->Tick(deltaSeconds, pPawn);
         if (!Held) Satisfied = false;
     }
     return Satisfied;

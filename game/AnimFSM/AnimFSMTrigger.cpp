@@ -10,7 +10,7 @@
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
 
-int g_ShowBZD = 0;
+uint8_t g_ShowBZD[4] = {};
 
 uint8_t AnimFSMPlayerSlot(const APawn* pPawn) { return static_cast<const AGamePawn*>(pPawn)->PlayerNumber; }
 
@@ -27,6 +27,13 @@ namespace {
 uint32_t BZDLastPass = ~0u;
 s_thread* BZDRenderThreadPtr = nullptr;
 
+// The display runs while any pawn's switch is on.
+bool AnyBodyZoneDisplay() {
+    for (const uint8_t On : g_ShowBZD)
+        if (On) return true;
+    return false;
+}
+
 void StopBodyZoneDisplay() {
     if (BZDRenderThreadPtr == nullptr) return;
     ThreadKill(BZDRenderThreadPtr);
@@ -36,7 +43,8 @@ void StopBodyZoneDisplay() {
 }  // namespace
 
 int UZQ_AnimFSMTrigger::Tick(float, APawn* pPawn) {
-    if (g_ShowBZD) {
+    const uint8_t P = AnimFSMPlayerSlot(pPawn);
+    if (P < 4 && g_ShowBZD[P]) {
         if (PassCount != BZDLastPass) {
             StoreDebugBZD(true, pPawn);
             StoreDebugBZD(false, pPawn);
@@ -44,7 +52,7 @@ int UZQ_AnimFSMTrigger::Tick(float, APawn* pPawn) {
         }
         if (BZDRenderThreadPtr == nullptr)
             BZDRenderThreadPtr = ThreadInsertPriorityDebug("BZDRenderThread", nullptr, nullptr, BZDRenderThread, nullptr, 4000);
-    } else {
+    } else if (!AnyBodyZoneDisplay()) {
         StopBodyZoneDisplay();
     }
     return bSatisfied[AnimFSMPlayerSlot(pPawn)];

@@ -44,4 +44,4 @@ public:
 uint8_t AnimFSMPlayerSlot(const APawn* pPawn);
 
 // The debug switch of the body-zone display; off unless set from the pawn debug menu.
-extern int g_ShowBZD;
+extern uint8_t g_ShowBZD[4];

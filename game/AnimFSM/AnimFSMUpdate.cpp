@@ -24,7 +24,7 @@ const uint32_t WalkAnims[17] = {0x800015F6, 0x800015F8, 0x800015FA, 0x800015F5, 
                                 0x800015F9, 0x800015F7, 0x800015F6, 0x800015F8, 0x800015FA, 0x800015F5,
                                 0x800015F3, 0x800015F4, 0x800015F9, 0x800015F7, 0};
 uint32_t WalkFrame[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-int g_ShowLastExportTrans = 0;
+uint8_t g_ShowLastExportTrans[4] = {};
 
 namespace {
 
@@ -203,7 +203,7 @@ void AnimFSMMachineInstance::ExportAccumulatedMotion(FVector& translation, FQuat
     }
     const s_Vector3& Root = Pawn->PawnHAnim->exportTransWorldSpace;
     translation = FVector(100.0f * Root.x, 100.0f * Root.y, 100.0f * Root.z);
-    if (g_ShowLastExportTrans) {
+    if (Pawn->PlayerNumber >= 0 && Pawn->PlayerNumber < 4 && g_ShowLastExportTrans[Pawn->PlayerNumber]) {
         const float* M = Model->worldMatrix.element;
         const s_Vector3 At = {M[3] + translation.x, M[7] + translation.y, M[11] + translation.z, 1.0f};
         DebugDrawSphere(&At, 0.1f, 0xffff, 5, 5);

@@ -12,7 +12,7 @@ extern const uint32_t WalkAnims[17];
 // Per player, the engine pass of the last walk update.
 extern uint32_t WalkFrame[4];
 // Draws the last exported root motion.
-extern int g_ShowLastExportTrans;
+extern uint8_t g_ShowLastExportTrans[4];
 
 // The blend percentage (0 at the main animation's angle, 50 at the border angle) of the neighbouring
 // walk for a direction between the two; a direction outside them is fatal.

@@ -1,6 +1,5 @@
-// Services the flows call that belong to subsystems still to come: the edit menu bar, a stand-in that
-// does nothing; the subsystem that owns it replaces it. The sound services and the controller-message
-// counter the flows call come with this header from their own subsystems.
+// Services the flows call that belong to other subsystems: the edit menu bar, the sound services and
+// the controller-message counter come with this header from their own subsystems.
 #pragma once
 
 // The match's sounds and its disc check (game/Sound.h), the commentary's pause (the speech channels'
@@ -12,6 +11,5 @@
 // The controller-message counter comes with the load/save flow.
 #include "game/StateMgrs/LoadSaveFlow.h"
 
-// The edit menu bar.
-void GameEditStartup();
-void GameEditShutdown();
+// The edit menu bar (GameEditStartup, GameEditShutdown).
+#include "game/GameEdit.h"

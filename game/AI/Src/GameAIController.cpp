@@ -22,9 +22,6 @@
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "game/ZQ_Input/ZQ_Input.h"
 
-// stand-in: the pawn debug overlay's options stay 0 while no overlay sets them.
-uint32_t g_PawnMenuOptions = 0;
-
 namespace {
 constexpr const char* kFile = "GameAIController";
 constexpr int32_t kWatchdogSteps = 360;

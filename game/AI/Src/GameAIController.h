@@ -131,8 +131,7 @@ extern char g_AITatics[4][AI_DEBUG_TEXT_BYTES];
 extern char g_AILatent[4][AI_DEBUG_TEXT_BYTES];
 // Per player slot: the stuck watchdog restarted this slot's AI; the next InitializeAI consumes it.
 extern uint8_t g_RebootAI[4];
-// The pawn debug overlay's options; bit 0x800 turns the AI debug display on. stand-in: nothing sets it
-// yet (the pawn debug overlay of the developer tools will), so it stays 0.
+// The pawn debug overlay's options (game/GamePawn/GamePawnMenu); bit 0x800 turns the AI debug display on.
 extern uint32_t g_PawnMenuOptions;
 constexpr uint32_t PAWN_MENU_AI_DEBUG = 0x800;
 

@@ -110,7 +110,7 @@ namespace {
 
 class BodyZoneDisplayTest : public EngineKernelTest {
 protected:
-    void TearDown() override { g_ShowBZD = 0; }
+    void TearDown() override { g_ShowBZD[0] = 0; }
     // Whether the display task is in the main task list and not killed.
     static bool DisplayRuns() {
         for (s_thread* t = ThreadFirst(); t != nullptr; t = t->Next())
@@ -127,7 +127,7 @@ TEST_F(BodyZoneDisplayTest, TheSwitchStartsTheDisplayTaskOnceAndATickWithTheSwit
     Target.Location = FVector(0.0f, 50.0f, 0.0f);
     UZQ_AnimFSMTrigger Named;
     EXPECT_FALSE(DisplayRuns());
-    g_ShowBZD = 1;
+    g_ShowBZD[0] = 1;
     Named.Tick(0.0f, &Pawn);
     Named.Tick(0.0f, &Pawn);
     EXPECT_TRUE(DisplayRuns());
@@ -138,7 +138,7 @@ TEST_F(BodyZoneDisplayTest, TheSwitchStartsTheDisplayTaskOnceAndATickWithTheSwit
     // The stored points are in engine units at the target's height.
     EXPECT_FLOAT_EQ(A1.x, 1.0f);
     EXPECT_FLOAT_EQ(A1.y, 0.5f);
-    g_ShowBZD = 0;
+    g_ShowBZD[0] = 0;
     Named.Tick(0.0f, &Pawn);
     EXPECT_FALSE(DisplayRuns());
 }

@@ -2,6 +2,7 @@
 // with an emitter that flies with a start velocity and acceleration; in editing mode it hosts the
 // particle editor, whose layers the emitter moves instead.
 #include <cmath>
+#include <cstddef>
 
 #include "engine/Debug.h"
 #include "engine/Draw.h"
@@ -13,6 +14,7 @@
 #include "engine/QorThread.h"
 #include "engine/RViewer.h"
 #include "engine/RViewerViews.h"
+#include "engine/StructEdit.h"
 
 s_parsys_parms ParSysParms;
 s_Vector3 ParSysPosition;
@@ -107,11 +109,24 @@ void FreeCamera(float ix, float iy, float w, bool turn, bool move) {
 
 }  // namespace
 
-// Stand-in for the structure editor's window until that module is built: Edit / Parms leaves the
-// parameters as they are (tests and tools set ParSysParms and call EditParSysParmsCallback).
-void EditParSysParmsMenuFunc(s_menu_item*) {}
+// The structure editor's rows of the emitter's movement (its force is not edited).
+s_struct_var ParSysParmVars[7] = {
+    {TYPE_STRUCT, 0, 0, "Particle Movement", {1.0f, 6.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, velocity) + 0), "Velocity X", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, velocity) + 4), "Velocity Y", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, velocity) + 8), "Velocity Z", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, acceleration) + 0), "Acceleration X", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, acceleration) + 4), "Acceleration Y", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_parsys_parms, acceleration) + 8), "Acceleration Z", {0.0f, 0.0f, 0.0f}},
+};
 
-void EditParSysParmsCallback(int) { ParSysVelocity = ParSysParms.velocity; }
+void EditParSysParmsMenuFunc(s_menu_item*) {
+    StructEditStartup(ParSysParmVars, 7);
+    StructEditOpen(long(DrawContext.screenCenter.x), long(DrawContext.screenCenter.y), 0, &ParSysParms,
+                   EditParSysParmsCallback);
+}
+
+void EditParSysParmsCallback(e_struct_edit_event) { ParSysVelocity = ParSysParms.velocity; }
 
 s_window_obj* PlayDialog2Open(int32_t x, int32_t y, const char* title) {
     RViewerDebugFont();

@@ -2,6 +2,8 @@
 // (their entry points are in RViewer.h).
 #pragma once
 
+#include "engine/StructEdit.h"
+
 #include <cstdint>
 
 #include "engine/RViewer.h"
@@ -135,9 +137,11 @@ extern bool bRotateAroundCenter;  // orbit camera; toggled by releasing the four
 extern s_menu ParSysMenus[2];
 extern s_menu_item ParSysEditMenuItems[1];
 
+// Edit / Parms: the structure editor on ParSysParms, at the screen's centre.
 void EditParSysParmsMenuFunc(s_menu_item* item);
 // Every event of the parameters' editor: the emitter takes the edited velocity.
-void EditParSysParmsCallback(int event);
+void EditParSysParmsCallback(e_struct_edit_event event);
+extern s_struct_var ParSysParmVars[7];
 // A 250 x 110 window with Play (pad 0x2000) and Stop (pad 0x400) sharing the play dialog's state.
 s_window_obj* PlayDialog2Open(int32_t x, int32_t y, const char* title);
 // The pending request of play dialog 2, reset to idle.

@@ -1,5 +1,7 @@
 #include "game/GameEdit.h"
 
+#include "engine/ParticleSystemEditor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +233,7 @@ void GameEditShutdown() {
         GameEditMenuBar = nullptr;
         UIObjectCloseAll();
     }
+    ParSysEditorShutdown();
 }
 
 void GameEditPlay() {}

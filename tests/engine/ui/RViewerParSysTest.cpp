@@ -104,7 +104,7 @@ TEST_F(RViewerParSysTest, AnEmitterFlyingAwayLeavesTheViewAndStartsAgainAtTheOri
     ParSysParms = {};
     ParSysParms.velocity = {0.0f, 0.0f, -1.0f, 0.0f};
     ParSysPosition = {0.0f, 0.0f, 0.0f, 0.0f};
-    EditParSysParmsCallback(0);
+    EditParSysParmsCallback(STRUCT_EDIT_APPLY);
     DeltaTime = 1.0f / 60.0f;
     float farthest = 0.0f;
     bool restarted = false;
@@ -129,7 +129,7 @@ TEST_F(RViewerParSysTest, EditingMovesTheEditorsLayersAndBringsThemBack) {
     ParSysEditorStartup(0);
     ParSysParms = {};
     ParSysParms.velocity = {0.0f, 0.0f, -1.0f, 0.0f};
-    EditParSysParmsCallback(0);
+    EditParSysParmsCallback(STRUCT_EDIT_APPLY);
     RealDeltaTime = 1.0f / 60.0f;
     const s_Vector3 out = {0.0f, 0.0f, 50.0f, 0.0f};  // behind the camera
     ParSysEditorSetPosition(&out);

@@ -16,14 +16,14 @@ const s_Vector3 DrwOffPos = {-24.5f, 17.0f, 0.0f, 0.0f};
 const s_Vector3 clothCameraPos = {0.0f, 0.0f, 27.0f, 0.0f};
 const s_Vector3 clothCameraTarget = {0.0f, 0.0f, 0.0f, 0.0f};
 const float clothCameraAngle = 60.0f;
-const int32_t ClothMode = 6;
+const uint32_t ClothMode = CLOTH_INIT_NO_BEND | CLOTH_INIT_NO_DIAGONALS;
 const float ClothBkgButtonForwardZ = 3.0f;
 const float ClothBkgButtonSpringFac = -20.0f;
 const float ClothBkgWaterSpringFac = -0.03f;
 
-const float vertCoord[6][4] = {{0, 0, 20, 20}, {20, 0, 20, 20}, {40, 0, 9, 20},
-                               {0, 19, 20, 15}, {20, 19, 20, 15}, {40, 19, 9, 15}};
-const float uvCoord[6][4] = {
+const s_Irect32 vertCoord[6] = {{0, 0, 20, 20}, {20, 0, 20, 20}, {40, 0, 9, 20},
+                                {0, 19, 20, 15}, {20, 19, 20, 15}, {40, 19, 9, 15}};
+const s_Frect32 uvCoord[6] = {
     {0.0025391f, 0.0025391f, 0.9941406f, 0.9941406f}, {0.0025391f, 0.0025391f, 0.9941406f, 0.9941406f},
     {0.0025391f, 0.0025391f, 0.9941406f, 0.9941406f}, {0.0025391f, 0.0025391f, 0.9941406f, 0.7441406f},
     {0.0025391f, 0.0025391f, 0.9941406f, 0.7441406f}, {0.0025391f, 0.0025391f, 0.9941406f, 0.7441406f}};
@@ -58,15 +58,14 @@ float dropCoord[2] = {10.0f, 10.0f};
 
 float RandomUnit() { return float(QorRand() & 0x7FFFFFFFu) / 2147483648.0f; }
 
+// Holds a border particle's x and y; its z stays free.
 void Pin(int32_t particle, float x, float y) {
     if (Cloth.num_constraints >= Cloth.max_constraints) return;
     s_constraint& c = Cloth.constraints[Cloth.num_constraints++];
     c = {};
-    c.kind = CLOTH_CONSTRAINT_FIXED;
-    c.particle = particle;
-    c.target[0] = x;
-    c.target[1] = y;
-    c.target[2] = 0.0f;
+    c.type = CLOTH_CONS_PIN_XY;
+    c.a = particle;
+    c.attached_point = {x, y, 0.0f, 0.0f};
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ void ResetClothPosition(s_cloth* cloth) {
 void DrawScreenClothStart() {
     ClothCollisionAlloc(&ClothCollision, 20);
     if (!ClothAlloc(&Cloth, CLOTH_COLUMNS, CLOTH_ROWS, 0)) return;
-    ClothInit(&Cloth, ClothMode, 1.0f, 1.0f, 1.0f / 60.0f);
+    ClothInit(&Cloth, 1.0f, 1.0f, 1.0f / 60.0f, ClothMode);
     ClothDrawMultiTextureSetUV(&Cloth, vertCoord, uvCoord, 6);
     ResetClothPosition(&Cloth);
     Cloth.num_iterations = 2;
@@ -109,7 +108,7 @@ void DrawScreenClothThread(s_thread*, void* record) {
     dropTime += RealDeltaTime;
     if (dropTimeStart <= dropTime && dropTime <= dropTimeEnd) {
         const int32_t i = int32_t(dropCoord[0]) + CLOTH_COLUMNS * int32_t(dropCoord[1]);
-        Cloth.cverts[i].force[2] =
+        Cloth.cverts[i].force.z =
             3.0f * ClothBkgButtonSpringFac * RealDeltaTime * (ClothBkgButtonForwardZ - Cloth.draw_vert[i].coord.z);
     }
     if (dropTime > dropTimeEnd) {
@@ -118,9 +117,9 @@ void DrawScreenClothThread(s_thread*, void* record) {
         dropCoord[0] = 1.0f + 48.0f * RandomUnit();
         dropCoord[1] = 1.0f + 33.0f * RandomUnit();
     }
-    ClothSolve(&Cloth, &ClothCollision, 0);
+    ClothSolve(&Cloth, &ClothCollision, nullptr);
     for (int32_t i = 0; i < Cloth.num_particles; ++i)
-        Cloth.cverts[i].force[2] = ClothBkgWaterSpringFac * RealDeltaTime * Cloth.draw_vert[i].coord.z;
+        Cloth.cverts[i].force.z = ClothBkgWaterSpringFac * RealDeltaTime * Cloth.draw_vert[i].coord.z;
 
     const float fov = DrawSetFOV(clothCameraAngle);
     DrawSetProjection(DC_PROJ_3D);

@@ -1,5 +1,5 @@
 // The cloth background: the six screen textures hung on a 50 x 35 cloth pinned at its border, rippled by
-// random drops pushed towards the camera.
+// random drops pushed into it.
 #pragma once
 
 #include <cstdint>

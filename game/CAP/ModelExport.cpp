@@ -124,6 +124,7 @@ int32_t ModelExport::Write(void* buffer, int32_t* size) {
     m_FileOut = new QorOutput(buffer, m_OutputType, capacity);
     m_FileOut->m_CommentColumn = 9;
     m_FileOut->SetTarget(m_Args->target);
+    if (!buffer) m_FileOut->m_filePointer = m_OutputFile;
     if (!m_FileOut->m_filePointer && !m_FileOut->m_basePointer) {
         delete m_FileOut;
         m_FileOut = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "game/CAP/ExportTypes.h"
 #include "game/CAP/Pof.h"
@@ -124,6 +125,7 @@ public:
     s_model* m_qorModel;
     s_model_export_args* m_Args;
     e_output_type m_OutputType;
+    FILE* m_OutputFile = nullptr;  // where an export without a buffer writes its text; the owner's file
     int32_t m_Valid;
     s_qor_string m_SourceFilename, m_DestFilename, m_Basename, m_AnimGroupFilename;
     float m_Scale;

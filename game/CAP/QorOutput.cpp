@@ -177,9 +177,10 @@ void QorOutput::PutUnsigned(uint64_t value, int32_t bytes) {
     fwrite(b, 1, uint32_t(bytes), m_fp);
 }
 
-void QorOutput::_Integer(const char*, e_var_type type, int32_t value) {
+void QorOutput::_Integer(const char* name, e_var_type type, int32_t value) {
     const int32_t size = type >= 0 && type < 12 ? VarTypeSize[type] : 0;
     if (Binary() && type <= TYPE_SINT64) PutUnsigned(size == 8 ? uint64_t(int64_t(value)) : uint64_t(uint32_t(value)), size);
+    if (Text()) IntegerText(name, type, value);
     UpdateDataFootprint(size);
 }
 
@@ -202,17 +203,31 @@ void QorOutput::PutFloat(float v) {
     PutUnsigned(uint32_t(fixed), m_FixedSize);
 }
 
-void QorOutput::_Float32(const char*, float v) {
+void QorOutput::_Float32(const char* name, float v) {
     if (Binary()) PutFloat(v);
+    if (Text()) FloatsText(name, &v, 1);
     UpdateDataFootprint(m_FloatFootprint);
 }
 
 void QorOutput::_Vector2(const char* name, float x, float y) {
+    if (!Binary()) {
+        const float v[2] = {x, y};
+        if (Text()) FloatsText(name, v, 2);
+        UpdateDataFootprint(2 * m_FloatFootprint);
+        return;
+    }
     _Float32(name, x);
     _Float32("", y);
 }
 
 void QorOutput::_Vector3(const char* name, float x, float y, float z, int32_t pad) {
+    if (!Binary()) {
+        const float v[4] = {x, y, z, 0.0f};
+        const int32_t n = pad ? 4 : 3;
+        if (Text()) FloatsText(name, v, n);
+        UpdateDataFootprint(n * m_FloatFootprint);
+        return;
+    }
     _Float32(name, x);
     _Float32("", y);
     _Float32("", z);
@@ -222,6 +237,12 @@ void QorOutput::_Vector3(const char* name, float x, float y, float z, int32_t pa
 void QorOutput::_Vector3(const char* name, const s_Vector3* v, int32_t pad) { _Vector3(name, v->x, v->y, v->z, pad); }
 
 void QorOutput::_Vector4(const char* name, float x, float y, float z, float w) {
+    if (!Binary()) {
+        const float v[4] = {x, y, z, w};
+        if (Text()) FloatsText(name, v, 4);
+        UpdateDataFootprint(4 * m_FloatFootprint);
+        return;
+    }
     _Float32(name, x);
     _Float32("", y);
     _Float32("", z);
@@ -259,8 +280,16 @@ uint32_t QorOutput::GetRgba(uint32_t word) const {
 
 void QorOutput::_Rgba(const char* name, int32_t r, int32_t g, int32_t b, int32_t a) {
     m_Base = 16;
-    if (Binary() || m_OutputType == OUTPUT_TYPE_ASM)
+    if (Binary() || AsmLike()) {
         _Uint32(name, PackRgba(uint32_t(r), uint32_t(g), uint32_t(b), uint32_t(a)));
+    } else {
+        if (Text()) {
+            char text[96];
+            snprintf(text, sizeof text, "\ttoRGBA(%d,%d,%d,%d),", int(r), int(g), int(b), int(a));
+            Format(name, text);
+        }
+        UpdateDataFootprint(4);
+    }
     m_Base = 10;
 }
 
@@ -269,19 +298,42 @@ void QorOutput::_Rgba(const char* name, const s_Vector4* c) {
           QuantTrunc32(c->w * 255.0f));
 }
 
-void QorOutput::_Enum(const char* name, uint32_t value, e_var_type type) { _Integer(name, type, int32_t(value)); }
+void QorOutput::_Enum(const char* name, uint32_t value, e_var_type type) { _Enum(name, "", int32_t(value), type); }
 
-void QorOutput::_Enum(const char* name, const char*, int32_t value, e_var_type type) { _Integer(name, type, value); }
+// The listing forms show no enumerations; their footprint still counts.
+void QorOutput::_Enum(const char* name, const char*, int32_t value, e_var_type type) {
+    if (Listing())
+        UpdateDataFootprint(type >= 0 && type < 12 ? VarTypeSize[type] : 0);
+    else
+        _Integer(name, type, value);
+}
 
 void QorOutput::_BitEnum(const char* name, uint32_t value, e_var_type type) {
-    _Integer(name, type, int32_t(m_BigEndian ? SwapBitFieldEndian(value, type) : value));
+    _Enum(name, "", int32_t(m_BigEndian ? SwapBitFieldEndian(value, type) : value), type);
 }
 
 void QorOutput::_BitEnum(const char* name, const char*, uint32_t value, e_var_type type) { _BitEnum(name, value, type); }
 
-void QorOutput::_String(const char*, const char* text, int32_t length, int32_t align4) {
+void QorOutput::_String(const char* name, const char* text, int32_t length, int32_t align4) {
     if (length < 0) length = 0;
     if (align4) length = (length + 3) & ~3;
+    if (!Binary()) {
+        const int32_t n = text ? int32_t(strnlen(text, size_t(length))) : 0;
+        char line[96];
+        if (!AsmLike()) {
+            snprintf(line, sizeof line, "\t\"%.*s\",", int(n), text ? text : "");
+            if (Text()) Format(name, line);
+            UpdateDataFootprint(length);
+            return;
+        }
+        if (n > 0 && Text()) {
+            snprintf(line, sizeof line, "\"%.*s\"", int(n), text);
+            FormatAsm("", "db", line, name);
+        }
+        UpdateDataFootprint(n);
+        _Pad("", length - n);
+        return;
+    }
     if (Binary()) {
         const size_t n = text ? strnlen(text, size_t(length)) : 0;
         fwrite(text, 1, uint32_t(n), m_fp);
@@ -291,8 +343,9 @@ void QorOutput::_String(const char*, const char* text, int32_t length, int32_t a
     UpdateDataFootprint(length);
 }
 
-void QorOutput::_Array(const char*, e_var_type type, const void* data, int32_t count) {
+void QorOutput::_Array(const char* name, e_var_type type, const void* data, int32_t count) {
     if (count < 0) count = 0;
+    if (Text()) ArrayText(name, type, data, count);
     const int32_t size = type == TYPE_RGBA ? 4 : (type >= 0 && type < 12 ? VarTypeSize[type] : 0);
     if (Binary()) {
         // Elements are read from the caller's array and written in the image's order; the array
@@ -325,8 +378,9 @@ void QorOutput::_Array(const char*, e_var_type type, const void* data, int32_t c
     UpdateDataFootprint(count * size);
 }
 
-void QorOutput::_Pad(const char*, int32_t n) {
+void QorOutput::_Pad(const char* name, int32_t n) {
     if (n <= 0) return;
+    if (Text()) ArrayText(name, TYPE_UINT8, nullptr, n);
     if (Binary()) {
         static const uint8_t zeros[64] = {};
         for (int32_t left = n; left > 0; left -= 64) fwrite(zeros, 1, uint32_t(left < 64 ? left : 64), m_fp);
@@ -334,20 +388,42 @@ void QorOutput::_Pad(const char*, int32_t n) {
     UpdateDataFootprint(n);
 }
 
-void QorOutput::_NullPointer(const char*) {
+void QorOutput::_NullPointer(const char* name) {
     if (m_PointerFootprint == 8) _Align(8);
     if (Binary()) PutUnsigned(0, m_PointerFootprint);
+    if (Text()) IntegerText(name, m_PointerFootprint == 8 ? TYPE_UINT64 : TYPE_UINT32, 0);
     UpdateDataFootprint(m_PointerFootprint);
 }
 
-void QorOutput::_Pointer(const char*, const char* target) {
+void QorOutput::_Pointer(const char* name, const char* target) {
     if (m_PointerFootprint == 8) _Align(8);
+    if (Text()) {
+        char line[128];
+        const bool null = strcasecmp(target, "NULL") == 0;
+        if (AsmLike()) {
+            if (null) snprintf(line, sizeof line, "\t\tdw\tNULL");
+            else if (m_BaseName.text[0]) snprintf(line, sizeof line, "\t\tdw\t.%s_%s", m_BaseName.text, target);
+            else snprintf(line, sizeof line, "\t\tdw\t.%s", target);
+        } else {
+            if (null) snprintf(line, sizeof line, "\tNULL,");
+            else if (m_BaseName.text[0]) snprintf(line, sizeof line, "\t%s_%s,", m_BaseName.text, target);
+            else snprintf(line, sizeof line, "\t%s,", target);
+        }
+        Format(name, line);
+    }
     if (Binary() && strcasecmp(target, "NULL") != 0) AddPointer(target);
     if (Binary()) PutUnsigned(0, m_PointerFootprint);
     UpdateDataFootprint(m_PointerFootprint);
 }
 
-void QorOutput::_BlockSize(const char*, const char* block) {
+void QorOutput::_BlockSize(const char* name, const char* block) {
+    if (Text()) {
+        char label[80], line[200];
+        GetLabel(block, label, sizeof label);
+        if (AsmLike()) snprintf(line, sizeof line, "\t\tdw\t.%s_end-.%s_start", label, label);
+        else snprintf(line, sizeof line, "\t(Uint32)%s-(Uint32)%s,", label, label);
+        Format(name, line);
+    }
     if (Binary()) {
         AddBlockSize(block);
         PutUnsigned(0, m_PointerFootprint);
@@ -355,7 +431,16 @@ void QorOutput::_BlockSize(const char*, const char* block) {
     UpdateDataFootprint(m_PointerFootprint);
 }
 
-void QorOutput::_Macro(const char*, const char*, const char*, int32_t footprint) { UpdateDataFootprint(footprint); }
+void QorOutput::_Macro(const char* name, const char* macro, const char* args, int32_t footprint) {
+    if (Text() && AsmLike()) {
+        FormatAsm("", macro, args, name);
+    } else if (Text()) {
+        char line[256];
+        snprintf(line, sizeof line, "\t%s(%s)", macro, args);
+        Format(name, line);
+    }
+    UpdateDataFootprint(footprint);
+}
 
 void QorOutput::AddToList(s_qor_stringlist* list, const char* name, uint32_t position) {
     QOR_ASSERT(list->count < QOR_STRINGLIST_SIZE, "count < 100", "QorOutput", __LINE__);
@@ -380,22 +465,44 @@ void QorOutput::GetLabel(const char* name, char* out, uint32_t size) const {
         snprintf(out, size, "%s", name);
 }
 
-void QorOutput::_BlockBegin(const char*, const char* name) {
+void QorOutput::_BlockBegin(const char* type, const char* name) {
     if (Binary()) AddLabel(name);
+    if (!Text()) return;
+    const bool based = m_BaseName.text[0] != 0;
+    if (AsmLike()) {
+        if (based) Line(".%s_%s\n", m_BaseName.text, name);
+        else Line(".%s\n", name);
+    } else {
+        if (based) Line("%s %s_%s = \n", type, m_BaseName.text, name);
+        else Line("%s %s = \n", type, name);
+        Line("{\n");
+    }
 }
 
-void QorOutput::_BlockEnd() {}
+void QorOutput::_BlockEnd() {
+    if (Text() && !AsmLike()) Line("};\n");
+}
 
 void QorOutput::_BlockSizeBegin(const char* block) {
     char name[80];
     snprintf(name, sizeof(name), "%s_start", block);
     if (Binary()) AddLabel(name);
+    if (Text() && AsmLike()) {
+        char label[80];
+        GetLabel(block, label, sizeof label);
+        Line(".%s_start\n", label);
+    }
 }
 
 void QorOutput::_BlockSizeEnd(const char* block) {
     char name[80];
     snprintf(name, sizeof(name), "%s_end", block);
     if (Binary()) AddLabel(name);
+    if (Text() && AsmLike()) {
+        char label[80];
+        GetLabel(block, label, sizeof label);
+        Line(".%s_end\n", label);
+    }
 }
 
 // The position of the first label called `name`, or -1.
@@ -429,7 +536,14 @@ void QorOutput::UpdatePointers() {
 }
 
 void QorOutput::_Align(int32_t n) {
-    if (n <= 0 || !Binary()) return;
+    if (n <= 0) return;
+    if (m_OutputType == OUTPUT_TYPE_ASM) {
+        // The assembler source pads by the data it has written so far.
+        const int32_t k = (m_DataFootprint + n - 1) / n * n - m_DataFootprint;
+        if (k) _Pad("Align", k);
+        return;
+    }
+    if (!Binary()) return;
     const uint32_t p = ftell();
     const uint32_t pad = (p + uint32_t(n) - 1) / uint32_t(n) * uint32_t(n) - p;
     if (pad) _Pad("Align", int32_t(pad));

@@ -4,7 +4,8 @@
 // before any byte of it is written) or to an attached file. The image's byte order is the target's:
 // big-endian for the console targets (NGC, Wii), the Xbox 360 and the PlayStation 3, little-endian for
 // the others, on any host; `m_BigEndian` keeps its own meaning for bit-field mirroring and colour-array
-// conversion. The text forms (assembler, C, make, listing) only count their footprint here.
+// conversion. The text forms (assembler, C, make, listing) write the same records as lines of source
+// to the attached file, counting the same footprint.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,8 @@ public:
     void _Pointer(const char* name, const char* target);
     void _BlockSize(const char* name, const char* block);
     void _Macro(const char* name, const char* macro, const char* args, int32_t footprint);
+    void _Prototype(const char* type, const char* name);
+    void _Include(const char*) {}
 
     // Labels, blocks and the fix-up pass.
     void _BlockBegin(const char* type, const char* name);
@@ -107,9 +110,19 @@ public:
     void SetFixedPoint(int32_t bits, int32_t frac);
 
     // Text-form lines; the binary form writes nothing for them.
-    void _Comment(const char*) {}
-    void _Separator(const char*) {}
-    void _NewLine() {}
+    void _Comment(const char* text);
+    void _Comment(long value);
+    void _Separator(const char* title);
+    void _NewLine();
+
+    // Text-form line builders: a text's width with tabs expanded; tabs (or a blank) up to a tab stop;
+    // an assembler line of label, opcode, operand and commented name; a line with its name as a comment
+    // at the comment column; a float's operand text.
+    int32_t StringLength(const char* text) const;
+    int32_t AddTabs(char* line, long column) const;
+    void FormatAsm(const char* label, const char* opcode, const char* operand, const char* comment);
+    void Format(const char* name, const char* text);
+    void FormatFloat(float value, char* buffer) const;
 
     // Colour word (red lowest, alpha highest) packed for the target as _Rgba packs.
     uint32_t GetRgba(uint32_t word) const;
@@ -155,6 +168,16 @@ public:
 
 private:
     bool Binary() const { return m_OutputType == OUTPUT_TYPE_BIN; }
+    // A text form with a file to write to; the assembler-like forms (assembler, make, listing).
+    bool Text() const { return !Binary() && m_filePointer != nullptr; }
+    bool AsmLike() const { return m_OutputType != OUTPUT_TYPE_C; }
+    bool Listing() const { return m_OutputType == OUTPUT_TYPE_MAK || m_OutputType == OUTPUT_TYPE_TXT; }
+    int32_t TabSize() const { return m_OutputType == OUTPUT_TYPE_C ? 4 : 8; }
+    const char* CommentChar() const;
+    void Line(const char* format, ...);
+    void IntegerText(const char* name, e_var_type type, int32_t value);
+    void FloatsText(const char* name, const float* v, int32_t n);
+    void ArrayText(const char* name, e_var_type type, const void* data, int32_t count);
     void PutUnsigned(uint64_t value, int32_t bytes);
     void PutFloat(float v);
     static void AddToList(s_qor_stringlist* list, const char* name, uint32_t position);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/Cloth.h"
 #include "engine/MathUtil.h"
 
 class AGamePawn;
@@ -52,31 +53,7 @@ void GameActiveBuffManagerTick(float DeltaSeconds);
 extern void (*g_GameActiveBuffManagerTickWatcher)(float DeltaSeconds);
 void GamePawnUpdateThread(s_thread* thread, void* record);
 
-// The capsule handed to the cloth and rope code, in engine units.
-struct s_clothcollisoncylinder {
-    s_Vector3 points[2];
-    s_Vector3 normal;
-    float radius;
-    float length;
-};
-
-struct s_clothcollisonsphere {
-    s_Vector3 center;
-    float radius;
-    float radius_sq;
-    float height;
-    void* texture;
-    float tdepth;
-};
-
-// One rope collision primitive: a sphere (type 1) or a capsule (type 7).
-struct s_collisonsprim {
-    uint16_t type;
-    uint8_t pram1;  // capsule: the rope id it may touch, read back as a signed byte; 128 none
-    uint8_t pram2;  // capsule: 0 upper body, 1 whole body
-    s_clothcollisonsphere s;
-    s_clothcollisoncylinder c;
-};
+// The capsules and primitives handed to the cloth and rope code (engine/Cloth.h) are in engine units.
 
 constexpr int32_t PAWN_COLLISION_CYLINDERS_MAX = 3;
 constexpr int32_t PAWN_ROPE_PRIMITIVES_MAX = 20;

@@ -247,9 +247,18 @@ void AGameWeapon::Render() {
     } else {
         bIsInGarbageCan = 0;
     }
-    DrawContext.flags &= ~DF_LightEnabled;
+    // Drawn unlit. The objects drawn before leave the lighting switched off with their lights still
+    // marked on (marking them off does nothing once the lighting is off); a model drawn so sets the
+    // hardware's colour channel up for lights, and every frame after came out dark. So the lights are
+    // marked off while the lighting is still on, then the lighting goes off; both are put back after.
+    const int Lit = DrawEnableLight(1);
+    const int On = DrawLightsOff();
+    DrawEnableLight(0);
     if (weaponHModel != nullptr && weaponHModel->model != nullptr)
         ModelDraw(weaponHModel->model, &WorldMatrix, nullptr, nullptr);
+    DrawEnableLight(1);
+    if (On) DrawLightsOn();
+    DrawEnableLight(Lit);
 }
 
 void AGameWeapon::WeaponSystemStartup() {

@@ -73,8 +73,6 @@ int DoRopeDraw = 0;
 const float RopeMaxMovementLow = 0.2f;
 uint8_t g_ShowRopeCollision[4] = {};
 
-// The pawns' primitives are written straight into the collision arrays, which hold 128 bytes a record.
-static_assert(sizeof(s_collisonsprim) <= 128, "a rope collision primitive fits its record");
 
 // ---- strips ----
 
@@ -84,9 +82,9 @@ int RopeParticleAlloc(s_cloth* cloth, long cstrip_width, long allocNumConstraint
     cloth->cstrip_width = cloth->num_particles = int32_t(cstrip_width);
     cloth->num_iterations = 1;
     cloth->num_vertical_iterations = 3;
-    cloth->bend = 0.05f;
-    cloth->damping = {0.99f, 0.99f, 0.99f, 0.0f};
-    cloth->mass = 1.0f;
+    cloth->BEND_CONST_VALUE = 0.05f;
+    cloth->VelocityDampValue = {0.99f, 0.99f, 0.99f, 0.0f};
+    cloth->ParticleMass = 1.0f;
     cloth->uOffset = 0.0f;
     cloth->uScale = 0.99f;
     cloth->vOffset = 0.0f;
@@ -94,16 +92,16 @@ int RopeParticleAlloc(s_cloth* cloth, long cstrip_width, long allocNumConstraint
     const long PerParticle = allocNumConstraints != 0 ? allocNumConstraints : 6;
     cloth->max_constraints = int32_t(PerParticle * cstrip_width);
     cloth->constraints = Aligned<s_constraint>(PerParticle * cstrip_width, 32);
-    cloth->cverts = Aligned<s_cloth_vert>(cstrip_width + 2, 32);
-    cloth->masses = Aligned<float>(cstrip_width, 32);
+    cloth->cverts = Aligned<s_cvert>(cstrip_width + 2, 32);
+    cloth->mass = Aligned<float>(cstrip_width, 32);
     cloth->draw_vert_old_pos = Aligned<s_Vector3>(cstrip_width + 2, 16);
     cloth->draw_vert = Aligned<s_draw_vertex>(2 * cstrip_width + 2, 16);
-    if (!cloth->constraints || !cloth->cverts || !cloth->masses || !cloth->draw_vert_old_pos || !cloth->draw_vert) {
+    if (!cloth->constraints || !cloth->cverts || !cloth->mass || !cloth->draw_vert_old_pos || !cloth->draw_vert) {
         RopeParticleFree(cloth);
         return 0;
     }
     std::memset(static_cast<void*>(cloth->draw_vert), 1, size_t(2 * cstrip_width + 2) * sizeof(s_draw_vertex));
-    std::memset(static_cast<void*>(cloth->cverts), 0, size_t(cstrip_width + 2) * sizeof(s_cloth_vert));
+    std::memset(static_cast<void*>(cloth->cverts), 0, size_t(cstrip_width + 2) * sizeof(s_cvert));
     ClothClearForce(cloth);
     return 1;
 }
@@ -111,12 +109,12 @@ int RopeParticleAlloc(s_cloth* cloth, long cstrip_width, long allocNumConstraint
 void RopeParticleFree(s_cloth* cloth) {
     Release(cloth->constraints);
     Release(cloth->cverts);
-    Release(cloth->masses);
+    Release(cloth->mass);
     Release(cloth->draw_vert_old_pos);
     Release(cloth->draw_vert);
     cloth->constraints = nullptr;
     cloth->cverts = nullptr;
-    cloth->masses = nullptr;
+    cloth->mass = nullptr;
     cloth->draw_vert_old_pos = nullptr;
     cloth->draw_vert = nullptr;
 }
@@ -177,11 +175,11 @@ long RopeSysBase::RopeInit(s_cloth* c, const s_Vector3* ropePoints, const float*
                            float time_step, uint32_t) {
     c->texture = nullptr;
     c->rgb_color = 0xFFFFFFFF;
-    c->timeStep = time_step;
+    c->time_step = time_step;
     c->time_step_sq = time_step * time_step;
-    c->CellWidth = int32_t(numPoints);
-    c->CellHeight = 1;
-    c->gravity = {0.0f, -1.0f, 0.0f, 0.0f};
+    c->CellWidth = float(numPoints);
+    c->CellHeight = 1.0f;
+    c->gravityDir = {0.0f, -1.0f, 0.0f, 0.0f};
     c->num_iterations = 2;
     c->num_constraints = 0;
 
@@ -208,29 +206,26 @@ long RopeSysBase::RopeInit(s_cloth* c, const s_Vector3* ropePoints, const float*
     auto Add = [&](int32_t Type, long a, long b) -> s_constraint& {
         s_constraint& K = c->constraints[c->num_constraints++];
         std::memset(&K, 0, sizeof K);
-        K.kind = Type;
-        K.particle = int32_t(a);
-        K.other = int32_t(b);
+        K.type = Type;
+        K.a = int32_t(a);
+        K.b = int32_t(b);
         if (Type != 7) {
             const s_Vector3 d = Sub(ropePoints[b], ropePoints[a]);
             K.lengthsq = Dot(d, d);
-            K.restLength = std::sqrt(K.lengthsq);
+            K.length = std::sqrt(K.lengthsq);
         }
         return K;
     };
     for (long a = 0; a < numPoints; ++a) {
         s_constraint& K = Add(7, a, 0);
         K.springK = ropeSpring[a];
-        K.target[0] = ropePoints[a].x;
-        K.target[1] = ropePoints[a].y;
-        K.target[2] = ropePoints[a].z;
+        K.attached_point = {ropePoints[a].x, ropePoints[a].y, ropePoints[a].z, 0.0f};
     }
     for (long a = 0; a < numPoints; ++a) Add(2, a, (a + 1) % numPoints);
     for (long a = 0; a < numPoints; ++a) Add(4, a, (a + 2) % numPoints);
     c->VerticalConsIndexEnd = c->VertAttachedConstraints = c->num_constraints;
     for (long a = 0; a < numPoints; ++a) {
-        c->masses[a] = 1.0f;
-        c->cverts[a].invMass = 1.0f;
+        c->mass[a] = 1.0f;
     }
     return c->num_constraints;
 }
@@ -240,7 +235,7 @@ void RopeSysBase::RopeSysUpdate() {
 }
 
 void RopeSysBase::RopeClearCollisionFlags() {
-    for (long Level = 0; Level < mMaxRopeLevels; ++Level) Rope[Level].flags &= ~ROPE_COLLIDED;
+    for (long Level = 0; Level < mMaxRopeLevels; ++Level) Rope[Level].flags.word &= ~ROPE_COLLIDED;
 }
 
 void RopeSysBase::RopeSysRender() {
@@ -420,7 +415,7 @@ void RopeSys::ApplyVibration(float value) {
     // The strength divides the kick: nothing sensible comes of zero, a negative or a NaN.
     if (!(value > 0.0f)) return;
     for (long Level = 0; Level < mMaxRopeLevels; ++Level) {
-        Rope[Level].flags |= ROPE_COLLIDED;
+        Rope[Level].flags.word |= ROPE_COLLIDED;
         for (long Side = 0; Side < mMaxRopeLines; ++Side) {
             _rope_lines& R = Line(Level, Side);
             for (long pnt = 0; pnt < mMaxRopeSegments; ++pnt) {

@@ -43,25 +43,25 @@ void Stick(s_Vector4& va, s_Vector4& vb, float lengthsq, bool skipWhenEqual) {
 }
 
 void Apply(s_cloth* c, const s_constraint& k) {
-    s_Vector4& va = c->draw_vert[k.particle].coord;
-    switch (k.kind) {
+    s_Vector4& va = c->draw_vert[k.a].coord;
+    switch (k.type) {
         case 1:
-            va.x = k.target[0];
-            va.y = k.target[1];
-            va.z = k.target[2];
+            va.x = k.attached_point.x;
+            va.y = k.attached_point.y;
+            va.z = k.attached_point.z;
             break;
-        case 2: Stick(va, c->draw_vert[k.other].coord, k.lengthsq, true); break;
+        case 2: Stick(va, c->draw_vert[k.b].coord, k.lengthsq, true); break;
         case 3:
-        case 4: Stick(va, c->draw_vert[k.other].coord, k.lengthsq, false); break;
+        case 4: Stick(va, c->draw_vert[k.b].coord, k.lengthsq, false); break;
         case 5:
-            va.x = k.target[0];
-            va.y = k.target[1];
+            va.x = k.attached_point.x;
+            va.y = k.attached_point.y;
             break;
         case 6: {
-            s_Vector4& vb = c->draw_vert[k.other].coord;
+            s_Vector4& vb = c->draw_vert[k.b].coord;
             s_Vector3 d = {vb.x - va.x, vb.y - va.y, vb.z - va.z, 0.0f};
             const float L = Normalise(d);
-            const float m = (L - k.restLength) / 10.0f;
+            const float m = (L - k.length) / 10.0f;
             va.x += d.x * 3.0f * m;
             va.y += d.y * 3.0f * m;
             va.z += d.z * 3.0f * m;
@@ -71,9 +71,9 @@ void Apply(s_cloth* c, const s_constraint& k) {
             break;
         }
         case 7:
-            va.x += (k.target[0] - va.x) * k.springK;
-            va.y += (k.target[1] - va.y) * k.springK;
-            va.z += (k.target[2] - va.z) * k.springK;
+            va.x += (k.attached_point.x - va.x) * k.springK;
+            va.y += (k.attached_point.y - va.y) * k.springK;
+            va.z += (k.attached_point.z - va.z) * k.springK;
             break;
         default: break;
     }
@@ -86,7 +86,7 @@ void RopeSysBase::RopeSolve(long ropeLevel, s_cloth* c, s_cloth_collision*) {
     for (long i = 0; i < N; ++i) {
         s_Vector4& p = c->draw_vert[i].coord;
         s_Vector3& o = c->draw_vert_old_pos[i];
-        const float sx = (p.x - o.x) * c->damping.x, sy = (p.y - o.y) * c->damping.y, sz = (p.z - o.z) * c->damping.z;
+        const float sx = (p.x - o.x) * c->VelocityDampValue.x, sy = (p.y - o.y) * c->VelocityDampValue.y, sz = (p.z - o.z) * c->VelocityDampValue.z;
         o = s_Vector3{p.x, p.y, p.z, 0.0f};
         p.x += sx;
         p.y += sy;
@@ -101,7 +101,7 @@ void RopeSysBase::RopeSolve(long ropeLevel, s_cloth* c, s_cloth_collision*) {
         for (int32_t k = 0; k < c->num_constraints; ++k) Apply(c, c->constraints[k]);
     }
     for (int32_t k = c->VertAttachedConstraints; k < c->num_constraints; ++k)
-        if (c->constraints[k].kind == 1) Apply(c, c->constraints[k]);
+        if (c->constraints[k].type == 1) Apply(c, c->constraints[k]);
 }
 
 void RopeSysBase::RopeSolveCollisionLines(long ropeLevel) {
@@ -111,7 +111,7 @@ void RopeSysBase::RopeSolveCollisionLines(long ropeLevel) {
         // The side arrives as a byte; 128 (negative as a signed byte) names none.
         const long Side = int8_t(Co->pram1);
         if (Side < 0 || Side >= mMaxRopeLines || Co->type != 7) continue;
-        if (CheckCylinderCollisionAndRope(Co, ropeLevel, Side)) Rope[ropeLevel].flags |= ROPE_COLLIDED;
+        if (CheckCylinderCollisionAndRope(Co, ropeLevel, Side)) Rope[ropeLevel].flags.word |= ROPE_COLLIDED;
     }
 }
 
@@ -170,7 +170,7 @@ bool RopeSysBase::AttachRopeToPoint(s_collisonsprim* co, long ropeLevel, long* w
         if (mRopeX) v.x = v.z = 0.0f;
         const float D = Normalise(v) - 0.5f * mRopeWidth;
         if (!(D > 0.0f && D < mMaxRopeMovement)) continue;
-        Rope[ropeLevel].flags |= ROPE_COLLIDED;
+        Rope[ropeLevel].flags.word |= ROPE_COLLIDED;
         Held = true;
         *whichLine = Side;
         for (long pnt = 0; pnt < mMaxRopeSegments; ++pnt) {

@@ -29,6 +29,7 @@
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
 #include "game/Engine/TrailRendering.h"
+#include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameMatchManager.h"
@@ -69,6 +70,11 @@ LevelFlow g_LevelFlow;
 bool g_ApprovalBuildRun = false;
 bool g_ApprovalBuildRunArena = false;
 int delay = 60;
+s_Vector3 approvalplayercam = {0.0f, 0.0f, 0.0f, 0.0f};
+s_Vector3 approvalplayercamrot = {0.0f, 0.0f, 0.0f, 0.0f};
+float approvaltimer = 4.0f;
+int approvalstage = 1;
+float approvalangle = 0.0f;
 
 s_qor_cut_scene* cur_cutscene = nullptr;
 int currentWrestlerIntro = 0;
@@ -275,6 +281,30 @@ void ResetRootBoneScale(AGamePawn* Pawn) {
     if (Bones && Bones->numBones > 0) Bones->boneList[0].localQuatSys.scale = {1.0f, 1.0f, 1.0f, 0.0f};
 }
 
+// The capture's animation: the wrestler's turntable pose.
+constexpr uint32_t CAPTURE_ANIM = 0x80001355u;
+constexpr float CAPTURE_SCALE = 0.01f;
+
+s_hmodel* PawnModel(AGamePawn* Pawn) { return Pawn && Pawn->Mesh ? Pawn->Mesh->HModel : nullptr; }
+
+// Pawn 0 on the turntable at the capture's spot, scale and yaw, the free camera where the stage wants it.
+void HoldCaptureShot(AGamePawn* Pawn) {
+    if (GameLevelMgr && GameLevelMgr->m_FreeCam) {
+        GameLevelMgr->m_FreeCam->position = approvalplayercam;
+        GameLevelMgr->m_FreeCam->rotation = approvalplayercamrot;
+    }
+    if (!Pawn) return;
+    Pawn->Location = FVector(0.0f, 120.0f, 0.0f);
+    if (Pawn->QorObject) Pawn->QorObject->scale = {CAPTURE_SCALE, CAPTURE_SCALE, CAPTURE_SCALE, 0.0f};
+}
+
+void SetCaptureYaw(AGamePawn* Pawn, float Yaw) {
+    if (!Pawn) return;
+    Pawn->DesiredRotation.Yaw = Yaw;
+    Pawn->Rotation = Pawn->DesiredRotation;
+    Pawn->SetRotation(Pawn->Rotation);
+}
+
 }  // namespace
 
 void LevelFlow::StartArenaIntro() {
@@ -412,6 +442,104 @@ bool LevelFlow::FinishEntrance() {
     return true;
 }
 
+// A loading screen still up at the match's start ends; the game runs and the scene shows (a match also
+// brings back the crowd and the ropes).
+static void EndLoadingScreenAtStart(bool match) {
+    if (!g_LoadingScreen.m_Enabled) return;
+    g_LoadingScreen.EndScreen(true);
+    SetGamePause(0);
+    QorScene.SetEnable(1);
+    ObjectRenderEnable(1);
+    g_ObjDraw = 1;
+    if (!match) return;
+    SetCrowdUpdate(1);
+    EnableDrawRopes(1);
+}
+
+int LevelFlow::StartCapture() {
+    EndLoadingScreenAtStart(false);
+    delay = 60;
+    GameLevelMgr->StartCamThread();
+    HUD.m_Enabled = 0;
+    if (g_GameSettings.m_Current.selectedArena == 7) {
+        // The player capture: pawn 0 on the turntable in its capture pose, filmed by the free camera.
+        AGamePawn* Pawn = g_Pawns[0];
+        if (Pawn) {
+            Pawn->Location = FVector(0.0f, 120.0f, 0.0f);
+            if (s_hmodel* Model = PawnModel(Pawn)) {
+                Pawn->PawnHAnim = HModelPlayAnim(Model, CAPTURE_ANIM, 1.0f, 0, 0);
+                if (Pawn->PawnHAnim) Pawn->PawnHAnim->time = 0.0f;
+            }
+        }
+        GameLevelMgr->SetDebugCameraMode(DEBUG_CAMERA_MODE_FREE);
+        if (GameLevelMgr->m_FreeCam) GameLevelMgr->m_FreeCam->position = approvalplayercam;
+        approvaltimer = 25.0f;
+        approvalstage = 1;
+        approvalplayercam = {0.9f, 1.78f, -2.0f, 0.0f};
+        return eLevelFlow_PlayerCapture;
+    }
+    // The arena capture: the fly-through with the four wrestlers at their intro. The skip values of an
+    // earlier match's entrances do not carry over into it.
+    DrawFade(FADE_IN, 1.0f, 0x000000FF, 0);
+    GameLevelMgr->KillCamThread();
+    bUserCancelledIntro = 0;
+    terminateIntroTime = 0.0f;
+    cur_cutscene = GameOpenCutscene("INTROS/MATCH/ARENAAPR");
+    if (cur_cutscene) GameCutscenePlay(cur_cutscene, nullptr, 0);
+    if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
+    GamePawnStartup();
+    const FName MatchIntro("Start_Match_Intro");
+    for (int i = 0; i < g_GameSettings.m_Current.iNumPlayers && i < 4; ++i) {
+        AGamePawn* Pawn = g_Pawns[i];
+        if (Pawn && Pawn->TagStatus != 1 && Pawn->AnimFSM) Pawn->AnimFSM->ProcessTriggerName(MatchIntro, -1.0f, nullptr);
+    }
+    return eLevelFlow_ArenaCapture;
+}
+
+bool LevelFlow::RunPlayerCapture() {
+    AGamePawn* Pawn = g_Pawns[0];
+    if (delay > 0) {
+        --delay;
+        approvalplayercamrot = {0.0349066f, 3.1415927f, 0.0f, 0.0f};
+        HoldCaptureShot(Pawn);
+        approvalangle = -90.0f;
+        SetCaptureYaw(Pawn, approvalangle);
+        if (Pawn && Pawn->PawnHAnim) Pawn->PawnHAnim->time = 0.0f;
+        GameLevelMgr->GameLoop();
+        if (delay == 0) {
+            if (s_hmodel* Model = PawnModel(Pawn)) HModelStopAnim(Model);
+            if (Pawn) Pawn->PawnHAnim = nullptr;
+            DrawFade(FADE_IN, 1.0f, 0x000000FF, 0);
+            DrawWaitFade();
+        }
+    } else if (approvalangle < 270.0f && (approvalstage == 1 || approvalstage == 2)) {
+        HoldCaptureShot(Pawn);
+        approvalangle += 0.2f;
+        if (Pawn) SetCaptureYaw(Pawn, FRotator::AddAngles(Pawn->DesiredRotation.Yaw, 0.2f));
+        GameLevelMgr->GameLoop();
+        approvaltimer -= 1.0f / 60.0f;
+    } else if (approvalstage == 1) {
+        approvalstage = 0;
+        approvaltimer = 2.0f;
+        GameLevelMgr->GameLoop();
+    } else if (approvalstage == 0 && approvaltimer > 0.0f) {
+        approvaltimer -= 1.0f / 60.0f;
+        GameLevelMgr->GameLoop();
+        if (approvaltimer <= 0.0f) {
+            // The second turn, filmed closer, from the start angle again.
+            approvalstage = 2;
+            approvaltimer = 24.0f;
+            approvalangle = -90.0f;
+            SetCaptureYaw(Pawn, approvalangle);
+            approvalplayercam = {0.9f, 2.4f, -1.0f, 0.0f};
+        }
+    } else {
+        delay = 60;
+        return true;
+    }
+    return false;
+}
+
 bool LevelFlow::run(State& state, const int level) {
     auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
     const auto& Settings = g_GameSettings.m_Current;
@@ -435,7 +563,27 @@ bool LevelFlow::run(State& state, const int level) {
             QorHeapGroupPush(InGameHeapGroup);
             if (!g_StoryModeManager.m_StoryActive)
                 g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
-            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+            if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
+                // A capture: the level manager as in a match; outside the capture arena crowd and
+                // commentary are switched on and the match's buffs, scripts and sounds load. No aim
+                // bones, popup or crowd banks.
+                const bool CaptureArena = Settings.selectedArena == kCaptureArena;
+                if (!CaptureArena) {
+                    g_GameSettings.m_Current.bCrowdOn = 1;
+                    g_GameSettings.m_Current.bCommentaryOn = 1;
+                    g_GameSettings.SetPlayerStatsDefault();
+                }
+                if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
+                GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
+                if (!CaptureArena) {
+                    LoadBuffParamInstances();
+                    AnimScriptStartup();
+                    SfxStopAll();
+                    SfxSoundVolumeDefault = SfxGetSfxVolume();
+                    m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 2);
+                    mSfxIGSet = SfxLoad("INGSFX", nullptr);
+                }
+            } else {
                 if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
                 AimBoneStartup();
                 AnimScriptStartup();
@@ -525,6 +673,7 @@ bool LevelFlow::run(State& state, const int level) {
                     Next(eLevelFlow_ArenaIntro);
                 }
             } else {
+                GameLevelMgr->StartTextureMovie();
                 Next(eLevelFlow_PrepareMatch);
             }
             break;
@@ -558,17 +707,13 @@ bool LevelFlow::run(State& state, const int level) {
             GameLevelMgr->m_ProgrammaticCam->Init();
             GameLevelMgr->StartTextureMovie();
             BloomBrightness = 1.0f;
-            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) UTrailRendering::Singleton();
-            if (g_LoadingScreen.m_Enabled) {
-                g_LoadingScreen.EndScreen(true);
-                SetGamePause(0);
-                QorScene.SetEnable(1);
-                ObjectRenderEnable(1);
-                g_ObjDraw = 1;
-                SetCrowdUpdate(1);
-                EnableDrawRopes(1);
+            if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
+                Next(StartCapture());
+                break;
             }
-            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) HUD.m_Enabled = 1;
+            UTrailRendering::Singleton();
+            EndLoadingScreenAtStart(true);
+            HUD.m_Enabled = 1;
             if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
             GameLevelMgr->StartCamThread();
             GamePawnStartup();
@@ -686,6 +831,22 @@ bool LevelFlow::run(State& state, const int level) {
             break;
         case eLevelFlow_LeaveWait:
             Next(eLevelFlow_Teardown);
+            break;
+        case eLevelFlow_PlayerCapture:
+            if (RunPlayerCapture()) Next(eLevelFlow_Teardown);
+            break;
+        case eLevelFlow_ArenaCapture:
+            if (QorCutScenePlaying(cur_cutscene) && !(bUserCancelledIntro && terminateIntroTime <= 0.0f)) {
+                GameLevelMgr->GameLoop();
+            } else {
+                if (cur_cutscene) {
+                    GameCutsceneStop(cur_cutscene);
+                    QorCutSceneStop(cur_cutscene);
+                    cur_cutscene = nullptr;
+                }
+                UGameMatchManager::Singleton()->ResetMatchRules();
+                Next(eLevelFlow_Teardown);
+            }
             break;
         case eLevelFlow_Teardown:
             Teardown();

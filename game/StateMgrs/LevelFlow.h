@@ -3,6 +3,7 @@
 // match lasts and tears everything down in a fixed order.
 #pragma once
 
+#include "engine/MathUtil.h"
 #include "game/StateMgrs/State.h"
 
 struct s_wad;
@@ -32,6 +33,8 @@ enum eLevelFlowState {
     eLevelFlow_StatsExit = 29,
     eLevelFlow_LeaveLevel = 30,
     eLevelFlow_LeaveWait = 32,
+    eLevelFlow_PlayerCapture = 35,
+    eLevelFlow_ArenaCapture = 36,
     eLevelFlow_Teardown = 37,
 };
 
@@ -68,6 +71,10 @@ private:
     bool WaitCutscene(float CancelFade);
     bool StartEntrance();
     bool FinishEntrance();
+    // The capture runs: the set-up at the match's start (the next state), and one frame of the player
+    // capture's turntable (true when it is over).
+    int StartCapture();
+    bool RunPlayerCapture();
 };
 
 extern LevelFlow g_LevelFlow;
@@ -75,6 +82,13 @@ extern LevelFlow g_LevelFlow;
 extern bool g_ApprovalBuildRun;
 extern bool g_ApprovalBuildRunArena;
 extern int delay;
+// The player capture's turntable: the free camera's place and turn, the stage timer (seconds), the stage
+// (1 the first turn, 0 the pause, 2 the second turn) and the wrestler's angle (degrees).
+extern s_Vector3 approvalplayercam;
+extern s_Vector3 approvalplayercamrot;
+extern float approvaltimer;
+extern int approvalstage;
+extern float approvalangle;
 
 // The lighting truss of the arena intro: loaded with the intro, removed at every match start.
 void LoadTruss();

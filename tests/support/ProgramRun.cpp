@@ -40,3 +40,13 @@ std::vector<uint8_t> ReadPngRgb(const std::string& path, uint32_t* width, uint32
     *height = image.height;
     return rgb;
 }
+
+std::vector<int> StatesOf(const std::string& out, const std::string& flow, int level) {
+    const std::string head = "Flow " + flow + " level " + std::to_string(level) + ": ";
+    std::vector<int> states;
+    for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+        int before = 0, after = 0;
+        if (std::sscanf(out.c_str() + at + head.size(), "%d -> %d", &before, &after) == 2) states.push_back(after);
+    }
+    return states;
+}

@@ -61,3 +61,6 @@ bool PrintsTheStartOf(const ProgramRun& shorter, const ProgramRun& longer);
 
 // A PNG file as 8-bit RGB rows; empty (and the size untouched) when it cannot be read.
 std::vector<uint8_t> ReadPngRgb(const std::string& path, uint32_t* width, uint32_t* height);
+
+// The states a flow entered at `level`, in order, from a run's --trace-flows lines.
+std::vector<int> StatesOf(const std::string& out, const std::string& flow, int level);

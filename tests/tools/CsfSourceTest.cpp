@@ -36,18 +36,29 @@ TEST_F(CsfSourceTest, TheSampleScenesCompileAndPlayToTheirEnd) {
     std::vector<CsfSourceScene> scenes;
     std::string error;
     ASSERT_TRUE(CsfSourceLoadFolder(std::string(TORVANE_DATA_DIR) + "/cutscenes", m_Manifest, &scenes, &error)) << error;
-    ASSERT_EQ(scenes.size(), 3u);
-    EXPECT_EQ(scenes[0].name, "INTROS/CHR/CHR201");
+    ASSERT_EQ(scenes.size(), 4u);
+    auto named = [&](const char* name) -> const CsfSourceScene* {
+        for (const CsfSourceScene& s : scenes)
+            if (s.name == name) return &s;
+        return nullptr;
+    };
+    const CsfSourceScene* entrance = named("INTROS/CHR/CHR201");
+    ASSERT_NE(entrance, nullptr);
     // The entrance spools and plays the manifest's entrance animation by its symbol.
     bool spools = false;
-    for (const CsfCommand& c : scenes[0].scene.commands)
+    for (const CsfCommand& c : entrance->scene.commands)
         if (c.type == CS_CMD_TYPE_ANIM_SPOOL_LOAD) spools = BeRead32(c.data.data()) == (0x80000000u | 0x160D);
     EXPECT_TRUE(spools);
     // About five seconds of the intro's camera, one command every thirtieth of a second.
-    const CsfScene& intro = scenes[2].scene;
-    EXPECT_EQ(scenes[2].name, "INTROS/MATCH/STANDARD");
+    const CsfSourceScene* standard = named("INTROS/MATCH/STANDARD");
+    ASSERT_NE(standard, nullptr);
+    const CsfScene& intro = standard->scene;
     EXPECT_FLOAT_EQ(intro.commands.back().time, 5.0f);
     EXPECT_EQ(intro.commands.size(), 151u + 2u);
+    // The arena capture's fly-through: eight seconds.
+    const CsfSourceScene* capture = named("INTROS/MATCH/ARENAAPR");
+    ASSERT_NE(capture, nullptr);
+    EXPECT_FLOAT_EQ(capture->scene.commands.back().time, 8.0f);
     ASSERT_TRUE(CsfWriteScenes(m_Dir, scenes, &error)) << error;
     EXPECT_TRUE(CsfVerifyScenes(m_Dir, scenes, &error)) << error;
 }

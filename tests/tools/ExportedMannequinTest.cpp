@@ -5,6 +5,9 @@
 // the tools' way, so only the draw path differs: the pictures are the same pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "engine/ModelCheck.h"
 #include "game/CAP/ModelExport.h"
 #include "tests/game/CAP/ExportFixture.h"
@@ -71,6 +74,47 @@ TEST_F(ExportedMannequinTest, DrawnThroughItsDisplayListsItShowsTheReferencesPix
     EXPECT_GT(chest.r, chest.g + 40);
     // Two runs give the same frame.
     EXPECT_EQ(exported, Render("CAPModel0"));
+}
+
+// Costume A exported as assembler and as C source into files: the same records as text, with the
+// exporter's separators and block labels; the binary image of the same export stays as it was.
+TEST_F(ExportedMannequinTest, TheTextFormsWriteTheSameRecordsAsSourceAndLeaveTheImageAlone) {
+    s_model* tools = ModelLoad("MANA", nullptr);
+    ASSERT_NE(tools, nullptr);
+    std::string text[2];
+    const e_output_type types[2] = {OUTPUT_TYPE_ASM, OUTPUT_TYPE_C};
+    for (int k = 0; k < 2; ++k) {
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        s_model_export_args args = BuilderArgs();
+        ModelExport* ex = new ModelExport("MANA", &m_Pof.model, &m_Pof.header, tools);
+        ex->m_OutputFile = file;
+        int32_t size = 0;
+        EXPECT_EQ(ex->Export("CAPModel0", &args, types[k], nullptr, &size), EXPORT_DONE);
+        delete ex;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) text[k].push_back(char(c));
+        std::fclose(file);
+    }
+    const std::string& asmText = text[0];
+    const std::string& cText = text[1];
+    EXPECT_NE(asmText.find("\n;" + std::string(78 - (1 + 5 + 4), '*') + " Bones *\n\n"), std::string::npos);
+    EXPECT_NE(asmText.find(";" + std::string(78 - (1 + 10 + 4), '*') + " End-Of-PHM *"), std::string::npos);
+    EXPECT_NE(asmText.find("\n.ModelHeader\n"), std::string::npos);
+    EXPECT_NE(asmText.find("\n.Bones\n"), std::string::npos);
+    EXPECT_NE(asmText.find("\t\tdw\t"), std::string::npos);
+    EXPECT_NE(asmText.find("\t\tieee32\t"), std::string::npos);
+    EXPECT_NE(cText.find("\n//" + std::string(78 - (2 + 5 + 4), '*') + " Bones *\n\n"), std::string::npos);
+    EXPECT_NE(cText.find("MODEL ModelHeader = \n{\n"), std::string::npos);
+    EXPECT_NE(cText.find("};\n"), std::string::npos);
+    EXPECT_EQ(cText.find("ieee32"), std::string::npos);
+    // Each named line carries its field's name as a comment in the form's marker.
+    EXPECT_NE(asmText.find("\t; "), std::string::npos);
+    EXPECT_NE(cText.find("\t// "), std::string::npos);
+
+    const ExportResult again = ExportPof(m_Pof, BuilderArgs(), tools);
+    ASSERT_EQ(again.result, EXPORT_DONE);
+    EXPECT_TRUE(again.image == m_Export.image);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
 constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
                                                     "knockDown", "grounded", "getUp", "pin", "pinned",
                                                     "celebrate", "dejected", "kick", "guard", "flex",
-                                                    "ropeShowboat", "entrance"};
+                                                    "ropeShowboat", "entrance", "weaponHold",
+                                                    "weaponWalk", "weaponPickup", "weaponSwing", "weaponDrop"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;

@@ -150,6 +150,32 @@ Pose Grounded(float t) {
     return p;
 }
 
+// Both hands before the chest, a chair's width apart, holding it up before him: the arms reach forward
+// and a little down from the shoulders, the forearms straight on (the chair stands on the hands, leaning
+// away from him). `w` blends from the arms of `p` (0) to the hold (1).
+void Holding(Pose& p, float w) {
+    // The unit direction from the left shoulder to its hand (the right one mirrors it in X), and the
+    // turn of each arm's rest axis (+X left, -X right) onto it.
+    const float dx = 0.080f, dy = -0.140f, dz = 0.987f;
+    const float reach = std::acos(dx) * 180.0f / PI;
+    p.rot[LARM] = Slerp(p.Get(LARM), AxisAngle({0, -dz, dy}, reach), w);
+    p.rot[RARM] = Slerp(p.Get(RARM), AxisAngle({0, dz, -dy}, reach), w);
+    p.rot[LFORE] = Slerp(p.Get(LFORE), ID, w);
+    p.rot[RFORE] = Slerp(p.Get(RFORE), ID, w);
+}
+
+// Both arms turned from their rest axes onto the direction (dx, dy, dz) of the left arm (the right one
+// mirrored in X), blended in by w.
+void ArmsToward(Pose& p, float dx, float dy, float dz, float w) {
+    const float len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    dx /= len, dy /= len, dz /= len;
+    const float reach = std::acos(dx) * 180.0f / PI;
+    p.rot[LARM] = Slerp(p.Get(LARM), AxisAngle({0, -dz, dy}, reach), w);
+    p.rot[RARM] = Slerp(p.Get(RARM), AxisAngle({0, dz, -dy}, reach), w);
+    p.rot[LFORE] = Slerp(p.Get(LFORE), ID, w);
+    p.rot[RFORE] = Slerp(p.Get(RFORE), ID, w);
+}
+
 // A sound-group event: the group of a table kind (0 game, 12 ground, 13 grunt), played by the pawn.
 PhaEvent SoundAt(float time, int32_t kind, int32_t group) { return {time, ANIM_EVENT_TYPE_PLAY_SFX, 0, kind, group}; }
 
@@ -296,6 +322,76 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[LFORE] = Slerp(p.rot[LFORE], AxisAngle(Z, 95), w);
                      p.rot[RFORE] = Slerp(p.rot[RFORE], AxisAngle(Z, -95), w);
                      p.rot[SPINE2] = AxisAngle(X, -8 * w);
+                     return p;
+                 }, {}});
+    // The weapon moves: the chair held before the chest in both hands (standing and walking), picked up
+    // from the floor before him, swung down from over the head, and let go.
+    k.push_back({"weaponHold", 2.0f, true, [](float t, float) {
+                     Pose p = Standing(t);
+                     Holding(p, 1.0f);
+                     return p;
+                 }, {}});
+    k.push_back({"weaponWalk", 1.0f, true, [](float t, float) {
+                     Pose p = Stride(t, 1.0f, 0, 25, 110, 0);
+                     Holding(p, 1.0f);
+                     return p;
+                 }, {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.25f, SFX_GROUND, GROUND_WALK),
+                     {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)}});
+    k.push_back({"weaponPickup", 1.0f, false, [](float t, float) {
+                     // He bends over and reaches down before him (the hands arrive at 0.45 s, when the
+                     // script takes the weapon), then straightens with it held before the chest.
+                     Pose p = Standing(0);
+                     const float down = Smooth(t / 0.45f) * (1.0f - Smooth((t - 0.45f) / 0.45f));
+                     p.rot[SPINE] = AxisAngle(X, 45 * down);
+                     p.rot[HEAD] = AxisAngle(X, -20 * down);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 12.0f * down;
+                     p.rot[LUPLEG] = AxisAngle(X, -25 * down);
+                     p.rot[RUPLEG] = AxisAngle(X, -25 * down);
+                     p.rot[LLEG] = AxisAngle(X, 40 * down);
+                     p.rot[RLEG] = AxisAngle(X, 40 * down);
+                     if (t < 0.45f) {
+                         ArmsToward(p, -0.1f, -0.75f, 0.65f, Smooth(t / 0.45f));
+                     } else {
+                         ArmsToward(p, -0.1f, -0.75f, 0.65f, 1.0f);
+                         Pose held = Standing(0);
+                         Holding(held, 1.0f);
+                         const float up = Smooth((t - 0.45f) / 0.45f);
+                         p.rot[LARM] = Slerp(p.rot[LARM], held.rot[LARM], up);
+                         p.rot[RARM] = Slerp(p.rot[RARM], held.rot[RARM], up);
+                     }
+                     return p;
+                 }, {SoundAt(0.5f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+    k.push_back({"weaponSwing", 1.0f, false, [](float t, float) {
+                     // From the hold the chair goes up over the head (by 0.35 s), comes down hard before
+                     // him (0.4 to 0.55 s, the blow), and returns to the hold.
+                     Pose p = Standing(0);
+                     Holding(p, 1.0f);
+                     Pose up = Standing(0), low = Standing(0);
+                     ArmsToward(up, -0.15f, 0.95f, -0.1f, 1.0f);
+                     ArmsToward(low, -0.1f, -0.55f, 0.85f, 1.0f);
+                     const float raise = Smooth(t / 0.35f) * (1.0f - Smooth((t - 0.4f) / 0.15f));
+                     const float strike = Smooth((t - 0.4f) / 0.15f) * (1.0f - Smooth((t - 0.6f) / 0.4f));
+                     for (int bone : {LARM, RARM}) {
+                         p.rot[bone] = Slerp(p.rot[bone], up.rot[bone], raise);
+                         p.rot[bone] = Slerp(p.rot[bone], low.rot[bone], strike);
+                     }
+                     p.rot[SPINE1] = AxisAngle(X, -8 * raise + 15 * strike);
+                     return p;
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.4f, SFX_GAME, GAME_WHOOSH_MD)}});
+    k.push_back({"weaponDrop", 0.8f, false, [](float t, float) {
+                     // The held chair is lowered before him and let go at 0.3 s; the arms fall back to the
+                     // sides.
+                     Pose p = Standing(0);
+                     Pose held = Standing(0);
+                     Holding(held, 1.0f);
+                     ArmsToward(p, -0.1f, -0.7f, 0.7f, 1.0f);
+                     const float lower = Smooth(t / 0.3f);
+                     const float rest = Smooth((t - 0.3f) / 0.5f);
+                     Pose stance = Standing(0);
+                     for (int bone : {LARM, RARM, LFORE, RFORE}) {
+                         const Quat q = Slerp(held.Get(bone), p.Get(bone), lower);
+                         p.rot[bone] = Slerp(q, stance.Get(bone), rest);
+                     }
                      return p;
                  }, {}});
     return k;

@@ -1,6 +1,7 @@
 // The mannequin's animations, made from poses in code: idle, walks whose root motion runs along their
 // direction, run, punch, kick, hit reaction, knock-down, grounded, get-up, pin and pinned (a pair about one
-// origin), celebrate and dejected, the entrance, and the menus' poses guard (fists up, bobbing) and flex. Every
+// origin), celebrate and dejected, the entrance, the menus' poses guard (fists up, bobbing) and flex, and the
+// chair's hold (standing and walking), pick-up, swing and drop. Every
 // animation drives the same bones, bone 35 (the root-motion bone) among them, with keyed float channels
 // at 15 keys a second.
 //
@@ -22,7 +23,8 @@ struct MannequinMotion {
 };
 
 // Whether the generator makes motions of this kind (the manifest's kinds: idle, walk, run, punch, kick,
-// hitReaction, knockDown, grounded, getUp, pin, pinned, celebrate, dejected, entrance, guard, flex).
+// hitReaction, knockDown, grounded, getUp, pin, pinned, celebrate, dejected, entrance, guard, flex,
+// weaponHold, weaponWalk, weaponPickup, weaponSwing, weaponDrop).
 bool MannequinAnimKnown(const std::string& kind);
 // Every kind once, the walk at each of the walk directions' centre angles (direction order 0 to 7), each
 // with the repeat it is made for.

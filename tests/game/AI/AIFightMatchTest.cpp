@@ -345,7 +345,11 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     const size_t getUp = Find(lines, pinned, "Pawn 1 at ", "state GetUp,");
     const size_t again = Find(lines, getUp, "AI 1 at ", ": Fight Strike |");
     for (size_t at : {punch, reel, kick, down, pinned, getUp, again}) ASSERT_LT(at, lines.size()) << out;
-    // The press reaches the machine once the button trigger has told a press from a spam.
+    // The press reaches the machine once the button trigger has told a press from a spam. The script's
+    // frames count the game's controller reads, the trace's the retraces: the loads before the match
+    // take retraces in which nothing reads the controllers (the weapon archive's load one of them), so
+    // the press the script puts at kKickAt after the start is read 11 retraces after that, and the kick
+    // follows the read by two frames.
     EXPECT_GT(FrameOf(lines[kick]), start + kKickAt);
     EXPECT_LE(FrameOf(lines[kick]), start + kKickAt + 13);
     EXPECT_NE(out.find("Ticking Minigame, Delay: ", out.find(lines[pinned])), std::string::npos);

@@ -64,11 +64,11 @@ TEST_P(RopeLock, ABoneTakesHoldOfTheRopeOnlyWithinItsWindow) {
     if (!c.Holds) {
         EXPECT_TRUE(Take() == Before);
         EXPECT_EQ(Which, -1);
-        EXPECT_EQ(Sys().Rope[kMiddle].flags & ROPE_COLLIDED, 0u);
+        EXPECT_EQ(Sys().Rope[kMiddle].flags.word & ROPE_COLLIDED, 0u);
         return;
     }
     EXPECT_EQ(Which, 0);
-    EXPECT_NE(Sys().Rope[kMiddle].flags & ROPE_COLLIDED, 0u);
+    EXPECT_NE(Sys().Rope[kMiddle].flags.word & ROPE_COLLIDED, 0u);
     // 0.1 inside the rope, lowered by the rope's width: the rope comes 0.07 towards it, its start corner
     // half as far, its end corner not at all.
     EXPECT_NEAR(OnSide(kMiddle, 0, 10).x, kX - 0.07f, 1e-5f);
@@ -90,7 +90,7 @@ TEST_F(RopeSimulationTest, ABodyThatMayTouchNoRopeLeavesTheRopesAlone) {
     const Snapshot Before = Take();
     for (long Level = 0; Level < ROPE_LEVELS; ++Level) Sys().RopeSolveCollisionLines(Level);
     EXPECT_TRUE(Take() == Before);
-    for (long Level = 0; Level < ROPE_LEVELS; ++Level) EXPECT_EQ(Sys().Rope[Level].flags & ROPE_COLLIDED, 0u);
+    for (long Level = 0; Level < ROPE_LEVELS; ++Level) EXPECT_EQ(Sys().Rope[Level].flags.word & ROPE_COLLIDED, 0u);
 }
 
 TEST_F(RopeSimulationTest, ABodyAgainstOneSideBendsOnlyThatSideWhichSwingsBackAfterwards) {
@@ -98,7 +98,7 @@ TEST_F(RopeSimulationTest, ABodyAgainstOneSideBendsOnlyThatSideWhichSwingsBackAf
     for (int Frame = 0; Frame < 30; ++Frame) Sys().RopeSysUpdate();
     for (long Level = 0; Level < ROPE_LEVELS; ++Level) {
         SCOPED_TRACE(Level);
-        EXPECT_NE(Sys().Rope[Level].flags & ROPE_COLLIDED, 0u);
+        EXPECT_NE(Sys().Rope[Level].flags.word & ROPE_COLLIDED, 0u);
         float Most = 0.0f;
         for (long pnt = 1; pnt < 20; ++pnt) Most = std::fmax(Most, OnSide(Level, 0, pnt).x - kX);
         EXPECT_GT(Most, 0.1f);

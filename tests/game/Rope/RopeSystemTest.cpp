@@ -35,13 +35,13 @@ TEST_F(RopeSystemTest, StartUpBuildsThreeClosedStripsOfSpringsSticksAndBendStick
         for (int32_t k = 0; k < 240; ++k) {
             const s_constraint& C = Strip.constraints[k];
             const int32_t a = k % 80;
-            EXPECT_EQ(C.kind, k < 80 ? 7 : k < 160 ? 2 : 4) << k;
-            EXPECT_EQ(C.particle, a) << k;
-            if (k >= 80) EXPECT_EQ(C.other, (a + (k < 160 ? 1 : 2)) % 80) << k;  // closing on particle 0
+            EXPECT_EQ(C.type, k < 80 ? 7 : k < 160 ? 2 : 4) << k;
+            EXPECT_EQ(C.a, a) << k;
+            if (k >= 80) EXPECT_EQ(C.b, (a + (k < 160 ? 1 : 2)) % 80) << k;  // closing on particle 0
         }
         EXPECT_FLOAT_EQ(Strip.constraints[0].springK, 0.05f);
         // The stick from the last particle closes the loop at its rest length: one segment of a side.
-        EXPECT_NEAR(Strip.constraints[159].restLength, 7.31f / 20.0f, 1e-5f);
+        EXPECT_NEAR(Strip.constraints[159].length, 7.31f / 20.0f, 1e-5f);
         // Side 3 ends on particle 0, the first corner.
         const _rope_lines& Last = Sys().Line(Level, 3);
         EXPECT_EQ(Last.points[20].pointId, 0);
@@ -111,7 +111,7 @@ TEST_F(RopeSystemTest, AVibrationLiftsEachSideInATentUnderTheCap) {
     Sys().ApplyVibration(200.0f);
     for (long Level = 0; Level < ROPE_LEVELS; ++Level) {
         SCOPED_TRACE(Level);
-        EXPECT_NE(Sys().Rope[Level].flags & ROPE_COLLIDED, 0u);
+        EXPECT_NE(Sys().Rope[Level].flags.word & ROPE_COLLIDED, 0u);
         const float Rest = TurnbucklePoints[Level][0].y;
         for (long Side = 0; Side < ROPE_SIDES; ++Side) {
             // Ends up by 1/200, the middle by 10/200; the top rope is held at 2.32.
@@ -132,7 +132,7 @@ TEST_F(RopeSystemTest, ShakesWithoutAPositiveStrengthDoNothing) {
     RopeShake(0.0f);
     RopeShake(NAN);
     EXPECT_TRUE(Take() == Before);
-    EXPECT_EQ(Sys().Rope[0].flags & ROPE_COLLIDED, 0u);
+    EXPECT_EQ(Sys().Rope[0].flags.word & ROPE_COLLIDED, 0u);
 }
 
 TEST_F(RopeSystemTest, EveryNonZeroShakeValueKicksAtOneStrength) {

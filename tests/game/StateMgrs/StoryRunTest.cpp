@@ -99,16 +99,6 @@ std::string SecondScript() {
 }
 
 // The states a flow at `level` passed into, in order.
-std::vector<int> StatesOf(const std::string& out, const std::string& flow, int level) {
-    const std::string head = "Flow " + flow + " level " + std::to_string(level) + ": ";
-    std::vector<int> states;
-    for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
-        int before = 0, after = 0;
-        if (std::sscanf(out.c_str() + at + head.size(), "%d -> %d", &before, &after) == 2) states.push_back(after);
-    }
-    return states;
-}
-
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

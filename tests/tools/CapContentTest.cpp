@@ -71,14 +71,24 @@ protected:
     std::string m_Disc;
 };
 
-TEST_F(CapContentTest, EveryArchiveOfThePartsTableIsWhereTheBuilderOpensIt) {
+TEST_F(CapContentTest, EveryArchiveOfThePartsTableOpensThroughTheLoaderTheGameUses) {
+    // Parts are opened for single chunks (the name gets ".WAD" added), thumbnails load whole under the
+    // name the table gives; both must find their file on the written disc.
+    WriteDisc();
     EXPECT_TRUE(m_Paths.count("DATA/CHARS/CAPTEST.WAD"));
+    EXPECT_TRUE(m_Paths.count("DATA/CAP/HAIR01.WAD"));
+    for (const auto& [path, file] : m_Paths) EXPECT_EQ(path.find(".WAD.WAD"), std::string::npos) << path;
     for (const CapArchiveSource& a : m_Parts.archives) {
-        const bool thumbnails = a.name.find("THUMB") != std::string::npos;
-        const std::string path = thumbnails ? "DATA/" + a.name : CapArchivePath(a.name);
-        EXPECT_TRUE(m_Paths.count(path)) << path;
+        if (a.name.find("THUMB") != std::string::npos) {
+            s_wad* wad = WadLoad(a.name.c_str(), 0);
+            EXPECT_NE(wad, nullptr) << a.name;
+            if (wad) WadFree(wad);
+        } else {
+            s_wad_toc* toc = WadOpen(a.name.c_str());
+            EXPECT_NE(toc, nullptr) << a.name;
+            if (toc) WadClose(toc);
+        }
     }
-    EXPECT_EQ(CapArchivePath("CAP/HAIR01.WAD"), "DATA/CAP/HAIR01.WAD.WAD");
 }
 
 TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {

@@ -12,6 +12,7 @@
 
 #include "engine/NGC/Wii_HomeButton.h"
 #include "engine/Pad.h"
+#include "game/CAP/CAPModelInfo.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/MenuDraw.h"
 #include "game/GameSettings.h"
@@ -177,6 +178,39 @@ TEST_F(LoadSaveFlowTest, SavingOverAFileAsksOnlyForTheSettingsSaveAndThenWritesI
     ToEnd();
     EXPECT_EQ(m_States, (std::vector<int>{29, 41, 49, 0}));
     EXPECT_EQ(SaveImageRead(), before);
+}
+
+TEST_F(LoadSaveFlowTest, ACreatedPlayerSavedInHisSlotLoadsBackByteForByteAfterTheGameStartsAgain) {
+    CAPModelInfo info;
+    info.SetDefaults();
+    std::memcpy(info.modelName, "TESTER", 7);
+    info.SetIntData(0x35D8FC99, 1);  // hair
+    info.SetIntData(0xD383555E, 1);  // tops
+    info.SetRGBData1(0x5C027A3F, 0x20C040FF);  // outfit colour
+    info.waist_width = 1.0f;
+    info.character_scale = 0.8f;
+    g_GlobalCapModelInfo = info;
+    g_LoadSave.StoreCapModelInfo(2);
+    const CAPModelInfo stored = *g_LoadSave.GetCapModelInfo(2);
+    ASSERT_EQ(stored.bIsUsed, 1);
+    ASSERT_TRUE(SaveImageWrite(SaveImageBytes(SaveImageSample())));
+    Start(SAVELOAD_PROCESS_SAVING, eLoadSaveDataType_All);
+    ToEnd();
+    const std::vector<uint8_t> file = SaveImageRead();
+    ASSERT_EQ(file.size(), size_t(SAVEGAME_FILE_SIZE));
+
+    // Started again on the same folder (the records as at start-up): the start-up load brings the slot
+    // back exactly as it was stored.
+    g_GameSettings.SetDefault();
+    g_GlobalCapModelInfo.SetDefaults();
+    g_LoadSave.FlushSavegameData();
+    ASSERT_EQ(g_LoadSave.GetNumOfUsedCapModels(), 0);
+    Start(SAVELOAD_PROCESS_BOOTUP, eLoadSaveDataType_All);
+    ToEnd();
+    EXPECT_EQ(g_LoadSave.m_LastLoadStatus, SAVELOAD_ERROR_NONE);
+    EXPECT_EQ(std::memcmp(g_LoadSave.GetCapModelInfo(2), &stored, sizeof stored), 0);
+    EXPECT_STREQ(g_LoadSave.GetCapModelInfo(2)->modelName, "TESTER");
+    EXPECT_EQ(SaveImageBytes(g_LoadSave.m_SaveGameData), file);
 }
 
 TEST_F(LoadSaveFlowTest, TheFirstSaveOffersTheFileDecliningTwiceAsksAgainAndConfirmingSwitchesAutosaveOff) {

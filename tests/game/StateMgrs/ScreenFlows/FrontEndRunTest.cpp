@@ -7,9 +7,12 @@
 // menu. The traced run gives the order of things; a second run, which must print the same, the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,15 +235,91 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     EXPECT_GT(select.CountIn(380, 140, 560, 250, ModelLight), 2000) << "the right panel's model";
 }
 
-// The created player saved on the create-a-player screen is there for the next start: the main menu's
-// edit list shows him.
-TEST_F(FrontEndRun, TheSavedCreatedPlayerIsInTheEditListOfTheNextStart) {
+// The script's events before `frame`.
+std::string ScriptBefore(const std::string& script, int frame) {
+    std::istringstream in(script);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (std::atoi(line.c_str()) < frame) out += line + "\n";
+    return out;
+}
+
+// The events in frame order (those of one frame kept in the order given).
+std::string InFrameOrder(const std::string& script) {
+    std::istringstream in(script);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return std::atoi(a.c_str()) < std::atoi(b.c_str()); });
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The created player saved on the create-a-player screen plays the exhibition match and is there for the
+// next start: the main menu's edit list shows him.
+TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNextStart) {
+    // The first start: the script up to player select; there remote 0 goes six cells right onto the
+    // created players' cell, opens their list and takes "TESTER", remote 1 takes its wrestler as before;
+    // the first arena; the match given to the created player by the development shortcut.
+    const int p = m_At.players;
+    std::ostringstream play1;
+    play1 << ScriptBefore(m_Script, p);
+    const auto take = [&](int frame, int remote, const char* button) { PressRemote(play1, frame, remote, button); };
+    for (int i = 0; i < 6; ++i) take(p + 14 * i, 0, "right");
+    take(p + 20, 1, "right");
+    take(p + 35, 1, "right");
+    take(p + 65, 1, "a");
+    take(p + 90, 0, "a");
+    take(p + 134, 0, "a");
+    take(p + 204, 0, "a");
+    take(p + 354, 0, "a");
+    const int inMatch = p + 748, shortcut = p + 798;
+    play1 << shortcut << " remote 0 hold minus 1 z\n" << shortcut + 4 << " remote 0 hold\n";
+    m_Script = InFrameOrder(play1.str());
     const fs::path nand = m_Dir / "nand";
-    fs::create_directory(nand);
-    // The first start: the script up to the created player saved and the screen left.
-    const ProgramRun first = Run("", m_At.capEdited + 300, nand.string());
+    const auto play = [&](Picture* shown, std::vector<char>* save) {
+        fs::remove_all(nand);
+        fs::remove_all(m_Dir / "shots");
+        fs::create_directory(nand);
+        const ProgramRun run = Run(std::to_string(inMatch), shortcut + 40, nand.string());
+        *shown = ReadPicture(m_Dir / "shots", inMatch);
+        std::ifstream file(nand / "SAVEDATA.BIN", std::ios::binary);
+        save->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return run;
+    };
+    Picture shown, again;
+    std::vector<char> save, saveAgain;
+    const ProgramRun first = play(&again, &saveAgain);
     ASSERT_EQ(first.status, 0) << first.out;
-    ASSERT_NE(first.out.find("Flow CAPScreenFlow level 3: 8 -> 1"), std::string::npos) << first.out;
+    const ProgramRun second = play(&shown, &save);
+    ASSERT_EQ(second.status, 0) << second.out;
+    const std::string& out = second.out;
+    // Two runs: the same lines, pictures and save.
+    EXPECT_EQ(first.out, out);
+    EXPECT_EQ(again.rgb, shown.rgb);
+    EXPECT_EQ(saveAgain, save);
+    ASSERT_FALSE(save.empty());
+
+    // Edited and saved: the screen's flow through the categories to save and leave.
+    ASSERT_NE(out.find("Flow CAPScreenFlow level 3: 8 -> 1"), std::string::npos) << out;
+    // The match is set up with the created player (wrestler -1) on the first remote, loads before the
+    // shortcut and is ended by it; no player is refused on the way.
+    const size_t levelLine = out.find("LevelFlow: type ");
+    ASSERT_NE(levelLine, std::string::npos) << out;
+    const std::string level = out.substr(levelLine, out.find('\n', levelLine) - levelLine);
+    EXPECT_NE(level.find(", slot 0 {-1, "), std::string::npos) << level;
+    EXPECT_NE(level.find(", slot 1 {5, 0, AI 0, team 2, ctrl 1}"), std::string::npos) << level;
+    EXPECT_EQ(out.find("Invalid Player"), std::string::npos) << out;
+    size_t at = levelLine;
+    EXPECT_LT(NextRetrace(out, "LoadingScreen at ", "end\n", &at), inMatch) << out;
+    EXPECT_GT(RetraceOf(out, "HUD at ", "stats boards 2 shown\n", levelLine), shortcut) << out;
+    // In the match, the created player stands on the left in his baked colours, not the mat's blue-grey.
+    ASSERT_FALSE(shown.Empty());
+    const auto warm = [](const uint8_t* q) { return q[2] + 10 < q[0] || q[2] + 10 < q[1]; };
+    const int player = shown.CountIn(140, 240, 220, 350, warm), mat = shown.CountIn(250, 240, 330, 350, warm);
+    EXPECT_GT(player, 2000) << player << " " << mat;
+    EXPECT_LT(mat, 100) << player << " " << mat;
 
     // The next start on that folder: the selector's "Main Menu" once the save has loaded, the start
     // screen, create mode, edit.

@@ -40,6 +40,7 @@
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SmcamArchive.h"
 #include "tools/lib/CutsceneDisc.h"
+#include "tools/lib/DiscCatalogue.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/SoundDisc.h"
 #include "tools/lib/Speech.h"
@@ -254,7 +255,8 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
 
 // The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20", the
 // tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O' and play 'H';
-// other codes draw as spaces) and the unit sphere "SPHERE" of the debug drawing. "SYSTEM" beside it holds nothing yet.
+// other codes draw as spaces), the unit sphere "SPHERE" of the debug drawing and the model viewer's toolbar
+// icons "RVIEWERICONS". "SYSTEM" beside it holds nothing yet.
 bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::string* error) {
     BakedFont small, large, icons;
     const std::map<uint8_t, uint32_t> iconGlyphs = {
@@ -271,7 +273,8 @@ bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::st
                                    {"ARIAL20", "FNT", large.fnt},
                                    {"SYSICONS", "TIM", icons.tim},
                                    {"SYSICONS", "FNT", icons.fnt},
-                                   {"SPHERE", "PHM", PhmBytes(PhmUnitSphere(8, 12))}}),
+                                   {"SPHERE", "PHM", PhmBytes(PhmUnitSphere(8, 12))},
+                                   {"RVIEWERICONS", "TIM", UiTextureBytes(UiArtViewerIcons())}}),
                          error) &&
            DiscWriteFile(disc, "SYSTEM.WAD", WadBuilder().End().Bytes(), error);
 }
@@ -534,6 +537,7 @@ int main(int argc, char** argv) {
         !WriteSmcam(disc, smcam, &error) || !CommWriteTables(disc + "/DATA", commentary, &error) ||
         !CommWriteSpeech(disc + "/DATA", commentary, SpeechCacheDir(), &error) || !WriteMovies(disc, manifest, &error) ||
         !CutsceneWriteDisc(disc, argv[2], manifest, verify, &error) ||
+        !DiscCatalogueWrite(disc, &error) || (verify && !DiscCatalogueVerify(disc, &error)) ||
         (verify && !VerifyDisc(disc, smcam, &error)) ||
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,

@@ -726,3 +726,64 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
     }
     return true;
 }
+
+// ---- The model viewer's toolbar icons ----
+
+UiImage UiArtViewerIcons() {
+    UiImage sheet(256, 128, 0x00000000);
+    const uint32_t ink = 0xF0F0F0FF, tile = 0x303848FF, accent = 0xF0C040FF;
+    auto cell = [&](int icon, float& x, float& y) {
+        x = float((icon % 8) * 32);
+        y = float((icon / 8) * 32);
+        UiFillRect(sheet, x + 1.0f, y + 1.0f, 30.0f, 30.0f, tile);
+    };
+    float x = 0.0f, y = 0.0f;
+    cell(4, x, y);  // fine scroll zoom: a small magnifier
+    UiFillRing(sheet, x + 14.0f, y + 14.0f, 7.0f, 2.5f, ink);
+    UiFillRect(sheet, x + 19.0f, y + 19.0f, 7.0f, 3.0f, ink);
+    for (int k = 0; k < 3; ++k) {  // camera views 1 to 3: a camera body with k + 1 dots
+        cell(5 + k, x, y);
+        UiFillRect(sheet, x + 6.0f, y + 10.0f, 20.0f, 13.0f, ink);
+        UiFillDisc(sheet, x + 16.0f, y + 16.5f, 4.0f, tile);
+        for (int d = 0; d <= k; ++d) UiFillDisc(sheet, x + 8.0f + 5.0f * float(d), y + 27.0f, 1.5f, accent);
+    }
+    cell(9, x, y);  // reset camera view: a ring with a centre dot
+    UiFillRing(sheet, x + 16.0f, y + 16.0f, 10.0f, 2.5f, ink);
+    UiFillDisc(sheet, x + 16.0f, y + 16.0f, 3.0f, accent);
+    cell(10, x, y);  // x rotation: a horizontal bar
+    UiFillRect(sheet, x + 5.0f, y + 14.0f, 22.0f, 4.0f, ink);
+    cell(11, x, y);  // y rotation: a vertical bar
+    UiFillRect(sheet, x + 14.0f, y + 5.0f, 4.0f, 22.0f, ink);
+    cell(13, x, y);  // polylines: a wire triangle
+    const float outer[6] = {x + 16.0f, y + 5.0f, x + 27.0f, y + 26.0f, x + 5.0f, y + 26.0f};
+    const float inner[6] = {x + 16.0f, y + 11.0f, x + 23.0f, y + 24.0f, x + 9.0f, y + 24.0f};
+    UiFillTriangle(sheet, outer, ink);
+    UiFillTriangle(sheet, inner, tile);
+    cell(14, x, y);  // polygons: a solid triangle
+    const float solid[6] = {x + 16.0f, y + 5.0f, x + 27.0f, y + 26.0f, x + 5.0f, y + 26.0f};
+    UiFillTriangle(sheet, solid, ink);
+    cell(15, x, y);  // texture: a checker
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((i + j) & 1) UiFillRect(sheet, x + 6.0f + 5.0f * float(i), y + 6.0f + 5.0f * float(j), 5.0f, 5.0f, ink);
+    cell(16, x, y);  // lighting: a sun
+    UiFillStar(sheet, x + 16.0f, y + 16.0f, 12.0f, 7.0f, 8, 0.0f, accent);
+    UiFillDisc(sheet, x + 16.0f, y + 16.0f, 6.0f, ink);
+    cell(17, x, y);  // bones: a bone
+    UiFillRect(sheet, x + 9.0f, y + 14.0f, 14.0f, 4.0f, ink);
+    for (float bx : {8.0f, 24.0f})
+        for (float by : {13.0f, 19.0f}) UiFillDisc(sheet, x + bx, y + by, 3.0f, ink);
+    cell(18, x, y);  // animation dialog: a play arrow
+    const float play[6] = {x + 9.0f, y + 6.0f, x + 26.0f, y + 16.0f, x + 9.0f, y + 26.0f};
+    UiFillTriangle(sheet, play, ink);
+    cell(19, x, y);  // collision spheres: two rings
+    UiFillRing(sheet, x + 12.0f, y + 16.0f, 7.0f, 2.0f, ink);
+    UiFillRing(sheet, x + 21.0f, y + 16.0f, 7.0f, 2.0f, accent);
+    cell(20, x, y);  // bounding box: a square outline
+    UiFillRect(sheet, x + 6.0f, y + 6.0f, 20.0f, 20.0f, ink);
+    UiFillRect(sheet, x + 9.0f, y + 9.0f, 14.0f, 14.0f, tile);
+    cell(21, x, y);  // texture variant swap: two squares
+    UiFillRect(sheet, x + 5.0f, y + 5.0f, 14.0f, 14.0f, ink);
+    UiFillRect(sheet, x + 13.0f, y + 13.0f, 14.0f, 14.0f, accent);
+    return sheet;
+}

@@ -155,3 +155,7 @@ bool UiArtBuild(const std::string& uiDir, const std::string& ttf, const std::vec
                 const std::vector<UiArtSelectCell>& cells = {});
 // The archive of that path in the list, made when missing.
 UiArtArchive& UiArtArchiveFor(std::vector<UiArtArchive>& archives, const std::string& path);
+
+// The model viewer's toolbar icons "RVIEWERICONS": a 256 x 128 sheet of 8 x 4 cells of 32 pixels, icon k
+// in column k % 8 and row k / 8, each a light glyph on a dark tile (only the toolbar's 16 icons are drawn).
+UiImage UiArtViewerIcons();

@@ -389,4 +389,3 @@ int MainMenuFlow::run(State& state, const int level) {
     return 0;
 }
 
-void ViewResource() {}

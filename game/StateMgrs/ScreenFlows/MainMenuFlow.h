@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/RViewer.h"  // ViewResource: the selector's resource viewer
 #include "game/StateMgrs/State.h"
 
 struct s_thread;
@@ -136,6 +137,3 @@ extern char m_QueuedVideoFilename[64];
 extern int b_IsBinkAllowed;
 
 void MenuRenderThread(s_thread* thread, void* record);
-
-// The resource viewer: runs its own frames until the user leaves it. For now it returns at once.
-void ViewResource();

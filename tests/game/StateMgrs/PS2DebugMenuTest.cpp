@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/QorThread.h"
+#include "engine/RViewer.h"
 #include "engine/UIObject.h"
 #include "engine/Wad.h"
 #include "game/GameGame/StoryModeManager.h"
@@ -213,8 +215,17 @@ TEST_F(PS2DebugMenuTest, AStoryPathSelectsItsStoryAndComesBackToTheTopMenu) {
     EXPECT_EQ(g_StoryModeManager.m_StoryActive, 0);
 }
 
+// The resource viewer runs its own frames until File / Quit, which this task chooses in its fifth frame.
+int s_ViewerFrames = 0;
+void QuitViewer(s_thread*, void*) {
+    if (++s_ViewerFrames == 5) QuitMenuFunc(nullptr);
+}
+
 TEST_F(PS2DebugMenuTest, TheResourceViewerReturnsAndMainMenuRunsTheFrontEndOneLevelDown) {
-    EXPECT_FALSE(Answers({12}));  // the viewer returns at once: the top menu again
+    s_ViewerFrames = 0;
+    ThreadInsertPriorityDebug("QuitViewer", nullptr, nullptr, QuitViewer, nullptr, 1);
+    EXPECT_FALSE(Answers({12}));  // the viewer runs until Quit: the top menu again
+    EXPECT_GT(s_ViewerFrames, 5) << "the viewer ran frames of its own, then faded out";
     EXPECT_EQ(m_Titles, std::vector<std::string>{"Select Match Type"});
     ListDialogState = LIST_DIALOG_STATE_SELECT;
     ListDialogSelection = 10;

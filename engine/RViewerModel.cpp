@@ -998,6 +998,9 @@ void RViewerDrawToolBar(s_toolbar* t) {
     DrawSetPolygonMode(DC_POLY_DRAW_FILL);
     DrawSetTexture(t->texture, 0);
     DrawEnableTexture(1);
+    // The 2D projection keeps depths 0 down to -1 only; the record's depth of 1.0 would put every square
+    // behind the far plane, so the bar is drawn on the 2D layer's depth like the other tool windows.
+    const float z = 0.0f;
     for (long i = 0; i < t->numIcons; ++i) {
         const s_toolbar_button& b = t->buttonList[i];
         const float x = t->position.x + float((i % t->dX) * t->iconSizeX);
@@ -1005,7 +1008,7 @@ void RViewerDrawToolBar(s_toolbar* t) {
         const float u = float(b.iconID % 8) / 8.0f, v = float(b.iconID / 8) / 4.0f;
         DrawSetFlatColor(b.selected ? 0xE0E080FF : 0xFFFFFFFF);
         DrawSetUV(u, v, u + 0.125f, v + 0.25f);
-        const s_Vector3 lo = {x, y, t->position.z, 0.0f}, hi = {x + float(t->iconSizeX), y + float(t->iconSizeY), t->position.z, 0.0f};
+        const s_Vector3 lo = {x, y, z, 0.0f}, hi = {x + float(t->iconSizeX), y + float(t->iconSizeY), z, 0.0f};
         DrawFilledRect(&lo, &hi);
     }
     DrawSetTexture(nullptr, 0);
@@ -1016,7 +1019,7 @@ void RViewerDrawToolBar(s_toolbar* t) {
     for (long i = 0; i < t->numIcons; ++i) {
         const float x = t->position.x + float((i % t->dX) * t->iconSizeX);
         const float y = t->position.y + float((i / t->dX) * t->iconSizeY);
-        const s_Vector3 lo = {x, y, t->position.z, 0.0f}, hi = {x + float(t->iconSizeX), y + float(t->iconSizeY), t->position.z, 0.0f};
+        const s_Vector3 lo = {x, y, z, 0.0f}, hi = {x + float(t->iconSizeX), y + float(t->iconSizeY), z, 0.0f};
         DrawRect(&lo, &hi);
     }
     const long over = RViewerGetToolBarButtonId(t);

@@ -254,14 +254,15 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
 }
 
 // The debug archive "DEBUG" at the disc's root: the debug text fonts "ARIAL10" and "ARIAL20", the
-// tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O' and play 'H';
-// other codes draw as spaces), the unit sphere "SPHERE" of the debug drawing and the model viewer's toolbar
+// tool windows' icon font "SYSICONS" (the arrow cursor 'A', the busy cursor 'B', stop 'O', play 'H', back
+// 'M', step 'N', slow 'K' and fast 'L'; other codes draw as spaces), the unit sphere "SPHERE" of the debug drawing and the model viewer's toolbar
 // icons "RVIEWERICONS". "SYSTEM" beside it holds nothing yet.
 bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::string* error) {
     BakedFont small, large, icons;
     const std::map<uint8_t, uint32_t> iconGlyphs = {
         {uint8_t(' '), uint32_t(' ')}, {uint8_t('A'), 0x2196}, {uint8_t('B'), 0x25D4},
-        {uint8_t('O'), 0x25A0},        {uint8_t('H'), 0x25B6}};
+        {uint8_t('O'), 0x25A0},        {uint8_t('H'), 0x25B6}, {uint8_t('M'), 0x25C1},
+        {uint8_t('N'), 0x25B7},        {uint8_t('K'), 0x00AB}, {uint8_t('L'), 0x00BB}};
     if (!BakeFont(ttf, 11, "ARIAL10", AsciiGlyphs(), &small, error) ||
         !BakeFont(ttf, 21, "ARIAL20", AsciiGlyphs(), &large, error) ||
         !BakeFont(ttf, 20, "SYSICONS", iconGlyphs, &icons, error))

@@ -113,6 +113,18 @@ TEST_F(DebugTest, TheDebugArchiveGivesTheFontsAndTheCurrentDirectoryIsKept) {
     EXPECT_EQ(DataFindEntry("ARIAL20", "FNT")->record, DebugFontLarge);
     EXPECT_EQ(DataFindEntry("SYSICONS", "FNT")->record, DebugIconFont);
     EXPECT_GT(DebugFontLarge->heightAdvance, DebugFont->heightAdvance);
+    // Every icon the tool windows draw has its own picture in the icon font; other codes draw nothing.
+    ASSERT_NE(DebugIconFont, nullptr);
+    auto glyph = [](uint8_t c) { return DebugIconFont->charDefs[DebugIconFont->charIndex[c]]; };
+    const char icons[] = "ABOHMNKL";
+    for (const char* c = icons; *c; ++c) {
+        const s_char_def g = glyph(uint8_t(*c));
+        EXPECT_GE(g.tindex, 0) << *c;
+        EXPECT_GT(g.u1, g.u0) << *c;
+        for (const char* d = icons; d != c; ++d)
+            EXPECT_FALSE(glyph(uint8_t(*d)).u0 == g.u0 && glyph(uint8_t(*d)).v0 == g.v0) << *c << " drawn as " << *d;
+    }
+    EXPECT_LT(glyph('Z').tindex, 0);
     ASSERT_NE(DebugSphere, nullptr);  // the unit sphere of the sample disc
     EXPECT_EQ(DataFindEntry("SPHERE", "PHM")->record, DebugSphere);
     EXPECT_EQ(DebugTimingFuncIndex, -1);

@@ -1,7 +1,7 @@
 // End to end as the torvane program: the selector's "Resource Viewer", File / Open of a costume archive,
 // View / Model lists its models and shows the first one in the middle of the screen; the remote's pointer
-// dragged with B (mouse button 1) turns it; File / Cancel goes back to the model list. Rows are read
-// from the sample disc's catalogue.
+// dragged with B (mouse button 1) turns it; the icon toolbar runs along the bottom; File / Cancel goes
+// back to the model list. Rows are read from the sample disc's catalogue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +131,8 @@ TEST(ModelViewerRun, ACostumesModelIsShownTurnedByADragAndCancelReturnsToTheList
     EXPECT_GT(shown.CountIn(300, 200, 340, 240, Light), 800) << "the model's pixels at the frame's centre";
     EXPECT_GT(shown.CountIn(170, 130, 240, 160, Light), 200) << "an arm out to the left";
     EXPECT_GT(shown.CountIn(400, 130, 470, 160, Light), 200) << "an arm out to the right";
+    // The icon toolbar along the bottom, below the model's feet: light icon strokes in its squares.
+    EXPECT_GT(shown.CountIn(64, 396, 576, 428, Light), 400) << "the toolbar's icons";
     // Turned about the vertical, the arms no longer reach out to both sides.
     EXPECT_LT(turned.CountIn(400, 130, 470, 160, Light), 50) << "the right arm turned away";
     EXPECT_GT(turned.CountIn(280, 200, 360, 300, Light), 800) << "the model still in the middle";

@@ -464,10 +464,9 @@ static bool PackDiscArchives(const std::string& disc, std::string* error) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string relative = path.lexically_relative(disc).generic_string();
-        // The spooled animation bank (at the root's and DATA's "ANIM") is loaded with only its header and
-        // table; its animations are read from the disc as they are needed, so it stays as written.
-        if (path.filename() == "SPOOLED.WAD" && path.parent_path().filename() == "ANIM") continue;
-        std::vector<uint8_t> packed = WadPackWhereSmaller(bytes);
+        // Animation banks stay as written: a bank may be loaded with only its header and table, its
+        // animations then read from the disc as they are needed.
+        std::vector<uint8_t> packed = WadPackWhereSmaller(bytes, {"PHA"});
         if (packed.size() >= bytes.size()) continue;
         if (WadUnpackAll(packed) != WadUnpackAll(bytes)) {
             *error = relative + ": the packed archive does not unpack to its chunks";

@@ -196,11 +196,14 @@ std::vector<uint8_t> WriteArchive(ParsedArchive& a, Pack pack) {
 
 }  // namespace
 
-std::vector<uint8_t> WadPackWhereSmaller(const std::vector<uint8_t>& archive) {
+std::vector<uint8_t> WadPackWhereSmaller(const std::vector<uint8_t>& archive, const std::vector<std::string>& keep) {
     ParsedArchive a;
     if (!ParseArchive(archive, &a)) return archive;
-    return WriteArchive(a, [](ParsedChunk& c) {
-        if (c.flags == 0 && !c.payload.empty()) {
+    return WriteArchive(a, [&keep](ParsedChunk& c) {
+        const std::string type(reinterpret_cast<const char*>(c.header.data() + 16), strnlen(reinterpret_cast<const char*>(c.header.data() + 16), 4));
+        bool kept = false;
+        for (const std::string& k : keep) kept = kept || k == type;
+        if (c.flags == 0 && !c.payload.empty() && !kept) {
             std::vector<uint8_t> packed = WadBuilder::Compress(c.payload);
             if (packed.size() + 4 < c.payload.size()) {
                 c.flags = 0x2000;

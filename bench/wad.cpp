@@ -1,10 +1,12 @@
 // WAD loading from the disc folder: an archive of many small chunks, and a 16 MiB archive of packed
 // chunks measured against reading the same file and running liblzo2's checked decoder on its packed
-// bytes (the loader's cost over the disc's and the library's), and against the decoder alone. The engine
-// allocates from its own heaps over the console's memory, as the game does.
+// bytes (the loader's cost over the disc's and the library's), and against the decoder alone; and every
+// archive of the sample disc, as the disc builder packs them. The engine allocates from its own heaps
+// over the console's memory, as the game does.
 #include <benchmark/benchmark.h>
 #include <lzo1x.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,7 @@ constexpr uint32_t SMALL_CHUNK_SIZE = 200;
 struct Disc {
     std::string folder;
     std::vector<std::vector<uint8_t>> packed;  // the packed chunks, for the library alone
+    std::vector<std::string> sample;           // the sample disc's archives
 };
 
 // Bytes that pack about 3:1, different per chunk.
@@ -86,6 +89,16 @@ Disc& TheDisc() {
         Header(small, "", "WEND", 0, 0);
         WriteDiscFile(d->folder, "PACKED.WAD", packed);
         WriteDiscFile(d->folder, "SMALL.WAD", small);
+        const std::filesystem::path sample(TORVANE_DEFAULT_DISC);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(sample, ec)) {
+            const std::string ext = entry.path().extension().string();
+            // The spooled animation bank is never loaded whole: the game reads its animations one by one.
+            if (entry.path().filename() == "SPOOLED.WAD") continue;
+            if (entry.is_regular_file() && (ext == ".WAD" || ext == ".wad"))
+                d->sample.push_back(entry.path().lexically_relative(sample).string());
+        }
+        std::sort(d->sample.begin(), d->sample.end());
         std::atexit([] { std::filesystem::remove_all(TheDisc().folder); });
         return d;
     }();
@@ -132,6 +145,41 @@ void BM_WadLoadSmallChunks(benchmark::State& state) {
 
 void BM_WadLoadPackedChunks(benchmark::State& state) {
     LoadArchive(state, "PACKED", uint64_t(PACKED_CHUNKS) * PACKED_CHUNK_SIZE);
+}
+
+// Every archive of the sample disc loaded and freed in turn, as the game's loader reads them (packed
+// chunks unpacked); bytes are those of the archive files.
+void BM_WadLoadSampleDisc(benchmark::State& state) {
+    StartEngine();
+    const Disc& disc = TheDisc();
+    if (disc.sample.empty()) {
+        state.SkipWithError("no sample disc at " TORVANE_DEFAULT_DISC);
+        return;
+    }
+    // The sample disc is the disc root while this runs. Archives this bare engine cannot load whole (those
+    // that need the game's own set-up, such as the animation banks) are left out and counted.
+    DVDHostSetRoot(TORVANE_DEFAULT_DISC);
+    std::vector<std::string> loadable;
+    uint64_t bytes = 0;
+    for (const std::string& name : disc.sample) {
+        s_wad* list = WadLoad(name.c_str(), 0);
+        if (!list) continue;
+        WadFree(list);
+        loadable.push_back(name);
+        bytes += std::filesystem::file_size(std::filesystem::path(TORVANE_DEFAULT_DISC) / name);
+    }
+    for (auto _ : state) {
+        for (const std::string& name : loadable) {
+            s_wad* list = WadLoad(name.c_str(), 0);
+            if (!list) state.SkipWithError(("the archive did not load: " + name).c_str());
+            benchmark::DoNotOptimize(list);
+            WadFree(list);
+        }
+    }
+    DVDHostSetRoot(disc.folder.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["archives"] = double(loadable.size());
+    state.counters["left_out"] = double(disc.sample.size() - loadable.size());
 }
 
 // The library alone: the same packed chunks, unpacked from memory into one buffer.
@@ -181,5 +229,6 @@ void BM_FileReadAndLzo(benchmark::State& state) {
 
 BENCHMARK(BM_WadLoadSmallChunks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WadLoadPackedChunks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WadLoadSampleDisc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileReadAndLzo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LzoDecompressSafeAlone)->Unit(benchmark::kMillisecond);

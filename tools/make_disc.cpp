@@ -1,6 +1,7 @@
 // make_disc: writes the sample disc the torvane program runs on when no --disc is given.
 //   make_disc [--verify] DIR DATA-DIR FONT.ttf
 // The disc grows with the game: each data format gets its writer here as its loader lands.
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -459,14 +460,43 @@ static std::string SpeechCacheDir() {
     return ((ec ? std::filesystem::current_path() : self.parent_path().parent_path()) / "speech-cache").string();
 }
 
+// Every archive of the written disc with its chunks packed wherever packing saves space; each packed
+// archive must unpack to the chunks it was written with.
+static bool PackDiscArchives(const std::string& disc, std::string* error) {
+    std::vector<std::filesystem::path> archives;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(disc)) {
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (entry.is_regular_file() && ext == ".WAD") archives.push_back(entry.path());
+    }
+    for (const std::filesystem::path& path : archives) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string relative = path.lexically_relative(disc).generic_string();
+        // Animation banks stay as written: a bank may be loaded with only its header and table, its
+        // animations then read from the disc as they are needed.
+        std::vector<uint8_t> packed = WadPackWhereSmaller(bytes, {"PHA"});
+        if (packed.size() >= bytes.size()) continue;
+        if (WadUnpackAll(packed) != WadUnpackAll(bytes)) {
+            *error = relative + ": the packed archive does not unpack to its chunks";
+            return false;
+        }
+        if (!DiscWriteFile(disc, relative, std::move(packed), error)) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
-    const bool verify = argc > 1 && std::string(argv[1]) == "--verify";
-    if (verify) {
+    // --unpacked writes every chunk as it stands; by default a chunk is packed wherever that saves space.
+    bool verify = false;
+    bool unpacked = false;
+    while (argc > 1 && (std::string(argv[1]) == "--verify" || std::string(argv[1]) == "--unpacked")) {
+        (std::string(argv[1]) == "--verify" ? verify : unpacked) = true;
         --argc;
         ++argv;
     }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_disc [--verify] DIR DATA-DIR FONT.ttf\n");
+        std::fprintf(stderr, "usage: make_disc [--verify] [--unpacked] DIR DATA-DIR FONT.ttf\n");
         return 2;
     }
     // The disc is written beside its place and moved there once whole: a refused manifest or a failed
@@ -543,6 +573,11 @@ int main(int argc, char** argv) {
         (verify && !CommVerifyTables(disc + "/DATA", commentary, &error)) ||
         (verify && !UiArtVerifyDisc(disc, PortraitNames(manifest), VerifiedSymbols(manifest), &error,
                                     [&](std::string* e) { return FrontEndVerify(manifest, e); }))) {
+        std::fprintf(stderr, "make_disc: %s\n", error.c_str());
+        std::filesystem::remove_all(disc, ec);
+        return 1;
+    }
+    if (!unpacked && !PackDiscArchives(disc, &error)) {
         std::fprintf(stderr, "make_disc: %s\n", error.c_str());
         std::filesystem::remove_all(disc, ec);
         return 1;

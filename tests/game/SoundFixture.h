@@ -121,7 +121,7 @@ protected:
         Write("DATA/SymTable.bin", SymTableBytes(symbols));
         std::vector<SfxWriterSound> sounds;
         for (const SoundMakeEntry& e : m_Data.effects.entries) {
-            const DspAdpcmSound encoded = DspAdpcmEncode(AsfTestTone(800, 20));
+            const DspAdpcmSound& encoded = AsfEncodeOnce(AsfTestTone(800, 20));
             sounds.push_back({e.name, DspAdpcmHeader(encoded, 32000, false), encoded.data, 0});
         }
         Write("DATA/SFXTEST.WAD",

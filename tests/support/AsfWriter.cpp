@@ -1,8 +1,22 @@
 // Stream-file fixtures.
 #include "tests/support/AsfWriter.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "platform/os/ByteOrder.h"
 #include "tools/lib/DspAdpcmEncoder.h"
+
+const DspAdpcmSound& AsfEncodeOnce(const std::vector<int16_t>& samples, uint32_t loopStart) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::vector<int16_t>, uint32_t>, DspAdpcmSound> encoded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto key = std::make_pair(samples, loopStart);
+    auto it = encoded.find(key);
+    if (it == encoded.end()) it = encoded.emplace(std::move(key), DspAdpcmEncode(samples, loopStart)).first;
+    return it->second;
+}
 
 std::vector<int16_t> AsfTestTone(size_t count, int period) {
     std::vector<int16_t> out(count);
@@ -14,11 +28,11 @@ std::vector<int16_t> AsfTestTone(size_t count, int period) {
 AsfWriterStream AsfEncodeStream(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
                                 uint32_t sampleRate) {
     AsfWriterStream s;
-    DspAdpcmSound l = DspAdpcmEncode(left);
+    const DspAdpcmSound& l = AsfEncodeOnce(left);
     s.pcmHeader = DspAdpcmHeader(l, sampleRate, false);
     s.left = l.data;
     // Both channels share the one header: the encoder's predictor pairs are fixed.
-    if (!right.empty()) s.right = DspAdpcmEncode(right).data;
+    if (!right.empty()) s.right = AsfEncodeOnce(right).data;
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/lib/AsfWriter.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 
 // A mono stream of `samples`, or a stereo one when `right` is given.
 AsfWriterStream AsfEncodeStream(const std::vector<int16_t>& left, const std::vector<int16_t>& right = {},
@@ -19,3 +20,6 @@ AsfWriterStream AsfStreamOfSize(uint32_t dataBytes, bool stereo = false);
 std::vector<int16_t> AsfReferenceDecode(const std::vector<uint8_t>& pcmHeader, const std::vector<uint8_t>& data);
 // A test tone of `count` samples.
 std::vector<int16_t> AsfTestTone(size_t count, int period);
+// DspAdpcmEncode(samples, loopStart), each distinct input encoded once per process: fixtures that
+// repeat a tone share its encoding.
+const DspAdpcmSound& AsfEncodeOnce(const std::vector<int16_t>& samples, uint32_t loopStart = 0);

@@ -33,4 +33,29 @@ TEST(WadPackWhereSmaller, LeavesWhatIsNotAWholeArchiveAsItIs) {
     EXPECT_NE(WadPackWhereSmaller(whole), whole);
 }
 
+// Whatever each chunk was stored as, the packed archive unpacks to the same chunks, again after a second
+// pass; kept types and chunks that do not shrink stay plain.
+TEST(WadPackWhereSmaller, EveryChunkUnpacksToWhatItWasAlsoAfterASecondPass) {
+    std::vector<uint8_t> noise(2048);
+    uint32_t seed = 7;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (const bool toc : {false, true}) {
+        WadBuilder builder;
+        builder.Add("PLAIN", "BIN", PatternBytes(4096, 1))
+            .AddCompressed("PACKED", "BIN", PatternBytes(4096, 2))
+            .Add("NOISE", "BIN", noise)
+            .Add("KEPT", "ANM", PatternBytes(4096, 3));
+        if (toc) builder.WithToc();
+        const std::vector<uint8_t> archive = builder.End().Bytes();
+        const std::vector<uint8_t> plain = WadUnpackAll(archive);
+        ASSERT_NE(plain, archive) << "the fixture holds a packed chunk";
+        const std::vector<uint8_t> once = WadPackWhereSmaller(archive, {"ANM"});
+        EXPECT_LT(once.size(), plain.size()) << toc;
+        EXPECT_EQ(WadUnpackAll(once), plain) << toc;
+        const std::vector<uint8_t> twice = WadPackWhereSmaller(once, {"ANM"});
+        EXPECT_EQ(WadUnpackAll(twice), plain) << toc;
+        EXPECT_EQ(WadPackWhereSmaller(plain, {"ANM"}), once) << toc;
+    }
+}
+
 }  // namespace

@@ -203,6 +203,8 @@ std::vector<uint8_t> WadPackWhereSmaller(const std::vector<uint8_t>& archive, co
         const std::string type(reinterpret_cast<const char*>(c.header.data() + 16), strnlen(reinterpret_cast<const char*>(c.header.data() + 16), 4));
         bool kept = false;
         for (const std::string& k : keep) kept = kept || k == type;
+        // A chunk read packed is held unpacked: it is packed again below or written plain.
+        c.flags = uint16_t(c.flags & ~0xA000);
         if (c.flags == 0 && !c.payload.empty() && !kept) {
             std::vector<uint8_t> packed = WadBuilder::Compress(c.payload);
             if (packed.size() + 4 < c.payload.size()) {

@@ -602,9 +602,13 @@ bool LevelFlow::run(State& state, const int level) {
         case eLevelFlow_SetupPlayers:
             LevelFlowPrintSetup();
             if (GameLevelMgr) {
-                AnimFSMStartup();
-                GameBuffsStartup();
-                GameLevelMgr->LoadAnimFSM();
+                // The player capture's wrestler only turns on the spot: no state machines, buffs or
+                // animation FSM in the capture arena.
+                if (Settings.selectedArena != kCaptureArena) {
+                    AnimFSMStartup();
+                    GameBuffsStartup();
+                    GameLevelMgr->LoadAnimFSM();
+                }
                 if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
                 for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)
                     GameLevelMgr->SetPlayer(i, g_GameSettings.GetSelectedCharacter(i),

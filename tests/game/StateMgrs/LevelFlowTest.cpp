@@ -17,6 +17,8 @@
 #include "game/CrowdSystem/CrowdSystem.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/PauseMenu.h"
+#include "game/GameCamera/GameFreeCamera.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "game/AnimWadLoad.h"
@@ -499,6 +501,62 @@ TEST_F(LevelFlowTest, TheCrowdPlaysFromTheStartOfPlayAndRisesForASpecialMove) {
     EXPECT_GT(changed, early.size() / 10);  // people have moved their arms
     EXPECT_GT(rousedFrames, 30);            // the shot's second or so
     EXPECT_GT(calmingFrames, 60);           // and a slow calm after it
+}
+
+// The player capture in the capture arena with one wrestler: no animation state machine, HUD, pause menu,
+// crowd or commentary at any time; after the first turn and the pause the second turn starts again from
+// -90 degrees, filmed closer from (0.9, 2.4, -1.0). The first turn is cut short by starting it near its
+// end angle.
+TEST_F(LevelFlowTest, ThePlayerCapturesSecondTurnStartsAgainFromMinusNinetyWithTheCameraCloser) {
+    SetUpMatch();
+    auto& s = g_GameSettings.m_Current;
+    s.iNumPlayers = 1;
+    s.selectedArena = 7;
+    s.bCrowdOn = 0;
+    s.bCommentaryOn = 0;
+    g_ApprovalBuildRun = true;
+    bool shortened = false, secondTurnSeen = false;
+    int lastStage = -1;
+    const std::vector<int> states = Run(900, [&](int state) {
+        if (state < eLevelFlow_SetupPlayers || state == eLevelFlow_Teardown) return;
+        if (GameLevelMgr && state > eLevelFlow_SetupPlayers) EXPECT_EQ(GameLevelMgr->m_AnimFSMMachine, nullptr);
+        EXPECT_EQ(g_PauseMenuScreen.m_Initialised, 0);
+        EXPECT_EQ(s.bCrowdOn, 0);
+        EXPECT_EQ(s.bCommentaryOn, 0);
+        if (CrowdSys) EXPECT_EQ(CrowdSys->m_UpdateEnabled, 0);
+        if (state != eLevelFlow_PlayerCapture) return;
+        EXPECT_EQ(HUD.m_Enabled, 0);
+        if (delay == 0 && approvalstage == 1 && !shortened) {
+            approvalangle = 268.0f;
+            shortened = true;
+        }
+        if (approvalstage == 2 && lastStage == 0) {
+            // The first frame of the second turn, before it turns.
+            secondTurnSeen = true;
+            EXPECT_EQ(approvalangle, -90.0f);
+            EXPECT_EQ(approvaltimer, 24.0f);
+            EXPECT_FLOAT_EQ(approvalplayercam.x, 0.9f);
+            EXPECT_FLOAT_EQ(approvalplayercam.y, 2.4f);
+            EXPECT_FLOAT_EQ(approvalplayercam.z, -1.0f);
+            ASSERT_NE(g_Pawns[0], nullptr);
+            EXPECT_EQ(g_Pawns[0]->DesiredRotation.Yaw, -90.0f);
+            EXPECT_EQ(g_Pawns[0]->Rotation.Yaw, -90.0f);
+        }
+        if (approvalstage == 2 && lastStage == 2 && approvalangle < 0.0f) {
+            // The turn frames hold the free camera at the closer place.
+            ASSERT_NE(GameLevelMgr->m_FreeCam, nullptr);
+            EXPECT_FLOAT_EQ(GameLevelMgr->m_FreeCam->position.x, 0.9f);
+            EXPECT_FLOAT_EQ(GameLevelMgr->m_FreeCam->position.y, 2.4f);
+            EXPECT_FLOAT_EQ(GameLevelMgr->m_FreeCam->position.z, -1.0f);
+            approvalangle = 269.9f;  // the second turn cut short too
+        }
+        lastStage = approvalstage;
+    });
+    g_ApprovalBuildRun = false;
+    EXPECT_TRUE(shortened);
+    EXPECT_TRUE(secondTurnSeen);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 8, 9, 11, 16, 35, 37}));
+    EXPECT_EQ(m_Finished, 1);
 }
 
 }  // namespace

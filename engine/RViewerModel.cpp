@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/RViewerViews.h"
+#include "engine/StructEdit.h"
 #include "engine/Texture.h"
 #include "engine/TrackBall.h"
 
@@ -165,9 +167,20 @@ int RViewerDrawItemChecked(uint32_t id) {
 
 void ModelMenuCommandFunc(s_menu_item* item) { RVModelLocals.menuCommand = long(item->id); }
 
-// Stand-in for the structure editor until it is merged here: Edit / Projection opens no window; the view
-// keeps drawing with the viewport's own field of view and depth range.
-void ProjectionMenuFunc(s_menu_item*) {}
+// The structure editor's rows of the projection the view draws with.
+s_struct_var TestEditVars[4] = {
+    {TYPE_STRUCT, 0, 0, "Projection", {1.0f, 3.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_test_edit, fov)), "Field of View", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_test_edit, nearZ)), "Near Z", {0.0f, 0.0f, 0.0f}},
+    {TYPE_FLOAT32, 0, uint16_t(offsetof(s_test_edit, farZ)), "Far Z", {0.0f, 0.0f, 0.0f}},
+};
+
+// Edit / Projection: the structure editor on TestEdit at the screen's centre; the drawing task applies
+// the values every frame.
+void ProjectionMenuFunc(s_menu_item*) {
+    StructEditStartup(TestEditVars, 4);
+    StructEditOpen(long(DrawContext.screenCenter.x), long(DrawContext.screenCenter.y), 0, &TestEdit, nullptr);
+}
 
 void ViewMenuFunc(s_menu_item* item) { item->flags ^= MENU_ITEM_CHECKED; }
 

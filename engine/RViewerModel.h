@@ -82,6 +82,8 @@ struct s_test_edit {
 
 extern s_rvlocals RVModelLocals;
 extern s_test_edit TestEdit;
+// Its structure-editor rows: the structure "Projection" and its three fields.
+extern struct s_struct_var TestEditVars[4];
 extern int DisableUiUntilMouseRelease;
 
 // ---- Menus ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/Model.h"
 #include "engine/RViewer.h"
 #include "engine/RViewerModel.h"
+#include "engine/StructEdit.h"
 #include "engine/TrackBall.h"
 #include "tests/engine/ui/ToolScript.h"
 #include "tests/support/ReportCapture.h"
@@ -251,6 +253,22 @@ TEST_F(RViewerModelTest, ACostumesModelIsShownTurnedByADragAndCancelReturnsToThe
     EXPECT_TRUE(listedAgain) << "Cancel goes back to the model list";
     EXPECT_EQ(RVModelLocals.hmodel, nullptr);
     EXPECT_EQ(ModelViewerToolBar.texture, nullptr);
+}
+
+// Edit / Projection opens the structure editor on the view's projection: its three fields, written back
+// into TestEdit when the window closes.
+TEST_F(RViewerModelTest, TheProjectionItemEditsTheViewsFieldOfViewAndDepths) {
+    TestEdit = {45.0f, 1.0f, 150.0f};
+    ProjectionMenuFunc(nullptr);
+    ASSERT_EQ(StructEditStackDepth, 1);
+    ASSERT_NE(StructEditPtr, nullptr);
+    EXPECT_EQ(StructEditPtr->variable, static_cast<void*>(&TestEdit));
+    EXPECT_EQ(StructEditPtr->numVars, 3);
+    EXPECT_STREQ(StructEditPtr->varList[0].name, "Field of View");
+    EXPECT_EQ(StructEditPtr->varList[2].offset, offsetof(s_test_edit, farZ));
+    EXPECT_EQ(StructEditPtr->varList[2].type, TYPE_FLOAT32);
+    UIObjectCloseAll();
+    StructEditWarmReset();
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ void CapSpecularSetup(s_QOR_MATERIAL* material) {
     pass.combine = DC_COMBINE_ALPHA;
     pass.parms[0] = 0.0f;
     // The registry keeps the highlight map; the pass only points at it.
-    s_texture* spec = TextureLoad("SPECHL01", nullptr);
-    if (spec && spec->dataEntry) --spec->dataEntry->refCount;
-    MaterialSetPassTexture(&pass, spec);
+    s_texture* highlight = TextureLoad("SPECHL01", nullptr);
+    if (highlight && highlight->dataEntry) --highlight->dataEntry->refCount;
+    MaterialSetPassTexture(&pass, highlight);
     m.setupFunc = QorMaterial.GetMaterialMode(m.mode).setupFunc;
     m.drawModes.stencil = 0xFF;
 }
@@ -120,14 +120,14 @@ void CapModel::BlendTextureRegion(CapTextureRegion* region, unsigned char* image
                 "GET_TEXTURE_HEIGHT(region->srcTexture) == FINAL_CAP_TEXTURE_SIZE");
     // The specular table: the last byte of every entry of the specular texture's palette, kept here so
     // the shared texture keeps its colours.
-    uint32_t spec[256] = {};
+    uint32_t specular[256] = {};
     const uint8_t* specIndex = nullptr;
     if (region->srcSpecTexture) {
         CheckSource(region->srcSpecTexture, "GET_TEXTURE_PALETTE_SIZE(region->srcSpecTexture) == 256",
                     "GET_TEXTURE_WIDTH(region->srcSpecTexture) == FINAL_CAP_TEXTURE_SIZE",
                     "GET_TEXTURE_HEIGHT(region->srcSpecTexture) == FINAL_CAP_TEXTURE_SIZE");
         const s_texture_map& sm = region->srcSpecTexture->file.maps[0];
-        for (int k = 0; k < 256; ++k) spec[k] = sm.palette[k * 4 + 3];
+        for (int k = 0; k < 256; ++k) specular[k] = sm.palette[k * 4 + 3];
         specIndex = sm.image;
     }
     const s_texture_map& map = region->srcTexture->file.maps[0];
@@ -162,7 +162,7 @@ void CapModel::BlendTextureRegion(CapTextureRegion* region, unsigned char* image
         uint8_t* dst = image + (size_t(dy) * stride + region->dstX) * 4;
         for (int32_t x = 0; x < region->width; ++x, dst += 4) {
             const Rgba& p = palette[src[x]];
-            const uint32_t s = spec[si[x]];
+            const uint32_t s = specular[si[x]];
             if (flags == 0) dst[0] = p.r, dst[1] = p.g, dst[2] = p.b, dst[3] = uint8_t(s);
             else BlendTexel(dst, p, s);
         }
@@ -422,9 +422,9 @@ void CapModel::AddMeshTypeTexture(CAP_MESH_TYPE type, const char* name, MeshText
     r.srcTexture = TextureLoad(name, nullptr);
     r.srcSpecTexture = nullptr;
     if (EndsWithD(name)) {
-        char spec[32];
-        SpecularName(name, spec);
-        r.srcSpecTexture = TextureLoad(spec, nullptr);
+        char specularName[32];
+        SpecularName(name, specularName);
+        r.srcSpecTexture = TextureLoad(specularName, nullptr);
     }
     SetRect(r, coords);
     r.flags = CapTextureRegion::CTR_AlphaBlend;
@@ -474,10 +474,10 @@ void CapModel::AddSelectedMesh(CAP_SELECTED_MESH_TYPE type, unsigned long id, co
                 WadReadData(toc, group.m_textureName, "TIM");
                 region0.srcTexture = TextureLoad(group.m_textureName, nullptr);
                 if (EndsWithD(group.m_textureName)) {
-                    char spec[32];
-                    SpecularName(group.m_textureName, spec);
-                    WadReadData(toc, spec, "TIM");
-                    region0.srcSpecTexture = TextureLoad(spec, nullptr);
+                    char specularName[32];
+                    SpecularName(group.m_textureName, specularName);
+                    WadReadData(toc, specularName, "TIM");
+                    region0.srcSpecTexture = TextureLoad(specularName, nullptr);
                     partSpec = region0.srcSpecTexture;
                 }
             }
@@ -490,10 +490,10 @@ void CapModel::AddSelectedMesh(CAP_SELECTED_MESH_TYPE type, unsigned long id, co
                     HModelInitMatrix(group.m_hmodel, &IDMatrix4);
                     BackupBaseMatrices(group.m_hmodel);
                     if (!partSpec) {
-                        char spec[32];
-                        std::snprintf(spec, sizeof spec, "%s_S", model);
-                        WadReadData(toc, spec, "TIM");
-                        partSpec = TextureLoad(spec, nullptr);
+                        char specularName[32];
+                        std::snprintf(specularName, sizeof specularName, "%s_S", model);
+                        WadReadData(toc, specularName, "TIM");
+                        partSpec = TextureLoad(specularName, nullptr);
                     }
                 }
             }

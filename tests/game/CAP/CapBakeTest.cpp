@@ -74,7 +74,7 @@ using CapBakeTest = DrawEngineTest;
 struct BlendCase {
     const char* what;
     std::array<uint8_t, 4> palette;
-    std::array<uint8_t, 4> spec;  // palette entry of the specular texture; alpha is the value
+    std::array<uint8_t, 4> specular;  // palette entry of the specular texture; alpha is the value
     bool withSpec;
     uint32_t flags;
     std::array<uint8_t, 3> color1, color2;
@@ -102,12 +102,12 @@ TEST_F(CapBakeTest, RegionsBlendByTheirFlags) {
          CapTextureRegion::CTR_AllChannelsColor, {}, {255, 255, 255}, {}, {254, 254, 254, 0}},
         {"an unknown flag paints nothing", {255, 255, 255, 255}, {}, false, 0x8, {}, {}, {3, 3, 3, 3}, {3, 3, 3, 3}},
     };
-    s_texture* spec = nullptr;
+    s_texture* specular = nullptr;
     for (const BlendCase& c : cases) {
         s_texture* src = SourceTexture("SRC", {c.palette});
-        if (c.withSpec) spec = SourceTexture("SPEC", {c.spec});
+        if (c.withSpec) specular = SourceTexture("SPEC", {c.specular});
         CapTextureRegion r = Region(src, c.flags);
-        r.srcSpecTexture = c.withSpec ? spec : nullptr;
+        r.srcSpecTexture = c.withSpec ? specular : nullptr;
         std::memcpy(r.color1, c.color1.data(), 3);
         std::memcpy(r.color2, c.color2.data(), 3);
         std::vector<uint8_t> image = WorkImage(c.before);
@@ -116,20 +116,20 @@ TEST_F(CapBakeTest, RegionsBlendByTheirFlags) {
         EXPECT_EQ(Texel(image, 2, 2), c.after) << c.what;
         EXPECT_EQ(Texel(image, 4, 4), c.before) << c.what << ": outside the rectangle";
         TextureFree(src);
-        if (c.withSpec) TextureFree(spec);
+        if (c.withSpec) TextureFree(specular);
     }
 }
 
 TEST_F(CapBakeTest, TheSpecularTextureKeepsItsPalette) {
     s_texture* src = SourceTexture("SRC", {{1, 2, 3, 255}});
-    s_texture* spec = SourceTexture("SPEC", {{11, 22, 33, 44}});
+    s_texture* specular = SourceTexture("SPEC", {{11, 22, 33, 44}});
     CapTextureRegion r = Region(src, CapTextureRegion::CTR_AlphaBlend);
-    r.srcSpecTexture = spec;
+    r.srcSpecTexture = specular;
     std::vector<uint8_t> image = WorkImage();
     CapModel builder{};
     builder.BlendTextureRegion(&r, image.data());
     EXPECT_EQ(Texel(image, 0, 0), (std::array<uint8_t, 4>{1, 2, 3, 44}));
-    const uint8_t* p = spec->file.maps[0].palette;
+    const uint8_t* p = specular->file.maps[0].palette;
     EXPECT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}), (std::array<uint8_t, 4>{11, 22, 33, 44}));
 }
 

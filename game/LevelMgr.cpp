@@ -3,7 +3,6 @@
 #include "game/GamePawn/GameWeapon.h"
 
 #include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/LevelMgrSingletons.h"
 
 #include <cstdio>

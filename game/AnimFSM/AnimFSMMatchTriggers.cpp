@@ -5,7 +5,6 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 

@@ -15,7 +15,6 @@
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GameGame/GamePlayerMessaging.h"

@@ -8,7 +8,6 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"

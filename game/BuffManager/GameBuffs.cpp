@@ -5,7 +5,6 @@
 
 #include "game/Sound.h"
 #include "game/Sound/GameCommentarySystem.h"
-#include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/Parameters.h"

@@ -7,7 +7,6 @@
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"

@@ -13,7 +13,6 @@
 #include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/GameCustomFlagManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
@@ -819,6 +818,9 @@ void UGameMatchManager::IssueRopeBreakWarning(AGamePawn* pPawn) {
     if (IsMatchRuleOn(EMatchRule_RopeBreak) && pPawn) ShowWarningMessage(pPawn, MATCH_SYMBOL_WARNING, MATCH_COLOUR_WARNING);
 }
 
+// A tagged-out wrestler striking from inside the ring, and a wrestler's time in the ring as a tag-team
+// buff starts or the illegal-man count completes: the match takes note of neither; no counter moves and
+// nothing is shown.
 void UGameMatchManager::UpdatePawnIllegalManStrikeWarning(AGamePawn*) {}
 void UGameMatchManager::UpdatePawnTagTeamInRingWarning(AGamePawn*) {}
 

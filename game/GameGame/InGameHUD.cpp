@@ -15,7 +15,6 @@
 #include "engine/Wad.h"
 #include "game/GameGame/GameAnimHelpers.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/HUDTrace.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"

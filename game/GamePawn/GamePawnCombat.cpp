@@ -22,7 +22,6 @@
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GameWeapon.h"
-#include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"
@@ -461,7 +460,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
     const AnimFSMState* AttackerState = CurrentStateOf(pAttacker);
     if (TagStatus == 0 && pAttacker->TagStatus == 1 && !pAttacker->bOutOfRing &&
         !(AttackerState != nullptr && AttackerState->ReactionState == EReact_IDLE_ON_APRON))
-        MatchManagerUpdatePawnIllegalManStrikeWarning(pAttacker);
+        UGameMatchManager::Singleton()->UpdatePawnIllegalManStrikeWarning(pAttacker);
     return 1;
 }
 

@@ -58,7 +58,6 @@
 #include "game/Subtitles.h"
 #include "game/Cutscene/GameCutscene.h"
 #include "game/GameGame/Marquee.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/LevelMgrTables.h"

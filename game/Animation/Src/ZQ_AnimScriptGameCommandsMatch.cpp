@@ -10,7 +10,6 @@
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawn.h"

@@ -15,7 +15,6 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
-#include "game/GamePawn/GamePawnCombatStandIns.h"
 
 const char* const AttackTriggerNameTexts[MAX_ATTACKTRIGGER_NAMES] = {
     "NORMAL_HIGH", "STRONG_HIGH", "PUPPET_ON_HIT", "KNOCKDOWN_CRUSH", "CLOTHESLINE_EXTREME", "NORMAL_KICK_MID",

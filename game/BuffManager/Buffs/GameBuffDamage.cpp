@@ -2,7 +2,6 @@
 // and the one-off attribute change.
 #include <cmath>
 
-#include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffs.h"

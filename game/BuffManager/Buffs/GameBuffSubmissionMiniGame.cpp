@@ -5,7 +5,6 @@
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"

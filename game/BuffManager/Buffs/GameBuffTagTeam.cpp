@@ -1,7 +1,7 @@
 // The tag-team kinds: a buff carried over to the tag partner, and the time allowed in the ring.
-#include "game/BuffManager/BuffPawnStandIns.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
+#include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {
@@ -51,7 +51,7 @@ int GameBuffTagTeamInRing::InitInRing(UGameBuffParametersBase& params) {
     return 1;
 }
 
-void GameBuffTagTeamInRing::WarnInRing() { UpdatePawnTagTeamInRingWarning(m_pPawn); }
+void GameBuffTagTeamInRing::WarnInRing() { UGameMatchManager::Singleton()->UpdatePawnTagTeamInRingWarning(m_pPawn); }
 
 void GameBuffTagTeamInRing::EndInRing() {
     m_pPawn->SetTagTeamBuffTimerDone();

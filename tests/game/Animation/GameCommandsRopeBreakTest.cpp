@@ -7,7 +7,6 @@
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "game/Main.h"

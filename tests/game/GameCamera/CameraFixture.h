@@ -12,7 +12,6 @@
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

@@ -12,7 +12,6 @@
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawnUpdateStandIns.h"

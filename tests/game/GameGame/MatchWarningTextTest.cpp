@@ -8,7 +8,6 @@
 #include "engine/NGC/NGC_Main.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/StateMgrs/MainFlow.h"
@@ -69,6 +68,15 @@ TEST_F(MatchWarningTextTest, ADisqualificationTheMatchRefusesStillShowsTheRedMes
     EXPECT_STREQ(Message.m_Message.m_Text, "DISQUALIFIED!");
     EXPECT_EQ(Message.m_RenderColor, 0xFF0000FFu);
     M->MatchWinner = nullptr;
+}
+
+TEST_F(MatchWarningTextTest, TheIllegalManAndInRingNoticesCountAndShowNothing) {
+    M->UpdatePawnIllegalManStrikeWarning(&m_Pawn);
+    M->UpdatePawnTagTeamInRingWarning(&m_Pawn);
+    for (int w = 0; w < EWarningType_MAX; ++w) EXPECT_EQ(m_Pawn.aWarnings(w), 0) << w;
+    EXPECT_EQ(m_Pawn.bWarningCooldown, 0);
+    EXPECT_EQ(m_Pawn.bDisqualified, 0);
+    for (int p = 0; p < 2; ++p) EXPECT_STREQ(HUD.m_PlayerHUD[p].m_Messaging.m_Message.m_Text, "") << p;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GameMatchManagerStandIns.h"
 #include "game/Sound.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"

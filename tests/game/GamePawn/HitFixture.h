@@ -12,7 +12,6 @@
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
-#include "game/GamePawn/GamePawnCombatStandIns.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 
@@ -59,7 +58,6 @@ protected:
     void SetUp() override {
         PawnTest::SetUp();
         CollisionResetScaleTable();
-        CombatStandInsReset();
         CombatHistogram::DestroyInstance();
         for (AGamePawn* Pawn : {&m_Pawn, &m_Other}) {
             FGameHealthPart* Parts[4] = {&Pawn->m_Body, &Pawn->m_Head, &Pawn->m_Arms, &Pawn->m_Legs};

@@ -1,9 +1,8 @@
 // gen_ans_tables: writes the animation-script command tables from the command table under data/.
 //   gen_ans_tables COMMANDS-YAML OUT-DIR
 // writes OUT-DIR/AnimScriptCmdTables.h and OUT-DIR/AnimScriptCmdTables.cpp: the classes not written by
-// hand (their named parameters with their defaults, and a Run that does nothing: by design for a class
-// marked effect: none, not yet for the others), both factories' tag tables, the keyword tables and the
-// script compiler's table. A file whose text is unchanged is left alone. A bad table is
+// hand (their named parameters with their defaults, and a Run that does nothing: the table marks each
+// of them effect: none), both factories' tag tables, the keyword tables and the script compiler's table. A file whose text is unchanged is left alone. A bad table is
 // refused with its line, and nothing is written.
 #include <cstdio>
 #include <fstream>
@@ -66,9 +65,7 @@ int main(int argc, char** argv) {
     for (const AnsCommandDef& d : defs) {
         if (d.className.empty() || d.hand) continue;
         const bool cond = d.cond == AnsCond::If;
-        h << "// " << d.keyword
-          << (d.noEffect ? ": reads its parameters and has no effect.\n"
-                         : ": stand-in, its parameters are read and its run does nothing yet.\n");
+        h << "// " << d.keyword << ": reads its parameters and has no effect.\n";
         h << "class " << d.className << " : public " << (cond ? "ZQ_AnimScriptCmd_If" : "ZQ_AnimScriptCmd") << " {\npublic:\n"
           << "    static constexpr int32_t Tag = " << Hex(d.tag) << ";\n    " << d.className << "();\n"
           << "    int32_t GetTag() const override { return Tag; }\n"

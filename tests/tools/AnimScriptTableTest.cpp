@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadParams{"int beyond 32 bits", "args: \"I\", params: \"a=4294967296\"", "does not suit its kind I"},
                     BadParams{"text for a float", "args: \"F\", params: \"a=x\"", "does not suit its kind F"},
                     BadParams{"empty default", "args: \"F\", params: \"a=\"", "empty default"},
-                    BadParams{"other effect", "args: \"\", effect: some", "effect can only be none"}),
+                    BadParams{"other effect", "args: \"\", effect: some", "effect can only be none"},
+                    BadParams{"generated with an effect", "args: \"I\", params: \"a\"", "does nothing when run (effect: none)"}),
     RuleName<BadParams>);
 
 TEST_F(AnimScriptTableTest, HandClassesMayLeaveTheirParamsOut) {

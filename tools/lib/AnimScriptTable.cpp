@@ -143,6 +143,9 @@ bool AnsReadCommandTable(const std::string& path, std::vector<AnsCommandDef>* de
             } else if (!d.hand && !d.className.empty() && !d.args.empty()) {
                 return Fail(error, path, n, "a generated class names its parameters (params)");
             }
+            if (!d.hand && !d.className.empty() && !d.noEffect)
+                return Fail(error, path, n,
+                            "a generated class does nothing when run (effect: none); a command that acts is written by hand");
         } catch (const YAML::Exception& e) {
             return Fail(error, path, n, e.what());
         }

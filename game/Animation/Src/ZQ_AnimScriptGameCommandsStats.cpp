@@ -98,3 +98,15 @@ void ZQ_AnimScriptCmd_TurnOnMeteredActionDecay::Run(UZQ_AnimNodeScriptPlayer* pl
     if (m_OverrideDecayAmount > 0.0f) pawn->MeteredActionCurrentAmount -= m_OverrideDecayAmount;
     pawn->DecayMeteredAction = 1;
 }
+
+void ZQ_AnimScriptCmd_SetSpecialMoveCooldown::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {
+    ZQ_AnimScriptCmd::Serialize(Ar, uSet);
+    AnimScriptReadInt(Ar, m_Index);
+    AnimScriptReadFloat(Ar, m_Cooldown);
+    AnimScriptReadFloat(Ar, m_Duration);
+}
+
+void ZQ_AnimScriptCmd_SetSpecialMoveCooldown::Run(UZQ_AnimNodeScriptPlayer* player) {
+    AGamePawn* pawn = AnimScriptFindPawn(player);
+    if (pawn && pawn->StatTracker) pawn->StatTracker->SetSpecialMoveCooldown(m_Index - 1, m_Cooldown, m_Duration);
+}

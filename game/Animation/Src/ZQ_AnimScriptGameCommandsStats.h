@@ -1,6 +1,6 @@
 // The statistics commands: the style points of the wrestler's next award, the attack category and the
 // per-kind attack counters, the count of opponents put through tables (with the tables win offered to
-// the match) and the metered-action gauge's decay.
+// the match), the metered-action gauge's decay and the special-move cooldown.
 #pragma once
 
 #include <cstdint>
@@ -70,4 +70,18 @@ public:
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
     void Run(UZQ_AnimNodeScriptPlayer* player) override;
     float m_OverrideDecayAmount = 0.0f;
+};
+
+// Starts special-move cooldown slot m_Index - 1 (m_Index counts the slots from 1) on the wrestler's stat
+// tracker: m_Cooldown seconds before the move is ready again, m_Duration for its completion. A wrestler
+// without a tracker is left alone. Neither command factory builds it, so a script file cannot use it.
+class ZQ_AnimScriptCmd_SetSpecialMoveCooldown : public ZQ_AnimScriptCmd {
+public:
+    static constexpr int32_t Tag = 0x0BA3CC84;
+    int32_t GetTag() const override { return Tag; }
+    void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
+    void Run(UZQ_AnimNodeScriptPlayer* player) override;
+    int32_t m_Index = 0;
+    float m_Cooldown = 0.0f;
+    float m_Duration = 0.0f;
 };

@@ -1,6 +1,6 @@
 // The custom-flag commands and the statistics commands in a match: flags set and tested on a selected
 // wrestler, the style-point override, the attack counters and category, the tables count on the HUD
-// with the kill it offers, and the metered-action gauge.
+// with the kill it offers, the metered-action gauge and the special-move cooldown.
 #include <gtest/gtest.h>
 
 #include "game/GamePawn/GamePawnStatTracker.h"
@@ -148,6 +148,36 @@ TEST_F(FlagStatCommands, MeteredDecayTakesAPositiveAmountOffFirst) {
     EXPECT_EQ(Pawn(0).MeteredActionCurrentAmount, 35.0f);
     Run<ZQ_AnimScriptCmd_TurnOnMeteredActionDecay>(0, Image().F32(-5.0f));
     EXPECT_EQ(Pawn(0).MeteredActionCurrentAmount, 35.0f);
+}
+
+// No factory builds the cooldown command, so the test builds it and reads its image itself.
+TEST_F(FlagStatCommands, TheSpecialMoveCooldownStartsTheSlotBeforeItsIndexOnTheTracker) {
+    ZQ_AnimScriptCmd_SetSpecialMoveCooldown Cmd;
+    BeWriter Record = Image();
+    Record.S32(2).F32(10.0f).F32(1.5f);
+    TArray<uint8_t> Bytes;
+    for (uint8_t b : Record.Bytes()) new (Bytes) uint8_t(b);
+    FMemoryReader Reader(Bytes);
+    Cmd.Serialize(Reader, nullptr);
+    EXPECT_EQ(Cmd.m_Index, 2);
+    EXPECT_EQ(Cmd.m_Cooldown, 10.0f);
+    EXPECT_EQ(Cmd.m_Duration, 1.5f);
+
+    UGamePawnStatTracker& Stats = m_Rigs[0]->stats;
+    Stats.MatchTime = 7.0f;
+    Cmd.Run(&m_Rigs[0]->player);
+    EXPECT_EQ(Stats.m_SpecialMoveCooldownStartTime[1], 7.0f);
+    EXPECT_EQ(Stats.m_SpecialMoveCooldownDuration[1], 10.0f);
+    EXPECT_EQ(Stats.m_SpecialMoveCompletionDuration[1], 1.5f);
+    EXPECT_EQ(Stats.m_SpecialMoveCooldownStartTime[0], 0.0f);
+    EXPECT_EQ(Stats.m_SpecialMoveCooldownDuration[2], 0.0f);
+    EXPECT_EQ(m_Rigs[1]->stats.m_SpecialMoveCooldownDuration[1], 0.0f);
+
+    // A wrestler without a tracker is left alone.
+    Pawn(1).StatTracker = nullptr;
+    Cmd.Run(&m_Rigs[1]->player);
+    Pawn(1).StatTracker = &m_Rigs[1]->stats;
+    EXPECT_EQ(m_Rigs[1]->stats.m_SpecialMoveCooldownDuration[1], 0.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The script player node and the animation nodes under it, as far as the script time line and its
-// commands use them: a stand-in for the whole player node. The player owns all per-pawn
-// playback state; scripts and commands are shared.
+// A pawn's animation node tree: the node, blend and blend-list bases, the sequence node, the
+// play-animation node that plays a script's animation, and the script player node at the root, which
+// runs the script's time line and steps its child in ticks of at most 1/60 s. The player owns all
+// per-pawn playback state; scripts and commands are shared.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "engine/HAnim.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
@@ -184,6 +186,124 @@ TEST(ScriptPlayerNode, DeferredCommandsAreListedOnce) {
     Player.AddInterpScriptCommand(&B);
     EXPECT_EQ(Player.mInterpScriptCommands.Num(), 2);
     EXPECT_EQ(Player.IsThisCommandAnInterpCommand(&A), 1);
+}
+
+// Commands at frames 0, 6, 12 and 20 in the rig's script (the commands themselves are not run).
+void FourCommands(ZQ_AnimScript& Script, ZQ_AnimScriptCmd_SetInterpolateQ (&Cmds)[4]) {
+    const int32_t Frames[] = {0, 6, 12, 20};
+    for (int i = 0; i < 4; ++i) {
+        new (Script.mList) ZQ_AnimScriptCmd*(&Cmds[i]);
+        new (Script.mListTime) int32_t(Frames[i]);
+    }
+}
+
+TEST(ScriptPlayerNode, AJumpToAFrameMovesClockIndexAndAnimationsAndEndsTheirBlend) {
+    struct Case {
+        const char* Name;
+        float Frame;
+        int32_t Index;
+        int16_t EventsAt;  // the first event channel's position afterwards (it was 4)
+    };
+    const Case Cases[] = {
+        {"frame 12", 12.0f, 2, 4},
+        {"between commands", 7.0f, 2, 4},
+        {"past the last command", 30.0f, 4, 4},
+        {"frame 0 plays the events again", 0.0f, 0, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        PlayerRig Rig;
+        ZQ_AnimScriptCmd_SetInterpolateQ Cmds[4];
+        FourCommands(Rig.Script, Cmds);
+        // The played animation and its size variant, each blending, with a bone channel ahead of two
+        // event channels.
+        s_hanim Anims[2];
+        s_hchannel Channels[2][3];
+        std::memset(static_cast<void*>(Anims), 0, sizeof Anims);
+        std::memset(static_cast<void*>(Channels), 0, sizeof Channels);
+        for (int a = 0; a < 2; ++a) {
+            const uint32_t Types[3] = {0, ANIM_EVENT, ANIM_EVENT};
+            for (int c = 0; c < 3; ++c) {
+                Channels[a][c].type = Types[c];
+                Channels[a][c].dataIndex = int16_t(3 + c);
+                Channels[a][c].next = c < 2 ? &Channels[a][c + 1] : nullptr;
+            }
+            Anims[a].channels = Channels[a];
+            Anims[a].blendTime = 0.2f;
+            Anims[a].blendTimer = 0.1f;
+            Anims[a].time = 0.5f;
+        }
+        Rig.Child->HAnim = &Anims[0];
+        Rig.Child->TallToShortAnimSeq = &Anims[1];
+
+        Rig.Player.SetFrame(C.Frame);
+        EXPECT_FLOAT_EQ(Rig.Player.mCurrentTime, C.Frame / 60.0f);
+        EXPECT_EQ(Rig.Player.mCmdIndex, C.Index);
+        EXPECT_FLOAT_EQ(Rig.Child->GetAnimationTime(), C.Frame / 60.0f);
+        for (int a = 0; a < 2; ++a) {
+            SCOPED_TRACE(a == 0 ? "played" : "size variant");
+            EXPECT_FLOAT_EQ(Anims[a].time, C.Frame / 60.0f);
+            EXPECT_EQ(Anims[a].blendTime, 0.0f);
+            EXPECT_EQ(Anims[a].blendTimer, 0.0f);
+            EXPECT_EQ(Channels[a][0].dataIndex, 3);  // not an event channel
+            EXPECT_EQ(Channels[a][1].dataIndex, C.EventsAt);
+            EXPECT_EQ(Channels[a][2].dataIndex, 5);  // only the first event channel rewinds
+        }
+    }
+}
+
+// A counter-volume style command: run from the time line it waits in the player's list; run again
+// from the list at its tick of the blend-in, it acts.
+class DeferredCommand : public ZQ_AnimScriptCmd {
+public:
+    explicit DeferredCommand(int Tick) : m_Tick(Tick) {}
+    int32_t GetTag() const override { return 0; }
+    int GetInterpTickToStartCommand() override { return m_Tick; }
+    void Run(UZQ_AnimNodeScriptPlayer* player) override {
+        if (player->IsThisCommandAnInterpCommand(this))
+            ++m_Acted;
+        else
+            player->AddInterpScriptCommand(this);
+    }
+    int m_Tick;
+    int m_Acted = 0;
+};
+
+TEST(ScriptPlayerNode, DeferredCommandsActAtTheirTickOfTheBlendIn) {
+    PlayerRig Rig;
+    s_hanim Anim;
+    std::memset(static_cast<void*>(&Anim), 0, sizeof Anim);
+    Anim.blendTime = 0.2f;
+    Rig.Child->HAnim = &Anim;
+    Rig.Player.mLastTransitionDuration = 0.1f;  // six ticks of blend
+    Rig.Player.mInterpMode = 1;
+    DeferredCommand Early(3), Late(5);
+    Early.Run(&Rig.Player);
+    Late.Run(&Rig.Player);
+    ASSERT_EQ(Rig.Player.mInterpScriptCommands.Num(), 2);
+    ASSERT_EQ(Early.m_Acted + Late.m_Acted, 0);
+
+    // The blend tick is 6 x blendTimer / blendTime, truncated.
+    struct Step {
+        float BlendTimer;
+        int Early, Late, Listed;
+    };
+    const Step Steps[] = {
+        {0.0f, 0, 0, 2},   // tick 0
+        {0.11f, 1, 0, 2},  // 3.3, tick 3: the first entry acts and the list stays
+        {0.13f, 2, 0, 2},  // 3.9 is still tick 3: it acts again
+        {0.14f, 2, 0, 2},  // tick 4: nobody
+        {0.17f, 2, 1, 0},  // tick 5: the last entry acts and the list empties
+        {0.17f, 2, 1, 0},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(testing::Message() << "blend timer " << S.BlendTimer);
+        Anim.blendTimer = S.BlendTimer;
+        Rig.Frame(1.0f / 60.0f);
+        EXPECT_EQ(Early.m_Acted, S.Early);
+        EXPECT_EQ(Late.m_Acted, S.Late);
+        EXPECT_EQ(Rig.Player.mInterpScriptCommands.Num(), S.Listed);
+    }
 }
 
 TEST(ScriptPlayerNodeDeathTest, RemovingANegativeChildIsFatal) {

@@ -3,12 +3,12 @@
 #include "game/BuffManager/GameBuffsMiniGameInterfaces.h"
 
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/UISounds.h"
@@ -39,7 +39,7 @@ int Signal(const AGamePawn* Pawn, int Index) {
 }
 
 int32_t ControllerType(const AGamePawn* Pawn) {
-    return PawnControllerType(g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3]);
+    return ContGetType(g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3]);
 }
 
 PlayerHUDElement& PanelOf(const AGamePawn* Pawn) { return HUD.Panel(Pawn->PlayerNumber); }

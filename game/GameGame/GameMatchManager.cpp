@@ -10,7 +10,6 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/PauseMenu.h"

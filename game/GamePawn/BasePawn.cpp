@@ -13,7 +13,6 @@
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"

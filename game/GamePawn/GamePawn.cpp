@@ -4,6 +4,7 @@
 #include "engine/Draw.h"
 #include "engine/HModel.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
@@ -11,7 +12,6 @@
 #include "game/GamePawn/GamePawnMovementTracker.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
@@ -231,7 +231,7 @@ void HumanControl(AGamePawn* Pawn, float DeltaSeconds) {
     const int32_t NumPlayers = g_GameSettings.m_Current.iNumPlayers;
     if (NumPlayers > 2 && Pawn->m_TargetingCounter >= 0.5f) {
         const int32_t Pad = g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3];
-        if (PawnControllerType(Pad) == 1) {
+        if (ContGetType(Pad) == 1) {
             if (Input->Signal(kTargetXSlot) != 0) QueueNextTarget(Pawn, NumPlayers);
         } else {
             FVector v(-float(Input->Signal(kTargetXSlot)) / 128.0f, 0.0f, -float(Input->Signal(kTargetYSlot)) / 128.0f);

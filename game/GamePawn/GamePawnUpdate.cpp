@@ -16,7 +16,6 @@
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnTrace.h"
 #include "game/GamePawn/GamePawnTraceScript.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GameWeaponTrace.h"

@@ -12,7 +12,6 @@
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameRand.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeaponTrace.h"
 #include "game/Object.h"
 #include "game/Physics.h"

@@ -8,7 +8,6 @@
 #include "game/AI/Src/GamePathfinding.h"
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 
@@ -50,7 +50,7 @@ int ReadInput(AGamePawn* Pawn, bool bHuman, float Threshold, FVector2D& Left, FV
         QOR_ASSERT(Pawn->InputHandler != nullptr, "pPawn->InputHandler", kFile, __LINE__);
         const UZQ_InputHandler* Input = Pawn->InputHandler;
         const int32_t Pad = g_GameSettings.m_Current.controllerMap[Pawn->PlayerNumber & 3];
-        const float Scale = PawnControllerType(Pad) == 1 ? 1.0f : 1.0f / 128.0f;
+        const float Scale = ContGetType(Pad) == 1 ? 1.0f : 1.0f / 128.0f;
         Left = FVector2D(float(Input->Signal(kLeftX)) * Scale, float(Input->Signal(kLeftY)) * Scale);
         Right = FVector2D(float(Input->Signal(kRightX)) * Scale, float(Input->Signal(kRightY)) * Scale);
         for (int b = kFirstButton; b < kFirstButton + kButtons && !bButton; ++b) bButton = Input->Signal(b) != 0;

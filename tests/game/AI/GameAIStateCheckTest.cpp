@@ -9,7 +9,6 @@
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameSettings.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/AI/AILogicFixture.h"

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "tests/game/AI/AILogicFixture.h"
 

@@ -14,7 +14,6 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/LevelMgr.h"
 #include "game/StateMgrs/LevelFlow.h"

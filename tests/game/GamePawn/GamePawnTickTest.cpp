@@ -6,11 +6,11 @@
 
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ScriptedInput.h"
+#include "tests/support/RemoteKind.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -74,7 +74,7 @@ protected:
         m_Saved = g_GameSettings.m_Current;
         g_GameSettings.m_Current.iNumPlayers = 4;
         g_GameSettings.m_Current.controllerMap[0] = 0;
-        g_PawnControllerTypeStandIn = 1;
+        PlugRemoteKind(0, WPAD_DEV_NUNCHUK);
         const int Teams[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
             GiveMovementDefaults(m_Pawns[i]);
@@ -87,7 +87,7 @@ protected:
     void TearDown() override {
         for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
         g_GameSettings.m_Current = m_Saved;
-        g_PawnControllerTypeStandIn = -1;
+        PlugRemoteKind(0, WPAD_DEV_NONE);
     }
     AGamePawn m_Pawns[4];
     int32_t* m_Input[4] = {};

@@ -13,7 +13,6 @@
 #include "game/AnimFSM/AnimFSMPawnStandIn.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

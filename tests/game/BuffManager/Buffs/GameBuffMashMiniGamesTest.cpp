@@ -9,12 +9,12 @@
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/HelpMessageRig.h"
+#include "tests/support/RemoteKind.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         AnimFSMTest::SetUp();
         g_GameSettings.m_Current.iNumPlayers = 2;
-        g_PawnControllerTypeStandIn = 0;
+        for (int Slot = 0; Slot < CONT_SLOTS; ++Slot) PlugRemoteKind(Slot, WPAD_DEV_NONE);  // pads, no remotes
         Load(Machine());
         m_Attacker = Pawn(0);
         m_Victim = Pawn(1);
@@ -84,7 +84,6 @@ protected:
         delete GameBuffStunNative::s_pDefaultParams;
         GameActiveBuffManager::ResetStatics();
         UGameMatchManager::Singleton()->MatchWinner = nullptr;
-        g_PawnControllerTypeStandIn = -1;
         AnimFSMTest::TearDown();
         FileExit();  // its task belongs to the task list the next test's reset replaces
     }

@@ -7,10 +7,10 @@
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GamePawn/GamePawnUpdateStandIns.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RemoteKind.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class ShakeStickTest : public EngineKernelTest {
 protected:
     void SetUp() override {
         EngineKernelTest::SetUp();
-        g_PawnControllerTypeStandIn = 0;  // a pad whose sticks read -128 to 127
+        PlugRemoteKind(0, WPAD_DEV_NONE);  // a pad whose sticks read -128 to 127, no remote
         int32_t Player = 0;
         for (AGamePawn* Pawn : {&m_Wrestler, &m_Opponent}) {
             Pawn->PlayerNumber = Player++;
@@ -39,7 +39,7 @@ protected:
         m_Opponent.TargetPawn = &m_Wrestler;
     }
     void TearDown() override {
-        g_PawnControllerTypeStandIn = -1;
+        PlugRemoteKind(0, WPAD_DEV_NONE);
     }
     void Start(int Target, int Limit, int Competitive, int OpponentBase = 0, int StickOnly = 0, float Threshold = 0.5f) {
         m_Counter.InitShakeStick(&m_Wrestler, Threshold, Target, StickOnly, m_Names, Limit, OpponentBase, Table(),
@@ -90,7 +90,7 @@ TEST_F(ShakeStickTest, PadsOfTypeOneReportSticksUnscaled) {
         int Expected;
     };
     for (Case C : {Case{1, 1}, Case{0, 0}, Case{2, 0}}) {
-        g_PawnControllerTypeStandIn = C.Type;
+        PlugRemoteKind(0, uint32_t(C.Type));
         Start(100, 60, 0);
         Stick(m_Wrestler, 5, 1);  // 1 unit: the threshold 0.5 only when not divided by 128
         Mash(1, false);

@@ -2,7 +2,9 @@
 // display lists (a primitive byte, a big-endian vertex count and the vertices, each list aligned to
 // 32 and padded with zero bytes), or, without bone references, generic draw blocks of plain vertex records.
 // One list covers every draw up to the next command that closes it; its number runs in step in both
-// passes, so pass 0's call records name the lists pass 1 writes.
+// passes, so pass 0's call records name the lists pass 1 writes. On the list paths the weighted
+// triangles that follow one another share a list of their own, so however many a mesh has, they cost
+// the stream one label, pointer and size per run rather than per triangle.
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,7 @@ int32_t DLDrawFunc;
 int32_t DLWeightCount;
 int32_t DLTotalFaces, DLTotalVerts;
 int32_t GQRVertNormMultiplier;
+int32_t DLWeightedRun;  // the open list holds weighted triangles only
 char DLName[255], DLName2[255], DLSizeName[255], DLSizeNameNGC[255];
 
 constexpr int32_t DRAW_FUNC_STRIP = 4;
@@ -89,6 +92,7 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
     DLTotalFaces = 0;
     DLTotalVerts = 0;
     DLDrawFunc = 0;
+    DLWeightedRun = 0;
     GQRVertNormMultiplier = multiplier;
     char name[32];
     if (pass == 0) {
@@ -135,6 +139,7 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                 const VertList* list = &m_VertLists[next++];
                 if (list->m_MaterialId != material)
                     QorErrorMessage(2, "MaterialId out of sync (%d, %d)!\n", int(list->m_MaterialId), int(material));
+                if (DLWeightedRun) CloseList(out);
                 const bool strip = c.m_Type == CMD_DRAW_TRI_STRIP;
                 const char* drawName = strip ? "GU_DRAW_TRI_STRIP" : "GU_DRAW_TRI_LIST";
                 if (lists && psp)
@@ -162,19 +167,24 @@ void ExportMesh::OutputDrawCallCommands(QorOutput* out, int32_t multiplier, int3
                 }
                 break;
             case CMD_WEIGHTED_BEGIN:
-                // On the display-list path the triangle is a list of its own, drawn from the skinned
-                // output like any other: a block of plain vertex records there would be called as
-                // graphics-processor commands.
-                CloseList(out);
-                if (next < m_VertListsCount) {
-                    if (lists && psp)
-                        OutputDrawDL_PSP(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
-                    else if (lists)
-                        OutputDrawDL_NGC(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
-                    else
-                        OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                if (!lists) {
+                    DrawClose(out, nullptr);
+                    if (next < m_VertListsCount) OutputDraw(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                    DrawClose(out, nullptr);
+                    break;
                 }
-                CloseList(out);
+                // On the list paths the triangle is drawn from the skinned output like any other (a block
+                // of plain vertex records there would be called as graphics-processor commands), in a
+                // list that holds weighted triangles only: the first of a run closes the list of other
+                // draws, the next ones join it, and its corners' bone sets write nothing that closes it.
+                if (!DLWeightedRun) CloseList(out);
+                if (next < m_VertListsCount) {
+                    if (psp)
+                        OutputDrawDL_PSP(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                    else
+                        OutputDrawDL_NGC(out, &m_VertLists[next++], "GU_DRAW_TRI_WEIGHTED", uint32_t(-1));
+                    DLWeightedRun = 1;
+                }
                 break;
             default:
                 QorErrorMessage(2, "  ModelExportMesh: Internal Error - unknown draw call command %d!\n", int(c.m_Type));
@@ -265,6 +275,7 @@ void ExportMesh::OutputDrawDL_NGC(QorOutput* out, const VertList* list, const ch
 void ExportMesh::DrawCloseDL_NGC(QorOutput* out) {
     if (!DLIsOpen) return;
     DLIsOpen = 0;
+    DLWeightedRun = 0;
     if (m_OutputPass == 1) {
         out->_Align(32);
         out->_BlockEnd();
@@ -365,6 +376,7 @@ void ExportMesh::OutputDrawDL_PSP(QorOutput* out, const VertList* list, const ch
 void ExportMesh::DrawCloseDL_PSP(QorOutput* out) {
     if (!DLIsOpen) return;
     DLIsOpen = 0;
+    DLWeightedRun = 0;
     if (m_OutputPass == 1) {
         out->_Uint32("end", PSP_LIST_END);
         out->_Align(16);

@@ -109,32 +109,53 @@ TEST(DisplayLists, DirectVerticesAreQuantisedByTheModelsMultiplier) {
     EXPECT_EQ(Bytes(image.begin() + list + 20, image.begin() + list + 37), second);
 }
 
-TEST(DisplayLists, AWeightedTriangleIsAListOfItsOwnDrawnFromTheSkinnedOutput) {
-    MeshRig rig;
-    rig.skinned = true;
-    rig.Vertices(6);
-    rig.Face(0, 1, 2, -1, {1});
-    rig.Face(3, 4, 5, -1, {}).Flags |= POF_FACE_NO_LIMIT;
-    rig.Make();
-    const Bytes image = rig.Image();
-    std::vector<std::array<uint32_t, 3>> calls;
-    std::vector<CommandRecord> records;
-    for (const CommandRecord& r : CommandsOf(image))
-        if (r.type == 25 || r.type == 14) {
-            calls.push_back({r.type, r.parm8, r.parm16});
-            records.push_back(r);
+TEST(DisplayLists, WeightedTrianglesInARowShareAListOfTheirOwnDrawnFromTheSkinnedOutput) {
+    struct Case {
+        const char* what;
+        int32_t weighted;                             // weighted triangles after the first group's strip
+        bool secondGroup;                             // a strip of another bone set after them
+        std::vector<std::array<uint32_t, 3>> calls;  // (code, function, polygons) of the size and call records
+    };
+    const Case cases[] = {
+        {"one", 1, false, {{25, 3, 1}, {14, 3, 1}, {25, 0x7F, 1}, {14, 0x7F, 1}}},
+        {"three", 3, false, {{25, 3, 1}, {14, 3, 1}, {25, 3, 3}, {14, 3, 3}}},
+        {"three, then a strip", 3, true, {{25, 3, 1}, {14, 3, 1}, {25, 3, 3}, {14, 3, 3}, {25, 3, 1}, {14, 3, 1}}},
+    };
+    for (const Case& k : cases) {
+        MeshRig rig;
+        rig.skinned = true;
+        rig.Vertices(3 + 3 * k.weighted + 3);
+        rig.Face(0, 1, 2, -1, {1});
+        for (int32_t t = 0; t < k.weighted; ++t) rig.Face(3 + 3 * t, 4 + 3 * t, 5 + 3 * t, -1, {}).Flags |= POF_FACE_NO_LIMIT;
+        const int32_t last = 3 + 3 * k.weighted;
+        if (k.secondGroup) rig.Face(last, last + 1, last + 2, -1, {2});
+        rig.Make();
+        const Bytes image = rig.Image();
+        std::vector<std::array<uint32_t, 3>> calls;
+        std::vector<CommandRecord> records;
+        for (const CommandRecord& r : CommandsOf(image))
+            if (r.type == 25 || r.type == 14) {
+                calls.push_back({r.type, r.parm8, r.parm16});
+                records.push_back(r);
+            }
+        // No list is left empty: the corners' bone sets open none of their own.
+        EXPECT_EQ(calls, k.calls) << k.what;
+        ASSERT_GE(records.size(), 4u) << k.what;
+        const uint32_t list = records[3].parm32;
+        EXPECT_EQ(list % 32, 0u) << k.what;
+        EXPECT_EQ(records[2].parm32, (21u * uint32_t(k.weighted) + 31) / 32 * 32) << k.what;
+        // Each triangle a draw of three indexed vertices, in the order of the faces.
+        Bytes expected;
+        for (int32_t t = 0; t < k.weighted; ++t) {
+            expected.insert(expected.end(), {0x93, 0x00, 0x03});
+            for (int32_t c = 0; c < 3; ++c) {
+                const uint8_t index = uint8_t(3 + 3 * t + c);
+                expected.insert(expected.end(), {0, index, 0, index, 0, index});
+            }
         }
-    // The strip's list, the triangle's list, then the empty list its corners' bone sets opened.
-    EXPECT_EQ(calls, (std::vector<std::array<uint32_t, 3>>{
-                         {25, 3, 1}, {14, 3, 1}, {25, 0x7F, 1}, {14, 0x7F, 1}, {25, 0x7F, 0}, {14, 0x7F, 0}}));
-    ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(records[2].parm32, 32u);
-    const uint32_t list = records[3].parm32;
-    EXPECT_EQ(list % 32, 0u);
-    const Bytes expected = {0x93, 0x00, 0x03, 0, 3, 0, 3, 0, 3, 0, 4, 0, 4, 0, 4, 0, 5, 0, 5, 0, 5};
-    ASSERT_LE(list + expected.size(), image.size());
-    EXPECT_EQ(Bytes(image.begin() + list, image.begin() + list + expected.size()), expected);
-    EXPECT_EQ(records[4].parm32, 0u);
+        ASSERT_LE(list + expected.size(), image.size()) << k.what;
+        EXPECT_EQ(Bytes(image.begin() + list, image.begin() + list + expected.size()), expected) << k.what;
+    }
 }
 
 TEST(DisplayLists, AModelWithWeightedTrianglesPassesTheModelCheck) {

@@ -492,7 +492,7 @@ void ExportMesh::DLOpen(QorOutput* out) {
     out->_Separator(DLName);
     out->_Align(16);
     out->_BlockBegin("Uint32", DLName);
-    m_PacketTag = out->ftell();
+    m_FilePos = out->ftell();
     out->_Macro("DMABegin", "DMABegin", "", 0);
     out->_Pad("DMA tag", 16);
     out->_Uint32("VifSetCycle 4,1", VIF_CYCLE_4_1);
@@ -554,8 +554,8 @@ void ExportMesh::DLClose(QorOutput* out, QorOutput*) {
     if (m_OutputPass == 1) {
         out->_Align(16);
         const uint32_t end = out->ftell();
-        out->fseek(m_PacketTag, 0);
-        out->_Uint32("DmaEnd", DMA_RETURN | (end - m_PacketTag - 1) / 16);
+        out->fseek(m_FilePos, 0);
+        out->_Uint32("DmaEnd", DMA_RETURN | (end - m_FilePos - 1) / 16);
         out->_Pad("", 12);
         out->fseek(end, 0);
         out->_BlockEnd();

@@ -132,7 +132,7 @@ public:
     s_export_config* m_Config;
     int32_t* m_VeilFaceRemap;
     int32_t m_OutputPass;
-    uint32_t m_FilePos;
+    uint32_t m_FilePos;  // where the open packet's DMA tag sits
     int32_t m_MaterialId;
     int32_t m_NumFaces;
     int32_t m_NumIndices;
@@ -146,7 +146,6 @@ public:
 
 private:
     void CloseList(QorOutput* out);
-    uint32_t m_PacketTag = 0;  // where the open packet's DMA tag sits
     bool MaterialWraps(int32_t material) const;
 };
 

@@ -296,6 +296,34 @@ TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheir
     }
 }
 
+
+TEST(DisplayLists, TheHandheldsWeightedTrianglesInARowShareOneListAndOneBuffer) {
+    MeshRig rig;
+    rig.UseConfig("psp");
+    rig.skinned = true;
+    rig.Vertices(12);
+    rig.Face(0, 1, 2, -1, {1});
+    for (int32_t t = 1; t <= 3; ++t) rig.Face(3 * t, 3 * t + 1, 3 * t + 2, -1, {}).Flags |= POF_FACE_NO_LIMIT;
+    rig.Make();
+    const Bytes image = rig.Image();
+    std::vector<std::array<uint32_t, 4>> records;
+    for (uint32_t at = Le32(image, MESH_COMMANDS);; at += 8) {
+        records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8), Le32(image, at + 4)});
+        if (image[at] == 0) break;
+    }
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ((std::array<uint32_t, 3>{records[3][0], records[3][1], records[3][2]}), (std::array<uint32_t, 3>{25, 3, 3}));
+    EXPECT_EQ((std::array<uint32_t, 3>{records[4][0], records[4][1], records[4][2]}), (std::array<uint32_t, 3>{14, 3, 3}));
+    EXPECT_EQ(records[5][0], 0u);
+    // The run's list draws its three triangles, each after the words of the bone sets before it; its
+    // buffer holds their nine vertices of one bone each (24 bytes), and ends the image.
+    std::vector<uint32_t> primitives;
+    for (uint32_t at = records[4][3]; Le32(image, at) != 0x0B000000u; at += 4)
+        if ((Le32(image, at) & 0xFF000000u) == 0x04000000u) primitives.push_back(Le32(image, at));
+    EXPECT_EQ(primitives, (std::vector<uint32_t>{0x04030003, 0x04030003, 0x04030003}));
+    EXPECT_EQ(image.size(), records[3][3] + (9 * 24 + 15) / 16 * 16);
+}
+
 }  // namespace
 
 namespace {

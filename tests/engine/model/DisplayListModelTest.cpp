@@ -66,6 +66,14 @@ protected:
         if (bones) HMatrixFree(bones);
     }
 
+    // Clears the frame to black, then draws `model` as DrawAhead does.
+    void DrawAheadOnBlack(s_model* model) {
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        std::vector<uint8_t> scratch(640 * 480 * 2);
+        GXCopyDisp(scratch.data(), GX_TRUE);
+        DrawAhead(model);
+    }
+
     s_model* m_Lender = nullptr;
 };
 
@@ -80,10 +88,7 @@ TEST_F(DisplayListModelTest, QuadsAreDrawnFromTheSkinnedOutputOrFromDirectVertic
         EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, c.format);
         s_model* m = LoadPhm("QUAD", image);
         ASSERT_NE(m, nullptr);
-        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
-        std::vector<uint8_t> scratch(640 * 480 * 2);
-        GXCopyDisp(scratch.data(), GX_TRUE);
-        DrawAhead(m);
+        DrawAheadOnBlack(m);
         EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
         EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
         ModelFree(m);
@@ -138,10 +143,7 @@ TEST_F(DisplayListModelTest, AGridOfWeightedTrianglesLoadsAndDrawsAsItsStripsDo)
         EXPECT_TRUE(PhmCheck(ChunkView(image.data(), uint32_t(image.size())), &why)) << why;
         s_model* m = LoadPhm("GRID", image);
         ASSERT_NE(m, nullptr);
-        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
-        std::vector<uint8_t> scratch(640 * 480 * 2);
-        GXCopyDisp(scratch.data(), GX_TRUE);
-        DrawAhead(m);
+        DrawAheadOnBlack(m);
         for (uint16_t y = 0; y < 480; ++y)
             for (uint16_t x = 0; x < 640; ++x) frames[weighted ? 0 : 1].push_back(Peek(x, y));
         ModelFree(m);

@@ -227,6 +227,15 @@ uint32_t Le32(const std::vector<uint8_t>& b, uint32_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// The little-endian command records (code, parm8, parm16, parm32) of a mesh, up to and including the end.
+std::vector<std::array<uint32_t, 4>> LeRecords(const std::vector<uint8_t>& image) {
+    std::vector<std::array<uint32_t, 4>> records;
+    for (uint32_t at = Le32(image, MESH_COMMANDS);; at += 8) {
+        records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8), Le32(image, at + 4)});
+        if (image[at] == 0) return records;
+    }
+}
+
 // One material, bone 2 when skinned, a strip of five vertices at (i, 0, 0) with normal (0, 1, 0) and
 // texture coordinates (3.7, -2.2), for the target of `prefix`.
 void FiveVertexStrip(MeshRig& rig, const char* prefix, bool skinned) {
@@ -261,11 +270,7 @@ TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheir
         const Bytes image = rig.Image();
         // Pass 0: the material, the buffer's and the list's records, the end; little-endian.
         std::vector<std::array<uint32_t, 3>> records;
-        uint32_t at = Le32(image, MESH_COMMANDS);
-        for (;; at += 8) {
-            records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8)});
-            if (image[at] == 0) break;
-        }
+        for (const std::array<uint32_t, 4>& r : LeRecords(image)) records.push_back({r[0], r[1], r[2]});
         EXPECT_EQ(records, (std::vector<std::array<uint32_t, 3>>{{1, 0, 0}, {25, 4, 3}, {14, 4, 3}, {0, 0, 0}})) << k.what;
         const uint32_t list = Le32(image, MESH_DL_OFFSET), buffer = Le32(image, MESH_VB_OFFSET);
         const uint32_t commands = Le32(image, MESH_COMMANDS);
@@ -306,11 +311,7 @@ TEST(DisplayLists, TheHandheldsWeightedTrianglesInARowShareOneListAndOneBuffer) 
     for (int32_t t = 1; t <= 3; ++t) rig.Face(3 * t, 3 * t + 1, 3 * t + 2, -1, {}).Flags |= POF_FACE_NO_LIMIT;
     rig.Make();
     const Bytes image = rig.Image();
-    std::vector<std::array<uint32_t, 4>> records;
-    for (uint32_t at = Le32(image, MESH_COMMANDS);; at += 8) {
-        records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8), Le32(image, at + 4)});
-        if (image[at] == 0) break;
-    }
+    const std::vector<std::array<uint32_t, 4>> records = LeRecords(image);
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ((std::array<uint32_t, 3>{records[3][0], records[3][1], records[3][2]}), (std::array<uint32_t, 3>{25, 3, 3}));
     EXPECT_EQ((std::array<uint32_t, 3>{records[4][0], records[4][1], records[4][2]}), (std::array<uint32_t, 3>{14, 3, 3}));
@@ -339,12 +340,7 @@ TEST(DisplayLists, ThePacketShapeUnpacksEachDrawAndReturnsAfterItsQuadwords) {
         MeshRig rig;
         FiveVertexStrip(rig, "ps2", k.skinned);
         const Bytes image = rig.Image();
-        std::vector<std::array<uint32_t, 4>> records;
-        uint32_t at = Le32(image, MESH_COMMANDS);
-        for (;; at += 8) {
-            records.push_back({image[at], image[at + 1], uint32_t(image[at + 2] | image[at + 3] << 8), Le32(image, at + 4)});
-            if (image[at] == 0) break;
-        }
+        const std::vector<std::array<uint32_t, 4>> records = LeRecords(image);
         std::vector<std::array<uint32_t, 4>> expected = {{1, 0, 0, 0}};
         if (k.skinned) expected.push_back({2, 2, 0, 0});
         ASSERT_EQ(records.size(), expected.size() + 2) << k.what;

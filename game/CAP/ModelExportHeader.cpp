@@ -173,10 +173,10 @@ void ModelExport::OutputHeaderNgc() {
         out->_NullPointer("Pointer to Vertex commands");
         out->_NullPointer("Pointer to vertex bone Weights");
         out->_NullPointer("Pointer to vertex bone Ids");
-        // The direct vertices take their scale from the extent even where the word stays 0.
-        const float extent = GetModelExtent();
-        const uint32_t word = CalcGQRValue(extent);
-        out->_Uint32("GQR", extent < 256.0f ? word : 0);
+        // The direct vertices in the display lists are quantised by this word's scale, and the engine
+        // reads their fraction bits from it, so it is written whatever the extent: a word of 0 would
+        // draw a model of extent 256 or more at the slot's 15 fraction bits, far too small.
+        out->_Uint32("GQR", CalcGQRValue(GetModelExtent()));
     }
 }
 

@@ -249,14 +249,15 @@ void ExportMesh::Output(QorOutput* out, QorOutput* out2, int32_t multiplier, int
     out->_Pad("Pad", 28);
     out->_BlockEnd();
 
-    if (m_Config->createDrawCalls && !m_Config->createDisplayList && out->m_Target != TARGET_PSP) {
-        m_OutputPass = 0;
-        OutputDrawCallCommands(out, multiplier, 0);
-        OutputDrawCallCommands(out, multiplier, 1);
+    if (m_Config->createDrawCalls && !m_Config->createDisplayList) {
+        // The handheld's lists take a third pass for their vertex buffers.
+        const int32_t passes = out->m_Target == TARGET_PSP ? 3 : 2;
+        for (int32_t pass = 0; pass < passes; ++pass) OutputDrawCallCommands(out, multiplier, pass);
+    } else if (m_Config->createDisplayList) {
+        QorOutput* packets = out2 ? out2 : out;
+        OutputDLCommands(out, packets, 0);
+        OutputDLCommands(out, packets, 1);
     } else {
-        // The PlayStation shapes (packets, vertex buffers) are not written: their meshes get the
-        // plain command list.
-        (void)out2;
         OutputCommands(out);
     }
     if (m_Config->createWeightVertexList) OutputWeightVertexList(out);

@@ -106,6 +106,15 @@ public:
     void OutputDrawDL_NGC(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
     void OutputCommandDL_NGC(QorOutput* out, int32_t type, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
     void DrawCloseDL_NGC(QorOutput* out);
+    void DrawOpenDL_PSP(QorOutput* out);
+    void OutputDrawDL_PSP(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
+    void OutputCommandDL_PSP(QorOutput* out, int32_t type, int32_t p0, int32_t p1, int32_t p2, int32_t p3);
+    void DrawCloseDL_PSP(QorOutput* out);
+    // The packet shape: command list in pass 0, DMA/VIF packets in pass 1 (into out2 when given).
+    void OutputDLCommands(QorOutput* out, QorOutput* out2, int32_t pass);
+    void DLOpen(QorOutput* out);
+    void DLOutputDraw(QorOutput* out, const VertList* list, const char* name, uint32_t program);
+    void DLClose(QorOutput* out, QorOutput* out2);
     void DrawOpen(QorOutput* out);
     void OutputDraw(QorOutput* out, const VertList* list, const char* name, uint32_t primitive);
     void DrawClose(QorOutput* out, QorOutput* out2);
@@ -123,7 +132,7 @@ public:
     s_export_config* m_Config;
     int32_t* m_VeilFaceRemap;
     int32_t m_OutputPass;
-    uint32_t m_FilePos;
+    uint32_t m_FilePos;  // where the open packet's DMA tag sits
     int32_t m_MaterialId;
     int32_t m_NumFaces;
     int32_t m_NumIndices;

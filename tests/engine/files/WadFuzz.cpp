@@ -470,18 +470,30 @@ std::vector<std::vector<uint8_t>> WadFuzzSeeds() {
     level.grids = {grid};
     level.graphs = {{"GRAPH", 0, {}, {{"P", {1}}, {"Q", {0}}}}};
     seeds.push_back(WadBuilder().Add("GDLEVEL", "GAM", GamBytes(level)).End().Bytes());
-    // Images the model exporter writes in memory: a skinned model drawn through indexed display lists
-    // and a rigid one through direct ones.
-    for (const bool weighted : {true, false}) {
+    // Images the model exporter writes in memory: a skinned model drawn through indexed display lists,
+    // a rigid one through direct ones, and a skinned one whose triangles lean on more bones than a
+    // triangle may have (weighted triangles, drawn from a list of their own).
+    for (const int kind : {0, 1, 2}) {
+        const bool weighted = kind != 1;
         PofModel pof;
         pof.model.Flags = weighted ? POF_MODEL_WEIGHTED : 0;
         pof.model.Max = {1, 1, 0};
         pof.model.Radius = 1.5f;
         if (weighted) pof.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
+        if (kind == 2)
+            for (int b = 1; b <= 15; ++b) pof.AddBone(std::to_string(b).c_str(), 0, PofTranslation(0, 0, 0));
         const std::initializer_list<PofWeight> on = {{0, 1.0f}}, none = {};
-        auto v = [&](float x, float y) { return PofVertex(x, y, 0, weighted ? on : none); };
-        pof.AddTriangle(0, v(0, 0), v(1, 0), v(1, 1));
-        pof.AddTriangle(0, v(0, 0), v(1, 1), v(0, 1));
+        // Corner c of each triangle on bones 1 + 5c to 5 + 5c when the triangles are weighted.
+        auto v = [&](float x, float y, int corner) {
+            _POF_VERTEX2 r = PofVertex(x, y, 0, weighted ? on : none);
+            if (kind == 2) {
+                r.NumWeights = 5;
+                for (int w = 0; w < 5; ++w) r.Weights[w] = {1 + w + 5 * corner, 0.2f};
+            }
+            return r;
+        };
+        pof.AddTriangle(0, v(0, 0, 0), v(1, 0, 1), v(1, 1, 2));
+        pof.AddTriangle(0, v(0, 0, 0), v(1, 1, 1), v(0, 1, 2));
         pof.Link();
         std::vector<uint8_t> image(EXPORT_BUFFER_CAPACITY);
         int32_t size = int32_t(image.size());

@@ -3,6 +3,8 @@
 // against a loaded model that lends its material. Damaged lists are refused at load with a message.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/HMatrix.h"
 #include "engine/ModelCheck.h"
 #include "engine/NGC/NGC_Model.h"
@@ -64,6 +66,14 @@ protected:
         if (bones) HMatrixFree(bones);
     }
 
+    // Clears the frame to black, then draws `model` as DrawAhead does.
+    void DrawAheadOnBlack(s_model* model) {
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        std::vector<uint8_t> scratch(640 * 480 * 2);
+        GXCopyDisp(scratch.data(), GX_TRUE);
+        DrawAhead(model);
+    }
+
     s_model* m_Lender = nullptr;
 };
 
@@ -78,14 +88,68 @@ TEST_F(DisplayListModelTest, QuadsAreDrawnFromTheSkinnedOutputOrFromDirectVertic
         EXPECT_EQ(image[FirstList(image)] & DL_OP_FORMAT_MASK, c.format);
         s_model* m = LoadPhm("QUAD", image);
         ASSERT_NE(m, nullptr);
-        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
-        std::vector<uint8_t> scratch(640 * 480 * 2);
-        GXCopyDisp(scratch.data(), GX_TRUE);
-        DrawAhead(m);
+        DrawAheadOnBlack(m);
         EXPECT_NE(Peek(320, 240) & 0xFFFFFF, 0u);
         EXPECT_EQ(Peek(10, 10) & 0xFFFFFF, 0u);
         ModelFree(m);
     }
+}
+
+TEST_F(DisplayListModelTest, AGridOfWeightedTrianglesLoadsAndDrawsAsItsStripsDo) {
+    // The 2 x 2 quad cut into 8 x 8 cells of two triangles each, every corner on five bones with the
+    // same five weights. Weighted, a triangle's three corners take bones 1-5, 6-10 and 11-15: fifteen in
+    // all, over the twelve a triangle may have, so every one of them is a weighted triangle. The
+    // reference puts every corner on bones 1-5 and gets ordinary draws. All bones sit at the root, so
+    // both skin every corner to the same position, bit for bit.
+    constexpr int32_t kCells = 8;
+    auto grid = [&](bool weighted) {
+        PofModel p;
+        p.model.Flags = POF_MODEL_WEIGHTED;
+        p.model.Min = {-1, -1, 0};
+        p.model.Max = {1, 1, 0};
+        p.model.Radius = 1.5f;
+        p.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
+        for (int32_t b = 1; b <= 15; ++b) p.AddBone(std::to_string(b).c_str(), 0, PofTranslation(0, 0, 0));
+        const float weights[5] = {0.25f, 0.25f, 0.25f, 0.125f, 0.125f};
+        auto v = [&](int32_t i, int32_t j, int32_t corner) {
+            const float x = -1.0f + 2.0f * float(i) / kCells, y = -1.0f + 2.0f * float(j) / kCells;
+            _POF_VERTEX2 r = PofVertex(x, y, 0);
+            r.NumWeights = 5;
+            for (int32_t w = 0; w < 5; ++w) r.Weights[w] = {1 + w + (weighted ? 5 * corner : 0), weights[w]};
+            r.Normal = {0, 0, 1};
+            r.Color = {1, 1, 1, 1};
+            return r;
+        };
+        for (int32_t j = 0; j < kCells; ++j)
+            for (int32_t i = 0; i < kCells; ++i) {
+                p.AddTriangle(0, v(i, j, 0), v(i + 1, j, 1), v(i + 1, j + 1, 2), 0);
+                p.AddTriangle(0, v(i, j, 0), v(i + 1, j + 1, 1), v(i, j + 1, 2), 0);
+            }
+        p.header.NumQorMaterials = 1;
+        const ExportResult r = ExportPof(p, BuilderArgs(), m_Lender);
+        EXPECT_EQ(r.result, EXPORT_DONE);
+        if (weighted) {
+            for (const _POF_FACE& f : p.meshes[0].faces) EXPECT_NE(f.Flags & POF_FACE_NO_LIMIT, 0u);
+        }
+        return r.image;
+    };
+    AllocRawSkinnedModelBuffers(1024);
+    std::vector<uint32_t> frames[2];
+    for (const bool weighted : {true, false}) {
+        SCOPED_TRACE(weighted ? "weighted" : "strips");
+        const std::vector<uint8_t> image = grid(weighted);
+        ASSERT_FALSE(image.empty());
+        const char* why = nullptr;
+        EXPECT_TRUE(PhmCheck(ChunkView(image.data(), uint32_t(image.size())), &why)) << why;
+        s_model* m = LoadPhm("GRID", image);
+        ASSERT_NE(m, nullptr);
+        DrawAheadOnBlack(m);
+        for (uint16_t y = 0; y < 480; ++y)
+            for (uint16_t x = 0; x < 640; ++x) frames[weighted ? 0 : 1].push_back(Peek(x, y));
+        ModelFree(m);
+    }
+    EXPECT_NE(frames[0][240 * 640 + 320] & 0xFFFFFF, 0u);
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 TEST_F(DisplayListModelTest, DamagedListsAreRefusedAtLoadWithAMessage) {

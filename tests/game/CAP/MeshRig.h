@@ -15,9 +15,12 @@
 #include "platform/os/ByteOrder.h"
 
 struct MeshRig {
-    MeshRig() {
+    MeshRig() { UseConfig("ngc"); }
+    // The configuration of the target with this prefix, and its stream's byte order.
+    void UseConfig(const char* prefix) {
         for (const s_export_config& c : ExportConfigs)
-            if (strcmp(c.prefix, "ngc") == 0) config = c;
+            if (strcmp(c.prefix, prefix) == 0) config = c;
+        target = strcmp(prefix, "psp") == 0 ? TARGET_PSP : strcmp(prefix, "ps2") == 0 ? TARGET_PS2 : TARGET_NGC;
     }
 
     // A vertex at (x, y, z) with one full weight on `bone`.
@@ -70,7 +73,7 @@ struct MeshRig {
     std::vector<uint8_t> Image(int32_t multiplier = 256) {
         std::vector<uint8_t> buffer(65536, 0xEE);
         QorOutput* out = new QorOutput(buffer.data(), OUTPUT_TYPE_BIN, uint32_t(buffer.size()));
-        out->SetTarget(TARGET_NGC);
+        out->SetTarget(target);
         built->Output(out, nullptr, multiplier, nullptr);
         const uint32_t n = out->ftell();
         delete out;
@@ -90,6 +93,7 @@ struct MeshRig {
     int32_t materials = 0;
     int32_t index = 0;
     bool skinned = false;
+    e_QOR_TARGET target = TARGET_NGC;
     std::unique_ptr<ExportMesh> built;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Model.h"
@@ -127,6 +129,26 @@ TEST(ModelExport, ThePs2EntryKeepsTheValuesOfItsLastExport) {
     EXPECT_EQ(ExportConfigs[4].maxStripLength, 44u);
 }
 
+TEST(ModelExport, ThePlayStationShapesWriteWholeImagesWithTheirDrawingDataAfterTheCommands) {
+    for (const e_QOR_TARGET target : {TARGET_PSP, TARGET_PS2}) {
+        PofModel p = SmallSkinnedModel();
+        const ExportResult r = ExportPof(p, BuilderArgs(target));
+        ASSERT_EQ(r.result, EXPORT_DONE) << int(target);
+        // Little-endian: the first mesh's command list ends, and a call record points past it.
+        auto le32 = [&](uint32_t at) {
+            return uint32_t(r.image[at]) | uint32_t(r.image[at + 1]) << 8 | uint32_t(r.image[at + 2]) << 16 |
+                   uint32_t(r.image[at + 3]) << 24;
+        };
+        const uint32_t mesh = le32(le32(H_MESH_LIST));
+        uint32_t at = le32(mesh + M_COMMANDS), call = 0;
+        for (; at + 8 <= uint32_t(r.size) && r.image[at] != 0; at += 8)
+            if (r.image[at] == 14) call = le32(at + 4);
+        ASSERT_LT(at, uint32_t(r.size)) << int(target);
+        EXPECT_GT(call, at) << int(target);
+        EXPECT_LT(call, uint32_t(r.size)) << int(target);
+    }
+}
+
 TEST(ModelExport, AModelWithoutMeshesHasAnEmptyMeshList) {
     PofModel p;
     p.AddBone("ROOT", -1, PofTranslation(0, 0, 0));
@@ -142,12 +164,14 @@ TEST(ModelExport, AModelWithoutMeshesHasAnEmptyMeshList) {
     EXPECT_TRUE(PhmCheck(c, &why)) << why;
 }
 
-TEST(ModelExport, UnweightedConsoleModelsCarryTheExtentsScaleBelow256) {
+TEST(ModelExport, UnweightedConsoleModelsCarryTheScaleOfTheirDirectVertices) {
     struct Case {
         float extent;
         uint32_t word;
     };
-    const Case cases[] = {{300.0f, 0}, {1.5f, 0x0E070E07u}, {255.0f, 0x07070707u}};
+    // Extents of 256 and more keep their word too: the engine reads the direct vertices' fraction bits
+    // from it.
+    const Case cases[] = {{300.0f, 0x06070607u}, {1.5f, 0x0E070E07u}, {255.0f, 0x07070707u}, {20000.0f, 0x00070007u}};
     for (const Case& c : cases) {
         PofModel p;
         p.AddTriangle(0, PofVertex(0, 0, 0), PofVertex(c.extent, 0, 0), PofVertex(0, -1, 0));
@@ -162,6 +186,15 @@ TEST(ModelExport, UnweightedConsoleModelsCarryTheExtentsScaleBelow256) {
         EXPECT_EQ(v.U32(H_VERTEX_LIST_UNION), 0u);
         EXPECT_EQ(v.U32(H_VERTEX_COMMANDS), 0u);
         EXPECT_EQ(v.S32(H_NUM_VERTEX), 0);
+        const char* why = nullptr;
+        EXPECT_TRUE(PhmCheck(v, &why)) << why;
+        // The list's far corner, read back at the word's fraction bits, lies at the extent.
+        const uint32_t list = v.U32(v.U32(v.U32(H_MESH_LIST)) + M_STATIC_DL_OFFSET);
+        ASSERT_EQ(v.U8(list), 0x94) << c.extent;
+        const float scale = std::ldexp(1.0f, -int((c.word >> 24) & 0x1F));
+        float far = 0.0f;
+        for (uint32_t k = 0; k < 3; ++k) far = std::max(far, float(v.S16(list + 3 + k * 17)) * scale);
+        EXPECT_NEAR(far, c.extent, (c.extent + 1.0f) * scale) << c.extent;
     }
 }
 

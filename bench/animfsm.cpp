@@ -15,7 +15,7 @@
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "platform/dvd/dvd.h"
 #include "tools/lib/AnimFsmWriter.h"
 #include "tools/lib/DiscWriter.h"

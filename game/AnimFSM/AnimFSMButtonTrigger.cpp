@@ -2,7 +2,7 @@
 // its AI) counts inside a window of the current animation, waits a few frames when it is a human's,
 // and is latched once the animation reaches the link frame.
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/InGameHUD.h"

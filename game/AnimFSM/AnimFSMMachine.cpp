@@ -5,7 +5,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/LevelMgr.h"

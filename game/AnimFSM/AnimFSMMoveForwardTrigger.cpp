@@ -2,7 +2,7 @@
 // and on the cage, and the energy meter, by MoveForwardType.
 #include "engine/Draw.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"

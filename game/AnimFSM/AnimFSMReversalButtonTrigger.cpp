@@ -6,7 +6,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"

@@ -1,7 +1,7 @@
 // The special-inputs trigger: holds while one of its input kinds (toward, away, character left or
 // right, not blocking, the second stick) is signalled by the pawn's input handler, or pressed by its
 // AI controller.
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"

@@ -1,5 +1,5 @@
 // The special-move trigger: holds while the pawn's special move (slot counted from 1) is ready.
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 

@@ -7,7 +7,7 @@
 #include "engine/Draw.h"
 #include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSMBodyZone.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
 
 uint8_t g_ShowBZD[4] = {};

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/MathUtil.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"

@@ -7,7 +7,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/GamePawn/GamePawnMovementTracker.h"
 #include "game/GamePawn/GamePlayerRotation.h"

@@ -8,7 +8,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "engine/QorThread.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/GameMatchManager.h"

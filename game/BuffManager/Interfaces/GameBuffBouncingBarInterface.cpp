@@ -5,7 +5,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"

@@ -2,7 +2,7 @@
 #include "game/BuffManager/Interfaces/GameBuffSimonSaysInterface.h"
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"

@@ -1,7 +1,7 @@
 // Button triggers: the press window, the human delay, spam and the cage's swapped sides.
 #include <gtest/gtest.h>
 
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/UnMiniCore/AssertText.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GameGame/GameCombatHistogram.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"

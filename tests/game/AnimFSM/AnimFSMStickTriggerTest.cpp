@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/AnimFSM/AnimFSMTriggerLayout.h"
 #include "game/GamePawn/GamePawn.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/GameAIController.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/Interfaces/GameBouncingBarMiniGameInterface.h"
 #include "game/BuffManager/Interfaces/GameBuffBouncingBarInterface.h"
 #include "game/GameGame/GameCustomFlagManager.h"

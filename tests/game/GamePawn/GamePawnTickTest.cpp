@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PawnFixture.h"

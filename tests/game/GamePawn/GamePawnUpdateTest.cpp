@@ -10,7 +10,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/GameAIController.h"
-#include "game/AnimFSM/AnimFSMPawnStandIn.h"
+#include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"

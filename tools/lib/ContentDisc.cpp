@@ -18,7 +18,7 @@ namespace {
 constexpr size_t CHUNK_NAME_MAX = 15;    // a chunk name and its terminator fill 16 bytes
 constexpr size_t ARCHIVE_NAME_MAX = 31;  // archive names stay under 32 characters
 constexpr uint32_t CAGE_GROUP_ID = 50;  // no other archive on the disc uses it
-constexpr uint32_t WORLD_GROUP_ID = 51;  // nor this one
+constexpr uint32_t WORLD_GROUP_ID = 70;  // nor this one
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what;

@@ -159,6 +159,8 @@ void RViewerViewWorld() {
     WorldEnableRender(1);
     WorldWaitLoad();
     l.hmodel = HModelLoad("SPHERE", 0);
+    // The view lights its own scene; the engine's pool of scene lights comes back when it ends.
+    const long engineLights = SceneLightsGetMax();
     SceneLightsShutdown();
     SceneLightsWarmReset(1);
     const s_Vector3 origin = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -205,6 +207,7 @@ void RViewerViewWorld() {
     UIObjectCloseAll();
     SceneLightsShutdown();
     l.pointLight = nullptr;
+    if (engineLights > 0) SceneLightsWarmReset(engineLights);
     // The viewer's lists and menus draw filled at the viewer's own far distance.
     DrawSetPolygonMode(DC_POLY_DRAW_FILL);
     DrawSetFarZ(oldFarZ);

@@ -88,6 +88,8 @@ struct Seen {
     bool trackball = false, rendering = false, cameraTicked = false;
     float cacheMin = 0.0f, cacheMax = 0.0f;
     bool shadowOnSphere = false;
+    long lightsBefore = 0, lightsAfter = 0;
+    bool lightAddedAfter = false;
 };
 
 TEST_F(RViewerWorldTest, TheViewStartsAtItsPointTheLightFollowsTheSphereAndTheEndFreesEverything) {
@@ -96,6 +98,7 @@ TEST_F(RViewerWorldTest, TheViewStartsAtItsPointTheLightFollowsTheSphereAndTheEn
     const s_Vector3 moved = {-790.0f, 3.0f, 612.0f, 0.0f};
     std::vector<Step> steps;
     Append(steps, OpenWorld());
+    seen.lightsBefore = SceneLightsGetMax();
     Append(steps, {ChooseFirst(), Started(), Wait(2), [&] {
                        s_rvlocals& l = RVModelLocals;
                        seen.started = true;
@@ -130,6 +133,14 @@ TEST_F(RViewerWorldTest, TheViewStartsAtItsPointTheLightFollowsTheSphereAndTheEn
                        seen.cleaned = !l.hmodel && !l.cache && !l.textureProject && !l.pointLight && SceneLightsCount() == 0 &&
                                       !WorldRenderEnabled && !TrackballUiThreadPtr &&
                                       DrawContext.polygonMode == DC_POLY_DRAW_FILL;
+                       // The engine's scene lights are there again for the next level to light its scene.
+                       seen.lightsAfter = SceneLightsGetMax();
+                       const s_Vector3 down = {0.0f, -1.0f, 0.0f, 0.0f};
+                       const s_Vector4 grey = {0.5f, 0.5f, 0.5f, 1.0f};
+                       if (scene_light* light = SceneLightsAddGlobal(&down, &grey)) {
+                           seen.lightAddedAfter = true;
+                           SceneLightsFree(light);
+                       }
                        return true;
                    },
                    CancelList(), Wait(2), Do([] { QuitMenuFunc(nullptr); })});
@@ -152,6 +163,9 @@ TEST_F(RViewerWorldTest, TheViewStartsAtItsPointTheLightFollowsTheSphereAndTheEn
     EXPECT_TRUE(seen.followed) << "the point light 4 above the sphere";
     EXPECT_TRUE(seen.placed) << "the drawing task places the sphere at pos";
     EXPECT_TRUE(seen.cleaned) << "sphere, cache, shadow, light, world rendering and the trackball task gone";
+    EXPECT_GT(seen.lightsBefore, 1);
+    EXPECT_EQ(seen.lightsAfter, seen.lightsBefore);
+    EXPECT_TRUE(seen.lightAddedAfter);
     EXPECT_EQ(report.Text().find("RViewer: unable to load"), std::string::npos) << report.Text();
 }
 

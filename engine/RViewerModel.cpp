@@ -26,6 +26,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/RViewerViews.h"
+#include "engine/RViewerWorld.h"
 #include "engine/StructEdit.h"
 #include "engine/Texture.h"
 #include "engine/TrackBall.h"
@@ -480,6 +481,7 @@ void RViewerViewModel(char* name) {
     l.model = ModelLoad(name, nullptr);
     RViewerModelCreateToolBar();
     QorMaterial.LoadMaterialModes();
+    DrawProjectBegin(&TestLight);
     if (l.model && l.model->octTree) {
         l.uiMode = UI_MODE_CAMERA;
         for (uint32_t id : {RV_VIEW_ANIMATION, RV_VIEW_EXPORT_TRANS, RV_VIEW_COLLISION_SPHERES, RV_VIEW_COLLISION_POLYS,

@@ -17,7 +17,7 @@ struct s_hanim;
 struct s_texture;
 struct s_collision_cache;
 struct s_shadow;
-struct s_scene_light;
+struct scene_light;
 
 enum e_ui_mode { UI_MODE_OBJECT = 0, UI_MODE_CAMERA = 1 };
 
@@ -70,7 +70,7 @@ struct s_rvlocals {
     long dynavertDialogX, dynavertDialogY;
     s_collision_cache* cache;
     s_shadow* textureProject;
-    s_scene_light* pointLight;
+    scene_light* pointLight;
     uint32_t ambientColor;
     long textureVariantIndex;
 };

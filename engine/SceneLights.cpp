@@ -279,3 +279,5 @@ scene_light* SceneLightsGetFirstSpecularLight() {
 }
 
 long SceneLightsCount() { return NumSceneLights; }
+
+long SceneLightsGetMax() { return SceneLightList ? MaxSceneLights : 0; }

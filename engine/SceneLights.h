@@ -65,3 +65,5 @@ void SceneLightsSetDrawLights(scene_light** slights, long count, unsigned long f
 scene_light* SceneLightsGetGlobalSceneLight();
 scene_light* SceneLightsGetFirstSpecularLight();
 long SceneLightsCount();
+// The number of lights the pool holds; 0 when it has been shut down.
+long SceneLightsGetMax();

@@ -1,5 +1,6 @@
 #include "tools/lib/ContentDisc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -10,12 +11,14 @@
 #include "tools/lib/MannequinAnims.h"
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/WadBuilder.h"
+#include "tools/lib/WrlWriter.h"
 
 namespace {
 
 constexpr size_t CHUNK_NAME_MAX = 15;    // a chunk name and its terminator fill 16 bytes
 constexpr size_t ARCHIVE_NAME_MAX = 31;  // archive names stay under 32 characters
 constexpr uint32_t CAGE_GROUP_ID = 50;  // no other archive on the disc uses it
+constexpr uint32_t WORLD_GROUP_ID = 70;  // nor this one
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -98,6 +101,27 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
                        PhmBytes(ArenaCageWallModel({-half, 0, -0.03f}, {half, arena.cageHeight, 0.03f}, arena.cageColour,
                                                    CONTENT_CAGE_TEXTURE))},
                       {CONTENT_CAGE_GROUP, "GRP", GrpBytes(group), CAGE_GROUP_ID}}),
+             error))
+        return false;
+    // The resource viewer's sample world: one atom placing the arena's scene under a model group of its
+    // own, centred on the point where the world view starts (-800, 2, 600), so the view opens on the ring.
+    // Only the viewer opens it; no level loads it.
+    GrpSpec worldGroup;
+    worldGroup.name = CONTENT_WORLD_GROUP;
+    worldGroup.groupId = WORLD_GROUP_ID;
+    worldGroup.defs.push_back({CONTENT_WORLD_SCENE, 0, 0, 0, 0, 0.0f, 100000.0f, 0, -1});
+    WrlAtom atom;
+    atom.matrix[3] = -800.0f, atom.matrix[11] = 600.0f;
+    atom.center = {-800.0f, 0.0f, 600.0f};
+    atom.radius = std::max({-arena.floorMinX, arena.floorMaxX, -arena.floorMinZ, arena.floorMaxZ}) * std::sqrt(2.0f);
+    atom.groupId = WORLD_GROUP_ID;
+    WrlSpec world;
+    world.name = CONTENT_WORLD;
+    world.atoms.push_back(atom);
+    if (!Put(disc, "DATA/" + std::string(CONTENT_WORLD_ARCHIVE),
+             Archive({{CONTENT_WORLD_SCENE, "PHM", ArenaSceneBytes(arena)},
+                      {CONTENT_WORLD_GROUP, "GRP", GrpBytes(worldGroup), WORLD_GROUP_ID},
+                      {CONTENT_WORLD, "WRL", WrlBytes(world)}}),
              error))
         return false;
     // The weapons: boxes of their hit boxes, the chair and the plank in the standard archive.

@@ -67,6 +67,11 @@ struct ContentPlan {
 const std::vector<std::string>& ContentEmptyAnimationSets();
 // The cage's model group.
 constexpr const char* CONTENT_CAGE_GROUP = "CAGEMODELGROUP";
+// The resource viewer's sample world "LEVELS/ARENAW.WAD": the world, its model group and the arena scene.
+constexpr const char* CONTENT_WORLD_ARCHIVE = "LEVELS/ARENAW.WAD";
+constexpr const char* CONTENT_WORLD = "ARENAW";
+constexpr const char* CONTENT_WORLD_GROUP = "ARENAWGROUP";
+constexpr const char* CONTENT_WORLD_SCENE = "ARENAWSCENE";
 // The cage walls' chain-link texture, in the cage's archive.
 constexpr const char* CONTENT_CAGE_TEXTURE = "CAGELINK";
 

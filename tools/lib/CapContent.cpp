@@ -14,6 +14,7 @@
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapModel.h"
 #include "tools/lib/CapData.h"
+#include "tools/lib/CapSet.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/ContentCommon.h"
 #include "tools/lib/Mannequin.h"
@@ -458,6 +459,8 @@ bool CapContentBuild(const std::string& dataDir, const GameManifest& manifest, s
         test.Add(DefaultMeshTypes[m].prefix, "PHM", PhmBytes(BoxModel(skel, BodySegs(m), region, kBodyTexture)));
     }
     files->push_back({"DATA/CHARS/CAPTEST.WAD", test.End().Bytes()});
+    // The create-a-player screen's set.
+    files->push_back({CAP_SET_ARCHIVE_PATH, CapSetArchive()});
 
     // Who owns each part name, for the rectangle its texture paints.
     std::map<std::string, PartInfo> owners;

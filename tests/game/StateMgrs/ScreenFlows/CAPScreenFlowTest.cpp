@@ -168,6 +168,46 @@ TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
     EXPECT_GT(shown.Count(0xE0E0E0, 400, 150, 560, 360, 40), 5000) << "the preview";
 }
 
+// The set draws in the scene's tasks before the screen's own render task: each frame's view is already
+// the camera's of that frame when the tasks start, so the preview never slides on its set while the
+// camera moves.
+TEST_F(CAPScreenFlowTest, TheSetIsSeenFromTheFramesCameraWhileTheCameraMoves) {
+    CAPScreenFlow& screen = Start();
+    Run(PAD_SHOULDER_R);
+    Run(PAD_A);  // into the hair list: the camera moves to the head view
+    ASSERT_EQ(screen.m_CurrentCamera, eCAPCamera_Head);
+    for (int frame = 0; frame < 12; ++frame) {
+        Step(screen);
+        s_Vector3 seen;
+        DrawGetCamera(nullptr, &seen);
+        screen.tickCamera();  // where the camera is at this frame's time
+        const s_Vector3 at = screen.getCameraLocation();
+        EXPECT_EQ(seen.x, at.x) << frame;
+        EXPECT_EQ(seen.y, at.y) << frame;
+        EXPECT_EQ(seen.z, at.z) << frame;
+        EXPECT_NE(at.z, CAP_CameraLocations[eCAPCamera_Head].z) << "still moving at " << frame;
+        Frame();
+    }
+}
+
+// The set the preview stands in fills the view of each camera: no pixel is left at the clear colour,
+// none cut away by the cameras' near or far plane.
+TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
+    CAPScreenFlow& screen = Start();
+    const struct {
+        eCAPCamera_t camera;
+        const char* picture;
+    } cases[] = {{eCAPCamera_Head, "cap_set_head"}, {eCAPCamera_Feet, "cap_set_feet"}, {eCAPCamera_Full, "cap_set_full"}};
+    for (const auto& c : cases) {
+        screen.setCamera(c.camera);
+        Wait(1.2f);
+        const ShownPicture shown = ShownPicture::Over(2);
+        SavePicture(shown, c.picture);
+        ASSERT_GT(shown.width, 0u);
+        EXPECT_EQ(shown.Count(0x000000, 0, 0, int(shown.width), int(shown.height), 3), 0) << c.picture;
+    }
+}
+
 using CAPScreenFlowDeathTest = CAPScreenFlowTest;
 
 TEST_F(CAPScreenFlowDeathTest, ASecondScreenSavingWithoutASlotOrLeavingWithoutTheTransitionStops) {

@@ -55,7 +55,8 @@ public:
         m_Builder.LitQuad(ContentFace(a, b, c, d), {ca, cb, cc, cd});
     }
 
-    // A flat ring round the spot from radius r0 to r1 at height y, coloured by `colour(radius, angle)`.
+    // A flat ring round the spot from radius r0 to r1 at height y, each corner coloured by
+    // `colour(radius, angle, segment)`.
     template <class Colour>
     void Ring(float r0, float r1, float y, Colour colour) {
         for (int i = 0; i < kRoundSegments; ++i) {

@@ -16,14 +16,14 @@ uint32_t SceneShade(uint32_t rgb, float f) {
 }
 
 void SceneModelBuilder::Corners(const ContentQuad& q, const std::array<uint32_t, 4>& rgba) {
-    const uint16_t base = uint16_t(m_Spec.rigid.size());
+    const uint16_t base = uint16_t(m_Model.rigid.size());
     for (size_t i = 0; i < 4; ++i) {
         const Vec3& c = q.corners[i];
         PhmRigidVertex v;
         v.coord = c;
         v.normal = q.normal;
         v.color = rgba[i];
-        m_Spec.rigid.push_back(v);
+        m_Model.rigid.push_back(v);
         for (int k = 0; k < 3; ++k) m_Min[k] = std::min(m_Min[k], c[k]), m_Max[k] = std::max(m_Max[k], c[k]);
     }
     // A strip of two triangles: a, b, d, c.
@@ -42,18 +42,18 @@ void SceneModelBuilder::Quad(const ContentQuad& q, uint32_t colour, uint16_t col
         std::vector<uint16_t> face;
         for (const Vec3& c : q.corners) {
             m_CollVerts.push_back(c);
-            m_Spec.collisionVertices.push_back({c[0], c[1], c[2], 0});
+            m_Model.collisionVertices.push_back({c[0], c[1], c[2], 0});
             face.push_back(uint16_t(first + face.size()));
         }
-        const uint16_t normalIndex = uint16_t(m_Spec.normals.size());
-        m_Spec.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
+        const uint16_t normalIndex = uint16_t(m_Model.normals.size());
+        m_Model.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
         const s_Vector3 n = {q.normal[0], q.normal[1], q.normal[2], 0};
         std::array<uint8_t, 32> rec{};
         BeWrite16(&rec[collface::F_FLAGS], uint16_t(collision | PolyCollideAxisBits(&n) | COLLISION_Quad));
         BeWrite16(&rec[collface::F_SURFACE], uint16_t(surface));
         BeWrite16(&rec[collface::F_NORMAL_INDEX], normalIndex);
         for (size_t k = 0; k < 4; ++k) BeWrite16(&rec[collface::F_VERT_INDEX + k * 2], face[k]);
-        m_Spec.collisionFaces.push_back(rec);
+        m_Model.collisionFaces.push_back(rec);
         m_Faces.push_back(face);
     }
 }
@@ -82,7 +82,7 @@ std::vector<uint8_t> SceneModelBuilder::Bytes() {
             mesh.commands.push_back({phm::MCMD_GQR_STRIP, 0, 2, uint32_t(mesh.indices.size())});
             for (uint16_t v : m_Strips[i]) {
                 mesh.indices.push_back(v);
-                const auto& c = m_Spec.rigid[v].coord;
+                const auto& c = m_Model.rigid[v].coord;
                 for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
             }
             mesh.numPolygons += 2;
@@ -93,18 +93,18 @@ std::vector<uint8_t> SceneModelBuilder::Bytes() {
         mesh.max = {hi[0], hi[1], hi[2], 0};
         mesh.radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
         meshItems.push_back({c, mesh.radius});
-        m_Spec.meshes.push_back(mesh);
+        m_Model.meshes.push_back(mesh);
     }
-    m_Spec.materials = {ContentMaterial(0xFFFFFF, false)};
+    m_Model.materials = {ContentMaterial(0xFFFFFF, false)};
     const Vec3 c = {(m_Min[0] + m_Max[0]) * 0.5f, (m_Min[1] + m_Max[1]) * 0.5f, (m_Min[2] + m_Max[2]) * 0.5f};
     float radius = 0;
     for (int k = 0; k < 3; ++k) radius += (m_Max[k] - c[k]) * (m_Max[k] - c[k]);
-    m_Spec.center = {c[0], c[1], c[2], 0};
-    m_Spec.min = {m_Min[0], m_Min[1], m_Min[2], 0};
-    m_Spec.max = {m_Max[0], m_Max[1], m_Max[2], 0};
-    m_Spec.radius = std::sqrt(radius);
-    m_Spec.fractionBits = m_FractionBits;
-    std::vector<uint8_t> bytes = PhmBytes(m_Spec);
+    m_Model.center = {c[0], c[1], c[2], 0};
+    m_Model.min = {m_Min[0], m_Min[1], m_Min[2], 0};
+    m_Model.max = {m_Max[0], m_Max[1], m_Max[2], 0};
+    m_Model.radius = std::sqrt(radius);
+    m_Model.fractionBits = m_FractionBits;
+    std::vector<uint8_t> bytes = PhmBytes(m_Model);
     OctreeAttach(bytes, phm::H_OCT_TREE, OctreeBuild(meshItems));
     OctreeAttach(bytes, phm::H_COLLISION_OCT_TREE, OctreeBuild(OctreeFaceItems(m_CollVerts, m_Faces)));
     return bytes;

@@ -40,7 +40,7 @@ private:
     void Corners(const ContentQuad& q, const std::array<uint32_t, 4>& rgba);
 
     uint32_t m_FractionBits;
-    PhmSpec m_Spec;
+    PhmSpec m_Model;
     std::vector<std::array<uint16_t, 4>> m_Strips;
     std::vector<Vec3> m_CollVerts;
     std::vector<std::vector<uint16_t>> m_Faces;

@@ -186,7 +186,7 @@ TEST_F(CAPScreenFlowTest, LeavingTheHeadOrFeetViewPlaysItsReturnAndThenTheIdleAg
     } cases[] = {{"head", 1, 0, eCAPCamera_Head, kCAPAnimFromHead}, {"feet", 2, 2, eCAPCamera_Feet, kCAPAnimFromFeet}};
     for (const auto& c : cases) {
         CAPScreenFlow& screen = Start();
-        DeltaTimeScale = 4.0f;  // the animations run four times as fast, the screen's clock as ever
+        DeltaTimeScale = 8.0f;  // the animations run eight times as fast, the screen's clock as ever
         ASSERT_NE(DebugCapModel, nullptr);
         s_hmodel* torso = DebugCapModel->m_MeshList[eCMT_TORSO].m_hmodel;
         ASSERT_NE(torso, nullptr);
@@ -259,7 +259,7 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
     } cases[] = {{eCAPCamera_Head, "cap_set_head"}, {eCAPCamera_Feet, "cap_set_feet"}, {eCAPCamera_Full, "cap_set_full"}};
     for (const auto& c : cases) {
         screen.setCamera(c.camera);
-        Wait(1.2f);
+        Wait(1.05f);  // the move's second
         const ShownPicture shown = ShownPicture::Over(2);
         SavePicture(shown, c.picture);
         ASSERT_GT(shown.width, 0u);

@@ -1,9 +1,12 @@
 // The create-a-player sample archives: every archive the parts table names is made where the builder
 // opens it, the test archive loads through the game's loaders with its 24 body meshes on the created
 // player's 80-bone skeleton (shape bones under the parents data/cap/skeleton.yaml gives, at the ids the
-// builder scales), and its body texture is a 512 x 512 256-colour texture.
+// builder scales), and its body texture is a 512 x 512 256-colour texture; the create-a-player screen's set
+// loads and can be drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "engine/Data.h"
+#include "engine/GameData.h"
+#include "engine/InstanceList.h"
 #include "engine/HModel.h"
 #include "engine/Model.h"
 #include "engine/ModelFile.h"
@@ -18,10 +23,13 @@
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "game/CAP/CapModel.h"
+#include "game/CAP/CapPreview.h"
 #include "platform/dvd/dvd.h"
+#include "platform/os/ByteOrder.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
+#include "tools/lib/CapSet.h"
 #include "tools/lib/Mannequin.h"
 
 namespace {
@@ -117,6 +125,32 @@ TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {
     s_texture* highlight = TextureLoad("SPECHL01", nullptr);
     EXPECT_NE(highlight, nullptr);
     if (highlight) TextureFree(highlight);
+    WadFree(wad);
+}
+
+// The screen's set loads as the screen loads it; the scene draws it through its mesh octree (a scene
+// model without one draws nothing), its vertices lie where they were placed (past 32 m from the origin
+// too) and its placed objects hold no light, so the preview keeps its own.
+TEST_F(CapContentTest, TheSetLoadsAsTheScreenLoadsItAndTheSceneCanDrawIt) {
+    WriteDisc();
+    s_wad* wad = WadLoad("LEVELS/CAPLVL1", 1);
+    ASSERT_NE(wad, nullptr);
+    s_model* set = ModelLoad("CAPLEVEL", nullptr);
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(set->meshTree, nullptr);
+    EXPECT_GT(set->numMeshes, 0);
+    // The farthest vertex, read as the draw reads it: the far edge of the floor behind the preview.
+    const float unit = std::ldexp(1.0f, -int(set->vertNormGQR >> 24));
+    float farthest = 0.0f;
+    for (int32_t i = 0; i < set->numVertex; ++i)
+        farthest = std::max(farthest, unit * float(BeReadS16(set->vertexListUnion + i * phm::GQR_VERTEX_SIZE + 8)));
+    EXPECT_NEAR(farthest, kCapPreviewPosition.z + CapSetShape().floorRadius, 0.01f);
+    ModelFree(set);
+    CGameData* placed = GameDataLoad("GDCAPLEVEL", nullptr, 0);
+    ASSERT_NE(placed, nullptr);
+    for (uint32_t i = 0; i < uint32_t(placed->GetNumInstances()); ++i)
+        EXPECT_NE(placed->GetInstance(i)->type, uint32_t(INSTANCE_TYPE_INSTANCE_SCENE_LIGHT));
+    GameDataFree(placed);
     WadFree(wad);
 }
 

@@ -14,116 +14,12 @@
 
 namespace {
 
-uint32_t Shade(uint32_t rgb, float f) {
-    uint32_t out = 0;
-    for (int s = 0; s < 24; s += 8) out |= uint32_t(std::lround(float((rgb >> s) & 0xFF) * f)) << s;
-    return out;
-}
-
-// Collects drawn and colliding quads into one rigid model.
-class SceneBuilder {
-public:
-    // A drawn quad (sides shaded darker than tops) and, with collision flags, its collision face.
-    void Quad(const ContentQuad& q, uint32_t colour, uint16_t collision, int16_t surface, bool draw = true) {
-        if (draw) {
-            // Baked shading: tops full colour, sides darker, in the vertex colours of one white material.
-            const float shade = q.normal[1] > 0.5f ? 1.0f : q.normal[1] < -0.5f ? 0.5f : 0.75f;
-            const uint32_t rgba = Shade(colour, shade) << 8 | 0xFF;
-            const uint16_t base = uint16_t(m_Spec.rigid.size());
-            for (const Vec3& c : q.corners) {
-                PhmRigidVertex v;
-                v.coord = c;
-                v.normal = q.normal;
-                v.color = rgba;
-                m_Spec.rigid.push_back(v);
-                for (int k = 0; k < 3; ++k) m_Min[k] = std::min(m_Min[k], c[k]), m_Max[k] = std::max(m_Max[k], c[k]);
-            }
-            // A strip of two triangles: a, b, d, c.
-            m_Strips.push_back({uint16_t(base), uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)});
-        }
-        if (collision) {
-            const uint16_t first = uint16_t(m_CollVerts.size());
-            std::vector<uint16_t> face;
-            for (const Vec3& c : q.corners) {
-                m_CollVerts.push_back(c);
-                m_Spec.collisionVertices.push_back({c[0], c[1], c[2], 0});
-                face.push_back(uint16_t(first + face.size()));
-            }
-            const uint16_t normalIndex = uint16_t(m_Spec.normals.size());
-            m_Spec.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
-            const s_Vector3 n = {q.normal[0], q.normal[1], q.normal[2], 0};
-            std::array<uint8_t, 32> rec{};
-            BeWrite16(&rec[collface::F_FLAGS], uint16_t(collision | PolyCollideAxisBits(&n) | COLLISION_Quad));
-            BeWrite16(&rec[collface::F_SURFACE], uint16_t(surface));
-            BeWrite16(&rec[collface::F_NORMAL_INDEX], normalIndex);
-            for (size_t k = 0; k < 4; ++k) BeWrite16(&rec[collface::F_VERT_INDEX + k * 2], face[k]);
-            m_Spec.collisionFaces.push_back(rec);
-            m_Faces.push_back(face);
-        }
-    }
-
-    // A box: the top faces up and blocks players; the sides block players and the camera. The bottom is
-    // neither drawn nor solid.
-    void Box(const Vec3& lo, const Vec3& hi, const ArenaSurface& s, uint32_t sideColour) {
-        const std::vector<ContentQuad> faces = ContentBox(lo, hi);
-        Quad(faces[0], s.colour, COLLISION_Player_Obs, s.surface);
-        for (size_t i = 1; i < 5; ++i) Quad(faces[i], sideColour, COLLISION_Player_Obs | COLLISION_Camera_Obs, s.surface);
-    }
-
-    std::vector<uint8_t> Bytes() {
-        // The strips in meshes of up to MESH_STRIPS quads, each mesh an item of the drawing octree.
-        constexpr size_t MESH_STRIPS = 64;
-        std::vector<OctreeItem> meshItems;
-        for (size_t first = 0; first < m_Strips.size(); first += MESH_STRIPS) {
-            PhmMesh mesh;
-            mesh.commands.push_back({phm::MCMD_MATERIAL, 0, 0, 0});
-            Vec3 lo = {1e9f, 1e9f, 1e9f}, hi = {-1e9f, -1e9f, -1e9f};
-            for (size_t i = first; i < std::min(first + MESH_STRIPS, m_Strips.size()); ++i) {
-                mesh.commands.push_back({phm::MCMD_GQR_STRIP, 0, 2, uint32_t(mesh.indices.size())});
-                for (uint16_t v : m_Strips[i]) {
-                    mesh.indices.push_back(v);
-                    const auto& c = m_Spec.rigid[v].coord;
-                    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
-                }
-                mesh.numPolygons += 2;
-            }
-            const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
-            mesh.center = {c[0], c[1], c[2], 0};
-            mesh.min = {lo[0], lo[1], lo[2], 0};
-            mesh.max = {hi[0], hi[1], hi[2], 0};
-            mesh.radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
-            meshItems.push_back({c, mesh.radius});
-            m_Spec.meshes.push_back(mesh);
-        }
-        m_Spec.materials = {ContentMaterial(0xFFFFFF, false)};
-        const Vec3 c = {(m_Min[0] + m_Max[0]) * 0.5f, (m_Min[1] + m_Max[1]) * 0.5f, (m_Min[2] + m_Max[2]) * 0.5f};
-        float radius = 0;
-        for (int k = 0; k < 3; ++k) radius += (m_Max[k] - c[k]) * (m_Max[k] - c[k]);
-        m_Spec.center = {c[0], c[1], c[2], 0};
-        m_Spec.min = {m_Min[0], m_Min[1], m_Min[2], 0};
-        m_Spec.max = {m_Max[0], m_Max[1], m_Max[2], 0};
-        m_Spec.radius = std::sqrt(radius);
-        m_Spec.fractionBits = 10;  // positions within 32 m of the centre, to the millimetre
-        std::vector<uint8_t> bytes = PhmBytes(m_Spec);
-        OctreeAttach(bytes, phm::H_OCT_TREE, OctreeBuild(meshItems));
-        OctreeAttach(bytes, phm::H_COLLISION_OCT_TREE, OctreeBuild(OctreeFaceItems(m_CollVerts, m_Faces)));
-        return bytes;
-    }
-
-private:
-    PhmSpec m_Spec;
-    std::vector<std::array<uint16_t, 4>> m_Strips;
-    std::vector<Vec3> m_CollVerts;
-    std::vector<std::vector<uint16_t>> m_Faces;
-    Vec3 m_Min{1e9f, 1e9f, 1e9f}, m_Max{-1e9f, -1e9f, -1e9f};
-};
-
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
     return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
 }
 
 // A prism over the footprint a, b, c, d (counter-clockwise from above or not) from the floor to `top`.
-void Prism(SceneBuilder& sb, std::array<Vec3, 4> p, float top, const ArenaSurface& s) {
+void Prism(SceneModelBuilder& sb, std::array<Vec3, 4> p, float top, const ArenaSurface& s) {
     // Wind counter-clockwise seen from above (y up: the cross product of the diagonals points up).
     const float cross = (p[2][0] - p[0][0]) * (p[3][2] - p[1][2]) - (p[2][2] - p[0][2]) * (p[3][0] - p[1][0]);
     if (cross > 0) std::swap(p[1], p[3]);
@@ -255,7 +151,7 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
 }
 
 std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
-    SceneBuilder sb;
+    SceneModelBuilder sb;
     // Floor: a grid of cells facing up.
     const int nx = int(std::ceil((d.floorMaxX - d.floorMinX) / d.floorCell));
     const int nz = int(std::ceil((d.floorMaxZ - d.floorMinZ) / d.floorCell));
@@ -438,7 +334,7 @@ PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, cons
 
 TimSpec ArenaStripeTexture(uint32_t colour) {
     std::vector<uint32_t> texels(16 * 16);
-    const uint32_t dark = Shade(colour, 0.6f);
+    const uint32_t dark = SceneShade(colour, 0.6f);
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = (((x + y) / 4) % 2 ? dark : colour) << 8 | 0xFF;
     return TimRgba8(texels, 16, 16);

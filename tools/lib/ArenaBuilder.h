@@ -18,11 +18,9 @@
 #include "tools/lib/GamWriter.h"
 #include "tools/lib/GrpWriter.h"
 #include "tools/lib/PhmWriter.h"
+#include "tools/lib/SceneModelBuilder.h"
 
-struct ArenaSurface {
-    uint32_t colour = 0;
-    int16_t surface = 0;
-};
+using ArenaSurface = SceneSurface;
 
 // One crowd graph: rows of people of one sprite-set type, each row from one end to the other.
 struct ArenaCrowdGraph {

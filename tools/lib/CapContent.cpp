@@ -8,14 +8,17 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "engine/ModelFile.h"
 #include "engine/Texture.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapModel.h"
 #include "tools/lib/CapData.h"
+#include "tools/lib/CapSet.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/ContentCommon.h"
+#include "tools/lib/FrontEndData.h"
 #include "tools/lib/Mannequin.h"
 #include "tools/lib/PhmWriter.h"
 #include "tools/lib/WadBuilder.h"
@@ -417,6 +420,22 @@ std::vector<uint8_t> PartTexture(const std::string& name, const std::map<std::st
 
 }  // namespace
 
+std::vector<ManifestMovie> CapPreviewMovies(const GameManifest& manifest) {
+    // A dark top over a colour of the name.
+    const auto movie = [](const std::string& name, uint32_t top) {
+        const uint32_t h = Hash(name);
+        return ManifestMovie{name, top, (0x60u + (h & 0x9F)) << 16 | (0x60u + ((h >> 8) & 0x9F)) << 8 | (0x60u + ((h >> 16) & 0x9F))};
+    };
+    std::vector<ManifestMovie> movies;
+    for (int n = 501; n <= 506; ++n) movies.push_back(movie("MOVIES/CPENT/ENT_" + std::to_string(n), 0x101830));
+    // Wrestlers sharing a short name share its movies.
+    std::set<std::string> names;
+    for (const ManifestWrestler& w : manifest.wrestlers)
+        if (names.insert(w.shortName).second) movies.push_back(movie("MOVIES/CPENT/ENT_" + w.shortName, 0x181020));
+    for (const std::string& name : names) movies.push_back(movie("MOVIES/CPFIN/FIN_" + name, 0x200808));
+    return movies;
+}
+
 std::string CapArchivePath(const std::string& archiveName) {
     std::string path = archiveName + ".WAD";
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -458,6 +477,8 @@ bool CapContentBuild(const std::string& dataDir, const GameManifest& manifest, s
         test.Add(DefaultMeshTypes[m].prefix, "PHM", PhmBytes(BoxModel(skel, BodySegs(m), region, kBodyTexture)));
     }
     files->push_back({"DATA/CHARS/CAPTEST.WAD", test.End().Bytes()});
+    // The create-a-player screen's set.
+    files->push_back({CAP_SET_ARCHIVE_PATH, CapSetArchive()});
 
     // Who owns each part name, for the rectangle its texture paints.
     std::map<std::string, PartInfo> owners;
@@ -495,6 +516,7 @@ bool CapContentBuild(const std::string& dataDir, const GameManifest& manifest, s
         files->push_back({thumbnails ? "DATA/" + a.name : CapArchivePath(a.name),
                           thumbnails ? wad.End().Bytes() : wad.WithToc().End().Bytes()});
     }
-    (void)manifest;
+    for (const ManifestMovie& m : CapPreviewMovies(manifest))
+        files->push_back({FrontEndMoviePath(m), FrontEndMovieBytes(m, CAP_PREVIEW_MOVIE_SIDE, CAP_PREVIEW_MOVIE_SIDE)});
     return true;
 }

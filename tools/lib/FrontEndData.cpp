@@ -43,29 +43,33 @@ WadChunk FrontEndPoseChunk(const GameManifest& manifest) {
 }
 
 std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie) {
+    return FrontEndMovieBytes(movie, MOVIE_WIDTH, MOVIE_HEIGHT);
+}
+
+std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie, uint16_t width, uint16_t height) {
     MovieShape shape;
-    shape.width = MOVIE_WIDTH;
-    shape.height = MOVIE_HEIGHT;
+    shape.width = width;
+    shape.height = height;
     shape.frames = MOVIE_FRAMES;
     float y0, cb0, cr0, y1, cb1, cr1;
     Yuv(movie.top, &y0, &cb0, &cr0);
     Yuv(movie.bottom, &y1, &cb1, &cr1);
-    const uint32_t luma = uint32_t(MOVIE_WIDTH) * MOVIE_HEIGHT, chroma = luma / 4;
+    const uint32_t luma = uint32_t(width) * height, chroma = luma / 4;
     std::vector<std::vector<uint8_t>> frames;
     for (uint32_t f = 0; f < MOVIE_FRAMES; ++f) {
         std::vector<uint8_t> planes(luma + 2 * chroma);
-        for (uint32_t y = 0; y < MOVIE_HEIGHT; ++y) {
-            const float t = float(y) / float(MOVIE_HEIGHT - 1);
+        for (uint32_t y = 0; y < height; ++y) {
+            const float t = float(y) / float(height - 1);
             // Soft bands, 24 rows apart, drifting down two rows a frame: one band period per loop.
-            const uint32_t phase = (y + MOVIE_HEIGHT * 4 - 2 * f) % 24;
+            const uint32_t phase = (y + uint32_t(height) * 4 - 2 * f) % 24;
             const float band = phase < 6 ? 10.0f * float(6 - phase) / 6.0f : 0.0f;
-            for (uint32_t x = 0; x < MOVIE_WIDTH; ++x) planes[y * MOVIE_WIDTH + x] = Byte(y0 + (y1 - y0) * t + band);
+            for (uint32_t x = 0; x < width; ++x) planes[y * width + x] = Byte(y0 + (y1 - y0) * t + band);
         }
-        for (uint32_t y = 0; y < MOVIE_HEIGHT / 2u; ++y) {
-            const float t = float(y) / float(MOVIE_HEIGHT / 2 - 1);
-            for (uint32_t x = 0; x < MOVIE_WIDTH / 2u; ++x) {
-                planes[luma + y * (MOVIE_WIDTH / 2) + x] = Byte(cb0 + (cb1 - cb0) * t);
-                planes[luma + chroma + y * (MOVIE_WIDTH / 2) + x] = Byte(cr0 + (cr1 - cr0) * t);
+        for (uint32_t y = 0; y < height / 2u; ++y) {
+            const float t = float(y) / float(height / 2 - 1);
+            for (uint32_t x = 0; x < width / 2u; ++x) {
+                planes[luma + y * (width / 2) + x] = Byte(cb0 + (cb1 - cb0) * t);
+                planes[luma + chroma + y * (width / 2) + x] = Byte(cr0 + (cr1 - cr0) * t);
             }
         }
         frames.push_back(std::move(planes));

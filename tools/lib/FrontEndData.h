@@ -14,6 +14,8 @@
 WadChunk FrontEndPoseChunk(const GameManifest& manifest);
 // A movie of the stand-in codec: a few frames of bands drifting down over the movie's gradient.
 std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie);
+// The same at another size (both even), for movies shown in a window.
+std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie, uint16_t width, uint16_t height);
 // Its place on the disc: "DATA/<name>.BIK".
 std::string FrontEndMoviePath(const ManifestMovie& movie);
 // The portrait of each grid cell: the wrestler's roster number in `costume` colour, none for the

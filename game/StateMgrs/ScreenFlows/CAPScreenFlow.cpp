@@ -221,6 +221,15 @@ void CAPScreenFlow::tickCamera() {
     }
 }
 
+// The view from the camera where it is at the screen's time.
+void CAPScreenFlow::ViewFromCamera() {
+    tickCamera();
+    s_Matrix4 camera = IDMatrix4;
+    Matrix4CreateCameraMatrix(&camera, &m_CameraPosition, &m_CameraRotation);
+    DrawSetCamera(&camera, &m_CameraPosition, nullptr);
+    DrawSetHorizontalFOV(kPreviewFOV);
+}
+
 void CAPScreenFlow::Idle(State& state, int level) {
     // The title bar hides while a value list is open and comes back with the navigation lists.
     if (m_Menu.m_NextAnim == eVerticalMenuAnim_OnLeft || m_Menu.m_NextAnim == eVerticalMenuAnim_OnRight) {
@@ -341,6 +350,10 @@ int CAPScreenFlow::run(State& state, const int level) {
         default: break;
     }
     CAPScreenRenderState = state.Get(level);
+    // The set draws in the scene's tasks, which run before the screen's render task: the view is set
+    // here already, so that the set and the preview are seen from the same camera in every frame.
+    if (CAPScreenRenderState >= eCAPScreen_TransitionIn && CAPScreenRenderState <= eCAPScreen_SaveAndQuitOut)
+        ViewFromCamera();
     return 0;
 }
 
@@ -348,11 +361,7 @@ void CAPScreenFlow::render() {
     const int32_t shown = CAPScreenRenderState;
     if (!mScreen || shown < eCAPScreen_TransitionIn || shown > eCAPScreen_SaveAndQuitOut) return;
     DrawSetFlatColor(0xFFFFFFFF);
-    tickCamera();
-    s_Matrix4 camera = IDMatrix4;
-    Matrix4CreateCameraMatrix(&camera, &m_CameraPosition, &m_CameraRotation);
-    DrawSetCamera(&camera, &m_CameraPosition, nullptr);
-    DrawSetHorizontalFOV(kPreviewFOV);
+    ViewFromCamera();
     RenderDebugCap();
     ScreenDrawState2D drawState;
     const Transform2D identity;

@@ -94,6 +94,7 @@ private:
     void Go(State& state, int level, int next);
     void Idle(State& state, int level);
     void Release();
+    void ViewFromCamera();
 };
 
 // The state the render task draws (the screen's state at its last run).

@@ -1,8 +1,11 @@
 // The create-a-player menu's rows: the colour grid both ways, sliders, part grids and their choice
-// numbers, cancelling a colour, locked entrances and the height text.
+// numbers, cancelling a colour, locked entrances, the entrance and finisher preview movies and the height
+// text.
 #include <gtest/gtest.h>
 
+#include "engine/QorBink.h"
 #include "game/GameGame/UnlockManager.h"
+#include "GameTables.h"
 #include "tests/game/StateMgrs/ScreenFlows/CAPScreenFixture.h"
 
 namespace {
@@ -139,6 +142,42 @@ TEST_F(CAPMenuItemTest, ALockedEntranceCannotBeChosenAndTheStoredOneOnlyGoesBack
     Tick(PAD_UP);
     Tick(PAD_A);
     EXPECT_EQ(g_GlobalCapModelInfo.introcinema, 5) << "a generic entrance is always open";
+    g_UnlockManager.SetDefaults();
+}
+
+// A highlighted entrance or finisher, once the input has rested a quarter of a second, plays its preview
+// movie from the disc: a generic entrance its own, a wrestler's entrance and finisher his.
+TEST_F(CAPMenuItemTest, AnEntranceOrFinisherAtRestPlaysItsPreviewMovie) {
+    g_UnlockManager.UnlockAll();
+    const auto shortName = [](long wrestler) { return std::string(PlayerDataSet[wrestler - 1].shortName); };
+    const struct {
+        uint32_t field;
+        int choice;
+        std::string movie;
+    } cases[] = {
+        {kEntranceField, 0, "MOVIES/CPENT/ENT_501"},
+        {kEntranceField, 5, "MOVIES/CPENT/ENT_506"},
+        {kEntranceField, 7, "MOVIES/CPENT/ENT_" + shortName(CAPModelInfo::GetEntranceRemap(7))},
+        {kCAPFieldFinisher, 3, "MOVIES/CPFIN/FIN_" + shortName(CAPModelInfo::GetFinisherPlayer(3))},
+    };
+    for (const auto& c : cases) {
+        std::vector<CAPMenuData> records = CAPFixtureMenu();
+        for (int32_t e = kFirstEntrance; e < kFixtureRecords; ++e) records[e].m_NodeName = c.field;
+        WriteMenu(records);
+        g_GlobalCapModelInfo.introcinema = g_GlobalCapModelInfo.fin_finisher = 0;
+        Menu();
+        Open(kFirstBasic);
+        for (int i = 0; i < c.choice; ++i) Tick(PAD_DOWN);
+        ASSERT_EQ(Row().m_ItemID, c.choice) << c.movie;
+        Tick(0, 0.3f);
+        EXPECT_TRUE(BinkIsPlayingFile(c.movie.c_str())) << c.movie;
+        EXPECT_NE(BinkGetOffscreenTexture(), nullptr) << c.movie;
+        // Back out of the list: the movie stops (its player lets go within a few frames).
+        Tick(PAD_B);
+        Settle();
+        for (int frame = 0; frame < 10 && BinkIsPlaying(); ++frame) Frame();
+        EXPECT_FALSE(BinkIsPlaying()) << c.movie;
+    }
     g_UnlockManager.SetDefaults();
 }
 

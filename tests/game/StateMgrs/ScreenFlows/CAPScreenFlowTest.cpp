@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/HAnim.h"
+#include "engine/HModel.h"
+#include "engine/SymbolTrans.h"
+#include "game/CAP/CapPreview.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 #include "platform/nand/nand.h"
 #include "tests/support/SaveImage.h"
@@ -166,6 +170,101 @@ TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
     EXPECT_GT(shown.Count(0x7F7F7F, 110, 198, 370, 340, 40), 15000);
     EXPECT_GT(shown.Count(0xFFFFFF, 0, 56, 640, 96, 80), 10000);
     EXPECT_GT(shown.Count(0xE0E0E0, 400, 150, 560, 360, 40), 5000) << "the preview";
+}
+
+// Coming back to the full view from the head view the preview plays its return from the head, from the
+// feet view its return from the feet; each, once through, hands back to the idle by the animation's
+// callback, and the idle plays on.
+TEST_F(CAPScreenFlowTest, LeavingTheHeadOrFeetViewPlaysItsReturnAndThenTheIdleAgain) {
+    // The bank index each symbol names.
+    const auto index = [](uint32_t symbol) { return SymbolTransLookup(symbol) & 0xFFFF; };
+    const struct {
+        const char* view;
+        int categoryPresses, downs;  // from the basic category to the item that turns the camera
+        eCAPCamera_t camera;
+        uint32_t back;
+    } cases[] = {{"head", 1, 0, eCAPCamera_Head, kCAPAnimFromHead}, {"feet", 2, 2, eCAPCamera_Feet, kCAPAnimFromFeet}};
+    for (const auto& c : cases) {
+        CAPScreenFlow& screen = Start();
+        DeltaTimeScale = 8.0f;  // the animations run eight times as fast, the screen's clock as ever
+        ASSERT_NE(DebugCapModel, nullptr);
+        s_hmodel* torso = DebugCapModel->m_MeshList[eCMT_TORSO].m_hmodel;
+        ASSERT_NE(torso, nullptr);
+        const auto playing = [&] { return torso->layer[ANIM_LAYER_PRIMARY].hanim; };
+        for (int i = 0; i < c.categoryPresses; ++i) Run(PAD_SHOULDER_R);
+        for (int i = 0; i < c.downs; ++i) Run(PAD_DOWN);
+        Run(PAD_A);
+        ASSERT_EQ(screen.m_CurrentCamera, c.camera) << c.view;
+        Wait(0.2f);
+        Run(PAD_B);
+        ASSERT_EQ(screen.m_CurrentCamera, eCAPCamera_Full) << c.view;
+        ASSERT_NE(playing(), nullptr) << c.view;
+        EXPECT_EQ(playing(), DebugCapModel->m_currentAnim) << c.view;
+        EXPECT_EQ(uint32_t(playing()->index), index(c.back)) << c.view;
+        // It plays once through; then the idle takes over from its start.
+        const float end = playing()->timeEnd;
+        float last = playing()->time;
+        for (int frame = 0; frame < 600 && uint32_t(playing()->index) == index(c.back); ++frame) {
+            last = playing()->time;
+            Run();
+            ASSERT_NE(playing(), nullptr) << c.view;
+        }
+        EXPECT_GT(last, end - 0.2f) << c.view;
+        EXPECT_EQ(playing(), DebugCapModel->m_currentAnim) << c.view;
+        EXPECT_EQ(uint32_t(playing()->index), index(kCAPAnimToFull)) << c.view;
+        EXPECT_LT(playing()->time - playing()->timeStart, 0.2f) << c.view;
+        // The idle loops on without handing over again.
+        bool looped = false;
+        for (int frame = 0; frame < 300 && !looped; ++frame) {
+            const float before = playing()->time;
+            Run();
+            looped = playing()->time < before;
+        }
+        EXPECT_TRUE(looped) << c.view;
+        EXPECT_EQ(uint32_t(playing()->index), index(kCAPAnimToFull)) << c.view;
+        ScreenRelease(CAPScreen);
+        DeltaTimeScale = 1.0f;
+    }
+}
+
+// The set draws in the scene's tasks before the screen's own render task: each frame's view is already
+// the camera's of that frame when the tasks start, so the preview never slides on its set while the
+// camera moves.
+TEST_F(CAPScreenFlowTest, TheSetIsSeenFromTheFramesCameraWhileTheCameraMoves) {
+    CAPScreenFlow& screen = Start();
+    Run(PAD_SHOULDER_R);
+    Run(PAD_A);  // into the hair list: the camera moves to the head view
+    ASSERT_EQ(screen.m_CurrentCamera, eCAPCamera_Head);
+    for (int frame = 0; frame < 12; ++frame) {
+        Step(screen);
+        s_Vector3 seen;
+        DrawGetCamera(nullptr, &seen);
+        screen.tickCamera();  // where the camera is at this frame's time
+        const s_Vector3 at = screen.getCameraLocation();
+        EXPECT_EQ(seen.x, at.x) << frame;
+        EXPECT_EQ(seen.y, at.y) << frame;
+        EXPECT_EQ(seen.z, at.z) << frame;
+        EXPECT_NE(at.z, CAP_CameraLocations[eCAPCamera_Head].z) << "still moving at " << frame;
+        Frame();
+    }
+}
+
+// The set the preview stands in fills the view of each camera: no pixel is left at the clear colour,
+// none cut away by the cameras' near or far plane.
+TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
+    CAPScreenFlow& screen = Start();
+    const struct {
+        eCAPCamera_t camera;
+        const char* picture;
+    } cases[] = {{eCAPCamera_Head, "cap_set_head"}, {eCAPCamera_Feet, "cap_set_feet"}, {eCAPCamera_Full, "cap_set_full"}};
+    for (const auto& c : cases) {
+        screen.setCamera(c.camera);
+        Wait(1.05f);  // the move's second
+        const ShownPicture shown = ShownPicture::Over(2);
+        SavePicture(shown, c.picture);
+        ASSERT_GT(shown.width, 0u);
+        EXPECT_EQ(shown.Count(0x000000, 0, 0, int(shown.width), int(shown.height), 3), 0) << c.picture;
+    }
 }
 
 using CAPScreenFlowDeathTest = CAPScreenFlowTest;

@@ -193,7 +193,7 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
         EXPECT_GT(keys.CountIn(440, y, 460, y + 22, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; }), 4) << y;
 
     // The create-a-player screen: the gold title bar with the categories, the typed name on its plate,
-    // the first category's list with its title; after the edits, the save category's two rows with the
+    // the first category's list with its title, the preview in his set; after the edits, the save category's two rows with the
     // save mark in green and no back prompt.
     const Picture cap = ReadPicture(pics, m_At.capShown);
     ASSERT_FALSE(cap.Empty());
@@ -203,6 +203,12 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
         << "the list's title";
     EXPECT_GT(cap.CountIn(390, 150, 490, 350, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }), 1500)
         << "the preview";
+    // The set behind him: the lit top of the dais he stands on, the blue backdrop right of him.
+    EXPECT_GT(cap.CountIn(380, 330, 600, 372, [](const uint8_t* p) { return p[0] > 120 && p[1] > 110 && p[2] > 90; }),
+              3000)
+        << "the dais";
+    EXPECT_GT(cap.CountIn(560, 100, 640, 300, [](const uint8_t* p) { return p[2] > p[0] + 20; }), 12000)
+        << "the backdrop";
     const Picture saving = ReadPicture(pics, m_At.capEdited);
     ASSERT_FALSE(saving.Empty());
     EXPECT_GT(saving.CountIn(60, 155, 100, 185, [](const uint8_t* p) { return p[1] > 180 && p[0] < 120; }), 30)

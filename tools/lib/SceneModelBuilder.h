@@ -1,0 +1,48 @@
+// A rigid scene model (an arena, a set) made of quads: the drawn quads in the vertex colours of one white
+// unlit material, grouped into meshes under a drawing octree, and the collision faces with their own
+// octree. The scene draws such a model mesh by mesh through its drawing octree, so a model without one
+// draws nothing as a scene.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "tools/lib/ContentCommon.h"
+#include "tools/lib/PhmWriter.h"
+
+// The colour 0xRRGGBB with every channel times `f`, rounded.
+uint32_t SceneShade(uint32_t rgb, float f);
+
+struct SceneSurface {
+    uint32_t colour = 0;
+    int16_t surface = 0;
+};
+
+class SceneModelBuilder {
+public:
+    // Positions are stored in 16 bits with `fractionBits` below the point: 10 keeps them within 32 m of
+    // the origin, to the millimetre.
+    explicit SceneModelBuilder(uint32_t fractionBits = 10) : m_FractionBits(fractionBits) {}
+
+    // A drawn quad (sides shaded darker than tops) and, with collision flags, its collision face.
+    void Quad(const ContentQuad& q, uint32_t colour, uint16_t collision, int16_t surface, bool draw = true);
+    // A drawn quad with a colour of its own at each corner (0xRRGGBB, as given: the caller bakes the light
+    // into them), and no collision face.
+    void LitQuad(const ContentQuad& q, const std::array<uint32_t, 4>& colours);
+    // A box: the top faces up and blocks players; the sides block players and the camera. The bottom is
+    // neither drawn nor solid.
+    void Box(const Vec3& lo, const Vec3& hi, const SceneSurface& s, uint32_t sideColour);
+
+    std::vector<uint8_t> Bytes();
+
+private:
+    void Corners(const ContentQuad& q, const std::array<uint32_t, 4>& rgba);
+
+    uint32_t m_FractionBits;
+    PhmSpec m_Model;
+    std::vector<std::array<uint16_t, 4>> m_Strips;
+    std::vector<Vec3> m_CollVerts;
+    std::vector<std::vector<uint16_t>> m_Faces;
+    Vec3 m_Min{1e9f, 1e9f, 1e9f}, m_Max{-1e9f, -1e9f, -1e9f};
+};

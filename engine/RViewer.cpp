@@ -15,6 +15,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
 #include "engine/OpenFileDialog.h"
+#include "engine/SceneLights.h"
 #include "engine/Wad.h"
 #include "engine/World.h"
 
@@ -161,6 +162,18 @@ void RViewerStartup() {
     RViewerWadCount = 0;
     DrawAddLight(&TestLight);
     DrawLightsOff();
+}
+
+long RViewerSceneLightsBegin() {
+    const long engineLights = SceneLightsGetMax();
+    SceneLightsShutdown();
+    SceneLightsWarmReset(1);
+    return engineLights;
+}
+
+void RViewerSceneLightsEnd(long engineLights) {
+    SceneLightsShutdown();
+    if (engineLights > 0) SceneLightsWarmReset(engineLights);
 }
 
 namespace {

@@ -85,6 +85,11 @@ void RViewerShutdown();
 void RViewerFixName(char* name);
 // A view whose resource did not load reports it with this line and returns to its list.
 void RViewerLoadFailed(const char* name);
+// A view that lights its own scene takes the engine's pool of scene lights down and starts a pool of one
+// light; the returned size goes back to RViewerSceneLightsEnd, which gives the engine its pool back, so a
+// level started after the viewer can still light its scene.
+long RViewerSceneLightsBegin();
+void RViewerSceneLightsEnd(long engineLights);
 
 // ---- Views ----
 

@@ -334,7 +334,7 @@ void RViewerViewCutscene(char* filename) {
     DrawFadeClearColor(0x404040FF, 0.25f);
     DrawResetFade();
     DrawSetAmbientLight(0x666666FF);
-    SceneLightsWarmReset(1);
+    const long engineLights = RViewerSceneLightsBegin();
     const s_Vector3 dir = {0.5f, -1.0f, 0.5f};
     const s_Vector4 colour = {0.6f, 0.6f, 0.6f, 1.0f};
     scene_light* global = SceneLightsAddGlobal(&dir, &colour);
@@ -362,7 +362,7 @@ void RViewerViewCutscene(char* filename) {
     StopCutScene();
     if (task) ThreadKill(task);
     if (global) SceneLightsFree(global);
-    SceneLightsShutdown();
+    RViewerSceneLightsEnd(engineLights);
     UIObjectCloseAll();
     HeapEndTrack();
 }

@@ -160,9 +160,7 @@ void RViewerViewWorld() {
     WorldWaitLoad();
     l.hmodel = HModelLoad("SPHERE", 0);
     // The view lights its own scene; the engine's pool of scene lights comes back when it ends.
-    const long engineLights = SceneLightsGetMax();
-    SceneLightsShutdown();
-    SceneLightsWarmReset(1);
+    const long engineLights = RViewerSceneLightsBegin();
     const s_Vector3 origin = {0.0f, 0.0f, 0.0f, 0.0f};
     const s_Vector4 white = {1.0f, 1.0f, 1.0f, 1.0f};
     l.pointLight = SceneLightsAddPoint(&origin, &white, 100000.0f, 0.2f, 0x7FFF);
@@ -205,9 +203,8 @@ void RViewerViewWorld() {
     WorldEnableRender(0);
     TrackballUiShutdown();
     UIObjectCloseAll();
-    SceneLightsShutdown();
     l.pointLight = nullptr;
-    if (engineLights > 0) SceneLightsWarmReset(engineLights);
+    RViewerSceneLightsEnd(engineLights);
     // The viewer's lists and menus draw filled at the viewer's own far distance.
     DrawSetPolygonMode(DC_POLY_DRAW_FILL);
     DrawSetFarZ(oldFarZ);

@@ -15,6 +15,7 @@
 #include "engine/NGC/NGC_File.h"
 #include "engine/RViewer.h"
 #include "engine/RViewerViews.h"
+#include "engine/SceneLights.h"
 #include "engine/Sfx.h"
 #include "engine/Stream.h"
 #include "engine/Texture.h"
@@ -272,12 +273,20 @@ TEST_F(RViewerTest, TheCutSceneViewPlaysOnAAndPlayRestartsIt) {
             },
             Wait(2), Cancel()});
     char name[] = "standard";
+    const long lightsBefore = SceneLightsGetMax();
     RViewerViewCutscene(name);
     RViewerShutdown();
     EXPECT_STREQ(RViewerCutSceneName, "standard");
     EXPECT_NE(started, nullptr);
     EXPECT_NE(restarted, nullptr);
     EXPECT_EQ(RViewerCutScene, nullptr) << "leaving the view stops the cut scene";
+    ASSERT_GT(lightsBefore, 1);
+    EXPECT_EQ(SceneLightsGetMax(), lightsBefore) << "the engine's pool of scene lights comes back at its size";
+    const s_Vector3 down = {0.0f, -1.0f, 0.0f};
+    const s_Vector4 grey = {0.5f, 0.5f, 0.5f, 1.0f};
+    scene_light* light = SceneLightsAddGlobal(&down, &grey);
+    EXPECT_NE(light, nullptr) << "a level after the view can light its scene";
+    if (light) SceneLightsFree(light);
 }
 
 }  // namespace

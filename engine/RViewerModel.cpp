@@ -821,7 +821,8 @@ int AnimDialogEventFunc(s_ui_object* obj, e_ui_obj_event_type type) {
         std::snprintf(text, sizeof text, "Frame %d of %d", int(HModelGetAnimTime(l.hmodel) * 60.0f),
                       int(HAnimGetDuration(playing) * 60.0f));
     UISetFlatColor(0x000000FF);
-    UIFontDrawString(float(strip.x) + 4.0f, float(strip.y) + 1.0f, text);
+    // Text is placed by its baseline: inside the strip, as a button's label sits in the button.
+    UIFontDrawString(float(strip.x) + 4.0f, float(strip.y + strip.h) - 3.0f, text);
     return 0;
 }
 

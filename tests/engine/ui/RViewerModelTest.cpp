@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Data.h"
+#include "engine/Font.h"
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/Model.h"
@@ -250,7 +251,7 @@ TEST_F(RViewerModelTest, ACostumesModelIsShownTurnedByADragAndCancelReturnsToThe
 // (0, 2, 1.2 x radius), and the View items a skinned model needs are disabled.
 TEST_F(RViewerModelTest, AStaticModelIsFlownThroughWithTheSkinnedItemsDisabled) {
     ReportCapture report;
-    Picture shown;
+    Picture shown, inView;
     VIHostSetDisplay(Picture::Read, &shown);
     bool cameraMode = false;
     float radius = 0.0f;
@@ -278,6 +279,7 @@ TEST_F(RViewerModelTest, AStaticModelIsFlownThroughWithTheSkinnedItemsDisabled) 
                 radius = l.model->radius;
                 pos = l.pos;
                 DrawGetCamera(nullptr, &eye);
+                inView = shown;
                 for (const s_menu_item& item : ViewMenuItems)
                     if (item.id <= 10 && (item.flags & MENU_ITEM_ENABLED) && item.name[0] != '-') enabled |= 1u << item.id;
                 return true;
@@ -297,7 +299,10 @@ TEST_F(RViewerModelTest, AStaticModelIsFlownThroughWithTheSkinnedItemsDisabled) 
     EXPECT_EQ(enabled & skinnedOnly, 0u);
     EXPECT_EQ(enabled & (1u << RV_VIEW_BONES | 1u << RV_VIEW_BOUNDS | 1u << RV_VIEW_VERTEX_NORMALS),
               1u << RV_VIEW_BONES | 1u << RV_VIEW_BOUNDS | 1u << RV_VIEW_VERTEX_NORMALS);
-    shown.SaveForLooking("static_model.ppm");
+    inView.SaveForLooking("static_model.ppm");
+    // The arena seen from above its edge: the frame holds more than the clear colour.
+    ASSERT_GT(inView.width, 0u);
+    EXPECT_GT(inView.Count(0, 0, inView.width, inView.height, false), 1000);
 }
 
 // Edit / Projection opens the structure editor on the view's projection: its three fields, written back
@@ -424,6 +429,7 @@ TEST_F(RViewerModelDrawTest, ChoosingDamage3ShowsThatVariantFromTheNextFrame) {
 TEST_F(RViewerModelDrawTest, TriStripsColoursEachStripAndCollisionPolysHidesTheModel) {
     ModeMenuItems[6].flags |= MENU_ITEM_CHECKED;  // Draw / TriStrips
     DrawFrame();
+    FramePicture().SaveForLooking("tristrips.ppm");
     const uint32_t lower = At(0.0f, -0.5f), upper = At(0.0f, 0.5f);
     EXPECT_NE(lower, 0xFFFFFFu);
     EXPECT_NE(lower, 0x000000u);
@@ -517,6 +523,13 @@ TEST_F(RViewerModelDrawTest, TheAnimationDialogDrawsItsButtonsAlongTheBottom) {
     }
     EXPECT_EQ(buttons, 7);
     EXPECT_LE(bottom, int(w.h));
+    // The time-scale text lies inside its strip, below the buttons: dark text pixels there.
+    const int line = int(FontCharHeight()) + 2, stripTop = w.y + w.h - 10 - line;
+    int text = 0;
+    for (int y = stripTop; y < stripTop + line; ++y)
+        for (int x = w.x + 14; x < w.x + 100; ++x) text += (Peek(uint16_t(x), uint16_t(y)) & 0xFFFFFF) == 0x000000u;
+    EXPECT_GT(text, 20);
+    EXPECT_GT(stripTop, w.y + bottom);
     FramePicture().SaveForLooking("animation_dialog.ppm");
     AnimationDialogClose(&l);
     HModelStopAnim(l.hmodel);

@@ -17,6 +17,7 @@
 #include "platform/vi/vi.h"
 #include "tests/engine/ui/RViewerFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/RisingSparks.h"
 #include "tools/lib/PatWriter.h"
 
 namespace {
@@ -25,17 +26,7 @@ class RViewerParSysTest : public RViewerScriptTest {
 protected:
     // Registers "FX": red line particles thrown upwards from a small box.
     static void RegisterFx() {
-        PatSpec s;
-        s.spriteType = SPRITE_TYPE_LINE;
-        s.numElement = 64;
-        s.maxAge = 100.0f;
-        s.elemMaxAge = 1.0f;
-        s.flags = PARTSYS_Always_On;
-        s.area = {0.2f, 0.2f, 0.2f};
-        s.elemMinVel = {-0.5f, 1.0f, -0.5f};
-        s.elemMaxVel = {0.5f, 2.0f, 0.5f};
-        s.colorStart = s.colorMid = s.colorEnd = {1.0f, 0.1f, 0.1f, 1.0f};
-        const std::vector<uint8_t> b = PatBytes(s);
+        const std::vector<uint8_t> b = PatBytes(RisingSparks());
         void* block = QorMalloc(uint32_t(b.size()), "Test", "RViewerParSysTest", __LINE__);
         std::memcpy(block, b.data(), b.size());
         ASSERT_NE(ParticleSystemAttrLoad("FX", block, 0, uint32_t(b.size())), nullptr);

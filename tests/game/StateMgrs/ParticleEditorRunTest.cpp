@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RisingSparks.h"
 #include "tests/support/RunPictures.h"
-#include "tools/lib/PatWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -64,17 +62,7 @@ protected:
         // The host tool's start command for layer 3, and the attributes it saved: red lines thrown upwards.
         std::ofstream(m_Dir / "disc" / "hostout.txt", std::ios::binary)
             << "5\r\n[HOST_CMD_START_PARTICLE]\r\n3\r\nspark\r\n";
-        PatSpec pat;
-        pat.spriteType = SPRITE_TYPE_LINE;
-        pat.numElement = 64;
-        pat.maxAge = 100.0f;
-        pat.elemMaxAge = 1.0f;
-        pat.flags = PARTSYS_Always_On;
-        pat.area = {0.2f, 0.2f, 0.2f};
-        pat.elemMinVel = {-0.5f, 1.0f, -0.5f};
-        pat.elemMaxVel = {0.5f, 2.0f, 0.5f};
-        pat.colorStart = pat.colorMid = pat.colorEnd = {1.0f, 0.1f, 0.1f, 1.0f};
-        const std::vector<uint8_t> bytes = PatBytes(pat);
+        const std::vector<uint8_t> bytes = PatBytes(RisingSparks());
         std::ofstream(m_Dir / "disc" / "temp.pat", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(m_Dir / "editor.txt") << Script(&m_At);

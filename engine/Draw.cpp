@@ -45,6 +45,7 @@ uint32_t DebugTimer = 0;
 uint32_t DebugPolyCount = 0, DebugVertCount = 0, DebugFrameCount = 0;
 float DebugMeshTime = 0.0f;
 uint32_t DebugPolyCountPerSec = 0, DebugVertCountPerSec = 0, DebugFrameCountPerSec = 0;
+int DebugDrawStrips = 0;
 float DebugMeshTimePerSec = 0.0f;
 s_thread* DrawThreadPtr = nullptr;
 int FadeShow = 1;
@@ -360,15 +361,19 @@ float DrawSetHorizontalFOV(float hfov) {
     return old;
 }
 
-float DrawSetFarZ(float farZ) {
+// Sets one of the current viewport's clip distances and rebuilds its projection when it changed.
+static float DrawSetClipDistance(float s_viewport::*field, float value) {
     s_viewport* vp = Current();
-    float old = vp->farZ;
-    if (farZ != old) {
-        vp->farZ = farZ;
+    float old = vp->*field;
+    if (value != old) {
+        vp->*field = value;
         DrawRebuildProjection(vp);
     }
     return old;
 }
+
+float DrawSetFarZ(float farZ) { return DrawSetClipDistance(&s_viewport::farZ, farZ); }
+float DrawSetNearZ(float nearZ) { return DrawSetClipDistance(&s_viewport::nearZ, nearZ); }
 
 uint32_t DrawSetScreenAspectMode(uint32_t mode) {
     uint32_t old = DrawContext.screenAspectMode;

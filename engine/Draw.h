@@ -320,6 +320,7 @@ void DrawLoadViewport();
 float DrawSetFOV(float fov);
 float DrawSetHorizontalFOV(float hfov);
 float DrawSetFarZ(float farZ);
+float DrawSetNearZ(float nearZ);
 uint32_t DrawSetScreenAspectMode(uint32_t mode);
 void DrawViewSetFOV(s_viewport* viewport, float fov);
 void DrawViewSetHFOV(s_viewport* viewport, float hfov);
@@ -416,6 +417,7 @@ extern uint32_t DebugPolyCount, DebugVertCount, DebugFrameCount;
 extern float DebugMeshTime;  // graphics time
 extern uint32_t DebugPolyCountPerSec, DebugVertCountPerSec, DebugFrameCountPerSec;
 extern float DebugMeshTimePerSec;
+extern int DebugDrawStrips;  // set: the model drawing colours each triangle strip
 extern s_thread* DrawThreadPtr;
 extern int FadeShow;
 typedef int (*DrawIdleCallback)(int waiting);

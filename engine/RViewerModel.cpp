@@ -237,10 +237,39 @@ void DrawStateFromMenus(const s_rvlocals& l, bool ambient) {
     } else {
         DrawLightsOff();
     }
+    DebugDrawStrips = RViewerDrawItemChecked(RV_DRAW_TRISTRIPS);
     DrawSetPolygonMode(l.polyDrawMode);
 }
 
+// The locked material of the chosen material mode, made ready for this frame: an animated first pass
+// turns with the game time; a refracting one has its texture laid over the whole screen first, for the
+// model to bend.
+s_QOR_MATERIAL* MaterialForFrame(const s_rvlocals& l) {
+    if (l.materialNum <= 0 || l.materialNum >= long(MATERIAL_MODE_COUNT)) return nullptr;
+    s_QOR_MATERIAL* material = QorMaterial.GetMaterialModePtr(uint32_t(l.materialNum));
+    s_TEXTURE_PASS* pass = &material->texturePassList[0];
+    if (pass->mode == TEXTURE_MODE_ANIMATE) {
+        material->matrix = IDMatrix4;
+        Matrix4RotateZ(&material->matrix, GameTime);
+    } else if (pass->mode == TEXTURE_MODE_REFRACT) {
+        if (s_texture* texture = MaterialPassTexture(pass)) {
+            const uint32_t projection = DrawSetProjection(DC_PROJ_ORTHO);
+            const int zwrite = DrawSetZBufferWrite(0);
+            DrawSetTexture(texture, 0);
+            DrawSetFlatColor(0xFFFFFFFF);
+            DrawSetUV(0.0f, 0.0f, 1.0f, 1.0f);
+            const s_Irect16 screen = {0, 0, int16_t(DrawContext.screenSize.x), int16_t(DrawContext.screenSize.y)};
+            DrawFilledIrect(&screen);
+            DrawSetTexture(nullptr, 0);
+            DrawSetZBufferWrite(zwrite);
+            DrawSetProjection(projection);
+        }
+    }
+    return material;
+}
+
 void DrawRestoreState() {
+    DebugDrawStrips = 0;
     DrawSetPolygonMode(DC_POLY_DRAW_FILL);
     DrawEnableTexture(1);
     DrawLightsOff();
@@ -275,7 +304,17 @@ void DrawGroupText(const s_rvlocals& l) {
 void RViewerViewModelThread(s_thread*, void*) {
     s_rvlocals& l = RVModelLocals;
     const float oldOffset = DrawSetDepthOffset(0.0f, 0.0f);
-    if (DrawContext.viewport && DrawContext.viewport->farZ != TestEdit.farZ) DrawSetFarZ(TestEdit.farZ);
+    // The edited clip distances, while they make a projection (a near plane at or behind the eye, or
+    // beyond the far one, would divide by zero).
+    if (DrawContext.viewport && TestEdit.nearZ > 0.0f && TestEdit.nearZ < TestEdit.farZ) {
+        if (TestEdit.nearZ < DrawContext.viewport->farZ) {
+            DrawSetNearZ(TestEdit.nearZ);
+            DrawSetFarZ(TestEdit.farZ);
+        } else {
+            DrawSetFarZ(TestEdit.farZ);
+            DrawSetNearZ(TestEdit.nearZ);
+        }
+    }
     if (DrawContext.viewport && DrawContext.viewport->fov != TestEdit.fov) DrawSetFOV(TestEdit.fov);
     RViewerDrawToolBar(&ModelViewerToolBar);
     RViewerUpdateToolBar(&ModelViewerToolBar);
@@ -293,8 +332,8 @@ void RViewerViewModelThread(s_thread*, void*) {
             l.q = DrawWorld2Screen(&l.screenPos, &centre);
             const bool polys = RViewerViewItemChecked(RV_VIEW_COLLISION_POLYS);
             if (!polys && !(HModelClip(l.hmodel) & 0x3F)) {
+                s_QOR_MATERIAL* material = MaterialForFrame(l);
                 DrawStateFromMenus(l, true);
-                s_QOR_MATERIAL* material = l.materialNum ? QorMaterial.GetMaterialModePtr(uint32_t(l.materialNum)) : nullptr;
                 if (material) QorMaterial.Lock(*material);
                 HModelDraw(l.hmodel);
                 if (material) QorMaterial.Unlock();
@@ -782,7 +821,8 @@ int AnimDialogEventFunc(s_ui_object* obj, e_ui_obj_event_type type) {
         std::snprintf(text, sizeof text, "Frame %d of %d", int(HModelGetAnimTime(l.hmodel) * 60.0f),
                       int(HAnimGetDuration(playing) * 60.0f));
     UISetFlatColor(0x000000FF);
-    UIFontDrawString(float(strip.x) + 4.0f, float(strip.y) + 1.0f, text);
+    // Text is placed by its baseline: inside the strip, as a button's label sits in the button.
+    UIFontDrawString(float(strip.x) + 4.0f, float(strip.y + strip.h) - 3.0f, text);
     return 0;
 }
 

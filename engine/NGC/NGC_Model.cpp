@@ -128,10 +128,18 @@ void MeshVertex(const s_model* m, uint32_t i, s_draw_vertex& out) {
 
 bool Wireframe() { return DrawContext.polygonMode == DC_POLY_DRAW_LINE; }
 
+// The vertex colour of a mesh's strip `ordinal` while the strips are shown (DebugDrawStrips), else 0:
+// neighbouring strips differ.
+uint32_t StripTint(uint32_t ordinal) {
+    static constexpr uint32_t kTints[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFF00FF,
+                                          0x00FFFFFF, 0xFF00FFFF, 0xFF8000FF};
+    return DebugDrawStrips ? kTints[ordinal % (sizeof kTints / sizeof kTints[0])] : 0;
+}
+
 // A strip of `n` vertices, cut into pieces the draw layer's vertex buffer holds. Pieces start at even
-// positions so every triangle keeps its winding.
+// positions so every triangle keeps its winding. A non-zero `tint` replaces the vertices' colour.
 template <typename Fetch>
-void DrawStrip(uint32_t n, Fetch fetch) {
+void DrawStrip(uint32_t n, Fetch fetch, uint32_t tint = 0) {
     constexpr uint32_t PIECE = 8190;
     for (uint32_t start = 0; start + 2 < n || (start == 0 && n > 0); start += PIECE - 2) {
         const uint32_t end = n - start > PIECE ? start + PIECE : n;
@@ -139,6 +147,7 @@ void DrawStrip(uint32_t n, Fetch fetch) {
         for (uint32_t k = start; k < end; ++k) {
             s_draw_vertex v;
             fetch(k, v);
+            if (tint) v.color = tint;
             DrawVertex(&v);
         }
         DrawEnd();
@@ -415,7 +424,7 @@ uint32_t ModelDrawMesh(s_model* model, const s_model_mesh* mesh, uint32_t state,
     const uint32_t cull = DrawContext.cullMode, combine = DrawContext.combineMode, stencil = DrawContext.stencilMode;
     const uint32_t flat = DrawContext.color;
     bool visible = true;
-    uint32_t listSize = 0;
+    uint32_t listSize = 0, strips = 0;
     for (uint32_t k = 0;; ++k) {
         const s_model_command cmd = ModelCommandAt(mesh->commands, k);
         if (cmd.type == MCMD_END) break;
@@ -451,12 +460,14 @@ uint32_t ModelDrawMesh(s_model* model, const s_model_mesh* mesh, uint32_t state,
             break;
         case MCMD_GQR_STRIP:
             AddStats(cmd.parm16, uint32_t(cmd.parm16) + 2);
-            DrawStrip(uint32_t(cmd.parm16) + 2, [&](uint32_t i, s_draw_vertex& v) { RigidVertex(model, MeshIndex(mesh, cmd.parm32 + i), v); });
+            DrawStrip(uint32_t(cmd.parm16) + 2, [&](uint32_t i, s_draw_vertex& v) { RigidVertex(model, MeshIndex(mesh, cmd.parm32 + i), v); },
+                      StripTint(strips++));
             break;
         case MCMD_STRIP:
             if (!visible) break;
             AddStats(cmd.parm16, uint32_t(cmd.parm16) + 2);
-            DrawStrip(uint32_t(cmd.parm16) + 2, [&](uint32_t i, s_draw_vertex& v) { MeshVertex(model, MeshIndex(mesh, cmd.parm32 + i), v); });
+            DrawStrip(uint32_t(cmd.parm16) + 2, [&](uint32_t i, s_draw_vertex& v) { MeshVertex(model, MeshIndex(mesh, cmd.parm32 + i), v); },
+                      StripTint(strips++));
             break;
         case MCMD_DISPLAY_LIST:
             if (visible && listSize) CallModelDisplayList(model, model->staticPackets + cmd.parm32, listSize);
@@ -559,7 +570,7 @@ void ModelDrawEnd() {
                 }
                 DrawStrip(uint32_t(r->count) + 2, [&](uint32_t i, s_draw_vertex& v) {
                     RigidVertex(model, MeshIndex(r->mesh, uint32_t(r->index) + i), v);
-                });
+                }, StripTint(uint32_t(pieces)));
             }
         }
     }

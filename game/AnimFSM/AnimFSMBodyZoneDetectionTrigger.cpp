@@ -16,7 +16,6 @@ FVector A1, A2, A3, A4, B1, B2, B3, B4;
 namespace {
 
 constexpr float kDegreesToTable = 45.511112f;
-constexpr uint8_t EReact_FACE_DOWN_IN_AIR = 70;
 
 float TableCos(float Degrees) { return MathTableCos(MathTableIndex(Degrees * kDegreesToTable)); }
 float TableSin(float Degrees) { return MathTableSin(MathTableIndex(Degrees * kDegreesToTable)); }

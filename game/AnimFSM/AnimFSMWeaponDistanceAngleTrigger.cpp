@@ -7,7 +7,6 @@
 #include "game/GamePawn/GameWeapon.h"
 
 namespace {
-constexpr uint8_t EReact_NONE = 16;
 }
 
 int UZQ_AnimFSMWeaponDistanceAngleTrigger::Tick(float, APawn* pPawn) {

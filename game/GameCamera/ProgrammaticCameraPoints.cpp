@@ -251,8 +251,10 @@ int AGameProgrammaticCamera::SinglePawnOutsideRing() {
 
 int AGameProgrammaticCamera::IsCageReactionState(unsigned int state) {
     switch (state) {
-        case 38: case 39: case 40: case 41:
-        case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+        case EReact_IDLE_CAGE: case EReact_CLIMB_ONTO_CAGE: case EReact_FATIGUED_IDLE_CAGE: case EReact_IDLE_CAGE_TOP:
+        case EReact_CAGE_TOP_STAGE1: case EReact_CAGE_TOP_STAGE2: case EReact_CAGE_TOP_STAGE3:
+        case EReact_CAGE_TOP_STRADDLE: case EReact_CAGE_HOLDINGIDLE: case EReact_MRVN_CAGEGUTTER:
+        case EReact_MRVN_CLIMBINGCAGE: case EReact_MRVN_CAGETOPIDLE:
             return 1;
         default:
             return 0;

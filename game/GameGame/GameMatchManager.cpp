@@ -374,7 +374,6 @@ void SendPinSucceeded(AGamePawn* Loser) {
 bool IsComputerControlled(const AGamePawn* Pawn) { return Pawn->bIsAIControlled && Pawn->Controller != nullptr; }
 
 // The ten counts' lists: whether the pawn is on it, and taking every entry that holds it off.
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
 
 bool Listed(TArrayNoInit<AGamePawn*>& List, AGamePawn* Pawn) {
     for (int32_t i = 0; i < List.Num(); ++i)

@@ -16,7 +16,6 @@ namespace {
 constexpr float InterpTime = 0.25f;
 constexpr float AngleRange = 45.0f;
 constexpr float UpDir = -1.0f;
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
 
 FVector Scaled(const FVector& v, float s) { return FVector(v.x * s, v.y * s, v.z * s); }
 FVector Minus(const FVector& a, const FVector& b) { return FVector(a.x - b.x, a.y - b.y, a.z - b.z); }

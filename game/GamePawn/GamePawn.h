@@ -13,6 +13,7 @@
 #include "engine/MathUtil.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/BuffTypes.h"
+#include "game/GamePawn/EReactionState.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/UnMiniCore/BaseClass.h"
@@ -784,12 +785,6 @@ public:
     virtual void SetSwitchedLOD(int Lod) { (void)Lod; }
     virtual int GetSwitchedLOD() { return 0; }
 };
-
-// The reaction states that mean lying on the ground.
-constexpr uint8_t EReact_FACE_UP_ON_GROUND = 10;
-constexpr uint8_t EReact_FACE_DOWN_ON_GROUND = 11;
-constexpr uint8_t EReact_FACEDOWNONGROUND_AFTERHIT = 29;
-constexpr uint8_t EReact_ON_GROUND_AFTER_WEAPON_HIT = 32;
 
 // The share of a push that a pawn of the row's class takes from a pawn of the column's class; both
 // indexed by the class (1 to 4) less one.

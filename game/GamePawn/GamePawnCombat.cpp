@@ -30,9 +30,6 @@
 namespace {
 
 constexpr uint8_t kBodyParts = 4;
-constexpr uint8_t EReact_IN_AIR = 15;
-constexpr uint8_t EReact_PIN_SLAVE = 28;
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
 
 // The whole part of a float, saturated to 32 bits (a value that is not a number gives 0).
 int32_t TruncToInt(float Value) { return MathTableIndex(Value); }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t EReact_NONE = 16;
 
 const float kSpeedMultipliers[11] = {0.6f, 0.7f, 0.8f, 0.9f, 0.98f, 1.0f, 1.02f, 1.04f, 1.2f, 1.3f, 1.4f};
 const float kInjuredSpeedMultipliers[11] = {0.9f, 0.92f, 0.94f, 0.96f, 0.98f, 1.0f, 1.02f, 1.04f, 1.06f, 1.08f, 1.1f};

@@ -39,22 +39,10 @@ s_thread* GamePawnMenuUpdateThreadPtr = nullptr;
 int g_ColorWorldPoint = -1;
 int g_PrintFNames = 0;
 
-// The reaction states by value. stand-in: the states whose enumerator is not known here show their
-// number ("EReact_41").
-const char* const g_ERectNames[PAWN_MENU_REACTION_NAMES] = {
-    "EReact_IDLE", "EReact_RUNNING", "EReact_2", "EReact_3", "EReact_4", "EReact_IDLE_TURNBUCKLE", "EReact_6",
-    "EReact_IDLE_ON_APRON", "EReact_8", "EReact_9", "EReact_FACE_UP_ON_GROUND", "EReact_FACE_DOWN_ON_GROUND",
-    "EReact_BACK_GRAPPLE", "EReact_13", "EReact_14", "EReact_IN_AIR", "EReact_16", "EReact_17", "EReact_18",
-    "EReact_19", "EReact_IDLE_ON_X_CABLE", "EReact_STANDING_LOCKUP", "EReact_22", "EReact_23", "EReact_24",
-    "EReact_25", "EReact_26", "EReact_PIN_MASTER", "EReact_PIN_SLAVE", "EReact_FACEDOWNONGROUND_AFTERHIT",
-    "EReact_30", "EReact_31", "EReact_ON_GROUND_AFTER_WEAPON_HIT", "EReact_33", "EReact_34", "EReact_35",
-    "EReact_36", "EReact_37", "EReact_38", "EReact_CLIMB_ONTO_CAGE", "EReact_40", "EReact_41",
-    "EReact_FRONT_HEADLOCK", "EReact_SIDE_HEADLOCK", "EReact_44", "EReact_45", "EReact_46", "EReact_47",
-    "EReact_48", "EReact_49", "EReact_50", "EReact_51", "EReact_52", "EReact_CAGE_TOP_STRADDLE", "EReact_54",
-    "EReact_MRVN_CAGEGUTTER", "EReact_MRVN_CLIMBINGCAGE", "EReact_MRVN_CAGETOPIDLE", "EReact_58", "EReact_59",
-    "EReact_60", "EReact_61", "EReact_62", "EReact_63", "EReact_64", "EReact_RUN_IRISHWHIP", "EReact_66",
-    "EReact_67", "EReact_68", "EReact_69", "EReact_70",
-};
+// The reaction states by value, spelled as their enumerators.
+#define EREACTION_STATE_NAME(name) "EReact_" #name,
+const char* const g_ERectNames[EReact_MAX] = {EREACTION_STATES(EREACTION_STATE_NAME)};
+#undef EREACTION_STATE_NAME
 
 namespace {
 
@@ -228,7 +216,7 @@ void DrawLabels(const AGamePawn* pawn, int slot, s_Vector3 anchor) {
     if (Bit(PAWN_MENU_ANIM_LAST_TRANSITION) && Named(g_FSMLastTrans[slot])) next(NameText(g_FSMLastTrans[slot]));
     if (Bit(PAWN_MENU_EREACT)) {
         const uint8_t state = pawn->CurrentReactionState;
-        next(state < PAWN_MENU_REACTION_NAMES ? g_ERectNames[state] : "");
+        next(state < EReact_MAX ? g_ERectNames[state] : "");
     }
     if (Bit(PAWN_MENU_AI)) {
         for (const char* text : {g_AILatent[slot], g_AITatics[slot], g_AINormal[slot]})

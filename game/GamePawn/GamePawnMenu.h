@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
+#include "game/GamePawn/EReactionState.h"
 
 struct s_thread;
 
@@ -43,7 +44,6 @@ enum e_pawn_menu_bit : uint32_t {
 
 constexpr int PAWN_MENU_SLOTS = 4;
 constexpr int PAWN_MENU_TEXT_BYTES = 128;
-constexpr int PAWN_MENU_REACTION_NAMES = 71;
 constexpr float PAWN_MENU_LABEL_STEP = 0.18f;
 constexpr uint32_t PAWN_MENU_LABEL_BOX = 0x000040FFu;
 
@@ -61,7 +61,7 @@ extern uint8_t g_ShowTargeting[PAWN_MENU_SLOTS];  // set from the bar; nothing r
 
 // The task; it is given the pawn update's record (GamePawn_ManagerLocals), which it does not use.
 extern s_thread* GamePawnMenuUpdateThreadPtr;
-extern const char* const g_ERectNames[PAWN_MENU_REACTION_NAMES];
+extern const char* const g_ERectNames[EReact_MAX];  // the reaction states' names by value
 extern int g_ColorWorldPoint;  // the world point shown alone (in blue), -1 for all
 extern int g_PrintFNames;      // set: the next frame prints the name table once
 

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t kRingPlatformVolume = 13;
 constexpr float kRingPlatformHeight = 120.0f;
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
 constexpr unsigned char EMatchRule_2v2 = 3;
 constexpr unsigned char EMatchRule_2v2Tornado = 4;
 

@@ -8,7 +8,6 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GameSettings.h"
-#include "game/HelpSystem/GameHelpReactionStates.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"
 #include "game/GameSettings.h"
-#include "game/HelpSystem/GameHelpReactionStates.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {

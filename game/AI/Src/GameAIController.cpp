@@ -25,8 +25,6 @@
 namespace {
 constexpr const char* kFile = "GameAIController";
 constexpr int32_t kWatchdogSteps = 360;
-constexpr uint8_t kReactIdle = 0;
-constexpr uint8_t kReactIdleTurnbuckle = 5;
 constexpr uint8_t kDeathTypeEliminated = 12;
 
 const char* const kStatesAllowingMove[] = {
@@ -208,7 +206,7 @@ void AGameAIController::InitializeAI() {
     if (ValidSlot(Player) && g_RebootAI[Player]) {
         DEBUG_PRINT("%d Reboot AI: ", Player);
         AnimFSMState* State = CurrentAnimState(OwnPawn);
-        if (State && State->ReactionState == kReactIdleTurnbuckle) {
+        if (State && State->ReactionState == EReact_IDLE_TURNBUCKLE) {
             DEBUG_PRINT("Sending Action button");
             ButtonTrigger->Button = uint8_t(EButton_ACTION);
             OwnPawn->AnimFSM->ProcessTrigger(ButtonTrigger, -1.0f, OwnPawn);
@@ -424,7 +422,7 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
     if (Reaction != LastReactionState || std::sqrt(mx * mx + mz * mz) > 0.25f * OwnPawn->WalkSpeed) {
         DelayedMoveTriggerTimer = kWatchdogSteps;
     } else {
-        const bool Held = !CanMove(OwnPawn) && Reaction != kReactIdle;
+        const bool Held = !CanMove(OwnPawn) && Reaction != EReact_IDLE;
         const bool TaggedOut = Match->MatchMode == EMatchMode_TagTeam && OwnPawn->TagStatus != 0;
         if (!Held && !TaggedOut) --DelayedMoveTriggerTimer;
     }

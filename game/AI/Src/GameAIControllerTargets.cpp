@@ -11,7 +11,6 @@
 #include "game/GameGame/GameMatchManager.h"
 
 namespace {
-constexpr uint8_t kReactIdleOnApron = 7;
 }  // namespace
 
 void AGameAIController::SetWantedTarget(AGamePawn* Target) {
@@ -99,7 +98,7 @@ void AGameAIController::SelectTarget(float DeltaSeconds) {
         RetargetTimer = Subsystem->RetargetCooldown;
     }
     // A tagged-out best scorer waiting on the apron: go for the partner who is legal in the ring.
-    if (Best && (Best->CurrentReactionState == kReactIdleOnApron || Best->bOnApron) && Best->TagStatus == 1)
+    if (Best && (Best->CurrentReactionState == EReact_IDLE_ON_APRON || Best->bOnApron) && Best->TagStatus == 1)
         SetWantedTarget(Best->GetTagTeamTeammate());
 }
 

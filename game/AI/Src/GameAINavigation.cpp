@@ -23,7 +23,6 @@ namespace {
 
 // A squared distance at or above it stands for no destination.
 constexpr float kNoDestination = 3.4e12f;
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
 // The partner, as GetOpponentFromTargetEnum names him.
 constexpr int kTargetTeammate = 3;
 // How far around the ring the way-finding keeps the wrestler.

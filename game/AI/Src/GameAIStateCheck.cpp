@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kReactIdleOnApron = 7;
 constexpr uint8_t kBodyParts = 4;
 constexpr float kRadiansPerDegree = 0.0174533f;
 
@@ -65,7 +64,7 @@ float FloatVariable(LogicScriptContext* Context, FZQ_FSMVariable& Var) {
     return static_cast<UZQ_FSMScriptContext*>(Context)->GetFloatVariable(Var);
 }
 
-bool IsOnXWireState(uint8_t Reaction) { return Reaction == 20 || Reaction == 26 || Reaction == 30 || Reaction == 31; }
+bool IsOnXWireState(uint8_t Reaction) { return Reaction == EReact_IDLE_ON_X_CABLE || Reaction == 26 || Reaction == 30 || Reaction == 31; }
 
 }  // namespace
 
@@ -101,7 +100,7 @@ int32_t UGameAITransitionLogic_IsMyStateType::Process(LogicScriptContext* Contex
 
 int32_t UGameAITransitionLogic_IsOpponentOutsideRing::Process(LogicScriptContext* Context) {
     AGamePawn* Subject = SelfTeammateOrTarget(ControllerOf(Context), bSelf, bTeammate);
-    return Subject && Subject->IsPawnOutOfRing() && Subject->GetCurrentReactionSet() != kReactIdleOnApron;
+    return Subject && Subject->IsPawnOutOfRing() && Subject->GetCurrentReactionSet() != EReact_IDLE_ON_APRON;
 }
 
 int32_t UGameAITransitionLogic_GetHealth::Process(LogicScriptContext* Context) {
@@ -137,12 +136,12 @@ int32_t UGameAITransitionLogic_IsInsideRing::Process(LogicScriptContext* Context
     AGamePawn* Subject = SelfTeammateOrTarget(ControllerOf(Context), bSelf, bTeammate);
     if (!Subject || Subject->IsPawnOutOfRing()) return 0;
     const uint8_t Reaction = Subject->GetCurrentReactionSet();
-    return Reaction != kReactIdleOnApron && !IsOnXWireState(Reaction);
+    return Reaction != EReact_IDLE_ON_APRON && !IsOnXWireState(Reaction);
 }
 
 int32_t UGameAITransitionLogic_IsOnApron::Process(LogicScriptContext* Context) {
     AGamePawn* Subject = SelfOrTarget(ControllerOf(Context), bSelf);
-    return Subject && Subject->GetCurrentReactionSet() == kReactIdleOnApron;
+    return Subject && Subject->GetCurrentReactionSet() == EReact_IDLE_ON_APRON;
 }
 
 int32_t UGameAITransitionLogic_IsOnXWire::Process(LogicScriptContext* Context) {

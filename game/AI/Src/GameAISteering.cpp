@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kFile = "GameAIController";
 constexpr float kNothingSquared = 3.4e12f;
 constexpr uint8_t kDeathTypeEliminated = 12;
-constexpr uint8_t EReact_IDLE_ON_APRON = 7;
-constexpr uint8_t EReact_IDLE_ON_X_CABLE = 20;
 constexpr float kPiOver2 = 1.5707964f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kTableStepsPerDegree = 16384.0f / 360.0f;

@@ -23,8 +23,6 @@ UGameAISubsystem* g_GameAISubsystem = nullptr;
 namespace {
 
 constexpr const char* kFile = "GameAISubsystem";
-constexpr uint8_t kReactPinMaster = 27;
-constexpr uint8_t kReactPinSlave = 28;
 // The cosine table's entries for 315 degrees (cos) and 225 degrees (cos 225 = sin 315): one step of
 // -45 degrees about the vertical axis.
 constexpr int32_t kCos315 = 14336;
@@ -134,12 +132,12 @@ void UGameAISubsystem::Tick(float DeltaSeconds, int LevelTick) {
         }
         const uint8_t Reaction = Pawn->GetCurrentReactionSet();
         // A pin needs both wrestlers: a pinned wrestler without its master makes none.
-        if (Reaction == kReactPinSlave && Pawn->OwningPuppetMaster) {
+        if (Reaction == EReact_PIN_SLAVE && Pawn->OwningPuppetMaster) {
             bExecutingPin = 1;
             SPVictim = Pawn;
             SPAttacker = Pawn->OwningPuppetMaster;
         }
-        if (Reaction == kReactPinMaster && Pawn->PuppetSlavesList.Num() > 0 && Pawn->PuppetSlavesList(0)) {
+        if (Reaction == EReact_PIN_MASTER && Pawn->PuppetSlavesList.Num() > 0 && Pawn->PuppetSlavesList(0)) {
             bExecutingPin = 1;
             SPAttacker = Pawn;
             SPVictim = Pawn->PuppetSlavesList(0);

@@ -15,78 +15,18 @@
 #include "engine/RViewer.h"
 #include "engine/RViewerViews.h"
 #include "platform/vi/vi.h"
-#include "tests/engine/ui/ToolScript.h"
+#include "tests/engine/ui/RViewerFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/RisingSparks.h"
 #include "tools/lib/PatWriter.h"
 
 namespace {
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    static void Read(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
-        auto* p = static_cast<Picture*>(user);
-        if (black || !xfb) return;
-        p->width = width;
-        p->height = height;
-        p->rgb.resize(size_t(width) * height * 3);
-        // YUYV 4:2:2 to RGB.
-        const uint8_t* in = static_cast<const uint8_t*>(xfb);
-        for (size_t i = 0; i < size_t(width) * height; ++i) {
-            const uint8_t* pair = in + (i & ~size_t(1)) * 2;
-            const int y = in[i * 2], cb = pair[1] - 128, cr = pair[3] - 128;
-            const int rgb[3] = {y + ((359 * cr + 128) >> 8), y - ((88 * cb + 183 * cr + 128) >> 8),
-                                y + ((454 * cb + 128) >> 8)};
-            for (int c = 0; c < 3; ++c) p->rgb[i * 3 + c] = uint8_t(rgb[c] < 0 ? 0 : (rgb[c] > 255 ? 255 : rgb[c]));
-        }
-    }
-    // Writes the picture as a binary PPM file.
-    void Save(const std::string& path) const {
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6\n%u %u\n255\n", width, height);
-            std::fwrite(rgb.data(), 1, rgb.size(), f);
-            std::fclose(f);
-        }
-    }
-    // Pixels in the rectangle whose red clearly exceeds green and blue / that are light grey.
-    int Count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, bool red) const {
-        int n = 0;
-        for (uint32_t y = y0; y < y1 && y < height; ++y)
-            for (uint32_t x = x0; x < x1 && x < width; ++x) {
-                const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-                if (red ? (p[0] > 120 && p[0] > p[1] + 60 && p[0] > p[2] + 60)
-                        : (p[0] > 40 && std::abs(p[0] - p[1]) < 16 && std::abs(p[0] - p[2]) < 16))
-                    ++n;
-            }
-        return n;
-    }
-};
-
-class RViewerParSysTest : public ToolScriptTest {
+class RViewerParSysTest : public RViewerScriptTest {
 protected:
-    void SetUp() override {
-        ToolScriptTest::SetUp();
-        RViewerCancel = 0;
-        UIQuitFlag = 0;
-    }
-    void TearDown() override {
-        VIHostSetDisplay(nullptr, nullptr);
-        ToolScriptTest::TearDown();
-    }
     // Registers "FX": red line particles thrown upwards from a small box.
     static void RegisterFx() {
-        PatSpec s;
-        s.spriteType = SPRITE_TYPE_LINE;
-        s.numElement = 64;
-        s.maxAge = 100.0f;
-        s.elemMaxAge = 1.0f;
-        s.flags = PARTSYS_Always_On;
-        s.area = {0.2f, 0.2f, 0.2f};
-        s.elemMinVel = {-0.5f, 1.0f, -0.5f};
-        s.elemMaxVel = {0.5f, 2.0f, 0.5f};
-        s.colorStart = s.colorMid = s.colorEnd = {1.0f, 0.1f, 0.1f, 1.0f};
-        const std::vector<uint8_t> b = PatBytes(s);
+        const std::vector<uint8_t> b = PatBytes(RisingSparks());
         void* block = QorMalloc(uint32_t(b.size()), "Test", "RViewerParSysTest", __LINE__);
         std::memcpy(block, b.data(), b.size());
         ASSERT_NE(ParticleSystemAttrLoad("FX", block, 0, uint32_t(b.size())), nullptr);
@@ -167,8 +107,7 @@ TEST_F(RViewerParSysTest, TheViewPlaysStopsAndReplaysOverItsGrid) {
     EXPECT_EQ(RViewerParticleSystem, nullptr);
     EXPECT_EQ(ParticleSystemList.next, nullptr);
     ASSERT_GT(playing.width, 0u);
-    if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
-        playing.Save(std::string(dir) + "/particle_view.ppm");
+    playing.SaveForLooking("particle_view.ppm");
     const uint32_t w = playing.width, h = playing.height;
     // The grid lies below the middle of the frame, the particles rise from its centre.
     EXPECT_GT(playing.Count(0, h / 2, w, h, false), 200);

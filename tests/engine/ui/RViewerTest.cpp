@@ -20,34 +20,12 @@
 #include "engine/Stream.h"
 #include "engine/Texture.h"
 #include "engine/Data.h"
-#include "tests/engine/ui/ToolScript.h"
+#include "tests/engine/ui/RViewerFixture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
 
-class RViewerTest : public ToolScriptTest {
-protected:
-    void SetUp() override {
-        ToolScriptTest::SetUp();
-        RViewerEvent = RV_EVENT_NONE;
-        RViewerCancel = 0;
-        UIQuitFlag = 0;
-        OpenFileDialogPath[0] = 0;
-    }
-    void TearDown() override {
-        OpenFileDialogPath[0] = 0;
-        ToolScriptTest::TearDown();
-    }
-    static Step Post(e_rv_event event) {
-        return Do([event] { RViewerEvent = event; });
-    }
-    static Step Quit() {
-        return Do([] { QuitMenuFunc(nullptr); });
-    }
-    static Step Cancel() {
-        return Do([] { CancelMenuFunc(nullptr); });
-    }
-};
+using RViewerTest = RViewerScriptTest;
 
 TEST_F(RViewerTest, NamesBecomeResourceNames) {
     struct Case {

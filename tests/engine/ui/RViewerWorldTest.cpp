@@ -21,7 +21,7 @@
 #include "engine/Shadow.h"
 #include "engine/TrackBall.h"
 #include "engine/World.h"
-#include "tests/engine/ui/ToolScript.h"
+#include "tests/engine/ui/RViewerFixture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {
@@ -31,25 +31,11 @@ constexpr uint32_t PAD_SPEED = 0x00200000;
 // The bytes the system heaps hand out at the moment.
 uint64_t Held() { return uint64_t(MainSystemHeap.mUsedMem) + MainSystemExtraHeap.mUsedMem; }
 
-class RViewerWorldTest : public ToolScriptTest {
+class RViewerWorldTest : public RViewerScriptTest {
 protected:
     void SetUp() override {
-        ToolScriptTest::SetUp();
-        RViewerEvent = RV_EVENT_NONE;
-        RViewerCancel = 0;
-        UIQuitFlag = 0;
-        OpenFileDialogPath[0] = 0;
-        std::memset(&RVModelLocals, 0, sizeof RVModelLocals);
+        RViewerScriptTest::SetUp();
         EditModeMenuFunc(&EditModeMenuItems[0]);
-    }
-    void TearDown() override {
-        OpenFileDialogPath[0] = 0;
-        Mouse.connected = 0;
-        Pad[0].bnew = Pad[0].bdown = 0;
-        ToolScriptTest::TearDown();
-    }
-    static Step Post(e_rv_event event) {
-        return Do([event] { RViewerEvent = event; });
     }
     // The world list's one row chosen once it shows.
     static Step ChooseFirst() {
@@ -69,9 +55,6 @@ protected:
     static std::vector<Step> OpenWorld() {
         return {Post(RV_EVENT_OPEN_WAD), Choose("[data]"), Choose("[levels]"), Choose("arenaw.wad"),
                 [] { return RViewerWadCount == 1; }, Post(RV_EVENT_VIEW_WORLD)};
-    }
-    static void Append(std::vector<Step>& to, std::vector<Step> steps) {
-        for (Step& s : steps) to.push_back(std::move(s));
     }
     static bool Near(const s_Vector3& a, const s_Vector3& b, float tolerance = 1e-3f) {
         return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;

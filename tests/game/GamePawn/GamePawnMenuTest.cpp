@@ -117,6 +117,29 @@ TEST_F(GamePawnMenuTest, TheLabelsStackAboveEachVisitedPawnAndTheFlagsFollowTheB
     }
 }
 
+// The names are those of the enumeration, by value; the label shows the pawn's current state.
+TEST_F(GamePawnMenuTest, TheReactionLabelNamesThePawnsStateAsItsEnumerator) {
+    const struct {
+        uint8_t state;
+        const char* name;
+    } cases[] = {
+        {EReact_IDLE, "EReact_IDLE"},
+        {16, "EReact_NONE"},
+        {EReact_IDLE_CAGE_TOP, "EReact_IDLE_CAGE_TOP"},
+        {EReact_CAGE_HOLDINGIDLE, "EReact_CAGE_HOLDINGIDLE"},
+        {EReact_ELIM_ELIMINATED, "EReact_ELIM_ELIMINATED"},
+        {EReact_MAX - 1, "EReact_FACE_DOWN_IN_AIR"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(g_ERectNames[c.state], c.name);
+
+    m_Pawns[0].CurrentReactionState = EReact_MRVN_CLIMBINGCAGE;
+    g_PawnMenuOptions = 1u << PAWN_MENU_EREACT;
+    DrawClear();
+    Overlay();
+    EXPECT_TRUE(LabelAt(0, 0.18f, "EReact_MRVN_CLIMBINGCAGE"));
+    EXPECT_FALSE(LabelAt(0, 0.18f, "EReact_MRVN_CLIMBINGCAGE_"));
+}
+
 TEST_F(GamePawnMenuTest, AGapInThePawnSlotsEndsThePass) {
     g_Pawns[3] = &m_Pawns[3];
     g_FSMStateName[3] = FName("Idle");

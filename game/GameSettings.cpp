@@ -8,6 +8,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/StringTable.h"
 #include "engine/SymbolTrans.h"
+#include "game/LoadSave/LoadSave.h"
 
 CGameSettings g_GameSettings;
 
@@ -123,10 +124,21 @@ const uint32_t* CGameSettings::GetControllerSchemeByController(int controller) c
     return WiiControllerMapNunchuk;
 }
 
-// A created player's name lives in the save game's created-player records; none is kept yet.
+// A created player's name is the one in the save game's created-player record of the slot's created-player
+// index. The record's 16 characters need not end in a terminator, so the name is handed out from a copy
+// of the slot's own.
 const char* CGameSettings::GetPlayerName(int slot) const {
     if (!ValidSlot(slot)) return nullptr;
     const e_player_idx Character = m_Current.selectedCharacter[slot];
+    if (Character == -1) {
+        const CAPModelInfo* Created = g_LoadSave.GetCapModelInfo(GetSelectedCAPIndex(slot));
+        if (!Created) return nullptr;
+        static char Names[GAME_SETTINGS_SLOTS][sizeof Created->modelName + 1];
+        char* Name = Names[slot];
+        std::memcpy(Name, Created->modelName, sizeof Created->modelName);
+        Name[sizeof Created->modelName] = '\0';
+        return Name;
+    }
     if (Character < 1 || Character > ROSTER_WRESTLER_COUNT) return nullptr;
     return g_RosterWrestlers[Character - 1].displayName;
 }

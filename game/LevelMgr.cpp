@@ -50,7 +50,7 @@
 #include "game/Rope/Rope.h"
 #include "game/Sound/GameCommentarySystem.h"
 #include "game/StateMgrs/LevelFlow.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "platform/os/os.h"
 
 const s_level_mgr_config LevelMgrDefaultConfig = {10, 16, 16};

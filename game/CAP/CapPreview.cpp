@@ -5,6 +5,7 @@
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/Model.h"
+#include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
 #include "engine/Wad.h"
 #include "game/CAP/CAPModelInfo.h"
@@ -128,6 +129,15 @@ void CapModel::Render() {
     world.element[7] = kCapPreviewPosition.y;
     world.element[11] = kCapPreviewPosition.z;
 
+    // The models draw over the opaque modes. The screen's flat drawing leaves blending on, and a mesh's draw
+    // puts back the modes it found when it ends, behind the material system's back: each later mesh whose
+    // material asks for the modes the system last set would be blended by its texture's alpha (the
+    // specular) otherwise. The material system takes these modes as its own and hands the old ones back.
+    const uint32_t combine = DrawSetCombineMode(DC_COMBINE_OVERWRITE);
+    const uint32_t depth = DrawSetZBufferMode(DC_ZMODE_LESS_EQUAL);
+    const int depthWrite = DrawSetZBufferWrite(1);
+    QorMaterial.SaveDrawContext();
+
     // The scene's lights that reach the preview, or one light of its own when none does.
     DrawEnableLight(1);
     DrawSetAmbientLight(GetSceneLightAmbient(0xFFFFFFFF));
@@ -156,5 +166,9 @@ void CapModel::Render() {
             if (part.DefaultMeshes & (1 << mesh)) DrawWithTorso(m_MeshList[mesh].m_hmodel, torso);
     }
     if (temporary) SceneLightsFree(temporary);
+    QorMaterial.RestoreDrawContext();
+    DrawSetZBufferWrite(depthWrite);
+    DrawSetZBufferMode(depth);
+    DrawSetCombineMode(combine);
     DrawEnableLight(0);
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "GameTables.h"
+#include "game/LoadSave/LoadSave.h"
 
 namespace {
 
@@ -149,12 +151,25 @@ TEST(GameSettings, ControllerSchemes) {
     EXPECT_EQ(WiiControllerMapClassic[9], 0x0004u);
 }
 
-TEST(GameSettings, PlayerNamesComeFromTheRoster) {
+// A created player's name is his save record's, all 16 characters of a name that fills the field and no
+// more; a created-player index the save has no record for names nobody.
+TEST(GameSettings, PlayerNamesComeFromTheRosterOrTheCreatedPlayersRecord) {
     auto S = Settings();
     S->SetSelectedCharacter(1, 30, 0, 0, 2);
     EXPECT_STREQ(S->GetPlayerName(1), g_RosterWrestlers[29].displayName);
+
+    CAPModelInfo* Record = g_LoadSave.GetCapModelInfo(3);
+    ASSERT_NE(Record, nullptr);
+    const CAPModelInfo Saved = *Record;
+    std::memcpy(Record->modelName, "TESTER", 7);
     S->SetSelectedCharacter(1, -1, 0, 0, 2);
+    S->SetSelectedCAPIndex(1, 3);
+    EXPECT_STREQ(S->GetPlayerName(1), "TESTER");
+    std::memcpy(Record->modelName, "ABCDEFGHIJKLMNOP", sizeof Record->modelName);
+    EXPECT_STREQ(S->GetPlayerName(1), "ABCDEFGHIJKLMNOP");
+    S->SetSelectedCAPIndex(1, 12);
     EXPECT_EQ(S->GetPlayerName(1), nullptr);
+    *Record = Saved;
 }
 
 TEST(GameSettings, AMenuNameWithoutASymbolTableIsTheInvalidStringText) {

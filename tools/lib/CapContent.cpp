@@ -255,7 +255,10 @@ std::vector<uint8_t> IndexTexture(const std::vector<uint8_t>& indices, const std
     return TimBytes(desc);
 }
 
-enum class Look { Plain, Stripes, Spots, Band };
+// Plain: two close shades over the whole rectangle (skins); Trimmed: colour 1 in two shades with a band of
+// colour 2 near the top and bottom of what a box face shows (clothing); Spots: round marks (tattoos);
+// Band: a mark in the middle (decals, make-up, face); Hair: sparse, half-covering strokes (body hair).
+enum class Look { Plain, Trimmed, Spots, Band, Hair };
 
 // The indices of a part's texture: inside `rect` a pattern of entries 1..4, elsewhere entry 0.
 std::vector<uint8_t> PartIndices(const CapRect& rect, Look look, uint32_t seed) {
@@ -266,7 +269,19 @@ std::vector<uint8_t> PartIndices(const CapRect& rect, Look look, uint32_t seed) 
             uint8_t e = 1;
             switch (look) {
                 case Look::Plain: e = uint8_t(1 + ((x + y) / 24) % 2); break;
-                case Look::Stripes: e = uint8_t(1 + ((x + y + int(seed % 16)) / 8) % 4); break;
+                case Look::Trimmed: {
+                    // Box faces show the middle 80 % of the rectangle: the trim lies just inside it.
+                    const float v = float(y - rect.y) / float(rect.height);
+                    const bool trim = (v > 0.12f && v < 0.2f) || (v > 0.8f && v < 0.88f);
+                    e = trim ? 2 : ((x + y + int(seed % 64)) / 64) % 2 ? 1 : 3;
+                    break;
+                }
+                case Look::Hair: {
+                    // Short strokes two texels long on a sparse scatter.
+                    const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y / 2) * 19349663u) ^ seed;
+                    e = (h >> 7) % 9 == 0 ? 5 : 0;
+                    break;
+                }
                 case Look::Spots: {
                     const int dx = (x - rect.x) % 32 - 16, dy = (y - rect.y) % 32 - 16;
                     e = dx * dx + dy * dy < 64 ? 3 : 0;
@@ -283,7 +298,7 @@ std::vector<uint8_t> PartIndices(const CapRect& rect, Look look, uint32_t seed) 
     return idx;
 }
 
-// Palettes: entry 0 is clear; entries 1-4 cover.
+// Palettes: entry 0 is clear; entries 1-4 cover; entry 5 half covers.
 std::vector<std::array<uint8_t, 4>> TintPalette() {
     // Red shades, green picks colour 1 or 2, a touch of white on entry 4.
     return {{0, 0, 0, 0}, {235, 0, 0, 255}, {200, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 40, 255}};
@@ -293,7 +308,9 @@ std::vector<std::array<uint8_t, 4>> DirectPalette(std::array<uint8_t, 3> rgb) {
     auto shade = [&](float f) {
         return std::array<uint8_t, 4>{uint8_t(float(rgb[0]) * f), uint8_t(float(rgb[1]) * f), uint8_t(float(rgb[2]) * f), 255};
     };
-    return {{0, 0, 0, 0}, shade(1.0f), shade(0.85f), shade(0.7f), shade(0.95f)};
+    std::array<uint8_t, 4> half = shade(1.0f);
+    half[3] = 120;
+    return {{0, 0, 0, 0}, shade(1.0f), shade(0.85f), shade(0.7f), shade(0.95f), half};
 }
 
 std::vector<std::array<uint8_t, 4>> SpecularPalette(uint8_t value) {
@@ -401,7 +418,7 @@ std::vector<uint8_t> PartTexture(const std::string& name, const std::map<std::st
         if (specular) return IndexTexture(std::vector<uint8_t>(size_t(kSide) * kSide, 1), SpecularPalette(30));
         return SkinTexture(variant + 2 * (definition - 1) + 1);
     }
-    Look look = Look::Stripes;
+    Look look = Look::Trimmed;
     if (group == eCSMT_CHEST_TATTOO || group == eCSMT_BACK_TATTOO || group == eCSMT_ARM_TATTOO ||
         group == eCSMT_LEG_TATTOO || group == eCSMT_MASK_DESIGNS)
         look = Look::Spots;
@@ -410,10 +427,15 @@ std::vector<uint8_t> PartTexture(const std::string& name, const std::map<std::st
              group == eCSMT_ELBOW_DECAL || group == eCSMT_HANDS_DECAL || group == eCSMT_BODY_DECAL ||
              group == eCSMT_KNEE_DECAL)
         look = Look::Band;
+    else if (group == eCSMT_STUBBLE || group == eCSMT_CHEST_HAIR || group == eCSMT_BACK_HAIR || group == eCSMT_ARM_HAIR ||
+             group == eCSMT_LEG_HAIR || group == eCSMT_HAIRLINE)
+        look = Look::Hair;
     else if (AllChannelsGroup(group))
         look = Look::Plain;
     const std::vector<uint8_t> idx = PartIndices(rect, look, seed);
     if (specular) return IndexTexture(idx, SpecularPalette(uint8_t(60 + seed % 120)));
+    // The face's features are a shade darker than the skin they lie on; body hair and scars are dark.
+    if (group == eCSMT_FACE_TYPE) return IndexTexture(idx, DirectPalette({190, 140, 110}));
     if (AllChannelsGroup(group)) return IndexTexture(idx, DirectPalette({90, 60, 40}));
     return IndexTexture(idx, TintPalette());
 }

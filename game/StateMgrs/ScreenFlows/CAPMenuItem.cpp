@@ -16,7 +16,7 @@
 #include "game/GameGame/GameAnimHelpers.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/CAP/CAPPartTable.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenDraw.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/ScreenFlows/CAPVerticalMenu.h"

@@ -15,7 +15,7 @@
 #include "game/GameGame/GameAnimHelpers.h"
 #include "game/GameGame/LoadingScreen.h"
 #include "game/InstanceSceneLight.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/LoadSaveFlow.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenDraw.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"

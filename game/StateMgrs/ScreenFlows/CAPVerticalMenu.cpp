@@ -9,7 +9,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/Pad.h"
 #include "game/CAP/CAPPartTable.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenDraw.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "game/StateMgrs/UISounds.h"

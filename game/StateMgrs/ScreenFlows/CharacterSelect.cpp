@@ -16,7 +16,7 @@
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/ScreenFlows/PlayerSelectScreen.h"
 
 namespace {

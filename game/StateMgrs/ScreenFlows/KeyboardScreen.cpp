@@ -13,7 +13,7 @@
 #include "engine/Pad.h"
 #include "engine/Texture.h"
 #include "game/GameGame/GenericWindow.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/UISounds.h"
 
 KeyboardScreenFlow* KeyboardScreenFlow::mScreen = nullptr;

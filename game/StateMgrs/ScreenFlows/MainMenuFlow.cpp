@@ -17,7 +17,7 @@
 #include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/Fe/FEMusic.h"
 #include "game/Sound.h"
 #include "game/StateMgrs/LevelFlow.h"

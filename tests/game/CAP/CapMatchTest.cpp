@@ -18,7 +18,7 @@
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
 #include "game/LevelMgrTables.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
 #include "tests/game/CAP/CapBuilderRig.h"

@@ -8,7 +8,7 @@
 
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapMenuFile.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "tests/game/StateMgrs/ScreenFlows/SelectScreenFixture.h"
 

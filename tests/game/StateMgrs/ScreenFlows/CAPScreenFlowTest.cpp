@@ -1,5 +1,5 @@
 // The create-a-player screen flow: its first frame and camera moves, category changes, the title bar,
-// save and leave, leave without saving, its fatal stops and a frame of it.
+// save and leave, leave without saving, its fatal stops, a frame of it and its opaque preview.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +7,12 @@
 
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
+#include "engine/QorScene.h"
 #include "engine/SymbolTrans.h"
 #include "game/CAP/CapPreview.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 #include "platform/nand/nand.h"
+#include "tests/game/CAP/CapBuilderRig.h"
 #include "tests/support/SaveImage.h"
 #include "tests/game/StateMgrs/ScreenFlows/CAPScreenFixture.h"
 
@@ -265,6 +267,29 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
         ASSERT_GT(shown.width, 0u);
         EXPECT_EQ(shown.Count(0x000000, 0, 0, int(shown.width), int(shown.height), 3), 0) << c.picture;
     }
+}
+
+// The preview hides what stands behind it. The screen's flat drawing leaves blending on and the body's
+// texture carries the specular in its alpha, yet with the set off the preview's body shows no black from
+// behind it.
+TEST_F(CAPScreenFlowTest, ThePreviewIsDrawnOpaque) {
+    PrepareCapSlots();  // as the front end has them: the bake has its slot's texture
+    Start();
+    Wait(0.2f);
+    QorScene.SetEnable(0);
+    const ShownPicture shown = ShownPicture::Over(2);
+    QorScene.SetEnable(1);
+    SavePicture(shown, "cap_preview_alone");
+    ASSERT_GT(shown.width, 0u);
+    // The torso, between the arms and above the legs.
+    constexpr int x0 = 412, x1 = 448, y0 = 200, y1 = 330;
+    int dark = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &shown.rgb[(size_t(y) * shown.width + size_t(x)) * 3];
+            dark += p[0] + p[1] + p[2] < 60;
+        }
+    EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 20);
 }
 
 using CAPScreenFlowDeathTest = CAPScreenFlowTest;

@@ -10,7 +10,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "game/GameSettings.h"
 #include "game/HelpSystem/IngameMessageManager.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"

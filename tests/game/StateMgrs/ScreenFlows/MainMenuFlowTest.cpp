@@ -12,7 +12,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "platform/gx/gx.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"

@@ -1,4 +1,4 @@
 // The created-player slot being edited (see the header).
-#include "game/StateMgrs/CreatedPlayerStandIns.h"
+#include "game/StateMgrs/CreatedPlayerServices.h"
 
 long CAPScreenSaveSlot = -1;

@@ -30,8 +30,9 @@ struct Chunk {
 };
 
 // The chunks of the archive file at `path`, from their headers; the archive must end with its end marker.
-// Content archives store every chunk unpacked; others (`packedToo`) may pack some.
-std::vector<Chunk> ChunksOfFile(const std::string& path, bool packedToo = false) {
+// The disc packs chunks wherever that saves space, but never an animation bank's: a bank may be loaded with
+// its header and table only, its animations read from the disc later.
+std::vector<Chunk> ChunksOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Chunk> out;
@@ -42,10 +43,10 @@ std::vector<Chunk> ChunksOfFile(const std::string& path, bool packedToo = false)
                          BeRead32(bytes.data() + at + 28)};
         if ((ended = c.type == "WEND")) break;
         const uint16_t flags = BeRead16(bytes.data() + at + 24);
-        if (packedToo && (flags & 0xA000) && at + 36 <= bytes.size()) {
+        if ((flags & 0xA000) && at + 36 <= bytes.size()) {
+            EXPECT_NE(c.type, "PHA") << path << ": animation banks are stored unpacked";
             at += 36 + BeRead32(bytes.data() + at + 32);  // the packed length, then the packed bytes
         } else {
-            EXPECT_FALSE(flags & 0xA000) << path << ": content chunks are stored unpacked";
             at += 32 + BeRead32(bytes.data() + at + 20);
         }
         out.push_back(c);
@@ -218,7 +219,7 @@ TEST_F(ContentDiscTest, NoTwoChunksOnTheDiscShareADataId) {
     std::map<uint32_t, std::string> owners;
     for (const auto& file : std::filesystem::recursive_directory_iterator(TORVANE_DEFAULT_DISC)) {
         if (!file.is_regular_file() || file.path().extension() != ".WAD") continue;
-        for (const Chunk& c : ChunksOfFile(file.path().string(), true)) {
+        for (const Chunk& c : ChunksOfFile(file.path().string())) {
             if (c.id == 0) continue;
             const std::string owner = c.name + " [" + c.type + "]";
             const auto [it, fresh] = owners.emplace(c.id, owner);

@@ -203,11 +203,13 @@ std::vector<uint8_t> WadPackWhereSmaller(const std::vector<uint8_t>& archive, co
         const std::string type(reinterpret_cast<const char*>(c.header.data() + 16), strnlen(reinterpret_cast<const char*>(c.header.data() + 16), 4));
         bool kept = false;
         for (const std::string& k : keep) kept = kept || k == type;
-        // A chunk read packed is held unpacked: it is packed again below or written plain.
+        // A chunk read packed is held unpacked: it is packed again below or written plain. A chunk of a
+        // kept type is written as it came, packed or not.
+        const bool wasPacked = (c.flags & 0xA000) != 0;
         c.flags = uint16_t(c.flags & ~0xA000);
-        if (c.flags == 0 && !c.payload.empty() && !kept) {
+        if (c.flags == 0 && !c.payload.empty() && (!kept || wasPacked)) {
             std::vector<uint8_t> packed = WadBuilder::Compress(c.payload);
-            if (packed.size() + 4 < c.payload.size()) {
+            if (kept || packed.size() + 4 < c.payload.size()) {
                 c.flags = 0x2000;
                 std::vector<uint8_t> body(4);
                 PutBe32(body.data(), uint32_t(packed.size()));

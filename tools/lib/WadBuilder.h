@@ -48,8 +48,8 @@ std::vector<uint8_t> PatternBytes(uint32_t count, uint32_t seed);
 
 // An archive of chunks ending with "WEND" (a table of contents first or not) rewritten with every unpacked
 // chunk but the table and those of the types `keep` LZO1X-packed (flags 0x2000) wherever the packed
-// length and data take less room than the chunk; the table follows the chunks' new places and flags.
-// Anything else is returned as it is.
+// length and data take less room than the chunk (a chunk of a kept type stays packed or plain as it came);
+// the table follows the chunks' new places and flags. Anything else is returned as it is.
 std::vector<uint8_t> WadPackWhereSmaller(const std::vector<uint8_t>& archive, const std::vector<std::string>& keep = {});
 // The same archive with every packed chunk written unpacked (flags 0); anything that is not such an archive,
 // or whose packed data does not unpack to its chunk's size, is returned as it is.

@@ -127,7 +127,10 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
         }
         if (o.how == Damage::Flip) {
             // Flipped bytes may be values the loader cannot tell from good ones: the run plays on or stops.
-            EXPECT_TRUE(o.run.status == 0 || o.run.status == 3) << o.run.status << "\n" << out;
+            // In a packed chunk they may also break the packed stream, which the decoder's halt ends.
+            const bool packedStreamHalt =
+                o.run.status == 1 && out.find("LZO Decompression Error: LZO_E_") != std::string::npos;
+            EXPECT_TRUE(o.run.status == 0 || o.run.status == 3 || packedStreamHalt) << o.run.status << "\n" << out;
         } else if (o.file->Fatal) {
             EXPECT_EQ(o.run.status, 3) << out;
             // The stop names the file, not another one.

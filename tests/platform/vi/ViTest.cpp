@@ -125,6 +125,21 @@ TEST_F(Vi, TvFormatAndDimmingFollowTheHost) {
     EXPECT_EQ(VIGetDimmingCount(), 0u);
 }
 
+// At the real-time pace, a frame that comes to its retrace after the retrace has passed is counted as a miss;
+// the count starts again with VIInit.
+TEST_F(Vi, RealTimePaceCountsFramesLateForTheirRetrace) {
+    OSHostSetClockMode(OS_CLOCK_REALTIME);
+    VIInit();
+    VIWaitForRetrace();
+    const uint32_t before = VIHostMissedRetraces();
+    usleep(60000);  // past the next retrace, due 1/60 s after the last
+    VIWaitForRetrace();
+    EXPECT_EQ(VIHostMissedRetraces(), before + 1);
+    VIInit();
+    EXPECT_EQ(VIHostMissedRetraces(), 0u);
+    OSHostSetClockMode(OS_CLOCK_DETERMINISTIC);
+}
+
 class ViPng : public Vi {
 protected:
     void SetUp() override {

@@ -3,6 +3,7 @@
 // Three copies of the settings: `pending` (changed by the setters), `flushed` (taken by VIFlush) and
 // `shown` (latched from `flushed` at each retrace). The display backend sees the shown copy.
 #include "platform/vi/vi.h"
+#include "platform/vi/vi_pace.h"
 
 #include <chrono>
 #include <thread>

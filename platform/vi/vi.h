@@ -59,9 +59,6 @@ uint32_t VIGetDimmingCount();       // 0 while the screen is dimmed
 
 // Host: stop the program (status 0) when the retrace count reaches `count`; 0 means never.
 void VIHostSetRetraceLimit(uint32_t count);
-// Host: at the real-time pace, the frames since VIInit that waited for their retrace only after it had
-// passed (printed when the retrace limit stops the program).
-uint32_t VIHostMissedRetraces();
 // Host: the console's TV format, the progressive cable and the dimmed state (tests and host options).
 void VIHostSetTvFormat(uint32_t format);
 void VIHostSetDTVStatus(uint32_t status);

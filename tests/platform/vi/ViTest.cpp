@@ -15,6 +15,7 @@
 #include "platform/gx/gx.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
+#include "platform/vi/vi_pace.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {

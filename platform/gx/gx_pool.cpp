@@ -10,6 +10,8 @@
 #include "platform/gx/gx_pool.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -88,9 +90,17 @@ bool s_AtForkSet = false;
 
 void ForgetPoolInChild() { s_Pool = nullptr; }
 
+// The threads a job is shared among by default: one per core this process may run on that the host's other
+// work leaves idle (the cores less the one-minute load average, rounded), at least one. A worker on a core
+// that is busy with other work holds up the band it took, and every job waits for its last band, so on a
+// loaded host more workers make a frame slower, not faster.
 int HostCores() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : (n > unsigned(kMaxWorkers) ? kMaxWorkers : int(n));
+    int n = int(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) n = CPU_COUNT(&allowed);
+    double load = 0.0;
+    if (getloadavg(&load, 1) == 1 && load > 0.0) n -= int(load + 0.5);
+    return n < 1 ? 1 : (n > kMaxWorkers ? kMaxWorkers : n);
 }
 
 }  // namespace

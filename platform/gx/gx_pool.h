@@ -11,7 +11,8 @@ using PoolTask = void (*)(void* context, int band);
 
 // Number of threads a job is shared among (1: the caller does everything).
 int PoolWorkers();
-// Sets that number (at least 1; 0 picks the host's cores). Workers start when first needed.
+// Sets that number (at least 1; 0 picks one per core the host's other work leaves idle, at least one).
+// Workers start when first needed.
 void SetPoolWorkers(int workers);
 // Runs `task` for bands 0 .. bands - 1, shared among the pool and the caller, and returns once every band is
 // done. Bands are handed out one at a time to whichever thread is free, so a worker the host has not

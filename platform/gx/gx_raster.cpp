@@ -395,8 +395,9 @@ bool s_NeedLod = false;
 // konstant, one, half, zero, an absent rasterised colour) -- the engine's sprite, font and UI states, whose
 // second stage is the stencil layer with no stencil map loaded; any fog (over a triangle of one depth, as in
 // 2D drawing, its weight is taken once per triangle; otherwise per pixel); a colour frame buffer without
-// alpha, colour writes on, and no blending, source-alpha blending or additive blending (factors one and
-// one, as the glow passes draw); any depth and alpha compare. They compute exactly
+// alpha, colour writes on, and no blending or a blend whose two factors are each zero, one, the source
+// alpha or its inverse (source-alpha blending, the glow passes' additive blending, and the lit arena's
+// one-and-zero blend, which writes the source as it is); any depth and alpha compare. They compute exactly
 // what RunPixel computes for such state, whole triangles at a time (FastTriangle) with the decisions taken
 // once per primitive; RunPixel stays the reference (the tests compare both). The map is read through a
 // level-0 sampler: decoded once for the primitive when it is small for the primitive's vertices or its
@@ -414,7 +415,15 @@ enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE, FAST_CHAIN };
 bool s_FastEnabled = true;
 FastKind s_Fast = FAST_NONE;
 bool s_FastBlend = false;
-bool s_FastAdd = false;  // the blend adds source and frame buffer (factors one and one)
+// The fast blends: factors one and one, the source alpha and its inverse, or others of zero, one, the source
+// alpha and its inverse, each factor as fs = one 256 + alpha a' + inverse (255 - a)' (weights 0 or 1, with
+// a' = a + (a >> 7)).
+enum FastBlendKind { BLEND_ADD, BLEND_ALPHA, BLEND_FACTORS };
+struct BlendFactors {
+    int32_t one, alpha, inverse;
+};
+FastBlendKind s_FastBlendKind = BLEND_ALPHA;
+BlendFactors s_BlendSrc = {}, s_BlendDst = {};
 bool s_AlphaPass[256];
 bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
@@ -1385,6 +1394,17 @@ void DecodeWherePays(const XVertex* xs, int count) {
     }
 }
 
+// A blend factor the fast paths take (zero, one, the source alpha or its inverse) as its weights.
+bool FastBlendFactor(uint8_t factor, BlendFactors* out) {
+    switch (factor) {
+        case GX_BL_ZERO: *out = {0, 0, 0}; return true;
+        case GX_BL_ONE: *out = {1, 0, 0}; return true;
+        case GX_BL_SRCALPHA: *out = {0, 1, 0}; return true;
+        case GX_BL_INVSRCALPHA: *out = {0, 0, 1}; return true;
+        default: return false;
+    }
+}
+
 void PrepareLayout(int vertices) {
     SetUpFog();
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
@@ -1442,15 +1462,23 @@ void PrepareLayout(int vertices) {
     s_Fast = FAST_NONE;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     s_FastFog = g->fogType != GX_FOG_NONE;
-    const bool noBlend = g->blendType == GX_BM_NONE;
-    const bool alphaBlend =
-        g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_SRCALPHA && g->blendDst == GX_BL_INVSRCALPHA;
-    const bool addBlend = g->blendType == GX_BM_BLEND && g->blendSrc == GX_BL_ONE && g->blendDst == GX_BL_ONE;
-    if (!noBlend && !alphaBlend && !addBlend) return;
-    s_FastBlend = alphaBlend || addBlend;
-    s_FastAdd = addBlend;
+    bool blend = false, blendReadsAlpha = false;
+    if (g->blendType == GX_BM_BLEND) {
+        BlendFactors src, dst;
+        if (!FastBlendFactor(g->blendSrc, &src) || !FastBlendFactor(g->blendDst, &dst)) return;
+        // Factors one and zero give (c 256 + 128) >> 8, the source itself: the same as no blending.
+        blend = !(src.one && !dst.one && !dst.alpha && !dst.inverse);
+        blendReadsAlpha = src.alpha || src.inverse || dst.alpha || dst.inverse;
+        s_BlendSrc = src, s_BlendDst = dst;
+        s_FastBlendKind = src.one && dst.one     ? BLEND_ADD
+                          : src.alpha && dst.inverse ? BLEND_ALPHA
+                                                     : BLEND_FACTORS;
+    } else if (g->blendType != GX_BM_NONE) {
+        return;
+    }
+    s_FastBlend = blend;
     if (ConstantStages()) PrepareFirstStage(vertices);
-    if (s_Fast == FAST_NONE && PrepareChain(alphaBlend)) s_Fast = FAST_CHAIN;
+    if (s_Fast == FAST_NONE && PrepareChain(blend && blendReadsAlpha)) s_Fast = FAST_CHAIN;
 }
 
 }  // namespace

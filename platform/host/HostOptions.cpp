@@ -73,7 +73,8 @@ const char* HostUsage() {
            "                    pin count or shake meter goes on or off, and a popup opens or closes\n"
            "  --trace-audio     print a line whenever a sound stream, crowd sound, effect, music, announcer\n"
            "                    line or comment starts or stops, and when the game's sound pauses or resumes\n"
-           "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core)\n"
+           "  --gx-threads N    threads drawing the graphics (1 to 64; default: one per core\n"
+           "                    that other work leaves idle, at least one)\n"
            "  --realtime        run at the pace of a real console (default: deterministic, as fast as possible)\n"
            "  --help            show this text\n";
 }

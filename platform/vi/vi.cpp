@@ -3,6 +3,7 @@
 // Three copies of the settings: `pending` (changed by the setters), `flushed` (taken by VIFlush) and
 // `shown` (latched from `flushed` at each retrace). The display backend sees the shown copy.
 #include "platform/vi/vi.h"
+#include "platform/vi/vi_pace.h"
 
 #include <chrono>
 #include <thread>
@@ -29,6 +30,8 @@ BOOL s_Dimmed = FALSE;
 VIHostDisplayFn s_Display = nullptr;
 void* s_DisplayUser = nullptr;
 std::chrono::steady_clock::time_point s_NextRealRetrace;
+// At the real-time pace: the frames that asked to wait for their retrace only after it had passed.
+uint32_t s_MissedRetraces = 0;
 
 void RetraceInterrupt() {
     if (s_PreRetrace) s_PreRetrace(s_RetraceCount);
@@ -43,6 +46,7 @@ void VIInit() {
     s_PreRetrace = nullptr;
     s_Pending = s_Flushed = s_Shown = VISettings();
     s_NextRealRetrace = std::chrono::steady_clock::now();
+    s_MissedRetraces = 0;
     OSHostSetInterruptHandler(OS_INTR_RETRACE, RetraceInterrupt);
 }
 
@@ -59,12 +63,17 @@ void VIConfigure(const GXRenderModeObj* mode) {
 void VIWaitForRetrace() {
     if (s_RetraceLimit && s_RetraceCount >= s_RetraceLimit) {
         OSReport("torvane: %u frames shown, stopping\n", s_RetraceCount);
+        if (OSHostGetClockMode() == OS_CLOCK_REALTIME)
+            OSReport("torvane: %u frames missed their retrace\n", VIHostMissedRetraces());
         OSHostExit(0);
     }
     if (OSHostGetClockMode() == OS_CLOCK_REALTIME) {
         s_NextRealRetrace += std::chrono::microseconds(1000000 / 60);
         auto now = std::chrono::steady_clock::now();
-        if (s_NextRealRetrace < now) s_NextRealRetrace = now;
+        if (s_NextRealRetrace < now) {
+            s_NextRealRetrace = now;
+            ++s_MissedRetraces;
+        }
         std::this_thread::sleep_until(s_NextRealRetrace);
     } else {
         OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
@@ -115,6 +124,7 @@ BOOL VIEnableDimming(BOOL enable) {
 uint32_t VIGetDimmingCount() { return (s_DimmingEnabled && s_Dimmed) ? 0 : 1; }
 
 void VIHostSetRetraceLimit(uint32_t count) { s_RetraceLimit = count; }
+uint32_t VIHostMissedRetraces() { return s_MissedRetraces; }
 void VIHostSetTvFormat(uint32_t format) { s_TvFormat = format; }
 void VIHostSetDTVStatus(uint32_t status) { s_DtvStatus = status; }
 void VIHostSetDimmed(BOOL dimmed) { s_Dimmed = dimmed; }

@@ -34,6 +34,9 @@ struct FastCase {
     std::string name;
     bool textured = false, blended = false, perspective = false, depthAfterTexture = false, alphaTest = false;
     bool additive = false;  // blended with factors one and one
+    // Blended with these source and destination factors (when `factors` is set).
+    bool factors = false;
+    GXBlendFactor srcFactor = GX_BL_ONE, dstFactor = GX_BL_ZERO;
     GXTexFmt format = GX_TF_RGBA8;
     uint16_t width = 16, height = 16;  // 16 x 16 is decoded for a one-triangle primitive, 64 x 32 is not
     GXTexWrapMode wrapS = GX_REPEAT, wrapT = GX_MIRROR;
@@ -106,6 +109,7 @@ public:
         if (c.textured) LoadTexture(c);
         if (c.blended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        if (c.factors) GXSetBlendMode(GX_BM_BLEND, c.srcFactor, c.dstFactor, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
         if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
         if (!c.after.empty()) {
@@ -285,6 +289,22 @@ std::vector<FastCase> Cases() {
     });
     add(Textured("PerspectiveAdditive"), [](FastCase& c) { c.additive = c.perspective = c.depthAfterTexture = true; });
 
+    // Other blend factors of zero, one, the source alpha and its inverse: one and zero (the arena's lit and
+    // fogged geometry), the source alpha added (the glow of the lights), the factors swapped, and one the
+    // fast paths leave to the general pipeline (the source colour).
+    auto blendedBy = [](FastCase c, std::string name, GXBlendFactor src, GXBlendFactor dst) {
+        c.name = std::move(name), c.factors = true, c.srcFactor = src, c.dstFactor = dst;
+        return c;
+    };
+    add(blendedBy(Textured(""), "PerspectiveOneZeroFogVaryingDepth", GX_BL_ONE, GX_BL_ZERO), [](FastCase& c) {
+        c.perspective = true, c.fog = GX_FOG_PERSP_LIN, c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(blendedBy(Textured(""), "SourceAlphaAddedAlphaTested", GX_BL_SRCALPHA, GX_BL_ONE),
+        [](FastCase& c) { c.alphaTest = c.depthAfterTexture = true; });
+    add(blendedBy(flat, "FlatInverseAlphaOverAlpha", GX_BL_INVSRCALPHA, GX_BL_SRCALPHA), [](FastCase&) {});
+    add(blendedBy(Textured(""), "ZeroAndInverseAlpha", GX_BL_ZERO, GX_BL_INVSRCALPHA), [](FastCase& c) { c.perspective = true; });
+    add(blendedBy(Textured(""), "SourceColourAdded", GX_BL_SRCCLR, GX_BL_ONE), [](FastCase&) {});
+
     // Pixel-pipeline variations.
     add(Textured("DepthOff"), [](FastCase& c) { c.depthOff = true; });
     add(Textured("DepthOffBlended"), [](FastCase& c) { c.depthOff = c.blended = true; });
@@ -398,6 +418,11 @@ std::vector<FastCase> Cases() {
         c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = c.depthAfterTexture = true;
         for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
     });
+    add(chained("BlurChainSourceAlphaAdded", blur), [](FastCase& c) {
+        c.chainChannel = GX_COLOR_NULL, c.factors = true, c.srcFactor = GX_BL_SRCALPHA, c.dstFactor = GX_BL_ONE;
+        for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
+    });
+    add(chained("BlurChainOneZero", blur), [](FastCase& c) { c.factors = true; });
     // Every operation, bias and scale, registers as inputs (whole in d, low 8 bits elsewhere), the previous
     // register's first value, the previous alpha as a colour input, a swapped texel, clamps in between.
     std::vector<ChainStage> arithmetic(7);

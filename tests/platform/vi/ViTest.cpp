@@ -15,6 +15,7 @@
 #include "platform/gx/gx.h"
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
+#include "platform/vi/vi_pace.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -123,6 +124,21 @@ TEST_F(Vi, TvFormatAndDimmingFollowTheHost) {
     EXPECT_NE(VIGetDimmingCount(), 0u);  // dimming not enabled
     EXPECT_FALSE(VIEnableDimming(TRUE));
     EXPECT_EQ(VIGetDimmingCount(), 0u);
+}
+
+// At the real-time pace, a frame that comes to its retrace after the retrace has passed is counted as a miss;
+// the count starts again with VIInit.
+TEST_F(Vi, RealTimePaceCountsFramesLateForTheirRetrace) {
+    OSHostSetClockMode(OS_CLOCK_REALTIME);
+    VIInit();
+    VIWaitForRetrace();
+    const uint32_t before = VIHostMissedRetraces();
+    usleep(60000);  // past the next retrace, due 1/60 s after the last
+    VIWaitForRetrace();
+    EXPECT_EQ(VIHostMissedRetraces(), before + 1);
+    VIInit();
+    EXPECT_EQ(VIHostMissedRetraces(), 0u);
+    OSHostSetClockMode(OS_CLOCK_DETERMINISTIC);
 }
 
 class ViPng : public Vi {

@@ -15,29 +15,10 @@
 #include "engine/RViewerModel.h"
 #include "platform/vi/vi.h"
 #include "tests/engine/ui/ToolScript.h"
+#include "tests/support/ShownPicture.h"
 
-// A frame the display showed, in RGB.
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    // The display hook: keeps the shown frame (VIHostSetDisplay(Picture::Read, &picture)).
-    static void Read(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
-        auto* p = static_cast<Picture*>(user);
-        if (black || !xfb) return;
-        p->width = width;
-        p->height = height;
-        p->rgb.resize(size_t(width) * height * 3);
-        // YUYV 4:2:2 to RGB.
-        const uint8_t* in = static_cast<const uint8_t*>(xfb);
-        for (size_t i = 0; i < size_t(width) * height; ++i) {
-            const uint8_t* pair = in + (i & ~size_t(1)) * 2;
-            const int y = in[i * 2], cb = pair[1] - 128, cr = pair[3] - 128;
-            const int rgb[3] = {y + ((359 * cr + 128) >> 8), y - ((88 * cb + 183 * cr + 128) >> 8),
-                                y + ((454 * cb + 128) >> 8)};
-            for (int c = 0; c < 3; ++c) p->rgb[i * 3 + c] = uint8_t(rgb[c] < 0 ? 0 : (rgb[c] > 255 ? 255 : rgb[c]));
-        }
-    }
+// A frame the display showed, in RGB (standard layout: the display hook reads it as a ShownPicture).
+struct Picture : ShownPicture {
     // Writes the picture as a binary PPM file into TORVANE_TEST_PNG_DIR when that is set.
     void SaveForLooking(const char* name) const {
         const char* dir = std::getenv("TORVANE_TEST_PNG_DIR");

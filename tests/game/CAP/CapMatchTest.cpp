@@ -22,6 +22,7 @@
 #include "platform/host/DisplayPng.h"
 #include "platform/vi/vi.h"
 #include "tests/game/CAP/CapBuilderRig.h"
+#include "tests/support/ShownPicture.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
 namespace {
@@ -47,17 +48,7 @@ CAPModelInfo TestRecord() {
 }
 
 // The last picture shown while a reader is set.
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    static void Read(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void* user) {
-        auto* p = static_cast<Picture*>(user);
-        if (black || !xfb) return;
-        p->width = width, p->height = height;
-        p->rgb.resize(size_t(width) * height * 3);
-        HostYuyvToRgb(xfb, width, height, p->rgb.data());
-    }
-};
+using Picture = ShownPicture;
 
 // What the created player adds to a picture: the pixels that differ from the same frame with him hidden,
 // how many of them show skin tones (red above green above blue), and how many distinct colours they take

@@ -421,6 +421,10 @@ TEST_F(RViewerModelDrawTest, ChoosingDamage3ShowsThatVariantFromTheNextFrame) {
     DrawFrame();
     EXPECT_EQ(RVModelLocals.hmodel->model, m_Wide);
     EXPECT_EQ(RVModelLocals.hmodel->modelType, uint32_t(MODEL_TYPE_DAMAGE3));
+    // The variant is bound in the drawing task, after the frame's model update: it is skinned and seen from
+    // the next frame.
+    DrawFrame();
+    EXPECT_EQ(At(0.45f, -0.5f), 0xFFFFFFu) << "the wide bar";
     GroupMenuModelTypeFunc(&GroupMenuItems[0]);
     DrawFrame();
     EXPECT_EQ(RVModelLocals.hmodel->model, m_Bar);

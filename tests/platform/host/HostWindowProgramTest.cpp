@@ -211,41 +211,65 @@ TEST(HostWindowSound, TheSpeakersPlayTheSameSamplesAsTheWavFile) {
 class Xvfb {
 public:
     ~Xvfb() { Stop(); }
-    // Starts a private X server; Display() is empty when none could be started.
+    // Starts a private X server and connects to it; Connection() is null when that failed, and Why() then
+    // says what the server printed.
     void Start() {
         Stop();
+        char log[] = "/tmp/torvane-xvfb-XXXXXX";
+        const int logFd = mkstemp(log);
+        if (logFd < 0) return;
+        m_Log = log;
         int fds[2];
         if (pipe(fds) != 0) return;
         m_Pid = fork();
         if (m_Pid == 0) {
             close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
+            dup2(logFd, 1);
+            dup2(logFd, 2);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(logFd);
         close(fds[1]);
         char buf[32] = {};
         ssize_t n = read(fds[0], buf, sizeof buf - 1);
         close(fds[0]);
-        if (n > 0) m_Display = ":" + std::to_string(std::atoi(buf));
+        if (n <= 0) return;
+        m_Display = ":" + std::to_string(std::atoi(buf));
+        // A loaded machine can be slow to let the first client in; a server that went away (it lost a
+        // display to another one started at the same moment) is no use.
+        for (int i = 0; i < 100 && !m_Connection; ++i) {
+            m_Connection = XOpenDisplay(m_Display.c_str());
+            if (m_Connection || waitpid(m_Pid, nullptr, WNOHANG) == m_Pid) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     void Stop() {
+        if (m_Connection) XCloseDisplay(m_Connection);
+        m_Connection = nullptr;
         if (m_Pid > 0) {
             kill(m_Pid, SIGTERM);
             waitpid(m_Pid, nullptr, 0);
         }
         m_Pid = -1;
         m_Display.clear();
+        if (!m_Log.empty()) unlink(m_Log.c_str());
+        m_Log.clear();
     }
     const std::string& Display() const { return m_Display; }
+    ::Display* Connection() const { return m_Connection; }
+    std::string Why() const {
+        std::ifstream in(m_Log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
 private:
     pid_t m_Pid = -1;
     std::string m_Display;
+    std::string m_Log;
+    ::Display* m_Connection = nullptr;
 };
 
 Window FindWindowNamed(::Display* dpy, Window w, const char* name) {
@@ -342,17 +366,20 @@ void CloseWindow(::Display* dpy, Window w) {
 class TorvaneWindowX : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Servers started at the same moment by other tests may race for a display: try again.
-        for (int attempt = 0; attempt < 5 && !m_Dpy; ++attempt) {
+        // Servers started at the same moment by other tests may race for a display: try again, a little
+        // later each time.
+        if (system("command -v Xvfb >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no Xvfb to run the window under (tools/deps.sh installs it)";
+        std::string why;
+        for (int attempt = 0; attempt < 8; ++attempt) {
             m_X.Start();
-            if (m_X.Display().empty()) GTEST_SKIP() << "no Xvfb to run the window under (tools/deps.sh installs it)";
-            m_Dpy = XOpenDisplay(m_X.Display().c_str());
+            if ((m_Dpy = m_X.Connection())) break;
+            why = m_X.Why();
+            m_X.Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * (attempt + 1)));
         }
-        ASSERT_NE(m_Dpy, nullptr) << "cannot reach the Xvfb at " << m_X.Display();
+        ASSERT_NE(m_Dpy, nullptr) << "cannot start and reach an Xvfb; it said:\n" << why;
         XSetErrorHandler(IgnoreXErrors);
-    }
-    void TearDown() override {
-        if (m_Dpy) XCloseDisplay(m_Dpy);
     }
     std::vector<std::string> Env() const {
         return {"DISPLAY=" + m_X.Display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};

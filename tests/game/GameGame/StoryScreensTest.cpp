@@ -27,12 +27,16 @@
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
 class StoryScreensTest : public FlowTest {
 protected:
     void SetUp() override {
+        // Most cases here read the screens' state, not their picture: their frames are decoded and checked
+        // but not drawn. A case that reads a picture draws again first.
+        GXHostEnablePixels(GX_FALSE);
         Boot();
         RealDeltaTime = 1.0f / 60.0f;
         ASSERT_TRUE(NANDHostUseTemporaryRoot());
@@ -179,6 +183,7 @@ TEST_F(StoryScreensTest, OptionsOpenForTheControllerThatAcceptedAndAChangeIsSave
 // The hub's options window is drawn over the hub while it is open: the frame, the rows' slider bars with
 // their knobs, the selected row's highlight, white captions; closing it takes the window away.
 TEST_F(StoryScreensTest, TheHubsOptionsWindowIsDrawnWhileOpen) {
+    GXHostEnablePixels(GX_TRUE);
     LoadArt();
     OpenHub();
     StoryHUB.m_Selection = 2;
@@ -299,6 +304,7 @@ TEST_F(StoryScreensTest, TheUnlockMessageIsTheFixedTextAndWithoutAnEventStaysAsI
 }
 
 TEST_F(StoryScreensTest, TheUnlockWindowDimsTheScreenAndShowsItsFrameAndMessage) {
+    GXHostEnablePixels(GX_TRUE);
     LoadArt();
     DrawSetClearColor(0x4080FFFF);
     const s_StoryEventUnlock Event = {9, "", 7, 0, 0, 0, 0, 0};

@@ -30,6 +30,7 @@
 #include "game/Subtitles.h"
 #include "platform/nand/nand.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ constexpr int kDuelcastReward = 5;          // reward, a mark that is consumed, 
 class StoryFlowTest : public FlowTest {
 protected:
     void SetUp() override {
+        // Most cases here read the story's state, not its picture: their frames are decoded and checked
+        // but not drawn. A case that reads a picture draws again first.
+        GXHostEnablePixels(GX_FALSE);
         Boot();
         m_Resident = WadLoadAsyncWait("IGCOMMON.WAD", 0);
         ASSERT_NE(m_Resident, nullptr);

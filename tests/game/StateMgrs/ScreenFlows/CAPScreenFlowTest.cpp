@@ -11,6 +11,7 @@
 #include "engine/SymbolTrans.h"
 #include "game/CAP/CapPreview.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
+#include "platform/gx/gx.h"
 #include "platform/nand/nand.h"
 #include "tests/game/CAP/CapBuilderRig.h"
 #include "tests/support/SaveImage.h"
@@ -25,6 +26,13 @@ protected:
         if (HasFatalFailure()) return;
         // The screen reads the fixture's menu as its own.
         WriteFile(m_Disc + "/DATA/" + kCapMenuFileName, CapMenuBytes(CAPFixtureMenu()));
+        // Most cases here read the screen's state, not its picture: their frames are decoded and checked
+        // but not drawn. A case that reads a picture draws again first.
+        GXHostEnablePixels(GX_FALSE);
+    }
+    void TearDown() override {
+        GXHostEnablePixels(GX_TRUE);
+        CAPScreenTest::TearDown();
     }
     // The screen made, set up and run to its idle state.
     CAPScreenFlow& Start() {
@@ -160,6 +168,7 @@ TEST_F(CAPScreenFlowTest, LeavingWithoutSavingGoesStraightToTheTransitionAndKeep
 }
 
 TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
+    GXHostEnablePixels(GX_TRUE);
     Start();
     std::strncpy(g_GlobalCapModelInfo.modelName, "TESTER", sizeof g_GlobalCapModelInfo.modelName);
     for (int i = 0; i < 20; ++i) Run();
@@ -254,6 +263,7 @@ TEST_F(CAPScreenFlowTest, TheSetIsSeenFromTheFramesCameraWhileTheCameraMoves) {
 // The set the preview stands in fills the view of each camera: no pixel is left at the clear colour,
 // none cut away by the cameras' near or far plane.
 TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
+    GXHostEnablePixels(GX_TRUE);
     CAPScreenFlow& screen = Start();
     const struct {
         eCAPCamera_t camera;
@@ -273,6 +283,7 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
 // texture carries the specular in its alpha, yet with the set off the preview's body shows no black from
 // behind it.
 TEST_F(CAPScreenFlowTest, ThePreviewIsDrawnOpaque) {
+    GXHostEnablePixels(GX_TRUE);
     PrepareCapSlots();  // as the front end has them: the bake has its slot's texture
     Start();
     Wait(0.2f);

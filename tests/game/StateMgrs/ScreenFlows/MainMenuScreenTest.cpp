@@ -25,6 +25,7 @@
 #include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
 #include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ std::string MenuText(uint32_t id) {
 class MainMenuScreenTest : public FrontEndTest {
 protected:
     void SetUp() override {
+        // Most cases here read the menu's state, not its picture: their frames are decoded and checked
+        // but not drawn. A case that reads a picture draws again first.
+        GXHostEnablePixels(GX_FALSE);
         const std::string disc = WriteScreenDisc();
         std::string error;
         std::vector<int32_t> symbols = ReadSymbolValues(disc + "/SymTable.bin");
@@ -595,6 +599,7 @@ TEST_F(MainMenuScreenTest, MenusSlideNinetyUnitsIn0Point15Seconds) {
 }
 
 TEST_F(MainMenuScreenTest, TheMainMenuLooksLikeAMenu) {
+    GXHostEnablePixels(GX_TRUE);
     for (int i = 0; i < 20; ++i) Step(0, true);
     ASSERT_EQ(Now(), eMainMenuScreen_Idle);
     const ShownPicture shown = ShownPicture::Over(10);
@@ -608,6 +613,7 @@ TEST_F(MainMenuScreenTest, TheMainMenuLooksLikeAMenu) {
 }
 
 TEST_F(MainMenuScreenTest, WithoutTheMenuArchiveTheMenuRunsAndDrawsItsPlatesUntextured) {
+    GXHostEnablePixels(GX_TRUE);
     MainMenuScreen->freeResources();
     WadFree(m_MenuWad);
     m_MenuWad = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/pad/controllers.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "platform/gx/gx.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ protected:
     // Boots on the screen disc with the whole front end's art, less the files named; a singles match of
     // wrestlers 1 and 2 on controllers 0 and 1, everything unlocked; the wipe ready.
     void BootSelect(std::initializer_list<const char*> missing) {
+        // Most cases here read the screen's state, not its picture: their frames are decoded and checked
+        // but not drawn. A case that reads a picture draws again first.
+        GXHostEnablePixels(GX_FALSE);
         const std::string disc = WriteScreenDisc();
         for (const char* f : missing) std::filesystem::remove(std::filesystem::path(disc) / f);
         std::vector<int32_t> symbols = ReadSymbolValues(disc + "/SymTable.bin");
@@ -597,6 +601,7 @@ TEST_F(PlayerSelectMissingModelTest, AModelThatCannotBeMadeLeavesTheSlotNeverRea
 
 // A look at the screen: the cells show their portraits, a chosen cell darkens, both models are drawn.
 TEST_F(PlayerSelectTest, TheFrameShowsThePortraitsAndBothModels) {
+    GXHostEnablePixels(GX_TRUE);
     Open();
     RunUntilModels();
     Run({{0, kPadAccept}});

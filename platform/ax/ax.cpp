@@ -618,12 +618,22 @@ uint32_t FittingPredictors(const AXVPB* v) {
     return mask;
 }
 
+// Whether every predictor of the voice fits (FittingPredictors gives 0xFF), eight at a time.
+__attribute__((target("avx2"))) bool AllPredictorsFit(const AXVPB* v) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
+    const __m256i first = _mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16));
+    const __m256i second = _mm256_abs_epi32(_mm256_srai_epi32(c, 16));
+    const __m256i sum = _mm256_add_epi32(first, second);
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
+}
+
 // The part of a cursor's run that a lane decodes.
 struct LaneRun {
     uint32_t count = 0;  // samples
     uint32_t wait = 0;
     uint32_t frames = 0;
-    uint32_t nextAddress = 0, lastHeader = 0;
+    uint32_t nextAddress = 0;
+    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the cursor's predictor/scale
     bool endReached = false;
 };
 
@@ -669,7 +679,7 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     r->wait = wait;
     r->frames = frames;
     r->nextAddress = base + (last / 14) * 16 + 2 + last % 14 + 1;
-    r->lastHeader = last < 14 && within != 0 ? c.ps : frame0[(last / 14) * 8];
+    r->lastFrame = last < 14 && within != 0 ? nullptr : frame0 + (last / 14) * 8;
     r->endReached = endReached;
     return true;
 }
@@ -717,15 +727,27 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFra
         coef[g] = _mm256_i32gather_epi32(s.coef + g * 64, index, 4);
     }
     int32_t* row = rows + (2 + f * 14) * kLanes;
+    // Both groups' steps are interleaved: their history chains are independent.
+#pragma GCC unroll 8
     for (int b = 1; b < 8; ++b) {
+        __m256i term[2][2];
+#pragma GCC unroll 2
         for (int g = 0; g < 2; ++g) {
             const __m128i pair = bytes[g][b / 2];
             const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
             const __m256i nibble[2] = {_mm256_srai_epi32(x, 4), _mm256_srai_epi32(_mm256_slli_epi32(x, 28), 28)};
             for (int h = 0; h < 2; ++h) {
-                const int k = (b - 1) * 2 + h;
-                const __m256i term = _mm256_add_epi32(_mm256_sllv_epi32(nibble[h], shift[g]), bias);
-                __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term);
+                term[g][h] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[h], shift[g]), bias);
+                // Keeps the term whole, so that the history's sum takes one add after the multiply-add.
+                __asm__("" : "+x"(term[g][h]));
+            }
+        }
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const int k = (b - 1) * 2 + h;
+#pragma GCC unroll 2
+            for (int g = 0; g < 2; ++g) {
+                __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
                 sum = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 11), low), high);
                 __m256i next = _mm256_blend_epi16(_mm256_slli_epi32(history[g], 16), sum, 0x55);
                 if (First) {
@@ -850,7 +872,7 @@ __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput
 }
 
 // Decodes up to sixteen gathered ADPCM voices in lanes and mixes them.
-void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
+__attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
     alignas(32) static int32_t rows[kLaneRows * kLanes];
     alignas(32) LaneSet s;
     alignas(AdpcmCursor) unsigned char storage[kLanes][sizeof(AdpcmCursor)];
@@ -869,10 +891,11 @@ void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
         }
         AXVPB* v = frames[n].v;
         AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
-        for (int k = 0; k < 8; ++k)
-            s.coef[n * 8 + k] = int32_t(uint32_t(uint16_t(v->adpcm.coef[k * 2])) | uint32_t(uint16_t(v->adpcm.coef[k * 2 + 1])) << 16);
+        // c1 and c2 of a predictor side by side are the lane's 32-bit pair (a little-endian host).
+        static_assert(sizeof v->adpcm.coef == 8 * sizeof(int32_t));
+        std::memcpy(s.coef + n * 8, v->adpcm.coef, sizeof v->adpcm.coef);
         LaneRun& r = runs[n];
-        if (!PlanLane(c, FittingPredictors(v), &r)) continue;
+        if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
         s.frame0[n] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
         s.frames[n] = r.frames;
         s.wait[n] = int32_t(r.wait);
@@ -891,7 +914,7 @@ void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
             const int32_t last = column.pairs[1 + r.count];
             c.yn1 = int16_t(last);
             c.yn2 = last >> 16;
-            c.SetPredictor(r.lastHeader);
+            if (r.lastFrame) c.SetPredictor(*r.lastFrame);
             c.a = r.nextAddress;
             c.i = r.count;
             if (r.endReached) c.PassEnd();

@@ -705,7 +705,7 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFra
                                                                                     __m256i* history,
                                                                                     int32_t* rows) {
     static const uint8_t kSilence[8] = {};
-    const __m256i bias = _mm256_set1_epi32(1024), low = _mm256_set1_epi32(-32768), high = _mm256_set1_epi32(32767);
+    const __m256i bias = _mm256_set1_epi32(1024);
     __m256i coef[2], shift[2];
     __m128i bytes[2][4];
     for (int g = 0; g < 2; ++g) {
@@ -726,6 +726,10 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFra
         const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(header, 4), _mm256_set1_epi32(7)), lane);
         coef[g] = _mm256_i32gather_epi32(s.coef + g * 64, index, 4);
     }
+    // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
+    const __m256i pickLow = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
+                                             12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    __m256i previous[2] = {_mm256_shuffle_epi8(history[0], pickLow), _mm256_shuffle_epi8(history[1], pickLow)};
     int32_t* row = rows + (2 + f * 14) * kLanes;
     // Both groups' steps are interleaved: their history chains are independent.
 #pragma GCC unroll 8
@@ -747,26 +751,22 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFra
             const int k = (b - 1) * 2 + h;
 #pragma GCC unroll 2
             for (int g = 0; g < 2; ++g) {
-                __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
-                sum = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 11), low), high);
-                __m256i next = _mm256_blend_epi16(_mm256_slli_epi32(history[g], 16), sum, 0x55);
+                const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
+                // Saturated to 16 bits (the clamp) in the low words of each half, then paired with the
+                // previous sample.
+                const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum, 11), _mm256_setzero_si256());
+                __m256i next = _mm256_unpacklo_epi16(packed, previous[g]);
+                previous[g] = packed;
                 if (First) {
                     const __m256i wait = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8));
                     next = _mm256_blendv_epi8(next, history[g], _mm256_cmpgt_epi32(wait, _mm256_set1_epi32(k)));
+                    previous[g] = _mm256_shuffle_epi8(next, pickLow);
                 }
                 history[g] = next;
                 _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes + g * 8), next);
             }
         }
     }
-}
-
-__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int32_t* rows) {
-    __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
-                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
-    if (frames == 0) return;
-    DecodeLaneFrame<true>(s, 0, history, rows);
-    for (uint32_t f = 1; f < frames; ++f) DecodeLaneFrame<false>(s, f, history, rows);
 }
 
 // A voice's input from the lanes, one entry a sample: entry i holds input sample i in its low 16 bits and
@@ -786,10 +786,9 @@ struct LaneInput {
 // Entries a lane's input has room for: the rows, and the windows read past the last one.
 constexpr uint32_t kLaneInputLength = (kLaneRows + 7) / 8 * 8 + 40;
 
-// Moves the lanes' rows into each lane's input: 8x8 blocks of 32-bit entries transposed.
-__attribute__((target("avx2"))) void TransposeLaneRows(const int32_t* rows, uint32_t rowCount,
-                                                       int32_t (*input)[kLaneInputLength]) {
-    for (uint32_t r = 0; r < rowCount; r += 8)
+// Moves rows r to r + 7 into each lane's input: 8x8 blocks of 32-bit entries transposed.
+__attribute__((target("avx2"))) [[gnu::always_inline]] inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
+                                                                                      int32_t (*input)[kLaneInputLength]) {
         for (int g = 0; g < 2; ++g) {
             __m256i x[8];
             for (int j = 0; j < 8; ++j)
@@ -851,6 +850,22 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     }
 }
 
+// Decodes `frames` frames of every lane into the rows and moves the rows into each lane's input. The rows
+// of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
+__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int32_t* rows,
+                                                     int32_t (*input)[kLaneInputLength]) {
+    __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
+    if (frames == 0) return;
+    DecodeLaneFrame<true>(s, 0, history, rows);
+    uint32_t moved = 0;
+    for (uint32_t f = 1; f < frames; ++f) {
+        DecodeLaneFrame<false>(s, f, history, rows);
+        for (; moved + 8 <= 2 + f * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+    }
+    for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+}
+
 struct MixLaneLevelsAvx2 {
     void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
                     int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
@@ -903,9 +918,8 @@ __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int cou
         s.history[n] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
         if (r.frames > frameCount) frameCount = r.frames;
     }
-    DecodeLanesAvx2(s, frameCount, rows);
     alignas(32) static int32_t input[kLanes][kLaneInputLength];
-    TransposeLaneRows(rows, 2 + frameCount * 14, input);
+    DecodeLanesAvx2(s, frameCount, rows, input);
     for (int n = 0; n < count; ++n) {
         AdpcmCursor& c = cursors[n];
         const LaneRun& r = runs[n];

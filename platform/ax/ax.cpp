@@ -813,8 +813,9 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void TransposeLane
 
 // MixLevels over a lane's input at unity envelope, eight outputs at a time. The entries eight outputs
 // read lie within `Windows` runs of eight from the first one, so they are picked from those runs by
-// permutes rather than gathered.
-template <int Windows>
+// permutes rather than gathered. `Ends`: the input ends within the frame, so positions stop at the last
+// valid sample's zero and outputs from `count` on are left out.
+template <int Windows, bool Ends>
 __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
                                                     int32_t* accL, int32_t* accR) {
@@ -826,10 +827,11 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)), _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
     uint32_t first = start;
     for (uint32_t i = 0; i < count; i += 8, first += ratio * 8) {
-        // Entry k + 1 holds (sample k + 1, sample k); k stops at the last valid sample's zero.
-        const uint32_t base = ((first >> 16) < valid ? (first >> 16) : valid) + 1;
-        const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(_mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample), one),
-                                               _mm256_set1_epi32(int32_t(base)));
+        // Entry k + 1 holds (sample k + 1, sample k).
+        const uint32_t k = first >> 16;
+        const uint32_t base = (Ends && k > valid ? valid : k) + 1;
+        const __m256i ks = Ends ? _mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample) : _mm256_srli_epi32(pos, 16);
+        const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(ks, one), _mm256_set1_epi32(int32_t(base)));
         __m256i x = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base)), entry);
         for (int w = 1; w < Windows; ++w) {
             const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base + w * 8));
@@ -841,7 +843,7 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
         const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
         const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8));
         __m256i s = _mm256_add_epi32(h0, _mm256_srai_epi32(part, 8));
-        s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
+        if (Ends) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);
         __m256i* r = reinterpret_cast<__m256i*>(accR + i);
         _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l), _mm256_srai_epi32(_mm256_mullo_epi32(s, levelL), 15)));
@@ -849,6 +851,30 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
         pos = _mm256_add_epi32(pos, step);
     }
 }
+
+template <bool Ends>
+void MixLaneWindowsFor(uint32_t span, const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid,
+                       uint32_t count, int32_t volL, int32_t volR, int32_t* accL, int32_t* accR) {
+    switch (span / 8) {
+    case 0: return MixLaneWindows<1, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    case 1: return MixLaneWindows<2, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    case 2: return MixLaneWindows<3, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    default: return MixLaneWindows<4, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    }
+}
+
+struct MixLaneLevelsAvx2 {
+    void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
+                    int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
+        if (env != 0x8000) return MixLevels()(in, start, ratio, valid, count, volL, volR, env, accL, accR);
+        // Eight outputs move over at most ceil(7 ratio / 65536) entries past the first.
+        const uint32_t span = (7 * ratio + 0xFFFF) >> 16;
+        // With every output in, every output starts from a valid sample.
+        if (count == AX_IN_SAMPLES_PER_FRAME)
+            return MixLaneWindowsFor<false>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+        return MixLaneWindowsFor<true>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+    }
+};
 
 // Decodes `frames` frames of every lane into the rows and moves the rows into each lane's input. The rows
 // of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
@@ -866,20 +892,6 @@ __attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t 
     for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
 }
 
-struct MixLaneLevelsAvx2 {
-    void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
-                    int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
-        if (env != 0x8000) return MixLevels()(in, start, ratio, valid, count, volL, volR, env, accL, accR);
-        // Eight outputs move over at most ceil(7 ratio / 65536) entries past the first.
-        const uint32_t span = (7 * ratio + 0xFFFF) >> 16;
-        switch (span / 8) {
-        case 0: return MixLaneWindows<1>(in, start, ratio, valid, count, volL, volR, accL, accR);
-        case 1: return MixLaneWindows<2>(in, start, ratio, valid, count, volL, volR, accL, accR);
-        case 2: return MixLaneWindows<3>(in, start, ratio, valid, count, volL, volR, accL, accR);
-        default: return MixLaneWindows<4>(in, start, ratio, valid, count, volL, volR, accL, accR);
-        }
-    }
-};
 
 __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput& input, uint32_t decoded,
                                                   int32_t* accL, int32_t* accR) {

@@ -1,6 +1,7 @@
-// Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices at assorted pitches (from 16 kHz
-// to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is how many seconds of audio one
-// core mixes per second (goal: at least 250 with all 64 voices of either format).
+// Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices
+// at assorted pitches (from 16 kHz to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is
+// how many seconds of audio one core mixes per second (goal: at least 250 with all 64 voices of either
+// format).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

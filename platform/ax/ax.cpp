@@ -701,7 +701,7 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
 // in 32 bits (the lanes' predictors fit) and clamped to 16 bits; the history register keeps yn1 in the
 // low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2.
 template <bool First>
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
+__attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
                                                                                     __m256i* history,
                                                                                     int32_t* rows) {
     static const uint8_t kSilence[8] = {};
@@ -723,7 +723,8 @@ __attribute__((target("avx2"))) [[gnu::always_inline]] inline void DecodeLaneFra
         }
         shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
         const __m256i lane = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
-        const __m256i index = _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(header, 4), _mm256_set1_epi32(7)), lane);
+        const __m256i predictor = _mm256_and_si256(_mm256_srli_epi32(header, 4), _mm256_set1_epi32(7));
+        const __m256i index = _mm256_add_epi32(predictor, lane);
         coef[g] = _mm256_i32gather_epi32(s.coef + g * 64, index, 4);
     }
     // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
@@ -787,28 +788,28 @@ struct LaneInput {
 constexpr uint32_t kLaneInputLength = (kLaneRows + 7) / 8 * 8 + 40;
 
 // Moves rows r to r + 7 into each lane's input: 8x8 blocks of 32-bit entries transposed.
-__attribute__((target("avx2"))) [[gnu::always_inline]] inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
-                                                                                      int32_t (*input)[kLaneInputLength]) {
-        for (int g = 0; g < 2; ++g) {
-            __m256i x[8];
-            for (int j = 0; j < 8; ++j)
-                x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (r + j) * kLanes + g * 8));
-            const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
-            const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
-            const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
-            const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
-            const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
-            const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
-            const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
-            const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
-            const __m256i lanes[8] = {
-                _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
-                _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
-                _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
-                _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
-            for (int l = 0; l < 8; ++l)
-                _mm256_store_si256(reinterpret_cast<__m256i*>(input[g * 8 + l] + r), lanes[l]);
-        }
+__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
+                                                                            int32_t (*input)[kLaneInputLength]) {
+    for (int g = 0; g < 2; ++g) {
+        __m256i x[8];
+        for (int j = 0; j < 8; ++j)
+            x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (r + j) * kLanes + g * 8));
+        const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
+        const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
+        const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
+        const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
+        const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+        const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+        const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+        const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+        const __m256i lanes[8] = {
+            _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+            _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+            _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+            _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+        for (int l = 0; l < 8; ++l)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[g * 8 + l] + r), lanes[l]);
+    }
 }
 
 // MixLevels over a lane's input at unity envelope, eight outputs at a time. The entries eight outputs
@@ -824,7 +825,8 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     const __m256i lastSample = _mm256_set1_epi32(int32_t(valid));
     const __m256i levelL = _mm256_set1_epi32(volL), levelR = _mm256_set1_epi32(volR);
     const __m256i step = _mm256_set1_epi32(int32_t(ratio * 8)), counts = _mm256_set1_epi32(int32_t(count));
-    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)), _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
+                                   _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
     uint32_t first = start;
     for (uint32_t i = 0; i < count; i += 8, first += ratio * 8) {
         // Entry k + 1 holds (sample k + 1, sample k).
@@ -832,7 +834,8 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
         const uint32_t base = (Ends && k > valid ? valid : k) + 1;
         const __m256i ks = Ends ? _mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample) : _mm256_srli_epi32(pos, 16);
         const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(ks, one), _mm256_set1_epi32(int32_t(base)));
-        __m256i x = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base)), entry);
+        const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base));
+        __m256i x = _mm256_permutevar8x32_epi32(run0, entry);
         for (int w = 1; w < Windows; ++w) {
             const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base + w * 8));
             x = _mm256_blendv_epi8(x, _mm256_permutevar8x32_epi32(run, entry),
@@ -841,13 +844,17 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
         const __m256i h0 = _mm256_srai_epi32(x, 16);
         const __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16), h0);
         const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
-        const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8));
+        const __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8);
+        const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), low);
         __m256i s = _mm256_add_epi32(h0, _mm256_srai_epi32(part, 8));
-        if (Ends) s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
+        if (Ends)
+            s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);
         __m256i* r = reinterpret_cast<__m256i*>(accR + i);
-        _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l), _mm256_srai_epi32(_mm256_mullo_epi32(s, levelL), 15)));
-        _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r), _mm256_srai_epi32(_mm256_mullo_epi32(s, levelR), 15)));
+        const __m256i left = _mm256_srai_epi32(_mm256_mullo_epi32(s, levelL), 15);
+        const __m256i right = _mm256_srai_epi32(_mm256_mullo_epi32(s, levelR), 15);
+        _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l), left));
+        _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r), right));
         pos = _mm256_add_epi32(pos, step);
     }
 }

@@ -583,12 +583,12 @@ void FlushAdpcmGroup(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
 
 // ---- ADPCM voices in lanes (AVX2) ----
 // Sixteen voices' runs are decoded side by side, a voice to a 32-bit lane, in two groups of eight. The
-// samples go to a table of rows, a row holding every lane's sample of one step, and the resampler reads
-// a voice's column. The lanes step through whole 14-sample frames together: a voice whose run starts
-// inside a frame has its lane keep its history until its first nibble comes up. The lanes take a run from
-// the voice's address while its frames lie whole in one block and their predictors keep every sum within
-// 32 bits, up to the end address at most; the cursor decodes the rest (after a loop, or where the lanes
-// cannot go), one voice at a time.
+// samples go to a table of rows, a row holding every lane's sample of one step; the rows are then
+// transposed into each voice's input, which the resampler reads. The lanes step through whole 14-sample
+// frames together: a voice whose run starts inside a frame has its lane keep its history until its first
+// nibble comes up. The lanes take a run from the voice's address while its frames lie whole in one block
+// and their predictors keep every sum within 32 bits, up to the end address at most; the cursor decodes
+// the rest (after a loop, or where the lanes cannot go), one voice at a time.
 constexpr int kLanes = 16;
 constexpr uint32_t kMaxSteps = (AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME;
 // A run starts at most 13 steps into its first frame.
@@ -899,7 +899,7 @@ __attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t 
     for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
 }
 
-
+// Resamples a voice's input from the lanes into the sums and moves the voice on.
 __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput& input, uint32_t decoded,
                                                   int32_t* accL, int32_t* accR) {
     ResampleVoice(f, input, decoded, accL, accR, MixLaneLevelsAvx2());

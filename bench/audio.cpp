@@ -1,6 +1,7 @@
-// Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices at assorted pitches (from 16 kHz
-// to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is how many seconds of audio one
-// core mixes per second (goal: at least 250 with all 64 voices of either format).
+// Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices
+// at assorted pitches (from 16 kHz to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is
+// how many seconds of audio one core mixes per second (goal: at least 250 with all 64 voices of either
+// format).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -71,9 +72,10 @@ void SetUpVoices(int voices, uint16_t format) {
     }
 }
 
-void MixFrames(benchmark::State& state, uint16_t format, bool reference = false) {
+void MixFrames(benchmark::State& state, uint16_t format, bool reference = false, bool portable = false) {
     SetUpVoices(int(state.range(0)), format);
     AXHostUseReferenceMixer(reference);
+    AXHostUsePortableDecoder(portable);
     int16_t frame[AX_IN_SAMPLES_PER_FRAME * 2];
     for (auto _ : state) {
         for (int f = 0; f < kFramesPerIteration; ++f) {
@@ -84,12 +86,16 @@ void MixFrames(benchmark::State& state, uint16_t format, bool reference = false)
     state.counters["realtime_x"] =
         benchmark::Counter(double(state.iterations()) * kSecondsPerIteration, benchmark::Counter::kIsRate);
     AXHostUseReferenceMixer(false);
+    AXHostUsePortableDecoder(false);
 }
 
 void BM_MixAdpcmVoices(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_ADPCM); }
 void BM_MixPcm16Voices(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_PCM16); }
 BENCHMARK(BM_MixAdpcmVoices)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixPcm16Voices)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+// ADPCM voices through the decoder of hosts without AVX2.
+void BM_MixAdpcmVoicesPortable(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_ADPCM, false, true); }
+BENCHMARK(BM_MixAdpcmVoicesPortable)->Arg(64)->Unit(benchmark::kMillisecond);
 // The same mixes through the first, sample-at-a-time mixer: the baseline in the same run.
 void BM_MixAdpcmVoicesReference(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_ADPCM, true); }
 void BM_MixPcm16VoicesReference(benchmark::State& state) { MixFrames(state, AX_PB_FORMAT_PCM16, true); }

@@ -2,7 +2,7 @@
 // callback and the audio address space.
 #include "platform/ax/ax.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <new>
@@ -18,6 +18,7 @@ uint32_t s_Compressor = 0;
 uint64_t s_CallbackCount = 0;
 bool s_Initialised = false;
 bool s_ReferenceMixer = false;
+bool s_PortableDecoder = false;
 // The tests' route (AXHostSetRoute): null in the game, where every voice keeps its own levels.
 AXHostRoute s_Route = nullptr;
 void* s_RouteUser = nullptr;
@@ -263,7 +264,10 @@ struct AdpcmCursor {
         const uint32_t last = a + todo - 1;
         a += todo;
         i += todo;
-        if (last != end) return;
+        if (last == end) PassEnd();
+    }
+    // The end address has just been played.
+    void PassEnd() {
         if (!v->addr.loopFlag) {
             Stop();
             a = end;
@@ -482,17 +486,28 @@ void AddLevelled(const int32_t* __restrict s, int32_t level, int32_t* __restrict
     for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) acc[i] += (s[i] * level) >> 15;
 }
 
-// Resamples the decoded input into the left and right sums and moves the voice on. Samples stay within
-// 16 bits through the interpolation, so a sample times a level fits 32 bits.
-// Built for AVX2 as well, taken where the host has it (the same arithmetic, so the same sums).
-__attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL,
-                                                                     int32_t* accR) {
+// A voice's own input samples, one after another (VoiceFrame::in).
+struct PlainInput {
+    int32_t* in;
+    int32_t At(uint32_t k) const { return in[k]; }
+    // Zeros after the last valid sample.
+    void Pad(uint32_t valid) const {
+        in[valid] = 0;
+        in[valid + 1] = 0;
+    }
+};
+
+// Resamples a voice's input into the left and right sums and moves the voice on; `decoded` input samples
+// follow the two the frame starts between. Samples stay within 16 bits through the interpolation, so a
+// sample times a level fits 32 bits. `Levels` mixes the resampled frame (MixLevels, or a faster loop that
+// gives the same sums).
+template <typename Input, typename Levels>
+[[gnu::always_inline]] inline void ResampleVoice(const VoiceFrame* f, const Input& in, uint32_t decoded, int32_t* accL,
+                                                 int32_t* accR, Levels levels) {
     AXVPB* v = f->v;
-    int32_t* in = f->in;
     const uint32_t ratio = f->ratio, steps = f->steps;
     const uint32_t valid = NeedsInput(*f) ? 2 + decoded : 1;
-    in[valid] = 0;
-    in[valid + 1] = 0;
+    in.Pad(valid);
     const uint32_t start = v->frac;
     // Outputs while the sample they start from is valid: (start + ratio * i) >> 16 < valid.
     uint32_t count = AX_IN_SAMPLES_PER_FRAME;
@@ -501,40 +516,56 @@ __attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame*
         count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
         if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
     }
-    // Resampled, then levelled and summed in a loop of its own. The loops run over the whole frame so they
-    // vectorise: outputs after the end read the zeros after the last valid sample and are then cleared.
-    // The interpolation (d * frac) >> 16 is taken in 32 bits as (d fh + ((d fl) >> 8)) >> 8 with
-    // frac = 256 fh + fl: the low byte's share below 256 never reaches the result, so it is the same value.
-    int32_t s[AX_IN_SAMPLES_PER_FRAME];
-    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-        const uint32_t pos = start + ratio * i;  // at most 4 * 96 input samples on: fits 32 bits
-        const uint32_t k = (pos >> 16) < valid ? (pos >> 16) : valid;
-        const int32_t h0 = in[k], d = in[k + 1] - h0;
-        const int32_t fh = int32_t((pos >> 8) & 255), fl = int32_t(pos & 255);
-        s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
-    }
-    for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
     int32_t volL, volR;
     RoutedLevels(v, &volL, &volR);
-    const int64_t env = v->ve.currentVolume;
-    if (env == 0x8000) {
-        AddLevelled(s, volL, accL);
-        AddLevelled(s, volR, accR);
-    } else {
-        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-            accL[i] += int32_t((int64_t((s[i] * volL) >> 15) * env) >> 15);
-            accR[i] += int32_t((int64_t((s[i] * volR) >> 15) * env) >> 15);
-        }
-    }
+    levels(in, start, ratio, valid, count, volL, volR, int32_t(v->ve.currentVolume), accL, accR);
     if (count < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
         // Every sample up to the end has been played.
         v->state = AX_PB_STATE_STOP;
         return;
     }
-    v->history0 = in[steps];
-    v->history1 = in[steps + 1];
+    v->history0 = in.At(steps);
+    v->history1 = in.At(steps + 1);
     v->history1PastEnd = steps + 1 >= valid;
     v->frac = uint32_t((uint64_t(start) + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
+}
+
+// The resampled outputs, levelled and added to the sums. Resampled, then levelled and summed in a loop of
+// its own. The loops run over the whole frame so they vectorise: outputs after the end read the zeros after
+// the last valid sample and are then cleared. The interpolation (d * frac) >> 16 is taken in 32 bits as
+// (d fh + ((d fl) >> 8)) >> 8 with frac = 256 fh + fl: the low byte's share below 256 never reaches the
+// result, so it is the same value.
+struct MixLevels {
+    template <typename Input>
+    [[gnu::always_inline]] void operator()(const Input& in, uint32_t start, uint32_t ratio, uint32_t valid,
+                                           uint32_t count, int32_t volL, int32_t volR, int32_t env, int32_t* accL,
+                                           int32_t* accR) const {
+        int32_t s[AX_IN_SAMPLES_PER_FRAME];
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            const uint32_t pos = start + ratio * i;  // at most 4 * 96 input samples on: fits 32 bits
+            const uint32_t k = (pos >> 16) < valid ? (pos >> 16) : valid;
+            const int32_t h0 = in.At(k), d = in.At(k + 1) - h0;
+            const int32_t fh = int32_t((pos >> 8) & 255), fl = int32_t(pos & 255);
+            s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
+        }
+        for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
+        if (env == 0x8000) {
+            AddLevelled(s, volL, accL);
+            AddLevelled(s, volR, accR);
+        } else {
+            for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+                accL[i] += int32_t((int64_t((s[i] * volL) >> 15) * env) >> 15);
+                accR[i] += int32_t((int64_t((s[i] * volR) >> 15) * env) >> 15);
+            }
+        }
+    }
+};
+
+// The voice's own input. Built for AVX2 as well, taken where the host has it (the same arithmetic, so the
+// same sums).
+__attribute__((target_clones("avx2", "default"))) void EndVoiceFrame(VoiceFrame* f, uint32_t decoded, int32_t* accL,
+                                                                     int32_t* accR) {
+    ResampleVoice(f, PlainInput{f->in}, decoded, accL, accR, MixLevels());
 }
 
 bool IsGroupableAdpcm(const VoiceFrame& f) {
@@ -550,9 +581,411 @@ void FlushAdpcmGroup(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
     for (int n = 0; n < count; ++n) EndVoiceFrame(&frames[n], cursors[n].Finish(), accL, accR);
 }
 
-// Mixes every running voice into the sums, ADPCM voices up to eight at a time.
+// ---- ADPCM voices in lanes (AVX2) ----
+// Sixteen voices' runs are decoded side by side, a voice to a 32-bit lane, in two groups of eight. The
+// samples go to a table of rows, a row holding every lane's sample of one step; the rows are then
+// transposed into each voice's input, which the resampler reads. The lanes step through whole 14-sample
+// frames together: a voice whose run starts inside a frame has its lane keep its history until its first
+// nibble comes up. The lanes take a run from the voice's address while its frames lie whole in one block
+// and their predictors keep every sum within 32 bits, up to the end address at most; the cursor decodes
+// the rest (after a loop, or where the lanes cannot go), one voice at a time.
+constexpr int kLanes = 16;
+constexpr uint32_t kMaxSteps = (AX_SRC_RATIO_MAX >> 16) * AX_IN_SAMPLES_PER_FRAME;
+// A run starts at most 13 steps into its first frame.
+constexpr uint32_t kMaxLaneFrames = (13 + kMaxSteps + 13) / 14;
+// Rows 0 and 1 lie before the first step: a voice's two history samples go just before its first sample.
+constexpr uint32_t kLaneRows = 2 + kMaxLaneFrames * 14 + 2;
+
+struct LaneSet {
+    const uint8_t* frame0[kLanes];  // the first frame (its header byte)
+    uint32_t frames[kLanes];        // whole frames read; lanes past theirs read silence
+    alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
+    alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
+    alignas(32) int32_t history[kLanes]; // yn1 in the low 16 bits, yn2 in the high 16 bits
+    alignas(32) int32_t coef[kLanes * 8];  // the lane's eight predictors: c1 low, c2 high
+};
+
+// Whether the predictor keeps every step's sum within 32 bits at any scale: |c1 yn1 + c2 yn2| is at most
+// (|c1| + |c2|) 32768, and a nibble term lies within 8 * 32768 * 2048 + 1024. Then the 16-bit multiply-add
+// gives c1 yn1 + c2 yn2 exactly, and the step's 64-bit sum equals the 32-bit one.
+uint32_t FittingPredictors(const AXVPB* v) {
+    uint32_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int64_t c1 = v->adpcm.coef[k * 2], c2 = v->adpcm.coef[k * 2 + 1];
+        const int64_t sum = (c1 < 0 ? -c1 : c1) + (c2 < 0 ? -c2 : c2);
+        if (sum * 32768 + (int64_t(8) << 26) + 1024 < (int64_t(1) << 31)) mask |= 1u << k;
+    }
+    return mask;
+}
+
+// Whether every predictor of the voice fits (FittingPredictors gives 0xFF), eight at a time.
+__attribute__((target("avx2"))) bool AllPredictorsFit(const AXVPB* v) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
+    const __m256i first = _mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16));
+    const __m256i second = _mm256_abs_epi32(_mm256_srai_epi32(c, 16));
+    const __m256i sum = _mm256_add_epi32(first, second);
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
+}
+
+// The part of a cursor's run that a lane decodes.
+struct LaneRun {
+    uint32_t count = 0;  // samples
+    uint32_t wait = 0;
+    uint32_t frames = 0;
+    uint32_t nextAddress = 0;
+    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the cursor's predictor/scale
+    bool endReached = false;
+};
+
+// Plans the cursor's run for a lane; false when a lane cannot start it.
+bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
+    const uint32_t a = c.a, within = a & 15;
+    if (c.stopped || c.i == c.n || within == 1) return false;
+    if (within != 0 && !(fitting >> ((c.ps >> 4) & 7) & 1)) return false;
+    const uint32_t base = a & ~15u;  // the frame's header nibble
+    const uint32_t wait = within == 0 ? 0 : within - 2;
+    uint32_t stepEnd = wait + (c.n - c.i);  // steps from the frame's first nibble
+    bool endReached = false;
+    const uint32_t e = c.end;
+    if (e >= base && (e & 15) >= 2) {
+        const uint64_t te = uint64_t((e - base) >> 4) * 14 + (e & 15) - 2;
+        if (te >= wait && te < stepEnd) {
+            stepEnd = uint32_t(te) + 1;
+            endReached = true;
+        }
+    }
+    uint32_t frames = (stepEnd + 13) / 14;
+    const uint32_t firstByte = base >> 1;
+    if (!c.block.Holds(firstByte, firstByte)) return false;
+    const uint32_t framesInBlock = (c.block.start + c.block.size - firstByte) / 8;
+    if (frames > framesInBlock) {
+        frames = framesInBlock;
+        stepEnd = frames * 14;
+        endReached = false;
+    }
+    const uint8_t* frame0 = c.block.host + (firstByte - c.block.start);
+    if (fitting != 0xFF) {
+        for (uint32_t f = within == 0 ? 0 : 1; f < frames; ++f)
+            if (!(fitting >> ((frame0[f * 8] >> 4) & 7) & 1)) {
+                frames = f;
+                stepEnd = f * 14;
+                endReached = false;
+                break;
+            }
+    }
+    if (stepEnd <= wait) return false;
+    const uint32_t last = stepEnd - 1;
+    r->count = stepEnd - wait;
+    r->wait = wait;
+    r->frames = frames;
+    r->nextAddress = base + (last / 14) * 16 + 2 + last % 14 + 1;
+    r->lastFrame = last < 14 && within != 0 ? nullptr : frame0 + (last / 14) * 8;
+    r->endReached = endReached;
+    return true;
+}
+
+// Transposes eight 8-byte rows (in the low halves): out[j] holds bytes 2j and 2j + 1 of every row, the
+// first in the low half.
+[[gnu::always_inline]] inline void TransposeBytes8(const __m128i* q, __m128i* out) {
+    const __m128i a0 = _mm_unpacklo_epi8(q[0], q[1]), a1 = _mm_unpacklo_epi8(q[2], q[3]);
+    const __m128i a2 = _mm_unpacklo_epi8(q[4], q[5]), a3 = _mm_unpacklo_epi8(q[6], q[7]);
+    const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+    const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+    out[0] = _mm_unpacklo_epi32(b0, b2);
+    out[1] = _mm_unpackhi_epi32(b0, b2);
+    out[2] = _mm_unpacklo_epi32(b1, b3);
+    out[3] = _mm_unpackhi_epi32(b1, b3);
+}
+
+// One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum is taken
+// in 32 bits (the lanes' predictors fit) and clamped to 16 bits; the history register keeps yn1 in the
+// low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2.
+template <bool First>
+__attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
+                                                                                    __m256i* history,
+                                                                                    int32_t* rows) {
+    static const uint8_t kSilence[8] = {};
+    const __m256i bias = _mm256_set1_epi32(1024);
+    __m256i coef[2], shift[2];
+    __m128i bytes[2][4];
+    for (int g = 0; g < 2; ++g) {
+        __m128i q[8];
+        for (int l = 0; l < 8; ++l) {
+            const int lane = g * 8 + l;
+            const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;
+            q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        }
+        TransposeBytes8(q, bytes[g]);
+        __m256i header = _mm256_cvtepu8_epi32(bytes[g][0]);
+        if (First) {
+            const __m256i given = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.header0 + g * 8));
+            header = _mm256_blendv_epi8(header, given, _mm256_cmpgt_epi32(given, _mm256_set1_epi32(-1)));
+        }
+        shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
+        const __m256i lane = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
+        const __m256i predictor = _mm256_and_si256(_mm256_srli_epi32(header, 4), _mm256_set1_epi32(7));
+        const __m256i index = _mm256_add_epi32(predictor, lane);
+        coef[g] = _mm256_i32gather_epi32(s.coef + g * 64, index, 4);
+    }
+    // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
+    const __m256i pickLow = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
+                                             12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+    __m256i previous[2] = {_mm256_shuffle_epi8(history[0], pickLow), _mm256_shuffle_epi8(history[1], pickLow)};
+    int32_t* row = rows + (2 + f * 14) * kLanes;
+    // Both groups' steps are interleaved: their history chains are independent.
+#pragma GCC unroll 8
+    for (int b = 1; b < 8; ++b) {
+        __m256i term[2][2];
+#pragma GCC unroll 2
+        for (int g = 0; g < 2; ++g) {
+            const __m128i pair = bytes[g][b / 2];
+            const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
+            const __m256i nibble[2] = {_mm256_srai_epi32(x, 4), _mm256_srai_epi32(_mm256_slli_epi32(x, 28), 28)};
+            for (int h = 0; h < 2; ++h) {
+                term[g][h] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[h], shift[g]), bias);
+                // Keeps the term whole, so that the history's sum takes one add after the multiply-add.
+                __asm__("" : "+x"(term[g][h]));
+            }
+        }
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const int k = (b - 1) * 2 + h;
+#pragma GCC unroll 2
+            for (int g = 0; g < 2; ++g) {
+                const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
+                // Saturated to 16 bits (the clamp) in the low words of each half, then paired with the
+                // previous sample.
+                const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum, 11), _mm256_setzero_si256());
+                __m256i next = _mm256_unpacklo_epi16(packed, previous[g]);
+                previous[g] = packed;
+                if (First) {
+                    const __m256i wait = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8));
+                    next = _mm256_blendv_epi8(next, history[g], _mm256_cmpgt_epi32(wait, _mm256_set1_epi32(k)));
+                    previous[g] = _mm256_shuffle_epi8(next, pickLow);
+                }
+                history[g] = next;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes + g * 8), next);
+            }
+        }
+    }
+}
+
+// A voice's input from the lanes, one entry a sample: entry i holds input sample i in its low 16 bits and
+// sample i - 1 in its high 16 bits (as the lanes' history does), so one entry gives the two samples an
+// output lies between.
+struct LaneInput {
+    int32_t* pairs;
+    int32_t At(uint32_t k) const { return int16_t(pairs[k]); }
+    void Set(uint32_t k, int32_t sample, int32_t before) const {
+        pairs[k] = int32_t(uint32_t(uint16_t(sample)) | uint32_t(before) << 16);
+    }
+    void Pad(uint32_t valid) const {
+        Set(valid, 0, At(valid - 1));
+        Set(valid + 1, 0, 0);
+    }
+};
+// Entries a lane's input has room for: the rows, and the windows read past the last one.
+constexpr uint32_t kLaneInputLength = (kLaneRows + 7) / 8 * 8 + 40;
+
+// Moves rows r to r + 7 into each lane's input: 8x8 blocks of 32-bit entries transposed.
+__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
+                                                                            int32_t (*input)[kLaneInputLength]) {
+    for (int g = 0; g < 2; ++g) {
+        __m256i x[8];
+        for (int j = 0; j < 8; ++j)
+            x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (r + j) * kLanes + g * 8));
+        const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
+        const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
+        const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
+        const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
+        const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+        const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+        const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+        const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+        const __m256i lanes[8] = {
+            _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+            _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+            _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+            _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+        for (int l = 0; l < 8; ++l)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[g * 8 + l] + r), lanes[l]);
+    }
+}
+
+// MixLevels over a lane's input at unity envelope, eight outputs at a time. The entries eight outputs
+// read lie within `Windows` runs of eight from the first one, so they are picked from those runs by
+// permutes rather than gathered. `Ends`: the input ends within the frame, so positions stop at the last
+// valid sample's zero and outputs from `count` on are left out.
+template <int Windows, bool Ends>
+__attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
+                                                    uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
+                                                    int32_t* accL, int32_t* accR) {
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i byte = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+    const __m256i lastSample = _mm256_set1_epi32(int32_t(valid));
+    const __m256i levelL = _mm256_set1_epi32(volL), levelR = _mm256_set1_epi32(volR);
+    const __m256i step = _mm256_set1_epi32(int32_t(ratio * 8)), counts = _mm256_set1_epi32(int32_t(count));
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
+                                   _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
+    uint32_t first = start;
+    for (uint32_t i = 0; i < count; i += 8, first += ratio * 8) {
+        // Entry k + 1 holds (sample k + 1, sample k).
+        const uint32_t k = first >> 16;
+        const uint32_t base = (Ends && k > valid ? valid : k) + 1;
+        const __m256i ks = Ends ? _mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample) : _mm256_srli_epi32(pos, 16);
+        const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(ks, one), _mm256_set1_epi32(int32_t(base)));
+        const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base));
+        __m256i x = _mm256_permutevar8x32_epi32(run0, entry);
+        for (int w = 1; w < Windows; ++w) {
+            const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base + w * 8));
+            x = _mm256_blendv_epi8(x, _mm256_permutevar8x32_epi32(run, entry),
+                                   _mm256_cmpgt_epi32(entry, _mm256_set1_epi32(w * 8 - 1)));
+        }
+        const __m256i h0 = _mm256_srai_epi32(x, 16);
+        const __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16), h0);
+        const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
+        const __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8);
+        const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), low);
+        __m256i s = _mm256_add_epi32(h0, _mm256_srai_epi32(part, 8));
+        if (Ends)
+            s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
+        __m256i* l = reinterpret_cast<__m256i*>(accL + i);
+        __m256i* r = reinterpret_cast<__m256i*>(accR + i);
+        const __m256i left = _mm256_srai_epi32(_mm256_mullo_epi32(s, levelL), 15);
+        const __m256i right = _mm256_srai_epi32(_mm256_mullo_epi32(s, levelR), 15);
+        _mm256_storeu_si256(l, _mm256_add_epi32(_mm256_loadu_si256(l), left));
+        _mm256_storeu_si256(r, _mm256_add_epi32(_mm256_loadu_si256(r), right));
+        pos = _mm256_add_epi32(pos, step);
+    }
+}
+
+template <bool Ends>
+void MixLaneWindowsFor(uint32_t span, const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid,
+                       uint32_t count, int32_t volL, int32_t volR, int32_t* accL, int32_t* accR) {
+    switch (span / 8) {
+    case 0: return MixLaneWindows<1, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    case 1: return MixLaneWindows<2, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    case 2: return MixLaneWindows<3, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    default: return MixLaneWindows<4, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
+    }
+}
+
+struct MixLaneLevelsAvx2 {
+    void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
+                    int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
+        if (env != 0x8000) return MixLevels()(in, start, ratio, valid, count, volL, volR, env, accL, accR);
+        // Eight outputs move over at most ceil(7 ratio / 65536) entries past the first.
+        const uint32_t span = (7 * ratio + 0xFFFF) >> 16;
+        // With every output in, every output starts from a valid sample.
+        if (count == AX_IN_SAMPLES_PER_FRAME)
+            return MixLaneWindowsFor<false>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+        return MixLaneWindowsFor<true>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+    }
+};
+
+// Decodes `frames` frames of every lane into the rows and moves the rows into each lane's input. The rows
+// of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
+__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int32_t* rows,
+                                                     int32_t (*input)[kLaneInputLength]) {
+    __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
+    if (frames == 0) return;
+    DecodeLaneFrame<true>(s, 0, history, rows);
+    uint32_t moved = 0;
+    for (uint32_t f = 1; f < frames; ++f) {
+        DecodeLaneFrame<false>(s, f, history, rows);
+        for (; moved + 8 <= 2 + f * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+    }
+    for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+}
+
+// Resamples a voice's input from the lanes into the sums and moves the voice on.
+__attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput& input, uint32_t decoded,
+                                                  int32_t* accL, int32_t* accR) {
+    ResampleVoice(f, input, decoded, accL, accR, MixLaneLevelsAvx2());
+}
+
+// Decodes up to sixteen gathered ADPCM voices in lanes and mixes them.
+__attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
+    alignas(32) static int32_t rows[kLaneRows * kLanes];
+    alignas(32) LaneSet s;
+    alignas(AdpcmCursor) unsigned char storage[kLanes][sizeof(AdpcmCursor)];
+    AdpcmCursor* cursors = reinterpret_cast<AdpcmCursor*>(storage);
+    LaneRun runs[kLanes];
+    uint32_t frameCount = 0;
+    for (int n = 0; n < kLanes; ++n) {
+        s.frames[n] = 0;
+        s.frame0[n] = nullptr;
+        s.wait[n] = 0;
+        s.header0[n] = -1;
+        s.history[n] = 0;
+        if (n >= count) {
+            std::memset(s.coef + n * 8, 0, 8 * sizeof(int32_t));
+            continue;
+        }
+        AXVPB* v = frames[n].v;
+        AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
+        // c1 and c2 of a predictor side by side are the lane's 32-bit pair (a little-endian host).
+        static_assert(sizeof v->adpcm.coef == 8 * sizeof(int32_t));
+        std::memcpy(s.coef + n * 8, v->adpcm.coef, sizeof v->adpcm.coef);
+        LaneRun& r = runs[n];
+        if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
+        s.frame0[n] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
+        s.frames[n] = r.frames;
+        s.wait[n] = int32_t(r.wait);
+        if ((c.a & 15) != 0) s.header0[n] = int32_t(c.ps & 0xFF);
+        s.history[n] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
+        if (r.frames > frameCount) frameCount = r.frames;
+    }
+    alignas(32) static int32_t input[kLanes][kLaneInputLength];
+    DecodeLanesAvx2(s, frameCount, rows, input);
+    for (int n = 0; n < count; ++n) {
+        AdpcmCursor& c = cursors[n];
+        const LaneRun& r = runs[n];
+        const LaneInput column{input[n] + r.wait};  // input sample i in entry i
+        if (r.count != 0) {
+            const int32_t last = column.pairs[1 + r.count];
+            c.yn1 = int16_t(last);
+            c.yn2 = last >> 16;
+            if (r.lastFrame) c.SetPredictor(*r.lastFrame);
+            c.a = r.nextAddress;
+            c.i = r.count;
+            if (r.endReached) c.PassEnd();
+            column.Set(2, column.At(2), frames[n].in[1]);
+        }
+        column.Set(0, frames[n].in[0], 0);
+        column.Set(1, frames[n].in[1], frames[n].in[0]);
+        // The rest of the run, one voice at a time.
+        int32_t rest[kMaxSteps];
+        c.out = rest;
+        const uint32_t done = c.i;
+        c.n -= done;
+        c.i = 0;
+        const uint8_t* p = nullptr;
+        while (uint32_t todo = c.Next(&p)) {
+            c.Decode(p, todo);
+            c.Advance(todo);
+        }
+        for (uint32_t j = 0; j < c.i; ++j) column.Set(2 + done + j, rest[j], column.At(1 + done + j));
+        const uint32_t decoded = done + c.Finish();
+        EndLaneFrame(&frames[n], column, decoded, accL, accR);
+    }
+}
+
+// Whether ADPCM voices are decoded in lanes: where the host has AVX2, unless a test asks for the
+// portable decoder.
+bool UseLanes() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && !s_PortableDecoder;
+}
+
+// Mixes every running voice into the sums, ADPCM voices in groups (sixteen in lanes, or eight in the
+// portable decoder).
 void MixVoices(int32_t* accL, int32_t* accR) {
-    VoiceFrame frames[kAdpcmLanes];
+    const bool lanes = UseLanes();
+    const int groupSize = lanes ? kLanes : kAdpcmLanes;
+    auto flush = lanes ? FlushAdpcmLanes : FlushAdpcmGroup;
+    VoiceFrame frames[kLanes];
     int pending = 0;  // groupable ADPCM voices gathered in frames[0..pending)
     for (AXVPB& v : s_Voices) {
         if (v.priority == 0 || v.state != AX_PB_STATE_RUN) continue;
@@ -562,12 +995,12 @@ void MixVoices(int32_t* accL, int32_t* accR) {
             EndVoiceFrame(&f, NeedsInput(f) ? DecodeRun(f.v, f.in + 2, f.steps) : 0, accL, accR);
             continue;
         }
-        if (++pending == kAdpcmLanes) {
-            FlushAdpcmGroup(frames, pending, accL, accR);
+        if (++pending == groupSize) {
+            flush(frames, pending, accL, accR);
             pending = 0;
         }
     }
-    if (pending) FlushAdpcmGroup(frames, pending, accL, accR);
+    if (pending) flush(frames, pending, accL, accR);
 }
 
 // ---- The first mixer, one sample and one byte at a time: the reference the mixer above is checked
@@ -944,6 +1377,7 @@ uint64_t AXHostGetCallbackCount() { return s_CallbackCount; }
 uint32_t AXHostMappedBlockCount() { return uint32_t(s_BlockCount); }
 
 void AXHostUseReferenceMixer(bool on) { s_ReferenceMixer = on; }
+void AXHostUsePortableDecoder(bool on) { s_PortableDecoder = on; }
 void AXHostSetRoute(AXHostRoute route, void* user) {
     s_Route = route;
     s_RouteUser = user;

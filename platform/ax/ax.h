@@ -149,6 +149,9 @@ uint32_t AXHostMappedBlockCount();
 // Mixes with the first mixer, one sample and one byte at a time, in place of the fast one (the same
 // output bit for bit); kept to check the fast mixer against.
 void AXHostUseReferenceMixer(bool on);
+// Decodes DSP-ADPCM voices with the decoder every host runs, also where the host has AVX2 and the mixer
+// would decode in wide lanes (the same output bit for bit); kept to check the portable decoder on any host.
+void AXHostUsePortableDecoder(bool on);
 // Tests only: a route that puts chosen voices on one output side. While one is set, each running voice
 // is mixed as the route answers for it: LEFT plays it on the left only, RIGHT on the right only (at the
 // louder of its two levels), BOTH with its own levels. Null (the default, and all the game ever has)

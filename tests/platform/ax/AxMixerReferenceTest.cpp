@@ -1,10 +1,13 @@
 // The mixer against the first, sample-at-a-time mixer it replaced: the same frames and the same voice
 // state, frame by frame, for mixes of DSP-ADPCM, PCM16 and PCM8 voices that loop, end, run out of audio
-// memory, clamp, and play at every kind of pitch and level; and mixes of ADPCM voices alone, which the
-// mixer decodes several at a time.
+// memory, clamp, and play at every kind of pitch and level; mixes of ADPCM voices alone, which the mixer
+// decodes several at a time; and voices stopped, restarted, moved and retuned between frames. Each with
+// the decoder the host would take and with the portable one.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ai/ai.h"
@@ -22,9 +25,11 @@ struct VoiceSetup {
     AXPBVE ve;
     uint32_t srcType;
     AXPBSRC src;
+    uint32_t base, units;  // the voice's block in its address units
 };
 
-class AxMixerReferenceTest : public testing::TestWithParam<int> {
+// Voice count, and whether the portable decoder stands in for the one the host would take.
+class AxMixerReferenceTest : public testing::TestWithParam<std::tuple<int, bool>> {
 protected:
     void SetUp() override {
         OSInit();
@@ -35,6 +40,7 @@ protected:
     void TearDown() override {
         for (const uint8_t* b : m_Blocks) AXAudioUnmap(b);
         AXHostUseReferenceMixer(false);
+        AXHostUsePortableDecoder(false);
     }
 
     uint32_t Next() {
@@ -65,9 +71,20 @@ protected:
             s.addr.endAddress = Next() % 6 == 0 ? base + units + Next() % 100 : base + units / 2 + Next() % (units / 2);
             if (s.addr.endAddress < s.addr.currentAddress) s.addr.endAddress = s.addr.currentAddress;
             s.type = uint16_t(Next() % 4 == 0 ? AX_PB_TYPE_STREAM : AX_PB_TYPE_NORMAL);
-            // Ordinary predictors, and now and then extreme ones that drive the decoder into its clamp.
-            for (int c = 0; c < 16; ++c)
-                s.adpcm.coef[c] = int16_t(Next() % 5 == 0 ? int16_t(Next()) : int16_t(Next() % 4096) - 1024);
+            s.base = base;
+            s.units = units;
+            // Ordinary predictors, and now and then extreme ones that drive the decoder into its clamp (or,
+            // with m_OrdinaryPredictors, a few voices with full-scale ones among many ordinary, whose sums
+            // leave 32 bits).
+            if (!m_OrdinaryPredictors) {
+                for (int c = 0; c < 16; ++c)
+                    s.adpcm.coef[c] = int16_t(Next() % 5 == 0 ? int16_t(Next()) : int16_t(Next() % 4096) - 1024);
+            } else {
+                const bool fullScale = Next() % 6 == 0;
+                for (int c = 0; c < 16; ++c)
+                    s.adpcm.coef[c] = fullScale && Next() % 2 == 0 ? int16_t(Next() % 2 ? -32768 : 32767)
+                                                                   : int16_t(int16_t(Next() % 4096) - 1024);
+            }
             s.adpcm.pred_scale = uint16_t(Next() & 0x7F);
             s.adpcm.yn1 = int16_t(Next());
             s.adpcm.yn2 = int16_t(Next());
@@ -82,10 +99,55 @@ protected:
         }
     }
 
+    // Between two frames, as the audio-frame callback would: some voices stopped, started again from
+    // anywhere in their block (inside a frame, on a header, on its second nibble), given a new end, loop
+    // address or loop flag, a new pitch, or a new decoder state. The same changes for the same seed.
+    void ChangeVoices(uint32_t* seed) {
+        auto next = [seed] {
+            *seed = *seed * 1664525u + 1013904223u;
+            return *seed >> 8;
+        };
+        for (size_t n = 0; n < m_Setups.size(); ++n) {
+            if (next() % 5 != 0) continue;
+            const VoiceSetup& s = m_Setups[n];
+            AXVPB* v = AXHostGetVoice(uint32_t(n));
+            const uint32_t anywhere = s.base + next() % s.units;
+            switch (next() % 7) {
+            case 0: AXSetVoiceState(v, AX_PB_STATE_STOP); break;
+            case 1: {
+                const uint32_t onFrame = (anywhere & ~15u) + (next() % 2);  // a header or its second nibble
+                AXSetVoiceCurrentAddr(v, next() % 2 ? anywhere : onFrame < s.base ? s.base : onFrame);
+                AXSetVoiceState(v, AX_PB_STATE_RUN);
+                break;
+            }
+            case 2: AXSetVoiceEndAddr(v, anywhere); break;
+            case 3: AXSetVoiceLoop(v, uint16_t(!v->addr.loopFlag)); break;
+            case 4: {
+                AXPBADDR addr = v->addr;
+                addr.loopAddress = anywhere;
+                AXSetVoiceAddr(v, &addr);
+                break;
+            }
+            case 5: AXSetVoiceSrcRatio(v, float(next() % 0x50000) / 65536.0f); break;
+            default: {
+                // A new predictor/scale and a history at full scale, taken in the middle of a frame.
+                AXPBADPCM adpcm = v->adpcm;
+                adpcm.pred_scale = uint16_t(next() & 0x7F);
+                adpcm.yn1 = int16_t(next() % 2 ? 32767 : -32768);
+                adpcm.yn2 = int16_t(next() % 2 ? 32767 : -32768);
+                AXSetVoiceAdpcm(v, &adpcm);
+                break;
+            }
+            }
+        }
+    }
+
     // Starts the voices afresh and mixes `frames` frames, keeping every frame and every voice's state.
     void Run(bool reference, int frames, std::vector<int16_t>* out, std::vector<AXVPB>* states) {
         AXInit();
         AXHostUseReferenceMixer(reference);
+        AXHostUsePortableDecoder(std::get<1>(GetParam()));
+        uint32_t changeSeed = m_Seed;
         for (size_t n = 0; n < m_Setups.size(); ++n) {
             const VoiceSetup& s = m_Setups[n];
             AXVPB* v = AXAcquireVoice(15, nullptr, uint32_t(n));
@@ -101,40 +163,34 @@ protected:
         }
         int16_t frame[AX_IN_SAMPLES_PER_FRAME * 2];
         for (int f = 0; f < frames; ++f) {
+            if (m_ChangeVoices && f > 0) ChangeVoices(&changeSeed);
             AXHostMixFrame(frame);
             out->insert(out->end(), frame, frame + AX_IN_SAMPLES_PER_FRAME * 2);
             for (size_t n = 0; n < m_Setups.size(); ++n) states->push_back(*AXHostGetVoice(uint32_t(n)));
         }
     }
 
-    uint8_t* m_Memory = nullptr;
-    uint32_t m_Seed = 1;
-    bool m_AdpcmOnly = false;  // every voice DSP-ADPCM: the decoder's widest groups
-    std::vector<const uint8_t*> m_Blocks;
-    std::vector<VoiceSetup> m_Setups;
-};
-
-TEST_P(AxMixerReferenceTest, MixesTheSameFramesAndVoiceStatesAsTheReferenceMixer) {
-    const int voices = GetParam();
-    for (uint32_t seed = 1; seed <= 9; ++seed) {
-        m_Seed = seed * 7919u + uint32_t(voices);
-        m_AdpcmOnly = seed > 6;
+    void NewVoices(int count) {
         for (const uint8_t* b : m_Blocks) AXAudioUnmap(b);
         m_Blocks.clear();
         m_Setups.clear();
-        MakeVoices(voices);
+        MakeVoices(count);
+    }
+
+    // Mixes with the mixer and with the reference mixer, and compares every frame and voice state.
+    void ExpectTheReferenceMix(const std::string& what, int voices) {
         std::vector<int16_t> fast, ref;
         std::vector<AXVPB> fastStates, refStates;
         Run(false, 60, &fast, &fastStates);
         Run(true, 60, &ref, &refStates);
         ASSERT_EQ(fast.size(), ref.size());
         for (size_t i = 0; i < fast.size(); ++i)
-            ASSERT_EQ(fast[i], ref[i]) << "seed " << seed << ", frame " << i / (AX_IN_SAMPLES_PER_FRAME * 2)
-                                       << ", sample " << i % (AX_IN_SAMPLES_PER_FRAME * 2);
+            ASSERT_EQ(fast[i], ref[i]) << what << ", frame " << i / (AX_IN_SAMPLES_PER_FRAME * 2) << ", sample "
+                                       << i % (AX_IN_SAMPLES_PER_FRAME * 2);
         for (size_t i = 0; i < fastStates.size(); ++i) {
             const AXVPB& a = fastStates[i];
             const AXVPB& b = refStates[i];
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", frame " << i / voices << ", voice " << i % voices);
+            SCOPED_TRACE(testing::Message() << what << ", frame " << i / voices << ", voice " << i % voices);
             ASSERT_EQ(a.state, b.state);
             ASSERT_EQ(a.addr.currentAddress, b.addr.currentAddress);
             ASSERT_EQ(a.adpcm.pred_scale, b.adpcm.pred_scale);
@@ -147,8 +203,39 @@ TEST_P(AxMixerReferenceTest, MixesTheSameFramesAndVoiceStatesAsTheReferenceMixer
             ASSERT_EQ(a.history1PastEnd, b.history1PastEnd);
         }
     }
+
+    uint8_t* m_Memory = nullptr;
+    uint32_t m_Seed = 1;
+    bool m_AdpcmOnly = false;  // every voice DSP-ADPCM: the decoder's widest groups
+    bool m_OrdinaryPredictors = false;  // extreme predictors on a few voices only
+    bool m_ChangeVoices = false;  // ChangeVoices between frames
+    std::vector<const uint8_t*> m_Blocks;
+    std::vector<VoiceSetup> m_Setups;
+};
+
+TEST_P(AxMixerReferenceTest, MixesTheSameFramesAndVoiceStatesAsTheReferenceMixer) {
+    const int voices = std::get<0>(GetParam());
+    for (uint32_t seed = 1; seed <= 9; ++seed) {
+        m_Seed = seed * 7919u + uint32_t(voices);
+        m_AdpcmOnly = seed > 6;
+        NewVoices(voices);
+        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(VoiceCounts, AxMixerReferenceTest, testing::Values(1, 2, 7, 16, 33, 64));
+TEST_P(AxMixerReferenceTest, VoicesStoppedStartedAndMovedBetweenFramesMixAsWithTheReferenceMixer) {
+    const int voices = std::get<0>(GetParam());
+    m_ChangeVoices = true;
+    m_OrdinaryPredictors = true;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        m_Seed = seed * 104729u + uint32_t(voices);
+        m_AdpcmOnly = seed > 2;
+        NewVoices(voices);
+        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VoiceCounts, AxMixerReferenceTest,
+                         testing::Combine(testing::Values(1, 2, 7, 16, 33, 64), testing::Bool()));
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The engine's allocator against the host's malloc in the same run: small blocks, mixed sizes, a
 // fragmentation run that reports the largest free block it leaves, the allocation interface with its
-// heap lookup on free, and record pools. At the end the engine/host time ratios are printed.
+// heap lookup on free, a match's heap group made and given back, and record pools. At the end the engine/host time ratios are printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -94,14 +94,18 @@ void BM_Fragmentation_engine(benchmark::State& state) {
     state.counters["largest_free"] = largest;
 }
 
+// The system heaps over a main block of 64 MiB and the extra memory, brought up once for the run.
+void SystemHeapsUp() {
+    static bool up = false;
+    if (up) return;
+    MemoryColdReset();
+    HeapWarmReset(2048, MemoryGetBase(), 64u << 20);
+    up = true;
+}
+
 // The allocation interface over the system heaps, where freeing finds the block's heap first.
 void BM_QorMallocFree(benchmark::State& state) {
-    static bool up = false;
-    if (!up) {
-        MemoryColdReset();
-        HeapWarmReset(2048, MemoryGetBase(), 32u << 20);
-        up = true;
-    }
+    SystemHeapsUp();
     std::vector<void*> live(256);
     Lcg rng;
     for (auto _ : state) {
@@ -109,6 +113,24 @@ void BM_QorMallocFree(benchmark::State& state) {
         for (size_t i = live.size(); i-- > 0;) QorMallocFree(live[i]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(live.size()));
+}
+
+// A match's heap group over system heaps of 64 MiB and the extra memory (all of each but 10 KiB and 1 MiB),
+// 64 blocks of 64 KiB made in it, and the group given back: what a match's start and end cost the
+// allocator, apart from the blocks' own paint.
+void BM_LevelHeapGroup(benchmark::State& state) {
+    SystemHeapsUp();
+    for (auto _ : state) {
+        CMallocHeap** group = QorAllocNewHeapGroup(-10240, -1048576);
+        QorHeapGroupPush(group);
+        for (int i = 0; i < 64; ++i) benchmark::DoNotOptimize(QorMalloc(64 << 10, "Bench", "memory", 3));
+        QorHeapGroupPop();
+        if (group[1] != MainHeapGroup[1]) delete group[1];
+        delete group[0];
+        QorMallocFree(group);
+    }
+    state.counters["system_heap_mb"] = double(MainSystemHeap.mTotalMem) / double(1 << 20);
+    state.counters["extra_heap_mb"] = MainSystemExtraHeap.mTotalMem ? double(MainSystemExtraHeap.mTotalMem) / double(1 << 20) : 0.0;
 }
 
 // Record pools: 64 records taken and given back.
@@ -128,6 +150,7 @@ BENCHMARK(BM_MixedAllocFree<EngineAlloc>)->Name("BM_MixedAllocFree/engine");
 BENCHMARK(BM_MixedAllocFree<HostAlloc>)->Name("BM_MixedAllocFree/host");
 BENCHMARK(BM_Fragmentation_engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QorMallocFree);
+BENCHMARK(BM_LevelHeapGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordAllocFree);
 
 // Prints the usual table, and then the engine/host time ratio of each pair "<name>/engine", "<name>/host".

@@ -38,6 +38,9 @@ constexpr uint32_t MAX_REQUEST = 0xFFFFFFF0u;  // larger requests cannot be roun
 constexpr uint32_t BIN_LINK_TAG = 8;
 constexpr uint32_t MAIN_HEAP_SPARE = 4096;  // left in the main handle heap by the cold boot
 constexpr uint32_t EXTRA_HEAP_SPARE = 256;  // left in the extra handle heap
+// Paints of at least this many bytes over memory nobody holds may stay pending; smaller ones are written
+// at once.
+constexpr uint32_t PENDING_FILL_MIN = 1u << 20;
 
 bool s_ColdBooted = false;
 
@@ -214,12 +217,64 @@ void CMallocHeap::FileFree(CMallocChunk* chunk) {
 
 void CMallocHeap::BuildHeader(CMallocChunk* chunk, uint32_t size, uint32_t prevSize, const char* tag,
                               const char* file, uint32_t line) {
+    uint8_t* at = reinterpret_cast<uint8_t*>(chunk);
+    Claim(at, at + HEADER);
     std::memset(chunk, MALLOC_PAINT_HEADER, HEADER);
     chunk->mSize = size;
     chunk->mPrevSize = prevSize;
     chunk->mDebugName = NameId(tag);
     chunk->mFileName = NameId(file);
     chunk->mLineNum = line;
+}
+
+// ---- The pending fill ----
+
+// The bytes [from, to) are about to be written whole: they leave the pending fill. When they cut it in
+// two, the smaller part is written out and the larger stays pending.
+void CMallocHeap::Claim(uint8_t* from, uint8_t* to) {
+    uint8_t* lo = mPendingFrom;
+    uint8_t* hi = mPendingTo;
+    if (lo == hi || from >= to || to <= lo || from >= hi) return;
+    const bool before = from > lo;
+    const bool after = to < hi;
+    if (before && after) {
+        if (from - lo <= hi - to) {
+            std::memset(lo, mPendingByte, size_t(from - lo));
+            mPendingFrom = to;
+        } else {
+            std::memset(to, mPendingByte, size_t(hi - to));
+            mPendingTo = from;
+        }
+    } else if (before) {
+        mPendingTo = from;
+    } else if (after) {
+        mPendingFrom = to;
+    } else {
+        ClearPending();
+    }
+}
+
+// The bytes [from, to) are handed out as they are: what of them is pending is written now.
+void CMallocHeap::Expose(uint8_t* from, uint8_t* to) {
+    uint8_t* lo = from > mPendingFrom ? from : mPendingFrom;
+    uint8_t* hi = to < mPendingTo ? to : mPendingTo;
+    if (lo < hi) std::memset(lo, mPendingByte, size_t(hi - lo));
+    Claim(from, to);
+}
+
+// Paints [from, to) with `byte`. A large paint that may be deferred becomes the pending fill, unless the
+// heap already holds a larger one; the smaller of the two is written.
+void CMallocHeap::Fill(uint8_t* from, uint8_t* to, uint8_t byte, bool mayDefer) {
+    Claim(from, to);
+    const size_t size = size_t(to - from);
+    if (!mayDefer || size < PENDING_FILL_MIN || size_t(mPendingTo - mPendingFrom) > size) {
+        std::memset(from, byte, size);
+        return;
+    }
+    if (mPendingFrom != mPendingTo) std::memset(mPendingFrom, mPendingByte, size_t(mPendingTo - mPendingFrom));
+    mPendingFrom = from;
+    mPendingTo = to;
+    mPendingByte = byte;
 }
 
 // ---- Setting up ----
@@ -234,6 +289,7 @@ void CMallocHeap::Init(void* addr, uint32_t size) {
     mDisplayAlloc = 0;
     mTop = mFirst = nullptr;
     mId = id;
+    ClearPending();
     Register();
 
     uintptr_t start = RoundUp(uintptr_t(addr), 16);
@@ -293,6 +349,7 @@ void CMallocHeap::ForgetMemory() {
         heap->mId = 0;
         heap->mActualAddr = nullptr;
         heap->mLomem = heap->mHimem = nullptr;
+        heap->ClearPending();
         s_Heaps[id] = nullptr;
     }
     s_ColdBooted = false;
@@ -305,7 +362,9 @@ CMallocHeap::CMallocHeap(CMallocHeap* parent, int32_t size) {
     QorCurrentHeap = parent;
 
     // Every size is asked of the parent itself: a child heap is carved out of its parent, never out of
-    // a fallback heap.
+    // a fallback heap. The parent's paint of the blocks it gives here may stay pending: a probe that
+    // succeeds is freed again (painted once more), and the last block is handed over with its paint.
+    parent->mDeferBlockPaint = true;
     void* addr = nullptr;
     uint32_t obtained = 0;
     auto probe = [&](uint32_t line) {
@@ -335,8 +394,24 @@ CMallocHeap::CMallocHeap(CMallocHeap* parent, int32_t size) {
             }
         }
     }
+    parent->mDeferBlockPaint = false;
     QOR_ASSERT_MSG(addr, "addr", "QorMalloc", 532, "Failed to create new heap\n");
+    // The block's paint still pending in the parent becomes this heap's pending fill, over the memory it
+    // manages; the few bytes of the block past that are written out.
+    uint8_t* const block = static_cast<uint8_t*>(addr);
+    uint8_t* const managed = block + (obtained & ~15u);
+    parent->Expose(managed, block + CMallocChunk::FromData(addr)->DataSize());
+    uint8_t* const from = parent->mPendingFrom > block ? parent->mPendingFrom : block;
+    uint8_t* const to = parent->mPendingTo < managed ? parent->mPendingTo : managed;
+    const uint8_t byte = parent->mPendingByte;
+    parent->Claim(block, managed);
     Init(addr, obtained);
+    if (from < to) {
+        mPendingFrom = from;
+        mPendingTo = to;
+        mPendingByte = byte;
+        Claim(mLomem, mLomem + HEADER);  // Init's header
+    }
     QorCurrentHeap = previous;
     mmIgnoreNull = 0;
 }
@@ -346,6 +421,7 @@ CMallocHeap::~CMallocHeap() {
     if (this == &MainSystemHeap || this == &MainSystemExtraHeap) return;
     if (mId && s_Heaps[mId] == this) s_Heaps[mId] = nullptr;
     mId = 0;
+    ClearPending();
     if (mActualAddr) QorMallocFree(mActualAddr);
     mActualAddr = nullptr;
     mLomem = mHimem = nullptr;
@@ -358,6 +434,7 @@ CMallocChunk* CMallocHeap::SplitOffRemainder(CMallocChunk* chunk, uint32_t size)
     if (total < size + 2 * HEADER) return nullptr;  // the remainder would hold less than 32 bytes
     chunk->mSize = size | (chunk->mSize & 1u);
     CMallocChunk* rest = chunk->NextChunk();
+    Claim(chunk->Data(), rest->Data());  // the block (painted next) and the remainder's header
     BuildHeader(rest, total - size - HEADER, size, "RemainingChunk", nullptr, 0);
     rest->mTime = mTime++;
     rest->NextChunk()->mPrevSize = rest->DataSize();
@@ -382,9 +459,10 @@ void* CMallocHeap::FinishAlloc(CMallocChunk* chunk, uint32_t len, const char* ta
     chunk->mNext = mId;
     // The requested bytes read 0xAA and the rounding slack after them 0xCC: each byte is written once.
     const uint32_t requested = len < size ? len : size;
-    std::memset(chunk->Data(), MALLOC_PAINT_REQUESTED, requested);
-    std::memset(chunk->Data() + requested, MALLOC_PAINT_ALLOC, size - requested);
-    return chunk->Data();
+    uint8_t* data = chunk->Data();
+    Fill(data, data + requested, MALLOC_PAINT_REQUESTED, mDeferBlockPaint);
+    Fill(data + requested, data + size, MALLOC_PAINT_ALLOC, false);
+    return data;
 }
 
 void* CMallocHeap::Malloc(uint32_t len, const char* tag, const char* file, uint32_t line) {
@@ -449,6 +527,7 @@ void* CMallocHeap::Malloc(uint32_t len, const char* tag, const char* file, uint3
     const uint32_t rest = chunk->DataSize() - size - HEADER;
     chunk->mSize = size;
     mTop = chunk->NextChunk();
+    Claim(chunk->Data(), mTop->Data());  // the block (painted next) and the new top's header
     BuildHeader(mTop, rest, size, "Top", nullptr, 0);
     mAvailMem -= HEADER;
     mAvailChunks++;
@@ -496,7 +575,7 @@ void CMallocHeap::Free(void* ptr) {
                     chunk->DebugName(), chunk->FileName(), int(chunk->mLineNum));
     const uint32_t size = chunk->DataSize();
     SanitizerReleaseBlock(ptr, size);
-    chunk->Paint(MALLOC_PAINT_FREE);
+    Fill(chunk->Data(), chunk->Data() + size, MALLOC_PAINT_FREE, true);
     mAvailMem += size;
     mUsedMem -= size + HEADER;
     mUsedChunks--;
@@ -568,10 +647,11 @@ void* CMallocHeap::ReAlloc(void* ptr, uint32_t size, const char* tag, const char
     CMallocChunk* next = chunk->NextChunk();
     if (next == mTop) {
         if (uint64_t(current) + mTop->DataSize() >= wanted) {
-            // The top moves up by the bytes the block grows.
+            // The top moves up by the bytes the block grows; they come as the top held them.
             const uint32_t grow = wanted - current;
             const uint32_t topSize = mTop->DataSize() - grow;
             chunk->mSize = wanted | 1u;
+            Expose(mTop->Data(), reinterpret_cast<uint8_t*>(chunk->NextChunk()));
             mTop = chunk->NextChunk();
             BuildHeader(mTop, topSize, wanted, "Top", nullptr, 0);
             mAvailMem -= grow;
@@ -579,6 +659,7 @@ void* CMallocHeap::ReAlloc(void* ptr, uint32_t size, const char* tag, const char
             return ptr;
         }
     } else if (!next->InUse() && uint64_t(current) + HEADER + next->DataSize() >= wanted) {
+        Expose(next->Data(), next->Data() + next->DataSize());
         Unlink(next);
         const uint32_t absorbed = next->DataSize();
         chunk->mSize = (current + HEADER + absorbed) | 1u;

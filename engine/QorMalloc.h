@@ -5,7 +5,9 @@
 // boundary-tagged chunks, with exact-size bins for small requests, size-ordered bins for larger ones,
 // an unsorted list of free chunks and a top chunk split as a last resort. Every chunk carries a
 // 32-byte header naming its owner (tag, source file, line, sequence number); allocations and frees paint
-// the bytes with fixed patterns.
+// the bytes with fixed patterns. A large paint over memory that is not handed out (a freed block, the
+// block under a new child heap) is held back as the heap's pending fill and written only where the heap
+// builds a header there or hands those bytes out, so untouched memory is never touched for it.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +109,15 @@ public:
 
 private:
     uint32_t mId = 0;  // this heap's entry in the table of live heaps, 0 = none
+    // The pending fill: the bytes [mPendingFrom, mPendingTo) hold mPendingByte as far as anyone can
+    // tell, but are written only when the heap builds a header over them or hands them out. Empty when
+    // the two are equal.
+    uint8_t* mPendingFrom = nullptr;
+    uint8_t* mPendingTo = nullptr;
+    uint8_t mPendingByte = 0;
+    // Set on a parent while it gives a child heap its block: that block's paint may stay pending, as
+    // the child takes the pending fill over.
+    bool mDeferBlockPaint = false;
 
     uint32_t Link(const CMallocChunk* chunk) const;
     CMallocChunk* Chunk(uint32_t link);
@@ -118,6 +129,10 @@ private:
                      uint32_t line);
     CMallocChunk* SplitOffRemainder(CMallocChunk* chunk, uint32_t size);
     void* FinishAlloc(CMallocChunk* chunk, uint32_t len, const char* tag, const char* file, uint32_t line);
+    void Claim(uint8_t* from, uint8_t* to);
+    void Expose(uint8_t* from, uint8_t* to);
+    void Fill(uint8_t* from, uint8_t* to, uint8_t byte, bool mayDefer);
+    void ClearPending() { mPendingFrom = mPendingTo = nullptr; }
     void* Trim(CMallocChunk* chunk, uint32_t size);
     void Register();
 };

@@ -120,6 +120,9 @@ public:
     // The fields a tick reads first, beside the record.
     AnimFSMState* TargetState;
     TArrayNoInit<UZQ_AnimFSMTrigger*> Triggers;
+    // Set by the end of the load when the condition is a single trigger whose tick reads its latched
+    // flag: a tick reads that flag in place. Null (the default) walks the trigger list.
+    const UZQ_AnimFSMTrigger* SoleFlagTrigger;
     // 0 once the end of the load has found no intermediate state among the target's variants, so a
     // tick need not look the target up; 1 (the default) keeps the lookup.
     uint8_t bTargetMayBeIntermediate;
@@ -142,9 +145,9 @@ public:
     AnimFSMMachine& operator=(const AnimFSMMachine&) = delete;
 
     AnimFSMMachineInstance* BuildInstance(AGamePawn* pawn);
-    // Sets bTargetMayBeIntermediate of every transition from the states as loaded; the load runs it
-    // last, once the variants, targets and state types are final.
-    void NoteIntermediateTargets();
+    // Sets bTargetMayBeIntermediate and SoleFlagTrigger of every transition from the states and
+    // triggers as loaded; the load runs it last, once the variants, targets and state types are final.
+    void NoteTickShortcuts();
     // The first non-ghost state of that name, or null.
     AnimFSMState* FindState(FName name);
 

@@ -436,8 +436,8 @@ AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
         PostAnimFSMLoad(Machine, Machine);
         for (int32_t i = 0; i < overlayMachineCount; ++i) PostAnimFSMLoad(Machine, overlayMachines[i]);
     }
-    Machine->NoteIntermediateTargets();
-    for (int32_t i = 0; i < overlayMachineCount; ++i) overlayMachines[i]->NoteIntermediateTargets();
+    Machine->NoteTickShortcuts();
+    for (int32_t i = 0; i < overlayMachineCount; ++i) overlayMachines[i]->NoteTickShortcuts();
     HeapPrintAvail("AnimFSM Exit");
     return Machine;
 }

@@ -240,6 +240,7 @@ void AnimFSMState::SwapContents(AnimFSMState& Other) {
 AnimFSMTransition::AnimFSMTransition() {
     std::memset(static_cast<AnimFSMTransitionData*>(this), 0, sizeof(AnimFSMTransitionData));
     TargetState = nullptr;
+    SoleFlagTrigger = nullptr;
     bTargetMayBeIntermediate = 1;
     SourceState = nullptr;
     Name = SourceStateName = TargetStateName = FName_NONE;
@@ -274,9 +275,11 @@ AnimFSMMachineInstance* AnimFSMMachine::BuildInstance(AGamePawn* pawn) {
     return Instance;
 }
 
-void AnimFSMMachine::NoteIntermediateTargets() {
+void AnimFSMMachine::NoteTickShortcuts() {
     for (uint32_t t = 0; Transitions && t < NumTransitions; ++t) {
         AnimFSMTransition& T = Transitions[t];
+        const UZQ_AnimFSMTrigger* Sole = TriggerCount(&T) == 1 ? TriggerList(&T)[0] : nullptr;
+        T.SoleFlagTrigger = Sole && Sole->bTickReadsFlag ? Sole : nullptr;
         bool May = T.TargetState == nullptr;
         for (AnimFSMState* State = T.TargetState; State && !May; State = State->linkedState)
             May = State->GetStateType() == EStateType_INTERMEDIATE;
@@ -484,20 +487,25 @@ inline void AnimFSMMachineInstance::TickList(float deltaSeconds, AnimFSMTransiti
         AnimFSMTransition::TransitionTicking = T;
         // Kinds without a condition of their own report their latched flags: those are read in place.
         // Should any trigger have a condition, every trigger is ticked in order.
-        const int32_t Count = TriggerCount(T);
-        UZQ_AnimFSMTrigger* const* Triggers = TriggerList(T);
-        bool Satisfied = T->NumTriggers > 0;
-        bool FlagsOnly = true;
-        for (int32_t k = 0; k < Count; ++k) {
-            const UZQ_AnimFSMTrigger* Trigger = Triggers[k];
-            if (!Trigger)
-                Satisfied = false;
-            else if (!Trigger->bTickReadsFlag)
-                FlagsOnly = false;
-            else if (!Trigger->bSatisfied[P])
-                Satisfied = false;
+        bool Satisfied;
+        if (const UZQ_AnimFSMTrigger* Sole = T->SoleFlagTrigger) {
+            Satisfied = Sole->bSatisfied[P] != 0;
+        } else {
+            const int32_t Count = TriggerCount(T);
+            UZQ_AnimFSMTrigger* const* Triggers = TriggerList(T);
+            Satisfied = T->NumTriggers > 0;
+            bool FlagsOnly = true;
+            for (int32_t k = 0; k < Count; ++k) {
+                const UZQ_AnimFSMTrigger* Trigger = Triggers[k];
+                if (!Trigger)
+                    Satisfied = false;
+                else if (!Trigger->bTickReadsFlag)
+                    FlagsOnly = false;
+                else if (!Trigger->bSatisfied[P])
+                    Satisfied = false;
+            }
+            if (!FlagsOnly) Satisfied = TickTriggers(T, deltaSeconds, pPawn);
         }
-        if (!FlagsOnly) Satisfied = TickTriggers(T, deltaSeconds, pPawn);
         if (!Satisfied) continue;
         if (Intermediate)
             TickIntermediate(deltaSeconds, Target, WasSatisfied, pPawn);

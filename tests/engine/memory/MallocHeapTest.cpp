@@ -26,12 +26,6 @@ protected:
     OwnHeap own{BLOCK};
     CMallocHeap& heap = own.heap;
     void* Alloc(uint32_t size) { return heap.Malloc(size, "Test", "MallocHeapTest", 1); }
-    bool AllBytes(const void* p, uint32_t from, uint32_t to, uint8_t value) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        for (uint32_t i = from; i < to; ++i)
-            if (b[i] != value) return false;
-        return true;
-    }
 };
 
 TEST_F(MallocHeapTest, InitMakesOneTopChunkOverTheWholeBlock) {
@@ -272,6 +266,42 @@ TEST_F(MallocHeapTest, GrowingWithoutRoomMovesAndCopies) {
     EXPECT_NE(q, p);
     EXPECT_TRUE(AllBytes(q, 0, 64, 0x3C));
     EXPECT_FALSE(ChunkOf(p)->InUse());
+}
+
+// A large block's free paint may be written late, but a block grown in place over its bytes reads
+// them painted: into the top it merged with, into it as a free neighbour, into what is left of it after
+// a block was split off its front.
+TEST(MallocHeapLargeFreeTest, GrowingInPlaceShowsTheFreePaintOfALargeBlockFreedThere) {
+    constexpr uint32_t MiB = 1u << 20;
+    struct Case {
+        const char* name;
+        bool guard;          // a block after the freed one keeps it out of the top
+        uint32_t splitOff;   // a block taken from the front of the freed one, which is then grown (0: none)
+        uint32_t grownTo;
+    } cases[] = {
+        {"into the top", false, 0, 3 * MiB},
+        {"into a free neighbour", true, 0, 2 * MiB},
+        {"into the rest of a split block", true, 1 * MiB, 2 * MiB},
+    };
+    for (const Case& c : cases) {
+        OwnHeap own(16 * MiB, 0x5E);
+        CMallocHeap& heap = own.heap;
+        auto alloc = [&](uint32_t size) { return static_cast<uint8_t*>(heap.Malloc(size, "Test", "MallocHeapTest", 3)); };
+        uint8_t* grown = alloc(64);
+        uint8_t* freed = alloc(4 * MiB);
+        if (c.guard) alloc(16);
+        heap.Free(freed);
+        uint32_t kept = 64;
+        if (c.splitOff) {
+            grown = alloc(c.splitOff);
+            ASSERT_EQ(grown, freed) << c.name;
+            kept = c.splitOff;
+        }
+        ASSERT_EQ(heap.ReAlloc(grown, c.grownTo, "Test", "MallocHeapTest", 4), grown) << c.name;
+        // Past the block's own bytes: the header that followed it, then the freed block's paint.
+        EXPECT_TRUE(AllBytes(grown, kept + 32, c.grownTo, MALLOC_PAINT_FREE)) << c.name;
+        ExpectHeapValid(heap);
+    }
 }
 
 TEST_F(MallocHeapTest, ReAllocOfNullAllocatesAndToZeroFrees) {

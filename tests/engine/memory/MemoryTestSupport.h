@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/Heap.h"
@@ -44,10 +45,15 @@ inline std::string AssertText(const char* expression, const char* file, int line
 inline unsigned Addr32(const void* p) { return unsigned(uintptr_t(p)); }
 
 // An allocator heap over a host block of `size` bytes (16-byte aligned, so the whole block is managed).
-// The heap gives its block back to the host when it dies.
+// The heap gives its block back to the host when it dies. With `stale`, the block holds that byte
+// everywhere before the heap takes it over, as memory the heap never wrote would.
 class OwnHeap {
 public:
-    explicit OwnHeap(uint32_t size) { heap.Init(std::aligned_alloc(64, size), size); }
+    explicit OwnHeap(uint32_t size, int stale = -1) {
+        void* block = std::aligned_alloc(64, size);
+        if (stale >= 0) std::memset(block, stale, size);
+        heap.Init(block, size);
+    }
     CMallocHeap heap;
 };
 
@@ -57,6 +63,14 @@ inline CMallocChunk* ChunkOf(const void* data) {
     void* p = const_cast<void*>(data);
     asm volatile("" : "+r"(p));
     return CMallocChunk::FromData(p);
+}
+
+// Whether the bytes [from, to) of a block all hold `value`.
+inline bool AllBytes(const void* p, uint32_t from, uint32_t to, uint8_t value) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (uint32_t i = from; i < to; ++i)
+        if (b[i] != value) return false;
+    return true;
 }
 
 // Every chunk from the first to the top passes the heap's consistency check.

@@ -220,6 +220,27 @@ TEST_F(QorMallocTest, ChildHeapOfAllButNLeavesNBytesFree) {
     EXPECT_EQ(parent.heap.mAvailMem, 1024u + 4096 - 32);
 }
 
+// A child heap's memory is its block as the parent painted it (0xAA), wherever the child hands it out
+// unpainted (a block grown into the top), also when an earlier child left other bytes there; once the
+// child is gone the parent hands the same bytes out with its free paint.
+TEST_F(QorMallocTest, ChildHeapMemoryReadsAsItsBlockWasPainted) {
+    constexpr uint32_t MiB = 1u << 20;
+    OwnHeap parent(16 * MiB, 0x5E);
+    for (int round = 0; round < 2; ++round) {
+        CMallocHeap child(&parent.heap, -1);
+        uint8_t* p = static_cast<uint8_t*>(child.Malloc(64, "Tag", "QorMallocTest", 2));
+        ASSERT_EQ(child.ReAlloc(p, 4 * MiB, "Tag", "QorMallocTest", 3), p);
+        // Past the block's own bytes and the top's old header.
+        EXPECT_TRUE(AllBytes(p, 96, 4 * MiB, MALLOC_PAINT_REQUESTED)) << "round " << round;
+        std::memset(p, 0x77, 4 * MiB);
+        ExpectHeapValid(child);
+    }
+    uint8_t* q = static_cast<uint8_t*>(parent.heap.Malloc(64, "Tag", "QorMallocTest", 4));
+    ASSERT_EQ(parent.heap.ReAlloc(q, 4 * MiB, "Tag", "QorMallocTest", 5), q);
+    EXPECT_TRUE(AllBytes(q, 96, 4 * MiB, MALLOC_PAINT_FREE));
+    ExpectHeapValid(parent.heap);
+}
+
 TEST_F(QorMallocTest, ChildHeapProbesStayInTheParent) {
     // The system heap's free bytes are split in two blocks; no probe may be served by the extra heap.
     void* a = QorMalloc(1 << 20, "Tag", "QorMallocTest", 2);

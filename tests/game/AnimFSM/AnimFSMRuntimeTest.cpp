@@ -2,6 +2,9 @@
 // the blend countdown and the pass counter.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
@@ -94,6 +97,47 @@ TEST_F(AnimFSMTest, ATransitionWithoutTriggersNeverFiresByTicking) {
     for (int i = 0; i < 3; ++i) pawn->AnimFSM->Tick(1.0f);
     EXPECT_EQ(StateOf(pawn), "A");
 }
+
+// Which latched flags a tick believes: a plain trigger's flag is its answer, a kind with a condition of
+// its own is ticked over its flag (the energy trigger answers no without the wrestler's statistics), and a
+// transition holds only when every trigger of its list does.
+struct LatchedCase {
+    const char* Rule;
+    const char* Triggers;  // the list of the transition A -> B
+    std::vector<uint8_t> Latched;
+    const char* Expected;
+};
+
+class LatchedFlagTest : public AnimFSMTest, public testing::WithParamInterface<LatchedCase> {};
+
+TEST_P(LatchedFlagTest, ATickReadsLatchedFlagsOnlyOfTriggersWithoutAConditionOfTheirOwn) {
+    const LatchedCase& c = GetParam();
+    Load(std::string("machine: {StartingState: A}\nstates: [{name: A}, {name: B}]\n"
+                     "transitions: [{from: A, to: B, triggers: ") +
+         c.Triggers + "}]\n");
+    AGamePawn* pawn = Pawn(0);
+    AnimFSMTransition* T = TransitionNamed(Arrow("A", "B"));
+    ASSERT_NE(T, nullptr);
+    ASSERT_EQ(T->Triggers.Num(), int32_t(c.Latched.size()));
+    for (size_t k = 0; k < c.Latched.size(); ++k) T->Triggers(int32_t(k))->bSatisfied[0] = c.Latched[k];
+    pawn->AnimFSM->Tick(1.0f / 60);
+    EXPECT_EQ(StateOf(pawn), c.Expected);
+}
+
+const char* kPlain = "[{class: UZQ_AnimFSMTrigger, name: Go}]";
+const char* kTwoPlain = "[{class: UZQ_AnimFSMTrigger, name: Go}, {class: UZQ_AnimFSMTrigger, name: Now}]";
+const char* kCondition = "[{class: UGameAnimFSMEnergyTrigger}]";
+const char* kPlainAndCondition = "[{class: UZQ_AnimFSMTrigger, name: Go}, {class: UGameAnimFSMEnergyTrigger}]";
+
+INSTANTIATE_TEST_SUITE_P(Runtime, LatchedFlagTest,
+                         testing::Values(LatchedCase{"a plain trigger's flag holds", kPlain, {1}, "B"},
+                                         LatchedCase{"a plain trigger without its flag does not", kPlain, {0}, "A"},
+                                         LatchedCase{"a condition is ticked over its flag", kCondition, {1}, "A"},
+                                         LatchedCase{"two plain triggers both latched hold", kTwoPlain, {1, 1}, "B"},
+                                         LatchedCase{"two plain triggers with one latched do not", kTwoPlain, {1, 0}, "A"},
+                                         LatchedCase{"a latched plain trigger beside a failing condition does not",
+                                                     kPlainAndCondition, {1, 1}, "A"}),
+                         RuleName<LatchedCase>);
 
 // A -> I ("Go"), I -> B ("Now"), I intermediate.
 const char* kThroughIntermediate =

@@ -88,6 +88,11 @@ inline uint8_t ToByte(float v) {
 }
 
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Clamp01 as two selects, which the vectoriser takes (the same value for every input, NaN included).
+inline float Clamp01Sel(float v) {
+    v = v < 0.0f ? 0.0f : v;
+    return v > 1.0f ? 1.0f : v;
+}
 
 void MulPoint(const float m[3][4], const float in[3], float w, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3] * w;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
@@ -702,11 +703,33 @@ enum SamplerKind {
 };
 LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
+// A buffer of the host's heap whose new elements are left unset when it grows (every user writes what it
+// reads: a decoded map is written whole before it is sampled).
+template <class T>
+struct UnsetHostAllocator : HostAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetHostAllocator<U>;
+    };
+    UnsetHostAllocator() = default;
+    template <class U>
+    UnsetHostAllocator(const UnsetHostAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using HostBuffer = std::vector<T, UnsetHostAllocator<T>>;
 // Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
 // and the same texels packed as bytes.
-std::vector<uint64_t, HostAllocator<uint64_t>> s_Decoded;
+HostBuffer<uint64_t> s_Decoded;
 // The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
-std::vector<uint32_t, HostAllocator<uint32_t>> s_Packed;
+HostBuffer<uint32_t> s_Packed;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -786,7 +809,7 @@ constexpr int kMaxChainConst = 16 * 4 * 4;
 alignas(32) int32_t s_ChainConst[kMaxChainConst][kBatch];
 int s_ChainConstCount = 0;
 // Level 0 of each map a chain decodes for the primitive.
-std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
+HostBuffer<uint32_t> s_ChainPacked[8];
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
 // + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
@@ -1206,18 +1229,16 @@ void DecodePacked(const LevelSampler& ls, uint32_t* out) {
 }
 
 // Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded
-// where the portable loop filters from them (a filtered map repeating at power-of-two sizes). Both buffers
-// grow with pixels off too: they come from the game's heap, whose figures must not depend on whether the
-// frame is drawn.
-void DecodeForPrimitive(const LevelSampler& ls, std::vector<uint32_t, HostAllocator<uint32_t>>& packed) {
+// where the portable loop filters from them (a filtered map repeating at power-of-two sizes).
+void DecodeForPrimitive(const LevelSampler& ls, HostBuffer<uint32_t>& packed) {
     const size_t texels = size_t(ls.w) * size_t(ls.h);
-    s_Decoded.resize(texels);
     packed.resize(texels);
     if (!PixelsOn()) return;
     DecodePacked(ls, packed.data());
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     if (UseAvx2() || !ls.linear || !repeatPow2) return;
+    s_Decoded.resize(texels);
     for (size_t i = 0; i < texels; ++i) {
         const uint32_t t = packed[i];
         s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
@@ -1370,9 +1391,8 @@ int64_t PrimitivePixels(const XVertex* xs, int count) {
 constexpr int64_t kDecodeTexelsPerSample = 4;
 void DecodeWherePays(const XVertex* xs, int count) {
     if (s_Fast == FAST_MODULATE) {
-        // An RGBA8 map read without filtering costs as little in place as decoded.
-        const bool inPlace = s_SamplerKind == SAMPLE_RGBA8_LINEAR || s_SamplerKind == SAMPLE_ANY_NEAR ||
-                             s_SamplerKind == SAMPLE_ANY_LINEAR;
+        // An RGBA8 map costs as little in place as decoded.
+        const bool inPlace = s_SamplerKind == SAMPLE_ANY_NEAR || s_SamplerKind == SAMPLE_ANY_LINEAR;
         if (!inPlace) return;
         const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
         if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
@@ -1391,7 +1411,7 @@ void DecodeWherePays(const XVertex* xs, int count) {
         if (pixels < 0) pixels = PrimitivePixels(xs, count);
         const int64_t texels = int64_t(tap.ls.w) * tap.ls.h;
         if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
-        std::vector<uint32_t, HostAllocator<uint32_t>>& packed = s_ChainPacked[tap.map];
+        HostBuffer<uint32_t>& packed = s_ChainPacked[tap.map];
         packed.resize(size_t(texels));
         DecodePacked(tap.ls, packed.data());
         for (int o = t; o < ch.taps; ++o)

@@ -869,6 +869,17 @@ inline uint32_t LoadLe32(const uint8_t* p) {
     return v;
 }
 
+// RGBA8 texels at tile offsets ys[j] + xs[j], packed R, G, B, A (R lowest): A R at a texel's offset, G B 32
+// bytes on (read as the top half of the word two bytes before, which stays inside the tile).
+template <int kB>
+inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32_t* ys, uint32_t* dst) {
+    for (int j = 0; j < kB; ++j) {
+        const int off = ys[j] + xs[j];
+        const uint32_t ar = LoadLe32(image + off), gb = LoadLe32(image + off + 30);
+        dst[j] = ((ar >> 8) & 255) | ((gb >> 8) & 0xFFFF00) | (ar << 24);
+    }
+}
+
 #define GX_FAST_TRIANGLE FastTriangle
 #define GX_FAST_CHAIN FastChain
 #define GX_FAST_WIDE false

@@ -751,14 +751,6 @@ inline uint32_t DepthValueSel(float depth) {
     return uint32_t(int(d));
 }
 
-// An RGBA8 texel as four 16-bit lanes A, R, G, B.
-inline uint64_t Rgba8LanesArgb(const uint8_t* texel) {
-    // Two 16-bit reads (A R and G B), then every byte spread to its own lane.
-    const uint64_t x = uint64_t(uint32_t(texel[0]) | (uint32_t(texel[1]) << 8)) |
-                       (uint64_t(uint32_t(texel[32]) | (uint32_t(texel[33]) << 8)) << 32);
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
-
 // Byte offset of texel (x, y) in an RGBA8 image: a row part and a column part.
 inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
 inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }

@@ -1,7 +1,7 @@
 // The benchmarks' match: a four-wrestler standard match on the sample disc (wrestlers 5 and 9 by turns,
 // costumes A and B), run through the level flow until `ready` holds in the match, at most `frames`
 // frames. True when it did; the program stops with `what` when it did not. A program that has booted the
-// game already passes `Boot` false.
+// game already passes `Boot` false; `Type` is the match type (a standard match by default).
 #pragma once
 
 #include <cstdio>
@@ -16,10 +16,10 @@
 
 template <class Ready>
 void StartFourWrestlerMatch(LevelFlow& Flow, State& FlowState, bool AllComputer, int Frames, Ready&& IsReady,
-                            const char* What, bool Boot = true) {
+                            const char* What, bool Boot = true, int Type = EMatchType_Standard) {
     if (Boot && !BootGameOnDisc(TORVANE_DEFAULT_DISC)) std::abort();
     UGameMatchManager::Singleton()->ResetMatchRules();
-    UGameMatchManager::Singleton()->SetMatchType(EMatchType_Standard);
+    UGameMatchManager::Singleton()->SetMatchType(Type);
     auto& s = g_GameSettings.m_Current;
     s.iNumPlayers = 4;
     s.selectedArena = 1;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gx/gx_internal.h"
@@ -88,6 +89,11 @@ inline uint8_t ToByte(float v) {
 }
 
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Clamp01 as two selects, which the vectoriser takes (the same value for every input, NaN included).
+inline float Clamp01Sel(float v) {
+    v = v < 0.0f ? 0.0f : v;
+    return v > 1.0f ? 1.0f : v;
+}
 
 void MulPoint(const float m[3][4], const float in[3], float w, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3] * w;
@@ -697,11 +703,33 @@ enum SamplerKind {
 };
 LevelSampler s_Sampler;
 SamplerKind s_SamplerKind = SAMPLE_WHITE;
+// A buffer of the host's heap whose new elements are left unset when it grows (every user writes what it
+// reads: a decoded map is written whole before it is sampled).
+template <class T>
+struct UnsetHostAllocator : HostAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetHostAllocator<U>;
+    };
+    UnsetHostAllocator() = default;
+    template <class U>
+    UnsetHostAllocator(const UnsetHostAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using HostBuffer = std::vector<T, UnsetHostAllocator<T>>;
 // Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
 // and the same texels packed as bytes.
-std::vector<uint64_t, HostAllocator<uint64_t>> s_Decoded;
+HostBuffer<uint64_t> s_Decoded;
 // The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
-std::vector<uint32_t, HostAllocator<uint32_t>> s_Packed;
+HostBuffer<uint32_t> s_Packed;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -721,14 +749,6 @@ inline uint32_t DepthValueSel(float depth) {
     d = d > 0.0f ? d : 0.0f;
     d = d < 16777215.0f ? d : 16777215.0f;
     return uint32_t(int(d));
-}
-
-// An RGBA8 texel as four 16-bit lanes A, R, G, B.
-inline uint64_t Rgba8LanesArgb(const uint8_t* texel) {
-    // Two 16-bit reads (A R and G B), then every byte spread to its own lane.
-    const uint64_t x = uint64_t(uint32_t(texel[0]) | (uint32_t(texel[1]) << 8)) |
-                       (uint64_t(uint32_t(texel[32]) | (uint32_t(texel[33]) << 8)) << 32);
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
 }
 
 // Byte offset of texel (x, y) in an RGBA8 image: a row part and a column part.
@@ -781,7 +801,7 @@ constexpr int kMaxChainConst = 16 * 4 * 4;
 alignas(32) int32_t s_ChainConst[kMaxChainConst][kBatch];
 int s_ChainConstCount = 0;
 // Level 0 of each map a chain decodes for the primitive.
-std::vector<uint32_t, HostAllocator<uint32_t>> s_ChainPacked[8];
+HostBuffer<uint32_t> s_ChainPacked[8];
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
 // + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
@@ -839,6 +859,17 @@ inline uint32_t LoadLe32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
+}
+
+// RGBA8 texels at tile offsets ys[j] + xs[j], packed R, G, B, A (R lowest): A R at a texel's offset, G B 32
+// bytes on (read as the top half of the word two bytes before, which stays inside the tile).
+template <int kB>
+inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32_t* ys, uint32_t* dst) {
+    for (int j = 0; j < kB; ++j) {
+        const int off = ys[j] + xs[j];
+        const uint32_t ar = LoadLe32(image + off), gb = LoadLe32(image + off + 30);
+        dst[j] = ((ar >> 8) & 255) | ((gb >> 8) & 0xFFFF00) | (ar << 24);
+    }
 }
 
 #define GX_FAST_TRIANGLE FastTriangle
@@ -1201,18 +1232,16 @@ void DecodePacked(const LevelSampler& ls, uint32_t* out) {
 }
 
 // Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded
-// where the portable loop filters from them (a filtered map repeating at power-of-two sizes). Both buffers
-// grow with pixels off too: they come from the game's heap, whose figures must not depend on whether the
-// frame is drawn.
-void DecodeForPrimitive(const LevelSampler& ls, std::vector<uint32_t, HostAllocator<uint32_t>>& packed) {
+// where the portable loop filters from them (a filtered map repeating at power-of-two sizes).
+void DecodeForPrimitive(const LevelSampler& ls, HostBuffer<uint32_t>& packed) {
     const size_t texels = size_t(ls.w) * size_t(ls.h);
-    s_Decoded.resize(texels);
     packed.resize(texels);
     if (!PixelsOn()) return;
     DecodePacked(ls, packed.data());
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     if (UseAvx2() || !ls.linear || !repeatPow2) return;
+    s_Decoded.resize(texels);
     for (size_t i = 0; i < texels; ++i) {
         const uint32_t t = packed[i];
         s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
@@ -1365,9 +1394,8 @@ int64_t PrimitivePixels(const XVertex* xs, int count) {
 constexpr int64_t kDecodeTexelsPerSample = 4;
 void DecodeWherePays(const XVertex* xs, int count) {
     if (s_Fast == FAST_MODULATE) {
-        // An RGBA8 map read without filtering costs as little in place as decoded.
-        const bool inPlace = s_SamplerKind == SAMPLE_RGBA8_LINEAR || s_SamplerKind == SAMPLE_ANY_NEAR ||
-                             s_SamplerKind == SAMPLE_ANY_LINEAR;
+        // An RGBA8 map costs as little in place as decoded.
+        const bool inPlace = s_SamplerKind == SAMPLE_ANY_NEAR || s_SamplerKind == SAMPLE_ANY_LINEAR;
         if (!inPlace) return;
         const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
         if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
@@ -1386,7 +1414,7 @@ void DecodeWherePays(const XVertex* xs, int count) {
         if (pixels < 0) pixels = PrimitivePixels(xs, count);
         const int64_t texels = int64_t(tap.ls.w) * tap.ls.h;
         if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
-        std::vector<uint32_t, HostAllocator<uint32_t>>& packed = s_ChainPacked[tap.map];
+        HostBuffer<uint32_t>& packed = s_ChainPacked[tap.map];
         packed.resize(size_t(texels));
         DecodePacked(tap.ls, packed.data());
         for (int o = t; o < ch.taps; ++o)

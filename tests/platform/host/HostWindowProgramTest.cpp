@@ -220,7 +220,10 @@ public:
         if (logFd < 0) return;
         m_Log = log;
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe(fds) != 0) {
+            close(logFd);
+            return;
+        }
         m_Pid = fork();
         if (m_Pid == 0) {
             close(fds[0]);

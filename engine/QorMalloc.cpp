@@ -140,8 +140,6 @@ void SetGroup(CMallocHeap** group) {
 const char* CMallocChunk::FileName() const { return NameText(mFileName); }
 const char* CMallocChunk::DebugName() const { return NameText(mDebugName); }
 
-void CMallocChunk::Paint(uint8_t byte) { std::memset(Data(), byte, DataSize()); }
-
 void CMallocChunk::Dump() const {
     DEBUG_PRINT("    Name: %s\n", DebugName());
     DEBUG_PRINT("    File: %s\n", FileName());

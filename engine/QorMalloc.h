@@ -40,7 +40,6 @@ struct CMallocChunk {
         return reinterpret_cast<CMallocChunk*>(static_cast<uint8_t*>(data) - sizeof(CMallocChunk));
     }
 
-    void Paint(uint8_t byte);
     void Dump() const;
 };
 static_assert(sizeof(CMallocChunk) == 32, "the chunk header is 32 bytes");

@@ -13,8 +13,12 @@
 // alpha update is on (and the pixel format keeps alpha), depth where the depth update of GXSetZMode is on.
 // With pixels off (GXHostEnablePixels) a copy is checked as usual and then neither writes nor clears.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"
@@ -150,40 +154,66 @@ struct DispCopyJob {
     uint32_t lines;
 };
 
+// A pair of pixels as the display copy writes it: bytes Y0 Cb Y1 Cr from the lowest.
+inline uint32_t YuyvPair(uint32_t w0, uint32_t w1) {
+    const int r0 = int(w0 >> 24), g0 = int((w0 >> 16) & 255), b0 = int((w0 >> 8) & 255);
+    const int r1 = int(w1 >> 24), g1 = int((w1 >> 16) & 255), b1 = int((w1 >> 8) & 255);
+    const int cb = (Cb(r0, g0, b0) + Cb(r1, g1, b1) + 1) >> 1, cr = (Cr(r0, g0, b0) + Cr(r1, g1, b1) + 1) >> 1;
+    return uint32_t(Luma(r0, g0, b0)) | (uint32_t(cb) << 8) | (uint32_t(Luma(r1, g1, b1)) << 16) | (uint32_t(cr) << 24);
+}
+
+// One destination line of the display copy from the source line `src` of `width` pixels (an odd last pixel
+// pairs with itself). Eight pixels at a time in 16-bit lanes: luma wraps past 2^15 but its true value stays
+// below 2^16, so the logical shift gives it; each chroma sums its two negative terms and 128 first (at least
+// -32512) and adds the positive term with saturation, which changes only the largest sum, 32768, to 32767:
+// both give 255 once shifted, offset by 128 and limited to 255. Pairs average with rounding up, as (a + b + 1) >> 1.
+void DispCopyLine(const uint32_t* src, int width, uint8_t* out) {
+    const int pairs = (width + 1) / 2;
+    uint32_t words[kEfbWidth / 2 + 1];
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i byte = _mm_set1_epi32(255), low = _mm_set1_epi32(0xFFFF);
+    const __m128i k77 = _mm_set1_epi16(77), k150 = _mm_set1_epi16(150), k29 = _mm_set1_epi16(29), k128 = _mm_set1_epi16(128);
+    const __m128i k43 = _mm_set1_epi16(43), k85 = _mm_set1_epi16(85), k107 = _mm_set1_epi16(107), k21 = _mm_set1_epi16(21);
+    for (; x + 8 <= width; x += 8) {
+        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
+        const __m128i r = _mm_packs_epi32(_mm_srli_epi32(w0, 24), _mm_srli_epi32(w1, 24));
+        const __m128i gr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(w0, 16), byte), _mm_and_si128(_mm_srli_epi32(w1, 16), byte));
+        const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(w0, 8), byte), _mm_and_si128(_mm_srli_epi32(w1, 8), byte));
+        const __m128i y = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, k77), _mm_mullo_epi16(gr, k150)), _mm_add_epi16(_mm_mullo_epi16(b, k29), k128)), 8);
+        const __m128i cbSum = _mm_adds_epi16(_mm_sub_epi16(_mm_sub_epi16(k128, _mm_mullo_epi16(r, k43)), _mm_mullo_epi16(gr, k85)), _mm_slli_epi16(b, 7));
+        const __m128i crSum = _mm_adds_epi16(_mm_sub_epi16(_mm_sub_epi16(k128, _mm_mullo_epi16(gr, k107)), _mm_mullo_epi16(b, k21)), _mm_slli_epi16(r, 7));
+        const __m128i cb = _mm_add_epi16(_mm_srai_epi16(cbSum, 8), k128), cr = _mm_add_epi16(_mm_srai_epi16(crSum, 8), k128);
+        // Each 32-bit lane: the pair's average in its low half.
+        const __m128i cbPair = _mm_and_si128(_mm_avg_epu16(cb, _mm_srli_epi32(cb, 16)), low);
+        const __m128i crPair = _mm_avg_epu16(cr, _mm_srli_epi32(cr, 16));
+        const __m128i chroma = _mm_slli_epi32(_mm_or_si128(cbPair, _mm_slli_epi32(crPair, 16)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x / 2), _mm_or_si128(y, chroma));
+    }
+#endif
+    for (; x + 1 < width; x += 2) words[x / 2] = YuyvPair(src[x], src[x + 1]);
+    if (width & 1) words[pairs - 1] = YuyvPair(src[width - 1], src[width - 1]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, words, size_t(pairs) * 4);
+    } else {
+        for (int p = 0; p < pairs; ++p)
+            for (int k = 0; k < 4; ++k) out[4 * p + k] = uint8_t(words[p] >> (8 * k));
+    }
+}
+
 // A band of the display copy's destination lines.
 void DispCopyBand(void* context, int band) {
     const DispCopyJob& job = *static_cast<const DispCopyJob*>(context);
     const uint16_t* r = g->dispSrc;
-    const int width = job.width;
     int first, end;
     BandRows(int(job.lines), band, &first, &end);
     for (int j = first; j < end; ++j) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = job.out + size_t(j) * job.stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
-        // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
-        int16_t luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
-        auto convert = [&](int x) {
-            const uint32_t w = src[x];
-            const int pr = int(w >> 24), pg = int((w >> 16) & 255), pb = int((w >> 8) & 255);
-            luma[x] = int16_t(Luma(pr, pg, pb)), cb[x] = int16_t(Cb(pr, pg, pb)), cr[x] = int16_t(Cr(pr, pg, pb));
-        };
-        int x = 0;
-        for (; x + kChunk <= width; x += kChunk)
-            for (int k = 0; k < kChunk; ++k) convert(x + k);
-        for (; x < width; ++x) convert(x);
-        luma[width] = luma[width - 1], cb[width] = cb[width - 1], cr[width] = cr[width - 1];
-        auto pair = [&](int p) {
-            row[p * 4] = uint8_t(luma[p * 2]);
-            row[p * 4 + 1] = uint8_t((cb[p * 2] + cb[p * 2 + 1] + 1) >> 1);
-            row[p * 4 + 2] = uint8_t(luma[p * 2 + 1]);
-            row[p * 4 + 3] = uint8_t((cr[p * 2] + cr[p * 2 + 1] + 1) >> 1);
-        };
-        const int pairs = (width + 1) / 2;
-        int p = 0;
-        for (; p + kChunk <= pairs; p += kChunk)
-            for (int k = 0; k < kChunk; ++k) pair(p + k);
-        for (; p < pairs; ++p) pair(p);
+        DispCopyLine(src, job.width, row);
     }
 }
 

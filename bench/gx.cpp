@@ -237,12 +237,12 @@ void BM_BloomFrame(benchmark::State& state) {
 }
 
 // The full-screen primitives of the loading screen and of a match frame: a constant colour blended over the
-// frame (the fade), a map drawn one texel per pixel with point sampling (the saved frame put back, the
+// frame (the fade; the argument 1 with the depth compare on), a map drawn one texel per pixel with point sampling (the saved frame put back, the
 // loading screen's picture, written as it is or blended by its alpha), the display copy, and texture copies
 // of the frame into each destination format.
 void BM_FadeQuad(benchmark::State& state) {
     GXHostSetThreads(1);
-    SetUpScene(false, true, false);
+    SetUpScene(false, true, state.range(0) != 0);
     for (auto _ : state) {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         GxOrthoVertex(0, 0, 0.0f, 0x10203080, 0, 0);
@@ -316,7 +316,7 @@ BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchm
 BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillBlurStages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BloomFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FadeQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadeQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointSampledQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureCopy)

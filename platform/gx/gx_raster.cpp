@@ -915,6 +915,7 @@ bool UseAvx2() {
 // primitive. SpanRows draws it in straight loops over row spans; the values equal the triangle loop's.
 
 constexpr int kSpanChunk = 64;
+enum SpanBlend : uint8_t { SPAN_NONE, SPAN_ADD, SPAN_ALPHA, SPAN_FACTORS };
 
 struct SpanPlan {
     bool mapped = false;    // a map's texels; else one colour
@@ -928,7 +929,8 @@ struct SpanPlan {
     const uint32_t* packed = nullptr;
     // The texel of the box's pixel (x0 + k, y0 + dy): column texX + k, row texY + dy texStepY.
     int texX = 0, texY = 0, texStepY = 0;
-    bool alphaAll = true, zOn = false, zWrite = false, blend = false;
+    bool alphaAll = true, zOn = false, zWrite = false;
+    uint8_t blendKind = SPAN_NONE;
     uint32_t z = 0;
     int32_t zBelow = 1, zAt = 1, zAbove = 1, zEarly = 0;
     BlendFactors bs = {}, bd = {};
@@ -1023,7 +1025,11 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     const unsigned zPass = s.zEnable ? DepthPassBits(s.zFunc) : 7u;
     p->zBelow = int32_t(zPass & 1), p->zAt = int32_t((zPass >> 1) & 1), p->zAbove = int32_t(zPass >> 2);
     p->zEarly = s.zEnable && s.zBeforeTex;
-    p->blend = s_FastBlend, p->bs = s_BlendSrc, p->bd = s_BlendDst;
+    p->blendKind = !s_FastBlend                        ? SPAN_NONE
+                   : s_FastBlendKind == BLEND_ADD   ? SPAN_ADD
+                   : s_FastBlendKind == BLEND_ALPHA ? SPAN_ALPHA
+                                                    : SPAN_FACTORS;
+    p->bs = s_BlendSrc, p->bd = s_BlendDst;
     return true;
 }
 

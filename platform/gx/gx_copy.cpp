@@ -262,98 +262,112 @@ struct TexCopyJob {
     uint8_t format;
 };
 
-// The destination row y as channel rows R, G, B, A: source pixels as ReadPixel reads them, halved with the
-// box filter when asked.
-void TexCopySourceRow(const TexCopyJob& job, int y, uint8_t* r, uint8_t* gr, uint8_t* b, uint8_t* a) {
-    const bool keepAlpha = g->pixelFmt == GX_PF_RGBA6_Z24;
+// The destination row y as frame-buffer words (R G B A from the top byte): the source pixels, halved with the
+// box filter when asked, alpha 255 where the pixel format keeps none. Returns the row (the frame buffer's own
+// when nothing changes it, else `buffer`).
+const uint32_t* TexCopySourceRow(const TexCopyJob& job, int y, uint32_t* buffer) {
+    const uint32_t opaque = g->pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 255u;
     const int w = job.w;
     if (!job.half) {
         const uint32_t* src = g->efbColor + size_t(job.src[1] + y) * kEfbWidth + job.src[0];
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = src[x];
-            r[x] = uint8_t(p >> 24), gr[x] = uint8_t(p >> 16), b[x] = uint8_t(p >> 8), a[x] = keepAlpha ? uint8_t(p) : 255;
-        }
-        return;
+        if (!opaque) return src;
+        for (int x = 0; x < w; ++x) buffer[x] = src[x] | opaque;
+        return buffer;
     }
     const uint32_t* s0 = g->efbColor + size_t(job.src[1] + 2 * y) * kEfbWidth + job.src[0];
     const uint32_t* s1 = s0 + kEfbWidth;
-    auto box = [&](unsigned shift, int x) {
-        const uint32_t sum = ((s0[2 * x] >> shift) & 255) + ((s0[2 * x + 1] >> shift) & 255) +
-                             ((s1[2 * x] >> shift) & 255) + ((s1[2 * x + 1] >> shift) & 255);
-        return uint8_t((sum + 2) >> 2);
-    };
-    for (int x = 0; x < w; ++x) r[x] = box(24, x), gr[x] = box(16, x), b[x] = box(8, x);
-    if (keepAlpha)
-        for (int x = 0; x < w; ++x) a[x] = box(0, x);
-    else
-        std::memset(a, 255, size_t(w));
+    // Each channel (a + b + c + d + 2) >> 2: the even and odd bytes of the four words summed apart.
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p0 = s0[2 * x], p1 = s0[2 * x + 1], p2 = s1[2 * x], p3 = s1[2 * x + 1];
+        const uint32_t even = (p0 & 0x00FF00FFu) + (p1 & 0x00FF00FFu) + (p2 & 0x00FF00FFu) + (p3 & 0x00FF00FFu) + 0x00020002u;
+        const uint32_t odd = ((p0 >> 8) & 0x00FF00FFu) + ((p1 >> 8) & 0x00FF00FFu) + ((p2 >> 8) & 0x00FF00FFu) +
+                             ((p3 >> 8) & 0x00FF00FFu) + 0x00020002u;
+        buffer[x] = ((even >> 2) & 0x00FF00FFu) | (((odd >> 2) & 0x00FF00FFu) << 8) | opaque;
+    }
+    return buffer;
 }
 
-inline uint8_t Intensity(int r, int g, int b) { return uint8_t((77 * r + 150 * g + 29 * b + 128) >> 8); }
+inline uint32_t Intensity(uint32_t w) {
+    return (77 * (w >> 24) + 150 * ((w >> 16) & 255) + 29 * ((w >> 8) & 255) + 128) >> 8;
+}
 
-inline void StoreBe16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
+// Texels of 16 bits computed along a row (`values`, w of them), stored big-endian in 4 x 4 tiles of 32 bytes:
+// eight bytes of a tile's row at a time.
+void StoreRow16(const uint16_t* values, int w, uint8_t* row) {
+    uint8_t be[kEfbWidth * 2 + 8];
+    for (int x = 0; x < w; ++x) be[2 * x] = uint8_t(values[x] >> 8), be[2 * x + 1] = uint8_t(values[x]);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) std::memcpy(row + (x >> 2) * 32, be + 2 * x, 8);
+    if (x < w) std::memcpy(row + (x >> 2) * 32, be + 2 * x, size_t(w - x) * 2);
+}
 
-// A band of the texture copy's destination rows: each row read, then stored by a loop of its format. Bands
-// are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint bytes.
+// A band of the texture copy's destination rows: each row read, then converted and stored by a loop of its
+// format. Bands are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint
+// bytes.
 void TexCopyBand(void* context, int band) {
     const TexCopyJob& job = *static_cast<const TexCopyJob*>(context);
     int first, end;
     BandRows(job.h, band, &first, &end);
     const int w = job.w;
-    uint8_t r[kEfbWidth], gr[kEfbWidth], b[kEfbWidth], a[kEfbWidth];
+    uint32_t buffer[kEfbWidth];
+    uint16_t values[kEfbWidth];
     for (int y = first; y < end; ++y) {
-        TexCopySourceRow(job, y, r, gr, b, a);
+        const uint32_t* src = TexCopySourceRow(job, y, buffer);
         const int iy = y & 3;
         switch (job.format) {
             case GX_TF_RGBA8: {
-                // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs.
+                // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs; a tile's row of four texels at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
+                uint8_t ar[kEfbWidth * 2 + 8], gb[kEfbWidth * 2 + 8];
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = src[x];
+                    ar[2 * x] = uint8_t(p), ar[2 * x + 1] = uint8_t(p >> 24);
+                    gb[2 * x] = uint8_t(p >> 16), gb[2 * x + 1] = uint8_t(p >> 8);
+                }
                 int x = 0;
-                for (; x + 4 <= w; x += 4) {  // a tile's row of four texels: eight bytes of each half
-                    uint8_t ar[8], gb[8];
-                    for (int k = 0; k < 4; ++k)
-                        ar[2 * k] = a[x + k], ar[2 * k + 1] = r[x + k], gb[2 * k] = gr[x + k], gb[2 * k + 1] = b[x + k];
+                for (; x + 4 <= w; x += 4) {
                     uint8_t* t = row + (x >> 2) * 64;
-                    std::memcpy(t, ar, 8);
-                    std::memcpy(t + 32, gb, 8);
+                    std::memcpy(t, ar + 2 * x, 8);
+                    std::memcpy(t + 32, gb + 2 * x, 8);
                 }
-                for (; x < w; ++x) {
-                    uint8_t* t = row + (x >> 2) * 64 + (x & 3) * 2;
-                    t[0] = a[x], t[1] = r[x], t[32] = gr[x], t[33] = b[x];
+                if (x < w) {
+                    uint8_t* t = row + (x >> 2) * 64;
+                    std::memcpy(t, ar + 2 * x, size_t(w - x) * 2);
+                    std::memcpy(t + 32, gb + 2 * x, size_t(w - x) * 2);
                 }
                 break;
             }
-            case GX_TF_RGB565: {
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x)
-                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2,
-                              (uint32_t(r[x] >> 3) << 11) | (uint32_t(gr[x] >> 2) << 5) | uint32_t(b[x] >> 3));
-                break;
-            }
-            case GX_TF_RGB5A3: {
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
+            case GX_TF_RGB565:
                 for (int x = 0; x < w; ++x) {
-                    const uint32_t opaque = 0x8000 | (uint32_t(r[x] >> 3) << 10) | (uint32_t(gr[x] >> 3) << 5) | (b[x] >> 3);
-                    const uint32_t translucent = (uint32_t(a[x] >> 5) << 12) | (uint32_t(r[x] >> 4) << 8) |
-                                                 (uint32_t(gr[x] >> 4) << 4) | (b[x] >> 4);
-                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2, a[x] >= 0xE0 ? opaque : translucent);
+                    const uint32_t p = src[x];
+                    values[x] = uint16_t(((p >> 16) & 0xF800) | ((p >> 13) & 0x07E0) | ((p >> 11) & 0x001F));
                 }
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
                 break;
-            }
+            case GX_TF_RGB5A3:
+                // Opaque (alpha from 0xE0): 1 R5 G5 B5; else A3 R4 G4 B4.
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = src[x], r = p >> 24, gr = (p >> 16) & 255, b = (p >> 8) & 255, a = p & 255;
+                    const uint32_t opaque = 0x8000 | ((r >> 3) << 10) | ((gr >> 3) << 5) | (b >> 3);
+                    const uint32_t translucent = ((a >> 5) << 12) | ((r >> 4) << 8) | ((gr >> 4) << 4) | (b >> 4);
+                    values[x] = uint16_t(a >= 0xE0 ? opaque : translucent);
+                }
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
+                break;
             case GX_TF_I8: {
-                // 8 x 4 tiles of 32 bytes.
+                // 8 x 4 tiles of 32 bytes: eight bytes of a tile's row at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 7) >> 3) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x) row[(x >> 3) * 32 + (x & 7)] = Intensity(r[x], gr[x], b[x]);
+                uint8_t bytes[kEfbWidth + 8];
+                for (int x = 0; x < w; ++x) bytes[x] = uint8_t(Intensity(src[x]));
+                int x = 0;
+                for (; x + 8 <= w; x += 8) std::memcpy(row + (x >> 3) * 32, bytes + x, 8);
+                if (x < w) std::memcpy(row + (x >> 3) * 32, bytes + x, size_t(w - x));
                 break;
             }
-            default: {  // GX_TF_IA8 (GXSetTexCopyDst takes no other format)
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x) {
-                    uint8_t* t = row + (x >> 2) * 32 + (x & 3) * 2;
-                    t[0] = a[x], t[1] = Intensity(r[x], gr[x], b[x]);
-                }
+            default:  // GX_TF_IA8 (GXSetTexCopyDst takes no other format): A then I
+                for (int x = 0; x < w; ++x) values[x] = uint16_t(((src[x] & 255) << 8) | Intensity(src[x]));
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
                 break;
-            }
         }
     }
 }

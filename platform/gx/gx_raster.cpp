@@ -931,6 +931,10 @@ struct SpanPlan {
     int texX = 0, texY = 0, texStepY = 0;
     bool alphaAll = true, zOn = false, zWrite = false;
     uint8_t blendKind = SPAN_NONE;
+    // The colours are the texels as they are (or one colour, `word`, packed as a texel), every alpha passes
+    // the compare, and there is no blend or the alpha blend.
+    bool words = false;
+    uint32_t word = 0;
     uint32_t z = 0;
     int32_t zBelow = 1, zAt = 1, zAbove = 1, zEarly = 0;
     BlendFactors bs = {}, bd = {};
@@ -1030,6 +1034,9 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
                    : s_FastBlendKind == BLEND_ALPHA ? SPAN_ALPHA
                                                     : SPAN_FACTORS;
     p->bs = s_BlendSrc, p->bd = s_BlendDst;
+    p->words = p->alphaAll && (p->blendKind == SPAN_NONE || p->blendKind == SPAN_ALPHA) &&
+               (!p->mapped || (!p->modulate && !p->postStages && !p->fog));
+    for (int i = 0; i < 4 && !p->mapped; ++i) p->word |= uint32_t(p->colour[i]) << (8 * i);
     return true;
 }
 

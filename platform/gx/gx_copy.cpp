@@ -294,11 +294,14 @@ inline uint32_t Intensity(uint32_t w) {
 // Texels of 16 bits computed along a row (`values`, w of them), stored big-endian in 4 x 4 tiles of 32 bytes:
 // eight bytes of a tile's row at a time.
 void StoreRow16(const uint16_t* values, int w, uint8_t* row) {
-    uint8_t be[kEfbWidth * 2 + 8];
-    for (int x = 0; x < w; ++x) be[2 * x] = uint8_t(values[x] >> 8), be[2 * x + 1] = uint8_t(values[x]);
+    uint16_t be[kEfbWidth + 4];
+    for (int x = 0; x < w; ++x) {
+        const uint16_t v = values[x];
+        be[x] = std::endian::native == std::endian::little ? uint16_t((v >> 8) | (v << 8)) : v;
+    }
     int x = 0;
-    for (; x + 4 <= w; x += 4) std::memcpy(row + (x >> 2) * 32, be + 2 * x, 8);
-    if (x < w) std::memcpy(row + (x >> 2) * 32, be + 2 * x, size_t(w - x) * 2);
+    for (; x + 4 <= w; x += 4) std::memcpy(row + (x >> 2) * 32, be + x, 8);
+    if (x < w) std::memcpy(row + (x >> 2) * 32, be + x, size_t(w - x) * 2);
 }
 
 // A band of the texture copy's destination rows: each row read, then converted and stored by a loop of its
@@ -318,22 +321,24 @@ void TexCopyBand(void* context, int band) {
             case GX_TF_RGBA8: {
                 // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs; a tile's row of four texels at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
-                uint8_t ar[kEfbWidth * 2 + 8], gb[kEfbWidth * 2 + 8];
+                // Each pair as a 16-bit value whose bytes lie in memory in the pair's order.
+                constexpr unsigned first = std::endian::native == std::endian::little ? 0 : 8, second = 8 - first;
+                uint16_t ar[kEfbWidth + 4], gb[kEfbWidth + 4];
                 for (int x = 0; x < w; ++x) {
                     const uint32_t p = src[x];
-                    ar[2 * x] = uint8_t(p), ar[2 * x + 1] = uint8_t(p >> 24);
-                    gb[2 * x] = uint8_t(p >> 16), gb[2 * x + 1] = uint8_t(p >> 8);
+                    ar[x] = uint16_t(((p & 255) << first) | ((p >> 24) << second));
+                    gb[x] = uint16_t((((p >> 16) & 255) << first) | (((p >> 8) & 255) << second));
                 }
                 int x = 0;
                 for (; x + 4 <= w; x += 4) {
                     uint8_t* t = row + (x >> 2) * 64;
-                    std::memcpy(t, ar + 2 * x, 8);
-                    std::memcpy(t + 32, gb + 2 * x, 8);
+                    std::memcpy(t, ar + x, 8);
+                    std::memcpy(t + 32, gb + x, 8);
                 }
                 if (x < w) {
                     uint8_t* t = row + (x >> 2) * 64;
-                    std::memcpy(t, ar + 2 * x, size_t(w - x) * 2);
-                    std::memcpy(t + 32, gb + 2 * x, size_t(w - x) * 2);
+                    std::memcpy(t, ar + x, size_t(w - x) * 2);
+                    std::memcpy(t + 32, gb + x, size_t(w - x) * 2);
                 }
                 break;
             }

@@ -236,6 +236,78 @@ void BM_BloomFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The full-screen primitives of the loading screen and of a match frame: a constant colour blended over the
+// frame (the fade; the argument 1 with the depth compare on), a map drawn one texel per pixel with point sampling (the saved frame put back, the
+// loading screen's picture, written as it is or blended by its alpha), the display copy, and texture copies
+// of the frame into each destination format.
+void BM_FadeQuad(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(false, true, state.range(0) != 0);
+    for (auto _ : state) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        GxOrthoVertex(0, 0, 0.0f, 0x10203080, 0, 0);
+        GxOrthoVertex(640, 0, 0.0f, 0x10203080, 0, 0);
+        GxOrthoVertex(640, 448, 0.0f, 0x10203080, 0, 0);
+        GxOrthoVertex(0, 448, 0.0f, 0x10203080, 0, 0);
+        GXEnd();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_PointSampledQuad(benchmark::State& state) {
+    GXHostSetThreads(1);
+    const bool blended = state.range(0) != 0;
+    SetUpScene(false, blended, false);
+    std::vector<uint8_t> map(1024 * 512 * 4);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = uint8_t(i * 13 + (i >> 11));
+    OneStage();
+    GXTexObj obj;
+    GXInitTexObj(&obj, map.data(), 1024, 512, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    for (auto _ : state) {
+        Quad(640, 448, 640.0f / 1024.0f, 448.0f / 512.0f);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_DisplayCopy(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, false);
+    Layer(20, 14, 0.5f, true);
+    std::vector<uint8_t> xfb(640 * 448 * 2);
+    GXSetDispCopySrc(0, 0, 640, 448);
+    GXSetDispCopyDst(640, 448);
+    GXSetDispCopyYScale(1.0f);
+    for (auto _ : state) {
+        GXCopyDisp(xfb.data(), GX_FALSE);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
+// The argument: the destination format; the second, 1 for a half-size copy.
+void BM_TextureCopy(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, false);
+    Layer(20, 14, 0.5f, true);
+    const bool half = state.range(1) != 0;
+    std::vector<uint8_t> dst(1024 * 512 * 4);
+    GXSetTexCopySrc(0, 0, 640, 448);
+    GXSetTexCopyDst(half ? 320 : 640, half ? 224 : 448, GXTexFmt(state.range(0)), half ? GX_TRUE : GX_FALSE);
+    for (auto _ : state) {
+        GXCopyTex(dst.data(), GX_FALSE);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
@@ -244,5 +316,16 @@ BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchm
 BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillBlurStages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BloomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadeQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointSampledQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureCopy)
+    ->Args({GX_TF_RGBA8, 0})
+    ->Args({GX_TF_RGBA8, 1})
+    ->Args({GX_TF_RGB565, 0})
+    ->Args({GX_TF_RGB5A3, 0})
+    ->Args({GX_TF_I8, 0})
+    ->Args({GX_TF_IA8, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,8 +13,12 @@
 // alpha update is on (and the pixel format keeps alpha), depth where the depth update of GXSetZMode is on.
 // With pixels off (GXHostEnablePixels) a copy is checked as usual and then neither writes nor clears.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"
@@ -150,40 +154,66 @@ struct DispCopyJob {
     uint32_t lines;
 };
 
+// A pair of pixels as the display copy writes it: bytes Y0 Cb Y1 Cr from the lowest.
+inline uint32_t YuyvPair(uint32_t w0, uint32_t w1) {
+    const int r0 = int(w0 >> 24), g0 = int((w0 >> 16) & 255), b0 = int((w0 >> 8) & 255);
+    const int r1 = int(w1 >> 24), g1 = int((w1 >> 16) & 255), b1 = int((w1 >> 8) & 255);
+    const int cb = (Cb(r0, g0, b0) + Cb(r1, g1, b1) + 1) >> 1, cr = (Cr(r0, g0, b0) + Cr(r1, g1, b1) + 1) >> 1;
+    return uint32_t(Luma(r0, g0, b0)) | (uint32_t(cb) << 8) | (uint32_t(Luma(r1, g1, b1)) << 16) | (uint32_t(cr) << 24);
+}
+
+// One destination line of the display copy from the source line `src` of `width` pixels (an odd last pixel
+// pairs with itself). Eight pixels at a time in 16-bit lanes: luma wraps past 2^15 but its true value stays
+// below 2^16, so the logical shift gives it; each chroma sums its two negative terms and 128 first (at least
+// -32512) and adds the positive term with saturation, which changes only the largest sum, 32768, to 32767:
+// both give 255 once shifted, offset by 128 and limited to 255. Pairs average with rounding up, as (a + b + 1) >> 1.
+void DispCopyLine(const uint32_t* src, int width, uint8_t* out) {
+    const int pairs = (width + 1) / 2;
+    uint32_t words[kEfbWidth / 2 + 1];
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i byte = _mm_set1_epi32(255), low = _mm_set1_epi32(0xFFFF);
+    const __m128i k77 = _mm_set1_epi16(77), k150 = _mm_set1_epi16(150), k29 = _mm_set1_epi16(29), k128 = _mm_set1_epi16(128);
+    const __m128i k43 = _mm_set1_epi16(43), k85 = _mm_set1_epi16(85), k107 = _mm_set1_epi16(107), k21 = _mm_set1_epi16(21);
+    for (; x + 8 <= width; x += 8) {
+        const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
+        const __m128i r = _mm_packs_epi32(_mm_srli_epi32(w0, 24), _mm_srli_epi32(w1, 24));
+        const __m128i gr = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(w0, 16), byte), _mm_and_si128(_mm_srli_epi32(w1, 16), byte));
+        const __m128i b = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(w0, 8), byte), _mm_and_si128(_mm_srli_epi32(w1, 8), byte));
+        const __m128i y = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(r, k77), _mm_mullo_epi16(gr, k150)), _mm_add_epi16(_mm_mullo_epi16(b, k29), k128)), 8);
+        const __m128i cbSum = _mm_adds_epi16(_mm_sub_epi16(_mm_sub_epi16(k128, _mm_mullo_epi16(r, k43)), _mm_mullo_epi16(gr, k85)), _mm_slli_epi16(b, 7));
+        const __m128i crSum = _mm_adds_epi16(_mm_sub_epi16(_mm_sub_epi16(k128, _mm_mullo_epi16(gr, k107)), _mm_mullo_epi16(b, k21)), _mm_slli_epi16(r, 7));
+        const __m128i cb = _mm_add_epi16(_mm_srai_epi16(cbSum, 8), k128), cr = _mm_add_epi16(_mm_srai_epi16(crSum, 8), k128);
+        // Each 32-bit lane: the pair's average in its low half.
+        const __m128i cbPair = _mm_and_si128(_mm_avg_epu16(cb, _mm_srli_epi32(cb, 16)), low);
+        const __m128i crPair = _mm_avg_epu16(cr, _mm_srli_epi32(cr, 16));
+        const __m128i chroma = _mm_slli_epi32(_mm_or_si128(cbPair, _mm_slli_epi32(crPair, 16)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x / 2), _mm_or_si128(y, chroma));
+    }
+#endif
+    for (; x + 1 < width; x += 2) words[x / 2] = YuyvPair(src[x], src[x + 1]);
+    if (width & 1) words[pairs - 1] = YuyvPair(src[width - 1], src[width - 1]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, words, size_t(pairs) * 4);
+    } else {
+        for (int p = 0; p < pairs; ++p)
+            for (int k = 0; k < 4; ++k) out[4 * p + k] = uint8_t(words[p] >> (8 * k));
+    }
+}
+
 // A band of the display copy's destination lines.
 void DispCopyBand(void* context, int band) {
     const DispCopyJob& job = *static_cast<const DispCopyJob*>(context);
     const uint16_t* r = g->dispSrc;
-    const int width = job.width;
     int first, end;
     BandRows(int(job.lines), band, &first, &end);
     for (int j = first; j < end; ++j) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = job.out + size_t(j) * job.stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
-        // Luma and chroma of every pixel (an odd last pixel pairs with itself), then the pairs.
-        int16_t luma[kEfbWidth + 1], cb[kEfbWidth + 1], cr[kEfbWidth + 1];
-        auto convert = [&](int x) {
-            const uint32_t w = src[x];
-            const int pr = int(w >> 24), pg = int((w >> 16) & 255), pb = int((w >> 8) & 255);
-            luma[x] = int16_t(Luma(pr, pg, pb)), cb[x] = int16_t(Cb(pr, pg, pb)), cr[x] = int16_t(Cr(pr, pg, pb));
-        };
-        int x = 0;
-        for (; x + kChunk <= width; x += kChunk)
-            for (int k = 0; k < kChunk; ++k) convert(x + k);
-        for (; x < width; ++x) convert(x);
-        luma[width] = luma[width - 1], cb[width] = cb[width - 1], cr[width] = cr[width - 1];
-        auto pair = [&](int p) {
-            row[p * 4] = uint8_t(luma[p * 2]);
-            row[p * 4 + 1] = uint8_t((cb[p * 2] + cb[p * 2 + 1] + 1) >> 1);
-            row[p * 4 + 2] = uint8_t(luma[p * 2 + 1]);
-            row[p * 4 + 3] = uint8_t((cr[p * 2] + cr[p * 2 + 1] + 1) >> 1);
-        };
-        const int pairs = (width + 1) / 2;
-        int p = 0;
-        for (; p + kChunk <= pairs; p += kChunk)
-            for (int k = 0; k < kChunk; ++k) pair(p + k);
-        for (; p < pairs; ++p) pair(p);
+        DispCopyLine(src, job.width, row);
     }
 }
 
@@ -232,98 +262,117 @@ struct TexCopyJob {
     uint8_t format;
 };
 
-// The destination row y as channel rows R, G, B, A: source pixels as ReadPixel reads them, halved with the
-// box filter when asked.
-void TexCopySourceRow(const TexCopyJob& job, int y, uint8_t* r, uint8_t* gr, uint8_t* b, uint8_t* a) {
-    const bool keepAlpha = g->pixelFmt == GX_PF_RGBA6_Z24;
+// The destination row y as frame-buffer words (R G B A from the top byte): the source pixels, halved with the
+// box filter when asked, alpha 255 where the pixel format keeps none. Returns the row (the frame buffer's own
+// when nothing changes it, else `buffer`).
+const uint32_t* TexCopySourceRow(const TexCopyJob& job, int y, uint32_t* buffer) {
+    const uint32_t opaque = g->pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 255u;
     const int w = job.w;
     if (!job.half) {
         const uint32_t* src = g->efbColor + size_t(job.src[1] + y) * kEfbWidth + job.src[0];
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = src[x];
-            r[x] = uint8_t(p >> 24), gr[x] = uint8_t(p >> 16), b[x] = uint8_t(p >> 8), a[x] = keepAlpha ? uint8_t(p) : 255;
-        }
-        return;
+        if (!opaque) return src;
+        for (int x = 0; x < w; ++x) buffer[x] = src[x] | opaque;
+        return buffer;
     }
     const uint32_t* s0 = g->efbColor + size_t(job.src[1] + 2 * y) * kEfbWidth + job.src[0];
     const uint32_t* s1 = s0 + kEfbWidth;
-    auto box = [&](unsigned shift, int x) {
-        const uint32_t sum = ((s0[2 * x] >> shift) & 255) + ((s0[2 * x + 1] >> shift) & 255) +
-                             ((s1[2 * x] >> shift) & 255) + ((s1[2 * x + 1] >> shift) & 255);
-        return uint8_t((sum + 2) >> 2);
-    };
-    for (int x = 0; x < w; ++x) r[x] = box(24, x), gr[x] = box(16, x), b[x] = box(8, x);
-    if (keepAlpha)
-        for (int x = 0; x < w; ++x) a[x] = box(0, x);
-    else
-        std::memset(a, 255, size_t(w));
+    // Each channel (a + b + c + d + 2) >> 2: the even and odd bytes of the four words summed apart.
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p0 = s0[2 * x], p1 = s0[2 * x + 1], p2 = s1[2 * x], p3 = s1[2 * x + 1];
+        const uint32_t even = (p0 & 0x00FF00FFu) + (p1 & 0x00FF00FFu) + (p2 & 0x00FF00FFu) + (p3 & 0x00FF00FFu) + 0x00020002u;
+        const uint32_t odd = ((p0 >> 8) & 0x00FF00FFu) + ((p1 >> 8) & 0x00FF00FFu) + ((p2 >> 8) & 0x00FF00FFu) +
+                             ((p3 >> 8) & 0x00FF00FFu) + 0x00020002u;
+        buffer[x] = ((even >> 2) & 0x00FF00FFu) | (((odd >> 2) & 0x00FF00FFu) << 8) | opaque;
+    }
+    return buffer;
 }
 
-inline uint8_t Intensity(int r, int g, int b) { return uint8_t((77 * r + 150 * g + 29 * b + 128) >> 8); }
+inline uint32_t Intensity(uint32_t w) {
+    return (77 * (w >> 24) + 150 * ((w >> 16) & 255) + 29 * ((w >> 8) & 255) + 128) >> 8;
+}
 
-inline void StoreBe16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8), p[1] = uint8_t(v); }
+// Texels of 16 bits computed along a row (`values`, w of them), stored big-endian in 4 x 4 tiles of 32 bytes:
+// eight bytes of a tile's row at a time.
+void StoreRow16(const uint16_t* values, int w, uint8_t* row) {
+    uint16_t be[kEfbWidth + 4];
+    for (int x = 0; x < w; ++x) {
+        const uint16_t v = values[x];
+        be[x] = std::endian::native == std::endian::little ? uint16_t((v >> 8) | (v << 8)) : v;
+    }
+    int x = 0;
+    for (; x + 4 <= w; x += 4) std::memcpy(row + (x >> 2) * 32, be + x, 8);
+    if (x < w) std::memcpy(row + (x >> 2) * 32, be + x, size_t(w - x) * 2);
+}
 
-// A band of the texture copy's destination rows: each row read, then stored by a loop of its format. Bands
-// are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint bytes.
+// A band of the texture copy's destination rows: each row read, then converted and stored by a loop of its
+// format. Bands are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint
+// bytes.
 void TexCopyBand(void* context, int band) {
     const TexCopyJob& job = *static_cast<const TexCopyJob*>(context);
     int first, end;
     BandRows(job.h, band, &first, &end);
     const int w = job.w;
-    uint8_t r[kEfbWidth], gr[kEfbWidth], b[kEfbWidth], a[kEfbWidth];
+    uint32_t buffer[kEfbWidth];
+    uint16_t values[kEfbWidth];
     for (int y = first; y < end; ++y) {
-        TexCopySourceRow(job, y, r, gr, b, a);
+        const uint32_t* src = TexCopySourceRow(job, y, buffer);
         const int iy = y & 3;
         switch (job.format) {
             case GX_TF_RGBA8: {
-                // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs.
+                // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs; a tile's row of four texels at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
+                // Each pair as a 16-bit value whose bytes lie in memory in the pair's order.
+                constexpr unsigned first = std::endian::native == std::endian::little ? 0 : 8, second = 8 - first;
+                uint16_t ar[kEfbWidth + 4], gb[kEfbWidth + 4];
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = src[x];
+                    ar[x] = uint16_t(((p & 255) << first) | ((p >> 24) << second));
+                    gb[x] = uint16_t((((p >> 16) & 255) << first) | (((p >> 8) & 255) << second));
+                }
                 int x = 0;
-                for (; x + 4 <= w; x += 4) {  // a tile's row of four texels: eight bytes of each half
-                    uint8_t ar[8], gb[8];
-                    for (int k = 0; k < 4; ++k)
-                        ar[2 * k] = a[x + k], ar[2 * k + 1] = r[x + k], gb[2 * k] = gr[x + k], gb[2 * k + 1] = b[x + k];
+                for (; x + 4 <= w; x += 4) {
                     uint8_t* t = row + (x >> 2) * 64;
-                    std::memcpy(t, ar, 8);
-                    std::memcpy(t + 32, gb, 8);
+                    std::memcpy(t, ar + x, 8);
+                    std::memcpy(t + 32, gb + x, 8);
                 }
-                for (; x < w; ++x) {
-                    uint8_t* t = row + (x >> 2) * 64 + (x & 3) * 2;
-                    t[0] = a[x], t[1] = r[x], t[32] = gr[x], t[33] = b[x];
+                if (x < w) {
+                    uint8_t* t = row + (x >> 2) * 64;
+                    std::memcpy(t, ar + x, size_t(w - x) * 2);
+                    std::memcpy(t + 32, gb + x, size_t(w - x) * 2);
                 }
                 break;
             }
-            case GX_TF_RGB565: {
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x)
-                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2,
-                              (uint32_t(r[x] >> 3) << 11) | (uint32_t(gr[x] >> 2) << 5) | uint32_t(b[x] >> 3));
-                break;
-            }
-            case GX_TF_RGB5A3: {
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
+            case GX_TF_RGB565:
                 for (int x = 0; x < w; ++x) {
-                    const uint32_t opaque = 0x8000 | (uint32_t(r[x] >> 3) << 10) | (uint32_t(gr[x] >> 3) << 5) | (b[x] >> 3);
-                    const uint32_t translucent = (uint32_t(a[x] >> 5) << 12) | (uint32_t(r[x] >> 4) << 8) |
-                                                 (uint32_t(gr[x] >> 4) << 4) | (b[x] >> 4);
-                    StoreBe16(row + (x >> 2) * 32 + (x & 3) * 2, a[x] >= 0xE0 ? opaque : translucent);
+                    const uint32_t p = src[x];
+                    values[x] = uint16_t(((p >> 16) & 0xF800) | ((p >> 13) & 0x07E0) | ((p >> 11) & 0x001F));
                 }
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
                 break;
-            }
+            case GX_TF_RGB5A3:
+                // Opaque (alpha from 0xE0): 1 R5 G5 B5; else A3 R4 G4 B4.
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = src[x], r = p >> 24, gr = (p >> 16) & 255, b = (p >> 8) & 255, a = p & 255;
+                    const uint32_t opaque = 0x8000 | ((r >> 3) << 10) | ((gr >> 3) << 5) | (b >> 3);
+                    const uint32_t translucent = ((a >> 5) << 12) | ((r >> 4) << 8) | ((gr >> 4) << 4) | (b >> 4);
+                    values[x] = uint16_t(a >= 0xE0 ? opaque : translucent);
+                }
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
+                break;
             case GX_TF_I8: {
-                // 8 x 4 tiles of 32 bytes.
+                // 8 x 4 tiles of 32 bytes: eight bytes of a tile's row at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 7) >> 3) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x) row[(x >> 3) * 32 + (x & 7)] = Intensity(r[x], gr[x], b[x]);
+                uint8_t bytes[kEfbWidth + 8];
+                for (int x = 0; x < w; ++x) bytes[x] = uint8_t(Intensity(src[x]));
+                int x = 0;
+                for (; x + 8 <= w; x += 8) std::memcpy(row + (x >> 3) * 32, bytes + x, 8);
+                if (x < w) std::memcpy(row + (x >> 3) * 32, bytes + x, size_t(w - x));
                 break;
             }
-            default: {  // GX_TF_IA8 (GXSetTexCopyDst takes no other format)
-                uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8;
-                for (int x = 0; x < w; ++x) {
-                    uint8_t* t = row + (x >> 2) * 32 + (x & 3) * 2;
-                    t[0] = a[x], t[1] = Intensity(r[x], gr[x], b[x]);
-                }
+            default:  // GX_TF_IA8 (GXSetTexCopyDst takes no other format): A then I
+                for (int x = 0; x < w; ++x) values[x] = uint16_t(((src[x] & 255) << 8) | Intensity(src[x]));
+                StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
                 break;
-            }
         }
     }
 }

@@ -908,6 +908,165 @@ bool UseAvx2() {
     return s_SimdEnabled && s_HostHasAvx2;
 }
 
+// ---- Flat screen rectangles --------------------------------------------------------------------------------
+// A triangle without perspective, of one depth (or with depth off) and one rasterised colour, whose stages are
+// the fast path's first kind: a passed colour (the fade), or a map read with point sampling one texel per
+// pixel along the rows (the saved frame put back, the loading screen's picture), RGBA8 or decoded for the
+// primitive. SpanRows draws it in straight loops over row spans; the values equal the triangle loop's.
+
+constexpr int kSpanChunk = 64;
+enum SpanBlend : uint8_t { SPAN_NONE, SPAN_ADD, SPAN_ALPHA, SPAN_FACTORS };
+
+struct SpanPlan {
+    bool mapped = false;    // a map's texels; else one colour
+    bool decoded = false;   // the map decoded for the primitive (s_Packed); else RGBA8 read in place
+    bool modulate = false;  // the texels times the rasterised colour (it is not opaque white)
+    bool fog = false;       // the texels' colours take fog of weight fogF
+    int32_t colour[4] = {};  // mapped: the rasterised colour; else the colour after the stages and fog
+    int32_t fogColour[3] = {}, fogF = 0;
+    int postStages = 0;
+    LevelSampler ls;
+    const uint32_t* packed = nullptr;
+    // The texel of the box's pixel (x0 + k, y0 + dy): column texX + k, row texY + dy texStepY.
+    int texX = 0, texY = 0, texStepY = 0;
+    bool alphaAll = true, zOn = false, zWrite = false;
+    uint8_t blendKind = SPAN_NONE;
+    // The colours are the texels as they are (or one colour, `word`, packed as a texel), every alpha passes
+    // the compare, and there is no blend or the alpha blend.
+    bool words = false;
+    uint32_t word = 0;
+    uint32_t z = 0;
+    int32_t zBelow = 1, zAt = 1, zAbove = 1, zEarly = 0;
+    BlendFactors bs = {}, bd = {};
+};
+
+// The texel column (or row) that the triangle loop takes at each pixel of the box of `sc`: value
+// c + ax dx + ay dy at the box's pixel (x0 + dx, y0 + dy), where c is a whole number. The loop computes
+// floor(size (s0 + f1 s1 + f2 s2)) in float from weights f1, f2 in 0..1 rounded from double; the exact
+// value differs from that by at most `err`, and from c + ax dx + ay dy by at most the steps' distance from
+// whole numbers over the box, so when c's fraction keeps clear of both, every pixel's floor is known.
+bool WholeTexelSteps(const Scan& sc, const Planes& pl, int attr, float size, int* c, int* ax, int* ay) {
+    const double s0 = pl.a0[attr], s1 = pl.d1[attr], s2 = pl.d2[attr];
+    const double sum = std::fabs(s0) + std::fabs(s1) + std::fabs(s2);
+    if (!(sum < 16384.0)) return false;  // far from the coordinates the loop wraps first (and not NaN)
+    const double ia = sc.invArea, r1 = double(sc.rowStart[1] - sc.bias[1]), r2 = double(sc.rowStart[2] - sc.bias[2]);
+    const double at = size * (s0 + (r1 * s1 + r2 * s2) * ia);
+    const double gx = size * ((double(sc.stepX[1]) * s1 + double(sc.stepX[2]) * s2) * ia);
+    const double gy = size * ((double(sc.stepY[1]) * s1 + double(sc.stepY[2]) * s2) * ia);
+    const double rx = std::nearbyint(gx), ry = std::nearbyint(gy);
+    const double drift = std::fabs(gx - rx) * (sc.x1 - sc.x0) + std::fabs(gy - ry) * (sc.y1 - sc.y0);
+    const double err = size * sum * 0x1p-20 + 1e-6;
+    const double whole = std::floor(at), frac = at - whole;
+    if (!(frac > drift + err && frac < 1.0 - drift - err)) return false;
+    if (std::fabs(rx) > 4096.0 || std::fabs(ry) > 4096.0 || std::fabs(whole) > 1e6) return false;
+    *c = int(whole), *ax = int(rx), *ay = int(ry);
+    return true;
+}
+
+// Whether the triangle's rows of `sc` can be drawn by SpanRows; fills `p`.
+bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
+    if (pl.perspective || s_NeedLod) return false;
+    if (s_Fast == FAST_MODULATE && s_SamplerKind != SAMPLE_WHITE) {
+        if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_DECODED_NEAR) return false;
+        p->mapped = true;
+    } else if (s_Fast != FAST_PASS && s_Fast != FAST_MODULATE) {
+        return false;
+    }
+    const State& s = *g;
+    for (int i = 0; i < 4; ++i)
+        if (pl.d1[i] != 0.0f || pl.d2[i] != 0.0f) return false;
+    if (s.zEnable && (pl.depth[1] != 0.0f || pl.depth[2] != 0.0f)) return false;
+    if (s_FastFog && (pl.dn[1] != 0.0f || pl.dn[2] != 0.0f)) return false;
+    int32_t c[4];
+    for (int i = 0; i < 4; ++i) c[i] = ClampI(int(pl.a0[i] + 0.5f), 0, 255);
+    const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
+    const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
+    if (p->mapped) {
+        const CompiledStage& cs = s_Layout.stage[0];
+        const int attr = s_Layout.texBase + cs.coord * 3;
+        const LevelSampler& ls = s_Sampler;
+        int cu, ux, uy, cv, vx, vy;
+        if (!WholeTexelSteps(sc, pl, attr, float(ls.w), &cu, &ux, &uy) ||
+            !WholeTexelSteps(sc, pl, attr + 1, float(ls.h), &cv, &vx, &vy))
+            return false;
+        // Columns one texel a pixel along the row, rows one texel row a screen row; every texel inside the
+        // map, so no wrap mode changes an index.
+        if (ux != 1 || uy != 0 || vx != 0) return false;
+        // The columns and rows the triangle covers (its box has a column and a row to spare on each side).
+        int first = -1, last = -1, left = sc.x1 - sc.x0, right = 0;
+        int64_t row[3] = {sc.rowStart[0], sc.rowStart[1], sc.rowStart[2]};
+        for (int y = 0; y <= sc.y1 - sc.y0; ++y, row[0] += sc.stepY[0], row[1] += sc.stepY[1], row[2] += sc.stepY[2]) {
+            int k0, k1;
+            if (!RowSpan(sc, row, &k0, &k1)) continue;
+            if (first < 0) first = y;
+            last = y, left = std::min(left, k0), right = std::max(right, k1);
+        }
+        if (first < 0) return false;
+        const int topV = cv + vy * first, bottomV = cv + vy * last;
+        if (cu + left < 0 || cu + right >= ls.w || std::min(topV, bottomV) < 0 || std::max(topV, bottomV) >= ls.h)
+            return false;
+        p->ls = ls;
+        p->decoded = s_SamplerKind == SAMPLE_DECODED_NEAR;
+        p->packed = s_Packed.data();
+        p->texX = cu, p->texY = cv, p->texStepY = vy;
+        for (int i = 0; i < 4; ++i) p->colour[i] = c[i], p->modulate = p->modulate || c[i] != 255;
+        p->postStages = s_PostStages;
+        p->fog = fogF != 0, p->fogF = fogF;
+        for (int i = 0; i < 3; ++i) p->fogColour[i] = fogC[i];
+    } else {
+        // The first stage's result (a missing map reads as opaque white), the constant stages, the fog.
+        for (int i = 0; i < 4; ++i) {
+            int v = c[i];
+            if (s_Fast == FAST_MODULATE) v = (255 * (v + (v >> 7)) + 128) >> 8;
+            for (int st = 0; st < s_PostStages; ++st) v = (v * s_PostWeight[st][i] + 128) >> 8;
+            if (i < 3 && fogF) v += ((fogC[i] - v) * fogF + 128) >> 8;
+            p->colour[i] = v;
+        }
+    }
+    p->alphaAll = s_AlphaAll;
+    p->zOn = s.zEnable, p->zWrite = s.zEnable && s.zUpdate;
+    p->z = DepthValue(pl.depth[0]);
+    const unsigned zPass = s.zEnable ? DepthPassBits(s.zFunc) : 7u;
+    p->zBelow = int32_t(zPass & 1), p->zAt = int32_t((zPass >> 1) & 1), p->zAbove = int32_t(zPass >> 2);
+    p->zEarly = s.zEnable && s.zBeforeTex;
+    p->blendKind = !s_FastBlend                        ? SPAN_NONE
+                   : s_FastBlendKind == BLEND_ADD   ? SPAN_ADD
+                   : s_FastBlendKind == BLEND_ALPHA ? SPAN_ALPHA
+                                                    : SPAN_FACTORS;
+    p->bs = s_BlendSrc, p->bd = s_BlendDst;
+    p->words = p->alphaAll && (p->blendKind == SPAN_NONE || p->blendKind == SPAN_ALPHA) &&
+               (!p->mapped || (!p->modulate && !p->postStages && !p->fog));
+    for (int i = 0; i < 4 && !p->mapped; ++i) p->word |= uint32_t(p->colour[i]) << (8 * i);
+    return true;
+}
+
+#define GX_FAST_SPAN_NAME(name) Span##name
+#include "platform/gx/gx_fast_span.inc"
+#undef GX_FAST_SPAN_NAME
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunknown-pragmas"
+#endif
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define GX_FAST_SPAN_NAME(name) Span##name##Avx2
+#include "platform/gx/gx_fast_span.inc"
+#undef GX_FAST_SPAN_NAME
+#pragma GCC pop_options
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+// Draws the rows of `sc` as flat row spans when the triangle allows it.
+bool FastSpans(const Scan& sc, const Planes& pl) {
+    SpanPlan p;
+    if (!PlanSpans(sc, pl, &p)) return false;
+    if (UseAvx2()) SpanRowsAvx2(sc, p);
+    else SpanRows(sc, p);
+    return true;
+}
+
 using FastTriangleFn = void (*)(const Scan&, const Planes&);
 
 template <FastKind kKind, bool kBlend, SamplerKind kSampler>
@@ -1043,6 +1202,7 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     for (int i = 0; i < 3; ++i) sc.rowStart[i] += int64_t(y0 - whole.y0) * sc.stepY[i];
     sc.y0 = y0, sc.y1 = y1;
     if (s_Fast != FAST_NONE) {
+        if (FastSpans(sc, planes)) return;
         PickFastTriangle(planes.perspective)(sc, planes);
         return;
     }

@@ -67,6 +67,47 @@ TEST_F(GxCopy, DisplayCopyOfAnOddRectangleConvertsEveryPairFromItsPixels) {
         }
 }
 
+// Every red and green value beside blue at 255 and at 0 (the largest and smallest chroma sums), drawn from an
+// RGBA8 map one texel per pixel: every pair converts as the formula gives.
+TEST_F(GxCopy, DisplayCopyConvertsEveryRedAndGreenAtBothBlueExtremes) {
+    const int w = 512, h = 256;
+    std::vector<uint8_t> map(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // 4 x 4 tiles: A R pairs, then G B pairs 32 bytes on.
+            uint8_t* t = &map[size_t((y / 4) * (w / 4) + x / 4) * 64 + size_t((y % 4) * 4 + x % 4) * 2];
+            t[0] = 255, t[1] = uint8_t(x), t[32] = uint8_t(y), t[33] = x < 256 ? 255 : 0;
+        }
+    GXTexObj obj;
+    GXInitTexObj(&obj, map.data(), w, h, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Quad(0, 0, float(w), float(h), 0.5f, 0xFFFFFFFF);
+    ASSERT_EQ(Peek(300, 7), 0xFF2C0700u);
+    GXSetDispCopySrc(0, 0, w, h);
+    GXSetDispCopyDst(w, h);
+    std::vector<uint8_t> xfb(size_t(w) * 2 * h, 0);
+    GXCopyDisp(xfb.data(), GX_FALSE);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 2) {
+            int p[2][3];
+            for (int k = 0; k < 2; ++k) {
+                const uint32_t argb = Peek(x + k, y);
+                const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+                p[k][0] = (77 * r + 150 * g + 29 * b + 128) >> 8;
+                p[k][1] = std::min(255, 128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8));
+                p[k][2] = std::min(255, 128 + ((128 * r - 107 * g - 21 * b + 128) >> 8));
+            }
+            const uint8_t* q = &xfb[size_t(y) * w * 2 + size_t(x) * 2];
+            ASSERT_EQ(q[0], p[0][0]) << x << ", " << y;
+            ASSERT_EQ(q[1], (p[0][1] + p[1][1] + 1) >> 1) << x << ", " << y;
+            ASSERT_EQ(q[2], p[1][0]) << x << ", " << y;
+            ASSERT_EQ(q[3], (p[0][2] + p[1][2] + 1) >> 1) << x << ", " << y;
+        }
+}
+
 TEST_F(GxCopy, VerticalScaleRepeatsSourceLines) {
     GXSetDispCopySrc(0, 0, 640, 448);
     GXSetDispCopyDst(640, 528);

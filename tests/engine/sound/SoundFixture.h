@@ -124,7 +124,7 @@ inline SfxWriterSound MakeWriterSound(const TestSound& t) {
 // The chunk as the archive loader hands it over: a block of the engine's allocator.
 inline void* ChunkBlock(const std::vector<uint8_t>& bytes) {
     void* block = QorMalloc(uint32_t(bytes.size()), "Malloc", "SoundTest", __LINE__);
-    std::memcpy(block, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());  // an empty vector's data() may be null
     return block;
 }
 

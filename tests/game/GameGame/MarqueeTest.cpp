@@ -55,8 +55,12 @@ protected:
         g_GameSettings.SetDefault();
         RealDeltaTime = kTick;
         g_Marquee = Marquee();
+        // The banner's frames are checked by its state and trace; the case that reads what a frame
+        // drew turns the pixels on.
+        GXHostEnablePixels(GX_FALSE);
     }
     void TearDown() override {
+        GXHostEnablePixels(GX_TRUE);
         g_Marquee.Deinit();
         g_HostTraceHud = false;
         std::error_code ec;
@@ -251,6 +255,7 @@ TEST_F(MarqueeTest, TheOutroTracksAreTheIntroTracksBackwards) {
 // Drawn in the design space's lower band: the long bar over the screen's width at y 60 + 582 / 2,
 // nothing while delayed, and the winner badge and its glow only when asked for.
 TEST_F(MarqueeTest, AFrameDrawsTheBarAndTheWinnerBadgeOnlyWhenAskedFor) {
+    GXHostEnablePixels(GX_TRUE);
     std::vector<uint32_t> frames[2];
     for (int logo = 0; logo < 2; ++logo) {
         g_Marquee.Init();

@@ -57,6 +57,14 @@ protected:
         const float until = CAPScreen->m_Time + seconds;
         while (CAPScreen->m_Time < until) Run();
     }
+    // The last picture shown over the next `frames` frames, drawn with the pixels on; they go off again
+    // after it.
+    static ShownPicture Drawn(int frames) {
+        GXHostEnablePixels(GX_TRUE);
+        ShownPicture shown = ShownPicture::Over(frames);
+        GXHostEnablePixels(GX_FALSE);
+        return shown;
+    }
     // The camera where it is at the screen's time, within the cosine table's step.
     void ExpectCamera(const s_Vector3& at) {
         CAPScreen->tickCamera();
@@ -168,11 +176,10 @@ TEST_F(CAPScreenFlowTest, LeavingWithoutSavingGoesStraightToTheTransitionAndKeep
 }
 
 TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
-    GXHostEnablePixels(GX_TRUE);
     Start();
     std::strncpy(g_GlobalCapModelInfo.modelName, "TESTER", sizeof g_GlobalCapModelInfo.modelName);
     for (int i = 0; i < 20; ++i) Run();
-    const ShownPicture shown = ShownPicture::Over(5);
+    const ShownPicture shown = Drawn(5);
     SavePicture(shown, "cap_screen");
     ASSERT_GT(shown.width, 0u);
     // The test art is white but for the clear vignette: the highlighted first row in white, the other
@@ -263,7 +270,6 @@ TEST_F(CAPScreenFlowTest, TheSetIsSeenFromTheFramesCameraWhileTheCameraMoves) {
 // The set the preview stands in fills the view of each camera: no pixel is left at the clear colour,
 // none cut away by the cameras' near or far plane.
 TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
-    GXHostEnablePixels(GX_TRUE);
     CAPScreenFlow& screen = Start();
     const struct {
         eCAPCamera_t camera;
@@ -272,7 +278,7 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
     for (const auto& c : cases) {
         screen.setCamera(c.camera);
         Wait(1.05f);  // the move's second
-        const ShownPicture shown = ShownPicture::Over(2);
+        const ShownPicture shown = Drawn(2);
         SavePicture(shown, c.picture);
         ASSERT_GT(shown.width, 0u);
         EXPECT_EQ(shown.Count(0x000000, 0, 0, int(shown.width), int(shown.height), 3), 0) << c.picture;
@@ -283,12 +289,11 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
 // texture carries the specular in its alpha, yet with the set off the preview's body shows no black from
 // behind it.
 TEST_F(CAPScreenFlowTest, ThePreviewIsDrawnOpaque) {
-    GXHostEnablePixels(GX_TRUE);
     PrepareCapSlots();  // as the front end has them: the bake has its slot's texture
     Start();
     Wait(0.2f);
     QorScene.SetEnable(0);
-    const ShownPicture shown = ShownPicture::Over(2);
+    const ShownPicture shown = Drawn(2);
     QorScene.SetEnable(1);
     SavePicture(shown, "cap_preview_alone");
     ASSERT_GT(shown.width, 0u);

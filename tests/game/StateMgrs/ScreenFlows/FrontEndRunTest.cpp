@@ -296,15 +296,20 @@ TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNex
     };
     Picture shown, again;
     std::vector<char> save, saveAgain;
-    const ProgramRun first = play(&again, &saveAgain);
-    ASSERT_EQ(first.status, 0) << first.out;
+    ProgramRun first;
+    if (kRepeatRuns) {
+        first = play(&again, &saveAgain);
+        ASSERT_EQ(first.status, 0) << first.out;
+    }
     const ProgramRun second = play(&shown, &save);
     ASSERT_EQ(second.status, 0) << second.out;
     const std::string& out = second.out;
-    // Two runs: the same lines, pictures and save.
-    EXPECT_EQ(first.out, out);
-    EXPECT_EQ(again.rgb, shown.rgb);
-    EXPECT_EQ(saveAgain, save);
+    // Two runs: the same lines, pictures and save (the sanitizer build plays it once).
+    if (kRepeatRuns) {
+        EXPECT_EQ(first.out, out);
+        EXPECT_EQ(again.rgb, shown.rgb);
+        EXPECT_EQ(saveAgain, save);
+    }
     ASSERT_FALSE(save.empty());
 
     // Edited and saved: the screen's flow through the categories to save and leave.

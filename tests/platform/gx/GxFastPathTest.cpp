@@ -472,4 +472,125 @@ std::vector<FastCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Scenes, GxFastPath, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FastCase>& i) { return i.param.name; });
 
+// Screen-aligned quads whose texture coordinates follow the pixels, as the glow draws them: its picture
+// magnified over the screen, the blur's taps a part of a texel off one texel a pixel, a picture halved.
+// The quads' corners and coordinates fall anywhere, so rows and columns cross texel edges and wrap within a
+// batch of pixels.
+struct AlignedCase {
+    std::string name;
+    uint16_t width = 512, height = 256;  // read in place for these quads; 64 x 32 and smaller are decoded
+    GXTexWrapMode wrapS = GX_CLAMP, wrapT = GX_CLAMP;
+    GXTexFilter filter = GX_LINEAR;
+    float scale = 0.25f;  // texels a pixel
+    bool blur = false;    // the blur's eight stages in place of the modulating stage
+    bool additive = true;
+};
+void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
+
+class GxAlignedQuads : public GxScene, public ::testing::WithParamInterface<AlignedCase> {
+public:
+    std::vector<uint32_t> Render(bool fast, bool simd, uint32_t seed) {
+        const AlignedCase& c = GetParam();
+        GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
+        GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
+        Clear({30, 60, 90, 255}, 0xFFFFFF);
+        std::mt19937 r(seed);
+        m_Texture.resize(GXGetTexBufferSize(c.width, c.height, GX_TF_RGBA8, GX_FALSE, 0));
+        for (auto& b : m_Texture) b = uint8_t(r());
+        GXTexObj obj;
+        GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, GX_FALSE);
+        GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
+        if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        std::uniform_real_distribution<float> corner(-12.0f, 100.0f), shift(-1.5f, 1.5f);
+        for (int q = 0; q < 12; ++q) {
+            if (c.blur) {
+                Blur(c, (q & 1) != 0, shift(r));
+            } else {
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            }
+            float x0 = corner(r), x1 = corner(r), y0 = corner(r), y1 = corner(r);
+            if (x1 < x0) std::swap(x0, x1);
+            if (y1 < y0) std::swap(y0, y1);
+            // Texel (x scale + du, y scale + dv) at pixel (x, y); the shift takes some quads across the map's edges.
+            const float du = shift(r) * float(c.width), dv = shift(r) * float(c.height);
+            const uint32_t colour = q % 3 ? 0xFFFFFFFFu : uint32_t(r());
+            Quad(x0, y0, x1, y1, 0.5f, colour, (x0 * c.scale + du) / float(c.width), (y0 * c.scale + dv) / float(c.height),
+                 (x1 * c.scale + du) / float(c.width), (y1 * c.scale + dv) / float(c.height));
+        }
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y));
+        return out;
+    }
+    // The blur's stages: stage s adds konstant weight x the texel at coordinate s, coordinate 0 shifted by a
+    // part of a texel plus s texels across or down; only the last clamps.
+    void Blur(const AlignedCase& c, bool down, float part) {
+        for (int k = 0; k < 4; ++k)
+            GXSetTevKColor(GXTevKColorID(k), GXColor{uint8_t(255 - 60 * k), uint8_t(230 - 60 * k), uint8_t(200 - 60 * k),
+                                                    uint8_t(170 - 40 * k)});
+        for (int s = 0; s < 8; ++s) {
+            const GXTevStageID st = GXTevStageID(s);
+            GXSetTevOrder(st, GXTexCoordID(s), GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, s == 0 ? GX_CC_ZERO : GX_CC_CPREV);
+            GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, s == 7 ? GX_TRUE : GX_FALSE, GX_TEVPREV);
+            GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, s == 0 ? GX_CA_RASA : GX_CA_APREV, GX_CA_ZERO);
+            GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+            GXSetTevKColorSel(st, GXTevKColorSel(GX_TEV_KCSEL_K0_R + (s % 4) * 4 + s / 4));
+            Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            m[down ? 1 : 0][3] = (part + float(s - 4)) / float(down ? c.height : c.width);
+            GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(s), GX_MTX2x4);
+            GXSetTexCoordGen(GXTexCoordID(s), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(s));
+        }
+        GXSetNumTevStages(8);
+        GXSetNumTexGens(8);
+    }
+    std::vector<uint8_t> m_Texture;
+};
+
+// Both builds of the fast loops (portable and AVX2) against the general pipeline.
+TEST_P(GxAlignedQuads, MatchTheGeneralPipeline) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        const std::vector<uint32_t> general = Render(false, true, seed);
+        for (const bool simd : {false, true}) {
+            const std::vector<uint32_t> fast = Render(true, simd, seed);
+            for (size_t i = 0; i < fast.size(); ++i)
+                ASSERT_EQ(fast[i], general[i]) << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel "
+                                               << i % 96 << ", " << i / 96;
+        }
+    }
+}
+
+std::vector<AlignedCase> AlignedCases() {
+    std::vector<AlignedCase> cases;
+    auto add = [&](std::string name, auto&& edit) {
+        AlignedCase c;
+        c.name = std::move(name);
+        edit(c);
+        cases.push_back(c);
+    };
+    add("MagnifiedFourTimesInPlace", [](AlignedCase&) {});
+    add("MagnifiedUnevenlyRepeatMirror", [](AlignedCase& c) { c.scale = 0.3f, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR; });
+    add("MagnifiedOddSizeRepeat", [](AlignedCase& c) { c.width = 100, c.height = 60, c.scale = 0.37f, c.wrapS = c.wrapT = GX_REPEAT; });
+    add("MagnifiedDecoded", [](AlignedCase& c) { c.width = 32, c.height = 16, c.wrapS = GX_REPEAT, c.additive = false; });
+    add("OneTexelAPixelDecoded", [](AlignedCase& c) { c.width = 64, c.height = 32, c.scale = 1.0f, c.wrapT = GX_MIRROR; });
+    add("OneTexelAPixelInPlace", [](AlignedCase& c) { c.scale = 1.0f, c.additive = false; });
+    add("Halved", [](AlignedCase& c) { c.scale = 2.0f; });
+    add("MagnifiedNear", [](AlignedCase& c) { c.filter = GX_NEAR, c.wrapS = GX_MIRROR; });
+    add("BlurDecoded", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = true; });
+    add("BlurDecodedOddSizeRepeatMirror", [](AlignedCase& c) {
+        c.width = 100, c.height = 60, c.scale = 1.0f, c.blur = true, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR;
+    });
+    add("BlurDecodedNear", [](AlignedCase& c) { c.width = 64, c.height = 64, c.scale = 1.0f, c.blur = true, c.filter = GX_NEAR; });
+    add("BlurMagnifiedInPlace", [](AlignedCase& c) { c.width = 1024, c.height = 512, c.blur = true, c.wrapS = GX_REPEAT; });
+    add("BlurInPlace", [](AlignedCase& c) { c.width = 1024, c.height = 512, c.scale = 1.0f, c.blur = true; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, GxAlignedQuads, ::testing::ValuesIn(AlignedCases()),
+                         [](const ::testing::TestParamInfo<AlignedCase>& i) { return i.param.name; });
+
 }  // namespace

@@ -880,14 +880,19 @@ inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
 
-// clang (the sanitizer and fuzz builds) does not take GCC's target pragmas: there the wide loop is built
-// for the baseline, which gives the same bytes.
+// The AVX2 builds of the pixel loops sit between these. clang (the sanitizer and fuzz builds) does not take
+// GCC's target pragmas: there the wide loops are built for the baseline, which gives the same bytes.
 #if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunknown-pragmas"
+#define GX_AVX2_BEGIN                                                                                         \
+    _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wunknown-pragmas\"")               \
+        _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GX_AVX2_END _Pragma("GCC pop_options") _Pragma("clang diagnostic pop")
+#else
+#define GX_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GX_AVX2_END _Pragma("GCC pop_options")
 #endif
-#pragma GCC push_options
-#pragma GCC target("avx2")
+
+GX_AVX2_BEGIN
 #define GX_FAST_TRIANGLE FastTriangleAvx2
 #define GX_FAST_CHAIN FastChainAvx2
 #define GX_FAST_WIDE true
@@ -895,10 +900,7 @@ inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32
 #undef GX_FAST_WIDE
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
-#pragma GCC pop_options
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+GX_AVX2_END
 
 // The AVX2 build of the triangle loop is taken when the host has AVX2 and the host program has not turned it
 // off; both give the same bytes.
@@ -1044,19 +1046,11 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
 #include "platform/gx/gx_fast_span.inc"
 #undef GX_FAST_SPAN_NAME
 
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunknown-pragmas"
-#endif
-#pragma GCC push_options
-#pragma GCC target("avx2")
+GX_AVX2_BEGIN
 #define GX_FAST_SPAN_NAME(name) Span##name##Avx2
 #include "platform/gx/gx_fast_span.inc"
 #undef GX_FAST_SPAN_NAME
-#pragma GCC pop_options
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+GX_AVX2_END
 
 // Draws the rows of `sc` as flat row spans when the triangle allows it.
 bool FastSpans(const Scan& sc, const Planes& pl) {

@@ -495,12 +495,7 @@ public:
         GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
         Clear({30, 60, 90, 255}, 0xFFFFFF);
         std::mt19937 r(seed);
-        m_Texture.resize(GXGetTexBufferSize(c.width, c.height, GX_TF_RGBA8, GX_FALSE, 0));
-        for (auto& b : m_Texture) b = uint8_t(r());
-        GXTexObj obj;
-        GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, GX_FALSE);
-        GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&obj, GX_TEXMAP0);
+        LoadRandomMap(m_Texture, r, c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, c.filter);
         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
         std::uniform_real_distribution<float> corner(-12.0f, 100.0f), shift(-1.5f, 1.5f);

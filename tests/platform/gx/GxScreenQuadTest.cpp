@@ -27,12 +27,7 @@ class GxScreenQuad : public GxScene, public ::testing::WithParamInterface<QuadCa
 public:
     void LoadMap(const QuadCase& c) {
         std::mt19937 r(5);
-        m_Map.resize(GXGetTexBufferSize(c.width, c.height, c.format, GX_FALSE, 0));
-        for (auto& b : m_Map) b = uint8_t(r());
-        GXTexObj obj;
-        GXInitTexObj(&obj, m_Map.data(), c.width, c.height, c.format, GX_CLAMP, GX_REPEAT, GX_FALSE);
-        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&obj, GX_TEXMAP0);
+        LoadRandomMap(m_Map, r, c.width, c.height, c.format, GX_CLAMP, GX_REPEAT, GX_NEAR);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     }

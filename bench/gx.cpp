@@ -152,24 +152,9 @@ void MapQuad(std::vector<uint8_t>& map, uint16_t mw, uint16_t mh, float w, float
     Quad(w, h, u1, v1);
 }
 
-// Eight stages: stage s adds konst weight x the texel at coordinate s (texture coordinate 0 shifted by
-// offsets[s] across or down); only the last clamps.
+// The blur's eight stages over taps first .. first + 7 of `offsets`.
 void BlurQuad(const float* offsets, bool down, int first) {
-    for (int s = 0; s < 8; ++s) {
-        const GXTevStageID st = GXTevStageID(s);
-        GXSetTevOrder(st, GXTexCoordID(s), GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, s == 0 ? GX_CC_ZERO : GX_CC_CPREV);
-        GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, s == 7 ? GX_TRUE : GX_FALSE, GX_TEVPREV);
-        GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, s == 0 ? GX_CA_RASA : GX_CA_APREV, GX_CA_ZERO);
-        GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-        GXSetTevKColorSel(st, GXTevKColorSel(GX_TEV_KCSEL_K0_R + (s % 4) * 4 + (first / 8) * 2 + s / 4));
-        Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        m[down ? 1 : 0][3] = offsets[first + s];
-        GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(s), GX_MTX2x4);
-        GXSetTexCoordGen(GXTexCoordID(s), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(s));
-    }
-    GXSetNumTevStages(8);
-    GXSetNumTexGens(8);
+    GxSetBlurStages(offsets + first, down, first / 8);
     if (first == 0) GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
     else GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
     Quad(160, 112, 160.0f / 256.0f, 112.0f / 256.0f);

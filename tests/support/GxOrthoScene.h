@@ -37,3 +37,24 @@ inline void GxOrthoVertex(float x, float y, float depth, uint32_t rgba, float u,
     GXColor1u32(rgba);
     GXTexCoord2f32(u, v);
 }
+
+// The glow's blur stages: stage s adds a konstant weight x the texel at coordinate s, texture coordinate 0
+// shifted by offsets[s] across (or down); only the last clamps. The weights are konstant colours' channels:
+// stage s reads channel s % 4 of colour 2 half + s / 4 (half 0 or 1, the first or the second eight taps).
+inline void GxSetBlurStages(const float offsets[8], bool down, int half) {
+    for (int s = 0; s < 8; ++s) {
+        const GXTevStageID st = GXTevStageID(s);
+        GXSetTevOrder(st, GXTexCoordID(s), GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, s == 0 ? GX_CC_ZERO : GX_CC_CPREV);
+        GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, s == 7 ? GX_TRUE : GX_FALSE, GX_TEVPREV);
+        GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, s == 0 ? GX_CA_RASA : GX_CA_APREV, GX_CA_ZERO);
+        GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+        GXSetTevKColorSel(st, GXTevKColorSel(GX_TEV_KCSEL_K0_R + (s % 4) * 4 + half * 2 + s / 4));
+        Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        m[down ? 1 : 0][3] = offsets[s];
+        GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(s), GX_MTX2x4);
+        GXSetTexCoordGen(GXTexCoordID(s), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(s));
+    }
+    GXSetNumTevStages(8);
+    GXSetNumTexGens(8);
+}

@@ -521,27 +521,14 @@ public:
             for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y));
         return out;
     }
-    // The blur's stages: stage s adds konstant weight x the texel at coordinate s, coordinate 0 shifted by a
-    // part of a texel plus s texels across or down; only the last clamps.
+    // The blur's stages, coordinate 0 shifted by a part of a texel plus s - 4 texels across or down.
     void Blur(const AlignedCase& c, bool down, float part) {
         for (int k = 0; k < 4; ++k)
             GXSetTevKColor(GXTevKColorID(k), GXColor{uint8_t(255 - 60 * k), uint8_t(230 - 60 * k), uint8_t(200 - 60 * k),
                                                     uint8_t(170 - 40 * k)});
-        for (int s = 0; s < 8; ++s) {
-            const GXTevStageID st = GXTevStageID(s);
-            GXSetTevOrder(st, GXTexCoordID(s), GX_TEXMAP0, GX_COLOR0A0);
-            GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, s == 0 ? GX_CC_ZERO : GX_CC_CPREV);
-            GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, s == 7 ? GX_TRUE : GX_FALSE, GX_TEVPREV);
-            GXSetTevAlphaIn(st, GX_CA_ZERO, GX_CA_TEXA, s == 0 ? GX_CA_RASA : GX_CA_APREV, GX_CA_ZERO);
-            GXSetTevAlphaOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
-            GXSetTevKColorSel(st, GXTevKColorSel(GX_TEV_KCSEL_K0_R + (s % 4) * 4 + s / 4));
-            Mtx m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            m[down ? 1 : 0][3] = (part + float(s - 4)) / float(down ? c.height : c.width);
-            GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(s), GX_MTX2x4);
-            GXSetTexCoordGen(GXTexCoordID(s), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(s));
-        }
-        GXSetNumTevStages(8);
-        GXSetNumTexGens(8);
+        float offsets[8];
+        for (int s = 0; s < 8; ++s) offsets[s] = (part + float(s - 4)) / float(down ? c.height : c.width);
+        GxSetBlurStages(offsets, down, 0);
     }
     std::vector<uint8_t> m_Texture;
 };

@@ -221,6 +221,22 @@ void BM_BloomFrame(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The glow's last step alone: the quarter-size glow (a 160 x 112 corner of a 512 x 256 RGBA8 map) magnified
+// four times with the bilinear filter and added over the whole frame.
+void BM_GlowAdd(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(true, false, true);
+    BloomTextures t;
+    for (size_t i = 0; i < t.half.size(); ++i) t.half[i] = uint8_t(i * 7 + (i >> 9));
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
+    for (auto _ : state) {
+        MapQuad(t.half, 512, 256, 640, 448, 160.0f / 512.0f, 112.0f / 256.0f, true);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels/s"] = benchmark::Counter(double(state.iterations()) * 640.0 * 448.0,
+                                                    benchmark::Counter::kIsRate);
+}
+
 // The full-screen primitives of the loading screen and of a match frame: a constant colour blended over the
 // frame (the fade; the argument 1 with the depth compare on), a map drawn one texel per pixel with point sampling (the saved frame put back, the
 // loading screen's picture, written as it is or blended by its alpha), the display copy, and texture copies
@@ -301,6 +317,7 @@ BENCHMARK(BM_Frame640x448Overdraw2)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchm
 BENCHMARK(BM_Frame640x448Overdraw2Portable)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillBlurStages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BloomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlowAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadeQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointSampledQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);

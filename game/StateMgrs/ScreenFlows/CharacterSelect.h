@@ -102,7 +102,7 @@ public:
     MenuElement m_NameText, m_Ready, m_SelectorLeftFrame, m_SelectorRightFrame, m_SelectorFrame, m_SelectorText,
         m_SelectorGleam, m_SelectorIcon, m_SelectorIconGlow, m_SelectorLeftArrow, m_SelectorRightArrow, m_SelectorBG,
         m_SelectorShadow;
-    char m_SelectorBuffer[8] = {};
+    char m_SelectorBuffer[40] = {};  // "slot/count" for any long and int
     MenuElement m_NamePlate;
     long m_NamePlateTexture = 38;
     long m_PlayerID = 0;

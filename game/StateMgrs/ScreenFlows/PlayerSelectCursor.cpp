@@ -313,10 +313,10 @@ void PlayerSelectCursor::render(PlayerSelectScreenFlow* screen, float, Transform
 
     // The slot's number in a corner of the cell.
     if (playerSelectFont && m_PlayerID >= 0 && m_PlayerID < 4) {
+        std::snprintf(buffer, sizeof buffer, "%ld", m_PlayerID + 1);
         s_font* oldFont = CurrentFont;
         FontSet(playerSelectFont);
         FontSetHeight(14.0f);
-        std::snprintf(buffer, sizeof buffer, "%ld", m_PlayerID + 1);
         const bool right = m_PlayerID == 1 || m_PlayerID == 3;
         const bool top = m_PlayerID < 2;
         float tx = right ? lx + lw - 5.0f : lx + 5.0f;

@@ -65,7 +65,7 @@ bool RuleOn(int rule) {
 
 int MatchMode() {
     UGameMatchManager* mm = UGameMatchManager::Singleton();
-    return mm ? mm->MatchMode : EMatchMode_Singles;
+    return mm ? int(mm->MatchMode) : int(EMatchMode_Singles);
 }
 
 void DrawLayoutRect(uint32_t color, int texture, const Transform2D& transform, const MenuElement& e,

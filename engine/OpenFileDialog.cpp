@@ -250,7 +250,7 @@ long OpenFileDialogMakeFileList() {
     OpenFileDialogFileListSize = 0;
     OpenFileDialogStrBufReset();
     if (OpenFileDialogPath[0]) AddListEntry("[..]");
-    char text[OPEN_FILE_DIALOG_PATH_LENGTH + 4];
+    char text[2 * OPEN_FILE_DIALOG_PATH_LENGTH];  // a whole base name and extension, or a bracketed name
     PathParts parts;
     for (int pass = 0; pass < 2; ++pass) {
         for (long i = 0; i < OpenFileDialogFileCount; ++i) {

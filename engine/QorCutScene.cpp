@@ -189,6 +189,9 @@ void* LoadData(int32_t type, const char* name, uint8_t* data, uint32_t size) {
     }
 }
 
+// Decodes a command's data record; false (out untouched) when the size or the buffer does not fit. CommandValid
+// has checked the size of every command Execute runs, and data of that size is always read in, so Execute's
+// reads succeed; Execute skips the command if one ever fails.
 template <class R> bool ReadData(const s_cs_cmd_queue* e, R& out) {
     if (e->cmd.size != int32_t(csf::RecordSize<R>()) || !e->data) return false;
     csf::Read(e->data, out);
@@ -283,7 +286,7 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
             break;
         case CS_CMD_TYPE_SET_CAMERA: {
             s_CS_CMD_SET_CAMERA cam;
-            ReadData(e, cam);
+            if (!ReadData(e, cam)) break;
             s_Matrix4 m;
             s_Vector3 p;
             QorCutSceneCameraView(cam, &m, &p);
@@ -293,19 +296,19 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
         }
         case CS_CMD_TYPE_FADE_IN: {
             s_CS_CMD_FADE_IN f;
-            ReadData(e, f);
+            if (!ReadData(e, f)) break;
             DrawFade(FADE_IN, f.time, 0, 0);
             break;
         }
         case CS_CMD_TYPE_FADE_OUT: {
             s_CS_CMD_FADE_OUT f;
-            ReadData(e, f);
+            if (!ReadData(e, f)) break;
             DrawFade(FADE_OUT, f.time, f.color, 0);
             break;
         }
         case CS_CMD_TYPE_SET_FADE: {
             s_CS_CMD_SET_FADE f;
-            ReadData(e, f);
+            if (!ReadData(e, f)) break;
             if (DrawContext.viewport) DrawContext.viewport->fadeColor = uint32_t(int32_t(255.0f * f.alpha));
             break;
         }
@@ -320,13 +323,13 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
         }
         case CS_CMD_TYPE_OBJECT_SET_POS: {
             s_CS_CMD_OBJECT_SET_POS s;
-            ReadData(e, s);
+            if (!ReadData(e, s)) break;
             QorCutSceneObjectSetPos(&cs->objectList[s.instance], &cs->instanceList[s.newInstance]);
             break;
         }
         case CS_CMD_TYPE_OBJECT_PLAY_ANIM: {
             s_CS_CMD_OBJECT_PLAY_ANIM a;
-            ReadData(e, a);
+            if (!ReadData(e, a)) break;
             s_cs_object* o = &cs->objectList[a.instance];
             if (o->hanim) HAnimFree(o->hanim);
             o->hanim = nullptr;
@@ -349,13 +352,13 @@ void Execute(s_qor_cut_scene* cs, s_cs_cmd_queue* e) {
         }
         case CS_CMD_TYPE_OBJECT_FADE_IN: {
             s_CS_CMD_OBJECT_FADE_IN f;
-            ReadData(e, f);
+            if (!ReadData(e, f)) break;
             QorCutSceneObjectFade(&cs->objectList[f.instance].fadeParms, FADE_IN, f.time);
             break;
         }
         case CS_CMD_TYPE_OBJECT_FADE_OUT: {
             s_CS_CMD_OBJECT_FADE_OUT f;
-            ReadData(e, f);
+            if (!ReadData(e, f)) break;
             QorCutSceneObjectFade(&cs->objectList[f.instance].fadeParms, FADE_OUT, f.time);
             break;
         }

@@ -149,7 +149,7 @@ void RViewerLoadFailed(const char* name) { DEBUG_PRINT("RViewer: unable to load 
 void RViewerStartup() {
     FileGetDirectory(AppDir);
     FileChangeDirectory("");
-    const s_Vector3 zero = {0.0f, 0.0f, 0.0f};
+    const s_Vector3 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     DrawSetCamera(&IDMatrix4, &zero, &zero);
     DrawSetFog(0xFFFFFF00, 65535.0f, 65535.0f);
     DrawFadeClearColor(RViewerBkgColor, 0.25f);

@@ -327,7 +327,7 @@ void RViewerViewCutscene(char* filename) {
     std::snprintf(RViewerCutSceneName, sizeof RViewerCutSceneName, "%s", filename);
     RViewerDebugFont();
     MenubarOpen(2, CutSceneMenus, 0);
-    const s_Vector3 eye = {0.0f, 5.0f, -20.0f}, origin = {0.0f, 0.0f, 0.0f};
+    const s_Vector3 eye = {0.0f, 5.0f, -20.0f, 0.0f}, origin = {0.0f, 0.0f, 0.0f, 0.0f};
     s_Matrix4 camera;
     Matrix4LookAt(&camera, &eye, &origin);
     DrawSetCamera(&camera, &eye, &origin);
@@ -335,7 +335,7 @@ void RViewerViewCutscene(char* filename) {
     DrawResetFade();
     DrawSetAmbientLight(0x666666FF);
     const long engineLights = RViewerSceneLightsBegin();
-    const s_Vector3 dir = {0.5f, -1.0f, 0.5f};
+    const s_Vector3 dir = {0.5f, -1.0f, 0.5f, 0.0f};
     const s_Vector4 colour = {0.6f, 0.6f, 0.6f, 1.0f};
     scene_light* global = SceneLightsAddGlobal(&dir, &colour);
     s_thread* task = ThreadInsertPriorityDebug("RViewerCutsceneThread", nullptr, nullptr, RViewerCutsceneThread,

@@ -28,7 +28,7 @@ s_Matrix4 BoxMatrix = IDMatrix4;
 s_font* RVFont = nullptr;
 s_sprite_set* RVSpriteSet = nullptr;
 long RVSpriteNum = 0;
-s_Vector3 RVSpritePos = {0.0f, 0.0f, -4.0f};
+s_Vector3 RVSpritePos = {0.0f, 0.0f, -4.0f, 0.0f};
 float RVSpriteQ = 1.0f;
 e_sprite_draw_function RViewerSpriteDrawFunction = SPRITE_FUNCTION_DRAW_SPRITE;
 e_sprite_projection_mode RViewerSpriteDrawMode = SPRITE_PROJECTION_3D;
@@ -135,7 +135,7 @@ void RViewerDrawPalette(s_texture* texture) {
             if (index >= count) break;
             DrawSetFlatColor(PaletteColor(map, index));
             const s_Vector3 centre = {float(DrawContext.screenCenter.x) + 210.0f + 12.0f * float(i),
-                                      48.0f + 12.0f * float(j), 0.0f};
+                                      48.0f + 12.0f * float(j), 0.0f, 0.0f};
             DrawFilledSquare(&centre, 12.0f);
         }
     DrawSetFlatColor(0xFFFFFFFF);
@@ -191,8 +191,8 @@ void RViewerViewTextureThread(s_thread*, void*) {
 }
 
 void RViewerViewTextureUI(s_texture*, s_Vector3* pos, s_Vector3* rot, float* newz, s_Matrix4* matrix) {
-    s_Vector3 centre = {matrix->element[3], matrix->element[7], matrix->element[11]};
-    s_Vector3 screen = {0.0f, 0.0f, 0.0f};
+    s_Vector3 centre = {matrix->element[3], matrix->element[7], matrix->element[11], 0.0f};
+    s_Vector3 screen = {0.0f, 0.0f, 0.0f, 0.0f};
     float q = DrawWorld2Screen(&screen, &centre);
     if (!(q > 0.0f)) q = 1.0f;
     const s_pad& pad = Pad[0];
@@ -232,8 +232,8 @@ void RViewerViewTextureUI(s_texture*, s_Vector3* pos, s_Vector3* rot, float* new
     if (reset) {
         TrackballInit(TRACKBALL_SIZE);
         *matrix = IDMatrix4;
-        *pos = {0.0f, 0.0f, 0.0f};
-        *rot = {0.0f, 0.0f, 0.0f};
+        *pos = {0.0f, 0.0f, 0.0f, 0.0f};
+        *rot = {0.0f, 0.0f, 0.0f, 0.0f};
         *newz = pos->z;
         TextureLODBiasK = TextureLODBiasKOrig;
         TextureLODBiasL = TextureLODBiasLOrig;
@@ -254,10 +254,10 @@ void RViewerViewTexture(char* name, long*) {
     RVTexture = TextureLoad(name, nullptr);
     if (!RVTexture) RViewerLoadFailed(name);
     ReadBias(RVTexture);
-    LookAt({0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 0.0f});
+    LookAt({0.0f, 0.0f, 4.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f});
     BoxMatrix = IDMatrix4;
     TrackballInit(TRACKBALL_SIZE);
-    s_Vector3 pos = {0.0f, 0.0f, 0.0f}, rot = {0.0f, 0.0f, 0.0f};
+    s_Vector3 pos = {0.0f, 0.0f, 0.0f, 0.0f}, rot = {0.0f, 0.0f, 0.0f, 0.0f};
     float newz = 0.0f;
     s_thread* task = StartTask("RViewerViewTextureThread", RViewerViewTextureThread);
     long loaded = 0;
@@ -453,7 +453,7 @@ long RViewerSpriteFrameCount(const s_sprite_set* set, e_sprite_draw_function fun
 
 void RViewerViewSpriteThread(s_thread*, void*) {
     if (!RVSpriteSet) return;
-    s_Vector3 screen = {0.0f, 0.0f, 0.0f};
+    s_Vector3 screen = {0.0f, 0.0f, 0.0f, 0.0f};
     float q = DrawWorld2Screen(&screen, &RVSpritePos);
     if (q > 0.0f) RVSpriteQ = q;
     s_Vector3 at = RVSpritePos;
@@ -487,10 +487,10 @@ void RViewerViewSpriteThread(s_thread*, void*) {
 }
 
 void RViewerViewSprite3D(char* name) {
-    LookAt({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -4.0f});
+    LookAt({0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -4.0f, 0.0f});
     RViewerCancel = 0;
     RViewerFixName(name);
-    RVSpritePos = {0.0f, 0.0f, -4.0f};
+    RVSpritePos = {0.0f, 0.0f, -4.0f, 0.0f};
     RVSpriteSet = SpriteLoad(name, nullptr);
     if (!RVSpriteSet) {
         RViewerLoadFailed(name);

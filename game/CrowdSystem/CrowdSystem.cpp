@@ -24,7 +24,6 @@ CrowdSystem* CrowdSys = nullptr;
 namespace {
 
 constexpr const char* kFile = "CrowdSystem";
-constexpr float kPi = 3.14159265358979f;
 
 // The spotlight colours of arena slots 1 to 6; only the first four lights have a colour.
 const float VENUE_SPOTLIGHT_COLORS[6][CROWD_MAX_SPOTLIGHTS][3] = {

@@ -92,7 +92,9 @@ TEST_F(AnimScriptTableTest, TheGamesTableReads) {
     std::string error;
     ASSERT_TRUE(AnsReadCommandTable(std::string(TORVANE_DATA_DIR) + "/ans/commands.yaml", &defs, &error)) << error;
     for (const AnsCommandDef& d : defs)
-        if (!d.hand && !d.className.empty()) EXPECT_EQ(d.params.size(), d.args.size()) << d.keyword;
+        if (!d.hand && !d.className.empty()) {
+            EXPECT_EQ(d.params.size(), d.args.size()) << d.keyword;
+        }
 }
 
 }  // namespace

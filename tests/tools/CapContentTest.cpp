@@ -170,7 +170,9 @@ TEST_F(CapContentTest, TheBuilderScalesTheShapeBonesTheSkeletonNames) {
     };
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto it = ids.find(shapes[i].name);
-        if (it != ids.end()) EXPECT_EQ(it->second, CAP_FIRST_SHAPE_BONE + int32_t(i)) << shapes[i].name;
+        if (it != ids.end()) {
+            EXPECT_EQ(it->second, CAP_FIRST_SHAPE_BONE + int32_t(i)) << shapes[i].name;
+        }
     }
     int found = 0;
     for (const CapShapeBone& b : shapes) found += int(ids.count(b.name));

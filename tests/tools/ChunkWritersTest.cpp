@@ -120,7 +120,7 @@ TEST_F(ChunkWritersTest, FontsRoundTrip) {
     EXPECT_EQ(f->width, 9);
     EXPECT_EQ(f->height, 14);
     EXPECT_EQ(f->spacing, -1);
-    EXPECT_EQ(f->charIndex['Q'], 1);
+    EXPECT_EQ(f->charIndex[uint8_t('Q')], 1);
     const s_char_def& d = f->charDefs[1];
     EXPECT_FLOAT_EQ(d.u0, 0.25f);
     EXPECT_EQ(d.width, 7);
@@ -141,7 +141,7 @@ TEST_F(ChunkWritersTest, ThreeDFontsRoundTrip) {
     EXPECT_FLOAT_EQ(f->spaceWidth, 1.5f);
     EXPECT_FLOAT_EQ(f->width, 2.5f);
     EXPECT_EQ(f->numChars, 3);
-    EXPECT_EQ(f->charIndex['x'], 2);
+    EXPECT_EQ(f->charIndex[uint8_t('x')], 2);
     EXPECT_STREQ(f->models[2].FileName, "M2");
 }
 
@@ -160,7 +160,7 @@ TEST_F(ChunkWritersTest, TheBakedFontHasAGlyphForEveryPrintableCharacter) {
         EXPECT_GE(g.tindex, 0) << char(c);
         EXPECT_GT(g.width, 0) << char(c);
     }
-    EXPECT_LT(f->charDefs[f->charIndex[' ']].tindex, 0);
+    EXPECT_LT(f->charDefs[f->charIndex[uint8_t(' ')]].tindex, 0);
     EXPECT_GT(FontStringWidth("W"), FontStringWidth("i"));
 }
 

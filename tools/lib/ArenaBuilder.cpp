@@ -325,7 +325,7 @@ PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, cons
     m.drawModes = {1, 1, 2, 0, 0, 0xFF, 0, 0};  // alpha blend, front faces, depth test without writes, tiled
     m.numTexturePasses = 1;
     s_TEXTURE_PASS& pass = m.texturePassList[0];
-    std::strncpy(pass.textureName, texture.c_str(), sizeof pass.textureName);
+    std::memcpy(pass.textureName, texture.c_str(), std::min(texture.size(), sizeof pass.textureName));
     pass.mode = TEXTURE_MODE_DIFFUSE;
     pass.combine = 1;
     s.textures = {texture};

@@ -1,13 +1,24 @@
 #include "tools/lib/CsfWriter.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Fills a zeroed fixed-width field with the text up to its end or the field's width; a text as long as
+// the field fills it without a terminator (CsfBuild writes names exactly as given).
+void CopyField(char* field, const std::string& text, size_t width) {
+    std::memcpy(field, text.c_str(), std::min(std::strlen(text.c_str()), width));
+}
+
+}  // namespace
 
 std::vector<uint8_t> CsfBuild(const CsfScene& scene) {
     std::vector<uint8_t> out(csf::HEADER_SIZE);
     for (const CsfDefinition& d : scene.definitions) {
         s_cs_data_def def{};
-        std::strncpy(def.name, d.name.c_str(), csf::NAME_LENGTH);
-        std::strncpy(def.ext, d.ext.c_str(), csf::EXT_LENGTH);
+        CopyField(def.name, d.name, csf::NAME_LENGTH);
+        CopyField(def.ext, d.ext, csf::EXT_LENGTH);
         const size_t at = out.size();
         out.resize(at + csf::DATA_DEF_SIZE);
         csf::Write(def, out.data() + at);

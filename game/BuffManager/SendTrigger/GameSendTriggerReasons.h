@@ -110,6 +110,8 @@ public:
     GameBaseReason& operator=(const GameBaseReason&) = delete;
 
     virtual int ValidateReason() { return 1; }
+    // Each kind adds an Init of its own record and keeps this one in scope beside it; a record of the
+    // kind matches its own Init exactly, so that is the one a call with such a record runs.
     virtual void Init(int nPawnPlayerNumber, UGameReasonBase* pSourceReason) { InitBase(nPawnPlayerNumber, pSourceReason); }
     virtual void Tick(float) {}
     virtual void Shutdown(FName) {}
@@ -140,6 +142,7 @@ public:
     void Shutdown(FName CurrentTriggerName) override { SendAtShutdown(CurrentTriggerName); }
     int GetMySize() override { return kBaseSize + 4; }
 
+    using GameBaseReason::Init;
     void Init(int nPawnPlayerNumber, UGameReasonBuff* pSourceReason);
     void SendAtShutdown(FName CurrentTriggerName);
 
@@ -152,6 +155,7 @@ public:
     void Tick(float) override { TickDamage(); }
     int GetMySize() override { return kBaseSize + 20; }
 
+    using GameBaseReason::Init;
     void Init(int nPawnPlayerNumber, UGameReasonDamage* pSourceReason);
     void TickDamage();
     void UpdateCount(int nNew, int nOld);
@@ -176,6 +180,7 @@ public:
     void Tick(float) override { TickStates(); }
     int GetMySize() override { return kBaseSize + 8 * (m_szOnEnterStates.Num() + m_szOnExitStates.Num()) + 20; }
 
+    using GameBaseReason::Init;
     void Init(int nPawnPlayerNumber, UGameReasonStateChange* pSourceReason);
     int ValidateStates();
     void TickStates();
@@ -197,6 +202,7 @@ public:
     void Tick(float fDeltaTime) override { TickTime(fDeltaTime); }
     int GetMySize() override { return kBaseSize + 5; }
 
+    using GameBaseReason::Init;
     void Init(int nPawnPlayerNumber, UGameReasonTime* pSourceReason);
     void TickTime(float fDeltaTime);
 

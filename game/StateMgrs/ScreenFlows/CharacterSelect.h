@@ -68,7 +68,7 @@ public:
     void ClearModelForCap();
     void SetReady(int ready);
     int IsReady() const;
-    void SetModelPosition(float x, float y, float z) { m_ModelPosition = {x, y, z}; }
+    void SetModelPosition(float x, float y, float z) { m_ModelPosition = {x, y, z, 0.0f}; }
     void ShowClassBadge(int show);
     int IsClassBadgeShowing() const { return m_ClassBadge.m_bIsOpening || m_ClassBadge.m_bShowing; }
     void ShowCAPSelector();
@@ -96,13 +96,13 @@ public:
     char m_ModelWadName[32] = {};
     char m_ModelName[32] = {};
     s_Matrix4 m_WorldMatrix = {};
-    s_Vector3 m_ModelPosition = {0.0f, 0.0f, 0.0f};
+    s_Vector3 m_ModelPosition = {0.0f, 0.0f, 0.0f, 0.0f};
     long m_AlternateOutfitNumber = 0;
     long m_LoadingOutfitNumber = -1;
     MenuElement m_NameText, m_Ready, m_SelectorLeftFrame, m_SelectorRightFrame, m_SelectorFrame, m_SelectorText,
         m_SelectorGleam, m_SelectorIcon, m_SelectorIconGlow, m_SelectorLeftArrow, m_SelectorRightArrow, m_SelectorBG,
         m_SelectorShadow;
-    char m_SelectorBuffer[8] = {};
+    char m_SelectorBuffer[40] = {};  // "slot/count" for any long and int
     MenuElement m_NamePlate;
     long m_NamePlateTexture = 38;
     long m_PlayerID = 0;

@@ -65,7 +65,7 @@ bool RuleOn(int rule) {
 
 int MatchMode() {
     UGameMatchManager* mm = UGameMatchManager::Singleton();
-    return mm ? mm->MatchMode : EMatchMode_Singles;
+    return mm ? int(mm->MatchMode) : int(EMatchMode_Singles);
 }
 
 void DrawLayoutRect(uint32_t color, int texture, const Transform2D& transform, const MenuElement& e,
@@ -160,7 +160,7 @@ void ControllerSelect_Controller::render(const Transform2D& transform) {
     right.m_Position.x += m_ArrowAnimXOffset;
     DrawLayoutRect(WithAlpha(0xFFFFFF00u, m_ArrowAlpha), kTexArrow, transform, left, 1.0f, 0.0f, 0.0f, 1.0f);
     DrawLayoutRect(WithAlpha(0xFFFFFF00u, m_ArrowAlpha), kTexArrow, transform, right);
-    char number[8];
+    char number[24];  // any long
     std::snprintf(number, sizeof number, "%ld", m_ControllerID + 1);
     DrawText(at.x, at.y + 40.0f, 24.0f, WithAlpha(0xFFFFFF00u, m_Alpha), number);
 }

@@ -25,7 +25,7 @@ void Fog1Bounce::addFog(long x, long y, float rotation, float scale) {
     if (m_NumFog1 < 0) m_NumFog1 = 0;
     if (m_NumFog1 >= kMaxFog) return;
     FogElement& e = m_Fog[m_NumFog1++];
-    e.m_Position = {LayoutToScreenX(float(x)), LayoutToScreenY(float(y)), 0.0f};
+    e.m_Position = {LayoutToScreenX(float(x)), LayoutToScreenY(float(y)), 0.0f, 0.0f};
     e.m_Rotation = rotation;
     e.m_Scale = scale;
 }

@@ -10,7 +10,7 @@
 struct s_texture;
 
 struct FogElement {
-    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f};
+    s_Vector3 m_Position = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_Rotation = 0.0f;
     float m_Scale = 1.0f;
 };

@@ -1,6 +1,7 @@
 // The main menu screen: its states, its menu input and match set-ups, and its drawing.
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "GameTables.h"
@@ -229,7 +230,8 @@ int MainMenuScreenFlow::run(State& state, int level) {
             if (mNextScreen == eMenuScreen_MenuDone) {
                 g_GlobalCapModelInfo.SetDefaults();
                 std::memset(g_GlobalCapModelInfo.modelName, 0, sizeof g_GlobalCapModelInfo.modelName);
-                std::strncpy(g_GlobalCapModelInfo.modelName, KeyboardScreenResult, kKeyboardMaxNameLength);
+                std::snprintf(g_GlobalCapModelInfo.modelName, sizeof g_GlobalCapModelInfo.modelName, "%.*s",
+                              kKeyboardMaxNameLength, KeyboardScreenResult);
                 mNextScreen = eMenuScreen_CAP;
                 Go(state, level, eMainMenuScreen_TransitionOut);
             } else {

@@ -21,7 +21,7 @@
 
 namespace {
 
-const s_Vector3 kSlotColors[4] = {{6.0f, 41.0f, 242.0f}, {220.0f, 6.0f, 6.0f}, {72.0f, 220.0f, 0.0f}, {242.0f, 199.0f, 0.0f}};
+const s_Vector3 kSlotColors[4] = {{6.0f, 41.0f, 242.0f, 0.0f}, {220.0f, 6.0f, 6.0f, 0.0f}, {72.0f, 220.0f, 0.0f, 0.0f}, {242.0f, 199.0f, 0.0f, 0.0f}};
 const TimeValuePair kFlash[4] = {{0.0f, 0.0f}, {0.65f, 0.0f}, {0.7f, 1.0f}, {0.8f, 0.0f}};
 const TimeValuePair kGleam0X[4] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.35f, 1.0f}, {0.4f, 1.0f}};
 const TimeValuePair kGleam0Y[3] = {{0.0f, 0.0f}, {0.35f, 0.0f}, {0.4f, 1.0f}};
@@ -313,10 +313,10 @@ void PlayerSelectCursor::render(PlayerSelectScreenFlow* screen, float, Transform
 
     // The slot's number in a corner of the cell.
     if (playerSelectFont && m_PlayerID >= 0 && m_PlayerID < 4) {
+        std::snprintf(buffer, sizeof buffer, "%ld", m_PlayerID + 1);
         s_font* oldFont = CurrentFont;
         FontSet(playerSelectFont);
         FontSetHeight(14.0f);
-        std::snprintf(buffer, sizeof buffer, "%ld", m_PlayerID + 1);
         const bool right = m_PlayerID == 1 || m_PlayerID == 3;
         const bool top = m_PlayerID < 2;
         float tx = right ? lx + lw - 5.0f : lx + 5.0f;

@@ -38,7 +38,7 @@ public:
     long m_PrevCursor = -1;
     long m_NextCursor = -1;
     unsigned long m_Color = 0xFFFFFFFF;
-    s_Vector3 m_BaseColor = {6.0f, 41.0f, 242.0f};
+    s_Vector3 m_BaseColor = {6.0f, 41.0f, 242.0f, 0.0f};
     int m_LockedIn = 0;
     long m_CapSlot = -1;
     s_Vector2 m_Gleam[6] = {};

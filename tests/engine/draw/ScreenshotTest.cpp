@@ -197,7 +197,7 @@ TEST_F(ScreenshotTest, TilesShiftTheProjectionByQuadrant) {
 }
 
 TEST_F(ScreenshotTest, AHostThatGoesAwayMidPictureEndsIt) {
-    m_Host.script = [this](uint32_t mail) {
+    m_Host.script = [](uint32_t mail) {
         if ((mail & 0xFFFF) == 0x8000) HIO2HostSendMail(Mail(3, 0));
         else if ((mail & 0xFFFF) == 0) HIO2HostAttach(nullptr);
     };

@@ -43,7 +43,9 @@ protected:
     const s_Vector4& P(int32_t i) const { return m_Cloth.draw_vert[i].coord; }
 
     s_collisonsprim& AddPrim(uint16_t type) {
-        if (!m_Col.collision_objs) EXPECT_EQ(ClothCollisionAlloc(&m_Col, 4), 1);
+        if (!m_Col.collision_objs) {
+            EXPECT_EQ(ClothCollisionAlloc(&m_Col, 4), 1);
+        }
         s_collisonsprim& p = m_Col.collision_objs[m_Col.num_collision_objs++];
         std::memset(static_cast<void*>(&p), 0, sizeof p);
         p.type = type;

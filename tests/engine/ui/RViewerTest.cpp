@@ -260,7 +260,7 @@ TEST_F(RViewerTest, TheCutSceneViewPlaysOnAAndPlayRestartsIt) {
     EXPECT_EQ(RViewerCutScene, nullptr) << "leaving the view stops the cut scene";
     ASSERT_GT(lightsBefore, 1);
     EXPECT_EQ(SceneLightsGetMax(), lightsBefore) << "the engine's pool of scene lights comes back at its size";
-    const s_Vector3 down = {0.0f, -1.0f, 0.0f};
+    const s_Vector3 down = {0.0f, -1.0f, 0.0f, 0.0f};
     const s_Vector4 grey = {0.5f, 0.5f, 0.5f, 1.0f};
     scene_light* light = SceneLightsAddGlobal(&down, &grey);
     EXPECT_NE(light, nullptr) << "a level after the view can light its scene";

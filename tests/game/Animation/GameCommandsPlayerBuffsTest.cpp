@@ -92,7 +92,9 @@ TEST_P(PlayerBuffReceiverTest, TheBuffGoesToTheChosenWrestlerOrNowhere) {
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), c.self) << c.what;
     EXPECT_EQ(m_Other.CurrentBuffs.Num(), c.target) << c.what;
     for (AGamePawn* P : {&m_Pawn, &m_Other})
-        if (UGamePlayerBuff* B = Held(*P, kInRing)) EXPECT_EQ(B->pPawn, P) << c.what;
+        if (UGamePlayerBuff* B = Held(*P, kInRing)) {
+            EXPECT_EQ(B->pPawn, P) << c.what;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +296,9 @@ TEST_P(PlayerBuffCompositionTest, EachNameBuildsItsKindWithItsTimer) {
     ASSERT_NE(B, nullptr) << c.name;
     EXPECT_EQ(B->BuffType, c.type) << c.name;
     EXPECT_EQ(B->bStackable, std::string(c.name) == "Game_Buffs.Default__GameAttackBonusBuff" ? 1 : 0) << c.name;
-    if (c.timer > 0.0f) EXPECT_FLOAT_EQ(TimerOf(B), c.timer) << c.name;
+    if (c.timer > 0.0f) {
+        EXPECT_FLOAT_EQ(TimerOf(B), c.timer) << c.name;
+    }
     // Two calls: two buffs with behaviours of their own.
     UGamePlayerBuff* Again = CreatePlayerBuff(Name);
     EXPECT_NE(Again, B);

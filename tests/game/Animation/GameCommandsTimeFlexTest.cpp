@@ -39,7 +39,9 @@ TEST_F(TimeScaleCommand, ARampOfTenTicksStepsEachFrameAndLandsOnTheTargetExactly
     EXPECT_EQ(GEngineLoop.m_GameTimeScaleCurrent, 1.0f) << "the ramp starts with the next frame";
     for (int tick = 1; tick <= 10; ++tick) {
         GEngineLoop.Tick();
-        if (tick < 10) EXPECT_NEAR(GEngineLoop.m_GameTimeScaleCurrent, 1.0f - 0.05f * float(tick), 1e-6f) << tick;
+        if (tick < 10) {
+            EXPECT_NEAR(GEngineLoop.m_GameTimeScaleCurrent, 1.0f - 0.05f * float(tick), 1e-6f) << tick;
+        }
     }
     EXPECT_EQ(GEngineLoop.m_GameTimeScaleCurrent, 0.5f);
     GEngineLoop.Tick();

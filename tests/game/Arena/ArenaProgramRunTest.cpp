@@ -201,7 +201,9 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
     EXPECT_LT(Pushed->up, 0.05f);
     EXPECT_GT(Pushed->to, kRopeWalk + kRopeWalkFrames - 5);
     for (const FRopeMove& M : Moves)
-        if (M.from >= kRopeWalk && M.side != Pushed->side) EXPECT_LT(M.out, 0.05f) << "side " << M.side;
+        if (M.from >= kRopeWalk && M.side != Pushed->side) {
+            EXPECT_LT(M.out, 0.05f) << "side " << M.side;
+        }
 
     // The pictures.
     for (const Picture* P : {&BeforeRing, &Ring, &Trail, &Flash, &Bent}) ASSERT_FALSE(P->Empty());

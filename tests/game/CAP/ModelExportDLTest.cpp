@@ -289,7 +289,9 @@ TEST(DisplayLists, TheHandheldsListHoldsCommandWordsAndItsVerticesABufferOfTheir
         for (uint32_t v = 0; v < 5; ++v) {
             const uint32_t p = buffer + v * k.vertexSize;
             const uint32_t st = k.skinned ? 2 : 0;
-            if (k.skinned) EXPECT_EQ((std::array<uint8_t, 2>{image[p], image[p + 1]}), (std::array<uint8_t, 2>{0x80, 0})) << k.what;
+            if (k.skinned) {
+                EXPECT_EQ((std::array<uint8_t, 2>{image[p], image[p + 1]}), (std::array<uint8_t, 2>{0x80, 0})) << k.what;
+            }
             EXPECT_EQ(int16_t(image[p + st] | image[p + st + 1] << 8), 3) << k.what;
             EXPECT_EQ(int16_t(image[p + st + 2] | image[p + st + 3] << 8), -2) << k.what;
             EXPECT_EQ(image[p + st + 5], 0x40) << k.what;

@@ -354,13 +354,17 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
             EXPECT_GT(C->Pixels, i == 1 ? 600 : 1000) << Seen;
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
-            if (i != 2) EXPECT_LT(C->Bottom, H - 1) << Seen;
+            if (i != 2) {
+                EXPECT_LT(C->Bottom, H - 1) << Seen;
+            }
         }
         if (i == 0) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
             EXPECT_GE(B.Height, H / 4) << Moment[i] << ": " << Describe(B);
         }
-        if (i == 1) EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
+        if (i == 1) {
+            EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
+        }
     }
 }
 

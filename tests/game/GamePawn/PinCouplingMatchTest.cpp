@@ -376,7 +376,9 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) 
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;
-        if (Line.find(": state ") != std::string::npos) EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
+        if (Line.find(": state ") != std::string::npos) {
+            EXPECT_NE(Line.find("master -1"), std::string::npos) << Line;
+        }
     }
     // Wrestler 2 lies there to the end of the run.
     EXPECT_EQ(FindPawnLine(Lines, Grounded + 1, "Pawn 1 at ", "state "), Lines.size()) << Run.out;

@@ -37,7 +37,9 @@ TEST_F(RopeSystemTest, StartUpBuildsThreeClosedStripsOfSpringsSticksAndBendStick
             const int32_t a = k % 80;
             EXPECT_EQ(C.type, k < 80 ? 7 : k < 160 ? 2 : 4) << k;
             EXPECT_EQ(C.a, a) << k;
-            if (k >= 80) EXPECT_EQ(C.b, (a + (k < 160 ? 1 : 2)) % 80) << k;  // closing on particle 0
+            if (k >= 80) {
+                EXPECT_EQ(C.b, (a + (k < 160 ? 1 : 2)) % 80) << k;  // closing on particle 0
+            }
         }
         EXPECT_FLOAT_EQ(Strip.constraints[0].springK, 0.05f);
         // The stick from the last particle closes the loop at its rest length: one segment of a side.

@@ -146,8 +146,12 @@ TEST_F(LineChoiceTest, FollowUpsWithoutALineBefore) {
         int who = -7;
         const int got = c.bLine ? m_Record.GetFollowupBLine(c.last, c.name, who, 2) : m_Record.GetFollowupCLine(c.last, c.name, who, 2);
         EXPECT_EQ(got != 0, c.answers) << c.what;
-        if (c.answers) EXPECT_TRUE(who == 0 || who == 1) << c.what;
-        if (!c.answers) EXPECT_EQ(who, -7) << c.what;
+        if (c.answers) {
+            EXPECT_TRUE(who == 0 || who == 1) << c.what;
+        }
+        if (!c.answers) {
+            EXPECT_EQ(who, -7) << c.what;
+        }
     }
 }
 

@@ -40,7 +40,9 @@ TEST_F(CommentaryRuntimeTest, AnAPercentOf100OpensWithAnAAndOf0WithASingleBAndNo
             ASSERT_FALSE(m_System->CommentQueue.Num() == 0) << c.Rule;
             const std::string Head = Tables.NameOfSound(m_System->CommentQueue(0).Event);
             EXPECT_EQ(Head.substr(4, 1), c.Kinds[0]) << c.Rule << ": " << Head;
-            if (c.APercent == 0) EXPECT_EQ(m_System->CommentQueue.Num(), 1) << c.Rule;
+            if (c.APercent == 0) {
+                EXPECT_EQ(m_System->CommentQueue.Num(), 1) << c.Rule;
+            }
             m_System->FlushCommentQueue();
         }
     }

@@ -39,12 +39,6 @@ int CountTasks(const char* name) {
     return n;
 }
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 class ArenaIntroTest : public FlowTest {
 protected:
     // Roster wrestlers 1 (whose entrance is on the disc) and 2 (whose is not), movies on.

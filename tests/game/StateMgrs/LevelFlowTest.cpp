@@ -519,11 +519,15 @@ TEST_F(LevelFlowTest, ThePlayerCapturesSecondTurnStartsAgainFromMinusNinetyWithT
     int lastStage = -1;
     const std::vector<int> states = Run(900, [&](int state) {
         if (state < eLevelFlow_SetupPlayers || state == eLevelFlow_Teardown) return;
-        if (GameLevelMgr && state > eLevelFlow_SetupPlayers) EXPECT_EQ(GameLevelMgr->m_AnimFSMMachine, nullptr);
+        if (GameLevelMgr && state > eLevelFlow_SetupPlayers) {
+            EXPECT_EQ(GameLevelMgr->m_AnimFSMMachine, nullptr);
+        }
         EXPECT_EQ(g_PauseMenuScreen.m_Initialised, 0);
         EXPECT_EQ(s.bCrowdOn, 0);
         EXPECT_EQ(s.bCommentaryOn, 0);
-        if (CrowdSys) EXPECT_EQ(CrowdSys->m_UpdateEnabled, 0);
+        if (CrowdSys) {
+            EXPECT_EQ(CrowdSys->m_UpdateEnabled, 0);
+        }
         if (state != eLevelFlow_PlayerCapture) return;
         EXPECT_EQ(HUD.m_Enabled, 0);
         if (delay == 0 && approvalstage == 1 && !shortened) {

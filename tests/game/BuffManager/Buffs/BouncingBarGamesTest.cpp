@@ -135,7 +135,9 @@ TEST_F(BouncingBarGameTest, ALostMetronomeRunSendsTheLostTriggerAndSetsTheHelpFl
         EXPECT_EQ(m_Help.Flags(0).GetFlags(EGMNF_FailedMetronomeMiniGame), 1u) << int(How);
         EXPECT_EQ(P->MetronomeCompletionPercentage, 50.0f) << int(How);
         // A time-out comes after the four swings.
-        if (How == Play::TimeOut) EXPECT_GE(Updates, 4 * 60);
+        if (How == Play::TimeOut) {
+            EXPECT_GE(Updates, 4 * 60);
+        }
     }
 }
 
@@ -293,7 +295,9 @@ TEST_F(BouncingBarGameTest, TheCrosswireBarHasTheRecordsOneZoneAndMissesLoseTheR
         EXPECT_EQ(Buff->m_BouncingBall.GetHitZonePct(P), 0.21f) << Health;
     }
     for (Play How : {Play::Miss, Play::TimeOut}) {
-        if (Active(BT_CROSSWIRE, P) == 0) ASSERT_EQ(Start(R.get(), P), 1);
+        if (Active(BT_CROSSWIRE, P) == 0) {
+            ASSERT_EQ(Start(R.get(), P), 1);
+        }
         ClearTriggers();
         PlayRun(BT_CROSSWIRE, Buff->m_BouncingBall, How);
         EXPECT_EQ(SentList(P), "CrosswireMiniGameLost") << int(How);

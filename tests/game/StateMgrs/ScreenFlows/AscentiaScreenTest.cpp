@@ -138,7 +138,9 @@ TEST_F(AscentiaScreenTest, ConfirmStartsTheShownPathsCampaignForItsPlayers) {
         for (long p = 0; p < c.path; ++p) Switch(PAD_RIGHT);
         UISoundsPlayed();
         Press(PAD_A);
-        if (c.path == 0) EXPECT_EQ(UISoundsPlayed(), std::vector<int>{3});
+        if (c.path == 0) {
+            EXPECT_EQ(UISoundsPlayed(), std::vector<int>{3});
+        }
         EXPECT_EQ(Now(), eAscentiaScreen_TransitionOut);
         EXPECT_EQ(screen.mNextScreen, eMenuScreen_PlayerSelect);
         EXPECT_EQ(g_GameSettings.m_Current.iNumPlayers, c.players);

@@ -195,7 +195,7 @@ TEST_F(CAPScreenFlowTest, TheScreenShowsItsBarsCategoriesNameAndMenu) {
 // callback, and the idle plays on.
 TEST_F(CAPScreenFlowTest, LeavingTheHeadOrFeetViewPlaysItsReturnAndThenTheIdleAgain) {
     // The bank index each symbol names.
-    const auto index = [](uint32_t symbol) { return SymbolTransLookup(symbol) & 0xFFFF; };
+    const auto index = [](uint32_t symbol) { return uint32_t(SymbolTransLookup(symbol) & 0xFFFF); };
     const struct {
         const char* view;
         int categoryPresses, downs;  // from the basic category to the item that turns the camera

@@ -181,7 +181,9 @@ TEST_F(ControllerSelectScreenTest, LeavingWritesTheDefaultWrestlersByTheMatchesT
         // The mapping stays: the highest free left slot holds controller 0.
         const long slot = screen.getSlotAssignment(0);
         EXPECT_EQ(slot, c.players == 2 ? 0 : 1);
-        if (slot >= 0) EXPECT_EQ(Mapping(int(slot)), 0);
+        if (slot >= 0) {
+            EXPECT_EQ(Mapping(int(slot)), 0);
+        }
         ScreenRelease(ControllerSelectScreen);
     }
 }

@@ -296,7 +296,9 @@ TEST_F(DuelcastScreenTest, BackFromTheSeatsTakesTheExitAnimationThenEmptiesThem)
     while (Now() == eDuelcastScreen_PlayerSelectOut && runs < 100) {
         Press(0);
         ++runs;
-        if (Now() == eDuelcastScreen_PlayerSelectOut) EXPECT_EQ(screen.m_SeatsTaken[0], 0);
+        if (Now() == eDuelcastScreen_PlayerSelectOut) {
+            EXPECT_EQ(screen.m_SeatsTaken[0], 0);
+        }
     }
     // 0.55 s on the screen's clock of 1/30 s a run: the 18th run after the first passes it.
     EXPECT_EQ(runs, 18);

@@ -184,9 +184,10 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
             const int x = 152 - 8 * r + 40 * k, y = 160 + 50 * r;
             EXPECT_GT(keys.CountIn(x - 12, y, x - 8, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 200; }), 60)
                 << "key " << r << ", " << k;
-            if (k < 9)
+            if (k < 9) {
                 EXPECT_EQ(keys.CountIn(x + 19, y, x + 22, y + 20, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 60; }), 0)
                     << "after key " << r << ", " << k;
+            }
         }
     // The legend's last column shows the buttons that leave the keyboard before "Back" and "Select".
     for (const int y : {340, 370})

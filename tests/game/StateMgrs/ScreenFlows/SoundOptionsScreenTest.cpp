@@ -61,7 +61,9 @@ TEST_F(SoundOptionsScreenTest, AStepChangesTheSettingAtOnceAndSamplesItExceptFor
         EXPECT_EQ(UISoundsPlayed(), c.sounds);
         // The others are untouched.
         for (int o = 0; o < 4; ++o)
-            if (o != c.option) EXPECT_EQ(Volume(o), 4u) << o;
+            if (o != c.option) {
+                EXPECT_EQ(Volume(o), 4u) << o;
+            }
         ScreenRelease(m_Screen);
     }
 }

@@ -120,7 +120,7 @@ TEST_F(UiArtEngineTest, SpriteSetsPackIntoOneAtlasWhoseSpritesShowTheirOwnImages
     TextureFree(atlas);
 }
 
-TEST_F(UiArtEngineTest, PicturesAreCutIntoSixTilesWithTheLastColumnSqueezed) {
+TEST_F(UiArtEngineTest, PicturesAreCutIntoSixTilesOneTexelAPixel) {
     UiImage picture(640, 480, 0x000000FF);
     UiFillRect(picture, 600, 0, 40, 480, 0xFF0000FF);   // right edge, red
     UiFillRect(picture, 0, 470, 640, 10, 0x00FF00FF);   // bottom rows, green
@@ -133,11 +133,13 @@ TEST_F(UiArtEngineTest, PicturesAreCutIntoSixTilesWithTheLastColumnSqueezed) {
         tiles.push_back(TextureLoad(chunks[size_t(t)].name.c_str(), Block(chunks[size_t(t)].payload),
                                     uint32_t(chunks[size_t(t)].payload.size())));
         ASSERT_NE(tiles.back(), nullptr);
-        EXPECT_EQ(tiles.back()->file.maps[0].width, 256u);
+        EXPECT_EQ(tiles.back()->file.maps[0].width, t % 3 == 2 ? 128u : 256u);
+        EXPECT_EQ(tiles.back()->file.maps[0].height, 256u);
     }
-    EXPECT_EQ(UiPictureX(2, 176), 600u);
-    EXPECT_EQ(UiArtTestTexel(tiles[2], 175, 10), 0x000000FFu);
-    EXPECT_EQ(UiArtTestTexel(tiles[2], 176, 10), 0xFF0000FFu);
+    EXPECT_EQ(UiPictureX(2, 88), 600u);
+    EXPECT_EQ(UiArtTestTexel(tiles[2], 87, 10), 0x000000FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[2], 88, 10), 0xFF0000FFu);
+    EXPECT_EQ(UiArtTestTexel(tiles[2], 127, 10), 0xFF0000FFu);
     EXPECT_EQ(UiArtTestTexel(tiles[1], 255, 10), 0x000000FFu);
     EXPECT_EQ(UiArtTestTexel(tiles[3], 10, 470 - 256), 0x00FF00FFu);
     EXPECT_EQ(UiArtTestTexel(tiles[3], 10, 255), 0x00FF00FFu);  // below the screen: the last row again

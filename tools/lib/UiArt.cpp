@@ -327,21 +327,21 @@ void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& spri
     out->push_back({name, "SPR", SprBytes(spr)});
 }
 
-uint32_t UiPictureX(int tile, uint32_t x) {
-    const int column = tile % 3;
-    return column == 2 ? 512 + x / 2 : uint32_t(column) * 256 + x;
-}
+uint32_t UiPictureX(int tile, uint32_t x) { return uint32_t(tile % 3) * 256 + x; }
+
+uint32_t UiPictureTileWidth(int tile) { return tile % 3 == 2 ? 128 : 256; }
 
 uint32_t UiPictureY(int tile, uint32_t y) { return std::min<uint32_t>(uint32_t(tile / 3) * 256 + y, 479); }
 
 void UiPictureChunks(const std::string& name, const UiImage& picture, std::vector<WadChunk>* out) {
     for (int tile = 0; tile < 6; ++tile) {
-        UiImage t(256, 256);
+        const uint32_t width = UiPictureTileWidth(tile);
+        UiImage t(width, 256);
         for (uint32_t y = 0; y < 256; ++y)
-            for (uint32_t x = 0; x < 256; ++x) {
+            for (uint32_t x = 0; x < width; ++x) {
                 const uint32_t sx = std::min(UiPictureX(tile, x), picture.width - 1);
                 const uint32_t sy = std::min(UiPictureY(tile, y), picture.height - 1);
-                t.texels[size_t(y) * 256 + x] = picture.At(sx, sy);
+                t.texels[size_t(y) * width + x] = picture.At(sx, sy);
             }
         out->push_back({name + std::to_string(tile), "TIM", UiTextureBytes(t)});
     }

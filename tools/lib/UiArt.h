@@ -56,12 +56,14 @@ std::vector<uint8_t> UiTextureBytes(const UiImage& image);
 // The sprite set `name`: its sprites packed into one atlas texture of the same name; sprite i shows
 // sprites[i]. Appends the "TIM" and the "SPR" chunk.
 void UiSpriteSetChunks(const std::string& name, const std::vector<UiImage>& sprites, std::vector<WadChunk>* out);
-// A 640 x 480 picture as the six textures "<name>0" to "<name>5" the full-screen picture draws: 256-texel
-// squares at screen columns 0, 256 and 512 (the last squeezed into 128 pixels) and rows 0 and 256.
+// A 640 x 480 picture as the six textures "<name>0" to "<name>5" the full-screen picture draws at screen
+// columns 0, 256 and 512 and rows 0 and 256, each over the 256 x 256 pixels of its square (the last column's
+// 128 x 256): 256 x 256 texels, the last column's 128 x 256, so that each texel is one pixel of the screen.
 void UiPictureChunks(const std::string& name, const UiImage& picture, std::vector<WadChunk>* out);
-// The part of the picture tile `tile` (0 to 5) shows: its texel (x, y) samples picture point
-// (UiPictureX(tile, x), UiPictureY(tile, y)).
+// The part of the picture tile `tile` (0 to 5) shows: its texel (x, y) is picture point
+// (UiPictureX(tile, x), UiPictureY(tile, y)); it is UiPictureTileWidth(tile) texels wide.
 uint32_t UiPictureX(int tile, uint32_t x);
+uint32_t UiPictureTileWidth(int tile);
 uint32_t UiPictureY(int tile, uint32_t y);
 
 // The sprite sets the game's presentation code indexes by number, with the number of sprites each must

@@ -47,11 +47,14 @@ bool SpriteSets(const std::string& archive, std::string* error) {
     return true;
 }
 
-bool Texture(const std::string& archive, const std::string& name, uint32_t side, std::string* error) {
+// Whether texture `name` loads (and, when `width` is not 0, is width x height texels).
+bool Texture(const std::string& archive, const std::string& name, uint32_t width, uint32_t height, std::string* error) {
     s_texture* t = TextureLoad(name.c_str(), nullptr);
-    const bool ok = t && (!side || (t->file.maps[0].width == side && t->file.maps[0].height == side));
+    const bool ok = t && (!width || (t->file.maps[0].width == width && t->file.maps[0].height == height));
     if (t) TextureFree(t);
-    if (!ok) *error = archive + ": the texture " + name + " does not load" + (side ? " as a square of 256" : "");
+    if (!ok)
+        *error = archive + ": the texture " + name + " does not load" +
+                 (width ? " as " + std::to_string(width) + " x " + std::to_string(height) + " texels" : "");
     return ok;
 }
 
@@ -63,7 +66,7 @@ bool Resident(const std::vector<MatchStringNeed>& symbols, std::string* error) {
         return false;
     }
     bool ok = SpriteSets(archive, error);
-    for (const char* name : UI_ART_TEXTURES) ok = ok && Texture(archive, name, 0, error);
+    for (const char* name : UI_ART_TEXTURES) ok = ok && Texture(archive, name, 0, 0, error);
     for (const char* name : UI_ART_FONTS) {
         if (!ok) break;
         s_font* f = FontLoad(name, nullptr);
@@ -104,7 +107,7 @@ bool Portraits(const std::vector<std::string>& portraitNames, std::string* error
             ok = false;
             break;
         }
-        if (!(ok = Texture(UI_ART_PORTRAIT_ARCHIVE, name, 0, error))) break;
+        if (!(ok = Texture(UI_ART_PORTRAIT_ARCHIVE, name, 0, 0, error))) break;
     }
     WadClose(toc);
     return ok;
@@ -130,7 +133,7 @@ bool Check(const std::vector<std::string>& portraitNames, const std::vector<Matc
         *error = postgame + " does not load";
         return false;
     }
-    for (const char* name : UI_ART_POSTGAME_TEXTURES) ok = ok && Texture(postgame, name, 0, error);
+    for (const char* name : UI_ART_POSTGAME_TEXTURES) ok = ok && Texture(postgame, name, 0, 0, error);
     WadFree(wad);
     if (!ok) return false;
     for (const UiArtPictureNeed& picture : UI_ART_PICTURES) {
@@ -140,7 +143,7 @@ bool Check(const std::vector<std::string>& portraitNames, const std::vector<Matc
             return false;
         }
         for (int tile = 0; ok && tile < 6; ++tile)
-            ok = Texture(picture.archive, picture.name + std::to_string(tile), 256, error);
+            ok = Texture(picture.archive, picture.name + std::to_string(tile), UiPictureTileWidth(tile), 256, error);
         WadFree(w);
         if (!ok) return false;
     }

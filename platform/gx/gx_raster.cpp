@@ -755,32 +755,6 @@ inline uint32_t DepthValueSel(float depth) {
 inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
 inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
 
-// The texels x .. x + n - 1 of an RGBA8 texel row (`row`: the image at Rgba8Row of the row), packed R, G, B, A
-// (R lowest). A tile's row holds four A R pairs, and the G B pairs 32 bytes on.
-inline void Rgba8RowWords(const uint8_t* row, int x, int n, uint32_t* dst) {
-    int j = 0;
-    for (; j < n && ((x + j) & 3); ++j) {
-        const uint8_t* t = row + Rgba8Col(x + j);
-        dst[j] = uint32_t(t[1]) | (uint32_t(t[32]) << 8) | (uint32_t(t[33]) << 16) | (uint32_t(t[0]) << 24);
-    }
-    for (; j + 4 <= n; j += 4) {
-        const uint8_t* t = row + ((x + j) >> 2) * 64;
-        uint16_t ar[4], gb[4];
-        std::memcpy(ar, t, 8);
-        std::memcpy(gb, t + 32, 8);
-        for (int k = 0; k < 4; ++k) {
-            // A R and G B as stored, big-endian pairs read as little-endian halves: A low, R high.
-            uint16_t a = ar[k], b = gb[k];
-            if constexpr (std::endian::native == std::endian::big) a = __builtin_bswap16(a), b = __builtin_bswap16(b);
-            const uint32_t w = uint32_t(a) | (uint32_t(b) << 16);  // A R G B from the lowest byte
-            dst[j + k] = (w >> 8) | (w << 24);
-        }
-    }
-    for (; j < n; ++j) {
-        const uint8_t* t = row + Rgba8Col(x + j);
-        dst[j] = uint32_t(t[1]) | (uint32_t(t[32]) << 8) | (uint32_t(t[33]) << 16) | (uint32_t(t[0]) << 24);
-    }
-}
 
 // The depth function as three bits: whether it passes below (bit 0), at (bit 1) and above (bit 2) the stored
 // value; a comparison then needs no branch.
@@ -1394,7 +1368,8 @@ void DecodePacked(const LevelSampler& ls, uint32_t* out) {
             }
         return;
     }
-    for (int y = 0; y < ls.h; ++y) Rgba8RowWords(ls.image + Rgba8Row(y, ls.tilesX << 6), 0, ls.w, out + size_t(y) * ls.w);
+    const auto rowWords = UseAvx2() ? SpanRowWordsAvx2 : SpanRowWords;
+    for (int y = 0; y < ls.h; ++y) rowWords(ls.image + Rgba8Row(y, ls.tilesX << 6), 0, ls.w, out + size_t(y) * ls.w);
 }
 
 // Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded

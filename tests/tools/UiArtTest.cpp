@@ -331,6 +331,20 @@ TEST_F(UiArtVerifyTest, APostMatchTextureMissingFails) {
     EXPECT_EQ(error, "DATA/SHELL/POSTGAME.WAD: the texture WINNER_ENG does not load");
 }
 
+// A picture whose last column is a full 256-texel square (shown squeezed, two texels a pixel) is refused.
+TEST_F(UiArtVerifyTest, APictureTileOfTheWrongSizeFails) {
+    const std::string disc = CopyOfSample();
+    std::string error;
+    std::vector<WadChunk> tiles;
+    UiPictureChunks(UI_ART_PICTURES[0].name, UiImage(640, 480, 0x203040FF), &tiles);
+    tiles[2].payload = UiTextureBytes(UiImage(256, 256, 0x203040FF));
+    WadBuilder picture;
+    for (const WadChunk& c : tiles) picture.Add(c.name, c.type, c.payload);
+    ASSERT_TRUE(DiscWriteFile(disc, UI_ART_PICTURES[0].archive, picture.End().Bytes(), &error));
+    EXPECT_FALSE(UiArtVerifyDisc(disc, ShortNames(), MatchStringNeeds(), &error));
+    EXPECT_EQ(error, "DATA/DLOAD00.WAD: the texture COACHTIPS00_2 does not load as 128 x 256 texels");
+}
+
 TEST_F(UiArtVerifyTest, APortraitMissingFails) {
     std::string error;
     std::vector<std::string> names = ShortNames();

@@ -755,11 +755,16 @@ inline uint32_t DepthValueSel(float depth) {
 inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
 inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
 
-
 // The depth function as three bits: whether it passes below (bit 0), at (bit 1) and above (bit 2) the stored
 // value; a comparison then needs no branch.
 inline unsigned DepthPassBits(uint8_t func) {
     return unsigned(Compare(func, 0, 1)) | (unsigned(Compare(func, 1, 1)) << 1) | (unsigned(Compare(func, 2, 1)) << 2);
+}
+
+// 1 when depth z passes the compare against the stored depth, with the function as DepthPassBits' three bits
+// (below, at, above: 0 or 1 each); else 0.
+inline int32_t DepthPasses(uint32_t z, uint32_t stored, int32_t below, int32_t at, int32_t above) {
+    return (int32_t(z < stored) & below) | (int32_t(z == stored) & at) | (int32_t(z > stored) & above);
 }
 
 constexpr int kBatch = 16;

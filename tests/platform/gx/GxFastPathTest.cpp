@@ -209,16 +209,7 @@ public:
 
 // Both builds of the fast loops (portable and AVX2) against the general pipeline.
 TEST_P(GxFastPath, MatchesTheGeneralPipeline) {
-    for (uint32_t seed = 1; seed <= 4; ++seed) {
-        const std::vector<uint32_t> general = Render(false, true, seed);
-        for (const bool simd : {false, true}) {
-            const std::vector<uint32_t> fast = Render(true, simd, seed);
-            ASSERT_EQ(fast.size(), general.size());
-            for (size_t i = 0; i < fast.size(); ++i)
-                ASSERT_EQ(fast[i], general[i]) << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel "
-                                               << (i / 2) % 96 << ", " << (i / 2) / 96 << (i % 2 ? " depth" : " colour");
-        }
-    }
+    ExpectFastPathsMatchGeneral(4, 96, 2, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
 }
 
 FastCase Textured(std::string name) {
@@ -535,15 +526,7 @@ public:
 
 // Both builds of the fast loops (portable and AVX2) against the general pipeline.
 TEST_P(GxAlignedQuads, MatchTheGeneralPipeline) {
-    for (uint32_t seed = 1; seed <= 4; ++seed) {
-        const std::vector<uint32_t> general = Render(false, true, seed);
-        for (const bool simd : {false, true}) {
-            const std::vector<uint32_t> fast = Render(true, simd, seed);
-            for (size_t i = 0; i < fast.size(); ++i)
-                ASSERT_EQ(fast[i], general[i]) << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel "
-                                               << i % 96 << ", " << i / 96;
-        }
-    }
+    ExpectFastPathsMatchGeneral(4, 96, 1, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
 }
 
 std::vector<AlignedCase> AlignedCases() {

@@ -53,6 +53,26 @@ public:
         GXEnd();
     }
 
+    // Renders each seed 1 .. seeds with the general pipeline, then with the fast paths in the portable and the
+    // AVX2 build of the pixel loops, and checks that every value matches. `render(fast, simd, seed)` gives the
+    // values: `width` pixels a row, `perPixel` values a pixel (the colour, and the depth after it when 2).
+    template <class Render>
+    static void ExpectFastPathsMatchGeneral(uint32_t seeds, size_t width, size_t perPixel, Render render) {
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+            const std::vector<uint32_t> general = render(false, true, seed);
+            for (const bool simd : {false, true}) {
+                const std::vector<uint32_t> fast = render(true, simd, seed);
+                ASSERT_EQ(fast.size(), general.size());
+                for (size_t i = 0; i < fast.size(); ++i) {
+                    const size_t pixel = i / perPixel;
+                    ASSERT_EQ(fast[i], general[i])
+                        << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel " << pixel % width << ", "
+                        << pixel / width << (perPixel == 1 ? "" : (i % perPixel ? " depth" : " colour"));
+                }
+            }
+        }
+    }
+
     // Fills `bytes` with random texels for a w x h map and loads it, without mipmaps, into map 0.
     static void LoadRandomMap(std::vector<uint8_t>& bytes, std::mt19937& r, uint16_t w, uint16_t h, GXTexFmt format,
                               GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexFilter filter) {

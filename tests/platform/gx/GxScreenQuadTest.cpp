@@ -79,16 +79,7 @@ public:
 };
 
 TEST_P(GxScreenQuad, MatchesTheGeneralPipeline) {
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-        const std::vector<uint32_t> general = Render(false, true, seed);
-        for (const bool simd : {false, true}) {
-            const std::vector<uint32_t> fast = Render(true, simd, seed);
-            ASSERT_EQ(fast.size(), general.size());
-            for (size_t i = 0; i < fast.size(); ++i)
-                ASSERT_EQ(fast[i], general[i]) << (simd ? "AVX2" : "portable") << " build, seed " << seed << ", pixel "
-                                               << (i / 2) % 192 << ", " << (i / 2) / 192 << (i % 2 ? " depth" : " colour");
-        }
-    }
+    ExpectFastPathsMatchGeneral(3, 192, 2, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
 }
 
 std::vector<QuadCase> Cases() {

@@ -29,6 +29,9 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"

@@ -2,7 +2,7 @@
 // loading picture) and full-screen quads of one colour (a fade) give exactly what the general pipeline gives:
 // quads on whole and part pixels, texel offsets at texel centres and near texel edges, rows running down and
 // up, steps that are almost but not exactly one texel a pixel, maps read in place and decoded for the
-// primitive, white and tinted colours, every blend the fast paths take, depth and alpha compares, fog, and
+// primitive, opaque and translucent texels, white and tinted colours, every blend the fast paths take, depth and alpha compares, fog, and
 // the scissor.
 #include <algorithm>
 #include <random>
@@ -20,6 +20,7 @@ struct QuadCase {
     bool textured = true;
     GXBlendFactor src = GX_BL_ONE, dst = GX_BL_ZERO;
     bool depth = false, alphaTest = false, fog = false, scissor = false;
+    bool mostlyOpaque = false;  // RGBA8 texels of alpha 255 but for every sixteenth column of tiles
 };
 void PrintTo(const QuadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -28,6 +29,12 @@ public:
     void LoadMap(const QuadCase& c) {
         std::mt19937 r(5);
         LoadRandomMap(m_Map, r, c.width, c.height, c.format, GX_CLAMP, GX_REPEAT, GX_NEAR);
+        if (c.mostlyOpaque) {
+            // A tile of 4 x 4 texels is 64 bytes, its alphas the even bytes of the first 32.
+            for (size_t tile = 0; tile < m_Map.size() / 64; ++tile)
+                if (tile % 16 != 5)
+                    for (size_t k = 0; k < 32; k += 2) m_Map[tile * 64 + k] = 255;
+        }
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     }
@@ -92,6 +99,9 @@ std::vector<QuadCase> Cases() {
     };
     add("InPlace", [](QuadCase&) {});
     add("InPlaceAlphaBlended", [](QuadCase& c) { c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA; });
+    add("InPlaceMostlyOpaqueAlphaBlendedDepth", [](QuadCase& c) {
+        c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA, c.depth = true, c.mostlyOpaque = true;
+    });
     add("InPlaceAddedDepthAlphaTested", [](QuadCase& c) { c.src = c.dst = GX_BL_ONE, c.depth = c.alphaTest = true; });
     add("DecodedFogged", [](QuadCase& c) { c.width = 32, c.height = 32, c.fog = true; });
     add("DecodedOtherFormatScissored", [](QuadCase& c) {

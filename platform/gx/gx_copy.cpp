@@ -170,11 +170,17 @@ inline uint32_t YuyvPair(uint32_t w0, uint32_t w1) {
 // the pair words of the pixels [0, x) for the largest x its step divides and returns that x.
 #if defined(__SSE2__)
 GX_AVX2_BEGIN
-// Sixteen pixels a step. The packs work on each 128-bit half, so a step's lanes hold the pixels 0-3, 8-11 |
-// 4-7, 12-15; every pair stays within its 32-bit lane, and one permutation of 64-bit quarters puts the pair
-// words back in order before the store.
+// Sixteen pixels a step. Byte shuffles and unpacks work within each 128-bit half, so a step's 16-bit lanes
+// hold the pixels 0-3, 8-11 | 4-7, 12-15 (each channel picked out by one shuffle, zero-extended, instead of a
+// shift, a mask and a pack); every pair stays within its 32-bit lane, and one permutation of 64-bit quarters
+// puts the pair words back in order before the store.
 __attribute__((target("avx2"))) int DispCopyWordsAvx2(const uint32_t* src, int width, uint32_t* words) {
-    const __m256i byte = _mm256_set1_epi32(255), low = _mm256_set1_epi32(0xFFFF);
+    // Per 128-bit half: the four reds then the four greens as 16-bit lanes; the four blues in the low half.
+    const __m256i pickRg = _mm256_setr_epi8(3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1,
+                                            3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1);
+    const __m256i pickB = _mm256_setr_epi8(1, -1, 5, -1, 9, -1, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           1, -1, 5, -1, 9, -1, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
     const __m256i k77 = _mm256_set1_epi16(77), k150 = _mm256_set1_epi16(150), k29 = _mm256_set1_epi16(29);
     const __m256i k128 = _mm256_set1_epi16(128), k43 = _mm256_set1_epi16(43), k85 = _mm256_set1_epi16(85);
     const __m256i k107 = _mm256_set1_epi16(107), k21 = _mm256_set1_epi16(21);
@@ -182,11 +188,9 @@ __attribute__((target("avx2"))) int DispCopyWordsAvx2(const uint32_t* src, int w
     for (; x + 16 <= width; x += 16) {
         const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8));
-        const __m256i r = _mm256_packs_epi32(_mm256_srli_epi32(w0, 24), _mm256_srli_epi32(w1, 24));
-        const __m256i gr = _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(w0, 16), byte),
-                                              _mm256_and_si256(_mm256_srli_epi32(w1, 16), byte));
-        const __m256i b = _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(w0, 8), byte),
-                                             _mm256_and_si256(_mm256_srli_epi32(w1, 8), byte));
+        const __m256i rg0 = _mm256_shuffle_epi8(w0, pickRg), rg1 = _mm256_shuffle_epi8(w1, pickRg);
+        const __m256i r = _mm256_unpacklo_epi64(rg0, rg1), gr = _mm256_unpackhi_epi64(rg0, rg1);
+        const __m256i b = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(w0, pickB), _mm256_shuffle_epi8(w1, pickB));
         const __m256i y = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, k77), _mm256_mullo_epi16(gr, k150)),
                                                              _mm256_add_epi16(_mm256_mullo_epi16(b, k29), k128)),
                                             8);

@@ -167,14 +167,15 @@ inline uint32_t YuyvPair(uint32_t w0, uint32_t w1) {
 // the logical shift gives it; each chroma sums its two negative terms and 128 first (at least -32512) and adds
 // the positive term with saturation, which changes only the largest sum, 32768, to 32767: both give 255 once
 // shifted, offset by 128 and limited to 255. Pairs average with rounding up, as (a + b + 1) >> 1. Each writes
-// the pair words of the pixels [0, x) for the largest x its step divides and returns that x.
+// the pair bytes of the pixels [0, x) to `out` for the largest x its step divides and returns that x (the
+// vector stores put a pair word's low byte first, as the line's bytes go).
 #if defined(__SSE2__)
 GX_AVX2_BEGIN
 // Sixteen pixels a step. Byte shuffles and unpacks work within each 128-bit half, so a step's 16-bit lanes
 // hold the pixels 0-3, 8-11 | 4-7, 12-15 (each channel picked out by one shuffle, zero-extended, instead of a
 // shift, a mask and a pack); every pair stays within its 32-bit lane, and one permutation of 64-bit quarters
 // puts the pair words back in order before the store.
-__attribute__((target("avx2"))) int DispCopyWordsAvx2(const uint32_t* src, int width, uint32_t* words) {
+__attribute__((target("avx2"))) int DispCopyPairsAvx2(const uint32_t* src, int width, uint8_t* out) {
     // Per 128-bit half: the four reds then the four greens as 16-bit lanes; the four blues in the low half.
     const __m256i pickRg = _mm256_setr_epi8(3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1,
                                             3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1);
@@ -204,14 +205,14 @@ __attribute__((target("avx2"))) int DispCopyWordsAvx2(const uint32_t* src, int w
         const __m256i crPair = _mm256_avg_epu16(cr, _mm256_srli_epi32(cr, 16));
         const __m256i chroma = _mm256_slli_epi32(_mm256_or_si256(cbPair, _mm256_slli_epi32(crPair, 16)), 8);
         const __m256i pairsOut = _mm256_permute4x64_epi64(_mm256_or_si256(y, chroma), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + x / 2), pairsOut);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * x), pairsOut);
     }
     return x;
 }
 GX_AVX2_END
 
 // Eight pixels a step.
-int DispCopyWordsSse2(const uint32_t* src, int width, uint32_t* words) {
+int DispCopyPairsSse2(const uint32_t* src, int width, uint8_t* out) {
     int x = 0;
     const __m128i byte = _mm_set1_epi32(255), low = _mm_set1_epi32(0xFFFF);
     const __m128i k77 = _mm_set1_epi16(77), k150 = _mm_set1_epi16(150), k29 = _mm_set1_epi16(29), k128 = _mm_set1_epi16(128);
@@ -231,7 +232,7 @@ int DispCopyWordsSse2(const uint32_t* src, int width, uint32_t* words) {
         const __m128i cbPair = _mm_and_si128(_mm_avg_epu16(cb, _mm_srli_epi32(cb, 16)), low);
         const __m128i crPair = _mm_avg_epu16(cr, _mm_srli_epi32(cr, 16));
         const __m128i chroma = _mm_slli_epi32(_mm_or_si128(cbPair, _mm_slli_epi32(crPair, 16)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x / 2), _mm_or_si128(y, chroma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_or_si128(y, chroma));
     }
     return x;
 }
@@ -241,22 +242,16 @@ int DispCopyWordsSse2(const uint32_t* src, int width, uint32_t* words) {
 // pairs with itself): the widest vector loop the host allows (`wide`: AVX2), then eight pixels at a time, then
 // a pair at a time.
 void DispCopyLine(const uint32_t* src, int width, bool wide, uint8_t* out) {
-    const int pairs = (width + 1) / 2;
-    uint32_t words[kEfbWidth / 2 + 1];
     int x = 0;
 #if defined(__SSE2__)
-    if (wide) x = DispCopyWordsAvx2(src, width, words);
-    x += DispCopyWordsSse2(src + x, width - x, words + x / 2);
+    if (wide) x = DispCopyPairsAvx2(src, width, out);
+    x += DispCopyPairsSse2(src + x, width - x, out + 2 * x);
 #else
     (void)wide;
 #endif
-    for (; x + 1 < width; x += 2) words[x / 2] = YuyvPair(src[x], src[x + 1]);
-    if (width & 1) words[pairs - 1] = YuyvPair(src[width - 1], src[width - 1]);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, words, size_t(pairs) * 4);
-    } else {
-        for (int p = 0; p < pairs; ++p)
-            for (int k = 0; k < 4; ++k) out[4 * p + k] = uint8_t(words[p] >> (8 * k));
+    for (; x < width; x += 2) {
+        const uint32_t pair = YuyvPair(src[x], src[std::min(x + 1, width - 1)]);
+        for (int k = 0; k < 4; ++k) out[2 * x + k] = uint8_t(pair >> (8 * k));
     }
 }
 

@@ -425,8 +425,8 @@ void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z);
 //   stage with no stencil map loaded, konstants, registers), fog at one depth per triangle;
 // all with no blending or source-alpha blending, any depth and alpha compare, a frame buffer without alpha.
 void GXHostEnableFastPaths(GXBool enable);
-// Host: GX_TRUE (the default) runs the fast paths' loops in their AVX2 build where the host has AVX2; GX_FALSE
-// keeps the portable build. The pixels are the same either way.
+// Host: GX_TRUE (the default) runs the fast paths' loops and the display copy's line loop in their AVX2 build
+// where the host has AVX2; GX_FALSE keeps the portable build. The pixels are the same either way.
 void GXHostEnableSimd(GXBool enable);
 // Host: the rasteriser's worker threads (0: one per host core, the default; 1: the graphics thread alone).
 // The pixels are the same at any count.

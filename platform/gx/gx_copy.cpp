@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/gx/gx_internal.h"
@@ -152,6 +152,7 @@ struct DispCopyJob {
     size_t stride;
     int width;
     uint32_t lines;
+    bool wide;  // the AVX2 line loop
 };
 
 // A pair of pixels as the display copy writes it: bytes Y0 Cb Y1 Cr from the lowest.
@@ -162,16 +163,57 @@ inline uint32_t YuyvPair(uint32_t w0, uint32_t w1) {
     return uint32_t(Luma(r0, g0, b0)) | (uint32_t(cb) << 8) | (uint32_t(Luma(r1, g1, b1)) << 16) | (uint32_t(cr) << 24);
 }
 
-// One destination line of the display copy from the source line `src` of `width` pixels (an odd last pixel
-// pairs with itself). Eight pixels at a time in 16-bit lanes: luma wraps past 2^15 but its true value stays
-// below 2^16, so the logical shift gives it; each chroma sums its two negative terms and 128 first (at least
-// -32512) and adds the positive term with saturation, which changes only the largest sum, 32768, to 32767:
-// both give 255 once shifted, offset by 128 and limited to 255. Pairs average with rounding up, as (a + b + 1) >> 1.
-void DispCopyLine(const uint32_t* src, int width, uint8_t* out) {
-    const int pairs = (width + 1) / 2;
-    uint32_t words[kEfbWidth / 2 + 1];
-    int x = 0;
+// The vector loops below convert in 16-bit lanes: luma wraps past 2^15 but its true value stays below 2^16, so
+// the logical shift gives it; each chroma sums its two negative terms and 128 first (at least -32512) and adds
+// the positive term with saturation, which changes only the largest sum, 32768, to 32767: both give 255 once
+// shifted, offset by 128 and limited to 255. Pairs average with rounding up, as (a + b + 1) >> 1. Each writes
+// the pair bytes of the pixels [0, x) to `out` for the largest x its step divides and returns that x (the
+// vector stores put a pair word's low byte first, as the line's bytes go).
 #if defined(__SSE2__)
+GX_AVX2_BEGIN
+// Sixteen pixels a step. Byte shuffles and unpacks work within each 128-bit half, so a step's 16-bit lanes
+// hold the pixels 0-3, 8-11 | 4-7, 12-15 (each channel picked out by one shuffle, zero-extended, instead of a
+// shift, a mask and a pack); every pair stays within its 32-bit lane, and one permutation of 64-bit quarters
+// puts the pair words back in order before the store.
+__attribute__((target("avx2"))) int DispCopyPairsAvx2(const uint32_t* src, int width, uint8_t* out) {
+    // Per 128-bit half: the four reds then the four greens as 16-bit lanes; the four blues in the low half.
+    const __m256i pickRg = _mm256_setr_epi8(3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1,
+                                            3, -1, 7, -1, 11, -1, 15, -1, 2, -1, 6, -1, 10, -1, 14, -1);
+    const __m256i pickB = _mm256_setr_epi8(1, -1, 5, -1, 9, -1, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           1, -1, 5, -1, 9, -1, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    const __m256i k77 = _mm256_set1_epi16(77), k150 = _mm256_set1_epi16(150), k29 = _mm256_set1_epi16(29);
+    const __m256i k128 = _mm256_set1_epi16(128), k43 = _mm256_set1_epi16(43), k85 = _mm256_set1_epi16(85);
+    const __m256i k107 = _mm256_set1_epi16(107), k21 = _mm256_set1_epi16(21);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8));
+        const __m256i rg0 = _mm256_shuffle_epi8(w0, pickRg), rg1 = _mm256_shuffle_epi8(w1, pickRg);
+        const __m256i r = _mm256_unpacklo_epi64(rg0, rg1), gr = _mm256_unpackhi_epi64(rg0, rg1);
+        const __m256i b = _mm256_unpacklo_epi64(_mm256_shuffle_epi8(w0, pickB), _mm256_shuffle_epi8(w1, pickB));
+        const __m256i y = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, k77), _mm256_mullo_epi16(gr, k150)),
+                                                             _mm256_add_epi16(_mm256_mullo_epi16(b, k29), k128)),
+                                            8);
+        const __m256i cbSum = _mm256_adds_epi16(
+            _mm256_sub_epi16(_mm256_sub_epi16(k128, _mm256_mullo_epi16(r, k43)), _mm256_mullo_epi16(gr, k85)), _mm256_slli_epi16(b, 7));
+        const __m256i crSum = _mm256_adds_epi16(
+            _mm256_sub_epi16(_mm256_sub_epi16(k128, _mm256_mullo_epi16(gr, k107)), _mm256_mullo_epi16(b, k21)), _mm256_slli_epi16(r, 7));
+        const __m256i cb = _mm256_add_epi16(_mm256_srai_epi16(cbSum, 8), k128);
+        const __m256i cr = _mm256_add_epi16(_mm256_srai_epi16(crSum, 8), k128);
+        const __m256i cbPair = _mm256_and_si256(_mm256_avg_epu16(cb, _mm256_srli_epi32(cb, 16)), low);
+        const __m256i crPair = _mm256_avg_epu16(cr, _mm256_srli_epi32(cr, 16));
+        const __m256i chroma = _mm256_slli_epi32(_mm256_or_si256(cbPair, _mm256_slli_epi32(crPair, 16)), 8);
+        const __m256i pairsOut = _mm256_permute4x64_epi64(_mm256_or_si256(y, chroma), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * x), pairsOut);
+    }
+    return x;
+}
+GX_AVX2_END
+
+// Eight pixels a step.
+int DispCopyPairsSse2(const uint32_t* src, int width, uint8_t* out) {
+    int x = 0;
     const __m128i byte = _mm_set1_epi32(255), low = _mm_set1_epi32(0xFFFF);
     const __m128i k77 = _mm_set1_epi16(77), k150 = _mm_set1_epi16(150), k29 = _mm_set1_epi16(29), k128 = _mm_set1_epi16(128);
     const __m128i k43 = _mm_set1_epi16(43), k85 = _mm_set1_epi16(85), k107 = _mm_set1_epi16(107), k21 = _mm_set1_epi16(21);
@@ -190,16 +232,26 @@ void DispCopyLine(const uint32_t* src, int width, uint8_t* out) {
         const __m128i cbPair = _mm_and_si128(_mm_avg_epu16(cb, _mm_srli_epi32(cb, 16)), low);
         const __m128i crPair = _mm_avg_epu16(cr, _mm_srli_epi32(cr, 16));
         const __m128i chroma = _mm_slli_epi32(_mm_or_si128(cbPair, _mm_slli_epi32(crPair, 16)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + x / 2), _mm_or_si128(y, chroma));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_or_si128(y, chroma));
     }
+    return x;
+}
 #endif
-    for (; x + 1 < width; x += 2) words[x / 2] = YuyvPair(src[x], src[x + 1]);
-    if (width & 1) words[pairs - 1] = YuyvPair(src[width - 1], src[width - 1]);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, words, size_t(pairs) * 4);
-    } else {
-        for (int p = 0; p < pairs; ++p)
-            for (int k = 0; k < 4; ++k) out[4 * p + k] = uint8_t(words[p] >> (8 * k));
+
+// One destination line of the display copy from the source line `src` of `width` pixels (an odd last pixel
+// pairs with itself): the widest vector loop the host allows (`wide`: AVX2), then eight pixels at a time, then
+// a pair at a time.
+void DispCopyLine(const uint32_t* src, int width, bool wide, uint8_t* out) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (wide) x = DispCopyPairsAvx2(src, width, out);
+    x += DispCopyPairsSse2(src + x, width - x, out + 2 * x);
+#else
+    (void)wide;
+#endif
+    for (; x < width; x += 2) {
+        const uint32_t pair = YuyvPair(src[x], src[std::min(x + 1, width - 1)]);
+        for (int k = 0; k < 4; ++k) out[2 * x + k] = uint8_t(pair >> (8 * k));
     }
 }
 
@@ -213,7 +265,7 @@ void DispCopyBand(void* context, int band) {
         const int sy = r[1] + std::min<int>(r[3] - 1, int(float(j) / g->dispYScale));
         uint8_t* row = job.out + size_t(j) * job.stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
-        DispCopyLine(src, job.width, row);
+        DispCopyLine(src, job.width, job.wide, row);
     }
 }
 
@@ -229,6 +281,7 @@ void GXCopyDisp(void* dest, GXBool clear) {
     job.width = std::min<int>(r[2], (g->dispDstWidth + 15) & ~15);
     // Never more lines than the destination holds.
     job.lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
+    job.wide = UseAvx2();
     if (!PixelsOn()) return;
     RunRows(DispCopyBand, &job, int(job.lines), int64_t(job.width) * job.lines);
     if (clear) Clear(r);

@@ -153,6 +153,22 @@ bool PixelsOn();
 void SetFastPaths(bool enable);
 // The AVX2 build of the fast paths' loops on (the default, where the host has AVX2) or off (the portable build).
 void SetSimd(bool enable);
+// Whether the AVX2 builds of the pixel loops are taken: the host has AVX2 and SetSimd has not turned them off.
+// Both builds give the same bytes.
+bool UseAvx2();
+
+// The AVX2 builds of the pixel loops sit between these. clang (the sanitizer and fuzz builds) does not take
+// GCC's target pragmas: there the loops between them are built for the baseline, which gives the same bytes,
+// and a function that uses AVX2 intrinsics itself also carries __attribute__((target("avx2"))).
+#if defined(__clang__)
+#define GX_AVX2_BEGIN                                                                                         \
+    _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wunknown-pragmas\"")               \
+        _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GX_AVX2_END _Pragma("GCC pop_options") _Pragma("clang diagnostic pop")
+#else
+#define GX_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GX_AVX2_END _Pragma("GCC pop_options")
+#endif
 
 // Texture sampling: the texel of map `map` at (s, t) in texture-coordinate units, level of detail `lod`.
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]);

@@ -889,18 +889,6 @@ inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
 
-// The AVX2 builds of the pixel loops sit between these. clang (the sanitizer and fuzz builds) does not take
-// GCC's target pragmas: there the wide loops are built for the baseline, which gives the same bytes.
-#if defined(__clang__)
-#define GX_AVX2_BEGIN                                                                                         \
-    _Pragma("clang diagnostic push") _Pragma("clang diagnostic ignored \"-Wunknown-pragmas\"")               \
-        _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
-#define GX_AVX2_END _Pragma("GCC pop_options") _Pragma("clang diagnostic pop")
-#else
-#define GX_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
-#define GX_AVX2_END _Pragma("GCC pop_options")
-#endif
-
 GX_AVX2_BEGIN
 #define GX_FAST_TRIANGLE FastTriangleAvx2
 #define GX_FAST_CHAIN FastChainAvx2
@@ -910,14 +898,6 @@ GX_AVX2_BEGIN
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
 GX_AVX2_END
-
-// The AVX2 build of the triangle loop is taken when the host has AVX2 and the host program has not turned it
-// off; both give the same bytes.
-bool s_SimdEnabled = true;
-bool UseAvx2() {
-    static const bool s_HostHasAvx2 = __builtin_cpu_supports("avx2");
-    return s_SimdEnabled && s_HostHasAvx2;
-}
 
 // ---- Flat screen rectangles --------------------------------------------------------------------------------
 // A triangle without perspective, of one depth (or with depth off) and one rasterised colour, whose stages are
@@ -1658,10 +1638,17 @@ void PrepareLayout(int vertices) {
     if (s_Fast == FAST_NONE && PrepareChain(blend && blendReadsAlpha)) s_Fast = FAST_CHAIN;
 }
 
+bool s_SimdEnabled = true;
+
 }  // namespace
 
 void SetFastPaths(bool enable) { s_FastEnabled = enable; }
 void SetSimd(bool enable) { s_SimdEnabled = enable; }
+
+bool UseAvx2() {
+    static const bool s_HostHasAvx2 = __builtin_cpu_supports("avx2");
+    return s_SimdEnabled && s_HostHasAvx2;
+}
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;

@@ -1,5 +1,6 @@
 // Copies out of the embedded frame buffer: display copies to YUYV, texture copies, clearing.
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,49 @@
 
 namespace {
 
-class GxCopy : public GxScene {};
+class GxCopy : public GxScene {
+public:
+    void TearDown() override { GXHostEnableSimd(GX_TRUE); }
+
+    // Display-copies the rectangle (left, top, width, height) to a destination of its size (rows rounded up to
+    // 16 pixels) and checks every pair against the conversion formula applied to the frame buffer's pixels:
+    //   Y = (77 R + 150 G + 29 B + 128) >> 8
+    //   Cb = 128 + ((-43 R - 85 G + 128 B + 128) >> 8),  Cr = 128 + ((128 R - 107 G - 21 B + 128) >> 8)
+    // with chroma limited to 255, a pair's chroma the rounded-up mean, and an odd last pixel paired with itself.
+    static void ExpectDisplayCopyFollowsTheFormula(int left, int top, int width, int height, const std::string& what) {
+        const int stride = (width + 15) & ~15;
+        GXSetDispCopySrc(uint16_t(left), uint16_t(top), uint16_t(width), uint16_t(height));
+        GXSetDispCopyDst(uint16_t(width), uint16_t(height));
+        std::vector<uint8_t> xfb(size_t(stride) * 2 * height, 0);
+        GXCopyDisp(xfb.data(), GX_FALSE);
+        auto yuv = [](uint32_t argb, int out[3]) {
+            const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+            out[0] = (77 * r + 150 * g + 29 * b + 128) >> 8;
+            out[1] = std::min(255, 128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8));
+            out[2] = std::min(255, 128 + ((128 * r - 107 * g - 21 * b + 128) >> 8));
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; x += 2) {
+                int p0[3], p1[3];
+                yuv(Peek(left + x, top + y), p0);
+                yuv(Peek(left + std::min(x + 1, width - 1), top + y), p1);
+                const uint8_t* q = &xfb[size_t(y) * stride * 2 + size_t(x) * 2];
+                ASSERT_EQ(q[0], p0[0]) << what << ": pixel " << x << ", " << y;
+                ASSERT_EQ(q[1], (p0[1] + p1[1] + 1) >> 1) << what << ": pixel " << x << ", " << y;
+                ASSERT_EQ(q[2], p1[0]) << what << ": pixel " << x << ", " << y;
+                ASSERT_EQ(q[3], (p0[2] + p1[2] + 1) >> 1) << what << ": pixel " << x << ", " << y;
+            }
+    }
+
+    // The display copy's checks run with the AVX2 build of its line loop (where the host has it) and without.
+    template <class Check>
+    static void ForBothBuilds(Check check) {
+        for (const bool simd : {false, true}) {
+            GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
+            check(std::string(simd ? "AVX2 build" : "portable build"));
+        }
+    }
+};
 
 TEST_F(GxCopy, DisplayCopyOfGreyGivesGreyYuyvAndClears) {
     Clear({128, 128, 128, 255}, 0xFFFFFF);
@@ -43,28 +86,7 @@ TEST_F(GxCopy, DisplayCopyOfAnOddRectangleConvertsEveryPairFromItsPixels) {
     Vertex(0, 0, 0.5f, 0xFF2080FF, 0, 0), Vertex(80, 0, 0.5f, 0x10F040FF, 0, 0), Vertex(0, 30, 0.5f, 0x4010E0FF, 0, 0);
     Vertex(80, 0, 0.5f, 0x80FF00FF, 0, 0), Vertex(80, 30, 0.5f, 0x00FFFFFF, 0, 0), Vertex(0, 30, 0.5f, 0xFF00C0FF, 0, 0);
     GXEnd();
-    const int left = 3, top = 5, width = 37, height = 9, stride = 48;  // rows rounded up to 16 pixels
-    GXSetDispCopySrc(left, top, width, height);
-    GXSetDispCopyDst(width, height);
-    std::vector<uint8_t> xfb(size_t(stride) * 2 * height, 0);
-    GXCopyDisp(xfb.data(), GX_FALSE);
-    auto yuv = [](uint32_t argb, int out[3]) {
-        const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-        out[0] = (77 * r + 150 * g + 29 * b + 128) >> 8;
-        out[1] = std::min(255, 128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8));
-        out[2] = std::min(255, 128 + ((128 * r - 107 * g - 21 * b + 128) >> 8));
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; x += 2) {
-            int p0[3], p1[3];
-            yuv(Peek(left + x, top + y), p0);
-            yuv(Peek(left + std::min(x + 1, width - 1), top + y), p1);
-            const uint8_t* q = &xfb[size_t(y) * stride * 2 + size_t(x) * 2];
-            ASSERT_EQ(q[0], p0[0]) << x << ", " << y;
-            ASSERT_EQ(q[1], (p0[1] + p1[1] + 1) >> 1) << x << ", " << y;
-            ASSERT_EQ(q[2], p1[0]) << x << ", " << y;
-            ASSERT_EQ(q[3], (p0[2] + p1[2] + 1) >> 1) << x << ", " << y;
-        }
+    ForBothBuilds([](const std::string& build) { ExpectDisplayCopyFollowsTheFormula(3, 5, 37, 9, build); });
 }
 
 // Every red and green value beside blue at 255 and at 0 (the largest and smallest chroma sums), drawn from an
@@ -86,27 +108,36 @@ TEST_F(GxCopy, DisplayCopyConvertsEveryRedAndGreenAtBothBlueExtremes) {
     GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
     Quad(0, 0, float(w), float(h), 0.5f, 0xFFFFFFFF);
     ASSERT_EQ(Peek(300, 7), 0xFF2C0700u);
-    GXSetDispCopySrc(0, 0, w, h);
-    GXSetDispCopyDst(w, h);
-    std::vector<uint8_t> xfb(size_t(w) * 2 * h, 0);
-    GXCopyDisp(xfb.data(), GX_FALSE);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; x += 2) {
-            int p[2][3];
-            for (int k = 0; k < 2; ++k) {
-                const uint32_t argb = Peek(x + k, y);
-                const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-                p[k][0] = (77 * r + 150 * g + 29 * b + 128) >> 8;
-                p[k][1] = std::min(255, 128 + ((-43 * r - 85 * g + 128 * b + 128) >> 8));
-                p[k][2] = std::min(255, 128 + ((128 * r - 107 * g - 21 * b + 128) >> 8));
-            }
-            const uint8_t* q = &xfb[size_t(y) * w * 2 + size_t(x) * 2];
-            ASSERT_EQ(q[0], p[0][0]) << x << ", " << y;
-            ASSERT_EQ(q[1], (p[0][1] + p[1][1] + 1) >> 1) << x << ", " << y;
-            ASSERT_EQ(q[2], p[1][0]) << x << ", " << y;
-            ASSERT_EQ(q[3], (p[0][2] + p[1][2] + 1) >> 1) << x << ", " << y;
-        }
+    ForBothBuilds([](const std::string& build) { ExpectDisplayCopyFollowsTheFormula(0, 0, w, h, build); });
 }
+
+// Lines of random colours whose widths take every mix of the line's loops: sixteen pixels a step (AVX2),
+// eight a step, a pair at a time and an odd last pixel, from sources at various offsets in the row.
+struct DispWidthCase {
+    std::string name;
+    int left, width;
+};
+void PrintTo(const DispWidthCase& c, std::ostream* os) { *os << c.name; }
+
+class GxDisplayCopyWidth : public GxCopy, public ::testing::WithParamInterface<DispWidthCase> {};
+
+TEST_P(GxDisplayCopyWidth, EveryPairFollowsTheFormula) {
+    const DispWidthCase& c = GetParam();
+    std::mt19937 r(uint32_t(c.width));
+    std::vector<uint8_t> map;
+    LoadRandomMap(map, r, 640, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_NEAR);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    Quad(0, 0, 640, 8, 0.5f, 0xFFFFFFFF);
+    ForBothBuilds([&](const std::string& build) { ExpectDisplayCopyFollowsTheFormula(c.left, 1, c.width, 6, build); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GxDisplayCopyWidth,
+                         ::testing::Values(DispWidthCase{"One", 5, 1}, DispWidthCase{"Seven", 3, 7},
+                                           DispWidthCase{"Fifteen", 1, 15}, DispWidthCase{"Sixteen", 16, 16},
+                                           DispWidthCase{"Seventeen", 3, 17}, DispWidthCase{"ThirtyOne", 2, 31},
+                                           DispWidthCase{"ThirtyThree", 7, 33}, DispWidthCase{"FullRow", 0, 640}),
+                         [](const ::testing::TestParamInfo<DispWidthCase>& i) { return i.param.name; });
 
 TEST_F(GxCopy, VerticalScaleRepeatsSourceLines) {
     GXSetDispCopySrc(0, 0, 640, 448);

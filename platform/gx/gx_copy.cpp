@@ -76,6 +76,8 @@ void ClearBand(void* context, int band) {
     for (int y = rect[1] + first; y < rect[1] + end; ++y) {
         uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
         int x = 0;
+        // Where every kept bit is also set, each word becomes `set`: no need to read the row.
+        if ((keep & ~set) == 0) x = rect[2], std::fill_n(colour, rect[2], set);
         for (; x + kChunk <= rect[2]; x += kChunk)
             for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
         for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;

@@ -217,6 +217,46 @@ TEST_F(GxCopy, ClearLeavesColourAloneWhenColourUpdateIsOff) {
     EXPECT_EQ(PeekZ(1, 1), 0xFFFFFFu);
 }
 
+// The clear writes the colour channels, and the alpha of a format that keeps one, only where their updates are
+// on; the rest of each pixel stays as it was.
+struct ClearMaskCase {
+    const char* name;
+    GXPixelFmt format;
+    bool colour, alpha;
+};
+void PrintTo(const ClearMaskCase& c, std::ostream* os) { *os << c.name; }
+
+class GxClearMask : public GxScene, public ::testing::WithParamInterface<ClearMaskCase> {};
+
+TEST_P(GxClearMask, WritesOnlyTheUpdatedChannels) {
+    const ClearMaskCase& c = GetParam();
+    GXSetPixelFmt(c.format, GX_ZC_LINEAR);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    Vertex(0, 0, 0.5f, 0x102030C0, 0, 0);
+    Vertex(640, 0, 0.5f, 0x102030C0, 0, 0);
+    Vertex(640, 448, 0.5f, 0x102030C0, 0, 0);
+    Vertex(0, 448, 0.5f, 0x102030C0, 0, 0);
+    GXEnd();
+    const uint32_t before = Peek(321, 200);
+    GXSetColorUpdate(c.colour ? GX_TRUE : GX_FALSE);
+    GXSetAlphaUpdate(c.alpha ? GX_TRUE : GX_FALSE);
+    GXSetCopyClear(GXColor{0x50, 0x60, 0x70, 0x80}, 0xFFFFFF);
+    std::vector<uint8_t> xfb(640 * 448 * 2);
+    GXCopyDisp(xfb.data(), GX_TRUE);
+    const uint32_t rgb = c.colour ? 0x506070u : before & 0xFFFFFFu;
+    const uint32_t alpha = c.format != GX_PF_RGBA6_Z24 ? 0xFFu : (c.alpha ? 0x80u : before >> 24);
+    for (int y : {0, 200, 447})
+        for (int x : {0, 321, 639}) EXPECT_EQ(Peek(x, y), (alpha << 24) | rgb) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GxClearMask,
+                         ::testing::Values(ClearMaskCase{"Colour", GX_PF_RGB8_Z24, true, false},
+                                           ClearMaskCase{"NoColour", GX_PF_RGB8_Z24, false, true},
+                                           ClearMaskCase{"ColourAndAlpha", GX_PF_RGBA6_Z24, true, true},
+                                           ClearMaskCase{"ColourKeepsAlpha", GX_PF_RGBA6_Z24, true, false},
+                                           ClearMaskCase{"AlphaKeepsColour", GX_PF_RGBA6_Z24, false, true}),
+                         [](const ::testing::TestParamInfo<ClearMaskCase>& i) { return std::string(i.param.name); });
+
 // A texture copy in every destination format, at full and half size, of an odd rectangle away from the
 // origin into a destination wider than the copy (more rows than one band of the copy's work), read back
 // through the sampler (drawn 1:1 with point sampling): every texel holds its source pixel, or the mean of its

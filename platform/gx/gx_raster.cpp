@@ -1523,8 +1523,10 @@ int64_t PrimitivePixels(const XVertex* xs, int count) {
 constexpr int64_t kDecodeTexelsPerSample = 4;
 void DecodeWherePays(const XVertex* xs, int count) {
     if (s_Fast == FAST_MODULATE) {
-        // An RGBA8 map costs as little in place as decoded.
-        const bool inPlace = s_SamplerKind == SAMPLE_ANY_NEAR || s_SamplerKind == SAMPLE_ANY_LINEAR;
+        // A filtered RGBA8 map pays for it too (in place, each of a sample's four texels is two reads); a
+        // point-sampled one costs as little in place as decoded, and the row spans read it in place.
+        const bool inPlace = s_SamplerKind == SAMPLE_ANY_NEAR || s_SamplerKind == SAMPLE_ANY_LINEAR ||
+                             s_SamplerKind == SAMPLE_RGBA8_LINEAR;
         if (!inPlace) return;
         const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
         if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;

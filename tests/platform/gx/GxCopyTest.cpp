@@ -231,12 +231,7 @@ class GxClearMask : public GxScene, public ::testing::WithParamInterface<ClearMa
 TEST_P(GxClearMask, WritesOnlyTheUpdatedChannels) {
     const ClearMaskCase& c = GetParam();
     GXSetPixelFmt(c.format, GX_ZC_LINEAR);
-    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    Vertex(0, 0, 0.5f, 0x102030C0, 0, 0);
-    Vertex(640, 0, 0.5f, 0x102030C0, 0, 0);
-    Vertex(640, 448, 0.5f, 0x102030C0, 0, 0);
-    Vertex(0, 448, 0.5f, 0x102030C0, 0, 0);
-    GXEnd();
+    Quad(0, 0, 640, 448, 0.5f, 0x102030C0);
     const uint32_t before = Peek(321, 200);
     GXSetColorUpdate(c.colour ? GX_TRUE : GX_FALSE);
     GXSetAlphaUpdate(c.alpha ? GX_TRUE : GX_FALSE);

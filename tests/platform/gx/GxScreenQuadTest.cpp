@@ -2,8 +2,8 @@
 // loading picture) and full-screen quads of one colour (a fade) give exactly what the general pipeline gives:
 // quads on whole and part pixels, texel offsets at texel centres and near texel edges, rows running down and
 // up, steps that are almost but not exactly one texel a pixel, maps read in place and decoded for the
-// primitive, opaque and translucent texels, white and tinted colours, every blend the fast paths take, depth and alpha compares, fog, and
-// the scissor.
+// primitive, opaque and translucent texels, white and tinted colours, every blend the fast paths take, depth
+// and alpha compares, fog, and the scissor.
 #include <algorithm>
 #include <random>
 #include <string>

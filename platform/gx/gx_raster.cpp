@@ -773,6 +773,18 @@ inline int32_t DepthPasses(uint32_t z, uint32_t stored, int32_t below, int32_t a
 constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+// Whether a coordinate of the batch is past +/-65536 or not a number: !(|c| <= 65536) as an integer compare
+// of the magnitude's bits (NaN's are above infinity's), which vectorises where the float compare does not.
+template <int kB>
+inline bool OddCoords(const float* u, const float* v) {
+    constexpr uint32_t kLimit = 0x47800000u;  // 65536.0f
+    uint32_t odd = 0;
+    for (int j = 0; j < kB; ++j)
+        odd |= uint32_t((std::bit_cast<uint32_t>(u[j]) & 0x7FFFFFFFu) > kLimit) |
+               uint32_t((std::bit_cast<uint32_t>(v[j]) & 0x7FFFFFFFu) > kLimit);
+    return odd != 0;
+}
+
 // A stage chain as the triangle loop runs it. Each input of a stage's combine is a row of kBatch values: a
 // constant's row, a channel of a tap's texels, or a channel of the previous result.
 enum ChainSource : uint8_t { CHAIN_CONST, CHAIN_TEX, CHAIN_PREV };
@@ -818,6 +830,12 @@ inline int32_t BilinearChannel(int32_t c00, int32_t c10, int32_t c01, int32_t c1
     const uint32_t gx = uint32_t(fx), gy = uint32_t(fy);
     const uint32_t top = uint32_t(c00) * (256 - gx) + uint32_t(c10) * gx, bottom = uint32_t(c01) * (256 - gx) + uint32_t(c11) * gx;
     return int32_t((top * (256 - gy) + bottom * gy + 32768) >> 16);
+}
+
+// The filter along one axis, where the other axis' weight is 0: (c0 (256 - f) + c1 f + 128) >> 8, which is
+// BilinearChannel's value then ((x 256 + 32768) >> 16 is (x + 128) >> 8; with both weights 0 it is c00).
+inline int32_t LinearChannel(int32_t c0, int32_t c1, int32_t f) {
+    return int32_t((uint32_t(c0) * (256 - uint32_t(f)) + uint32_t(c1) * uint32_t(f) + 128) >> 8);
 }
 
 // Texel columns or rows wrapped into a map of `size`: clamped or masked in straight loops, other modes one by one.

@@ -474,6 +474,7 @@ struct AlignedCase {
     GXTexFilter filter = GX_LINEAR;
     float scale = 0.25f;  // texels a pixel
     bool blur = false;    // the blur's eight stages in place of the modulating stage
+    bool centred = false;  // whole-pixel corners and whole-texel shifts: one texel a pixel falls on texel centres
     bool additive = true;
 };
 void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
@@ -502,7 +503,11 @@ public:
             if (x1 < x0) std::swap(x0, x1);
             if (y1 < y0) std::swap(y0, y1);
             // Texel (x scale + du, y scale + dv) at pixel (x, y); the shift takes some quads across the map's edges.
-            const float du = shift(r) * float(c.width), dv = shift(r) * float(c.height);
+            float du = shift(r) * float(c.width), dv = shift(r) * float(c.height);
+            if (c.centred) {
+                x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+                du = std::round(du), dv = std::round(dv);
+            }
             const uint32_t colour = q % 3 ? 0xFFFFFFFFu : uint32_t(r());
             Quad(x0, y0, x1, y1, 0.5f, colour, (x0 * c.scale + du) / float(c.width), (y0 * c.scale + dv) / float(c.height),
                  (x1 * c.scale + du) / float(c.width), (y1 * c.scale + dv) / float(c.height));
@@ -514,9 +519,13 @@ public:
     }
     // The blur's stages, coordinate 0 shifted by a part of a texel plus s - 4 texels across or down.
     void Blur(const AlignedCase& c, bool down, float part) {
+        // The centred cases weigh the taps as the glow does, summing to about one texel, so that a sum off by
+        // one shows instead of saturating.
         for (int k = 0; k < 4; ++k)
-            GXSetTevKColor(GXTevKColorID(k), GXColor{uint8_t(255 - 60 * k), uint8_t(230 - 60 * k), uint8_t(200 - 60 * k),
-                                                    uint8_t(170 - 40 * k)});
+            GXSetTevKColor(GXTevKColorID(k), c.centred ? GXColor{uint8_t(40 - 8 * k), uint8_t(36 - 8 * k), uint8_t(30 - 6 * k),
+                                                                 uint8_t(28 - 6 * k)}
+                                                       : GXColor{uint8_t(255 - 60 * k), uint8_t(230 - 60 * k),
+                                                                 uint8_t(200 - 60 * k), uint8_t(170 - 40 * k)});
         float offsets[8];
         for (int s = 0; s < 8; ++s) offsets[s] = (part + float(s - 4)) / float(down ? c.height : c.width);
         GxSetBlurStages(offsets, down, 0);
@@ -552,6 +561,12 @@ std::vector<AlignedCase> AlignedCases() {
     add("BlurDecodedNear", [](AlignedCase& c) { c.width = 64, c.height = 64, c.scale = 1.0f, c.blur = true, c.filter = GX_NEAR; });
     add("BlurMagnifiedInPlace", [](AlignedCase& c) { c.width = 1024, c.height = 512, c.blur = true, c.wrapS = GX_REPEAT; });
     add("BlurInPlace", [](AlignedCase& c) { c.width = 1024, c.height = 512, c.scale = 1.0f, c.blur = true; });
+    // As the glow draws its blur: every tap on texel centres across the blur, so the filter weighs one row
+    // (column) of texels there.
+    add("BlurDecodedTexelCentres", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = c.centred = true; });
+    add("BlurInPlaceTexelCentres", [](AlignedCase& c) {
+        c.width = 1024, c.height = 512, c.scale = 1.0f, c.blur = c.centred = true;
+    });
     return cases;
 }
 

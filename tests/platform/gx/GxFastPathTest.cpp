@@ -441,6 +441,10 @@ std::vector<FastCase> Cases() {
     add(chained("ChainArithmeticSecondMapInPlaceNear", arithmetic), [](FastCase& c) {
         c.width1 = 1000, c.height1 = 600, c.format1 = GX_TF_RGB5A3, c.filter1 = GX_NEAR, c.perspective = true;
     });
+    // A large point-sampled map decoded for the primitive, read far out (its rows' offsets near 2^31).
+    add(chained("BlurChainNearHugeCoordinates", blur), [](FastCase& c) {
+        c.width = c.height = 512, c.filter = GX_NEAR, c.wrapT = GX_REPEAT, c.uvLo = -100000.0f, c.uvHi = 100000.0f;
+    });
     add(chained("ChainOneStage", {ChainStage{GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, GX_CC_C1}}),
         [](FastCase& c) { c.format = GX_TF_RGB565; });
     std::vector<ChainStage> sixteen(16);

@@ -276,6 +276,7 @@ void DispCopyBand(void* context, int band) {
 
 void GXCopyDisp(void* dest, GXBool clear) {
     if (!dest) Fail("GXCopyDisp", "no destination\n");
+    FlushDraws();
     const uint16_t* r = g->dispSrc;
     DispCopyJob job;
     job.out = static_cast<uint8_t*>(dest);
@@ -439,6 +440,7 @@ void GXCopyTex(void* dest, GXBool clear) {
     const char* call = "GXCopyTex";
     if (!dest) Fail(call, "no destination\n");
     if (g->texSrc[2] == 0 || g->texDstWidth == 0) Fail(call, "no copy source or destination set\n");
+    FlushDraws();
     const uint16_t* r = g->texSrc;
     const int f = g->texDstHalf ? 2 : 1;
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
@@ -450,6 +452,7 @@ void GXCopyTex(void* dest, GXBool clear) {
 
 void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* argb) {
     if (!argb) return;
+    FlushDraws();
     if (x >= kEfbWidth || y >= kEfbHeight) {
         *argb = 0;
         return;
@@ -461,6 +464,7 @@ void GXPeekARGB(uint16_t x, uint16_t y, uint32_t* argb) {
 
 void GXPeekZ(uint16_t x, uint16_t y, uint32_t* z) {
     if (!z) return;
+    FlushDraws();
     *z = (x < kEfbWidth && y < kEfbHeight) ? g->efbDepth[size_t(y) * kEfbWidth + x] : 0;
 }
 

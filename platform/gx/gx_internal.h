@@ -149,6 +149,9 @@ struct Vertex {
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
 // Whether draws and copies write pixels (GXHostEnablePixels; on by default).
 bool PixelsOn();
+// Draws the primitives still queued for the workers. Everything that reads or writes the frame buffer or
+// texture memory, or that the game takes as a sign that drawing is done, calls it first.
+void FlushDraws();
 // Fast paths on (the default) or off (every pixel through the reference pipeline).
 void SetFastPaths(bool enable);
 // The AVX2 build of the fast paths' loops on (the default, where the host has AVX2) or off (the portable build).

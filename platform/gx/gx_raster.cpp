@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -1099,30 +1100,35 @@ FastTriangleFn PickFastTriangle(bool persp) {
 }
 
 // Rows are split into bands of this many; the pool hands bands out one at a time. A band is drawn whole by
-// one thread, its rows of every triangle of a primitive in submission order, so a pixel sees the same
-// triangles in the same order at any worker count.
+// one thread, its rows of every queued triangle in submission order, so a pixel sees the same triangles in
+// the same order at any worker count.
 constexpr int kBandRows = 16;
-// Below this many pixels in the boxes of a primitive's triangles, the graphics thread draws them alone.
+// Below this many pixels in the boxes of the queued triangles, the graphics thread draws them alone.
 constexpr int64_t kPoolMinPixels = 4096;
 
 struct QueuedTriangle {
     Scan sc;
     Planes planes;
 };
-// Triangles of the primitive being drawn, set up and waiting for the workers (used while s_Queueing). The
-// queue lives in the host's heap (std::realloc): operator new is the game's heap.
+// Triangles of the primitives drawn under the current state, set up and waiting for the workers (filled while
+// s_Queueing; at most kMaxQueued). The queue lives in the host's heap (std::realloc): operator new is the
+// game's heap.
 QueuedTriangle* s_Queue = nullptr;
+constexpr size_t kMaxQueued = 8192;
 size_t s_QueueCount = 0, s_QueueCapacity = 0;
 bool s_Queueing = false;
 int64_t s_QueuedPixels = 0;
 
 void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1);
+void FlushQueue();
 
 void EmitTriangle(const Scan& sc, const Planes& planes) {
     if (!s_Queueing) {
         RasterRows(sc, planes, sc.y0, sc.y1);
         return;
     }
+    // A long run of primitives under one state is drawn in parts (the registers hold that state still).
+    if (s_QueueCount == kMaxQueued) FlushQueue();
     if (s_QueueCount == s_QueueCapacity) {
         const size_t capacity = s_QueueCapacity ? s_QueueCapacity * 2 : 1024;
         void* grown = std::realloc(s_Queue, capacity * sizeof(QueuedTriangle));
@@ -1153,6 +1159,56 @@ void FlushQueue() {
     }
     s_QueueCount = 0;
     s_QueuedPixels = 0;
+}
+
+// Consecutive primitives drawn under one state share the queue, so that many small ones (the arena's meshes,
+// each a few hundred pixels) make one job for the pool instead of each being drawn by the graphics thread
+// alone. The state the queued triangles' pixels read -- the texture coordinates' count and kinds, the texture
+// environment, the maps and the pixel pipeline -- is kept as it was for the first of them; a primitive
+// drawn under the same state joins them (and takes their layout and decoded maps), any other draws them
+// first. Whatever reads or writes the frame buffer or texture memory, or tells the game that drawing is done,
+// draws them first too (FlushDraws). They read the maps' texels when they are drawn, as the hardware reads
+// them after the commands are sent: a game that changes a map in memory invalidates the texture cache.
+struct StateRange {
+    size_t begin, end;
+};
+constexpr StateRange kBatchState[] = {
+    {offsetof(State, numTexGens), offsetof(State, numChans)},
+    {offsetof(State, numTevStages), offsetof(State, tmem)},
+    {offsetof(State, blendType), offsetof(State, dispSrc)},
+};
+constexpr size_t BatchStateBytes() {
+    size_t n = 0;
+    for (const StateRange& r : kBatchState) n += r.end - r.begin;
+    return n;
+}
+alignas(16) unsigned char s_BatchState[BatchStateBytes()];
+bool s_BatchOpen = false;  // the queue holds primitives drawn under s_BatchState
+
+void SaveBatchState() {
+    unsigned char* out = s_BatchState;
+    for (const StateRange& r : kBatchState) {
+        std::memcpy(out, reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+        out += r.end - r.begin;
+    }
+}
+
+bool SameBatchState() {
+    const unsigned char* saved = s_BatchState;
+    for (const StateRange& r : kBatchState) {
+        if (std::memcmp(saved, reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin) != 0) return false;
+        saved += r.end - r.begin;
+    }
+    return true;
+}
+
+// Exchanges the registers' state with the saved one.
+void SwapBatchState() {
+    unsigned char* saved = s_BatchState;
+    for (const StateRange& r : kBatchState) {
+        std::swap_ranges(saved, saved + (r.end - r.begin), reinterpret_cast<unsigned char*>(g) + r.begin);
+        saved += r.end - r.begin;
+    }
 }
 
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
@@ -1662,8 +1718,23 @@ bool s_SimdEnabled = true;
 
 }  // namespace
 
-void SetFastPaths(bool enable) { s_FastEnabled = enable; }
-void SetSimd(bool enable) { s_SimdEnabled = enable; }
+void FlushDraws() {
+    if (!s_BatchOpen) return;
+    s_BatchOpen = false;
+    // The queued triangles' pixels read the registers as they were when they were drawn.
+    SwapBatchState();
+    FlushQueue();
+    SwapBatchState();
+}
+
+void SetFastPaths(bool enable) {
+    FlushDraws();
+    s_FastEnabled = enable;
+}
+void SetSimd(bool enable) {
+    FlushDraws();
+    s_SimdEnabled = enable;
+}
 
 bool UseAvx2() {
     static const bool s_HostHasAvx2 = __builtin_cpu_supports("avx2");
@@ -1672,7 +1743,12 @@ bool UseAvx2() {
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
-    PrepareLayout(count);
+    const bool queueing = PoolWorkers() > 1 && PixelsOn();
+    const bool joins = queueing && s_BatchOpen && SameBatchState();
+    if (!joins) {
+        FlushDraws();
+        PrepareLayout(count);
+    }
     // The transformed vertices, in the host's heap like the triangle queue.
     static XVertex* xs = nullptr;
     static int capacity = 0;
@@ -1688,8 +1764,8 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         return;
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
-    DecodeWherePays(xs, count);
-    s_Queueing = PoolWorkers() > 1;
+    if (!joins) DecodeWherePays(xs, count);
+    s_Queueing = queueing;
     switch (prim) {
         case GX_TRIANGLES:
             for (int i = 0; i + 2 < count; i += 3) DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
@@ -1720,9 +1796,10 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
             break;
         default: break;
     }
-    if (s_Queueing) {
-        FlushQueue();
-        s_Queueing = false;
+    s_Queueing = false;
+    if (queueing && !joins) {
+        SaveBatchState();
+        s_BatchOpen = true;
     }
 }
 

@@ -134,6 +134,7 @@ using namespace gx;
 // ---- FIFO and synchronisation ------------------------------------------------------------------------------
 
 GXFifoObj* GXInit(void* base, uint32_t size) {
+    FlushDraws();
     ResetState();
     static GXFifoObj fifo;
     GXInitFifoBase(&fifo, base, size);
@@ -159,16 +160,25 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr) {
 }
 void GXEnableBreakPt(void*) {}
 void GXDisableBreakPt() {}
-void GXSetDrawSync(uint16_t token) { g->drawSync = token; }
+void GXSetDrawSync(uint16_t token) {
+    FlushDraws();
+    g->drawSync = token;
+}
 uint16_t GXReadDrawSync() { return g->drawSync; }
-// Commands are executed as they are sent, so the draw-done interrupt is due as soon as the token is
+// Commands are executed by the time the token is sent, so the draw-done interrupt is due as soon as it is
 // flushed; it is served at that interrupt point (or the next one, while interrupts are disabled).
-void GXSetDrawDone() { g->drawDonePending = true; }
+void GXSetDrawDone() {
+    FlushDraws();
+    g->drawDonePending = true;
+}
 void GXDrawDone() {
     GXSetDrawDone();
     GXFlush();
 }
-void GXWaitDrawDone() { GXFlush(); }
+void GXWaitDrawDone() {
+    FlushDraws();
+    GXFlush();
+}
 GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback) {
     GXDrawDoneCallback old = g->drawDoneCallback;
     g->drawDoneCallback = callback;
@@ -179,8 +189,14 @@ void GXFlush() {
 }
 void GXHostEnableFastPaths(GXBool enable) { SetFastPaths(enable != 0); }
 void GXHostEnableSimd(GXBool enable) { SetSimd(enable != 0); }
-void GXHostSetThreads(int threads) { SetPoolWorkers(threads); }
-void GXHostEnablePixels(GXBool enable) { s_Pixels = enable != 0; }
+void GXHostSetThreads(int threads) {
+    FlushDraws();
+    SetPoolWorkers(threads);
+}
+void GXHostEnablePixels(GXBool enable) {
+    FlushDraws();
+    s_Pixels = enable != 0;
+}
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;
     if (underlow) *underlow = GX_TRUE;
@@ -188,11 +204,12 @@ void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* c
     if (cmdIdle) *cmdIdle = GX_TRUE;
     if (brkpt) *brkpt = GX_FALSE;
 }
-// The stand-in reads vertex and texture memory when it draws, so no cache can be stale.
+// The stand-in reads vertex memory when a primitive is sent and texture memory when it is drawn: primitives
+// still queued are drawn before a texture may change under them.
 void GXInvalidateVtxCache() {}
-void GXInvalidateTexAll() {}
-void GXInvalidateTexRegion(const GXTexRegion*) {}
-void GXPixModeSync() {}
+void GXInvalidateTexAll() { FlushDraws(); }
+void GXInvalidateTexRegion(const GXTexRegion*) { FlushDraws(); }
+void GXPixModeSync() { FlushDraws(); }
 
 // ---- Transformation ------------------------------------------------------------------------------------------
 

@@ -396,6 +396,7 @@ void GXLoadTlut(const GXTlutObj* obj, uint32_t name) {
     if (!obj || !obj->lut) Fail(call, "no palette\n");
     GXTlutRegion* r = const_cast<GXTlutRegion*>(TlutRegion(call, name));
     if (obj->entries > r->entries) Fail(call, "%u entries for a region of %u\n", obj->entries, r->entries);
+    FlushDraws();
     std::memcpy(g->tmem + r->tmem, obj->lut, size_t(obj->entries) * 2);
     r->pad[0] = obj->format;
     // Keep maps already loaded with this palette in step with its format.

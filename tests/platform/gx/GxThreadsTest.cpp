@@ -1,6 +1,7 @@
 // The rasteriser's workers: every scene gives the same frame buffer (colour and depth through the peeks),
 // the same display copies, the same texture copies, the same clear and the same draw-sync token at 1, 2 and
-// 8 workers, on the specialised pixel loops and on the general pipeline.
+// 8 workers, on the specialised pixel loops and on the general pipeline; the workers' queue holds primitives
+// drawn under one state until the state or the maps change.
 #include <random>
 #include <string>
 
@@ -90,7 +91,7 @@ public:
         }
     }
 
-    std::vector<uint8_t> m_Texture, m_Target;
+    std::vector<uint8_t> m_Texture, m_Target, m_Palette;
 };
 
 TEST_P(GxThreads, EveryWorkerCountGivesTheSameBytes) {
@@ -188,6 +189,86 @@ std::vector<ThreadScene> Scenes() {
              std::vector<uint8_t> whole(GXGetTexBufferSize(320, 224, GX_TF_RGBA8, GX_FALSE, 0), 0);
              GXCopyTex(whole.data(), GX_FALSE);
              out->copies.insert(out->copies.end(), whole.begin(), whole.end());
+         }},
+        {"StateChangesBetweenPrimitives",
+         [](GxThreads& t, Output*) {
+             // Primitives under one state wait for the workers together; each change reaches only the
+             // primitives drawn after it (the overlapping triangles show any drawn under the wrong state).
+             t.LoadRandomTexture(GX_TF_RGBA8, 32, GX_LINEAR, false);
+             for (int step = 0; step < 11; ++step) {
+                 GxThreads::RandomTriangles(100 + step, 3, 3, false);
+                 switch (step) {
+                     case 0: GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE); break;
+                     case 1: GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE); break;
+                     case 2: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY); break;
+                     case 3: GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE); break;
+                     case 4: GXSetFog(GX_FOG_LIN, 0.2f, 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255}); break;
+                     case 5: GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0); break;
+                     case 6: t.LoadRandomTexture(GX_TF_RGB565, 16, GX_NEAR, false); break;
+                     case 7: {
+                         const GXTevStageID second = GXTevStageID(1);
+                         GXSetNumTevStages(2);
+                         GXSetTevOrder(second, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR_NULL);
+                         GXSetTevColorIn(second, GX_CC_ZERO, GX_CC_CPREV, GX_CC_KONST, GX_CC_ZERO);
+                         GXSetTevAlphaIn(second, GX_CA_ZERO, GX_CA_APREV, GX_CA_KONST, GX_CA_ZERO);
+                         GXSetTevKColorSel(second, GX_TEV_KCSEL_K0);
+                         GXSetTevKAlphaSel(second, GX_TEV_KASEL_K0_A);
+                         GXSetTevKColor(GX_KCOLOR0, GXColor{255, 128, 64, 200});
+                         break;
+                     }
+                     case 8: GXSetTevKColor(GX_KCOLOR0, GXColor{64, 255, 128, 100}); break;
+                     case 9:
+                         GXSetNumTevStages(1);
+                         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+                         break;
+                     default: break;
+                 }
+             }
+             GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+         }},
+        {"LongRunOfOneState",
+         [](GxThreads& t, Output*) {
+             // More triangles under one state than the workers' queue holds: it is drawn in parts, in order.
+             t.LoadRandomTexture(GX_TF_RGBA8, 32, GX_NEAR, false);
+             std::mt19937 r(13);
+             std::uniform_real_distribution<float> x(0.0f, 630.0f), y(0.0f, 440.0f), d(0.0f, 1.0f);
+             for (int p = 0; p < 40; ++p) {
+                 GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * 256);
+                 for (int i = 0; i < 256; ++i) {
+                     const float x0 = x(r), y0 = y(r), z = d(r);
+                     const uint32_t c = uint32_t(r());
+                     GxThreads::Vertex(x0, y0, z, c, 0, 0);
+                     GxThreads::Vertex(x0 + 9, y0, z, c, 1, 0);
+                     GxThreads::Vertex(x0, y0 + 7, z, c, 0, 1);
+                 }
+                 GXEnd();
+             }
+         }},
+        {"MapsChangedInMemoryBetweenPrimitives",
+         [](GxThreads& t, Output*) {
+             // The same state throughout: a new palette loaded into the map's region, or texels written after
+             // the texture cache is invalidated, reach only the primitives drawn after.
+             std::mt19937 r(12);
+             t.m_Texture.resize(GXGetTexBufferSize(32, 32, GX_TF_C8, GX_FALSE, 0));
+             for (auto& b : t.m_Texture) b = uint8_t(r());
+             t.m_Palette.resize(256 * 2);
+             for (auto& b : t.m_Palette) b = uint8_t(r());
+             GXTlutObj tlut;
+             GXInitTlutObj(&tlut, t.m_Palette.data(), GX_TL_RGB565, 256);
+             GXLoadTlut(&tlut, GX_TLUT0);
+             GXTexObj obj;
+             GXInitTexObjCI(&obj, t.m_Texture.data(), 32, 32, GX_TF_C8, GX_REPEAT, GX_REPEAT, GX_FALSE, GX_TLUT0);
+             GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+             GXLoadTexObj(&obj, GX_TEXMAP0);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+             GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+             GxThreads::RandomTriangles(200, 3, 3, false);
+             for (auto& b : t.m_Palette) b = uint8_t(r());
+             GXLoadTlut(&tlut, GX_TLUT0);
+             GxThreads::RandomTriangles(201, 3, 3, false);
+             GXInvalidateTexAll();
+             for (auto& b : t.m_Texture) b = uint8_t(r());
+             GxThreads::RandomTriangles(202, 3, 3, false);
          }},
     };
 }

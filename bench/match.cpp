@@ -1,11 +1,13 @@
-// Whole matches against the console's clock, drawn on one graphics thread:
-// - BM_SinglesMatchProgram runs the program as a player would have it run headless: the selector script
-//   into a singles match (data/scripts/match.txt), 1,720 frames, one graphics thread, nothing written;
+// Whole matches against the console's clock:
+// - BM_SinglesMatchProgram/N runs the program as a player would have it run headless: the selector script
+//   into a singles match (data/scripts/match.txt), 1,720 frames, N graphics threads, nothing written;
 //   wall clock per run, with the program's own CPU time beside it.
 // - BM_TagMatchFrames plays a tag-team match of four computer wrestlers in this process (bloom, the
 //   arena's fog and the wrestlers' shadows on, as the arena sets them) and times a fixed run of its frames.
 // Both report `realtime_x`: the console's time for the frames (60000/1001 frames a second) over the wall
-// clock. Goals: the singles match at 3x or more, the tag match at 2x or more.
+// clock. Goals: the singles match at 3x or more on one thread and at 1.5x its one-thread speed on four (run
+// the two interleaved, --benchmark_repetitions=N --benchmark_enable_random_interleaving=true, on cores
+// nothing else uses), the tag match at 2x or more on one thread.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -30,11 +32,12 @@ constexpr double kConsoleFramesPerSecond = 60000.0 / 1001.0;
 
 void BM_SinglesMatchProgram(benchmark::State& state) {
     const int frames = 1720;
-    char framesArg[16];
+    char framesArg[16], threadsArg[16];
     std::snprintf(framesArg, sizeof framesArg, "%d", frames);
+    std::snprintf(threadsArg, sizeof threadsArg, "%d", int(state.range(0)));
     char* const argv[] = {const_cast<char*>(TORVANE_PROGRAM), const_cast<char*>("--input"),
                           const_cast<char*>(TORVANE_ROOT "/data/scripts/match.txt"), const_cast<char*>("--frames"),
-                          framesArg, const_cast<char*>("--gx-threads"), const_cast<char*>("1"), nullptr};
+                          framesArg, const_cast<char*>("--gx-threads"), threadsArg, nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
@@ -67,7 +70,7 @@ void BM_SinglesMatchProgram(benchmark::State& state) {
         state.counters["cpu_s"] = cpu / runs;
     }
 }
-BENCHMARK(BM_SinglesMatchProgram)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SinglesMatchProgram)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 LevelFlow s_Flow;
 State s_FlowState;

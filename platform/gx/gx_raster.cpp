@@ -1185,30 +1185,31 @@ constexpr size_t BatchStateBytes() {
 alignas(16) unsigned char s_BatchState[BatchStateBytes()];
 bool s_BatchOpen = false;  // the queue holds primitives drawn under s_BatchState
 
-void SaveBatchState() {
-    unsigned char* out = s_BatchState;
+// Calls fn(saved, live, bytes) for each range of the saved state and of the registers.
+template <class Fn>
+void ForBatchState(Fn&& fn) {
+    unsigned char* saved = s_BatchState;
     for (const StateRange& r : kBatchState) {
-        std::memcpy(out, reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
-        out += r.end - r.begin;
+        fn(saved, reinterpret_cast<unsigned char*>(g) + r.begin, r.end - r.begin);
+        saved += r.end - r.begin;
     }
 }
 
+void SaveBatchState() {
+    ForBatchState([](unsigned char* saved, const unsigned char* live, size_t n) { std::memcpy(saved, live, n); });
+}
+
 bool SameBatchState() {
-    const unsigned char* saved = s_BatchState;
-    for (const StateRange& r : kBatchState) {
-        if (std::memcmp(saved, reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin) != 0) return false;
-        saved += r.end - r.begin;
-    }
-    return true;
+    bool same = true;
+    ForBatchState([&](const unsigned char* saved, const unsigned char* live, size_t n) {
+        same = same && std::memcmp(saved, live, n) == 0;
+    });
+    return same;
 }
 
 // Exchanges the registers' state with the saved one.
 void SwapBatchState() {
-    unsigned char* saved = s_BatchState;
-    for (const StateRange& r : kBatchState) {
-        std::swap_ranges(saved, saved + (r.end - r.begin), reinterpret_cast<unsigned char*>(g) + r.begin);
-        saved += r.end - r.begin;
-    }
+    ForBatchState([](unsigned char* saved, unsigned char* live, size_t n) { std::swap_ranges(saved, saved + n, live); });
 }
 
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).

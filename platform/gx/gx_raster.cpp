@@ -734,6 +734,19 @@ using HostBuffer = std::vector<T, UnsetHostAllocator<T>>;
 HostBuffer<uint64_t> s_Decoded;
 // The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
 HostBuffer<uint32_t> s_Packed;
+// The channels of a decoded map that hold one value over the whole map: byte i of `same` is 0xFF when
+// channel i of every texel equals that of `first`. A sample of such channels is that value wherever it is
+// taken (the filter of four equal texels is the texel), so the fast paths skip the coordinates and reads.
+struct MapValues {
+    uint32_t first = 0, same = 0;
+    // Whether the channels below `channels` (R, G, B, A) are each one value over the map.
+    bool Uniform(int channels) const {
+        const uint32_t mask = channels >= 4 ? 0xFFFFFFFFu : (1u << (8 * channels)) - 1u;
+        return (same & mask) == mask;
+    }
+};
+// The values of s_Packed.
+MapValues s_PackedValues;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -805,11 +818,19 @@ enum TapKind : uint8_t { TAP_DECODED, TAP_RGBA8, TAP_ANY };
 struct ChainTap {
     LevelSampler ls;
     const uint32_t* packed;  // TAP_DECODED: the map's level 0, texels packed R, G, B, A (R lowest)
+    MapValues values;        // TAP_DECODED: the channels of one value over the map
     uint8_t kind;
     uint8_t map;
     uint8_t coord;
     uint8_t channels;  // bit i: the stages read channel i
 };
+// Whether every sample the tap takes is one value in the channels the stages read.
+inline bool TapIsUniform(const ChainTap& tap) {
+    uint32_t mask = 0;
+    for (int i = 0; i < 4; ++i)
+        if (tap.channels & (1u << i)) mask |= 255u << (8 * i);
+    return tap.kind == TAP_DECODED && (tap.values.same & mask) == mask;
+}
 constexpr int kMaxTaps = 16;
 struct Chain {
     int stages = 0, taps = 0;
@@ -1419,29 +1440,50 @@ bool ConstantStages() {
     return true;
 }
 
-// Level 0 of a prepared map (with an image), texels packed R, G, B, A (R lowest), row after row.
-void DecodePacked(const LevelSampler& ls, uint32_t* out) {
+// Level 0 of a prepared map (with an image), texels packed R, G, B, A (R lowest), row after row; returns
+// which channels hold one value over the map (each row is looked at while it is still in the cache).
+MapValues DecodePacked(const LevelSampler& ls, uint32_t* out) {
+    uint32_t any = 0, all = ~0u;
+    auto look = [&](const uint32_t* row) {
+        for (int x = 0; x < ls.w; ++x) any |= row[x], all &= row[x];
+    };
     if (ls.format != GX_TF_RGBA8) {
-        for (int y = 0; y < ls.h; ++y)
+        for (int y = 0; y < ls.h; ++y) {
+            uint32_t* row = out + size_t(y) * ls.w;
             for (int x = 0; x < ls.w; ++x) {
                 uint8_t c[4];
                 FetchTexel(*ls.map, ls.image, ls.w, ls.h, x, y, c);
-                out[size_t(y) * ls.w + x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) |
-                                            (uint32_t(c[3]) << 24);
+                row[x] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) | (uint32_t(c[3]) << 24);
             }
-        return;
+            look(row);
+        }
+    } else {
+        const auto rowWords = UseAvx2() ? SpanRowWordsAvx2 : SpanRowWords;
+        for (int y = 0; y < ls.h; ++y) {
+            uint32_t* row = out + size_t(y) * ls.w;
+            rowWords(ls.image + Rgba8Row(y, ls.tilesX << 6), 0, ls.w, row);
+            look(row);
+        }
     }
-    const auto rowWords = UseAvx2() ? SpanRowWordsAvx2 : SpanRowWords;
-    for (int y = 0; y < ls.h; ++y) rowWords(ls.image + Rgba8Row(y, ls.tilesX << 6), 0, ls.w, out + size_t(y) * ls.w);
+    // A channel is one value where no texel has a bit set that another lacks.
+    const uint32_t differ = any ^ all;
+    MapValues v;
+    v.first = out[0];
+    for (int i = 0; i < 4; ++i)
+        if (((differ >> (8 * i)) & 255) == 0) v.same |= 255u << (8 * i);
+    return v;
 }
 
-// Level 0 of a prepared map decoded for the primitive, packed into `packed`, and as lanes into s_Decoded
-// where the portable loop filters from them (a filtered map repeating at power-of-two sizes).
-void DecodeForPrimitive(const LevelSampler& ls, HostBuffer<uint32_t>& packed) {
+// Level 0 of a prepared map decoded for the primitive, packed into s_Packed (its values in s_PackedValues),
+// and as lanes into s_Decoded where the portable loop filters from them (a filtered map repeating at
+// power-of-two sizes).
+void DecodeForPrimitive(const LevelSampler& ls) {
+    HostBuffer<uint32_t>& packed = s_Packed;
     const size_t texels = size_t(ls.w) * size_t(ls.h);
     packed.resize(texels);
+    s_PackedValues = {};
     if (!PixelsOn()) return;
-    DecodePacked(ls, packed.data());
+    s_PackedValues = DecodePacked(ls, packed.data());
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     if (UseAvx2() || !ls.linear || !repeatPow2) return;
@@ -1478,7 +1520,7 @@ void PrepareFirstStage(int vertices) {
                                                  : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
                 const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
                 if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
-                    DecodeForPrimitive(s_Sampler, s_Packed);
+                    DecodeForPrimitive(s_Sampler);
                     s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
                 }
             }
@@ -1530,7 +1572,7 @@ bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, 
         tap.ls = ls;
         tap.map = uint8_t(cs.map), tap.coord = cs.coord, tap.channels = 0;
         tap.kind = ls.format == GX_TF_RGBA8 ? TAP_RGBA8 : TAP_ANY;
-        tap.packed = nullptr;
+        tap.packed = nullptr, tap.values = {};
     }
     const int channel = cs.texSwap[comp];
     ch.tap[t].channels |= uint8_t(1u << channel);
@@ -1605,7 +1647,7 @@ void DecodeWherePays(const XVertex* xs, int count) {
         if (!inPlace) return;
         const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
         if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
-        DecodeForPrimitive(s_Sampler, s_Packed);
+        DecodeForPrimitive(s_Sampler);
         s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
         return;
     }
@@ -1622,9 +1664,10 @@ void DecodeWherePays(const XVertex* xs, int count) {
         if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
         HostBuffer<uint32_t>& packed = s_ChainPacked[tap.map];
         packed.resize(size_t(texels));
-        DecodePacked(tap.ls, packed.data());
+        const MapValues values = DecodePacked(tap.ls, packed.data());
         for (int o = t; o < ch.taps; ++o)
-            if (ch.tap[o].map == tap.map) ch.tap[o].packed = packed.data(), ch.tap[o].kind = TAP_DECODED;
+            if (ch.tap[o].map == tap.map)
+                ch.tap[o].packed = packed.data(), ch.tap[o].kind = TAP_DECODED, ch.tap[o].values = values;
     }
 }
 

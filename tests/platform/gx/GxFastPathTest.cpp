@@ -15,6 +15,27 @@
 
 namespace {
 
+// How a test fills its RGBA8 map 0: random texels, or one colour in red, green and blue over the whole map
+// (the glow's picture where nothing glows is black) with the alpha random or that colour's too, or one colour
+// but for one texel's green.
+enum class Fill { Random, OneColour, OneColourRandomAlpha, OneColourButOneTexel };
+
+// Fills `bytes`, an RGBA8 map's tiles (each 4 x 4 texels: sixteen alpha-red pairs, then sixteen green-blue
+// pairs), with `colour` (0xRRGGBBAA) as `fill` says; random bytes from `r` where it says random.
+void FillRgba8(std::vector<uint8_t>& bytes, Fill fill, uint32_t colour, std::mt19937& r) {
+    if (fill == Fill::Random) {
+        for (auto& b : bytes) b = uint8_t(r());
+        return;
+    }
+    for (size_t tile = 0; tile + 64 <= bytes.size(); tile += 64)
+        for (size_t k = 0; k < 16; ++k) {
+            bytes[tile + 2 * k] = fill == Fill::OneColourRandomAlpha ? uint8_t(r()) : uint8_t(colour);
+            bytes[tile + 2 * k + 1] = uint8_t(colour >> 24);
+            bytes[tile + 32 + 2 * k] = uint8_t(colour >> 16), bytes[tile + 33 + 2 * k] = uint8_t(colour >> 8);
+        }
+    if (fill == Fill::OneColourButOneTexel) bytes[bytes.size() / 2 + 32 + 10] ^= 1;
+}
+
 // A stage of a chain: its combine (both halves write the previous register), the map it reads (through
 // coordinate stage % 8, each coordinate texture coordinate 0 shifted its own way), its konstant and swap.
 struct ChainStage {
@@ -59,6 +80,9 @@ struct FastCase {
     uint16_t width1 = 0, height1 = 0;  // 0: no second map
     GXTexWrapMode wrap1 = GX_REPEAT;
     GXTexFilter filter1 = GX_LINEAR;
+    // Map 0's texels (an RGBA8 map) and the colour of a map of one colour.
+    Fill fill = Fill::Random;
+    uint32_t fillColour = 0xC8255A80;
 };
 void PrintTo(const FastCase& c, std::ostream* os) { *os << c.name; }
 
@@ -68,7 +92,9 @@ public:
         std::mt19937 tr(7);
         const uint32_t bytes = GXGetTexBufferSize(c.width, c.height, c.format, c.mipmap ? GX_TRUE : GX_FALSE, 11);
         m_Texture.resize(bytes);
-        for (auto& b : m_Texture) b = uint8_t(tr());
+        if (c.format == GX_TF_RGBA8) FillRgba8(m_Texture, c.fill, c.fillColour, tr);
+        else
+            for (auto& b : m_Texture) b = uint8_t(tr());
         GXTexObj obj;
         const bool indexed = c.format == GX_TF_C4 || c.format == GX_TF_C8 || c.format == GX_TF_C14X2;
         if (indexed) {
@@ -296,6 +322,24 @@ std::vector<FastCase> Cases() {
     add(blendedBy(Textured(""), "ZeroAndInverseAlpha", GX_BL_ZERO, GX_BL_INVSRCALPHA), [](FastCase& c) { c.perspective = true; });
     add(blendedBy(Textured(""), "SourceColourAdded", GX_BL_SRCCLR, GX_BL_ONE), [](FastCase&) {});
 
+    // A map of one colour over the whole map in the channels read: modulated by varying colours, under
+    // perspective and fog, added as the glow adds its black picture; one whose alpha varies where the blend
+    // reads it, and one with a texel off, must still be sampled.
+    add(Textured("OneColourMapAdditive"), [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.additive = true; });
+    add(Textured("BlackMapAdditive"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.fillColour = 0x000000FF, c.additive = true, c.depthOff = true;
+    });
+    add(Textured("OneColourMapPerspectiveFog"), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.perspective = c.alphaTest = true, c.fog = GX_FOG_PERSP_LIN;
+        c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(Textured("OneColourMapNearFlatColour"),
+        [](FastCase& c) { c.fill = Fill::OneColour, c.filter = GX_NEAR, c.flatColour = c.flatDepth = true; });
+    add(Textured("OneColourMapAlphaVariesBlended"), [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.blended = true; });
+    add(Textured("OneColourMapButOneTexel"), [](FastCase& c) {
+        c.fill = Fill::OneColourButOneTexel, c.additive = true, c.wrapS = c.wrapT = GX_CLAMP, c.uvLo = 0.0f, c.uvHi = 1.0f;
+    });
+
     // Pixel-pipeline variations.
     add(Textured("DepthOff"), [](FastCase& c) { c.depthOff = true; });
     add(Textured("DepthOffBlended"), [](FastCase& c) { c.depthOff = c.blended = true; });
@@ -445,6 +489,24 @@ std::vector<FastCase> Cases() {
     add(chained("BlurChainNearHugeCoordinates", blur), [](FastCase& c) {
         c.width = c.height = 512, c.filter = GX_NEAR, c.wrapT = GX_REPEAT, c.uvLo = -100000.0f, c.uvHi = 100000.0f;
     });
+    // Taps reading a map of one colour: every tap (the glow's blur of a black picture), some taps beside
+    // ones that read a map of many colours, and a map with a texel off.
+    add(chained("BlurChainOneColourMap", blur), [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.additive = true; });
+    add(chained("BlurChainBlackMapPerspective", blur), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.fillColour = 0x00000000, c.perspective = true, c.additive = true;
+    });
+    // Two stages from zero, so that the texels' alpha shows through the sum.
+    add(chained("ChainOneColourMapAlphaRead", {blur[0], blur[1]}), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = true;
+        for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
+        c.chain[0].ad = GX_CA_ZERO;
+    });
+    add(chained("BlurChainOneColourMapButOneTexel", blur), [](FastCase& c) {
+        c.fill = Fill::OneColourButOneTexel, c.uvLo = 0.0f, c.uvHi = 1.0f;
+    });
+    add(chained("ChainArithmeticOneColourFirstMap", arithmetic), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.alphaTest = true, c.width1 = 16, c.height1 = 8, c.format1 = GX_TF_IA8;
+    });
     add(chained("ChainOneStage", {ChainStage{GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, GX_CC_C1}}),
         [](FastCase& c) { c.format = GX_TF_RGB565; });
     std::vector<ChainStage> sixteen(16);
@@ -454,6 +516,10 @@ std::vector<FastCase> Cases() {
         sixteen[size_t(i)].map = i % 5 == 4 ? GX_TEXMAP1 : GX_TEXMAP0;
     }
     add(chained("ChainSixteenStages", sixteen), [](FastCase& c) { c.width1 = 32, c.height1 = 32, c.format1 = GX_TF_I4; });
+    // Taps of a map of one colour and of a map of many, of one size and wrap, through shared coordinates.
+    add(chained("ChainSixteenStagesOneColourFirstMap", sixteen), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.wrapS = c.wrap1 = GX_REPEAT, c.width1 = 64, c.height1 = 32, c.format1 = GX_TF_I8;
+    });
     // What stays with the general pipeline: a stage writing a register a later stage reads, a rasterised
     // colour read.
     add(chained("ChainWritesRegister", blur), [](FastCase& c) {
@@ -480,6 +546,7 @@ struct AlignedCase {
     bool blur = false;    // the blur's eight stages in place of the modulating stage
     bool centred = false;  // whole-pixel corners and whole-texel shifts: one texel a pixel falls on texel centres
     bool additive = true;
+    bool black = false;  // the picture is black, its alpha random (the glow where nothing glows)
 };
 void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -492,6 +559,7 @@ public:
         Clear({30, 60, 90, 255}, 0xFFFFFF);
         std::mt19937 r(seed);
         LoadRandomMap(m_Texture, r, c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, c.filter);
+        if (c.black) FillRgba8(m_Texture, Fill::OneColourRandomAlpha, 0x000000FF, r);
         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
         std::uniform_real_distribution<float> corner(-12.0f, 100.0f), shift(-1.5f, 1.5f);
@@ -570,6 +638,11 @@ std::vector<AlignedCase> AlignedCases() {
     add("BlurDecodedTexelCentres", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = c.centred = true; });
     add("BlurInPlaceTexelCentres", [](AlignedCase& c) {
         c.width = 1024, c.height = 512, c.scale = 1.0f, c.blur = c.centred = true;
+    });
+    // The glow where nothing glows: its black picture magnified over the screen and blurred.
+    add("BlackPictureMagnifiedDecoded", [](AlignedCase& c) { c.black = true; c.width = 64, c.height = 32; });
+    add("BlurBlackPictureTexelCentres", [](AlignedCase& c) {
+        c.width = c.height = 256, c.scale = 1.0f, c.blur = c.centred = c.black = true;
     });
     return cases;
 }

@@ -997,9 +997,19 @@ bool WholeTexelSteps(const Scan& sc, const Planes& pl, int attr, float size, int
 // Whether the triangle's rows of `sc` can be drawn by SpanRows; fills `p`.
 bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     if (pl.perspective || s_NeedLod) return false;
+    // The texel the first stage modulates where every pixel takes the same one: opaque white without a map,
+    // or a decoded map's one value in the channels read (the alpha is read by the alpha compare and every
+    // blend but the additive one).
+    uint32_t texel = 0xFFFFFFFFu;
     if (s_Fast == FAST_MODULATE && s_SamplerKind != SAMPLE_WHITE) {
-        if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_DECODED_NEAR) return false;
-        p->mapped = true;
+        const bool decoded = s_SamplerKind == SAMPLE_DECODED_NEAR || s_SamplerKind == SAMPLE_DECODED_LINEAR;
+        const bool alphaRead = !s_AlphaAll || (s_FastBlend && s_FastBlendKind != BLEND_ADD);
+        if (decoded && s_PackedValues.Uniform(alphaRead ? 4 : 3)) {
+            texel = s_PackedValues.first;
+        } else {
+            if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_DECODED_NEAR) return false;
+            p->mapped = true;
+        }
     } else if (s_Fast != FAST_PASS && s_Fast != FAST_MODULATE) {
         return false;
     }
@@ -1048,7 +1058,7 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         // The first stage's result (a missing map reads as opaque white), the constant stages, the fog.
         for (int i = 0; i < 4; ++i) {
             int v = c[i];
-            if (s_Fast == FAST_MODULATE) v = (255 * (v + (v >> 7)) + 128) >> 8;
+            if (s_Fast == FAST_MODULATE) v = (int((texel >> (8 * i)) & 255) * (v + (v >> 7)) + 128) >> 8;
             for (int st = 0; st < s_PostStages; ++st) v = (v * s_PostWeight[st][i] + 128) >> 8;
             if (i < 3 && fogF) v += ((fogC[i] - v) * fogF + 128) >> 8;
             p->colour[i] = v;

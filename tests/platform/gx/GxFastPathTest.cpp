@@ -336,6 +336,9 @@ std::vector<FastCase> Cases() {
     add(Textured("OneColourMapNearFlatColour"),
         [](FastCase& c) { c.fill = Fill::OneColour, c.filter = GX_NEAR, c.flatColour = c.flatDepth = true; });
     add(Textured("OneColourMapAlphaVariesBlended"), [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.blended = true; });
+    add(Textured("OneColourMapAlphaVariesBlendedFlatColour"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.blended = c.flatColour = c.flatDepth = true;
+    });
     add(Textured("OneColourMapButOneTexel"), [](FastCase& c) {
         c.fill = Fill::OneColourButOneTexel, c.additive = true, c.wrapS = c.wrapT = GX_CLAMP, c.uvLo = 0.0f, c.uvHi = 1.0f;
     });

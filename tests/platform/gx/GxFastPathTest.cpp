@@ -4,7 +4,8 @@
 // text states (stages after the first that multiply by a constant), fog over triangles of one depth and
 // of varying depth, stage chains of texels, constants and the previous result (the glow's blur quads, every
 // operation, bias, scale and clamp, registers, swaps, maps decoded and read in place, the alpha half read or
-// not), and the maps and states the fast paths must leave to the general pipeline.
+// not), maps of one colour in the channels read (sampled as that colour) and maps that only nearly are, and
+// the maps and states the fast paths must leave to the general pipeline.
 #include <cmath>
 #include <random>
 #include <string>
@@ -643,7 +644,7 @@ std::vector<AlignedCase> AlignedCases() {
         c.width = 1024, c.height = 512, c.scale = 1.0f, c.blur = c.centred = true;
     });
     // The glow where nothing glows: its black picture magnified over the screen and blurred.
-    add("BlackPictureMagnifiedDecoded", [](AlignedCase& c) { c.black = true; c.width = 64, c.height = 32; });
+    add("BlackPictureMagnifiedDecoded", [](AlignedCase& c) { c.black = true, c.width = 64, c.height = 32; });
     add("BlurBlackPictureTexelCentres", [](AlignedCase& c) {
         c.width = c.height = 256, c.scale = 1.0f, c.blur = c.centred = c.black = true;
     });

@@ -739,11 +739,15 @@ HostBuffer<uint32_t> s_Packed;
 // taken (the filter of four equal texels is the texel), so the fast paths skip the coordinates and reads.
 struct MapValues {
     uint32_t first = 0, same = 0;
-    // Whether the channels below `channels` (R, G, B, A) are each one value over the map.
-    bool Uniform(int channels) const {
-        const uint32_t mask = channels >= 4 ? 0xFFFFFFFFu : (1u << (8 * channels)) - 1u;
+    // Whether the channels of `channels` (bit i: channel i of R, G, B, A) are each one value over the map.
+    bool Uniform(unsigned channels) const {
+        uint32_t mask = 0;
+        for (int i = 0; i < 4; ++i)
+            if (channels & (1u << i)) mask |= 255u << (8 * i);
         return (same & mask) == mask;
     }
+    // Channel i of the first texel (the map's value where the channel is one value).
+    int32_t Channel(int i) const { return int32_t((first >> (8 * i)) & 255); }
 };
 // The values of s_Packed.
 MapValues s_PackedValues;
@@ -825,12 +829,7 @@ struct ChainTap {
     uint8_t channels;  // bit i: the stages read channel i
 };
 // Whether every sample the tap takes is one value in the channels the stages read.
-inline bool TapIsUniform(const ChainTap& tap) {
-    uint32_t mask = 0;
-    for (int i = 0; i < 4; ++i)
-        if (tap.channels & (1u << i)) mask |= 255u << (8 * i);
-    return tap.kind == TAP_DECODED && (tap.values.same & mask) == mask;
-}
+inline bool TapIsUniform(const ChainTap& tap) { return tap.kind == TAP_DECODED && tap.values.Uniform(tap.channels); }
 constexpr int kMaxTaps = 16;
 struct Chain {
     int stages = 0, taps = 0;
@@ -1000,12 +999,12 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     // The texel the first stage modulates where every pixel takes the same one: opaque white without a map,
     // or a decoded map's one value in the channels read (the alpha is read by the alpha compare and every
     // blend but the additive one).
-    uint32_t texel = 0xFFFFFFFFu;
+    MapValues texel{0xFFFFFFFFu, 0xFFFFFFFFu};
     if (s_Fast == FAST_MODULATE && s_SamplerKind != SAMPLE_WHITE) {
         const bool decoded = s_SamplerKind == SAMPLE_DECODED_NEAR || s_SamplerKind == SAMPLE_DECODED_LINEAR;
         const bool alphaRead = !s_AlphaAll || (s_FastBlend && s_FastBlendKind != BLEND_ADD);
-        if (decoded && s_PackedValues.Uniform(alphaRead ? 4 : 3)) {
-            texel = s_PackedValues.first;
+        if (decoded && s_PackedValues.Uniform(alphaRead ? 0xF : 0x7)) {
+            texel = s_PackedValues;
         } else {
             if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_DECODED_NEAR) return false;
             p->mapped = true;
@@ -1058,7 +1057,7 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         // The first stage's result (a missing map reads as opaque white), the constant stages, the fog.
         for (int i = 0; i < 4; ++i) {
             int v = c[i];
-            if (s_Fast == FAST_MODULATE) v = (int((texel >> (8 * i)) & 255) * (v + (v >> 7)) + 128) >> 8;
+            if (s_Fast == FAST_MODULATE) v = (texel.Channel(i) * (v + (v >> 7)) + 128) >> 8;
             for (int st = 0; st < s_PostStages; ++st) v = (v * s_PostWeight[st][i] + 128) >> 8;
             if (i < 3 && fogF) v += ((fogC[i] - v) * fogF + 128) >> 8;
             p->colour[i] = v;

@@ -1,9 +1,13 @@
 // The rasteriser's worker pool. Workers sleep on a condition variable between jobs. A job is published
-// under the mutex with a new generation; its bands are then handed out through one atomic word holding the
-// generation (high half) and the next band (low half), so a thread that wakes late for a job can never take a
-// band of a later one. Each finished band is counted with release order; the caller waits for the count with
-// acquire order, which orders the workers' writes before the caller's return. The caller takes bands too, so
-// a job finishes even when no worker gets to run.
+// under the mutex with a new generation. Its bands are split into one run of consecutive bands per thread
+// taking part (the graphics thread first, then the workers in order), so that a job's rows go to the thread
+// that drew the same rows in the jobs before and stay in that core's cache (handed to whichever thread was
+// free, they moved between cores and made every pixel about half as dear again); a thread that has done its
+// own run takes bands from the others' runs. Each run is handed out through one atomic word holding the
+// generation, the run's next band and its end, so a thread that wakes late for a job can never take a band of
+// a later one. Each finished band is counted with release order; the caller waits for the count with acquire
+// order, which orders the workers' writes before the caller's return. The caller takes bands too, so a job
+// finishes even when no worker gets to run.
 //
 // The pool takes nothing from operator new, which the game routes to its own heap: its state is static and
 // its threads are started with pthread_create.
@@ -24,6 +28,7 @@ namespace gx {
 namespace {
 
 constexpr int kMaxWorkers = 64;
+constexpr int kMaxBands = 0xFFFF;  // a run's band numbers are 16 bits
 
 struct Pool {
     std::mutex mutex;
@@ -34,9 +39,17 @@ struct Pool {
     int bands = 0;
     int active = 0;   // workers that take part in the current job (indices 1 .. active)
     int threads = 0;  // workers started so far
-    alignas(64) std::atomic<uint64_t> next{0};  // generation << 32 | next band
-    alignas(64) std::atomic<int> done{0};       // bands finished in the current job
+    alignas(64) std::atomic<int> done{0};  // bands finished in the current job
+    // Thread i's run of bands: generation << 32 | next band << 16 | end of the run.
+    struct alignas(64) Run {
+        std::atomic<uint64_t> word{0};
+    };
+    Run runs[kMaxWorkers];
 };
+
+constexpr uint64_t RunWord(uint32_t generation, int next, int end) {
+    return uint64_t(generation) << 32 | uint64_t(next) << 16 | uint64_t(end);
+}
 
 struct WorkerStart {
     Pool* pool;
@@ -45,17 +58,23 @@ struct WorkerStart {
 };
 WorkerStart s_Starts[kMaxWorkers];
 
-// Takes and does bands of job `generation` until none is left.
-void DoBands(Pool& p, uint32_t generation, PoolTask task, void* context, int bands) {
-    for (;;) {
-        uint64_t cur = p.next.load(std::memory_order_acquire);
-        if (uint32_t(cur >> 32) != generation || int(uint32_t(cur)) >= bands) return;
-        if (!p.next.compare_exchange_weak(cur, cur + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-            continue;
-        task(context, int(uint32_t(cur)));
-        if (p.done.fetch_add(1, std::memory_order_release) + 1 == bands) {
-            std::lock_guard<std::mutex> lock(p.mutex);
-            p.finished.notify_one();
+// Thread `self` of the `threads` taking part: takes and does bands of job `generation` until none is left,
+// its own run first, then the others'.
+void DoBands(Pool& p, uint32_t generation, PoolTask task, void* context, int bands, int self, int threads) {
+    for (int k = 0; k < threads; ++k) {
+        std::atomic<uint64_t>& run = p.runs[(self + k) % threads].word;
+        for (;;) {
+            uint64_t cur = run.load(std::memory_order_acquire);
+            const int next = int((cur >> 16) & 0xFFFF), end = int(cur & 0xFFFF);
+            if (uint32_t(cur >> 32) != generation || next >= end) break;
+            if (!run.compare_exchange_weak(cur, cur + (uint64_t(1) << 16), std::memory_order_acq_rel,
+                                           std::memory_order_relaxed))
+                continue;
+            task(context, next);
+            if (p.done.fetch_add(1, std::memory_order_release) + 1 == bands) {
+                std::lock_guard<std::mutex> lock(p.mutex);
+                p.finished.notify_one();
+            }
         }
     }
 }
@@ -67,16 +86,14 @@ void* WorkerMain(void* arg) {
     for (;;) {
         PoolTask t;
         void* c;
-        int n;
-        bool takesPart;
+        int n, active;
         {
             std::unique_lock<std::mutex> lock(p.mutex);
             p.start.wait(lock, [&] { return p.generation != seen; });
             seen = p.generation;
-            t = p.task, c = p.context, n = p.bands;
-            takesPart = w.index <= p.active;
+            t = p.task, c = p.context, n = p.bands, active = p.active;
         }
-        if (takesPart) DoBands(p, seen, t, c, n);
+        if (w.index <= active) DoBands(p, seen, t, c, n, w.index, active + 1);
     }
     return nullptr;
 }
@@ -133,7 +150,7 @@ void RunPool(PoolTask task, void* context, int bands) {
             ++p.threads;
         }
     }
-    if (n <= 1 || bands <= 1 || !s_Pool || s_Pool->threads == 0) {
+    if (n <= 1 || bands <= 1 || bands > kMaxBands || !s_Pool || s_Pool->threads == 0) {
         for (int b = 0; b < bands; ++b) task(context, b);
         return;
     }
@@ -145,10 +162,11 @@ void RunPool(PoolTask task, void* context, int bands) {
         p.task = task, p.context = context, p.bands = bands;
         p.active = n - 1;
         p.done.store(0, std::memory_order_relaxed);
-        p.next.store(uint64_t(generation) << 32, std::memory_order_release);
+        for (int i = 0; i < n; ++i)
+            p.runs[i].word.store(RunWord(generation, bands * i / n, bands * (i + 1) / n), std::memory_order_release);
     }
     p.start.notify_all();
-    DoBands(p, generation, task, context, bands);
+    DoBands(p, generation, task, context, bands, 0, n);
     // Bands still being done are on other threads: wait for them briefly, then sleep (giving the core to
     // them if the host has more threads than cores).
     for (int spins = 0; spins < 512 && p.done.load(std::memory_order_acquire) != bands; ++spins)

@@ -15,8 +15,9 @@ int PoolWorkers();
 // Workers start when first needed.
 void SetPoolWorkers(int workers);
 // Runs `task` for bands 0 .. bands - 1, shared among the pool and the caller, and returns once every band is
-// done. Bands are handed out one at a time to whichever thread is free, so a worker the host has not
-// scheduled yet holds nobody up.
+// done. Each thread starts on a run of consecutive bands of its own (the same rows from job to job), and a
+// thread that has finished its run takes the others' remaining bands one at a time, so a worker the host has
+// not scheduled yet holds nobody up.
 void RunPool(PoolTask task, void* context, int bands);
 
 }  // namespace gx

@@ -2,12 +2,12 @@
 // under the mutex with a new generation. Its bands are split into one run of consecutive bands per thread
 // taking part (the graphics thread first, then the workers in order), so that a job's rows go to the thread
 // that drew the same rows in the jobs before and stay in that core's cache (handed to whichever thread was
-// free, they moved between cores and made every pixel about half as dear again); a thread that has done its
-// own run takes bands from the others' runs. Each run is handed out through one atomic word holding the
-// generation, the run's next band and its end, so a thread that wakes late for a job can never take a band of
-// a later one. Each finished band is counted with release order; the caller waits for the count with acquire
-// order, which orders the workers' writes before the caller's return. The caller takes bands too, so a job
-// finishes even when no worker gets to run.
+// free, they moved between cores from job to job); a thread that has done its own run takes bands from the
+// others' runs. Each run is handed out through one atomic word holding the generation, the run's next band
+// and its end, so a thread that wakes late for a job can never take a band of a later one. Each finished band
+// is counted with release order; the caller waits for the count with acquire order, which orders the workers'
+// writes before the caller's return. The caller takes bands too, so a job finishes even when no worker gets
+// to run.
 //
 // The pool takes nothing from operator new, which the game routes to its own heap: its state is static and
 // its threads are started with pthread_create.

@@ -382,7 +382,9 @@ void AGamePawn::GameMovePlayer(float DeltaTime, FVector controllerDirection, int
             ZQ_DesiredRotation = controllerDirection.Rotation();
         }
         GameCharControlVelocity = Scaled(SafeUnit(controllerDirection), WalkSpeed);
-        bStopMovementAlongRestrictedSpline = 1;
+        // A step off any spline stops movement along one; a step on the spline he is held to (the apron's
+        // walkway) is movement along it, which the apron's walk waits for.
+        bStopMovementAlongRestrictedSpline = RestrictMovementToSpline ? 0 : 1;
     }
     TicksTillLockOn -= ticks;
     if (TicksTillLockOn < 0.0f) TicksTillLockOn = 0.0f;

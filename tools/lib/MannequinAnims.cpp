@@ -182,9 +182,11 @@ PhaEvent SoundAt(float time, int32_t kind, int32_t group) { return {time, ANIM_E
 // The sound groups the motions play: game groups by number, ground and grunt groups by their place in
 // their tables.
 constexpr int32_t SFX_GAME = 0, SFX_GROUND = 12, SFX_GRUNT = 13;
-constexpr int32_t GROUND_WALK = 0, GROUND_RUN = 2, GROUND_SLAM_REG = 7;
-constexpr int32_t GRUNT_IMPACT_FALL = 1, GRUNT_IMPACT_REGULAR = 4, GRUNT_EFFORT_REGULAR = 7;
-constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26;
+constexpr int32_t GROUND_WALK = 0, GROUND_SHUFFLE = 1, GROUND_RUN = 2, GROUND_STEPS = 3, GROUND_STOMP_REG = 4,
+                  GROUND_SLAM_REG = 7;
+constexpr int32_t GRUNT_EFFORT_JUMP = 0, GRUNT_IMPACT_FALL = 1, GRUNT_IMPACT_REGULAR = 4, GRUNT_EFFORT_REGULAR = 7,
+                  GRUNT_EFFORT_HEAVY = 8;
+constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26, GAME_ROPES_REG = 45;
 
 std::vector<KindDef> MakeKinds() {
     std::vector<KindDef> k;
@@ -394,6 +396,76 @@ std::vector<KindDef> MakeKinds() {
                      }
                      return p;
                  }, {}});
+    // Out of the ring and back. The scripts carry the wrestler along (his root stays put): these are the
+    // body's motions while they do.
+    k.push_back({"climbThroughRopes", 1.0f, false, [](float t, float) {
+                     // He ducks, bent forward under the middle rope, steps over the bottom one with his
+                     // right leg, then the left, and straightens up on the apron.
+                     Pose p = Standing(0);
+                     const float duck = Bump(t, 1.0f);
+                     p.rot[SPINE] = AxisAngle(X, 50 * duck);
+                     p.rot[HEAD] = AxisAngle(X, -25 * duck);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 15.0f * duck;
+                     p.rot[RUPLEG] = AxisAngle(X, -60 * Bump(t - 0.15f, 0.45f));
+                     p.rot[RLEG] = AxisAngle(X, 50 * Bump(t - 0.15f, 0.45f));
+                     p.rot[LUPLEG] = AxisAngle(X, -60 * Bump(t - 0.45f, 0.45f));
+                     p.rot[LLEG] = AxisAngle(X, 50 * Bump(t - 0.45f, 0.45f));
+                     ArmsToward(p, -0.3f, 0.2f, 0.9f, 0.6f * duck);
+                     return p;
+                 }, {SoundAt(0.2f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.3f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
+                     SoundAt(0.95f, SFX_GROUND, GROUND_STEPS)}});
+    k.push_back({"climbIntoRing", 1.0f, false, [](float t, float) {
+                     // The same duck between the ropes, the other way, a little quicker to the feet.
+                     Pose p = Standing(0);
+                     const float duck = Bump(t, 0.9f);
+                     p.rot[SPINE] = AxisAngle(X, 55 * duck);
+                     p.rot[HEAD] = AxisAngle(X, -25 * duck);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 18.0f * duck;
+                     p.rot[LUPLEG] = AxisAngle(X, -65 * Bump(t - 0.1f, 0.45f));
+                     p.rot[LLEG] = AxisAngle(X, 55 * Bump(t - 0.1f, 0.45f));
+                     p.rot[RUPLEG] = AxisAngle(X, -65 * Bump(t - 0.4f, 0.45f));
+                     p.rot[RLEG] = AxisAngle(X, 55 * Bump(t - 0.4f, 0.45f));
+                     ArmsToward(p, -0.3f, 0.2f, 0.9f, 0.6f * duck);
+                     return p;
+                 }, {SoundAt(0.15f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.25f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
+                     SoundAt(0.9f, SFX_GROUND, GROUND_STEPS)}});
+    k.push_back({"apronIdle", 2.0f, true, [](float t, float) {
+                     // Standing on the narrow apron, the hands back on the top rope behind him.
+                     Pose p = Standing(t);
+                     ArmsToward(p, 0.6f, 0.1f, -0.8f, 0.8f);
+                     return p;
+                 }, {}});
+    k.push_back({"apronWalk", 1.0f, true, [](float t, float) {
+                     // A side step along the apron, the hands sliding along the rope.
+                     Pose p = Stride(t, 1.0f, 90, 15, 0, 0);
+                     ArmsToward(p, 0.6f, 0.1f, -0.8f, 0.8f);
+                     return p;
+                 }, {SoundAt(0.25f, SFX_GROUND, GROUND_SHUFFLE), SoundAt(0.75f, SFX_GROUND, GROUND_SHUFFLE)}});
+    k.push_back({"dropToFloor", 0.9f, false, [](float t, float) {
+                     // He crouches at the apron's edge, hops down and lands with bent knees.
+                     Pose p = Standing(0);
+                     const float crouch = Bump(t, 0.35f) + Bump(t - 0.55f, 0.35f);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 18.0f * crouch;
+                     p.rot[LUPLEG] = AxisAngle(X, -35 * crouch);
+                     p.rot[RUPLEG] = AxisAngle(X, -35 * crouch);
+                     p.rot[LLEG] = AxisAngle(X, 60 * crouch);
+                     p.rot[RLEG] = AxisAngle(X, 60 * crouch);
+                     p.rot[SPINE] = AxisAngle(X, 20 * crouch);
+                     ArmsToward(p, -0.6f, 0.2f, 0.7f, Bump(t - 0.2f, 0.5f));
+                     return p;
+                 }, {SoundAt(0.25f, SFX_GRUNT, GRUNT_EFFORT_JUMP), SoundAt(0.6f, SFX_GROUND, GROUND_STOMP_REG)}});
+    k.push_back({"climbOntoApron", 1.0f, false, [](float t, float) {
+                     // Both hands reach up onto the apron, the right knee comes up onto its edge, and he
+                     // pulls himself up and stands.
+                     Pose p = Standing(0);
+                     const float reach = Bump(t, 0.9f);
+                     ArmsToward(p, -0.2f, 0.6f, 0.75f, reach);
+                     p.rot[RUPLEG] = AxisAngle(X, -85 * Bump(t - 0.2f, 0.6f));
+                     p.rot[RLEG] = AxisAngle(X, 90 * Bump(t - 0.2f, 0.6f));
+                     p.rot[SPINE] = AxisAngle(X, 30 * reach);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 10.0f * reach;
+                     return p;
+                 }, {SoundAt(0.2f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GROUND, GROUND_STEPS)}});
     return k;
 }
 

@@ -117,7 +117,22 @@ TEST(RingEntryRun, AHumanClimbsOutThroughTheRopesDownToTheFloorAndBackInTheSameE
 
 // ---- a computer wrestler put down on the floor ----
 
-class RingEntryMatch : public PadMatchTest {};
+class RingEntryMatch : public PadMatchTest {
+protected:
+    // Carries a wrestler to `To` in one step that meets nothing on its way.
+    static void PutDown(AGamePawn* Pawn, const FVector& To) {
+        Pawn->BackgroundFloorCollisionDisable = 1;
+        Pawn->Move(To - Pawn->Location);
+        Pawn->BackgroundFloorCollisionDisable = 0;
+    }
+    // The states `Seen` holds `Order` in, not necessarily one after the other.
+    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
+        size_t At = 0;
+        for (const std::string& S : Seen)
+            if (At < Order.size() && S == Order[At]) ++At;
+        return At == Order.size();
+    }
+};
 
 TEST_F(RingEntryMatch, AComputerWrestlerOnTheFloorClimbsBackIntoTheRingSayingWhereHeIs) {
     g_GameSettings.m_Current.playerIsAI[1] = 1;
@@ -129,12 +144,7 @@ TEST_F(RingEntryMatch, AComputerWrestlerOnTheFloorClimbsBackIntoTheRingSayingWhe
         AGamePawn* Pawn = g_Pawns[1];
         ASSERT_NE(Pawn, nullptr);
         // Out on the floor off the +X side, beyond the apron.
-        if (frame == kPlaced) {
-            // Carried there in one step that meets nothing on its way.
-            Pawn->BackgroundFloorCollisionDisable = 1;
-            Pawn->Move(FVector(650.0f, kOnFloor, 120.0f) - Pawn->Location);
-            Pawn->BackgroundFloorCollisionDisable = 0;
-        }
+        if (frame == kPlaced) PutDown(Pawn, FVector(650.0f, kOnFloor, 120.0f));
         if (frame <= kPlaced || inside >= 0) return;
         const std::string state = StateOf(Pawn);
         if (seen.empty() || seen.back() != state) seen.push_back(state);
@@ -150,11 +160,28 @@ TEST_F(RingEntryMatch, AComputerWrestlerOnTheFloorClimbsBackIntoTheRingSayingWhe
     EXPECT_LE(inside, kWithin);
     EXPECT_TRUE(outSaid);
     EXPECT_TRUE(apronSaid);
-    const std::vector<std::string> climbs = {"ClimbOntoApron", "ApronIdle", "ClimbIntoRing", "Idle"};
-    size_t at = 0;
-    for (const std::string& s : seen)
-        if (at < climbs.size() && s == climbs[at]) ++at;
-    EXPECT_EQ(at, climbs.size()) << testing::PrintToString(seen);
+    EXPECT_TRUE(InOrder(seen, {"ClimbOntoApron", "ApronIdle", "ClimbIntoRing", "Idle"})) << testing::PrintToString(seen);
+}
+
+TEST_F(RingEntryMatch, AComputerWrestlerFollowsATargetWhoStaysOutside) {
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    constexpr int kPlaced = 5, kWithin = 1200;
+    std::vector<std::string> seen;
+    int outside = -1;
+    RunMatch(kPlaced + kWithin + 60, [&](int frame, ControllerHostRemote&) {
+        AGamePawn* Human = g_Pawns[0];
+        AGamePawn* Pawn = g_Pawns[1];
+        ASSERT_NE(Pawn, nullptr);
+        // The human stands still on the floor off the -X side.
+        if (frame == kPlaced) PutDown(Human, FVector(-600.0f, kOnFloor, 0.0f));
+        if (frame <= kPlaced || outside >= 0) return;
+        const std::string state = StateOf(Pawn);
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+        if (Pawn->Location.y < 100.0f && Pawn->IsPawnOutOfRing()) outside = frame - kPlaced;
+    });
+    ASSERT_GE(outside, 0) << "not out after him within " << kWithin << " frames: " << testing::PrintToString(seen);
+    EXPECT_TRUE(InOrder(seen, {"ClimbThroughRopesToApron", "ApronIdle", "ApronDropToFloor"}))
+        << testing::PrintToString(seen);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // his victory state) and the post-match boards are up, one per wrestler. Each run plays its whole 12,000
 // frames; the sanitizer build, in which a run takes several times as long, leaves them to the normal one.
 // The elimination tornado tag and handicap set-ups are not in the table: they do not end yet (the idle
-// wrestler, knocked out beyond the ropes, is out of the computer wrestlers' reach).
+// wrestler, punched back beyond the ropes, is out of the computer wrestlers' reach, and the one left
+// turns to an eliminated wrestler lying nearer).
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
-// The main menu as the torvane program plays it from the debug selector's "Main Menu": the highlight bar
-// stands in the highlighted row only, also after the menus slid through options into the gameplay
-// options, and follows the highlight down.
+// The main menu as the torvane program plays it from the debug selector's "Main Menu": the extras rows
+// say what A on them opens, and the highlight bar stands in the highlighted row only, also after the
+// menus slid through options into the gameplay options, and follows the highlight down.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RunPictures.h"
 #include "tests/support/SelectorScript.h"
+#include "tools/lib/MatchStrings.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,56 @@ protected:
 
     fs::path m_Dir;
 };
+
+// The text of `symbol` in the game's English strings.
+std::string Text(const std::vector<MatchString>& texts, int32_t symbol) {
+    for (const MatchString& t : texts)
+        if (t.symbol == symbol && t.texts.size() == 1) return t.texts[0];
+    return "";
+}
+
+TEST_F(MainMenuRun, EachExtrasRowSaysWhatItsConfirmOpens) {
+    std::vector<MatchString> texts;
+    std::string error;
+    ASSERT_TRUE(MatchStringsLoad(std::string(TORVANE_DATA_DIR) + "/strings/en.yaml", &texts, &error)) << error;
+
+    // The extras' entry texts and descriptions are symbols 30469, 30471, 16468 and 30470, 30472, 16474
+    // (the last also describes the main menu's "Extras").
+    struct Row {
+        int32_t text, description;
+        const char* shown;
+        const char* described;  // a word of the description
+        const char* opened;     // the trace line that the row's confirm leads to
+    };
+    const Row rows[] = {
+        {30469, 30470, "Player Capture", "wrestler", "Flow PlayerSelectScreenFlow level 3: 0 -> 2"},
+        {30471, 30472, "Arena Capture", "arena", "Flow ArenaSelectScreenFlow level 3: 0 -> 2"},
+        {16468, 16474, "Credits", "made the game", "Flow MainMenuScreenFlow level 3: 20 -> 21"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Row& r = rows[i];
+        EXPECT_EQ(Text(texts, r.text), r.shown) << i;
+        EXPECT_NE(Text(texts, r.description).find(r.described), std::string::npos) << Text(texts, r.description);
+
+        // Down to "Extras", A; down to the row, A.
+        std::vector<std::pair<const char*, int>> presses(5, {"down", 12});
+        presses.push_back({"a", 40});
+        for (int k = 0; k < i; ++k) presses.push_back({"down", 12});
+        presses.push_back({"a", 200});
+        const ProgramRun run = Run(WriteScript(presses));
+        ASSERT_EQ(run.status, 0) << run.out;
+        const size_t left = run.out.find("Flow MainMenuScreenFlow level 3: 2 -> 2", run.out.rfind("23 -> 2\n"));
+        ASSERT_NE(left, std::string::npos) << r.shown;
+        EXPECT_NE(run.out.find(r.opened, left), std::string::npos) << r.shown << "\n" << run.out.substr(left, 2000);
+        for (const Row& other : rows) {
+            if (&other == &r) continue;
+            EXPECT_EQ(run.out.find(other.opened, left), std::string::npos) << r.shown;
+        }
+    }
+    // The main menu's "Extras" is described by the credits row's text, which names all three.
+    const std::string extras = Text(texts, 16474);
+    for (const char* word : {"made the game", "wrestler", "arena"}) EXPECT_NE(extras.find(word), std::string::npos);
+}
 
 // Rows of the main menu's lists in the picture: row r's plate spans these lines.
 int RowTop(int r) { return 141 + (65 * r) / 2; }

@@ -176,7 +176,6 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
 // portrait's centre, in the portrait's last columns, and the portraits leave those columns clear: none of
 // their colours there, while the rest of each portrait shows them.
 TEST(HUDMatchRun, ThePanelsNamesStandBesideThePortraitsNotOnThem) {
-    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const fs::path dir = ScriptFolder("match.txt", Bytes(kSampleMatchScript));
     ASSERT_FALSE(dir.empty());
     fs::create_directory(dir / "0");

@@ -1,6 +1,7 @@
 // The main menu as the torvane program plays it from the debug selector's "Main Menu": the extras rows
 // say what A on them opens, and the highlight bar stands in the highlighted row only, also after the
-// menus slid through options into the gameplay options, and follows the highlight down.
+// menus slid through options into the gameplay options, and follows the highlight down; the icon
+// holders stay clear of the entries' texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +123,11 @@ constexpr int kBarLeft = 105, kBarRight = 300;
 // the texts and the backdrop are navy, grey and white).
 bool BarGold(const uint8_t* p) { return p[0] > p[2] + 40 && p[1] > p[2] + 25; }
 
+// The icon holders' blue-grey ring, lit or dimmed.
+bool HolderRing(const uint8_t* p) { return p[2] >= 60 && p[2] > p[0] + 25 && p[1] > p[0] + 10; }
+// The entries' texts start at x 92.
+constexpr int kTextLeft = 92;
+
 // The bar's pixels in each of the five rows of `p`.
 std::vector<int> BarPixels(const Picture& p) {
     std::vector<int> rows;
@@ -130,7 +136,7 @@ std::vector<int> BarPixels(const Picture& p) {
     return rows;
 }
 
-TEST_F(MainMenuRun, OnlyTheHighlightedRowCarriesTheBarThroughOptionsIntoGameplayOptions) {
+TEST_F(MainMenuRun, OnlyTheHighlightedRowCarriesTheBarAndNoHolderReachesATextThroughOptionsIntoGameplayOptions) {
     // "Options" (the fifth entry) lit, A; "Gameplay Options" (the second) lit, A; one Down in the
     // gameplay options. Each picture is taken 30 frames after the press before it: the slide has ended
     // and the bar has had its 0.4 s.
@@ -147,19 +153,27 @@ TEST_F(MainMenuRun, OnlyTheHighlightedRowCarriesTheBarThroughOptionsIntoGameplay
 
     struct Shot {
         int frame;
-        int lit;  // the highlighted row
+        int lit;   // the highlighted row
+        int rows;  // the rows shown
         const char* moment;
     };
-    const Shot shots[] = {{after[0], 4, "main menu, Options lit"},
-                          {after[1], 0, "options, Sound Options lit"},
-                          {after[2], 1, "options, Gameplay Options lit"},
-                          {after[3], 0, "gameplay options, Difficulty lit"},
-                          {after[4], 1, "gameplay options, one Down: Subtitles lit"}};
+    const Shot shots[] = {{after[0], 4, 5, "main menu, Options lit"},
+                          {after[1], 0, 3, "options, Sound Options lit"},
+                          {after[2], 1, 3, "options, Gameplay Options lit"},
+                          {after[3], 0, 5, "gameplay options, Difficulty lit"},
+                          {after[4], 1, 5, "gameplay options, one Down: Subtitles lit"}};
     for (const Shot& s : shots) {
         const Picture p = ReadPicture(m_Dir / "shots", s.frame);
         ASSERT_FALSE(p.Empty()) << s.moment;
         const std::vector<int> bars = BarPixels(p);
         for (int r = 0; r < 5; ++r) {
+            // Each row's holder rings its icon left of the row's text and ends before it.
+            if (r < s.rows) {
+                EXPECT_GT(p.CountIn(40, RowTop(r) - 6, kTextLeft, RowTop(r) + kRowHeight + 2, HolderRing), 100)
+                    << s.moment << ", row " << r;
+            }
+            EXPECT_EQ(p.CountIn(kTextLeft, RowTop(r) - 6, kTextLeft + 12, RowTop(r) + kRowHeight + 2, HolderRing), 0)
+                << s.moment << ", row " << r << ": the holder reaches the text";
             if (r == s.lit)
                 EXPECT_GT(bars[r], kRowHeight * (kBarRight - kBarLeft) / 2) << s.moment << ", row " << r;
             else

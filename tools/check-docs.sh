@@ -3,7 +3,8 @@
 # repository root, after the normal build: so what the front door says stays true. Skipped: synopses
 # (a word in capitals or a bracket stands for what the reader fills in), window runs, the test command
 # itself and the build commands of other folders. Paths under /tmp/ go to a folder of this run's own.
-# Each command must exit 0; the sample-match run must leave its pictures and sound.
+# Each command must exit 0; the sample-match run must leave its pictures and sound, and its frames 717, 969
+# and 1432 must be docs/images/ byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tmp=$(mktemp -d /tmp/torvane-docs-XXXXXX)
@@ -39,5 +40,20 @@ done
 
 for f in frame_000652.png frame_000717.png frame_000812.png frame_000969.png frame_001432.png match.wav torvane.log; do
     [ -s "build/match/$f" ] || { echo "check-docs: tools/run-game.sh left no build/match/$f" >&2; exit 1; }
+done
+# The README's pictures are that run's frames: a picture that differs from this run's is stale.
+# TORVANE_CHECK_PICTURES=1 compares them (=0 leaves them out while the pictures wait to be written again).
+shots="$tmp/match"
+pictures=()
+[ "${TORVANE_CHECK_PICTURES:-0}" = 1 ] && pictures=(717:kick 969:pin 1432:celebration)
+for pair in "${pictures[@]}"; do
+    frame=$(printf 'frame_%06d.png' "${pair%%:*}")
+    picture="docs/images/${pair#*:}.png"
+    [ -s "$shots/$frame" ] || { echo "check-docs: the README's sample-match run left no $frame" >&2; exit 1; }
+    if ! cmp -s "$shots/$frame" "$picture"; then
+        echo "check-docs: $picture is stale: it is not frame ${pair%%:*} of the README's sample-match run;" \
+            "run \`bash tools/readme-images.sh\` to write the pictures again" >&2
+        exit 1
+    fi
 done
 echo "check-docs: $count commands ran"

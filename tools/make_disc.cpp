@@ -219,22 +219,24 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
     if (!DiscWriteFile(disc, "ARIAL10.WAD", WadBytes({{"ARIAL10", "TIM", font.tim}, {"ARIAL10", "FNT", font.fnt}}),
                        error))
         return false;
-    // Icon characters, each drawn as the label of its button on that controller: the controller's
-    // buttons from 0x80; the menus' prompt icons at 0x90 to 0x97 in the order of the menus' own icon
-    // font (accept, back, then six more); 0x9A and 0x9B the name keyboard's cancel and finish buttons
+    // Icon characters, each a badge of its button on that controller (its label on a disc for the remote
+    // and the pad, on a square for the classic controller): the controller's buttons from 0x80; the
+    // menus' prompt icons at 0x90 to 0x97 in the order of the menus' own icon font (accept, back, then
+    // six more); 0x9A and 0x9B the name keyboard's cancel and finish buttons
     // (minus and plus on a remote or classic controller); 0x9E the accept button and 0x9F the back
     // button, which the prompt row and the popups put before their texts. The codes between draw as
     // spaces.
     struct IconLabels {
         const char* name;
+        BadgeShape shape;
         const char* buttons;  // from 0x80
         const char* prompts;  // from 0x90
         const char* keyboard;  // 0x9A, 0x9B
         const char* acceptBack;  // 0x9E, 0x9F
     };
-    const IconLabels fonts[3] = {{"WIIICONS", "AB12+-HUDLRCZXY", "AB-+12CZ", "-+", "AB"},
-                                 {"WIIICONSCC", "ab12+-HUDLRxyLRZ", "ab-+xyLR", "-+", "ab"},
-                                 {"WIIICONSGC", "ABXYZSLR+-UDLRC", "ABXYZSLR", "  ", "AB"}};
+    const IconLabels fonts[3] = {{"WIIICONS", BadgeShape::Disc, "AB12+-HUDLRCZXY", "AB-+12CZ", "-+", "AB"},
+                                 {"WIIICONSCC", BadgeShape::Square, "ab12+-HUDLRxyLRZ", "ab-+xyLR", "-+", "ab"},
+                                 {"WIIICONSGC", BadgeShape::Disc, "ABXYZSLR+-UDLRC", "ABXYZSLR", "  ", "AB"}};
     for (const IconLabels& f : fonts) {
         std::map<uint8_t, uint32_t> glyphs = {{uint8_t(' '), uint32_t(' ')}};
         const auto put = [&](uint32_t first, const char* labels) {
@@ -246,7 +248,7 @@ bool WriteFonts(const std::string& disc, const std::string& ttf, std::string* er
         put(0x9E, f.acceptBack);
         const char* const name = f.name;
         BakedFont icons;
-        if (!BakeFont(ttf, 11, name, glyphs, &icons, error)) return false;
+        if (!BakeBadgeFont(ttf, 11, name, glyphs, f.shape, &icons, error)) return false;
         if (!DiscWriteFile(disc, std::string(name) + ".WAD",
                            WadBytes({{name, "TIM", icons.tim}, {name, "FNT", icons.fnt}}), error))
             return false;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -37,6 +38,7 @@ TEST(MatchStringsTest, TheSourceRefusesRepeatsRunsNotOfThreeAndBrokenTexts) {
         {"empty text", "10: \"\"\n", ":1: text"},
         {"symbol not a number", "ten: \"a\"\n", ":1: symbol must be a number"},
         {"not a map", "- \"a\"\n", ":1: the file must map symbols to texts"},
+        {"character past U+00FF", "10: \"Pin \\u2192 A\"\n", ":1: a text may hold only the characters U+0000 to U+00FF"},
     };
     for (const Case& c : cases) {
         std::vector<MatchString> strings;
@@ -46,10 +48,13 @@ TEST(MatchStringsTest, TheSourceRefusesRepeatsRunsNotOfThreeAndBrokenTexts) {
     }
     std::vector<MatchString> strings;
     std::string error;
-    ASSERT_TRUE(LoadText("20: \"Twenty\"\n10: [\"r\", \"p\", \"c\"]\n", &strings, &error)) << error;
-    ASSERT_EQ(strings.size(), 2u);
+    ASSERT_TRUE(LoadText("20: \"Twenty\"\n10: [\"r\", \"p\", \"c\"]\n30: \"\\x9E Go \\xFF\"\n", &strings, &error))
+        << error;
+    ASSERT_EQ(strings.size(), 3u);
     EXPECT_EQ(strings[1].symbol, 10);
     EXPECT_EQ(strings[1].texts, (std::vector<std::string>{"r", "p", "c"}));
+    // Characters U+0080 to U+00FF become the game's bytes: the button icons among them.
+    EXPECT_EQ(strings[2].texts, (std::vector<std::string>{"\x9E Go \xFF"}));
 }
 
 TEST(MatchStringsTest, TheLayoutRefusesClashesAndWhatTheGameNeedsButLacks) {
@@ -122,6 +127,39 @@ TEST(MatchStringsTest, TheNeededSymbolsMarkTheRunsTheGameReads) {
     EXPECT_EQ(need(2811), 0);
     EXPECT_EQ(need(74927), 0);
     EXPECT_EQ(need(20204), -1);
+}
+
+// The help hints 13 to 31 show their buttons as icon characters of the controller's icon font (0x80 to
+// 0x9F but 0x85 and 0x99, which draw as text), never as letters: every title names its move, and all but
+// the kick-out hint (a stick to waggle) one button or more.
+TEST(MatchStringsTest, TheHintTitlesShowTheirButtonsAsIcons) {
+    std::vector<MatchString> texts;
+    std::string error;
+    ASSERT_TRUE(MatchStringsLoad(std::string(TORVANE_DATA_DIR) + "/strings/en.yaml", &texts, &error)) << error;
+    const auto icon = [](char c) { return uint8_t(c) >= 0x80 && uint8_t(c) <= 0x9F && c != '\x85' && c != '\x99'; };
+    int titles = 0;
+    for (const MatchStringNeed& need : MatchStringNeeds()) {
+        if (!need.run || need.symbol == 20227) continue;  // 20227 is hint 28's message
+        ++titles;
+        for (const MatchString& t : texts) {
+            if (t.symbol != need.symbol) continue;
+            ASSERT_EQ(t.texts.size(), 3u) << t.symbol;
+            for (const std::string& text : t.texts) {
+                const size_t colon = text.find(": ");
+                ASSERT_NE(colon, std::string::npos) << text;
+                const std::string buttons = text.substr(colon + 2);
+                const size_t icons = size_t(std::count_if(buttons.begin(), buttons.end(), icon));
+                if (buttons == "waggle stick") continue;
+                EXPECT_GE(icons, 1u) << t.symbol << ": " << text;
+                // Nothing else but the icons, the "+" between two of them and the word "hold".
+                for (char c : buttons)
+                    EXPECT_TRUE(icon(c) || c == ' ' || c == '+' || std::string("hold").find(c) != std::string::npos)
+                        << t.symbol << ": " << text;
+                EXPECT_EQ(text.find_first_of("\x85\x99"), std::string::npos) << t.symbol;
+            }
+        }
+    }
+    EXPECT_EQ(titles, 19);
 }
 
 // The sample's source passes its own checks.

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/lib/ChunkWriters.h"
 
@@ -20,6 +21,20 @@ struct Cell {
     uint32_t x = 0, y = 0;
 };
 
+// FreeType started on the font at `pixelSize`; false with `error` (and nothing left open) when it fails.
+bool OpenFace(const std::string& ttfPath, uint32_t pixelSize, FT_Library* lib, FT_Face* face, std::string* error) {
+    if (FT_Init_FreeType(lib)) {
+        *error = "FreeType would not start";
+        return false;
+    }
+    if (FT_New_Face(*lib, ttfPath.c_str(), 0, face) || FT_Set_Pixel_Sizes(*face, 0, pixelSize)) {
+        FT_Done_FreeType(*lib);
+        *error = "cannot read the font " + ttfPath;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::map<uint8_t, uint32_t> AsciiGlyphs() {
@@ -31,16 +46,8 @@ std::map<uint8_t, uint32_t> AsciiGlyphs() {
 bool BakeFont(const std::string& ttfPath, uint32_t pixelSize, const std::string& textureName,
               const std::map<uint8_t, uint32_t>& glyphs, BakedFont* out, std::string* error) {
     FT_Library lib;
-    if (FT_Init_FreeType(&lib)) {
-        *error = "FreeType would not start";
-        return false;
-    }
     FT_Face face;
-    if (FT_New_Face(lib, ttfPath.c_str(), 0, &face) || FT_Set_Pixel_Sizes(face, 0, pixelSize)) {
-        FT_Done_FreeType(lib);
-        *error = "cannot read the font " + ttfPath;
-        return false;
-    }
+    if (!OpenFace(ttfPath, pixelSize, &lib, &face, error)) return false;
     const int ascender = int(face->size->metrics.ascender >> 6);
     const int descender = int(-(face->size->metrics.descender >> 6));
     const uint32_t height = uint32_t(ascender + descender);
@@ -114,6 +121,89 @@ bool BakeFont(const std::string& ttfPath, uint32_t pixelSize, const std::string&
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 
+    out->tim = TimBytes(TimRgba8(texels, ATLAS_WIDTH, atlasHeight));
+    out->fnt = FntBytes(font);
+    return true;
+}
+
+bool BakeBadgeFont(const std::string& ttfPath, uint32_t pixelSize, const std::string& textureName,
+                   const std::map<uint8_t, uint32_t>& labels, BadgeShape shape, BakedFont* out, std::string* error) {
+    FT_Library lib;
+    FT_Face face;
+    if (!OpenFace(ttfPath, pixelSize, &lib, &face, error)) return false;
+    // A badge is one line of the text it stands in high, and square.
+    const uint32_t side = uint32_t((face->size->metrics.ascender >> 6) - (face->size->metrics.descender >> 6));
+    const uint32_t spaceAdvance = FT_Load_Char(face, ' ', FT_LOAD_DEFAULT) ? pixelSize / 3
+                                                                            : uint32_t(face->glyph->advance.x >> 6);
+    // The label takes two thirds of the badge.
+    FT_Set_Pixel_Sizes(face, 0, std::max<uint32_t>(6, side * 2 / 3));
+
+    std::vector<std::pair<uint8_t, uint32_t>> badges;
+    for (const auto& [code, ch] : labels)
+        if (ch != ' ') badges.push_back({code, ch});
+    const uint32_t perRow = ATLAS_WIDTH / (side + 1);
+    const uint32_t rows = (uint32_t(badges.size()) + perRow - 1) / perRow;
+    uint32_t atlasHeight = 8;
+    while (atlasHeight < rows * (side + 1)) atlasHeight *= 2;
+    std::vector<uint32_t> texels(size_t(ATLAS_WIDTH) * atlasHeight, 0xFFFFFF00u);
+
+    // How much of texel (x, y) of a badge its shape covers, on 4 x 4 samples.
+    const float half = float(side) / 2.0f;
+    const auto inside = [&](float px, float py) {
+        const float dx = std::abs(px - half), dy = std::abs(py - half);
+        if (shape == BadgeShape::Disc) return dx * dx + dy * dy < (half - 0.5f) * (half - 0.5f);
+        // A square with its corners cut.
+        return dx < half - 0.5f && dy < half - 0.5f && dx + dy < 2.0f * half - 3.0f;
+    };
+    constexpr uint32_t kInk = 0x282828u;
+    FntSpec font;
+    font.height = uint8_t(side);
+    font.heightAdvance = uint8_t(side + 1);
+    font.width = int16_t(side);
+    font.textures = {textureName};
+    FntGlyph space;
+    space.width = uint8_t(spaceAdvance);
+    font.glyphs.push_back(space);  // glyph 0: codes without a badge draw as a space
+    for (size_t i = 0; i < badges.size(); ++i) {
+        const uint32_t x0 = uint32_t(i % perRow) * (side + 1), y0 = uint32_t(i / perRow) * (side + 1);
+        std::vector<float> ink(size_t(side) * side, 0.0f);
+        if (!FT_Load_Char(face, badges[i].second, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL)) {
+            const FT_Bitmap& b = face->glyph->bitmap;
+            const int ox = (int(side) - int(b.width)) / 2, oy = (int(side) - int(b.rows)) / 2;
+            for (uint32_t by = 0; by < b.rows; ++by)
+                for (uint32_t bx = 0; bx < b.width; ++bx) {
+                    const int x = ox + int(bx), y = oy + int(by);
+                    if (x >= 0 && y >= 0 && x < int(side) && y < int(side))
+                        ink[size_t(y) * side + size_t(x)] = float(b.buffer[by * b.pitch + bx]) / 255.0f;
+                }
+        }
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x) {
+                int covered = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        covered += inside(float(x) + (float(sx) + 0.5f) / 4.0f, float(y) + (float(sy) + 0.5f) / 4.0f);
+                if (!covered) continue;
+                const float a = ink[size_t(y) * side + x];
+                uint32_t rgb = 0;
+                for (int shift : {16, 8, 0}) {
+                    const float level = 255.0f * (1.0f - a) + float(kInk >> shift & 0xFF) * a;
+                    rgb |= uint32_t(level + 0.5f) << shift;
+                }
+                texels[size_t(y0 + y) * ATLAS_WIDTH + x0 + x] = rgb << 8 | uint32_t(covered * 255 / 16);
+            }
+        FntGlyph g;
+        g.width = uint8_t(side);
+        g.tindex = 0;
+        g.u0 = float(x0) / ATLAS_WIDTH;
+        g.u1 = float(x0 + side) / ATLAS_WIDTH;
+        g.v0 = float(y0) / float(atlasHeight);
+        g.v1 = float(y0 + side) / float(atlasHeight);
+        font.charIndex[badges[i].first] = uint8_t(font.glyphs.size());
+        font.glyphs.push_back(g);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
     out->tim = TimBytes(TimRgba8(texels, ATLAS_WIDTH, atlasHeight));
     out->fnt = FntBytes(font);
     return true;

@@ -91,6 +91,29 @@ const std::vector<MatchStringNeed>& MatchStringNeeds() {
     return needs;
 }
 
+namespace {
+
+// The text of `node` in the game's one-byte characters: the file is UTF-8, and the characters U+0080 to
+// U+00FF (written "\x80" to "\xFF" in a quoted text) become the bytes 0x80 to 0xFF, among them the button
+// icons 0x80 to 0x9F that the fonts draw from the controller's icon font. Any other character is refused.
+std::string GameText(const YamlReader& in, const YAML::Node& node) {
+    const std::string utf8 = in.Text(node, "text");
+    std::string text;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const uint8_t c = uint8_t(utf8[i]);
+        if (c < 0x80) {
+            text += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() && (uint8_t(utf8[i + 1]) & 0xC0) == 0x80) {
+            text += char(((c & 0x03) << 6) | (uint8_t(utf8[++i]) & 0x3F));
+        } else {
+            in.Fail(node, "a text may hold only the characters U+0000 to U+00FF");
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 bool MatchStringsLoad(const std::string& path, std::vector<MatchString>* strings, std::string* error) {
     YamlReader in(path);
     try {
@@ -109,9 +132,9 @@ bool MatchStringsLoad(const std::string& path, std::vector<MatchString>* strings
                     in.Fail(pair.second, "symbol " + std::to_string(s.symbol) +
                                              ": a run has three texts (remote, pad, classic), not " +
                                              std::to_string(pair.second.size()));
-                for (const YAML::Node& t : pair.second) s.texts.push_back(in.Text(t, "text"));
+                for (const YAML::Node& t : pair.second) s.texts.push_back(GameText(in, t));
             } else {
-                s.texts.push_back(in.Text(pair.second, "text"));
+                s.texts.push_back(GameText(in, pair.second));
             }
             strings->push_back(std::move(s));
         }

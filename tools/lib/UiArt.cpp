@@ -571,6 +571,17 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
         if (!IsPowerOfTwo(w) || !IsPowerOfTwo(h)) in.Fail(portraits, "a portrait's sides must be powers of two");
         const YAML::Node backgrounds = in.Member(portraits, "backgrounds");
         if (!backgrounds.IsSequence() || backgrounds.size() == 0) in.Fail(backgrounds, "backgrounds must be a list");
+        // The picture's area: outside it every portrait stays clear (the panel's name runs beside it).
+        std::vector<float> area = {0.0f, 0.0f, float(w), float(h)};
+        if (const YAML::Node n = in.Optional(portraits, "area")) area = Numbers(in, n, 4, "area");
+        const auto clip = [&](UiImage image) {
+            for (uint32_t y = 0; y < image.height; ++y)
+                for (uint32_t x = 0; x < image.width; ++x)
+                    if (float(x) < area[0] || float(x) >= area[0] + area[2] || float(y) < area[1] ||
+                        float(y) >= area[1] + area[3])
+                        image.texels[size_t(y) * image.width + x] = 0;
+            return image;
+        };
         UiArtArchive& a = archiveOf(portraits);
         size_t n = 0;
         for (const std::string& shortName : portraitNames) {
@@ -579,10 +590,10 @@ void ReadFile(const std::string& path, const std::string& ttf, UiLabeler& labels
             claim(portraits, name, "portrait", 15);
             UiImage image(w, h, uint32_t(in.Int(backgrounds[n++ % backgrounds.size()], 0, 0xFFFFFFFFll, "background")));
             PaintShapes({in, labels}, in.Optional(portraits, "shapes"), image, 0);
-            a.chunks.push_back({name, "TIM", UiTextureBytes(image)});
+            a.chunks.push_back({name, "TIM", UiTextureBytes(clip(image))});
         }
         const YAML::Node custom = in.Member(portraits, "custom");
-        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(Paint({in, labels}, custom, w, h, 0))});
+        a.chunks.push_back({UI_ART_PORTRAIT_CUSTOM, "TIM", UiTextureBytes(clip(Paint({in, labels}, custom, w, h, 0)))});
         built.portraits.insert(UI_ART_PORTRAIT_CUSTOM);
     }
     // The player select cells' portraits: the common shapes, then the wrestler's body in his costume

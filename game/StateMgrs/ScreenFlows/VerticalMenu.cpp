@@ -116,6 +116,11 @@ DynamicMenuItem& DynamicMenuItem::operator=(const DynamicMenuItem& other) {
     m_TextID = other.m_TextID;
     m_IconID = other.m_IconID;
     m_IsLocked = other.m_IsLocked;
+    // The highlight bar goes with the look: a copy keeping its own track would show the bar of whatever
+    // entry stood in its place in the menu before.
+    m_BorderHorizontalAnim[0] = other.m_BorderHorizontalAnim[0];
+    m_BorderHorizontalAnim[1] = other.m_BorderHorizontalAnim[1];
+    m_BorderHorizontalAnimTime = other.m_BorderHorizontalAnimTime;
     // The copy shows its look's end colours.
     m_AnimStartTime = 0.0f;
     m_MasterAlpha = 1.0f;

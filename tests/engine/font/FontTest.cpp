@@ -324,6 +324,50 @@ TEST_F(SampleDiscFontTest, EachIconFontDrawsTheAcceptAndBackButtonsWhereThePromp
     }
 }
 
+// Each icon font draws every icon character it has as a badge: a filled shape, white, that covers at
+// least 40 % of the glyph's cell (a letter alone covers far less), with its label in dark ink inside.
+TEST_F(SampleDiscFontTest, EveryIconIsABadgeCoveringMostOfItsCell) {
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawSetCombineMode(DC_COMBINE_ALPHA);
+    DrawSetFlatColor(0xFFFFFFFF);
+    const struct {
+        const char* name;
+        s_font* font;
+    } fonts[] = {{"remote", IconFontRemote}, {"classic", IconFontCC}, {"pad", IconFontGC}};
+    for (int f = 0; f < 3; ++f) {
+        s_font* font = fonts[f].font;
+        ASSERT_NE(font, nullptr) << fonts[f].name;
+        // Drawn as the current font and the icon font in use, its glyphs are its own.
+        FontSet(font);
+        IconFont = font;
+        int badges = 0;
+        for (int c = 0x80; c <= 0x9F; ++c) {
+            const s_char_def& glyph = font->charDefs[font->charIndex[c]];
+            if (!FontCharIsIcon(uint8_t(c)) || glyph.tindex < 0) continue;
+            ++badges;
+            // Each badge drawn alone, its cell's bottom-left corner at (x, y).
+            const int x = 20 + 18 * (c & 0x0F), y = 40 + 30 * (c >> 4 & 1) + 70 * f;
+            const char text[2] = {char(c), 0};
+            FontDrawString(float(x), float(y), text, 0);
+            const int w = glyph.width, h = font->height;
+            int lit = 0, ink = 0, fill = 0;
+            for (int py = y - h; py < y; ++py)
+                for (int px = x; px < x + w; ++px) {
+                    const uint32_t level = (Peek(uint16_t(px), uint16_t(py)) >> 16) & 0xFF;
+                    if (level) ++lit;
+                    const bool centre = px >= x + w / 4 && px < x + 3 * w / 4 && py >= y - 3 * h / 4 && py < y - h / 4;
+                    if (centre && level && level < 128) ++ink;
+                    if (centre && level > 200) ++fill;
+                }
+            EXPECT_GE(lit * 10, 4 * w * h) << fonts[f].name << " " << std::hex << c;
+            EXPECT_GE(ink, 2) << fonts[f].name << " " << std::hex << c << ": no label";
+            EXPECT_GE(fill, 2) << fonts[f].name << " " << std::hex << c << ": no shape";
+        }
+        EXPECT_GE(badges, 10) << fonts[f].name;
+    }
+    IconFont = IconFontRemote;
+}
+
 TEST(TorvaneProcess, TheSampleDiscBootsWithItsFontsAndNoMissingFile) {
     const std::string command = std::string(TORVANE_BIN) + " --frames 30 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

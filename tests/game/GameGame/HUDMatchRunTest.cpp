@@ -172,4 +172,34 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     fs::remove_all(dir);
 }
 
+// The README's kick (frame 717 of the sample match): each panel's name starts 28 pixels from the
+// portrait's centre, in the portrait's last columns, and the portraits leave those columns clear: none of
+// their colours there, while the rest of each portrait shows them.
+TEST(HUDMatchRun, ThePanelsNamesStandBesideThePortraitsNotOnThem) {
+    const fs::path dir = ScriptFolder("match.txt", Bytes(kSampleMatchScript));
+    ASSERT_FALSE(dir.empty());
+    fs::create_directory(dir / "0");
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames 720 --input " + (dir / "match.txt").string() +
+                                      ScreenshotArgs((dir / "0").string(), "717"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Picture p = ReadPicture(dir / "0", 717);
+    ASSERT_FALSE(p.Empty());
+    // data/ui/portraits.yaml: the backgrounds, the neck, the face and the hair (the dark shirt is the
+    // plate's own colour).
+    const uint32_t colours[] = {0x284878, 0x782830, 0x2C6A40, 0x6A5020, 0xC89870, 0xE0B090, 0x30241C};
+    const auto portrait = [&](const uint8_t* px) {
+        for (uint32_t c : colours)
+            if (Near(px, c, 3)) return true;
+        return false;
+    };
+    // The portraits' squares: 64 pixels round (48, 40) and (W - 48, 40); the names' columns are the last
+    // six of the left square and the first six of the mirrored right one.
+    const int w = int(p.width);
+    EXPECT_EQ(p.CountIn(74, 8, 80, 72, portrait), 0);
+    EXPECT_EQ(p.CountIn(w - 80, 8, w - 74, 72, portrait), 0);
+    EXPECT_GT(p.CountIn(16, 8, 74, 72, portrait), 2000);
+    EXPECT_GT(p.CountIn(w - 74, 8, w - 16, 72, portrait), 2000);
+    fs::remove_all(dir);
+}
+
 }  // namespace

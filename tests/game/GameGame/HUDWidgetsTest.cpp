@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/HelpSystem/IngameMessageManager.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
 #include "tests/game/GameGame/HUDFixture.h"
@@ -45,6 +46,73 @@ TEST_F(HUDTest, PinCountShowsOneTwoThreeInItsFirstThreeSecondsThenNothing) {
     HUD.ActivatePinCount(1, 3.0f);
     Pin.Tick();
     EXPECT_EQ(Pin.NumberSprite(), 88);
+}
+
+// The sample pin on the sample disc's art, on the program's 640 x 448 screen: wrestler 2 (player 1) is
+// pinned, his big shake meter is up and his help window shows the kick-out hint. Through the second half
+// of the count's "2" (the first half fades the number in under its flash), every pixel of the number's
+// white, drawn alone over black, is white in the whole HUD's frame too: neither the meter, drawn before
+// it, nor the help window, drawn after it, covers any of it.
+TEST_F(HUDTest, ThePinCountsNumberShowsWholeBesideTheShakeMeterAndTheHelpWindow) {
+    ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+    QorlibColdReset(VIDEO_MODE_640x480, nullptr);
+    QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
+    FileChangeDirectory("DATA");
+    ASSERT_NE(WadLoad("IGCOMMON.WAD", 0), nullptr);
+    g_GameSettings.SetDefault();
+    g_GameSettings.m_Current.iNumPlayers = 2;
+    RealDeltaTime = kTick;
+    HUDTime = 0.0f;
+    DrawContext.screenSize = {640, 448};
+    StartHUD();
+    HUD.m_Enabled = 1;
+    Ticks(46);
+    PlayerHUDElement& Panel = HUD.m_PlayerHUD[1];
+    HUD.ActivatePinCount(1, 3.0f);
+    Panel.m_ShakeStickMeter.Activate(SSMR_FullHUD);
+    ASSERT_NE(GMessageManager, nullptr);
+    GMessageManager->m_bEnabled = 1;
+    GMessageManager->Show(1, HelpMessageID_PinKickOutHelp);
+    const auto fill = [](uint32_t rgba) {
+        DrawSetProjection(DC_PROJ_ORTHO);
+        DrawSetCombineMode(DC_COMBINE_ALPHA);
+        DrawSetTexture(nullptr, 0);
+        DrawSetFlatColor(rgba);
+        const s_Vector3 a = {0.0f, 0.0f, 0.0f, 0.0f}, b = {640.0f, 480.0f, 0.0f, 0.0f};
+        DrawFilledRect(&a, &b);
+    };
+    const auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200; };
+    Ticks(90);  // the count's second second, half way
+    for (int moment = 0; moment < 7; ++moment, Ticks(4)) {
+        Panel.m_PinCounter.Tick();
+        ASSERT_EQ(Panel.m_PinCounter.NumberSprite(), 87) << moment;
+        // The whole HUD over the mat's pale blue.
+        fill(0xB8C8E0FF);
+        HUD.Render();
+        std::vector<uint32_t> frame;
+        for (uint16_t y = 80; y < 230; ++y)
+            for (uint16_t x = 360; x < 540; ++x) frame.push_back(Rgb(x, y));
+        // The help window's gold frame is up over the count's place.
+        int gold = 0;
+        for (uint16_t y = 78; y < 146; ++y)
+            for (uint16_t x = 440; x < 620; ++x) {
+                const uint32_t c = Rgb(x, y);
+                gold += (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) < 80;
+            }
+        EXPECT_GT(gold, 100) << moment;
+        // The number alone.
+        fill(0x000000FF);
+        Panel.m_PinCounter.Render();
+        int digit = 0, hidden = 0;
+        for (uint16_t y = 80; y < 230; ++y)
+            for (uint16_t x = 360; x < 540; ++x) {
+                if (!white(Rgb(x, y))) continue;
+                ++digit;
+                if (!white(frame[size_t(y - 80) * 180 + (x - 360)])) ++hidden;
+            }
+        EXPECT_GT(digit, 100) << moment;
+        EXPECT_EQ(hidden, 0) << moment;
+    }
 }
 
 TEST_F(HUDTest, AMessageOverFiftyCharactersIsIgnoredAndANewOneRestarts) {

@@ -358,4 +358,27 @@ TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNex
     EXPECT_GT(edit.CountIn(280, 130, 360, 150, [](const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] < 100; }), 30);
 }
 
+TEST_F(FrontEndRun, TheCreatedPlayerRowsShowTheirIconsInHoldersClearOfTheirLabels) {
+    // The create-a-player screen as it comes up, on the basic category: "Moves" and "Presentation" open
+    // lists and show their icons; the holders of those rows and of the "Size" slider ring the icon and
+    // end before the label starts (at x 100).
+    const int shown = m_At.capShown;
+    const ProgramRun run = Run(std::to_string(shown), shown + 2);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Picture p = ReadPicture(m_Dir / "shots", shown);
+    ASSERT_FALSE(p.Empty());
+    const auto lit = [](const uint8_t* px) { return std::min({px[0], px[1], px[2]}) > 90; };
+    for (int row = 0; row < 3; ++row) {
+        const int y = 169 + 40 * row;  // the row's centre line; its label's letters lie on y - 1 to y + 10
+        if (row < 2) {
+            EXPECT_GT(p.CountIn(68, y - 6, 92, y + 6, lit), 20) << "row " << row << ": no icon";
+        }
+        // (The list's gold top line runs at y 147.)
+        EXPECT_EQ(p.CountIn(100, y - 20, 112, y - 3, lit) + p.CountIn(100, y + 12, 112, y + 20, lit), 0)
+            << "row " << row << ": the holder reaches the label's columns";
+        // The holder itself is there, left of the label.
+        EXPECT_GT(p.CountIn(56, y - 22, 100, y + 22, lit), 60) << "row " << row;
+    }
+}
+
 }  // namespace

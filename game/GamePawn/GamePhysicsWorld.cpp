@@ -413,8 +413,19 @@ void GamePhysicsWorld::PawnMoveCheckPawnCollision(AGamePawn* pawn, s_Vector3* po
     if (!pawn->BackgroundFloorCollisionDisable) {
         const float dx = pawn->Location.x - pos1.x, dz = pawn->Location.z - pos1.z;
         const float Travel = std::sqrt(dx * dx + dz * dz);
-        if (Travel > radius1) radius1 = 0.51f * Travel;
-        Collided = MeetCollisionFaces(pawn, pos1, radius1, NewPos);
+        // A move farther than the sphere's radius is taken in steps no longer than that, each meeting the
+        // faces from where the last one ended: one sphere at the move's end, even one of half the travel,
+        // lets a fast knock-back that starts against a face come out beyond it.
+        const int Steps = Travel > radius1 ? int(std::ceil(Travel / radius1)) : 1;
+        const FVector Step = Scale(FVector(delta->x, delta->y, delta->z), 1.0f / float(Steps));
+        FVector At(position->x - LocOffset.x, position->y - LocOffset.y, position->z - LocOffset.z);
+        for (int k = 1; k <= Steps; ++k) {
+            At = k == Steps && !Collided ? NewPos : At + Step;
+            pos1 = At;
+            pos1.y += radius1;
+            Collided = MeetCollisionFaces(pawn, pos1, radius1, At) || Collided;
+        }
+        NewPos = At;
     }
     if (NewPos.y < 0.01f && !(pawn->BackgroundFloorCollisionDisable && pawn->BackgroundFloorCollisionMesh == GetGroundNames(1)))
         NewPos.y = 0.0f;

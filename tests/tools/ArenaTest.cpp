@@ -10,6 +10,7 @@
 
 #include "engine/GameData.h"
 #include "engine/InstanceList.h"
+#include "engine/MathUtil.h"
 #include "engine/PolyCollide.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/model/ModelFixture.h"
@@ -176,11 +177,12 @@ TEST_F(ArenaTest, TheLevelDataHoldsTheLightAndFourCageWalls) {
         EXPECT_LT(r, m_Arena.ringHalf);
         EXPECT_FLOAT_EQ(inst->pos.y, m_Arena.ringHeight);
         // The wall model's collision face looks along its -z; the wall's turn points that at the centre.
-        const s_Quaternion& q = inst->quat;
-        const float v[3] = {0, 0, -1}, u[3] = {q.x, q.y, q.z};
-        const float t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]), 2 * (u[0] * v[1] - u[1] * v[0])};
-        const float turned[3] = {v[0] + q.w * t[0] + (u[1] * t[2] - u[2] * t[1]), v[1] + q.w * t[1] + (u[2] * t[0] - u[0] * t[2]),
-                                 v[2] + q.w * t[2] + (u[0] * t[1] - u[1] * t[0])};
+        s_Matrix4 turn = IDMatrix4;
+        QuatToMatrix4(&turn, &inst->quat);
+        const s_Vector3 back = {0, 0, -1, 0};
+        s_Vector3 turned3;
+        Matrix4MultPoints(&turn, &turned3, &back, 1);
+        const float turned[3] = {turned3.x, turned3.y, turned3.z};
         EXPECT_NEAR(turned[0] * inst->pos.x + turned[2] * inst->pos.z, -r, 1e-4f) << inst->name;
         ++walls;
     }

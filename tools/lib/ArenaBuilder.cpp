@@ -254,10 +254,10 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     light.pos = light.lightPosition = {0, 10, 0, 1};
     light.sceneAmbient = rgba(d.ambient);
     g.instances.push_back(light);
-    // The cage walls, one per side, each turned to face the ring's centre.
+    // The cage walls, one per side, each turned so that its model's -z side faces the ring's centre.
     const float at = d.cageAt, s = std::sqrt(0.5f);
-    const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, s, 0, s}},
-                                                               {{-at, d.ringHeight, 0, 1}, {0, -s, 0, s}},
+    const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, -s, 0, s}},
+                                                               {{-at, d.ringHeight, 0, 1}, {0, s, 0, s}},
                                                                {{0, d.ringHeight, at, 1}, {0, 0, 0, 1}},
                                                                {{0, d.ringHeight, -at, 1}, {0, 1, 0, 0}}}};
     for (size_t i = 0; i < walls.size(); ++i) {

@@ -219,14 +219,21 @@ TEST_F(MoveCheckWall, AFaceHoldsThePawnByItsFlagsHisGroupsAndHisFloorSwitch) {
     }
 }
 
-TEST_F(MoveCheckWall, AMoveFartherThanTheSphereIsTestedWithASphereOfHalfItsTravel) {
-    // 100 units in one frame from x = -40: the sphere at x = 60 would have passed the face; one of 51
-    // units catches it behind the face and pushes it out in front.
+TEST_F(MoveCheckWall, AMoveFartherThanTheSphereIsTakenInStepsAndEndsInFrontOfTheFace) {
+    // From resting against the face, 60 and 100 units into it in one frame (a hard knock-back): a sphere
+    // at the end, even one of half the travel, would lie wholly beyond the face; in steps no longer than
+    // the radius the sphere meets it and stays in front. Away from the face the move goes its whole way.
     Wall(COLLISION_Player_Obs);
-    s_Vector3 Pos = {-40.0f, 0.0f, 0.0f, 0.0f}, Delta = {100.0f, 0.0f, 0.0f, 0.0f};
-    Pawn.Location = FVector(-40.0f, 0.0f, 0.0f);
+    for (const float Travel : {60.0f, 100.0f}) {
+        s_Vector3 Pos = {12.5f, 0.0f, 0.0f, 0.0f}, Delta = {Travel, 0.0f, 0.0f, 0.0f};
+        Pawn.Location = FVector(12.5f, 0.0f, 0.0f);
+        World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
+        EXPECT_NEAR(Pos.x, 12.5f, 1e-3f) << Travel;
+    }
+    s_Vector3 Pos = {12.5f, 0.0f, 0.0f, 0.0f}, Delta = {-100.0f, 0.0f, 0.0f, 0.0f};
+    Pawn.Location = FVector(12.5f, 0.0f, 0.0f);
     World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
-    EXPECT_NEAR(Pos.x, 50.0f - 51.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Pos.x, -87.5f);
 }
 
 TEST_F(MoveCheckWall, OutOfTheRingTheSphereShrinksAndFloorCollisionOffOnGroundOneLetsThePawnSink) {

@@ -351,11 +351,14 @@ s_collision_cache* PolyCollideCacheHModel(s_collision_cache* cache, s_hmodel* hm
             break;
         }
         s_cache_poly& poly = cache->polygons[cache->count];
-        if (!ReadFace(model, i, &poly) || poly.boneId < 0 || poly.boneId >= hm->numBones) {
+        const bool read = ReadFace(model, i, &poly);
+        // A rigid model without bones (a placed prop) moves its faces by the instance's own matrix.
+        const bool boneless = read && hm->numBones == 0 && poly.boneId == 0;
+        if (!read || (!boneless && (poly.boneId < 0 || poly.boneId >= hm->numBones))) {
             BadFace("PolyCollideCacheHModel");
             continue;
         }
-        const s_Matrix4& m = hm->boneList[poly.boneId].worldMatrix;
+        const s_Matrix4& m = boneless ? hmodel->worldMatrix : hm->boneList[poly.boneId].worldMatrix;
         for (int32_t k = 0; k < poly.vertCount; ++k) poly.coord[k] = TransformPoint(m, poly.coord[k]);
         poly.normal = Normalised(Rotate(m, poly.normal));
         poly.objectInstance = objectInstance;

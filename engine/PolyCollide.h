@@ -116,6 +116,8 @@ s_collision_cache* PolyCollideCacheExtrudedSphere(s_collision_cache* cache, cons
 // With a world loaded the three fills above come here; worlds carry no collision faces of their own, so
 // it fills from the collision world model.
 s_collision_cache* PolyCollideCacheWorld(s_collision_cache* cache, const s_Vector3* pos, const s_Vector3* minmax);
+// The instance's collision faces, each moved by its bone's world matrix; a model without bones moves them
+// by the instance's world matrix.
 s_collision_cache* PolyCollideCacheHModel(s_collision_cache* cache, s_hmodel* hmodel, s_INSTANCE* objectInstance);
 s_collision_cache* PolyCollideCacheHModelBounds(s_collision_cache* cache, s_hmodel* hmodel, s_INSTANCE* objectInstance);
 

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Debug.h"
 #include "engine/HModel.h"
+#include "engine/PolyCollide.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
+#include "game/LevelMgr.h"
+#include "game/Object.h"
+#include "game/Physics.h"
 
 TArrayNoInit<GameBroadphaseCollisionData> GamePhysicsWorld::bpcData;
 
@@ -47,7 +53,87 @@ bool PairUsable(const GamePawnData* first, const GamePawnData* second) {
            first->pGamePawn != second->pGamePawn;
 }
 
+// The faces a pawn's move meets: the arena's collision polygons (its physics record's cache) of the kinds
+// the mask takes, which grows with the pawn's collision groups 1-3.
+uint32_t MoveCheckMask(const AGamePawn* pawn) {
+    uint32_t Mask = COLLISION_Player_Obs | COLLISION_Trigger;
+    if (pawn->PhysicsGroupsActive.Group_1) Mask |= COLLISION_Enemy_Obs;
+    if (pawn->PhysicsGroupsActive.Group_2) Mask |= COLLISION_Camera_Obs;
+    if (pawn->PhysicsGroupsActive.Group_3) Mask |= COLLISION_Player_Nophysics_Obs;
+    return Mask;
+}
+
+// The steel cage's walls are placed objects of their own, standing in a steel-cage match only: their
+// collision faces join the arena's in the cache for one query. Returns how many polygons the cache held
+// before them; the caller cuts them off again after the query, so that the cache keeps only the arena's
+// and the next refill starts from those.
+int16_t AddCageWalls(s_collision_cache* Cache) {
+    const int16_t ArenaCount = Cache->count;
+    if (GameLevelMgr == nullptr) return ArenaCount;
+    for (int32_t i = 0; i < GameLevelMgr->m_NumCageParts && i < LEVEL_MGR_MAX_CAGE_PARTS; ++i) {
+        const s_object* Wall = GameLevelMgr->m_CageParts[i];
+        if (Wall == nullptr) continue;
+        const s_object_data& Data = Wall->data[Wall->currentData];
+        if (Data.type == DATA_TYPE_HMODEL && Data.ptr != nullptr)
+            PolyCollideCacheHModel(Cache, static_cast<s_hmodel*>(Data.ptr), Wall->instance);
+    }
+    return ArenaCount;
+}
+
+// The sphere of `radius` (units) at `centre` (units) against the faces the pawn meets. When they push it,
+// `newpos` becomes the pushed sphere's base and the result is true.
+bool MeetCollisionFaces(AGamePawn* pawn, const FVector& centre, float radius, FVector& newpos) {
+    s_physics* Physics = pawn->QorObject ? pawn->QorObject->physics : nullptr;
+    if (Physics == nullptr) return false;
+    PolyCollideStart(nullptr);
+    const uint32_t Mask = MoveCheckMask(pawn);
+    Physics->collidableMask = Mask;
+    s_Vector3 Centre = {centre.x * 0.01f, centre.y * 0.01f, centre.z * 0.01f, 0.0f};
+    const float Radius = radius / 100.0f;
+    s_collision_list* List;
+    s_collision_cache* Cache = Physics->cache;
+    if (Cache != nullptr && GameLevelMgr != nullptr && GameLevelMgr->m_NumCageParts > 0) {
+        Cache = PolyCollideCacheSphere(Cache, &Centre, Radius);
+        const int16_t ArenaCount = AddCageWalls(Cache);
+        List = PolyCollideCheckSphere(Cache, &Centre, Radius, 0, Mask);
+        Cache->count = ArenaCount;
+    } else {
+        List = PolyCollideCheckSphere(Cache, &Centre, Radius, 1, Mask);
+    }
+    pawn->cresult1 = List->count > 0 && List->result[0].cachePoly ? List->result[0].cachePoly->surface : 0;
+    pawn->cresult2 = List->count > 1 && List->result[1].cachePoly ? List->result[1].cachePoly->surface : 0;
+    float TotalDis = 0.0f;
+    for (int32_t i = 0; i < List->count; ++i) {
+        const s_collision_result& R = List->result[i];
+        if (R.cachePoly == nullptr || (R.cachePoly->flags & COLLISION_Trigger) || (R.flags & 1) || !(R.distance >= 0.0f))
+            continue;
+        TotalDis += R.distance;
+    }
+    if (!(TotalDis > 0.00001f)) return false;
+    newpos = FVector(List->pos.x * 100.0f, List->pos.y * 100.0f - radius, List->pos.z * 100.0f);
+    return true;
+}
+
 }  // namespace
+
+void PhysicsDebugDrawSphere(s_Vector3* pos, float radius, int collided) {
+    const s_Vector3 At = {pos->x * 0.01f, pos->y * 0.01f, pos->z * 0.01f, 0.0f};
+    DebugDrawSphere(&At, radius * 0.01f, collided ? 0xFF0000FFu : 0x00FF00FFu, 2, 16);
+}
+
+void PhysicsDebugDrawCylinder(FVector pos1, FVector pos2, float radius) {
+    for (const FVector& P : {pos1, pos2}) {
+        const s_Vector3 At = {P.x * 0.01f, P.y * 0.01f, P.z * 0.01f, 0.0f};
+        DebugDrawSphere(&At, radius * 0.01f, 0x00FF00FFu, 4, 16);
+    }
+}
+
+void PhysicsDebugDrawCylinder3(FVector pos1, FVector pos2, FVector pos3, float radius) {
+    for (const FVector& P : {pos1, pos2, pos3}) {
+        const s_Vector3 At = {P.x * 0.01f, P.y * 0.01f, P.z * 0.01f, 0.0f};
+        DebugDrawSphere(&At, radius * 0.01f, 0xFFFF00FFu, 4, 12);
+    }
+}
 
 GamePhysicsWorld& GetGamePhysicsWorldSingleton() {
     static GamePhysicsWorld World;
@@ -143,6 +229,7 @@ void GamePhysicsWorld::GetBroadPhaseVerticalCollisionCapsule(FVector& pos1, FVec
         pos2.y += Pawn->broadPhaseHeightScale * (0.5f * radius + (Foot.y - Hip.y));
     else
         pos2.y = Left.y < Right.y ? Left.y : Right.y;
+    if (g_ShowCapCollision[0]) PhysicsDebugDrawCylinder(pos1, pos2, radius);
 }
 
 void GamePhysicsWorld::GetBroadPhaseHorizontlCollisionCapsules(FVector& pos1, FVector& pos2, FVector& pos3,
@@ -155,6 +242,7 @@ void GamePhysicsWorld::GetBroadPhaseHorizontlCollisionCapsules(FVector& pos1, FV
     pos1 = Hip + Scale(ShortenBy(Sub(Head, Hip), 0.5f * radius), Pawn->broadPhaseHeightScale);
     pos3 = Hip + Scale(ShortenBy(Sub(Foot, Hip), 0.5f * radius), Pawn->broadPhaseHeightScale);
     pos2 = Hip;
+    if (g_ShowCapCollision[0]) PhysicsDebugDrawCylinder3(pos1, pos2, pos3, radius);
 }
 
 float GamePhysicsWorld::DistanceBetweenTwoLineSegments(const FVector& S1P0, const FVector& S1P1, const FVector& S2P0,
@@ -303,9 +391,10 @@ void GamePhysicsWorld::PawnMoveCheckPawnCollision(AGamePawn* pawn, s_Vector3* po
     if (pawn->Mesh && pawn->Mesh->SkeletalMesh) LocOffset = Scale(pawn->Mesh->SkeletalMesh->Vect3Origin, 100.0f);
     FVector NewPos(position->x - LocOffset.x + delta->x, position->y - LocOffset.y + delta->y,
                    position->z - LocOffset.z + delta->z);
+    const bool OutOfRing = pawn->IsPawnOutOfRing() != 0;
     float& g = g_ActualEnvironmentWidthScale;
     if (pawn->enableTwoCylinderMode) {
-        g = pawn->bOutOfRing ? 2.0f : 1.0f;
+        g = OutOfRing ? 2.0f : 1.0f;
     } else {
         const float w = pawn->broadPhaseWidthScale;
         if (w < g) {
@@ -317,19 +406,34 @@ void GamePhysicsWorld::PawnMoveCheckPawnCollision(AGamePawn* pawn, s_Vector3* po
     }
     float radius1 = pawn->broadPhaseRadius * (g > 0.5f ? g : 0.5f);
     if (radius1 < 1e-8f) radius1 = 45.0f;
-    if (pawn->bOutOfRing) radius1 *= g_OutofRingAdjustment;
+    if (OutOfRing) radius1 *= g_OutofRingAdjustment;
     FVector pos1 = NewPos;
     pos1.y += radius1;
+    bool Collided = false;
     if (!pawn->BackgroundFloorCollisionDisable) {
         const float dx = pawn->Location.x - pos1.x, dz = pawn->Location.z - pos1.z;
         const float Travel = std::sqrt(dx * dx + dz * dz);
-        if (Travel > radius1) radius1 = 0.51f * Travel;
-        // The arena's collision polygons are tested through the pawn's scene object once it carries
-        // its collision cache; until then the move meets only the floor.
+        // A move farther than the sphere's radius is taken in steps no longer than that, each meeting the
+        // faces from where the last one ended: one sphere at the move's end, even one of half the travel,
+        // lets a fast knock-back that starts against a face come out beyond it.
+        const int Steps = Travel > radius1 ? int(std::ceil(Travel / radius1)) : 1;
+        const FVector Step = Scale(FVector(delta->x, delta->y, delta->z), 1.0f / float(Steps));
+        FVector At(position->x - LocOffset.x, position->y - LocOffset.y, position->z - LocOffset.z);
+        for (int k = 1; k <= Steps; ++k) {
+            At = k == Steps && !Collided ? NewPos : At + Step;
+            pos1 = At;
+            pos1.y += radius1;
+            Collided = MeetCollisionFaces(pawn, pos1, radius1, At) || Collided;
+        }
+        NewPos = At;
     }
-    if (NewPos.y < 0.01f && !(pawn->BackgroundFloorCollisionDisable && pawn->BackgroundFloorCollisionMesh != nullptr))
+    if (NewPos.y < 0.01f && !(pawn->BackgroundFloorCollisionDisable && pawn->BackgroundFloorCollisionMesh == GetGroundNames(1)))
         NewPos.y = 0.0f;
     position->x = NewPos.x + LocOffset.x;
     position->y = NewPos.y + LocOffset.y;
     position->z = NewPos.z + LocOffset.z;
+    if (g_ShowSphereCollision[0] && Collided) {
+        s_Vector3 Centre = pos1;
+        PhysicsDebugDrawSphere(&Centre, radius1, 1);
+    }
 }

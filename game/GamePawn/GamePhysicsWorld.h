@@ -76,6 +76,13 @@ private:
 
 GamePhysicsWorld& GetGamePhysicsWorldSingleton();
 
+// The overlay's shapes, in the engine's wire spheres: the move's sphere (red when it met a face, else
+// green), a standing pawn's capsule as its two end spheres (green) and a lying pawn's as its three points
+// (yellow). Positions and radius in game units.
+void PhysicsDebugDrawSphere(s_Vector3* pos, float radius, int collided);
+void PhysicsDebugDrawCylinder(FVector pos1, FVector pos2, float radius);
+void PhysicsDebugDrawCylinder3(FVector pos1, FVector pos2, FVector pos3, float radius);
+
 extern float g_ActualEnvironmentWidthScale;
 extern float g_OutofRingAdjustment;
 extern uint8_t g_ShowCapCollision[4];

@@ -1,13 +1,18 @@
 // The sample arena as the collision queries see it: lines down land on the mat, the apron and the floor
-// where the game stands wrestlers and drops weapons; posts stop lines, ropes do not; the faces' flags; and
+// where the game stands wrestlers and drops weapons; posts stop lines; the ropes and the railing (closed
+// by its barrier) stop lines from inside only, the ropes for the ropes' group alone; the faces' flags; and
 // the level data's light and cage walls as the level-data loader builds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/GameData.h"
 #include "engine/InstanceList.h"
+#include "engine/MathUtil.h"
 #include "engine/PolyCollide.h"
+#include "platform/os/ByteOrder.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/tools/ContentFixture.h"
 #include "tools/lib/GamWriter.h"
@@ -103,20 +108,34 @@ TEST_F(ArenaTest, PostsAndRailingStopLinesAndTheRopesDoNot) {
     EXPECT_NEAR(3.0f + post->distance, 3.65f - m_Arena.postHalf, 1e-4f);
     EXPECT_EQ(post->cachePoly->flags & (COLLISION_Player_Obs | COLLISION_Camera_Obs),
               COLLISION_Player_Obs | COLLISION_Camera_Obs);
-    // Along the rope line between two posts, and across it: nothing.
+    // Along the rope line between two posts: nothing. Across it from inside: the ropes' face, of the ropes'
+    // group alone, as far as the ropes give beyond it; from outside: nothing.
     EXPECT_EQ(Hit({-3.4f, 1.4f, 3.65f, 0}, {3.4f, 1.4f, 3.65f, 0}), nullptr);
-    EXPECT_EQ(Hit({0, 1.4f, 3.0f, 0}, {0, 1.4f, 4.3f, 0}), nullptr);
+    const s_collision_result* rope = Hit({0, 1.4f, 3.0f, 0}, {0, 1.4f, 4.3f, 0});
+    ASSERT_NE(rope, nullptr);
+    EXPECT_NEAR(3.0f + rope->distance, m_Arena.postAt + m_Arena.ropeGive, 1e-4f);
+    EXPECT_GT(m_Arena.ropeGive, 0.0f);
+    EXPECT_EQ(rope->cachePoly->flags & 0x1FF, ARENA_ROPE_COLLISION);
+    EXPECT_EQ(ARENA_ROPE_COLLISION, COLLISION_Enemy_Obs) << "group 1's flag";
+    EXPECT_EQ(Hit({0, 1.4f, 4.3f, 0}, {0, 1.4f, 3.0f, 0}), nullptr);
     // The platform's side, below the apron, stops a line from outside.
     const s_collision_result* side = Hit({6.0f, 0.5f, 0, 0}, {3.0f, 0.5f, 0, 0});
     ASSERT_NE(side, nullptr);
     EXPECT_NEAR(6.0f - side->distance, m_Arena.ringHalf, 1e-4f);
-    // The railing band is closed on -Z and open on +Z between the gap's ends.
-    EXPECT_NE(Hit({0, 0.5f, -7.0f, 0}, {0, 0.5f, -9.5f, 0}), nullptr);
-    EXPECT_EQ(Hit({0, 0.5f, 7.0f, 0}, {0, 0.5f, 9.5f, 0}), nullptr);
-    EXPECT_NE(Hit({4.0f, 0.5f, 7.0f, 0}, {4.0f, 0.5f, 9.5f, 0}), nullptr);
+    // The railing band holds on every side, the barrier across the +Z opening too, at the wall's inner
+    // side; a line from beyond the railing passes back in.
+    for (const s_Vector3& to : {s_Vector3{0, 0.5f, -9.5f, 0}, s_Vector3{0, 0.5f, 9.5f, 0}, s_Vector3{4.0f, 0.5f, 9.5f, 0},
+                                s_Vector3{9.5f, 0.5f, 1.0f, 0}, s_Vector3{-9.5f, 0.5f, -1.0f, 0}}) {
+        const s_Vector3 from = {to.x * 0.7f, 0.5f, to.z * 0.7f, 0};
+        const s_collision_result* rail = Hit(from, to);
+        ASSERT_NE(rail, nullptr) << to.x << " " << to.z;
+        const s_Vector3& at = rail->movement;
+        EXPECT_NEAR(std::max(std::fabs(at.x), std::fabs(at.z)), m_Arena.railInner, 1e-4f) << to.x << " " << to.z;
+        EXPECT_EQ(Hit(to, from), nullptr) << to.x << " " << to.z;
+    }
 }
 
-TEST_F(ArenaTest, EveryCollisionFaceFacesUpOrBlocksTheCameraToo) {
+TEST_F(ArenaTest, EveryCollisionFaceFacesUpOrBlocksTheCameraTooButTheRopes) {
     // Fill the whole arena and look at every face.
     const s_Vector3 min = {-15, -5, -15, 0}, max = {15, 5, 15, 0};
     s_collision_cache* all = PolyCollideCacheAllocSize(int32_t(m_Scene->numCollisionFaces) + 8);
@@ -128,7 +147,8 @@ TEST_F(ArenaTest, EveryCollisionFaceFacesUpOrBlocksTheCameraToo) {
     for (int32_t i = 0; i < all->count; ++i) {
         const s_cache_poly& p = all->polygons[i];
         const uint16_t kind = p.flags & (COLLISION_Player_Obs | COLLISION_Camera_Obs);
-        if (p.normal.y > 0.99f) EXPECT_EQ(kind, COLLISION_Player_Obs) << i;
+        if (p.flags & ARENA_ROPE_COLLISION) EXPECT_EQ(p.flags & 0x1FF, ARENA_ROPE_COLLISION) << i;
+        else if (p.normal.y > 0.99f) EXPECT_EQ(kind, COLLISION_Player_Obs) << i;
         else EXPECT_EQ(kind, COLLISION_Player_Obs | COLLISION_Camera_Obs) << i;
         EXPECT_GT(p.normal.y, -0.01f) << "no face looks down " << i;
         EXPECT_NE(p.surface, 0) << i;
@@ -156,11 +176,27 @@ TEST_F(ArenaTest, TheLevelDataHoldsTheLightAndFourCageWalls) {
         EXPECT_GT(r, 3.65f);
         EXPECT_LT(r, m_Arena.ringHalf);
         EXPECT_FLOAT_EQ(inst->pos.y, m_Arena.ringHeight);
+        // The wall model's collision face looks along its -z; the wall's turn points that at the centre.
+        s_Matrix4 turn = IDMatrix4;
+        QuatToMatrix4(&turn, &inst->quat);
+        const s_Vector3 back = {0, 0, -1, 0};
+        s_Vector3 turned3;
+        Matrix4MultPoints(&turn, &turned3, &back, 1);
+        const float turned[3] = {turned3.x, turned3.y, turned3.z};
+        EXPECT_NEAR(turned[0] * inst->pos.x + turned[2] * inst->pos.z, -r, 1e-4f) << inst->name;
         ++walls;
     }
     EXPECT_EQ(lights, 1);
     EXPECT_EQ(walls, 4);
     GameDataFree(data);
+    // The wall model: one collision face, at its -z side facing out of it, that holds players.
+    const PhmSpec wall = ArenaCageWallModel({-m_Arena.cageAt, 0, -0.03f}, {m_Arena.cageAt, m_Arena.cageHeight, 0.03f},
+                                            m_Arena.cageColour, CONTENT_CAGE_TEXTURE, m_Arena.post.surface);
+    ASSERT_EQ(wall.collisionFaces.size(), 1u);
+    ASSERT_EQ(wall.normals.size(), 1u);
+    EXPECT_EQ(wall.normals[0][2], -1.0f);
+    for (const PhmCollisionVertex& c : wall.collisionVertices) EXPECT_EQ(c.z, -0.03f);
+    EXPECT_EQ(BeRead16(&wall.collisionFaces[0][collface::F_FLAGS]) & 0x1FF, COLLISION_Player_Obs | COLLISION_Camera_Obs);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
     ASSERT_NE(TextureLoad(CONTENT_CAGE_TEXTURE, ChunkBlock(tim), uint32_t(tim.size())), nullptr);
     const float half = m_Arena.cageAt;
     ASSERT_NE(LoadPhm("CAGEWALL", ArenaCageWallModel({-half, 0, -0.03f}, {half, m_Arena.cageHeight, 0.03f},
-                                                     m_Arena.cageColour, CONTENT_CAGE_TEXTURE)),
+                                                     m_Arena.cageColour, CONTENT_CAGE_TEXTURE, m_Arena.post.surface)),
               nullptr);
     s_hmodel* wall = HModelLoad("CAGEWALL", 0);
     ASSERT_NE(wall, nullptr);

@@ -32,6 +32,14 @@ void Prism(SceneModelBuilder& sb, std::array<Vec3, 4> p, float top, const ArenaS
     }
 }
 
+// An upright wall from (x0, z0) to (x1, z1) between the heights y0 and y1, facing the ring's centre.
+ContentQuad InwardWall(float x0, float z0, float x1, float z1, float y0, float y1) {
+    ContentQuad q = ContentFace({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z1}, {x1, y0, z1});
+    const float towardCentre = -(q.normal[0] * (x0 + x1) + q.normal[2] * (z0 + z1));
+    if (towardCentre < 0) q = ContentFace({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z0}, {x0, y0, z0});
+    return q;
+}
+
 }  // namespace
 
 bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error) {
@@ -79,6 +87,12 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         if (!(d.railInner > ring.railingInner * M - 1e-4f && d.railInner < d.railOuter))
             r.Fail(rail, "the railing's thickness lies inside the railing band");
         d.railing = {r.Colour(rail, "colour"), int16_t(ring.surfaces.railing)};
+        d.barrierColour = r.Colour(r.Member(root, "barrier"), "colour");
+        const YAML::Node ropeWall = r.Member(root, "ropeWall");
+        d.ropeTop = r.Float(ropeWall, "top");
+        d.ropeGive = r.Float(ropeWall, "give");
+        if (!(d.ropeTop > d.ringHeight)) r.Fail(ropeWall, "the ropes' faces reach above the platform");
+
         const YAML::Node light = r.Member(root, "light");
         d.lightDirection = r.Vector(light, "direction");
         d.lightColour = r.Colour(light, "colour");
@@ -88,6 +102,8 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         d.cageHeight = r.Float(cage, "height");
         d.cageColour = r.Colour(cage, "colour");
         if (!(d.cageAt > d.postAt && d.cageAt < d.ringHalf)) r.Fail(cage, "the cage walls stand between the ropes and the platform's edge");
+        if (!(d.ropeGive >= 0.0f && d.postAt + d.ropeGive < d.cageAt))
+            r.Fail(ropeWall, "the ropes give 0 or more, and hold inside the cage walls");
         const YAML::Node ropes = r.List(root, "ropes", 3);
         for (size_t i = 0; i < 3; ++i) {
             try {
@@ -188,13 +204,34 @@ std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
                   d.stairTop * float(s + 1) / float(d.stairSteps), d.stairs);
         }
     }
-    // Railing band: a low wall round the ringside floor, open on +Z between -gap and +gap.
+    // Railing band: a low wall round the ringside floor, open on +Z between -gap and +gap, where a barrier
+    // closes it. Only the wall's tops and its inner face hold a wrestler: one face, all round, facing the
+    // ring, which no push moves him through (a thin box's far side would, pushing a sphere that reached
+    // into it out on that side).
     const float in = d.railInner, out = d.railOuter, rh = d.railHeight, g = d.railGap;
-    sb.Box({-out, 0, -out}, {out, rh, -in}, d.railing, d.railing.colour);
-    sb.Box({-out, 0, -in}, {-in, rh, in}, d.railing, d.railing.colour);
-    sb.Box({in, 0, -in}, {out, rh, in}, d.railing, d.railing.colour);
-    sb.Box({-out, 0, in}, {-g, rh, out}, d.railing, d.railing.colour);
-    sb.Box({g, 0, in}, {out, rh, out}, d.railing, d.railing.colour);
+    const std::array<std::array<Vec3, 2>, 6> railBoxes = {{{Vec3{-out, 0, -out}, Vec3{out, rh, -in}},
+                                                          {Vec3{-out, 0, -in}, Vec3{-in, rh, in}},
+                                                          {Vec3{in, 0, -in}, Vec3{out, rh, in}},
+                                                          {Vec3{-out, 0, in}, Vec3{-g, rh, out}},
+                                                          {Vec3{g, 0, in}, Vec3{out, rh, out}},
+                                                          {Vec3{-g, 0, in}, Vec3{g, rh, out}}}};
+    for (size_t b = 0; b < railBoxes.size(); ++b) {
+        const uint32_t colour = b + 1 == railBoxes.size() ? d.barrierColour : d.railing.colour;
+        const std::vector<ContentQuad> faces = ContentBox(railBoxes[b][0], railBoxes[b][1]);
+        sb.Quad(faces[0], colour, COLLISION_Player_Obs, d.railing.surface);
+        for (size_t i = 1; i < 5; ++i) sb.Quad(faces[i], colour, 0, d.railing.surface);
+    }
+    const std::array<ContentQuad, 4> fence = {InwardWall(-in, -in, in, -in, 0, rh), InwardWall(in, -in, in, in, 0, rh),
+                                               InwardWall(in, in, -in, in, 0, rh), InwardWall(-in, in, -in, -in, 0, rh)};
+    for (const ContentQuad& q : fence)
+        sb.Quad(q, 0, COLLISION_Player_Obs | COLLISION_Camera_Obs, d.railing.surface, false);
+    // The ropes: on each side one face, `ropeGive` out from the line between the posts (a wrestler leans
+    // into the ropes that far), from the mat up, facing the ring's centre, in the ropes' collision group.
+    // A wrestler inside meets it; a move that passes the ropes switches the group off.
+    const float a = d.postAt + d.ropeGive, top = d.ropeTop;
+    const std::array<ContentQuad, 4> ropes = {InwardWall(-a, -a, a, -a, h, top), InwardWall(a, -a, a, a, h, top),
+                                               InwardWall(a, a, -a, a, h, top), InwardWall(-a, a, -a, -a, h, top)};
+    for (const ContentQuad& q : ropes) sb.Quad(q, 0, ARENA_ROPE_COLLISION, d.mat.surface, false);
     return sb.Bytes();
 }
 
@@ -217,10 +254,10 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     light.pos = light.lightPosition = {0, 10, 0, 1};
     light.sceneAmbient = rgba(d.ambient);
     g.instances.push_back(light);
-    // The cage walls, one per side, each turned to face the ring's centre.
+    // The cage walls, one per side, each turned so that its model's -z side faces the ring's centre.
     const float at = d.cageAt, s = std::sqrt(0.5f);
-    const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, s, 0, s}},
-                                                               {{-at, d.ringHeight, 0, 1}, {0, -s, 0, s}},
+    const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, -s, 0, s}},
+                                                               {{-at, d.ringHeight, 0, 1}, {0, s, 0, s}},
                                                                {{0, d.ringHeight, at, 1}, {0, 0, 0, 1}},
                                                                {{0, d.ringHeight, -at, 1}, {0, 1, 0, 0}}}};
     for (size_t i = 0; i < walls.size(); ++i) {
@@ -304,8 +341,10 @@ TimSpec ArenaChainLinkTexture(uint32_t colour) {
     return TimRgba8(texels, n, n);
 }
 
-PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& texture) {
+PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& texture,
+                           int16_t surface) {
     PhmSpec s = ArenaBoxModel(lo, hi, colour);
+    PhmAddCollisionQuad(s, ContentBox(lo, hi)[2], COLLISION_Player_Obs | COLLISION_Camera_Obs, surface);
     // Each face's texture runs along its two longest sides, one repeat per ARENA_CHAIN_LINK_METRES.
     for (size_t q = 0; q < s.rigid.size(); q += 4) {
         PhmRigidVertex* v = &s.rigid[q];

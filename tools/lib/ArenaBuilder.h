@@ -1,8 +1,9 @@
 // The sample arena, built to the manifest's ring measures and dressed from data/arena.yaml, in engine
 // metres: the floor, the ring platform with its mat
-// and apron, the four posts, two sets of stairs and the railing band, drawn as one rigid scene model whose
-// collision faces (tops facing up for the ground test, sides and posts also blocking the camera, no rope
-// faces) carry the surface codes of the description and a collision octree. Also its level data (the
+// and apron, the four posts, two sets of stairs and the railing band with a barrier across its opening,
+// drawn as one rigid scene model whose collision faces (tops facing up for the ground test, sides and
+// posts also blocking the camera, the railing's inner side and the ropes facing the ring) carry the
+// surface codes of the description and a collision octree. Also its level data (the
 // scene light, the ambient and the four steel-cage walls), the props the arena row names (turnbuckle,
 // fallback object, rope textures), the cage and the weapon boxes.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PolyCollide.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/ContentCommon.h"
 #include "tools/lib/GameManifest.h"
@@ -44,6 +46,9 @@ struct ArenaDesc {
     std::vector<std::array<std::array<float, 2>, 4>> stairFootprints;
     float railInner = 0, railOuter = 0, railHeight = 0, railGap = 0;
     ArenaSurface railing;
+    uint32_t barrierColour = 0;
+    float ropeTop = 0;   // the ropes' faces reach from the mat up to here
+    float ropeGive = 0;  // and stand this far out from the line between the posts
     Vec3 lightDirection{0, -1, 0};
     uint32_t lightColour = 0xFFFFFF, ambient = 0x404040;
     float cageAt = 0, cageHeight = 0;
@@ -56,6 +61,12 @@ struct ArenaDesc {
     std::vector<uint32_t> crowdShirts;
     uint32_t crowdSkin = 0, crowdTrousers = 0, crowdLightNear = 0, crowdLightFar = 0;
 };
+
+// The ropes' collision faces are in the wrestlers' collision group 1, whose flag is COLLISION_Enemy_Obs:
+// the move check meets them while the wrestler's group 1 is on (state entry turns it on; a move's script
+// may turn it off to pass the ropes).
+constexpr int32_t ARENA_ROPE_GROUP = 1;
+constexpr uint16_t ARENA_ROPE_COLLISION = COLLISION_Enemy_Obs;
 
 // The arena of the manifest's ring measures, dressed from the description at `path`.
 bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error);
@@ -84,8 +95,10 @@ constexpr float ARENA_CHAIN_LINK_METRES = 0.32f;  // a repeat's width and height
 TimSpec ArenaChainLinkTexture(uint32_t colour);
 // Whether the chain-link texel (x, y) is wire.
 bool ArenaChainLinkWire(uint32_t x, uint32_t y);
-// A cage wall: the box min..max in the wall's colour under one unlit see-through material of the
-// texture `texture`, repeated every ARENA_CHAIN_LINK_METRES, drawn blended on both sides without depth
-// writes among the opaque draws (the wrestlers behind it show through its holes and, when it fades,
-// through its wire).
-PhmSpec ArenaCageWallModel(const Vec3& min, const Vec3& max, uint32_t colour, const std::string& texture);
+// A cage wall: the box min..max in the wall's colour under one unlit see-through material of the texture
+// `texture`, repeated every ARENA_CHAIN_LINK_METRES, drawn blended on both sides without depth writes
+// among the opaque draws (the wrestlers behind it show through its holes and, when it fades, through its
+// wire). Its side at min z, the side the level data turns toward the ring, is a collision face of surface
+// code `surface` that holds the wrestlers in.
+PhmSpec ArenaCageWallModel(const Vec3& min, const Vec3& max, uint32_t colour, const std::string& texture,
+                           int16_t surface);

@@ -99,7 +99,7 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
              Archive({{CONTENT_CAGE_TEXTURE, "TIM", TimBytes(ArenaChainLinkTexture(0xFFFFFF))},
                       {"CAGEWALL", "PHM",
                        PhmBytes(ArenaCageWallModel({-half, 0, -0.03f}, {half, arena.cageHeight, 0.03f}, arena.cageColour,
-                                                   CONTENT_CAGE_TEXTURE))},
+                                                   CONTENT_CAGE_TEXTURE, arena.post.surface))},
                       {CONTENT_CAGE_GROUP, "GRP", GrpBytes(group), CAGE_GROUP_ID}}),
              error))
         return false;

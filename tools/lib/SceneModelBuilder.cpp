@@ -30,6 +30,20 @@ void SceneModelBuilder::Corners(const ContentQuad& q, const std::array<uint32_t,
     m_Strips.push_back({uint16_t(base), uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)});
 }
 
+void PhmAddCollisionQuad(PhmSpec& model, const ContentQuad& q, uint16_t flags, int16_t surface) {
+    const uint16_t first = uint16_t(model.collisionVertices.size());
+    for (const Vec3& c : q.corners) model.collisionVertices.push_back({c[0], c[1], c[2], 0});
+    const uint16_t normalIndex = uint16_t(model.normals.size());
+    model.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
+    const s_Vector3 n = {q.normal[0], q.normal[1], q.normal[2], 0};
+    std::array<uint8_t, 32> rec{};
+    BeWrite16(&rec[collface::F_FLAGS], uint16_t(flags | PolyCollideAxisBits(&n) | COLLISION_Quad));
+    BeWrite16(&rec[collface::F_SURFACE], uint16_t(surface));
+    BeWrite16(&rec[collface::F_NORMAL_INDEX], normalIndex);
+    for (size_t k = 0; k < 4; ++k) BeWrite16(&rec[collface::F_VERT_INDEX + k * 2], uint16_t(first + k));
+    model.collisionFaces.push_back(rec);
+}
+
 void SceneModelBuilder::Quad(const ContentQuad& q, uint32_t colour, uint16_t collision, int16_t surface, bool draw) {
     if (draw) {
         // Baked shading: tops full colour, sides darker, in the vertex colours of one white material.
@@ -39,21 +53,12 @@ void SceneModelBuilder::Quad(const ContentQuad& q, uint32_t colour, uint16_t col
     }
     if (collision) {
         const uint16_t first = uint16_t(m_CollVerts.size());
+        PhmAddCollisionQuad(m_Model, q, collision, surface);
         std::vector<uint16_t> face;
         for (const Vec3& c : q.corners) {
             m_CollVerts.push_back(c);
-            m_Model.collisionVertices.push_back({c[0], c[1], c[2], 0});
             face.push_back(uint16_t(first + face.size()));
         }
-        const uint16_t normalIndex = uint16_t(m_Model.normals.size());
-        m_Model.normals.push_back({q.normal[0], q.normal[1], q.normal[2], 0});
-        const s_Vector3 n = {q.normal[0], q.normal[1], q.normal[2], 0};
-        std::array<uint8_t, 32> rec{};
-        BeWrite16(&rec[collface::F_FLAGS], uint16_t(collision | PolyCollideAxisBits(&n) | COLLISION_Quad));
-        BeWrite16(&rec[collface::F_SURFACE], uint16_t(surface));
-        BeWrite16(&rec[collface::F_NORMAL_INDEX], normalIndex);
-        for (size_t k = 0; k < 4; ++k) BeWrite16(&rec[collface::F_VERT_INDEX + k * 2], face[k]);
-        m_Model.collisionFaces.push_back(rec);
         m_Faces.push_back(face);
     }
 }

@@ -19,6 +19,10 @@ struct SceneSurface {
     int16_t surface = 0;
 };
 
+// Adds the quad `q` to a model's collision faces (its four vertices, its normal and the face record with
+// `flags`, the axis bits of the normal and `surface`).
+void PhmAddCollisionQuad(PhmSpec& model, const ContentQuad& q, uint16_t flags, int16_t surface);
+
 class SceneModelBuilder {
 public:
     // Positions are stored in 16 bits with `fractionBits` below the point: 10 keeps them within 32 m of

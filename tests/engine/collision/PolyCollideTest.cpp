@@ -432,6 +432,38 @@ TEST_F(PolyCollideHModelTest, ModelFacesFollowTheirBonesAndBoundsMakeSixOutwardQ
     HModelFree(h);
 }
 
+TEST_F(PolyCollideHModelTest, ABonelessModelsFacesFollowTheInstancesMatrix) {
+    // A rigid box prop without bones, its one face upward at its top; placed 3 up and 4 along x.
+    PhmSpec s;
+    PhmMesh mesh;
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}};
+    s.meshes.push_back(mesh);
+    s.materials.push_back(FixtureMaterial(0));
+    s.min = {-1, 0, -1, 0};
+    s.max = {1, 1, 1, 0};
+    s.collisionVertices = {{-1, 1, -1, 0}, {-1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, -1, 0}};
+    s.normals = {{0, 1, 0, 0}};
+    std::array<uint8_t, 32> face{};
+    BeWrite16(&face[collface::F_FLAGS], COLLISION_Quad | COLLISION_Player_Obs);
+    for (uint16_t k = 0; k < 4; ++k) BeWrite16(&face[collface::F_VERT_INDEX + k * 2u], k);
+    s.collisionFaces = {face};
+    ASSERT_NE(LoadPhm("PROP", s), nullptr);
+    s_hmodel* h = HModelLoad("PROP", 0);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->hmatrix->numBones, 0);
+    s_Matrix4 at = IDMatrix4;
+    at.element[3] = 4.0f;
+    at.element[7] = 3.0f;
+    HModelInitMatrix(h, &at);
+    PolyCollideCacheHModel(m_Cache, h, nullptr);
+    ASSERT_EQ(m_Cache->count, 1);
+    s_collision_list* list = Line({4.5f, 9, 0.5f, 0}, {4.5f, -5, 0.5f, 0});
+    ASSERT_EQ(list->count, 1);
+    EXPECT_FLOAT_EQ(list->pos.y, 4.0f);
+    EXPECT_EQ(Line({0.5f, 9, 0.5f, 0}, {0.5f, -5, 0.5f, 0})->count, 0);
+    HModelFree(h);
+}
+
 }  // namespace
 
 namespace {

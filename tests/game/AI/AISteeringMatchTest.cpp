@@ -1,6 +1,7 @@
 // End to end: a singles match from the level flow whose computer wrestler is given a logic that wishes,
-// every frame, for a point 400 units beyond the standing human wrestler. The steering leads it around
-// him, never into his circle, to the point; two runs walk the same way.
+// every frame, for a point 200 units beyond the standing human wrestler (still inside the ropes, which
+// hold the wrestlers in). The steering leads it around him, never into his circle, to the point; two runs
+// walk the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr float kBeyond = 400.0f;
+constexpr float kBeyond = 200.0f;
 
 // Wishes for the point kBeyond past the other wrestler, on the line from where this wrestler stood
 // when it first ran.

@@ -1,12 +1,17 @@
 // The pawn broad phase: registration, pair switches, the segment distance, the overlap record, and the
-// floor rule of the move check.
+// move check: the faces it meets by their flags and the pawn's collision groups, and the floor rule.
 #include "game/GamePawn/GamePhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/PolyCollide.h"
+#include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/Object.h"
+#include "game/Physics.h"
+#include "tests/engine/collision/CollisionFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 
 namespace {
@@ -134,6 +139,116 @@ TEST(MoveCheck, TheFloorRuleHoldsTheModelBaseLessTheOriginAndKeepsAStandingPawns
     Delta = {0.0f, -5.0f, 0.0f, 0.0f};
     World.PawnMoveCheckPawnCollision(&P, &Pos, &Delta);
     EXPECT_FLOAT_EQ(Pos.y, 79.31f);
+}
+
+// A pawn standing on the floor inside the ring (radius 37.5 units), whose object's cache holds one upright
+// face at x = 50 units, facing it, from the floor to 2 m and 1 m to each side. No world model is set, so
+// the move's refresh leaves the cache as it is.
+class MoveCheckWall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Cache = PolyCollideCacheAllocSize(4);
+        ASSERT_NE(m_Cache, nullptr);
+        Physics.cache = m_Cache;
+        Object.physics = &Physics;
+        Pawn.QorObject = &Object;
+        Pawn.broadPhaseRadius = 37.5f;
+        Pawn.broadPhaseWidthScale = 1.0f;
+        Pawn.bOverrideOutOfRing = 1;
+        Pawn.bOutOfRing = 0;
+        g_ActualEnvironmentWidthScale = 1.0f;
+    }
+    void TearDown() override { PolyCollideCacheFree(m_Cache); }
+
+    void Wall(uint16_t flags) {
+        m_Cache->count = 0;
+        s_cache_poly& p = AddPoly(m_Cache, {{0.5f, 0, 1, 0}, {0.5f, 2, 1, 0}, {0.5f, 2, -1, 0}, {0.5f, 0, -1, 0}},
+                                  {-1, 0, 0, 0}, flags);
+        p.surface = 6;
+    }
+    // Where a step of `step` units toward the wall from x = 0 ends.
+    float StepTowardTheWall(float step = 20.0f) {
+        s_Vector3 Pos = {0.0f, 0.0f, 0.0f, 0.0f}, Delta = {step, 0.0f, 0.0f, 0.0f};
+        Pawn.Location = FVector(0.0f, 0.0f, 0.0f);
+        World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
+        return Pos.x;
+    }
+
+    GamePhysicsWorld World;
+    AGamePawn Pawn;
+    s_object Object = {};
+    s_physics Physics = {};
+    s_collision_cache* m_Cache = nullptr;
+};
+
+TEST_F(MoveCheckWall, AFaceHoldsThePawnByItsFlagsHisGroupsAndHisFloorSwitch) {
+    // Held, the sphere's side rests on the face: its centre 37.5 in front, at x = 12.5.
+    constexpr float Held = 50.0f - 37.5f, Passed = 20.0f;
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        uint8_t group1, group2, group3, floorOff;
+        float x;
+        uint32_t mask;
+    } cases[] = {
+        {"a player obstacle, no groups", COLLISION_Player_Obs, 0, 0, 0, 0, Held, 0x140},
+        {"a player obstacle, floor collision off", COLLISION_Player_Obs, 1, 1, 1, 1, Passed, 0},
+        {"a trigger is met, never pushes", COLLISION_Trigger, 1, 1, 1, 0, Passed, 0x1C5},
+        {"group 1's face, group 1 on", COLLISION_Enemy_Obs, 1, 0, 0, 0, Held, 0x144},
+        {"group 1's face, group 1 off", COLLISION_Enemy_Obs, 0, 1, 1, 0, Passed, 0x1C1},
+        {"group 1's face, on, floor collision off", COLLISION_Enemy_Obs, 1, 0, 0, 1, Passed, 0},
+        {"group 2's face, group 2 on", COLLISION_Camera_Obs, 0, 1, 0, 0, Held, 0x1C0},
+        {"group 2's face, group 2 off", COLLISION_Camera_Obs, 1, 0, 1, 0, Passed, 0x145},
+        {"group 3's face, group 3 on", COLLISION_Player_Nophysics_Obs, 0, 0, 1, 0, Held, 0x141},
+        {"group 3's face, group 3 off", COLLISION_Player_Nophysics_Obs, 1, 1, 0, 0, Passed, 0x1C4},
+        {"a shadow face, every group on", COLLISION_Shadow_Obs, 1, 1, 1, 0, Passed, 0x1C5},
+    };
+    for (const Case& c : cases) {
+        Wall(c.flags);
+        Pawn.PhysicsGroupsActive.Group_1 = c.group1;
+        Pawn.PhysicsGroupsActive.Group_2 = c.group2;
+        Pawn.PhysicsGroupsActive.Group_3 = c.group3;
+        Pawn.BackgroundFloorCollisionDisable = c.floorOff;
+        Physics.collidableMask = 0;
+        Pawn.cresult1 = -1;
+        EXPECT_NEAR(StepTowardTheWall(), c.x, 1e-3f) << c.what;
+        EXPECT_EQ(Physics.collidableMask, c.mask) << c.what;
+        // The surface of the first face met, also a trigger's; nothing met gives 0.
+        const bool Met = !c.floorOff && (c.mask & c.flags);
+        if (!c.floorOff) EXPECT_EQ(Pawn.cresult1, Met ? 6 : 0) << c.what;
+    }
+}
+
+TEST_F(MoveCheckWall, AMoveFartherThanTheSphereIsTakenInStepsAndEndsInFrontOfTheFace) {
+    // From resting against the face, 60 and 100 units into it in one frame (a hard knock-back): a sphere
+    // at the end, even one of half the travel, would lie wholly beyond the face; in steps no longer than
+    // the radius the sphere meets it and stays in front. Away from the face the move goes its whole way.
+    Wall(COLLISION_Player_Obs);
+    for (const float Travel : {60.0f, 100.0f}) {
+        s_Vector3 Pos = {12.5f, 0.0f, 0.0f, 0.0f}, Delta = {Travel, 0.0f, 0.0f, 0.0f};
+        Pawn.Location = FVector(12.5f, 0.0f, 0.0f);
+        World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
+        EXPECT_NEAR(Pos.x, 12.5f, 1e-3f) << Travel;
+    }
+    s_Vector3 Pos = {12.5f, 0.0f, 0.0f, 0.0f}, Delta = {-100.0f, 0.0f, 0.0f, 0.0f};
+    Pawn.Location = FVector(12.5f, 0.0f, 0.0f);
+    World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
+    EXPECT_FLOAT_EQ(Pos.x, -87.5f);
+}
+
+TEST_F(MoveCheckWall, OutOfTheRingTheSphereShrinksAndFloorCollisionOffOnGroundOneLetsThePawnSink) {
+    Wall(COLLISION_Player_Obs);
+    Pawn.bOutOfRing = 1;
+    EXPECT_NEAR(StepTowardTheWall(20.0f), 20.0f, 1e-3f);
+    EXPECT_NEAR(StepTowardTheWall(25.0f), 50.0f - 37.5f * 0.75f, 1e-3f);
+    // The floor holds a pawn with floor collision off unless his ground is the floor mesh (ground 1).
+    for (int Ground : {0, 1, 2}) {
+        Pawn.BackgroundFloorCollisionDisable = 1;
+        Pawn.BackgroundFloorCollisionMesh = GetGroundNames(Ground);
+        s_Vector3 Pos = {0.0f, 0.0f, 0.0f, 0.0f}, Delta = {0.0f, -10.0f, 0.0f, 0.0f};
+        World.PawnMoveCheckPawnCollision(&Pawn, &Pos, &Delta);
+        EXPECT_EQ(Pos.y, Ground == 1 ? -10.0f : 0.0f) << Ground;
+    }
 }
 
 }  // namespace

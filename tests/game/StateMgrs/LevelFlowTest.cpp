@@ -346,8 +346,14 @@ TEST_F(LevelFlowTest, TheMatchsRopesAreShownAndGiveWayToAWrestlerAgainstThem) {
         ASSERT_NE(Sys, nullptr);
         EXPECT_EQ(DoRopeDraw, 1);
         AGamePawn* Pawn = g_Pawns[1];
-        // Set down in the band along the +X rope, his body 0.2 m inside the rope.
-        if (matchFrames == 0) Pawn->Move(FVector(345.0f - Pawn->Location.x, 0.0f, -Pawn->Location.z));
+        // Set down in the band along the +X rope, his body 0.2 m inside the rope: moved there in steps
+        // shorter than his body is wide, as the arena's faces (the ropes' among them) take a move.
+        if (matchFrames == 0)
+            for (int Step = 0; Step < 100; ++Step) {
+                const FVector To(345.0f - Pawn->Location.x, 0.0f, -Pawn->Location.z);
+                const float Length = std::hypot(To.x, To.z), Scale = Length > 10.0f ? 10.0f / Length : 1.0f;
+                Pawn->Move(FVector(To.x * Scale, 0.0f, To.z * Scale));
+            }
         if (++matchFrames < 30) return;
         for (long Level = 0; Level < ROPE_LEVELS; ++Level) {
             for (long pnt = 1; pnt < ROPE_SEGMENTS; ++pnt)

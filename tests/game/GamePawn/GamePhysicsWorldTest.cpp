@@ -215,7 +215,9 @@ TEST_F(MoveCheckWall, AFaceHoldsThePawnByItsFlagsHisGroupsAndHisFloorSwitch) {
         EXPECT_EQ(Physics.collidableMask, c.mask) << c.what;
         // The surface of the first face met, also a trigger's; nothing met gives 0.
         const bool Met = !c.floorOff && (c.mask & c.flags);
-        if (!c.floorOff) EXPECT_EQ(Pawn.cresult1, Met ? 6 : 0) << c.what;
+        if (!c.floorOff) {
+            EXPECT_EQ(Pawn.cresult1, Met ? 6 : 0) << c.what;
+        }
     }
 }
 

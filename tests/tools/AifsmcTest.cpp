@@ -529,6 +529,9 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     auto* counter = static_cast<UGameAIStateLogic_PerformMove*>(defend->FindState(FName("Counter"))->LogicBlocks[0]);
     ASSERT_NE(counter->MovesList, nullptr);
     EXPECT_EQ(counter->MovesList->Moves(0).Move(0).Button, 58);  // COUNTER
+    auto* reverse = static_cast<UGameAIStateLogic_PerformMove*>(defend->FindState(FName("Reverse"))->LogicBlocks[0]);
+    ASSERT_NE(reverse->MovesList, nullptr);
+    EXPECT_EQ(reverse->MovesList->Moves(0).Move(0).Button, 71);  // REVERSAL
     // The targeting behaviour's enter block puts aggro and nearness in force; the list reads back as
     // its source says.
     auto* set = static_cast<UGameAIStateLogic_SetTargetingCriteriaList*>(loaded->Machines(3)->LogicBlocks[0]);

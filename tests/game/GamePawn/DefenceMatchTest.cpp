@@ -3,12 +3,14 @@
 // a side rocks him back behind it at no damage unless its kind cannot be blocked; from behind it lands.
 // Wrestler 2 taps COUNTER (C with a short press of B) as wrestler 1's punch comes: the punch reaches into
 // his counter volume and he answers with the counter-attack, which knocks wrestler 1 out of his punch and
-// counts as a counter.
+// counts as a counter. Pinned, wrestler 2 presses REVERSAL (C and A) inside the reversal window, which
+// his HUD's reversal icon announces: the pin is reversed, its count ends, wrestler 1 reels off him.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
@@ -155,6 +157,69 @@ TEST_F(DefenceMatchTest, APunchIntoTheCounterVolumeIsAnsweredByTheCounterAttack)
     EXPECT_TRUE(Has(Attacker, "HitReact")) << testing::PrintToString(Attacker);
     EXPECT_LT(HealthAfter, HealthBefore);
     EXPECT_EQ(Counters, 1) << "the counter-attack counts as a counter";
+}
+
+// The pin of WalkKickAndPin reversed: wrestler 2 presses REVERSAL `PressAfter` frames into the pin.
+struct FReversal {
+    std::vector<std::string> Pinner, Pinned;
+    int IconAt = -1, PinnedAt = -1, Reversals = -1, BodyAtPress = -1, BodyAfter = -1;
+    bool Decided = false;
+};
+
+class ReversalTest : public DefenceMatchTest {
+protected:
+    FReversal Play(int PressAfter) {
+        FReversal Seen;
+        RunMatchWithBothRemotes(600, [&](int Frame, ControllerHostRemote& First, ControllerHostRemote& Second) {
+            WalkKickAndPin(Frame, First);
+            Second.buttons = 0;
+            for (auto [Pawn, List] : {std::pair{g_Pawns[0], &Seen.Pinner}, std::pair{g_Pawns[1], &Seen.Pinned}}) {
+                const std::string Now = StateOf(Pawn);
+                if (List->empty() || List->back() != Now) List->push_back(Now);
+            }
+            if (Seen.PinnedAt < 0 && StateOf(g_Pawns[1]) == "Pinned") Seen.PinnedAt = Frame;
+            if (Seen.IconAt < 0 && Seen.PinnedAt >= 0 && HUD.Panel(g_Pawns[1]->PlayerNumber).m_ReversalStartTime >= 0.0f)
+                Seen.IconAt = Frame;
+            if (Seen.PinnedAt >= 0 && Frame >= Seen.PinnedAt + PressAfter && Frame < Seen.PinnedAt + PressAfter + 3) {
+                // Counter mode (C held) and A: REVERSAL.
+                Second.buttons = WPAD_BUTTON_C | (Frame > Seen.PinnedAt + PressAfter ? WPAD_BUTTON_A : 0u);
+                if (Seen.BodyAtPress < 0) {
+                    // The health a reversal gives back (a momentum buff's in a match; none by default).
+                    g_Pawns[1]->ReversalHealthRegain = 30;
+                    Seen.BodyAtPress = g_Pawns[1]->GetHealth(0);
+                }
+            }
+            if (UGameMatchManager::Singleton()->MatchWinner) Seen.Decided = true;
+            Seen.Reversals = g_Pawns[1]->StatTracker ? g_Pawns[1]->StatTracker->m_nReversals : -1;
+            Seen.BodyAfter = g_Pawns[1]->GetHealth(0);
+        });
+        return Seen;
+    }
+};
+
+TEST_F(ReversalTest, APressInsideTheWindowReversesThePinAndItsCountEnds) {
+    const FReversal Seen = Play(60);
+    auto Has = [](const std::vector<std::string>& L, const char* S) {
+        return std::find(L.begin(), L.end(), S) != L.end();
+    };
+    ASSERT_GE(Seen.PinnedAt, 0) << testing::PrintToString(Seen.Pinned);
+    // The icon shows before the window opens (45 frames in, less the five frames of warning).
+    EXPECT_GE(Seen.IconAt, Seen.PinnedAt);
+    EXPECT_LT(Seen.IconAt, Seen.PinnedAt + 60);
+    EXPECT_TRUE(Has(Seen.Pinned, "PinReversal")) << testing::PrintToString(Seen.Pinned);
+    EXPECT_TRUE(Has(Seen.Pinner, "HitReact")) << testing::PrintToString(Seen.Pinner);
+    EXPECT_FALSE(Has(Seen.Pinner, "VictoryWait")) << testing::PrintToString(Seen.Pinner);
+    EXPECT_FALSE(Seen.Decided) << "the reversed pin's count went on";
+    EXPECT_EQ(Seen.Reversals, 1);
+    // The reversal's reward: the body health it gives back, once.
+    EXPECT_EQ(Seen.BodyAfter, Seen.BodyAtPress + 30);
+}
+
+TEST_F(ReversalTest, APressBeforeTheWindowDoesNothingAndTheCountWins) {
+    const FReversal Seen = Play(10);
+    EXPECT_EQ(std::find(Seen.Pinned.begin(), Seen.Pinned.end(), "PinReversal"), Seen.Pinned.end())
+        << testing::PrintToString(Seen.Pinned);
+    EXPECT_TRUE(Seen.Decided);
 }
 
 }  // namespace

@@ -51,7 +51,11 @@ int UGameAnimFSMSpecialInputsTrigger::Tick(float, APawn* pPawn) {
     const uint8_t P = Pawn->PlayerNumber;
     bSatisfied[P] = 0;
     int Result = 0;
-    if (const UZQ_InputHandler* Input = Pawn->InputHandler) {
+    // A computer-controlled wrestler keeps an input handler, but its presses, the held block among them,
+    // are its controller's.
+    const UZQ_InputHandler* Input = Pawn->InputHandler;
+    if (Input && Pawn->bIsAIControlled && Pawn->Controller) Input = nullptr;
+    if (Input) {
         const bool CageSwap = Pawn->OnCage == 1 && Pawn->OnCageIndex == 2;
         for (uint8_t i = 0; i < InputTypesNum && !Result; ++i) Result = ReadInput(*Input, InputTypes[i], CageSwap);
     } else if (AGameAIController* AI = Pawn->Controller) {

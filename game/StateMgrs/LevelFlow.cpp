@@ -583,6 +583,8 @@ bool LevelFlow::run(State& state, const int level) {
                     mSfxIGSet = SfxLoad("INGSFX", nullptr);
                 }
             } else {
+                // Every computer wrestler of the match plays at the difficulty the options hold.
+                g_GameSettings.SetPlayerStatsDefault();
                 if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
                 AimBoneStartup();
                 AnimScriptStartup();

@@ -499,7 +499,7 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
     // The fight behaviour's moves refer to their lists.
-    ASSERT_EQ(loaded->Machines.Num(), 5);
+    ASSERT_EQ(loaded->Machines.Num(), 6);
     auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
     EXPECT_EQ(strike->PriorityClass, 4);
     EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);
@@ -516,6 +516,22 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     auto* games = static_cast<UZQ_AIMachine*>(loaded->Machines(4));
     EXPECT_EQ(games->BehaviorType, 2);
     EXPECT_EQ(games->PriorityClass, 8);
+    // The defence outranks the fight for its slot; its enter block scales the block chance for the
+    // difficulty, and its counter presses COUNTER.
+    auto* defend = static_cast<UZQ_AIMachine*>(loaded->Machines(5));
+    EXPECT_EQ(defend->BehaviorType, 0);
+    EXPECT_EQ(defend->PriorityClass, 5);
+    auto* scale = static_cast<UGameAIStateLogic_ScaleForDifficulty*>(defend->LogicBlocks[0]);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->Min, 15.0f);
+    EXPECT_EQ(scale->Max, 315.0f);
+    EXPECT_EQ(scale->Variable.VarName, FName("BlockChance"));
+    auto* counter = static_cast<UGameAIStateLogic_PerformMove*>(defend->FindState(FName("Counter"))->LogicBlocks[0]);
+    ASSERT_NE(counter->MovesList, nullptr);
+    EXPECT_EQ(counter->MovesList->Moves(0).Move(0).Button, 58);  // COUNTER
+    auto* reverse = static_cast<UGameAIStateLogic_PerformMove*>(defend->FindState(FName("Reverse"))->LogicBlocks[0]);
+    ASSERT_NE(reverse->MovesList, nullptr);
+    EXPECT_EQ(reverse->MovesList->Moves(0).Move(0).Button, 71);  // REVERSAL
     // The targeting behaviour's enter block puts aggro and nearness in force; the list reads back as
     // its source says.
     auto* set = static_cast<UGameAIStateLogic_SetTargetingCriteriaList*>(loaded->Machines(3)->LogicBlocks[0]);

@@ -44,7 +44,8 @@ constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",
                                                     "ropeShowboat", "entrance", "weaponHold",
                                                     "weaponWalk", "weaponPickup", "weaponSwing", "weaponDrop",
                                                     "climbThroughRopes", "apronIdle", "apronWalk", "dropToFloor",
-                                                    "climbOntoApron", "climbIntoRing"};
+                                                    "climbOntoApron", "climbIntoRing", "block", "blockHit",
+                                                    "counter", "counterAttack"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;

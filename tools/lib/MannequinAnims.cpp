@@ -186,7 +186,16 @@ constexpr int32_t GROUND_WALK = 0, GROUND_SHUFFLE = 1, GROUND_RUN = 2, GROUND_ST
                   GROUND_SLAM_REG = 7;
 constexpr int32_t GRUNT_EFFORT_JUMP = 0, GRUNT_IMPACT_FALL = 1, GRUNT_IMPACT_REGULAR = 4, GRUNT_EFFORT_REGULAR = 7,
                   GRUNT_EFFORT_HEAVY = 8;
-constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26, GAME_ROPES_REG = 45;
+constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_BLOCK = 22, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26,
+                  GAME_ROPES_REG = 45;
+
+// The guard's arms: fists up before the face, elbows in.
+void GuardArms(Pose& p) {
+    p.rot[LARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, -65));
+    p.rot[RARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, 65));
+    p.rot[LFORE] = AxisAngle(Y, -115);
+    p.rot[RFORE] = AxisAngle(Y, 115);
+}
 
 std::vector<KindDef> MakeKinds() {
     std::vector<KindDef> k;
@@ -222,6 +231,39 @@ std::vector<KindDef> MakeKinds() {
                      p.root = {0, 0, -20 * Smooth(t / 0.8f)};
                      return p;
                  }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(0.05f, SFX_GRUNT, GRUNT_IMPACT_REGULAR)}});
+    k.push_back({"block", 1.0f, true, [](float t, float) {
+                     // Standing in his guard, breathing, the chin tucked.
+                     Pose p = Standing(t);
+                     GuardArms(p);
+                     p.rot[HEAD] = AxisAngle(X, 10);
+                     return p;
+                 }, {}});
+    k.push_back({"blockHit", 0.5f, false, [](float t, float) {
+                     // The blow meets the guard: he rocks back half a step behind it and settles again.
+                     Pose p = Standing(0);
+                     GuardArms(p);
+                     p.rot[HEAD] = AxisAngle(X, 10);
+                     const float w = Bump(t, 0.5f);
+                     p.rot[SPINE1] = Mul(AxisAngle(X, -12 * w), p.Get(SPINE1));
+                     p.root = {0, 0, -8 * Smooth(t / 0.3f)};
+                     return p;
+                 }, {SoundAt(0.02f, SFX_GAME, GAME_BLOCK), SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+    k.push_back({"counter", 0.5f, false, [](float t, float) {
+                     // Both open hands thrust forward to catch the blow, and back to the stance.
+                     Pose p = Standing(0);
+                     ArmsToward(p, 0.3f, 0.05f, 0.95f, Bump(t, 0.5f));
+                     p.rot[SPINE2] = AxisAngle(X, 8 * Bump(t, 0.5f));
+                     return p;
+                 }, {SoundAt(0.05f, SFX_GAME, GAME_WHOOSH_REG)}});
+    k.push_back({"counterAttack", 0.6f, false, [](float t, float) {
+                     // The answer: a short left hand, the body turned into it.
+                     Pose p = Standing(0);
+                     const float w = Bump(t, 0.5f);
+                     p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Y, -90), w);
+                     p.rot[LFORE] = Slerp(p.rot[LFORE], ID, w);
+                     p.rot[SPINE2] = AxisAngle(Y, -20 * w);
+                     return p;
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.1f, SFX_GAME, GAME_WHOOSH_MD)}});
     k.push_back({"knockDown", 1.2f, false, [](float t, float) {
                      Pose down = Grounded(0);
                      down.root = {0, 0, -40};
@@ -307,10 +349,7 @@ std::vector<KindDef> MakeKinds() {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);
                      const float bob = std::sin(2 * PI * t / 1.0f);
-                     p.rot[LARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, -65));
-                     p.rot[RARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, 65));
-                     p.rot[LFORE] = AxisAngle(Y, -115);
-                     p.rot[RFORE] = AxisAngle(Y, 115);
+                     GuardArms(p);
                      p.rot[SPINE1] = AxisAngle(X, 6 + 2 * bob);
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 3.0f + 1.5f * bob;
                      return p;

@@ -32,17 +32,22 @@ constexpr int kMatchFrames = 6000;
 constexpr int kSelectorAt = 100;
 constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFrames + 400;
 
-// The human's classic controller: KICK (X) while the computer wrestler waits near him after his first
-// punch, ACTION (A) once it lies on the ground. In the test process the kick comes at
-// kKickInProcess frames of the match; in the program at kKickAt frames after the first trace line (the
-// match's first frame there). The two count from different frames, and the computer wrestler's wait is
-// drawn from the game's random numbers in a different order in each.
-constexpr int kKickInProcess = 110, kPinAfterKick = 110;
+// The human's classic controller: after the computer wrestler's first punch he steps up to it (his hit
+// reaction carried him out of a kick's reach) and kicks (X) while it waits, ACTION (A) once it lies on
+// the ground. In the test process he walks up and kicks when he stands again, and kicks again until a
+// kick floors it; in the program he steps toward it for kStepFrames frames from kStepAt[k] frames after
+// the first trace line (the match's first frame there) and kicks at kKicks[k]: the computer wrestler
+// blocks the first kick and the second floors it. The two count from different frames, and the
+// computer wrestler's wait and its defence are drawn from the game's random numbers in a different order
+// in each.
+constexpr int kPinAfterKick = 110;
+constexpr int kStepFrames = 8;
+constexpr int kStepAt[3] = {205, 347, 489}, kKicks[3] = {225, 367, 509};
 // The first frame of the match the selector script starts in the program (after the loading screen,
 // whose picture's load and the weapon archive's take a frame more here than after the other scripts'
 // answers).
 constexpr int kMatchStart = 388 + kLoadingScreenFrames;
-constexpr int kKickAt = 262, kPinAt = kKickAt + kPinAfterKick;
+constexpr int kKickAt = kKicks[2], kPinAt = kKickAt + kPinAfterKick;
 // The frames of the two computer wrestlers' fight a second run plays to see that it plays the same.
 constexpr int kFightFrames = 600;
 
@@ -282,22 +287,60 @@ TEST_F(AIFightMatch, TwoComputerWrestlersFightUntilOneWinsByPin) {
 TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain) {
     g_GameSettings.m_Current.playerIsAI[1] = 1;
     FSeen Seen;
-    int KickOut = -1, AttackAgain = -1;
+    int KickOut = -1, AttackAgain = -1, Kicks = 0, DownAt = -1;
     bool Decided = false;  // the match had a winner at some frame (the level's teardown clears it)
-    const int kKickAt = kKickInProcess, kPinAt = kKickInProcess + kPinAfterKick;
-    RunMatch(kPinAt + 900, [&](int Frame, ControllerHostRemote& Remote) {
+    bool Reeled = false;   // the human has reeled under the computer wrestler's first punch
+    // The human, once he stands again after that punch, walks up to the computer wrestler on his classic
+    // controller's left stick and kicks (X); a kick it blocks, counters or steps out of is tried again
+    // once he stands again. kPinAfterKick frames after the kick that floors it he pins it (A).
+    enum { Wait, Walk, Kick, Pin, Done } Phase = Wait;
+    int KickAt = -1;
+    RunMatch(1200, [&](int Frame, ControllerHostRemote& Remote) {
         if (UGameMatchManager::Singleton()->MatchWinner) Decided = true;
         if (Frame == 0) PlugIn(Remote, WPAD_DEV_CLASSIC);
-        if (Frame == kKickAt) HoldClassic(Remote, WPAD_CL_BUTTON_X);
-        if (Frame == kKickAt + 4) HoldClassic(Remote, 0);
-        if (Frame == kPinAt) HoldClassic(Remote, WPAD_CL_BUTTON_A);
-        if (Frame == kPinAt + 4) HoldClassic(Remote, 0);
         ASSERT_NE(g_Pawns[1], nullptr);
         Seen.Note(Frame);
-        if (KickOut < 0 && Seen.Pinned[1] && StateOf(g_Pawns[1]) == "GetUp") KickOut = Frame;
+        const std::string Human = StateOf(g_Pawns[0]), Computer = StateOf(g_Pawns[1]);
+        if (Human == "HitReact") Reeled = true;
+        HoldClassic(Remote, 0);
+        Remote.lstickX = Remote.lstickY = 0.0f;
+        switch (Phase) {
+            case Wait:
+                if (Reeled && Human == "Idle" && Computer != "KnockedDown") Phase = Walk;
+                break;
+            case Walk:
+                if (Human != "Idle" && Human != "Walk") break;
+                if (ApartOnFloor(g_Pawns[0], g_Pawns[1]) > 80.0f) {
+                    const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+                    Remote.lstickX = Stick.x;
+                    Remote.lstickY = Stick.y;
+                } else if (Human == "Idle") {
+                    Phase = Kick;
+                    KickAt = Frame;
+                    ++Kicks;
+                }
+                break;
+            case Kick:
+                if (Frame < KickAt + 4) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+                if (Computer == "KnockedDown") {
+                    Phase = Pin;
+                    DownAt = KickAt;
+                } else if (Frame > KickAt + 40 && Human == "Idle") {
+                    Phase = Kicks < 10 ? Walk : Done;
+                }
+                break;
+            case Pin:
+                if (Frame >= DownAt + kPinAfterKick && Frame < DownAt + kPinAfterKick + 4)
+                    HoldClassic(Remote, WPAD_CL_BUTTON_A);
+                if (Frame >= DownAt + kPinAfterKick + 4) Phase = Done;
+                break;
+            case Done: break;
+        }
+        if (KickOut < 0 && Seen.Pinned[1] && Computer == "GetUp") KickOut = Frame;
         if (KickOut >= 0 && AttackAgain < 0 && BehaviourOf(g_Pawns[1], aifsm_bt_Normal) == "Fight Strike")
             AttackAgain = Frame;
     });
+    ASSERT_GE(DownAt, 0) << Kicks << " kicks, none floored it; " << testing::PrintToString(Seen.States[1]);
     EXPECT_TRUE(InOrder(Seen.States[0], {"HitReact", "Kick", "Pin"})) << testing::PrintToString(Seen.States[0]);
     EXPECT_TRUE(InOrder(Seen.States[1], {"Walk", "Punch", "KnockedDown", "Grounded", "Pinned", "GetUp"}))
         << testing::PrintToString(Seen.States[1]);
@@ -305,7 +348,7 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     // It shook in the pin; the count it reached ends the game in the frame it is reached.
     ASSERT_TRUE(Seen.Pinned[1]);
     EXPECT_GT(Seen.Shakes[1], 0);
-    EXPECT_GT(KickOut, kPinAt);
+    EXPECT_GT(KickOut, DownAt + kPinAfterKick);
     EXPECT_GT(AttackAgain, KickOut) << testing::PrintToString(Seen.Fight[1]);
     EXPECT_FALSE(Decided);
 }
@@ -313,9 +356,13 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
 // The same as a torvane run.
 std::string HumanAgainstAIScript(int matchStart) {
     std::ostringstream s;
-    s << SelectorScript(false) << matchStart + 94 << " remote 0 connect classic\n"
-      << matchStart + kKickAt << " remote 0 classic x\n" << matchStart + kKickAt + 4 << " remote 0 classic\n"
-      << matchStart + kPinAt << " remote 0 classic a\n" << matchStart + kPinAt + 4 << " remote 0 classic\n";
+    const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, 0.4f);
+    s << SelectorScript(false) << matchStart + 94 << " remote 0 connect classic\n";
+    for (int k = 0; k < 3; ++k)
+        s << matchStart + kStepAt[k] << " remote 0 lstick " << Toward.x << " " << Toward.y << "\n"
+          << matchStart + kStepAt[k] + kStepFrames << " remote 0 lstick 0 0\n"
+          << matchStart + kKicks[k] << " remote 0 classic x\n" << matchStart + kKicks[k] + 4 << " remote 0 classic\n";
+    s << matchStart + kPinAt << " remote 0 classic a\n" << matchStart + kPinAt + 4 << " remote 0 classic\n";
     return s.str();
 }
 
@@ -339,8 +386,14 @@ TEST(AIFightMatchRun, AComputerWrestlerKicksOutOfAPinAtFullHealthTheSameEveryRun
     ASSERT_EQ(start, kMatchStart);
     const size_t punch = Find(lines, 0, "Pawn 1 at ", "state Punch,");
     const size_t reel = Find(lines, punch, "Pawn 0 at ", "state HitReact,");
-    const size_t kick = Find(lines, reel, "Pawn 0 at ", "state Kick,");
-    const size_t down = Find(lines, kick, "Pawn 1 at ", "state KnockedDown,");
+    // The first kicks meet the computer wrestler's guard; the last floors it.
+    const size_t blocked = Find(lines, reel, "Pawn 0 at ", "state Kick,");
+    const size_t guard = Find(lines, blocked, "Pawn 1 at ", "state BlockHit,");
+    const size_t down = Find(lines, guard, "Pawn 1 at ", "state KnockedDown,");
+    ASSERT_LT(down, lines.size()) << out;
+    size_t kick = down;
+    while (kick > guard && FindPawnLine(lines, kick, "Pawn 0 at ", "state Kick,") != kick) --kick;
+    ASSERT_GT(kick, guard) << out;
     const size_t pinned = Find(lines, down, "Pawn 1 at ", "state Pinned,");
     const size_t getUp = Find(lines, pinned, "Pawn 1 at ", "state GetUp,");
     const size_t again = Find(lines, getUp, "AI 1 at ", ": Fight Strike |");

@@ -128,6 +128,27 @@ TEST_F(StickTriggerTest, WithoutAHandlerTheControllersPressesAreTakenAndTheLastE
     m_Pawn.Controller = nullptr;
 }
 
+// A computer-controlled wrestler keeps its handler, but its controller's held block button decides, so
+// its guard stays up while the controller holds the button.
+TEST_F(StickTriggerTest, AComputerControlledWrestlersInputsAreItsControllers) {
+    AGameAIController AI;
+    m_Pawn.Controller = &AI;
+    m_Pawn.bIsAIControlled = 1;
+    m_Input->SignalArray[EButton_HOLD_BLOCK] = 0;
+    UGameAnimFSMSpecialInputsTrigger Trigger;
+    Trigger.InputTypes = new uint8_t[1]{5};
+    Trigger.InputTypesNum = 1;
+    AI.bHoldingBlockButton = 1;
+    EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 0);
+    AI.bHoldingBlockButton = 0;
+    EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 1);
+    // Under a player's control the handler's signal decides again.
+    m_Pawn.bIsAIControlled = 0;
+    AI.bHoldingBlockButton = 1;
+    EXPECT_EQ(Trigger.Tick(1.0f / 60, &m_Pawn), 1);
+    m_Pawn.Controller = nullptr;
+}
+
 TEST_F(StickTriggerTest, ASpecialMoveIsReadyAtAFullCooldownOrByLevel) {
     UGameAnimFSMSpecialMoveTrigger Trigger;
     Trigger.SpecialMove = 2;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/GameCamera/GameProgrammaticCamera.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
@@ -60,8 +61,9 @@ class MatchCameraRun : public PadMatchTest {
 protected:
     // Wrestler 1's states as he walks up to wrestler 2 by the stick through the view, stands, then holds
     // the stick `Way` (1 toward wrestler 2 on screen, -1 away) as little as the finisher asks and presses
-    // KICK (Z held, A pressed).
-    std::vector<std::string> KickWithStick(float Way) {
+    // KICK (Z held, A pressed), his finisher meter full when `Full` (the test fills it, as the strikes he
+    // landed would have), else as the match started it.
+    std::vector<std::string> KickWithStick(float Way, bool Full = true) {
         FWalkUp Walk;
         int PressAt = -1;
         std::vector<std::string> States;
@@ -70,7 +72,12 @@ protected:
             ASSERT_NE(g_Pawns[1], nullptr);
             Remote.buttons = 0;
             Walk.Step(Frame, Remote);
-            if (Walk.StopAt >= 0 && PressAt < 0 && Frame >= Walk.StopAt + 20) PressAt = Frame;
+            if (Walk.StopAt >= 0 && PressAt < 0 && Frame >= Walk.StopAt + 20) {
+                PressAt = Frame;
+                UGamePawnStatTracker* Stats = g_Pawns[0]->StatTracker;
+                ASSERT_NE(Stats, nullptr);
+                if (Full) Stats->AddFinisher(Stats->MaxFinisherLevel);
+            }
             if (PressAt >= 0 && Frame - PressAt < 10) {
                 const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], Way * kToward);
                 Remote.stickX = Stick.x;
@@ -180,9 +187,11 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
             }
             case Stand:
                 if (Frame == PhaseAt + 20) {
-                    // The second approach lands the finisher; the first and the third kick.
+                    // The second approach lands the finisher (the test fills his meter, as the strikes he
+                    // landed would have); the first and the third kick.
                     Phase = Kicks + Finishers == 1 ? Finisher : Kick;
                     PhaseAt = Frame;
+                    if (Phase == Finisher) Winner->StatTracker->AddFinisher(Winner->StatTracker->MaxFinisherLevel);
                     if (Phase == Kick) HoldClassic(Remote, 0);
                 }
                 break;
@@ -267,6 +276,13 @@ TEST_F(MatchCameraRun, KickWithTheStickTowardOnScreenIsTheFinisher) {
     const std::vector<std::string> States = KickWithStick(1.0f);
     EXPECT_NE(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
     EXPECT_EQ(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
+}
+
+// Below a full finisher meter the same press is the plain kick.
+TEST_F(MatchCameraRun, KickWithTheStickTowardBelowAFullMeterIsThePlainKick) {
+    const std::vector<std::string> States = KickWithStick(1.0f, false);
+    EXPECT_NE(std::find(States.begin(), States.end(), "Kick"), States.end()) << testing::PrintToString(States);
+    EXPECT_EQ(std::find(States.begin(), States.end(), "Finisher"), States.end()) << testing::PrintToString(States);
 }
 
 }  // namespace

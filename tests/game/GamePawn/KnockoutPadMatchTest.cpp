@@ -1,13 +1,15 @@
-// End to end: a knockout from the pad. Wrestler 1 walks up to wrestler 2 with the nunchuk stick and,
-// holding the stick toward him, presses KICK (Z held, A pressed): the finisher. The first finisher
-// empties wrestler 2's body, the second knocks him out; the victory plays and the match's end tears the
-// level down by itself. In the test process, and as a torvane process that goes back to the selector.
+// End to end: the finisher from the pad is earned. Wrestler 1 walks up to wrestler 2 with the nunchuk
+// stick and, holding the stick toward him, presses KICK (Z held, A pressed). With his finisher meter
+// below full that is the plain kick, which floors wrestler 2 and leaves the meter as it was; with a full
+// meter it is the finisher, whose entry charges its attempt cost and whose landing empties the meter.
+// The first finisher empties wrestler 2's body, the second knocks him out; the victory plays and the
+// match's end tears the level down by itself. As a torvane process, the same press repeated from an
+// empty meter never becomes a finisher and never wins.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "game/GameSettings.h"
@@ -58,6 +60,11 @@ protected:
 struct FSeen {
     std::vector<std::string> States;  // wrestler 1's states, in the order entered
     int Finishers = 0;                // finishers wrestler 1 has started
+    int Kicks = 0;                    // kicks wrestler 1 has started
+    float MeterAtKick = -1.0f;        // wrestler 1's finisher meter when his kick ended
+    std::vector<float> MeterInFinisher;  // his meter on the first frame of each finisher (the cost charged)
+    std::vector<float> MeterAfter;       // his meter once each finisher's round is over
+    bool LoserDownAfterKick = false;
     int Health = -1;                  // wrestler 2's body after the first finisher landed, before the second
     int Percentage = -1;
     int DeadAfterFirst = -1;
@@ -67,23 +74,33 @@ struct FSeen {
     int WinType = -1;
 };
 
-TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItself) {
+TEST_F(KnockoutPadMatchTest, BelowAFullMeterTheFinisherPressKicksAndTwoEarnedFinishersKnockOut) {
     FSeen Seen;
-    // Two rounds of walking up, standing, and the finisher; a round starts once both stand again.
+    // Three rounds of walking up, standing, and the press; a round starts once both stand again. The
+    // first press comes with the meter as the match starts it (empty), the two after it with a full
+    // meter: the test fills it, as the strikes he landed would have.
     enum { Wait, Walk, Stand, Press, Done } Phase = Wait;
     int Round = 0, PhaseAt = 0;
     ReportCapture Report;
-    const bool Ended = RunMatchToItsEnd(2000, [&](int Frame, ControllerHostRemote& Remote) {
+    const bool Ended = RunMatchToItsEnd(3000, [&](int Frame, ControllerHostRemote& Remote) {
         AGamePawn* Winner = g_Pawns[0];
         AGamePawn* Loser = g_Pawns[1];
         ASSERT_NE(Winner, nullptr);
         ASSERT_NE(Loser, nullptr);
         UGameMatchManager* Match = UGameMatchManager::Singleton();
         const std::string Now = StateOf(Winner);
+        UGamePawnStatTracker* Stats = Winner->StatTracker;
+        ASSERT_NE(Stats, nullptr);
         if (Seen.States.empty() || Seen.States.back() != Now) {
+            if (Seen.States.size() && Seen.States.back() == "Kick") Seen.MeterAtKick = Stats->GetFinisherLevel();
             Seen.States.push_back(Now);
-            if (Now == "Finisher") ++Seen.Finishers;
+            if (Now == "Finisher") {
+                ++Seen.Finishers;
+                Seen.MeterInFinisher.push_back(Stats->GetFinisherLevel());
+            }
+            if (Now == "Kick") ++Seen.Kicks;
         }
+        if (StateOf(Loser) == "KnockedDown" && Round == 0) Seen.LoserDownAfterKick = true;
         const float Apart =
             std::hypot(Winner->Location.x - Loser->Location.x, Winner->Location.z - Loser->Location.z);
         Remote.stickX = Remote.stickY = 0.0f;
@@ -105,6 +122,7 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
                 if (Frame == PhaseAt + 20) {
                     Phase = Press;
                     PhaseAt = Frame;
+                    if (Round > 0) Stats->AddFinisher(Stats->MaxFinisherLevel);
                 }
                 break;
             case Press: {
@@ -115,12 +133,15 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
                     Remote.stickY = StickToward(Winner, Loser, kToward).y;
                 }
                 if (Into < 5) Remote.buttons = WPAD_BUTTON_Z | (Into >= 1 ? WPAD_BUTTON_A : 0u);
-                if (Into >= 10 && Now == "Idle") Phase = ++Round < 2 ? Wait : Done;
+                if (Into >= 10 && Now == "Idle") {
+                    if (Round > 0) Seen.MeterAfter.push_back(Stats->GetFinisherLevel());
+                    Phase = ++Round < 3 ? Wait : Done;
+                }
                 break;
             }
             case Done: break;
         }
-        if (Round == 1 && Phase == Wait) {
+        if (Round == 2 && Phase == Wait) {
             Seen.Health = Loser->GetHealth(0);
             Seen.Percentage = Loser->GetHealthPercentage(0);
             Seen.DeadAfterFirst = Loser->bDead;
@@ -135,10 +156,19 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
     });
     const std::string Out = Report.Text();
     ASSERT_TRUE(Ended) << "the match did not end by itself\n" << Out;
-    EXPECT_EQ(Round, 2) << "the second finisher never ended";
+    EXPECT_EQ(Round, 3) << "the second finisher never ended";
+    // Below a full meter the press is the plain kick: it floors him, costs nothing and fills the meter
+    // by its damage (the brawler's strong strike, 42, at 0.9 a point).
+    EXPECT_EQ(Seen.Kicks, 1);
+    EXPECT_TRUE(Seen.LoserDownAfterKick);
+    EXPECT_FLOAT_EQ(Seen.MeterAtKick, 42 * 0.9f);
+    // With a full meter it is the finisher, never the kick: entry charges the attempt cost, the landing
+    // empties the meter.
     EXPECT_EQ(Seen.Finishers, 2);
-    // KICK with the stick toward him is the finisher, never the plain kick.
-    for (const std::string& State : Seen.States) EXPECT_NE(State, "Kick");
+    ASSERT_EQ(Seen.MeterInFinisher.size(), 2u);
+    for (float Meter : Seen.MeterInFinisher) EXPECT_EQ(Meter, 1000.0f - 25.0f) << "the sample attempt cost is 25";
+    ASSERT_GE(Seen.MeterAfter.size(), 1u);
+    for (float Meter : Seen.MeterAfter) EXPECT_EQ(Meter, 0.0f);
     // The first finisher empties the body and no more.
     EXPECT_EQ(Seen.Health, 0);
     EXPECT_EQ(Seen.Percentage, 0);
@@ -156,88 +186,68 @@ TEST_F(KnockoutPadMatchTest, TwoFinishersFromThePadKnockOutAndTheMatchEndsByItse
 // ---- the torvane program ----
 
 // The selector's answers leave both wrestlers human; once the match runs the first remote carries a
-// nunchuk. Wrestler 1 walks up for twenty frames and, standing, presses KICK with the stick toward
-// wrestler 2: the finisher. When both stand again he walks the three frames back to him that the hit
-// pushed his opponent away and lands the second finisher. Nothing more: the match ends by itself.
-// The post-match boards come up at this frame of the knockout script's run.
-constexpr int kKnockoutBoardsShown = 1355;
+// nunchuk. Wrestler 1 walks up to wrestler 2 and, standing, presses KICK with the stick toward him; then,
+// every 90 frames, walks the few frames back to him and presses again. His meter starts empty and kicks
+// fill it by little: none of the presses is a finisher, and nobody wins.
+constexpr int kSpamFrames = 3600;
 
-std::string KnockoutScript() {
+std::string SpamScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     SelectorSinglesAnswers(s, 100, false);
     const int match = kLoadingScreenFrames;  // the match starts after the loading screen
     s << 400 + match << " remote 0 connect nunchuk\n";
     const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, kToward);
-    for (const auto& [From, To, At] : {std::tuple{500, 520, 540}, std::tuple{620, 623, 640}}) {
-        const int WalkFrom = From + match, WalkTo = To + match, Press = At + match;
-        s << WalkFrom << " remote 0 stick " << SinglesWalkStick() << "\n"
-          << WalkTo << " remote 0 stick 0 0\n"
-          << Press << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
+    s << 500 + match << " remote 0 stick " << SinglesWalkStick() << "\n" << 520 + match << " remote 0 stick 0 0\n";
+    for (int At = 540; At < 500 + kSpamFrames; At += 90) {
+        const int Press = At + match;
+        s << Press << " remote 0 stick " << Toward.x << " " << Toward.y << "\n"
           << Press << " remote 0 hold z\n"
           << Press + 1 << " remote 0 hold z a\n"
           << Press + 5 << " remote 0 hold\n"
-          << Press + 10 << " remote 0 stick 0 0\n";
+          << Press + 10 << " remote 0 stick " << SinglesWalkStick() << "\n"
+          << Press + 14 << " remote 0 stick 0 0\n";
     }
-    // Both wrestlers are human: both post-match boards are confirmed, then "Exit".
-    PostMatchExit(s, kKnockoutBoardsShown, true);
     return s.str();
 }
 
-// The frames of a knockout script's run up to the knockout's victory stage.
-constexpr int kKnockoutRunFrames = 720 + kLoadingScreenFrames;
-
-// What follows the first `head` in `out`, to the end of its line; empty without one.
-std::string RestOfLine(const std::string& out, const std::string& head) {
-    const size_t at = out.find(head);
-    if (at == std::string::npos) return "";
-    return out.substr(at + head.size(), out.find('\n', at) - at - head.size());
-}
-
-// Runs torvane on the knockout script with the flows, the wrestlers and the cameras traced, `Frames`
-// frames.
-ProgramRun RunKnockoutScript(int Frames) {
-    char Pattern[] = "/tmp/torvane-knockout-XXXXXX";
+ProgramRun RunSpamScript(int Frames) {
+    char Pattern[] = "/tmp/torvane-spam-XXXXXX";
     if (mkdtemp(Pattern) == nullptr) return ProgramRun();
     const fs::path Dir = Pattern;
-    std::ofstream(Dir / "knockout.txt") << KnockoutScript();
-    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --trace-camera --frames " +
-                                      std::to_string(Frames) + " --input " + (Dir / "knockout.txt").string());
+    std::ofstream(Dir / "spam.txt") << SpamScript();
+    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(Frames) +
+                                      " --input " + (Dir / "spam.txt").string());
     fs::remove_all(Dir);
     return Run;
 }
 
-TEST(KnockoutPadMatchRun, TwoFinishersFromThePadKnockOutAndTheSelectorReturns) {
-    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
-    const ProgramRun First = RunKnockoutScript(1300 + kPostMatchExitFrames + kLoadingScreenFrames);
-    ASSERT_EQ(First.status, 0) << First.out;
-    // Two finishers, never the plain kick, then the knockout; the loser is dejected before the victory
-    // plays; the level tears down and the main flow goes back to the selector.
-    EXPECT_EQ(First.out.find(": state Kick,"), std::string::npos);
-    ExpectInOrder(First.out, {": state Finisher, target 1", ": state Finisher, target 1", kKnockoutLines[0],
-                              kKnockoutLines[1], ": state Dejected, target 0", kKnockoutLines[2], kKnockoutLines[3],
-                              "Flow MainFlow level 0: 22 -> 15", "Flow MainFlow level 0: 15 -> 16"});
-    EXPECT_EQ(First.out.find("Winner not found!"), std::string::npos);
-    // The intro shot is unknown and the match camera takes the view; each finisher's shot owns it for
-    // its second, then the match camera again.
-    ExpectInOrder(First.out, {"Unknown Camera MATCHINTROCAM\n", ": match\n", ": shot Finisher_Cinema_Play\n",
-                              ": match\n", ": shot Finisher_Cinema_Play\n", ": match\n"});
-    const size_t Intro = First.out.find("Unknown Camera MATCHINTROCAM");
-    EXPECT_EQ(First.out.find("Unknown Camera MATCHINTROCAM", Intro + 1), std::string::npos);
-    // The level's heap ends as it started.
-    const std::string Start = RestOfLine(First.out, "Heap LevelFlow: Start: ");
-    ASSERT_FALSE(Start.empty()) << First.out;
-    EXPECT_EQ(RestOfLine(First.out, "Heap LevelFlow: Exit Level: "), Start);
+size_t Count(const std::string& out, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
 }
 
-// Two runs of the script up to the knockout print the same.
-TEST(KnockoutPadMatchRun, TheFinishersAndTheKnockoutPlayTheSameEveryRun) {
+TEST(KnockoutPadMatchRun, TheFinisherPressRepeatedFromAnEmptyMeterKicksAndNeverWins) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    const ProgramRun Run = RunSpamScript(500 + kLoadingScreenFrames + kSpamFrames);
+    ASSERT_EQ(Run.status, 0) << Run.out;
+    EXPECT_EQ(Run.out.find(": state Finisher,"), std::string::npos) << Run.out;
+    EXPECT_GE(Count(Run.out, "Pawn 0 at "), 1u);
+    EXPECT_GE(Count(Run.out, ": state Kick, target 1"), 10u) << Run.out;
+    EXPECT_NE(Run.out.find(": state KnockedDown,"), std::string::npos);
+    EXPECT_EQ(Run.out.find(kKnockoutLines[0]), std::string::npos) << "nobody wins";
+    EXPECT_EQ(Run.out.find("AttemptKill"), std::string::npos);
+}
+
+// Two runs of the script print the same.
+TEST(KnockoutPadMatchRun, TheFinisherPressRepeatedPlaysTheSameEveryRun) {
     SKIP_UNLESS_RUNS_REPEAT();
-    const ProgramRun First = RunKnockoutScript(kKnockoutRunFrames);
-    const ProgramRun Second = RunKnockoutScript(kKnockoutRunFrames);
+    const int Frames = 500 + kLoadingScreenFrames + 600;
+    const ProgramRun First = RunSpamScript(Frames);
+    const ProgramRun Second = RunSpamScript(Frames);
     ASSERT_EQ(First.status, 0) << First.out;
-    ExpectInOrder(First.out, {": state Finisher, target 1", ": state Finisher, target 1", kKnockoutLines[0],
-                              kKnockoutLines[1]});
+    EXPECT_NE(First.out.find(": state Kick, target 1"), std::string::npos);
     EXPECT_EQ(Second.out, First.out);
 }
 

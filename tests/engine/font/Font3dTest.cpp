@@ -5,8 +5,11 @@
 
 #include "engine/Data.h"
 #include "engine/Font3d.h"
+#include "engine/HModel.h"
+#include "engine/Model.h"
 #include "engine/QorMalloc.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/engine/model/ModelFixture.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/lib/ChunkWriters.h"
 
@@ -72,6 +75,47 @@ TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
     EXPECT_NE(capture.Text().find("FONT3D: Missing HModel!\n"), std::string::npos);
     EXPECT_EQ(DataFindEntry("BIG3D", "F3D"), nullptr);
     EXPECT_EQ(Fonts3D, nullptr);
+}
+
+TEST_F(Font3dTest, EachCharacterLoadsItsModelWithItsBoundsAndHalfWidth) {
+    // Two characters whose stored bounds are 0.2 and 0.8 wide.
+    for (const auto& [name, half] : {std::pair{"CHAR_I", 0.1f}, std::pair{"CHAR_W", 0.4f}}) {
+        PhmSpec bar = SkinnedBar(half);
+        bar.min = {-half, 0, -half, 0};
+        bar.max = {half, 1, half, 0};
+        ASSERT_NE(LoadPhm(name, bar), nullptr);
+    }
+    F3dSpec desc;
+    desc.models = {"CHAR_I", "CHAR_W"};
+    desc.charIndex['I'] = 0;
+    desc.charIndex['W'] = 1;
+    ReportCapture capture;
+    s_font3d* font = Load("WIDE3D", F3dBytes(desc));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(capture.Text().find("not loaded"), std::string::npos);
+    for (int i = 0; i < 2; ++i) {
+        s_hmodel* h = font->models[i].hmodel;
+        ASSERT_NE(h, nullptr) << i;
+        s_model* model = ModelLoad(desc.models[size_t(i)].c_str(), nullptr);
+        EXPECT_EQ(h->model, model) << i;
+        EXPECT_EQ(model->dataEntry->refCount, 3) << i;  // the loader, the character and this look-up
+        ModelFree(model);
+        EXPECT_FLOAT_EQ(font->models[i].HalfWidth, ModelGetHalfWidth(h->model)) << i;
+    }
+    EXPECT_FLOAT_EQ(font->models[0].HalfWidth, 0.1f);
+    EXPECT_FLOAT_EQ(font->models[1].HalfWidth, 0.4f);
+    // The last release frees the character models.
+    Font3DFree(font);
+    EXPECT_EQ(ModelLoad("CHAR_I", nullptr)->dataEntry->refCount, 2);
+}
+
+TEST_F(Font3dTest, ACharacterRecordNamingNoModelIsDamageInTheNamedFont) {
+    F3dSpec desc;
+    desc.models = {"CHAR_A", ""};
+    ReportCapture capture;
+    EXPECT_EQ(Load("ODD3D", F3dBytes(desc)), nullptr);
+    EXPECT_EQ(capture.Text(), "Font3DLoad: Damaged 3D font ODD3D: character record 1 names no model!\n");
+    EXPECT_EQ(DataFindEntry("ODD3D", "F3D"), nullptr);
 }
 
 TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {

@@ -271,11 +271,17 @@ void ArenaAddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint
     }
 }
 
-PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
+PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) { return ArenaBoxesModel({{lo, hi}}, colour); }
+
+PhmSpec ArenaBoxesModel(const std::vector<std::pair<Vec3, Vec3>>& boxes, uint32_t colour) {
     PhmSpec s;
     PhmMesh mesh;
-    ArenaAddBox(s, mesh, lo, hi, colour);
-    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, 12, 0}};
+    Vec3 lo = boxes.front().first, hi = boxes.front().second;
+    for (const auto& [a, b] : boxes) {
+        ArenaAddBox(s, mesh, a, b, colour);
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], a[k]), hi[k] = std::max(hi[k], b[k]);
+    }
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(12 * boxes.size()), 0}};
     const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
     const float radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
     mesh.center = s.center = {c[0], c[1], c[2], 0};

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/ChunkWriters.h"
@@ -70,6 +71,8 @@ GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
 void ArenaAddBox(PhmSpec& model, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour);
 // A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
 PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
+// The boxes (each min, max) in one colour as one mesh of a plain unlit model (the sample 3D font's letters).
+PhmSpec ArenaBoxesModel(const std::vector<std::pair<Vec3, Vec3>>& boxes, uint32_t colour);
 // The turnbuckle pad: the box min..max in `colour`, polished: its one material adds the reflection of the
 // specular light through its normals, read from `shine` (a second, specular-reflect pass).
 PhmSpec ArenaTurnbuckleModel(const Vec3& min, const Vec3& max, uint32_t colour, const std::string& shine);

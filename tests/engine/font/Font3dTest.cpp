@@ -8,6 +8,8 @@
 #include "engine/HModel.h"
 #include "engine/Model.h"
 #include "engine/QorMalloc.h"
+#include "engine/Wad.h"
+#include "platform/dvd/dvd.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -129,6 +131,44 @@ TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
     EXPECT_EQ(Load("BAD3D", shortChunk), nullptr);
     EXPECT_EQ(CurrentFont3D, nullptr);
     EXPECT_NE(capture.Text().find("Font3DLoad: Damaged 3D font BAD3D!\n"), std::string::npos);
+}
+
+// The engine on the sample disc the build makes.
+class SampleDisc3dFontTest : public DrawEngineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+        DrawEngineTest::SetUp();
+    }
+};
+
+TEST_F(SampleDisc3dFontTest, TheSampleFontLoadsEveryLetterWithItsModelsHalfWidth) {
+    ReportCapture capture;
+    s_wad* wad = WadLoad("DATA/FONT3D.WAD", 0);
+    ASSERT_NE(wad, nullptr);
+    EXPECT_EQ(capture.Text().find("not loaded"), std::string::npos);
+    const s_DATA_ENTRY* entry = DataFindEntry("SAMPLE3D", "F3D");
+    ASSERT_NE(entry, nullptr);
+    const s_font3d* font = static_cast<const s_font3d*>(entry->record);
+    EXPECT_EQ(CurrentFont3D, font);
+    const struct {
+        char letter;
+        float halfWidth;
+    } letters[] = {{'E', 0.35f}, {'H', 0.4f}, {'I', 0.1f}, {'L', 0.35f}, {'T', 0.4f}};
+    for (const auto& l : letters) {
+        SCOPED_TRACE(l.letter);
+        const int8_t index = font->charIndex[uint8_t(l.letter)];
+        ASSERT_GE(index, 0);
+        const s_font3d_char& c = font->models[index];
+        ASSERT_NE(c.hmodel, nullptr);
+        EXPECT_EQ(std::string(c.FileName, strnlen(c.FileName, 16)), std::string("F3D_") + l.letter);
+        EXPECT_FLOAT_EQ(c.HalfWidth, ModelGetHalfWidth(c.hmodel->model));
+        EXPECT_NEAR(c.HalfWidth, l.halfWidth, 1e-3f);
+    }
+    EXPECT_EQ(font->charIndex[uint8_t('Z')], -1);
+    WadFree(wad);
+    EXPECT_EQ(DataFindEntry("SAMPLE3D", "F3D"), nullptr);
+    EXPECT_EQ(DataFindEntry("F3D_T", "PHM"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Texture formats decoded from hand-made tiles, palettes in texture memory, wrap modes and filtering.
+#include <array>
 #include <functional>
 
 #include "tests/platform/gx/GxScene.h"
@@ -267,6 +268,27 @@ TEST_F(GxTexture, MapsTwoToSevenEachHoldTheirOwnTextureForTheStageThatNamesThem)
     GXSetTevAlphaOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
     Quad(0, 20, 8, 28, 0.5f, 0xFFFFFFFF);
     EXPECT_EQ(Peek(4, 24), 0xFFC0FF44u);  // (0x20, 0xF0, 0x00) + (0xA0, 0x70, 0x44), green clamped
+}
+
+TEST_F(GxTexture, AHostTexelReadDecodesAsTheSamplerAndRefusesWhatHasNoTexel) {
+    // An 8 x 4 C8 map: index 1 everywhere, index 9 at (6, 2); a palette of two RGB565 entries.
+    std::vector<uint8_t> indices(32, 1);
+    indices[2 * 8 + 6] = 9;
+    const std::vector<uint8_t> image = GxTile8(indices, 8, 4);
+    const uint8_t palette[4] = {0x00, 0x00, 0xF8, 0x00};  // entry 1: pure red
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, palette, GX_TL_RGB565, 2);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, image.data(), 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, 0);
+    GXColor c = {1, 2, 3, 4};
+    ASSERT_TRUE(GXHostReadTexel(&obj, &tlut, 0, 3, &c));
+    EXPECT_EQ((std::array<uint8_t, 4>{c.r, c.g, c.b, c.a}), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    ASSERT_TRUE(GXHostReadTexel(&obj, &tlut, 20, 20, &c));  // past the edge: the last texel
+    EXPECT_EQ(c.r, 255);
+    c = {1, 2, 3, 4};
+    EXPECT_FALSE(GXHostReadTexel(&obj, &tlut, 6, 2, &c));  // index 9 of a two-entry palette
+    EXPECT_FALSE(GXHostReadTexel(&obj, nullptr, 0, 0, &c));
+    EXPECT_EQ(c.r, 1);
 }
 
 TEST_F(GxTexture, AMapNeverLoadedReadsAsOpaqueWhite) {

@@ -274,6 +274,8 @@ uint32_t DrawSetRgbaMask(uint32_t mask);
 int DrawStartRenderToTexture(s_texture* texture, s_viewport* viewport);
 void DrawEndRenderToTexture(int32_t width, int32_t height, float scale);
 s_texture* DrawSetTexture(s_texture* texture, int pass);
+// Sets the texture stages up again as binding the current texture (or none) made them.
+void DrawResetTextureStages();
 int DrawEnableTexture(int on);
 int DrawSetTextureMatrix(const s_Matrix4* matrix);
 uint32_t DrawSetTextureFilterMode(uint32_t mode);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/Data.h"
+#include "engine/HModel.h"
+#include "engine/Model.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMalloc.h"
 #include "engine/Wad.h"
@@ -23,9 +25,15 @@ float YSineAngle = 0.0f;
 
 namespace {
 
-// The character models are hierarchical models loaded by name; this build has no model loader, so every
-// character is reported as not loaded and keeps an empty slot.
-void* CharModelLoad(const char*) { return nullptr; }
+// A character record's model name: printable characters, then only NUL padding (it may fill all 16).
+bool CharNameValid(const uint8_t* name) {
+    uint32_t len = 0;
+    while (len < 16 && name[len]) ++len;
+    if (len == 0) return false;
+    for (uint32_t i = 0; i < 16; ++i)
+        if (i < len ? (name[i] < 0x20 || name[i] > 0x7E) : name[i] != 0) return false;
+    return true;
+}
 
 s_font3d* ReadFont3D(const char* name, const uint8_t* base, uint32_t size) {
     const int32_t n = size >= F3D_HEADER_SIZE ? BeReadS32(base + F3D_NUM_CHARS) : -1;
@@ -37,6 +45,11 @@ s_font3d* ReadFont3D(const char* name, const uint8_t* base, uint32_t size) {
     for (uint32_t c = 0; c < 256; ++c)
         if (int8_t(base[F3D_CHAR_INDEX + c]) >= n) {
             DEBUG_PRINT("Font3DLoad: Damaged 3D font %.16s!\n", name);
+            return nullptr;
+        }
+    for (int32_t i = 0; i < n; ++i)
+        if (!CharNameValid(base + models + uint32_t(i) * F3D_CHAR_SIZE)) {
+            DEBUG_PRINT("Font3DLoad: Damaged 3D font %.16s: character record %d names no model!\n", name, int(i));
             return nullptr;
         }
     auto* font = static_cast<s_font3d*>(
@@ -109,8 +122,16 @@ s_font3d* Font3DLoad(const char* name, void* data, uint32_t size) {
             for (int32_t i = 0; i < font->numChars; ++i) {
                 char model[17] = {};
                 std::memcpy(model, font->models[i].FileName, 16);
-                font->models[i].hmodel = CharModelLoad(model);
-                if (!font->models[i].hmodel) DEBUG_PRINT("Font3DLoad HModel %s not loaded!\n", model);
+                s_font3d_char& c = font->models[i];
+                c.hmodel = HModelLoad(model, 0);
+                if (c.hmodel && c.hmodel->model) {
+                    ModelCalcBounds(c.hmodel->model);
+                    c.HalfWidth = ModelGetHalfWidth(c.hmodel->model);
+                } else {
+                    if (c.hmodel) HModelFree(c.hmodel);
+                    c.hmodel = nullptr;
+                    DEBUG_PRINT("Font3DLoad HModel %s not loaded!\n", model);
+                }
             }
         }
     }
@@ -122,8 +143,11 @@ void Font3DFree(s_font3d* font) {
     if (!font) return;
     s_DATA_ENTRY* entry = font->dataEntry;
     if (DataRemoveCheck(entry)) {
-        for (int32_t i = 0; i < font->numChars; ++i)
-            if (!font->models[i].hmodel) DEBUG_PRINT("FONT3D: Missing HModel!\n");
+        for (int32_t i = 0; i < font->numChars; ++i) {
+            if (font->models[i].hmodel) HModelFree(font->models[i].hmodel);
+            else DEBUG_PRINT("FONT3D: Missing HModel!\n");
+            font->models[i].hmodel = nullptr;
+        }
         if (font->prev) font->prev->next = font->next;
         else if (Fonts3D == font) Fonts3D = font->next;
         if (font->next) font->next->prev = font->prev;

@@ -6,6 +6,8 @@
 
 #include "engine/MathUtil.h"
 
+struct s_hmodel;
+
 struct s_DATA_ENTRY;
 
 // ---- The "F3D" chunk as stored (big-endian, offsets from the chunk's start) ----
@@ -16,7 +18,7 @@ constexpr uint32_t F3D_CHAR_SIZE = 24;
 
 struct s_font3d_char {
     char FileName[16];
-    void* hmodel;  // the loaded model, or NULL
+    s_hmodel* hmodel;  // the loaded model, or NULL
     float HalfWidth;
 };
 

@@ -147,6 +147,17 @@ void BuildPresets() {
 }
 
 // ---- Pass handlers ----
+// The specular-reflect stage was added to the texture binding's stages and is still in force.
+bool ReflectStageSet = false;
+
+// The next material's texture passes start from the stages of the binding alone: a binding of the texture
+// already bound changes nothing, so the stage a reflection added would otherwise stay for every later draw.
+void DropReflectStage() {
+    if (!ReflectStageSet) return;
+    ReflectStageSet = false;
+    DrawResetTextureStages();
+}
+
 void BindStage(s_TEXTURE_PASS* pass, int stage) { DrawSetTexture(MaterialPassTexture(pass), stage); }
 
 }  // namespace
@@ -237,9 +248,9 @@ void TexturePassAnimate(s_QOR_MATERIAL* material, s_TEXTURE_PASS* pass) {
     DrawContext.flags |= DF_TextureMatrixEnabled;
 }
 
-// A reflection of the specular light through the normal, added in a stage of its own. The pass texture
-// goes to texture map 6 through the texture module's binding (it binds map 0 only on this build).
-void TexturePass1SpecularReflect(s_QOR_MATERIAL*, s_TEXTURE_PASS*) {
+// A reflection of the specular light through the normal, added in a stage of its own that reads the pass
+// texture from texture map 6.
+void TexturePass1SpecularReflect(s_QOR_MATERIAL*, s_TEXTURE_PASS* pass) {
     const s_QOR_MATERIAL* cur = QorMaterial.m_Material;
     if (!cur || cur->specular.w == 0.0f) return;
     // The specular direction as the draw layer works it out: the first light's direction plus the camera's
@@ -284,6 +295,8 @@ void TexturePass1SpecularReflect(s_QOR_MATERIAL*, s_TEXTURE_PASS*) {
     const GXTevStageID st = GXTevStageID(stage);
     const GXTexCoordID coord = GXTexCoordID(stage);
     GXSetTevOrder(st, coord, GX_TEXMAP6, GX_COLOR0A0);
+    // The reflection's own colours, whatever swap a paletted texture's stages left on this stage.
+    GXSetTevSwapMode(st, GX_TEV_SWAP0, GX_TEV_SWAP0);
     if (stencil) GXSetTevColorIn(st, GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
     else GXSetTevColorIn(st, GX_CC_ZERO, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV);
     GXSetTevColorOp(st, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
@@ -293,6 +306,8 @@ void TexturePass1SpecularReflect(s_QOR_MATERIAL*, s_TEXTURE_PASS*) {
     GXSetNumTexGens(uint8_t(stage + 1));
     GXSetNumTevStages(uint8_t(stage + 1));
     GXLoadTexMtxImm(m, GX_TEXMTX8, GX_MTX3x4);
+    TextureBindMap(MaterialPassTexture(pass), GX_TEXMAP6);
+    ReflectStageSet = true;
 }
 
 // ---- CQorMaterial ----
@@ -487,6 +502,7 @@ void CQorMaterial::SetDrawModes(const s_MATERIAL_DRAW_MODE& modes) {
 }
 
 void CQorMaterial::SetDefaultTexturePasses() {
+    DropReflectStage();
     if (!TextureStageDefault) {
         DrawSetTexture(nullptr, 0);
         TextureStageDefault = 1;
@@ -494,6 +510,7 @@ void CQorMaterial::SetDefaultTexturePasses() {
 }
 
 void CQorMaterial::SetTexturePasses(s_QOR_MATERIAL& material) {
+    DropReflectStage();
     TextureStageDefault = 0;
     if (material.numTexturePasses <= 0) {
         DrawSetTexture(nullptr, 0);

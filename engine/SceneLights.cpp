@@ -5,9 +5,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/Data.h"
 #include "engine/Draw.h"
+#include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMalloc.h"
 #include "engine/Record.h"
+#include "engine/Texture.h"
 
 namespace {
 
@@ -18,6 +21,31 @@ scene_light* GlobalSceneLight = nullptr;
 long MaxSceneLights = 0;
 
 constexpr float FAR_DISTANCE = 1000000.0f;
+
+// A bar light's texture without a texel to read has been reported (once until the next warm reset).
+bool BarTexelReported = false;
+
+// The bar light's colours times its texture's texel at (0, barPosRatio); a texture without a readable
+// texel leaves them as they are.
+void TintByBarTexture(const scene_light* l, s_draw_light& d) {
+    uint32_t rgba = 0;
+    if (!TextureGetTexel(l->texture, 0.0f, l->barPosRatio, &rgba)) {
+        if (!BarTexelReported) {
+            BarTexelReported = true;
+            DEBUG_PRINT("SceneLights: bar light texture %s has no texel to read; the light keeps its own colour\n",
+                        l->texture->dataEntry ? l->texture->dataEntry->name : "(created)");
+        }
+        return;
+    }
+    const float texel[4] = {float(rgba >> 24) / 255.0f, float((rgba >> 16) & 0xFF) / 255.0f,
+                            float((rgba >> 8) & 0xFF) / 255.0f, float(rgba & 0xFF) / 255.0f};
+    float* diffuse[4] = {&d.diffuse.x, &d.diffuse.y, &d.diffuse.z, &d.diffuse.w};
+    float* specular[4] = {&d.specular.x, &d.specular.y, &d.specular.z, &d.specular.w};
+    for (int c = 0; c < 4; ++c) {
+        *diffuse[c] *= texel[c];
+        *specular[c] *= texel[c];
+    }
+}
 
 float Length(const s_Vector3& v) { return QorSqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -95,6 +123,7 @@ long SceneLightsWarmReset(long maxSceneLight) {
         GlobalSceneLight = nullptr;
     }
     MaxSceneLights = maxSceneLight;
+    BarTexelReported = false;
     return SceneLightList ? 1 : 0;
 }
 
@@ -253,8 +282,7 @@ void SceneLightsSetDrawLights(scene_light** slights, long count, unsigned long f
             d.flags = LF_light_directional | LF_light_diffuse;
             if (l->type == SCENE_LIGHT_PSEUDO_POINT && l->specular.x + l->specular.y + l->specular.z != 0.0f)
                 d.flags |= LF_light_specular;
-            // A textured bar would take its colour from the texel at barPosRatio along the ramp; this build has
-            // no texel read, so a bar light keeps its own colour.
+            if (l->type == SCENE_LIGHT_BAR && l->texture) TintByBarTexture(l, d);
             const float s = Falloff(l);
             d.intensity = s;
             d.diffuse.x = d.diffuse.x * s;

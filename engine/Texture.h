@@ -120,6 +120,12 @@ void TextureFree(s_texture* texture);
 s_texture* TextureCreate(uint32_t width, uint32_t height, uint32_t depth, uint32_t flags, void* image, void* clut);
 s_texture* TextureAlloc(uint32_t width, uint32_t height, uint32_t depth);
 long TextureBind(s_texture* texture);
+// Loads the texture's first map into texture map `mapId` (0-7) with the draw context's sampler settings; a
+// paletted texture brings its first palette plane. 0 for NULL. A map beyond 7 stops the program.
+long TextureBindMap(s_texture* texture, uint32_t mapId);
+// The texel at (u, v) (0..1 across the first map, the nearest texel, clamped to the edges) as 0xRRGGBBAA
+// in `*rgba`; 0 when there is no texture or image, or its format has no texels to read.
+long TextureGetTexel(const s_texture* texture, float u, float v, uint32_t* rgba);
 s_texture* TextureGetChild(s_texture* texture, uint8_t index);
 void TextureCopyFromVramToTexture(s_texture* texture, const s_Irect16* rect, const uint32_t* color, int scale);
 void TextureRenderStartup(uint32_t width, uint32_t height, uint32_t depth, uint32_t flags);

@@ -62,6 +62,9 @@ scene_light* MakeSceneLight(const s_INSTANCE_SCENE_LIGHT* instance) {
             char name[sizeof l.textureName + 1] = {};
             std::copy(std::begin(l.textureName), std::end(l.textureName), name);
             sl->texture = name[0] ? TextureLoad(name, nullptr) : nullptr;
+            if (name[0] && !sl->texture)
+                DEBUG_PRINT("SceneLight: %s - bar texture %s not loaded; the light keeps its own colour\n",
+                            LightName(instance), name);
         }
         return sl;
     }

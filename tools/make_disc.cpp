@@ -30,6 +30,7 @@
 #include "tools/lib/TuningData.h"
 #include "tools/lib/BuffParamFile.h"
 #include "game/CAP/CapPartsFile.h"
+#include "tools/lib/ArenaBuilder.h"
 #include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
 #include "tools/lib/GameManifest.h"
@@ -281,6 +282,36 @@ bool WriteDebugArchives(const std::string& disc, const std::string& ttf, std::st
                                    {"RVIEWERICONS", "TIM", UiTextureBytes(UiArtViewerIcons())}}),
                          error) &&
            DiscWriteFile(disc, "SYSTEM.WAD", WadBuilder().End().Bytes(), error);
+}
+
+// The sample 3D font "SAMPLE3D" in "DATA/FONT3D.WAD": the letters E, H, I, L and T, each a model of white
+// strokes 1 unit tall and 0.2 thick ("F3D_<letter>"), before the font that names them.
+bool WriteSample3DFont(const std::string& disc, std::string* error) {
+    struct Letter {
+        char c;
+        std::vector<std::array<float, 4>> strokes;  // x0, y0, x1, y1
+    };
+    const Letter letters[] = {
+        {'E', {{0, 0, 0.2f, 1}, {0.2f, 0.8f, 0.7f, 1}, {0.2f, 0.4f, 0.6f, 0.6f}, {0.2f, 0, 0.7f, 0.2f}}},
+        {'H', {{0, 0, 0.2f, 1}, {0.6f, 0, 0.8f, 1}, {0.2f, 0.4f, 0.6f, 0.6f}}},
+        {'I', {{0, 0, 0.2f, 1}}},
+        {'L', {{0, 0, 0.2f, 1}, {0.2f, 0, 0.7f, 0.2f}}},
+        {'T', {{0, 0.8f, 0.8f, 1}, {0.3f, 0, 0.5f, 0.8f}}},
+    };
+    std::vector<WadChunk> chunks;
+    F3dSpec font;
+    font.spacing = 0.1f, font.spaceWidth = 0.5f, font.width = 0.8f;
+    font.charIndex.fill(-1);
+    for (const Letter& l : letters) {
+        std::vector<std::pair<Vec3, Vec3>> boxes;
+        for (const auto& r : l.strokes) boxes.push_back({{r[0], r[1], -0.1f}, {r[2], r[3], 0.1f}});
+        const std::string name = std::string("F3D_") + l.c;
+        chunks.push_back({name, "PHM", PhmBytes(ArenaBoxesModel(boxes, 0xFFFFFF))});
+        font.charIndex[uint8_t(l.c)] = int8_t(font.models.size());
+        font.models.push_back(name);
+    }
+    chunks.push_back({"SAMPLE3D", "F3D", F3dBytes(font)});
+    return DiscWriteFile(disc, "DATA/FONT3D.WAD", WadBytes(chunks), error);
 }
 
 // A test texture (a 64 x 64 checker with a coloured quarter each), a sprite set cutting it into its four
@@ -562,7 +593,7 @@ int main(int argc, char** argv) {
         !DiscWriteFile(disc, "DATA/IGCOMMON.WAD", InGameCommon(manifest, inGame, english, UiArtArchiveFor(art, UI_ART_RESIDENT_ARCHIVE).chunks), &error) ||
         !DiscWriteFile(disc, "DATA/UISOUNDS.WAD", SoundBank(), &error) || !WriteSampleStreams(disc, &error) ||
         !WriteFonts(disc, argv[3], &error) || !WriteDebugArchives(disc, argv[3], &error) ||
-        !WriteSample(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
+        !WriteSample(disc, &error) || !WriteSample3DFont(disc, &error) || !WriteUiArt(disc, art, &error) || !WriteHomeButton(disc, &error) || !WriteAiData(disc, argv[2], manifest, &error) ||
         !WriteAnimFsm(disc, argv[2], &error) ||
         !WriteAnimScripts(disc, argv[2], &error) ||
         !WriteTuning(disc, argv[2], manifest, &error) || !WriteBuffParams(disc, argv[2], &error) ||

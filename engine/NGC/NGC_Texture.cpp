@@ -151,10 +151,11 @@ long TextureSetup(s_texture* texture) {
     return 1;
 }
 
-long TextureBind(s_texture* texture) {
-    if (!texture) return 0;
+namespace {
+
+// The first map's texture object `plane` with the draw context's sampler-0 filter and wrap settings.
+GXTexObj& SampledObject(s_texture* texture, uint32_t plane) {
     s_texture_map& map = texture->file.maps[0];
-    if (map.imageFormat < 0) return 1;  // a format the graphics processor lacks: nothing to load
     const s_sampler_state& s = DrawContext.samplerStateList[0];
     GXTexWrapMode wrap = s.wrapMode[0] == DC_TEXTURE_WRAP_TILE     ? GX_REPEAT
                          : s.wrapMode[0] == DC_TEXTURE_WRAP_MIRROR ? GX_MIRROR
@@ -162,27 +163,78 @@ long TextureBind(s_texture* texture) {
     const GXTexFilter filter = s.filterMode == DC_TEXTURE_FILTER_LINEAR ? GX_LINEAR : GX_NEAR;
     const bool mipmapped = texture->flags & TEXTURE_MIPMAPPED;
     const float maxLod = float(texture->numMipMaps) - 1.0f;
+    GXTexObj& obj = map.textureObj[plane];
     if (map.paletteSize) {
-        GXLoadTlut(&map.tlutObj[0], 0);
-        GXLoadTlut(&map.tlutObj[1], 1);
-        for (uint32_t i = 0; i < 2; ++i) {
-            GXTexObj& obj = map.textureObj[i];
-            if (mipmapped)
-                GXInitTexObjLOD(&obj, GX_LIN_MIP_NEAR, filter, 0.0f, maxLod, 0.0f, GX_TRUE, GX_TRUE, GX_ANISO_1);
-            else GXInitTexObjFilter(&obj, filter, filter);
-            GXInitTexObjWrapMode(&obj, wrap, wrap);
-            GXInitTexObjTlut(&obj, i);
-            GXLoadTexObj(&obj, GXTexMapID(GX_TEXMAP0 + i));
-        }
-        return 1;
+        if (mipmapped)
+            GXInitTexObjLOD(&obj, GX_LIN_MIP_NEAR, filter, 0.0f, maxLod, 0.0f, GX_TRUE, GX_TRUE, GX_ANISO_1);
+        else GXInitTexObjFilter(&obj, filter, filter);
+        GXInitTexObjWrapMode(&obj, wrap, wrap);
+        GXInitTexObjTlut(&obj, plane);
+        return obj;
     }
-    GXTexObj& obj = map.textureObj[0];
     if (mipmapped)
         GXInitTexObjLOD(&obj, GX_LIN_MIP_LIN, filter, 0.0f, maxLod, texture->mipBias, GX_TRUE, GX_TRUE, GX_ANISO_1);
     else GXInitTexObjFilter(&obj, filter, filter);
     if (!PowerOfTwo(map.width) || !PowerOfTwo(map.height)) wrap = GX_CLAMP;
     GXInitTexObjWrapMode(&obj, wrap, wrap);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    return obj;
+}
+
+}  // namespace
+
+long TextureBind(s_texture* texture) {
+    if (!texture) return 0;
+    s_texture_map& map = texture->file.maps[0];
+    if (map.imageFormat < 0) return 1;  // a format the graphics processor lacks: nothing to load
+    if (map.paletteSize) {
+        GXLoadTlut(&map.tlutObj[0], 0);
+        GXLoadTlut(&map.tlutObj[1], 1);
+        for (uint32_t i = 0; i < 2; ++i) GXLoadTexObj(&SampledObject(texture, i), GXTexMapID(GX_TEXMAP0 + i));
+        return 1;
+    }
+    GXLoadTexObj(&SampledObject(texture, 0), GX_TEXMAP0);
+    return 1;
+}
+
+long TextureBindMap(s_texture* texture, uint32_t mapId) {
+    if (!texture) return 0;
+    s_texture_map& map = texture->file.maps[0];
+    if (map.imageFormat < 0) return 1;
+    GXTexObj& obj = SampledObject(texture, 0);
+    if (map.paletteSize) {
+        // One map holds the first palette plane, through a palette region of that map's own (the regions of
+        // maps 0 and 1 stay with the texture bound there).
+        const uint32_t region = 2 * mapId;
+        GXLoadTlut(&map.tlutObj[0], region);
+        GXInitTexObjTlut(&obj, region);
+    }
+    GXLoadTexObj(&obj, GXTexMapID(mapId));
+    return 1;
+}
+
+long TextureGetTexel(const s_texture* texture, float u, float v, uint32_t* rgba) {
+    if (!texture || !texture->file.maps || !rgba) return 0;
+    const s_texture_map& map = texture->file.maps[0];
+    if (map.imageFormat < 0 || !map.image || map.width == 0 || map.height == 0) return 0;
+    // The texel the coordinates fall in; coordinates outside 0..1 read the edge's texels.
+    auto texel = [](float c, uint32_t size) {
+        const float t = c * float(size);
+        return uint16_t(!(t > 0.0f) ? 0 : t >= float(size) ? size - 1 : uint32_t(t));
+    };
+    const uint16_t x = texel(u, map.width), y = texel(v, map.height);
+    GXColor c;
+    if (!map.paletteSize) {
+        if (!GXHostReadTexel(&map.textureObj[0], nullptr, x, y, &c)) return 0;
+    } else {
+        // Two look-ups of the index, as the stages combine them: red and green from plane 0's intensity and
+        // alpha, blue and alpha from plane 1's.
+        GXColor p0, p1;
+        if (!GXHostReadTexel(&map.textureObj[0], &map.tlutObj[0], x, y, &p0) ||
+            !GXHostReadTexel(&map.textureObj[1], &map.tlutObj[1], x, y, &p1))
+            return 0;
+        c = GXColor{p0.r, p0.a, p1.r, p1.a};
+    }
+    *rgba = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
     return 1;
 }
 

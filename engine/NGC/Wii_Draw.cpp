@@ -580,6 +580,11 @@ s_texture* DrawSetTexture(s_texture* texture, int) {
     return old;
 }
 
+void DrawResetTextureStages() {
+    if (DrawContext.texture) DrawTexturedStages(DrawContext.texture);
+    else DrawUntexturedStages();
+}
+
 int DrawSetTextureMatrix(const s_Matrix4* matrix) {
     s_draw_context& dc = DrawContext;
     if (matrix) {

@@ -10,9 +10,11 @@
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimFSM/AnimFSMLoad_local.h"
+#include "game/CAP/CAPModelInfo.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "GameTables.h"
 #include "game/GameSettings.h"
+#include "game/LevelMgr.h"
 
 using namespace AnimFSMLoadLocal;
 
@@ -40,6 +42,11 @@ void ReplaceOrAppend(AnimFSMTransition**& List, uint16_t& Count, AnimFSMTransiti
     Grown[Count] = t;
     List = Grown;
     ++Count;
+}
+
+// The row of the alphabetical roster a choice names; null outside the table.
+const CAPFinRemapTableEntry* AlphabetizedRow(long choice) {
+    return choice >= 0 && choice < kCapAlphabetizedRows ? &AlphabetizedPlayerTable[choice] : nullptr;
 }
 
 AnimFSMTransition** CopyList(AnimFSMTransition** From, uint32_t Count, const char* Expression) {
@@ -228,5 +235,23 @@ void AddAnimFSMOverlays(AnimFSMMachine* machine, unsigned long styleMask, unsign
         std::snprintf(Code, sizeof(Code), "%s_", Row->code);
         LoadAnimFSMOverlay(machine, AnimFSMStyleOfType(Bit), Bit, Code, 0, 0, 0);
     }
-    // Created players: their overlays need the created player's model, which this build does not have.
+    // Created players: the overlay of the wrestler whose finisher the record chose, stamped with that
+    // wrestler's remap and taking its transitions from the wrestler whose style the record chose.
+    for (int32_t Slot = 0; Slot < g_GameSettings.m_Current.iNumPlayers && Slot < 4; ++Slot) {
+        if (g_GameSettings.GetSelectedCharacter(Slot) != -1) continue;
+        uint32_t TemplateStyle = 0, TemplateType = 0;
+        if (const CAPFinRemapTableEntry* Style = AlphabetizedRow(g_GlobalCapModelInfo.wrestlingstyle))
+            if (!GetPlayerTemplates(e_player_idx(Style->player), &TemplateStyle, &TemplateType))
+                TemplateStyle = TemplateType = 0;
+        const CAPFinRemapTableEntry* Finisher = AlphabetizedRow(g_GlobalCapModelInfo.fin_finisher);
+        const FAnimFSMOverlayCode* Row = Finisher ? AnimFSMOverlayCodeForPlayer(Finisher->player) : nullptr;
+        if (!Row) {
+            // No roster wrestler behind the choice: the created player keeps the states he has.
+            DEBUG_PRINT("Unknown CAP FSM!\n");
+            continue;
+        }
+        char Code[8];
+        std::snprintf(Code, sizeof(Code), "C%s", Row->code);
+        LoadAnimFSMOverlay(machine, ANIMFSM_STYLE_CAP, Finisher->remap, Code, 1, TemplateStyle, TemplateType);
+    }
 }

@@ -1,6 +1,6 @@
 // The trigger kinds of the animation state machine file, one class per type code, with every field of
-// their records. Their own conditions are added by the subsystems that own them; until then each kind
-// answers with the latched flag of the base class.
+// their records. Each kind's condition is in the source file of its name (AnimFSM<Kind>Trigger.cpp, or the
+// file of its group: match, meter and status triggers); the latched flag of the base class holds the result.
 #pragma once
 
 #include <cstdint>

@@ -510,8 +510,8 @@ public:
     AGamePawn(const AGamePawn&) = delete;
     AGamePawn& operator=(const AGamePawn&) = delete;
 
-    // Hooks that the hit exchange, the counters and the mini-games fill in; the pawn's own versions
-    // do nothing until then.
+    // Hooks the hit exchange, the counters and the mini-games call: each passes on to the pawn's own
+    // handler below; switching the counter volume on and off does nothing in the pawn itself.
     virtual float GetTaggedInAttackModifier() { return TaggedInAttackModifier(); }
     virtual float GetSuccessRate_Counters() { return SuccessRateCounters(); }
     virtual float GetSuccessRate_Reversals() { return SuccessRateReversals(); }

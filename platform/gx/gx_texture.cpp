@@ -74,14 +74,17 @@ void Rgb5a3(uint16_t v, uint8_t out[4]) {
     }
 }
 
-void Palette(const TexMap& m, uint32_t index, uint8_t out[4]) {
-    const uint8_t* e = g->tmem + ((m.tlutTmem + index * 2) & (kTmemSize - 2));
-    const uint16_t v = BeRead16(e);
-    switch (m.tlutFormat) {
+// A palette entry in palette format `format`.
+void PaletteEntry(uint16_t v, uint32_t format, uint8_t out[4]) {
+    switch (format) {
         case GX_TL_RGB565: Rgb565(v, out); break;
         case GX_TL_RGB5A3: Rgb5a3(v, out); break;
         default: out[0] = out[1] = out[2] = uint8_t(v), out[3] = uint8_t(v >> 8); break;
     }
+}
+
+void Palette(const TexMap& m, uint32_t index, uint8_t out[4]) {
+    PaletteEntry(BeRead16(g->tmem + ((m.tlutTmem + index * 2) & (kTmemSize - 2))), m.tlutFormat, out);
 }
 
 // One RGBA8 texel: tiles of 4 x 4, (A, R) pairs then (G, B) pairs.
@@ -153,8 +156,12 @@ uint32_t LevelOffset(uint32_t format, int width, int height, int level) {
     return offset;
 }
 
-void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y, uint8_t out[4]) {
-    const uint32_t format = m.obj.format;
+namespace {
+
+// Texel (x, y) of a level in `format`; `palette(index, out)` looks up the indexed formats' entries.
+template <class PaletteLookup>
+inline void DecodeTexel(uint32_t format, const uint8_t* image, int w, int x, int y, const PaletteLookup& palette,
+                        uint8_t out[4]) {
     const FormatInfo& f = Info(format);
     const int tilesX = (w + f.tileW - 1) >> f.wShift;
     const uint8_t* tile = image + (size_t((y >> f.hShift) * tilesX + (x >> f.wShift)) << f.bytesShift);
@@ -185,11 +192,11 @@ void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y,
         }
         case GX_TF_C4: {
             const uint8_t b = tile[(iy * 8 + ix) / 2];
-            Palette(m, (ix & 1) ? (b & 15) : (b >> 4), out);
+            palette((ix & 1) ? (b & 15) : (b >> 4), out);
             break;
         }
-        case GX_TF_C8: Palette(m, tile[iy * 8 + ix], out); break;
-        case GX_TF_C14X2: Palette(m, BeRead16(tile + (iy * 4 + ix) * 2) & 0x3FFF, out); break;
+        case GX_TF_C8: palette(tile[iy * 8 + ix], out); break;
+        case GX_TF_C14X2: palette(BeRead16(tile + (iy * 4 + ix) * 2) & 0x3FFF, out); break;
         case GX_TF_CMPR: {
             const uint8_t* block = tile + ((iy / 4) * 2 + ix / 4) * 8;
             const uint16_t c0 = BeRead16(block), c1 = BeRead16(block + 2);
@@ -214,6 +221,12 @@ void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y,
         }
         default: out[0] = out[1] = out[2] = out[3] = 255; break;
     }
+}
+
+}  // namespace
+
+void FetchTexel(const TexMap& m, const uint8_t* image, int w, int, int x, int y, uint8_t out[4]) {
+    DecodeTexel(m.obj.format, image, w, x, y, [&m](uint32_t index, uint8_t* o) { Palette(m, index, o); }, out);
 }
 
 bool PrepareLevelSampler(int map, LevelSampler* out) {
@@ -288,6 +301,25 @@ void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
 }  // namespace gx
 
 using namespace gx;
+
+GXBool GXHostReadTexel(const GXTexObj* obj, const GXTlutObj* tlut, uint16_t x, uint16_t y, GXColor* out) {
+    if (!obj || !obj->image || !out || obj->format >= 16 || !Info(obj->format).valid) return GX_FALSE;
+    const bool indexed = Info(obj->format).indexed;
+    if (indexed && (!tlut || !tlut->lut)) return GX_FALSE;
+    const int w = std::max(1, int(obj->width)), h = std::max(1, int(obj->height));
+    bool inPalette = true;
+    uint8_t c[4];
+    DecodeTexel(
+        obj->format, static_cast<const uint8_t*>(obj->image), w, std::min(int(x), w - 1), std::min(int(y), h - 1),
+        [tlut, &inPalette](uint32_t index, uint8_t* o) {
+            inPalette = index < tlut->entries;
+            PaletteEntry(inPalette ? BeRead16(static_cast<const uint8_t*>(tlut->lut) + index * 2) : 0, tlut->format, o);
+        },
+        c);
+    if (!inPalette) return GX_FALSE;
+    *out = GXColor{c[0], c[1], c[2], c[3]};
+    return GX_TRUE;
+}
 
 void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXTexFmt format,
                   GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXBool mipmap) {

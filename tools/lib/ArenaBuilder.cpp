@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Draw.h"
 #include "engine/GameData.h"
 #include "engine/InstanceList.h"
 #include "engine/ModelFile.h"
@@ -307,11 +308,17 @@ void ArenaAddBox(PhmSpec& s, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint
     }
 }
 
-PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) {
+PhmSpec ArenaBoxModel(const Vec3& lo, const Vec3& hi, uint32_t colour) { return ArenaBoxesModel({{lo, hi}}, colour); }
+
+PhmSpec ArenaBoxesModel(const std::vector<std::pair<Vec3, Vec3>>& boxes, uint32_t colour) {
     PhmSpec s;
     PhmMesh mesh;
-    ArenaAddBox(s, mesh, lo, hi, colour);
-    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, 12, 0}};
+    Vec3 lo = boxes.front().first, hi = boxes.front().second;
+    for (const auto& [a, b] : boxes) {
+        ArenaAddBox(s, mesh, a, b, colour);
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], a[k]), hi[k] = std::max(hi[k], b[k]);
+    }
+    mesh.commands = {{phm::MCMD_MATERIAL, 0, 0, 0}, {phm::MCMD_TRI_LIST, 0, uint16_t(12 * boxes.size()), 0}};
     const Vec3 c = {(lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f};
     const float radius = std::sqrt((hi[0] - c[0]) * (hi[0] - c[0]) + (hi[1] - c[1]) * (hi[1] - c[1]) + (hi[2] - c[2]) * (hi[2] - c[2]));
     mesh.center = s.center = {c[0], c[1], c[2], 0};
@@ -341,6 +348,20 @@ TimSpec ArenaChainLinkTexture(uint32_t colour) {
     return TimRgba8(texels, n, n);
 }
 
+namespace {
+
+// A pass of `mode` after the model's material's passes so far, over the texture `texture` (none for "").
+void AddPass(PhmSpec& s, uint32_t mode, const std::string& texture) {
+    s_QOR_MATERIAL& m = s.materials[0];
+    s_TEXTURE_PASS& pass = m.texturePassList[m.numTexturePasses++];
+    std::memcpy(pass.textureName, texture.c_str(), std::min(texture.size(), sizeof pass.textureName));
+    pass.mode = mode;
+    pass.combine = 1;
+    if (!texture.empty()) s.textures.push_back(texture);
+}
+
+}  // namespace
+
 PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& texture,
                            int16_t surface) {
     PhmSpec s = ArenaBoxModel(lo, hi, colour);
@@ -362,13 +383,34 @@ PhmSpec ArenaCageWallModel(const Vec3& lo, const Vec3& hi, uint32_t colour, cons
     s_QOR_MATERIAL& m = s.materials[0];
     m.flags = MF_Has_Opaque;
     m.drawModes = {1, 1, 2, 0, 0, 0xFF, 0, 0};  // alpha blend, front faces, depth test without writes, tiled
-    m.numTexturePasses = 1;
-    s_TEXTURE_PASS& pass = m.texturePassList[0];
-    std::memcpy(pass.textureName, texture.c_str(), std::min(texture.size(), sizeof pass.textureName));
-    pass.mode = TEXTURE_MODE_DIFFUSE;
-    pass.combine = 1;
-    s.textures = {texture};
+    AddPass(s, TEXTURE_MODE_DIFFUSE, texture);
     return s;
+}
+
+PhmSpec ArenaTurnbuckleModel(const Vec3& lo, const Vec3& hi, uint32_t colour, const std::string& shine) {
+    PhmSpec s = ArenaBoxModel(lo, hi, colour);
+    s_QOR_MATERIAL& m = s.materials[0];
+    m.mode = MATERIAL_MODE_DIFFUSE_SPECULAR_MAP_2D;
+    m.flags = MF_Has_Opaque | MF_Has_Specular;
+    m.specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    m.drawModes.wrap = DC_TEXTURE_WRAP_CLAMP;
+    // Pass 0 names no texture: the pad keeps its vertex colour, and the reflection adds to it.
+    AddPass(s, TEXTURE_MODE_DIFFUSE, "");
+    AddPass(s, TEXTURE_MODE_SPECULAR_REFLECT, shine);
+    return s;
+}
+
+TimSpec ArenaShineTexture() {
+    constexpr uint32_t n = 32;
+    std::vector<uint32_t> texels(n * n);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            const float dx = (float(x) + 0.5f) / float(n) - 0.5f, dy = (float(y) + 0.5f) / float(n) - 0.5f;
+            const float f = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 0.7f);
+            const uint32_t v = uint32_t(std::lround(255.0f * f));
+            texels[y * n + x] = v << 24 | v << 16 | v << 8 | 0xFF;
+        }
+    return TimRgba8(texels, n, n);
 }
 
 TimSpec ArenaStripeTexture(uint32_t colour) {

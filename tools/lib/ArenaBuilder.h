@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/PolyCollide.h"
@@ -81,6 +82,14 @@ GamSpec ArenaLevelData(const ArenaDesc& desc, const std::string& cageGroupName);
 void ArenaAddBox(PhmSpec& model, PhmMesh& mesh, const Vec3& lo, const Vec3& hi, uint32_t colour);
 // A plain unlit box model of one colour (turnbuckles, fallback objects, weapons, cage walls).
 PhmSpec ArenaBoxModel(const Vec3& min, const Vec3& max, uint32_t colour);
+// The boxes (each min, max) in one colour as one mesh of a plain unlit model (the sample 3D font's letters).
+PhmSpec ArenaBoxesModel(const std::vector<std::pair<Vec3, Vec3>>& boxes, uint32_t colour);
+// The turnbuckle pad: the box min..max in `colour`, polished: its one material adds the reflection of the
+// specular light through its normals, read from `shine` (a second, specular-reflect pass).
+PhmSpec ArenaTurnbuckleModel(const Vec3& min, const Vec3& max, uint32_t colour, const std::string& shine);
+// The pad's reflection: a white highlight in the middle of a black map, fading out towards the edges (the
+// middle is where the normals facing the reflected light look).
+TimSpec ArenaShineTexture();
 // The crowd's rows are kept between these distances from the ring's centre.
 constexpr float ARENA_CROWD_MIN_RADIUS = 12.0f, ARENA_CROWD_MAX_RADIUS = 20.0f;
 

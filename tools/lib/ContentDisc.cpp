@@ -75,8 +75,10 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
         // The turnbuckle stands where the ropes' turnbuckles are placed, its +z pointing away from the ring:
         // the pad lies back along -z, on the post where the ropes meet.
         const float t = arena.turnbuckleHalf, back = arena.turnbuckleReach;
+        chunks.push_back({CONTENT_TURNBUCKLE_SHINE, "TIM", TimBytes(ArenaShineTexture())});
         chunks.push_back({a.turnbuckle, "PHM",
-                          PhmBytes(ArenaBoxModel({-t, -t, -back - t}, {t, t, -back + t}, arena.turnbuckleColour))});
+                          PhmBytes(ArenaTurnbuckleModel({-t, -t, -back - t}, {t, t, -back + t}, arena.turnbuckleColour,
+                                                        CONTENT_TURNBUCKLE_SHINE))});
         chunks.push_back({"NOOBJECT", "PHM", PhmBytes(ArenaBoxModel({-0.05f, 0, -0.05f}, {0.05f, 0.1f, 0.05f}, 0xFF00FF))});
         if (!Put(disc, "DATA/" + a.wadName + ".WAD", Archive(chunks), error)) return false;
         if (a.crowdWadName.empty() || !crowds.insert(a.crowdWadName).second) continue;

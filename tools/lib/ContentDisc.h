@@ -72,6 +72,8 @@ constexpr const char* CONTENT_WORLD_ARCHIVE = "LEVELS/ARENAW.WAD";
 constexpr const char* CONTENT_WORLD = "ARENAW";
 constexpr const char* CONTENT_WORLD_GROUP = "ARENAWGROUP";
 constexpr const char* CONTENT_WORLD_SCENE = "ARENAWSCENE";
+// The turnbuckle pad's reflection, in each arena's archive before the pad's model.
+constexpr const char* CONTENT_TURNBUCKLE_SHINE = "TBSHINE";
 // The cage walls' chain-link texture, in the cage's archive.
 constexpr const char* CONTENT_CAGE_TEXTURE = "CAGELINK";
 

@@ -5,8 +5,13 @@
 
 #include "engine/Data.h"
 #include "engine/Font3d.h"
+#include "engine/HModel.h"
+#include "engine/Model.h"
 #include "engine/QorMalloc.h"
+#include "engine/Wad.h"
+#include "platform/dvd/dvd.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/engine/model/ModelFixture.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/lib/ChunkWriters.h"
 
@@ -74,6 +79,47 @@ TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
     EXPECT_EQ(Fonts3D, nullptr);
 }
 
+TEST_F(Font3dTest, EachCharacterLoadsItsModelWithItsBoundsAndHalfWidth) {
+    // Two characters whose stored bounds are 0.2 and 0.8 wide.
+    for (const auto& [name, half] : {std::pair{"CHAR_I", 0.1f}, std::pair{"CHAR_W", 0.4f}}) {
+        PhmSpec bar = SkinnedBar(half);
+        bar.min = {-half, 0, -half, 0};
+        bar.max = {half, 1, half, 0};
+        ASSERT_NE(LoadPhm(name, bar), nullptr);
+    }
+    F3dSpec desc;
+    desc.models = {"CHAR_I", "CHAR_W"};
+    desc.charIndex['I'] = 0;
+    desc.charIndex['W'] = 1;
+    ReportCapture capture;
+    s_font3d* font = Load("WIDE3D", F3dBytes(desc));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(capture.Text().find("not loaded"), std::string::npos);
+    for (int i = 0; i < 2; ++i) {
+        s_hmodel* h = font->models[i].hmodel;
+        ASSERT_NE(h, nullptr) << i;
+        s_model* model = ModelLoad(desc.models[size_t(i)].c_str(), nullptr);
+        EXPECT_EQ(h->model, model) << i;
+        EXPECT_EQ(model->dataEntry->refCount, 3) << i;  // the loader, the character and this look-up
+        ModelFree(model);
+        EXPECT_FLOAT_EQ(font->models[i].HalfWidth, ModelGetHalfWidth(h->model)) << i;
+    }
+    EXPECT_FLOAT_EQ(font->models[0].HalfWidth, 0.1f);
+    EXPECT_FLOAT_EQ(font->models[1].HalfWidth, 0.4f);
+    // The last release frees the character models.
+    Font3DFree(font);
+    EXPECT_EQ(ModelLoad("CHAR_I", nullptr)->dataEntry->refCount, 2);
+}
+
+TEST_F(Font3dTest, ACharacterRecordNamingNoModelIsDamageInTheNamedFont) {
+    F3dSpec desc;
+    desc.models = {"CHAR_A", ""};
+    ReportCapture capture;
+    EXPECT_EQ(Load("ODD3D", F3dBytes(desc)), nullptr);
+    EXPECT_EQ(capture.Text(), "Font3DLoad: Damaged 3D font ODD3D: character record 1 names no model!\n");
+    EXPECT_EQ(DataFindEntry("ODD3D", "F3D"), nullptr);
+}
+
 TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
     F3dSpec desc;
     desc.models = {"CHAR_A"};
@@ -85,6 +131,44 @@ TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
     EXPECT_EQ(Load("BAD3D", shortChunk), nullptr);
     EXPECT_EQ(CurrentFont3D, nullptr);
     EXPECT_NE(capture.Text().find("Font3DLoad: Damaged 3D font BAD3D!\n"), std::string::npos);
+}
+
+// The engine on the sample disc the build makes.
+class SampleDisc3dFontTest : public DrawEngineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DVDHostSetRoot(TORVANE_DEFAULT_DISC));
+        DrawEngineTest::SetUp();
+    }
+};
+
+TEST_F(SampleDisc3dFontTest, TheSampleFontLoadsEveryLetterWithItsModelsHalfWidth) {
+    ReportCapture capture;
+    s_wad* wad = WadLoad("DATA/FONT3D.WAD", 0);
+    ASSERT_NE(wad, nullptr);
+    EXPECT_EQ(capture.Text().find("not loaded"), std::string::npos);
+    const s_DATA_ENTRY* entry = DataFindEntry("SAMPLE3D", "F3D");
+    ASSERT_NE(entry, nullptr);
+    const s_font3d* font = static_cast<const s_font3d*>(entry->record);
+    EXPECT_EQ(CurrentFont3D, font);
+    const struct {
+        char letter;
+        float halfWidth;
+    } letters[] = {{'E', 0.35f}, {'H', 0.4f}, {'I', 0.1f}, {'L', 0.35f}, {'T', 0.4f}};
+    for (const auto& l : letters) {
+        SCOPED_TRACE(l.letter);
+        const int8_t index = font->charIndex[uint8_t(l.letter)];
+        ASSERT_GE(index, 0);
+        const s_font3d_char& c = font->models[index];
+        ASSERT_NE(c.hmodel, nullptr);
+        EXPECT_EQ(std::string(c.FileName, strnlen(c.FileName, 16)), std::string("F3D_") + l.letter);
+        EXPECT_FLOAT_EQ(c.HalfWidth, ModelGetHalfWidth(c.hmodel->model));
+        EXPECT_NEAR(c.HalfWidth, l.halfWidth, 1e-3f);
+    }
+    EXPECT_EQ(font->charIndex[uint8_t('Z')], -1);
+    WadFree(wad);
+    EXPECT_EQ(DataFindEntry("SAMPLE3D", "F3D"), nullptr);
+    EXPECT_EQ(DataFindEntry("F3D_T", "PHM"), nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Materials: presets, loading, the pass filter and Set, and simple texture animation.
 #include <cstring>
 
+#include <vector>
+
 #include "engine/Draw.h"
 #include "engine/QorMaterial.h"
+#include "engine/Texture.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/support/GxTextureWriter.h"
 
 namespace {
 
@@ -178,6 +182,63 @@ TEST_F(MaterialTest, AStillAnimatedPassShowsTheVideoFrameOnlyWhileAVideoPlays) {
     EXPECT_EQ(QorMaterial.ApplySimpleTextureAnimation(&m.texturePassList[0], &m), 0);
     EXPECT_EQ(MaterialPassTexture(&m.texturePassList[0]), reinterpret_cast<s_texture*>(&frame));
     VideoTextureCallback = nullptr;
+}
+
+// An 8 x 8 texture of one colour, made at run time over an image the test keeps.
+s_texture* SolidTexture(std::vector<uint8_t>& image, GxRgba colour) {
+    image = GxTileRgba8(std::vector<GxRgba>(64, colour), 8, 8);
+    return TextureCreate(8, 8, 32, 0, image.data(), nullptr);
+}
+
+// Draws a screen quad facing the camera with the material locked and reads its middle.
+uint32_t DrawWith(s_QOR_MATERIAL& m, float x) {
+    QorMaterial.Lock(m);
+    DrawSetProjection(DC_PROJ_ORTHO);
+    DrawBegin(PRIM_QUAD);
+    const float corners[4][2] = {{0, 100}, {40, 100}, {40, 140}, {0, 140}};
+    for (const auto& c : corners) {
+        s_draw_vertex v = DrawContext.vertex;
+        v.coord = {x + c[0], c[1], 0.0f, 1.0f};
+        v.normal = {0.0f, 0.0f, 1.0f, 0.0f};
+        v.u = v.v = 0.5f;
+        DrawVertex(&v);
+    }
+    DrawEnd();
+    QorMaterial.Unlock();
+    QorMaterial.RestoreDrawContext();
+    uint32_t argb = 0;
+    GXPeekARGB(uint16_t(x + 20), 120, &argb);
+    return argb & 0xFFFFFF;
+}
+
+TEST_F(MaterialTest, TheSpecularReflectPassAddsItsTextureFromMapSix) {
+    std::vector<uint8_t> diffuseImage, redImage, blueImage;
+    s_texture* diffuse = SolidTexture(diffuseImage, {0x40, 0x40, 0x40, 0xFF});
+    s_texture* red = SolidTexture(redImage, {0x80, 0x00, 0x00, 0xFF});
+    s_texture* blue = SolidTexture(blueImage, {0x00, 0x00, 0x90, 0xFF});
+    s_QOR_MATERIAL m = Preset(MATERIAL_MODE_DIFFUSE_SPECULAR_MAP_2D);
+    m.drawModes.lighting = 0;
+    m.drawModes.cull = DC_CULL_NONE;
+    MaterialSetPassTexture(&m.texturePassList[0], diffuse);
+    struct {
+        const char* rule;
+        s_texture* reflection;
+        float specularAlpha;
+        uint32_t rgb;
+    } cases[] = {
+        {"the red reflection adds to the diffuse texture", red, 1.0f, 0xC04040},
+        {"another texture in the pass is what map 6 then holds", blue, 1.0f, 0x4040D0},
+        {"without specular alpha the pass adds nothing", red, 0.0f, 0x404040},
+    };
+    float x = 100.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        MaterialSetPassTexture(&m.texturePassList[1], c.reflection);
+        m.specular.w = c.specularAlpha;
+        EXPECT_EQ(DrawWith(m, x), c.rgb);
+        x += 60.0f;
+    }
+    for (s_texture* t : {diffuse, red, blue}) TextureFree(t);
 }
 
 TEST_F(MaterialTest, TheStartAndEndTasksBracketTheFrame) {

@@ -1,9 +1,14 @@
 // Scene lights: adding, the local query's choice and order, and the conversion to draw lights.
 #include <cmath>
 
+#include <vector>
+
 #include "engine/Draw.h"
 #include "engine/SceneLights.h"
+#include "engine/Texture.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/support/GxTextureWriter.h"
+#include "tests/support/ReportCapture.h"
 
 namespace {
 
@@ -48,6 +53,62 @@ TEST_F(SceneLightsTest, BeyondTheEndOfABarTheLightComesFromItsEnd) {
     EXPECT_FLOAT_EQ(bar->distance, std::sqrt(125.0f));
     SceneLightsSetDrawLights(found, 1, 0);
     EXPECT_LE(DrawContext.lights[0].direction.y, -0.866f);  // a bar shines down at least 30 degrees
+}
+
+TEST_F(SceneLightsTest, ABarLightTakesItsColourFromItsTextureAlongTheBar) {
+    // The ramp: its first two rows orange, the last two blue.
+    std::vector<GxRgba> texels(16, GxRgba{0xFF, 0x80, 0x00, 0xFF});
+    for (size_t i = 8; i < 16; ++i) texels[i] = {0x00, 0x40, 0xFF, 0x80};
+    std::vector<uint8_t> image = GxTileRgba8(texels, 4, 4);
+    s_texture* ramp = TextureCreate(4, 4, 32, 0, image.data(), nullptr);
+    ASSERT_NE(ramp, nullptr);
+    const s_Vector3 p = V(0, 10, 0), e = V(10, 10, 0);
+    scene_light* bar = SceneLightsAddBar(&p, &e, &kWhite, 50, 100, 5);
+    bar->texture = ramp;
+    bar->specular = {0.5f, 0.5f, 0.5f, 1.0f};
+    const struct {
+        const char* rule;
+        s_Vector3 at;
+        float ratio;
+        s_Vector4 lit;
+    } cases[] = {
+        {"before the bar's start: the first row", V(-3, 0, 0), 0.0f, {1.0f, 128 / 255.0f, 0.0f, 1.0f}},
+        {"beyond its end: the last row", V(15, 0, 0), 1.0f, {0.0f, 64 / 255.0f, 1.0f, 128 / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        scene_light* found[32];
+        ASSERT_EQ(SceneLightsGetLocal(found, &c.at, SCENE_LIGHT_BAR), 1);
+        EXPECT_EQ(bar->barPosRatio, c.ratio);
+        SceneLightsSetDrawLights(found, 1, 0);
+        const s_draw_light& d = DrawContext.lights[0];
+        EXPECT_FLOAT_EQ(d.diffuse.x, c.lit.x);
+        EXPECT_FLOAT_EQ(d.diffuse.y, c.lit.y);
+        EXPECT_FLOAT_EQ(d.diffuse.z, c.lit.z);
+        EXPECT_FLOAT_EQ(d.diffuse.w, c.lit.w);
+        EXPECT_FLOAT_EQ(d.specular.x, 0.5f * c.lit.x);
+        EXPECT_FLOAT_EQ(d.specular.z, 0.5f * c.lit.z);
+    }
+    TextureFree(ramp);
+}
+
+TEST_F(SceneLightsTest, ABarTextureWithoutTexelsLeavesTheLightsColourAndSaysSoOnce) {
+    s_texture* blank = TextureCreate(4, 4, 32, 0, nullptr, nullptr);
+    ASSERT_NE(blank, nullptr);
+    blank->file.maps[0].imageFormat = -1;  // a format the graphics processor lacks
+    const s_Vector3 p = V(0, 10, 0), e = V(10, 10, 0), at = V(5, 0, 0);
+    const s_Vector4 colour = {0.25f, 0.5f, 0.75f, 1.0f};
+    scene_light* bar = SceneLightsAddBar(&p, &e, &colour, 50, 100, 5);
+    bar->texture = blank;
+    scene_light* found[32];
+    ASSERT_EQ(SceneLightsGetLocal(found, &at, SCENE_LIGHT_BAR), 1);
+    ReportCapture report;
+    SceneLightsSetDrawLights(found, 1, 0);
+    SceneLightsSetDrawLights(found, 1, 0);
+    EXPECT_EQ(report.Text(), "SceneLights: bar light texture (created) has no texel to read; the light keeps its own colour\n");
+    EXPECT_FLOAT_EQ(DrawContext.lights[0].diffuse.y, 0.5f);
+    blank->file.maps[0].imageFormat = GX_TF_RGBA8;
+    TextureFree(blank);
 }
 
 TEST_F(SceneLightsTest, PseudoPointLightsFadeFromTheirAttenuationToTheirRadius) {

@@ -9,6 +9,7 @@
 #include "engine/Texture.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/support/GxTextureWriter.h"
 #include "tests/support/ReportCapture.h"
 #include "tools/lib/ChunkWriters.h"
 
@@ -158,6 +159,46 @@ TEST_F(TextureTest, AllocRefusesOtherDepthsWithAMessage) {
     EXPECT_EQ(TextureAlloc(16, 16, 16), nullptr);
     EXPECT_NE(capture.Text().find("TEXTURE: Unsupported texture depth: 16!\n"), std::string::npos);
     EXPECT_DEATH(TextureAlloc(16, 16, 8), "");
+}
+
+TEST_F(TextureTest, ATexelReadsDecodedWhateverTheFormat) {
+    // An 8 x 8 map whose texel (5, 6) differs from the rest, in three formats.
+    std::vector<GxRgba> rgba(64, GxRgba{0x10, 0x20, 0x30, 0xFF});
+    rgba[6 * 8 + 5] = {0xC0, 0x80, 0x40, 0x60};
+    std::vector<uint8_t> rgba8 = GxTileRgba8(rgba, 8, 8);
+    std::vector<uint16_t> words(64, 0x0000);
+    words[6 * 8 + 5] = 0xF81F;  // magenta
+    std::vector<uint8_t> rgb565 = GxTile16(words, 8, 8);
+    std::vector<uint8_t> indices(64, 0);
+    indices[6 * 8 + 5] = 3;
+    std::vector<uint8_t> index8 = GxTile8(indices, 8, 8);
+    // Entry 3: red 0x11 and green 0x22 in the first plane, blue 0x33 and alpha 0x44 in the second.
+    std::vector<uint8_t> clut(2 * TEXTURE_PALETTE_PLANE, 0);
+    clut[6] = 0x22, clut[7] = 0x11, clut[TEXTURE_PALETTE_PLANE + 6] = 0x44, clut[TEXTURE_PALETTE_PLANE + 7] = 0x33;
+    const struct {
+        const char* format;
+        uint32_t depth;
+        uint8_t* image;
+        uint32_t texel, other;
+    } cases[] = {
+        {"RGBA8", 32, rgba8.data(), 0xC0804060, 0x102030FF},
+        {"RGB565", 16, rgb565.data(), 0xFF00FFFF, 0x000000FF},
+        {"8-bit palette index", 8, index8.data(), 0x11223344, 0x00000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        s_texture* t = TextureCreate(8, 8, c.depth, 0, c.image, clut.data());
+        ASSERT_NE(t, nullptr);
+        uint32_t got = 0;
+        ASSERT_EQ(TextureGetTexel(t, 5.5f / 8, 6.5f / 8, &got), 1);
+        EXPECT_EQ(got, c.texel);
+        ASSERT_EQ(TextureGetTexel(t, -1.0f, 2.0f, &got), 1);  // outside: the edge's texel (0, 7)
+        EXPECT_EQ(got, c.other);
+        TextureFree(t);
+    }
+    uint32_t untouched = 7;
+    EXPECT_EQ(TextureGetTexel(nullptr, 0.0f, 0.0f, &untouched), 0);
+    EXPECT_EQ(untouched, 7u);
 }
 
 TEST_F(TextureTest, ALoadedTextureIsItsOwnChild) {

@@ -82,13 +82,14 @@ protected:
         m_Machine = CreateAnimFSM(style, chars);
         return m_Machine;
     }
-    // A pawn in player slot P running the loaded machine.
-    AGamePawn* Pawn(uint8_t P, uint32_t style = 0, uint32_t charType = 0) {
+    // A pawn in player slot P running the loaded machine (a created player's carries `capType`).
+    AGamePawn* Pawn(uint8_t P, uint32_t style = 0, uint32_t charType = 0, uint32_t capType = 0) {
         m_Pawns.push_back(std::make_unique<Owned>());
         AGamePawn* pawn = &m_Pawns.back()->Pawn;
         pawn->PlayerNumber = P;
         pawn->templateStyle = style;
         pawn->templateCharType = charType;
+        pawn->templateCAP = capType;
         pawn->GroundWidthScale = 2.0f;
         pawn->GroundLengthScale = 0.5f;
         pawn->SetStickEnabled(1);  // as the level flow leaves every wrestler at the bell

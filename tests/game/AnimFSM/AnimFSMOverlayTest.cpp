@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameTables.h"
+#include "game/CAP/CAPModelInfo.h"
+#include "game/GameSettings.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
@@ -67,6 +69,58 @@ const char* kIdleOf(const char* script) {
     static std::string text;
     text = std::string("states: [{name: Idle, scripts: [") + script + "]}]\n";
     return text.c_str();
+}
+
+// A match of two with a created player in slot 1 whose record chooses the alphabetical rows given.
+class CreatedPlayerOverlayTest : public AnimFSMTest {
+protected:
+    void SetUp() override {
+        AnimFSMTest::SetUp();
+        m_Settings = g_GameSettings.m_Current;
+        g_GameSettings.m_Current.iNumPlayers = 2;
+        g_GameSettings.m_Current.selectedCharacter[0] = 2;
+        g_GameSettings.m_Current.selectedCharacter[1] = -1;
+    }
+    void TearDown() override {
+        g_GameSettings.m_Current = m_Settings;
+        g_GlobalCapModelInfo.SetDefaults();
+        AnimFSMTest::TearDown();
+    }
+    static void Choose(int32_t style, int32_t finisher) {
+        g_GlobalCapModelInfo.wrestlingstyle = style;
+        g_GlobalCapModelInfo.fin_finisher = finisher;
+    }
+    decltype(g_GameSettings.m_Current) m_Settings;
+};
+
+TEST_F(CreatedPlayerOverlayTest, TheFinisherWrestlersCreatedOverlayGivesTheCreatedPlayerItsStates) {
+    const CAPFinRemapTableEntry& finisher = AlphabetizedPlayerTable[4];
+    const std::string code = std::string("C") + AnimFSMOverlayCodeForPlayer(finisher.player)->code;
+    Choose(7, 4);
+    // The level manager puts the style wrestler's bit into the masks.
+    const uint32_t styleBit = AlphabetizedPlayerTable[7].remap;
+    ReportCapture report;
+    Load(kBase, {{code, kIdleOf("Idle_Created")}}, 0, styleBit);
+    EXPECT_EQ(OverlayLines(report.Text()), Lines({"MTYP", Wrestler(styleBit), code}));
+    AnimFSMState* slot = m_Machine->FindState(FName("Idle"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->templateStyle, 0x80000000u);
+    EXPECT_EQ(slot->templateCharType, finisher.remap);
+    // The created player (his pawn carries the finisher wrestler's remap) plays the overlay's state; a
+    // wrestler of another type the base's.
+    AGamePawn* created = Pawn(1, 0, 0, finisher.remap);
+    AGamePawn* other = Pawn(0, 0, finisher.remap == 0x2 ? 0x4 : 0x2);
+    EXPECT_EQ(Script(created).Name, FName("Idle_Created"));
+    EXPECT_EQ(Script(other).Name, FName("Idle_01"));
+}
+
+TEST_F(CreatedPlayerOverlayTest, AFinisherChoiceNamingNoWrestlerIsReportedAndLoadsNothing) {
+    Choose(0, kCapAlphabetizedRows);
+    ReportCapture report;
+    Load(kBase, {}, 0x20, 0);
+    EXPECT_NE(report.Text().find("Unknown CAP FSM!\n"), std::string::npos);
+    EXPECT_EQ(OverlayLines(report.Text()), Lines({"MTYP", "BRAW"}));
+    EXPECT_EQ(m_Machine->FindState(FName("Idle"))->linkedState, nullptr);
 }
 
 TEST_F(AnimFSMTest, TwoStylesRedefiningAStateMakeAChainOfThree) {

@@ -12,6 +12,7 @@
 #include "engine/HModel.h"
 #include "engine/InstanceList.h"
 #include "engine/NGC/NGC_Model.h"
+#include "game/AnimFSM/AnimFSM.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CookedCapModels.h"
 #include "game/GameGame/GameCharacterData.h"
@@ -128,6 +129,13 @@ TEST_F(CapMatchTest, TheCreatedPlayerIsPlayedFromHisCookedSlotAndMadeAgainNextMa
                 const UGameCharacterData* data = GameLevelMgr->CharacterDataAsset[0];
                 ASSERT_NE(data, nullptr);
                 EXPECT_STREQ(data->CharacterName.GetName(), "TESTER");
+                // The record's finisher wrestler's created-player overlay gives him a finisher of his own;
+                // his opponent keeps the base one.
+                AnimFSMState* finisher = GameLevelMgr->m_AnimFSMMachine->FindState(FName("Finisher"));
+                ASSERT_NE(finisher, nullptr);
+                ASSERT_NE(g_Pawns[1], nullptr);
+                EXPECT_EQ(finisher->GetActualState(pawn)->ScriptName[0], FName("CapFinisher_01"));
+                EXPECT_EQ(finisher->GetActualState(g_Pawns[1])->ScriptName[0], FName("Finisher_01"));
             }
             // The stick forward from frame 30 to 80 walks him.
             remote.stickY = frame >= 30 && frame < 80 ? 1.0f : 0.0f;

@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                     GXInitTexObj(&o, image, 2048, 4, GX_TF_I8, GX_CLAMP, GX_CLAMP, GX_FALSE);
                 },
                 "GXInitTexObj: size 2048 x 4"},
+        BadCall{"TextureMapBeyondSeven",
+                [] {
+                    static uint8_t image[64];
+                    GXTexObj o;
+                    GXInitTexObj(&o, image, 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+                    GXLoadTexObj(&o, GXTexMapID(8));
+                },
+                "GXLoadTexObj: texture map 8"},
         BadCall{"Viewport", [] { GXSetViewport(0, 0, 0, 448, 0, 1); }, "GXSetViewport: "},
         BadCall{"CopyFormat", [] { GXSetTexCopyDst(8, 8, GX_TF_CMPR, GX_FALSE); },
                 "GXSetTexCopyDst: format 14 cannot be copied to"},

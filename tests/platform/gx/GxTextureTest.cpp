@@ -1,4 +1,5 @@
 // Texture formats decoded from hand-made tiles, palettes in texture memory, wrap modes and filtering.
+#include <array>
 #include <functional>
 
 #include "tests/platform/gx/GxScene.h"
@@ -234,6 +235,60 @@ TEST_F(GxTexture, MipmapsPickTheLevelThatMatchesTheScreenSize) {
     EXPECT_EQ(Peek(0, 0), 0xFF0000FFu);
     Quad(0, 0, 8, 8, 0.5f, 0xFFFFFFFF);
     EXPECT_EQ(Peek(3, 3), 0xFFFF0000u);
+}
+
+TEST_F(GxTexture, MapsTwoToSevenEachHoldTheirOwnTextureForTheStageThatNamesThem) {
+    // Six solid textures loaded into maps 2-7 before anything is drawn; each column of the frame reads one.
+    std::vector<std::vector<uint8_t>> images;
+    GXTexObj objs[6];
+    for (int k = 0; k < 6; ++k) {
+        const GxRgba colour = {uint8_t(0x20 * (k + 1)), uint8_t(0xF0 - 0x20 * k), uint8_t(0x11 * k), 0xFF};
+        images.push_back(GxTileRgba8(std::vector<GxRgba>(16, colour), 4, 4));
+        GXInitTexObj(&objs[k], images.back().data(), 4, 4, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&objs[k], GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&objs[k], GXTexMapID(GX_TEXMAP2 + k));
+    }
+    GXSetNumTevStages(1);
+    for (int k = 0; k < 6; ++k) {
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GXTexMapID(GX_TEXMAP2 + k), GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        Quad(float(10 * k), 0, float(10 * k + 8), 8, 0.5f, 0xFFFFFFFF);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const uint32_t rgb = uint32_t(0x20 * (k + 1)) << 16 | uint32_t(0xF0 - 0x20 * k) << 8 | uint32_t(0x11 * k);
+        EXPECT_EQ(Peek(10 * k + 4, 4), 0xFF000000u | rgb) << "map " << k + 2;
+    }
+    // A second stage adds map 6 to map 2 (a reflection added to a diffuse texture).
+    GXSetNumTevStages(2);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP2, GX_COLOR0A0);
+    GXSetTevOrder(GXTevStageID(1), GX_TEXCOORD0, GX_TEXMAP6, GX_COLOR0A0);
+    GXSetTevColorIn(GXTevStageID(1), GX_CC_TEXC, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
+    GXSetTevColorOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    GXSetTevAlphaIn(GXTevStageID(1), GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+    GXSetTevAlphaOp(GXTevStageID(1), GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, GX_TEVPREV);
+    Quad(0, 20, 8, 28, 0.5f, 0xFFFFFFFF);
+    EXPECT_EQ(Peek(4, 24), 0xFFC0FF44u);  // (0x20, 0xF0, 0x00) + (0xA0, 0x70, 0x44), green clamped
+}
+
+TEST_F(GxTexture, AHostTexelReadDecodesAsTheSamplerAndRefusesWhatHasNoTexel) {
+    // An 8 x 4 C8 map: index 1 everywhere, index 9 at (6, 2); a palette of two RGB565 entries.
+    std::vector<uint8_t> indices(32, 1);
+    indices[2 * 8 + 6] = 9;
+    const std::vector<uint8_t> image = GxTile8(indices, 8, 4);
+    const uint8_t palette[4] = {0x00, 0x00, 0xF8, 0x00};  // entry 1: pure red
+    GXTlutObj tlut;
+    GXInitTlutObj(&tlut, palette, GX_TL_RGB565, 2);
+    GXTexObj obj;
+    GXInitTexObjCI(&obj, image.data(), 8, 4, GX_TF_C8, GX_CLAMP, GX_CLAMP, GX_FALSE, 0);
+    GXColor c = {1, 2, 3, 4};
+    ASSERT_TRUE(GXHostReadTexel(&obj, &tlut, 0, 3, &c));
+    EXPECT_EQ((std::array<uint8_t, 4>{c.r, c.g, c.b, c.a}), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    ASSERT_TRUE(GXHostReadTexel(&obj, &tlut, 20, 20, &c));  // past the edge: the last texel
+    EXPECT_EQ(c.r, 255);
+    c = {1, 2, 3, 4};
+    EXPECT_FALSE(GXHostReadTexel(&obj, &tlut, 6, 2, &c));  // index 9 of a two-entry palette
+    EXPECT_FALSE(GXHostReadTexel(&obj, nullptr, 0, 0, &c));
+    EXPECT_EQ(c.r, 1);
 }
 
 TEST_F(GxTexture, AMapNeverLoadedReadsAsOpaqueWhite) {

@@ -200,18 +200,18 @@ TEST_F(SfxPlayTest, APausedEffectGoesSilentAndResumesWhereItStopped) {
     RunAudioFrames(2);
     const std::vector<int16_t>& out = Output();
     ASSERT_EQ(out.size(), 11u * 96 * 2);
-    std::vector<int16_t> heard;
-    for (size_t frame = 1; frame < 11; ++frame) {
-        const bool silent = frame >= 4 && frame <= 8;
-        for (size_t i = 0; i < 96; ++i) {
-            int16_t s = out[(frame * 96 + i) * 2];
-            if (silent)
-                ASSERT_EQ(s, 0) << "frame " << frame;
-            else
-                heard.push_back(s);
-        }
+    // Frames 1 to 3 heard; frame 4 fades out what would have come next, 5 to 8 are silent, and frame 9
+    // fades the same samples in again; then the sound goes on.
+    auto ramped = [](int16_t sample, int32_t from, int32_t to, size_t i) {
+        return int16_t((int64_t(sample) * AXHostRampLevel(from, to, uint32_t(i))) >> 15);
+    };
+    for (size_t i = 0; i < 3 * 96; ++i) ASSERT_EQ(out[(96 + i) * 2], Scaled(ref[i], 7208)) << "sample " << i;
+    for (size_t i = 0; i < 96; ++i) {
+        ASSERT_EQ(out[(4 * 96 + i) * 2], ramped(ref[288 + i], 7208, 0, i)) << "fading out, sample " << i;
+        ASSERT_EQ(out[(9 * 96 + i) * 2], ramped(ref[288 + i], 0, 7208, i)) << "fading in, sample " << i;
+        ASSERT_EQ(out[(10 * 96 + i) * 2], Scaled(ref[384 + i], 7208)) << "after the resume, sample " << i;
     }
-    for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], Scaled(ref[i], 7208)) << "sample " << i;
+    for (size_t i = 5 * 96; i < 9 * 96; ++i) ASSERT_EQ(out[i * 2], 0) << "paused, sample " << i;
 }
 
 TEST_F(SfxPlayTest, AnEffectCloseToItsEndEndsInsteadOfPausing) {

@@ -157,10 +157,18 @@ TEST_F(StreamPlayTest, APausedStreamHoldsItsPlaceEvenNearItsEndAndGoesOnWhenResu
     const std::vector<int16_t> out = Left();
     const size_t heard = pausedAt - start;
     for (size_t i = 0; i < heard; ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], kUnity)) << "sample " << i;
-    for (size_t i = pausedAt; i < pausedAt + 600 * 96; ++i) ASSERT_EQ(out[i], 0) << "paused, sample " << i;
-    // Resumed in the frame after the resume: the rest follows at once.
+    // The frame after the pause fades out what would have come next; the same samples fade in again in
+    // the frame after the resume, and the rest follows.
+    auto ramped = [](int16_t sample, int32_t from, int32_t to, size_t i) {
+        return int16_t((int64_t(sample) * AXHostRampLevel(from, to, uint32_t(i))) >> 15);
+    };
+    for (size_t i = 0; i < 96; ++i)
+        ASSERT_EQ(out[pausedAt + i], ramped(ref[heard + i], kUnity, 0, i)) << "fading out, sample " << i;
+    for (size_t i = pausedAt + 96; i < pausedAt + 600 * 96; ++i) ASSERT_EQ(out[i], 0) << "paused, sample " << i;
     const size_t resumedAt = pausedAt + 601 * 96;
-    for (size_t i = heard; i < ref.size(); ++i)
+    for (size_t i = 0; i < 96; ++i)
+        ASSERT_EQ(out[resumedAt + i], ramped(ref[heard + i], 0, kUnity, i)) << "fading in, sample " << i;
+    for (size_t i = heard + 96; i < ref.size(); ++i)
         ASSERT_EQ(out[resumedAt + i - heard], AtLevel(ref[i], kUnity)) << "after the resume, sample " << i;
 }
 

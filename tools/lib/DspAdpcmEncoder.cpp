@@ -85,10 +85,13 @@ DspAdpcmSound DspAdpcmEncode(const std::vector<int16_t>& samples, uint32_t loopS
                 if (shifts[p] < least) least = shifts[p];
             }
         for (int p = 0; p < 8; ++p) {
+            // The first frame is coded without prediction (pair 0 is zero): it decodes the same from any
+            // history, so a stream that loops into it from its own end plays it as the first time.
+            if (f == 0 && p != 0) break;
             int from = 0, to = 11;
             if (search == DspAdpcmSearch::Quick) {
                 // Only the predictors that leave the smallest residuals, around the shift each needs.
-                if (shifts[p] > least + 1) continue;
+                if (shifts[p] > least + 1 && f != 0) continue;
                 from = shifts[p] > 0 ? shifts[p] - 1 : 0;
                 to = shifts[p] < 11 ? shifts[p] + 1 : 11;
             }

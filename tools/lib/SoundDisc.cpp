@@ -475,11 +475,14 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
             SynthStereo s = std::move(j.spoken);
             const bool spoken = j.entry->make == "speech" || j.entry->make == "solo";
             if (!spoken && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) continue;
-            const DspAdpcmSound left = DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick);
+            // A stereo stream's channels share the left one's header, and with it its predictor pairs.
+            const auto [left, right] = s.right.empty()
+                                           ? std::pair{DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick), DspAdpcmSound{}}
+                                           : DspAdpcmEncodeStereo(s.left, s.right, DspAdpcmSearch::Quick);
             j.out.header = DspAdpcmHeader(left, j.rate, false);
             j.out.left = left.data;
             j.out.samples = s.left.size();
-            if (!s.right.empty()) j.out.right = DspAdpcmEncode(s.right, 0, DspAdpcmSearch::Quick).data;
+            j.out.right = right.data;
         }
     };
     std::thread helper(work);

@@ -165,8 +165,6 @@ AXPBADPCM HeaderAdpcm(const s_pcm_header* h, uint16_t ps) {
     return adpcm;
 }
 
-// Copies `size` bytes of `src` to the record's next audio-ring position; of the stream's last block only
-// its first `keep` bytes are the stream's, the rest is silenced.
 // A block about to go to the audio ring's first half, starting with the byte `first`.
 void PrepareRingStart(s_stream* s, uint8_t first) {
     if (s->spuCurAddr != s->spuAddr) return;
@@ -196,6 +194,8 @@ void HalfSent(s_stream* s, uint32_t ramUsed) {
     s->curSpuBlock += 1;
 }
 
+// Copies `size` bytes of `src` to the record's next audio-ring position; of the stream's last block only
+// its first `keep` bytes are the stream's, the rest is silenced.
 void CopyBlock(s_stream* s, const uint8_t* src, uint32_t size, uint32_t keep) {
     PrepareRingStart(s, src[0]);
     std::memcpy(s->spuCurAddr, src, keep);

@@ -55,7 +55,6 @@ void TargetLevels(const AXVPB* v, int32_t* volL, int32_t* volR) {
     *volR = int32_t((*volR * env) >> 15);
 }
 
-
 // A voice about to play its first frame: heard at its levels from the start, or from zero when it takes
 // the place of a sound that is fading out.
 void PrimeLevels(AXVPB* v) {

@@ -1,6 +1,8 @@
 // Playing effects: the values a voice is programmed with, plays under full channels, the master effect
 // volume, the output against a reference decoder, pause and resume, pitch and volume on all channels,
 // and dropped voices.
+#include <cmath>
+
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/sound/SoundFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -137,6 +139,34 @@ TEST_F(SfxPlayTest, AStolenChannelDropsItsPreviousOwnersFreeCallback) {
     RunAudioFrames(2);  // the start is carried out first, then the stop
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(AudioQueueChannelExists(0), 1);
+}
+
+// A channel stolen while its sound is heard: the old sound fades out as the new one fades in, without a
+// step in the output, and once every sound has ended every channel and voice is free again.
+TEST_F(SfxPlayTest, AStolenChannelsSoundFadesIntoTheNewOneAndNoVoiceIsLeft) {
+    auto sine = [](int period) {  // whole periods: it ends where it started
+        std::vector<int16_t> out(size_t(period) * 150);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::lround(20000 * std::sin(6.2831853 * double(i) / period)));
+        return out;
+    };
+    LoadBank("TESTBANK", {{"OLD", sine(64)}, {"NEW", sine(40)}, {"QUIET", std::vector<int16_t>(4000, 0)}}, 5);
+    s_VOLUME_MIX mix = Mix(1, 1);
+    ASSERT_EQ(SfxPlay(Symbol(1, 5 << 16), &mix, 10), 0);
+    for (int i = 1; i < AUDIO_CHANNEL_COUNT; ++i) ASSERT_EQ(SfxPlay(Symbol(3, (5 << 16) | 2), &mix, 10), i);
+    RunAudioFrames(10);
+    const size_t stolenAt = Output().size() / 2;
+    ASSERT_EQ(SfxPlay(Symbol(2, (5 << 16) | 1), &mix, 50), 0);  // the lowest-numbered of the lowest priority
+    RunAudioFrames(120);
+    // From the frame before the steal to a few after it: the voice's new sound starts in the frame after
+    // the steal, the old one fades out in it.
+    const std::vector<int16_t>& out = Output();
+    int steepest = 0;
+    for (size_t i = stolenAt - 96; i < stolenAt + 4 * 96; ++i)
+        steepest = std::max(steepest, std::abs(out[i * 2] - out[i * 2 - 2]));
+    // A sine of 4,400 at a period of 40 moves at most 690 a sample; a cut would step by up to 8,800.
+    EXPECT_LE(steepest, 750);
+    for (int c = 0; c < AUDIO_CHANNEL_COUNT; ++c) EXPECT_EQ(AudioQueueChannelExists(uint32_t(c)), 1) << c;
+    for (uint32_t v = 0; v < AX_MAX_VOICES; ++v) EXPECT_EQ(AXHostGetVoice(v)->priority, 0u) << v;
 }
 
 TEST_F(SfxPlayTest, TheOutputIsTheDecodedSoundAtTheVoiceVolumeFromTheFrameAfterItsStart) {

@@ -1351,6 +1351,8 @@ void AXFreeVoice(AXVPB* voice) {
 
 void AXSetVoiceState(AXVPB* voice, uint16_t state) {
     if (!state) FadeOut(voice);
+    // A voice that goes on where it stopped fades in from the zero it was left at.
+    if (state && voice->primed) voice->rampIn = false;
     voice->state = state ? AX_PB_STATE_RUN : AX_PB_STATE_STOP;
 }
 void AXSetVoiceType(AXVPB* voice, uint16_t type) { voice->type = type; }

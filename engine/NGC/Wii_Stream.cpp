@@ -245,8 +245,8 @@ bool LoopCopy(s_stream* s) {
 
 bool StreamLoopsInRings(const s_stream* s) {
     // Two audio halves to a RAM half, and data to loop.
-    return (s->flags & STREAM_FLAG_LOOP) && !(s->flags & STREAM_FLAG_CHILD) && s->fileLength != 0 &&
-           s->ramBufferSize == 2 * s->spuBufferSize && s->spuBufferSize >= 64;
+    return (s->flags & STREAM_FLAG_LOOP) && !(s->flags & STREAM_FLAG_CHILD) &&
+           s->ramBufferSize == 2 * s->spuBufferSize && s->spuBufferSize >= 64 && LoopOf(s).bytes != 0;
 }
 
 void StreamLoopResync(s_stream* s) {

@@ -100,13 +100,14 @@ TEST_F(StreamPlayTest, AStereoStreamPlaysBothChannelsToTheirLastBlock) {
 }
 
 // A looping stream goes on from its last sample into its first without a pause, pass after pass: with a
-// tail, in whole blocks, with an odd number of blocks whose last is one frame, shorter than half a ring,
-// and in stereo.
+// tail, in whole blocks, with an odd number of blocks whose last is one frame, shorter than half a ring
+// (down to one frame), and in stereo.
 TEST_F(StreamPlayTest, ALoopingStreamGoesOnFromItsLastSampleIntoItsFirst) {
     const struct {
         uint32_t bytes;
         bool stereo;
-    } cases[] = {{100000, false}, {49152, false}, {16384 * 2 + 8, false}, {12000, false}, {40000, true}, {2000, true}};
+    } cases[] = {{100000, false}, {49152, false}, {16384 * 2 + 8, false}, {12000, false}, {8, false},
+                 {40000, true},   {2000, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes << (c.stereo ? " stereo" : ""));
         m_Output.clear();

@@ -46,13 +46,14 @@ int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
 // What voices stopped since the last frame still play in the next one, fading to zero.
 int32_t s_TailL[AX_IN_SAMPLES_PER_FRAME], s_TailR[AX_IN_SAMPLES_PER_FRAME];
 
-// The levels the voice is heard at once any ramp is over: its (routed) mix with the envelope taken in.
+// The level a voice is heard at once any ramp is over: its (routed) level with the envelope taken in.
+inline int32_t WithEnvelope(int32_t level, int64_t env) {
+    return env == 0x8000 ? level : int32_t((level * env) >> 15);
+}
 void TargetLevels(const AXVPB* v, int32_t* volL, int32_t* volR) {
     RoutedLevels(v, volL, volR);
-    const int64_t env = v->ve.currentVolume;
-    if (env == 0x8000) return;
-    *volL = int32_t((*volL * env) >> 15);
-    *volR = int32_t((*volR * env) >> 15);
+    *volL = WithEnvelope(*volL, v->ve.currentVolume);
+    *volR = WithEnvelope(*volR, v->ve.currentVolume);
 }
 
 // A voice about to play its first frame: heard at its levels from the start, or from zero when it takes
@@ -568,16 +569,16 @@ template <typename Input, typename Levels>
         count = ratio == 0 ? AX_IN_SAMPLES_PER_FRAME : uint32_t((limit - start + ratio - 1) / ratio);
         if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
     }
-    int32_t toL, toR;
-    TargetLevels(v, &toL, &toR);
-    if (v->heardL != toL || v->heardR != toR) {
+    int32_t volL, volR;
+    RoutedLevels(v, &volL, &volR);
+    const int32_t env = int32_t(v->ve.currentVolume);
+    const int32_t toL = WithEnvelope(volL, env), toR = WithEnvelope(volR, env);
+    if (v->heardL != toL || v->heardR != toR) [[unlikely]] {
         MixRamp(in, start, ratio, valid, count, v->heardL, v->heardR, toL, toR, accL, accR);
         v->heardL = toL;
         v->heardR = toR;
     } else {
-        int32_t volL, volR;
-        RoutedLevels(v, &volL, &volR);
-        levels(in, start, ratio, valid, count, volL, volR, int32_t(v->ve.currentVolume), accL, accR);
+        levels(in, start, ratio, valid, count, volL, volR, env, accL, accR);
     }
     if (count < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
         // Every sample up to the end has been played.

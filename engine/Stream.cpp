@@ -305,6 +305,7 @@ s_stream* StreamResyncAll() {
     for (s_stream& s : SpuStream) {
         if (!InUse(&s)) continue;
         StreamResetRings(&s);
+        StreamLoopResync(&s);
         // A read still in flight completes into the fresh ring.
         s.status = STREAM_STATUS_PRIMING | (s.status & STREAM_STATUS_READING);
         last = &s;

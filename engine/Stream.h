@@ -90,6 +90,12 @@ struct s_stream {
     uint32_t fileLoopSlop;
     uint32_t slopBytes;
     uint32_t playbackCurPos;
+    // A looping stream goes on from its last byte into its first inside the rings, without a restart
+    // (StreamLoopCopy): the block of its data the RAM ring's next bytes hold, how much of that block is
+    // copied, and how much of the audio half being filled is written.
+    uint32_t loopBlock;
+    uint32_t loopBlockOffset;
+    uint32_t spuFill;
 };
 
 extern s_stream SpuStream[STREAM_MAX_STREAMS];

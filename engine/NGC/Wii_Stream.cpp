@@ -3,6 +3,7 @@
 // and the disc's completion callback.
 #include "engine/NGC/Wii_Stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
@@ -46,7 +47,28 @@ void ForPair(s_stream* s, F f) {
     if (s->child) f(s->child);
 }
 
-// The audio-frame callback: the channels first, then the stream step of every stream channel.
+// A looping stream's data in blocks of half an audio ring: its bytes per channel, its blocks (the last
+// holding `last` bytes), the RAM-ring bytes a block takes (both channels' for a stereo entry) and the bytes
+// a pass takes in the file (a stereo entry's last pair is padded to whole blocks there).
+struct LoopGeometry {
+    uint32_t bytes, blocks, last, span, passBytes;
+};
+bool StereoEntry(const s_stream* s) {
+    return s->strFile && s->streamNum < s->strFile->numStreams &&
+           (s->strFile->pakEntry[s->streamNum].flags & ASF_ENTRY_STEREO) != 0;
+}
+LoopGeometry LoopOf(const s_stream* s) {
+    const uint32_t h = s->spuBufferSize / 2;
+    const bool stereo = StereoEntry(s);
+    LoopGeometry g = {};
+    g.bytes = stereo ? s->fileLength / 2 : s->fileLength;
+    g.blocks = h ? (g.bytes + h - 1) / h : 0;
+    g.last = g.blocks ? g.bytes - (g.blocks - 1) * h : 0;
+    g.span = stereo ? 2 * h : h;
+    g.passBytes = stereo ? g.blocks * 2 * h : g.bytes;
+    return g;
+}
+
 // The end of the data at `lastBytes` into the half that starts at `half`: the voice stops after the last
 // nibble of those bytes.
 void PlaceEnd(s_stream* s, const uint8_t* half, uint32_t lastBytes) {
@@ -63,20 +85,28 @@ void PlaceEnd(s_stream* s, const uint8_t* half, uint32_t lastBytes) {
 bool StartRead(s_stream* s, s_ngc_file* file) {
     const uint32_t half = s->ramBufferSize / 2;
     const uint32_t done = s->fileCurPos - s->fileStartPos;
-    uint32_t size, slop = 0;
-    if (s->fileLoopSlop) {
-        size = s->fileLoopSlop;
-    } else if (done + half <= s->fileLength) {
+    // `size` bytes of the ring are filled; the disc gives the first `want` of them, the rest are zero.
+    uint32_t size, want, slop = 0;
+    if (StreamLoopsInRings(s)) {
+        // Whole half rings from the pass's start; the last holds the pass's tail, then silence, and the
+        // read after it starts the next pass (StreamFileCallback).
+        const uint32_t pass = LoopOf(s).passBytes;
+        const uint32_t left = done < pass ? pass - done : 0;
         size = half;
+        want = left < half ? (left + 31) & ~31u : half;
+    } else if (s->fileLoopSlop) {
+        size = want = s->fileLoopSlop;
+    } else if (done + half <= s->fileLength) {
+        size = want = half;
     } else {
-        // The tail of the data, then a read that completes the half ring. A looping stream reads its
-        // tail the same way and restarts only once the voice has played it.
+        // The tail of the data, then a read that completes the half ring.
         size = (s->fileLength - done + 31) & ~31u;
         if (size > half) size = half;
+        want = size;
         slop = half - size;
     }
     // The disc transfers at most 31 bytes past the end of the file; what lies beyond reads as zero.
-    uint32_t length = size;
+    uint32_t length = want;
     const uint32_t fileSize = s->dvdFileInfo->length;
     if (uint64_t(s->fileCurPos) + length > uint64_t(fileSize) + 31)
         length = s->fileCurPos >= fileSize ? 0 : ((fileSize - s->fileCurPos + 31) & ~31u);
@@ -135,29 +165,99 @@ AXPBADPCM HeaderAdpcm(const s_pcm_header* h, uint16_t ps) {
     return adpcm;
 }
 
+// A block about to go to the audio ring's first half, starting with the byte `first`.
+void PrepareRingStart(s_stream* s, uint8_t first) {
+    if (s->spuCurAddr != s->spuAddr) return;
+    AXVPB* voice = VoiceOf(s);
+    if (!voice) return;
+    // The voice's loop jump lands at the first half, whose block starts a fresh ADPCM frame: the loop
+    // predictor/scale is that block's first byte. The history carries on (the voice streams).
+    AXPBADPCMLOOP loop = {first, 0, 0};
+    AXSetVoiceAdpcmLoop(voice, &loop);
+    // A voice about to start takes its first frame's predictor/scale from the data: the two voices of a
+    // pair share one header, which describes the left channel's data.
+    if (s->status & STREAM_STATUS_PRIMING) {
+        const AXPBADPCM adpcm = HeaderAdpcm(ChannelStatus[s->channel].adpcmHdr, first);
+        AXSetVoiceAdpcm(voice, &adpcm);
+    }
+}
+
+// An audio half filled: the record moves on to the next.
+void HalfSent(s_stream* s, uint32_t ramUsed) {
+    const uint32_t h = s->spuBufferSize / 2;
+    DCFlushRange(s->spuCurAddr, h);
+    s->spuBytesToRefresh -= h;
+    s->spuCurAddr += h;
+    if (s->spuCurAddr >= s->spuAddr + s->spuBufferSize) s->spuCurAddr = s->spuAddr;
+    s->spuCurDmaAddr = s->spuCurAddr;
+    s->playbackCurPos += ramUsed;
+    s->curSpuBlock += 1;
+}
+
 // Copies `size` bytes of `src` to the record's next audio-ring position; of the stream's last block only
 // its first `keep` bytes are the stream's, the rest is silenced.
 void CopyBlock(s_stream* s, const uint8_t* src, uint32_t size, uint32_t keep) {
-    if (s->spuCurAddr == s->spuAddr) {
-        if (AXVPB* voice = VoiceOf(s)) {
-            // The voice's loop jump lands at the first half, whose block starts a fresh ADPCM frame: the
-            // loop predictor/scale is that block's first byte. The history carries on (the voice streams).
-            AXPBADPCMLOOP loop = {src[0], 0, 0};
-            AXSetVoiceAdpcmLoop(voice, &loop);
-            // A voice about to start takes its first frame's predictor/scale from the data: the two
-            // voices of a pair share one header, which describes the left channel's data.
-            if (s->status & STREAM_STATUS_PRIMING) {
-                const AXPBADPCM adpcm = HeaderAdpcm(ChannelStatus[s->channel].adpcmHdr, src[0]);
-                AXSetVoiceAdpcm(voice, &adpcm);
-            }
-        }
-    }
+    PrepareRingStart(s, src[0]);
     std::memcpy(s->spuCurAddr, src, keep);
     std::memset(s->spuCurAddr + keep, 0, size - keep);
     DCFlushRange(s->spuCurAddr, size);
 }
 
+// Fills the audio half of a looping stream (and of its right record) from the RAM ring, as far as the RAM
+// ring holds the data: the pass's last block is followed by the next pass's first, byte for byte, so the
+// voice goes on into the first sample without a pause. A stream of one block plays that block again from
+// the same bytes. True once the half is full.
+bool LoopCopy(s_stream* s) {
+    const uint32_t h = s->spuBufferSize / 2;
+    const LoopGeometry g = LoopOf(s);
+    s_stream* r = s->child;
+    while (s->spuFill < h) {
+        const bool lastBlock = s->loopBlock + 1 >= g.blocks;
+        const uint32_t blockBytes = lastBlock ? g.last : h;
+        if (s->ramBufferSize - s->ramBytesToRefresh < g.span) return false;  // not read yet
+        const uint8_t* src = s->ramCurAddr + s->loopBlockOffset;
+        const uint32_t take = std::min(h - s->spuFill, blockBytes - s->loopBlockOffset);
+        if (s->spuFill == 0) {
+            PrepareRingStart(s, src[0]);
+            if (r) PrepareRingStart(r, src[h]);
+        }
+        std::memcpy(s->spuCurAddr + s->spuFill, src, take);
+        if (r) std::memcpy(r->spuCurAddr + s->spuFill, src + h, take);
+        s->spuFill += take;
+        s->loopBlockOffset += take;
+        if (s->loopBlockOffset < blockBytes) continue;
+        s->loopBlockOffset = 0;
+        if (g.blocks == 1) continue;
+        // A mono pass of an odd number of blocks ends half way through a read: the rest is not its.
+        const uint32_t used = lastBlock && !StereoEntry(s) && (g.blocks & 1) ? 2 * h : g.span;
+        s->ramBytesToRefresh += used;
+        s->ramCurAddr += used;
+        if (s->ramCurAddr >= s->ramAddr + s->ramBufferSize) s->ramCurAddr = s->ramAddr;
+        s->loopBlock = lastBlock ? 0 : s->loopBlock + 1;
+    }
+    s->spuFill = 0;
+    HalfSent(s, g.span);
+    if (r) HalfSent(r, h);
+    return true;
+}
+
 }  // namespace
+
+bool StreamLoopsInRings(const s_stream* s) {
+    // Two audio halves to a RAM half, and data to loop.
+    return (s->flags & STREAM_FLAG_LOOP) && !(s->flags & STREAM_FLAG_CHILD) &&
+           s->ramBufferSize == 2 * s->spuBufferSize && s->spuBufferSize >= 64 && LoopOf(s).bytes != 0;
+}
+
+void StreamLoopResync(s_stream* s) {
+    s->spuFill = 0;
+    s->loopBlockOffset = 0;
+    const LoopGeometry g = LoopOf(s);
+    if (!StreamLoopsInRings(s) || g.blocks == 0) return;
+    // Reading goes on at a RAM half's start: a block's start.
+    const uint32_t done = s->fileCurPos - s->fileStartPos;
+    s->loopBlock = g.blocks == 1 ? 0 : (done / g.span) % g.blocks;
+}
 
 void StreamResetRings(s_stream* s) {
     s->ramBytesToRefresh = s->ramBufferSize;
@@ -329,7 +429,9 @@ void StreamFileCallback(int32_t result, DVDFileInfo* fileInfo) {
         s->ramRefreshAddr += n;
         if (s->ramRefreshAddr >= s->ramAddr + s->ramBufferSize) s->ramRefreshAddr = s->ramAddr;
         s->fileCurPos += n;
-        if (s->fileCurPos - s->fileStartPos > s->fileLength) s->fileCurPos = s->fileStartPos;
+        // A looping stream's pass ends with its last byte; the next read starts the next pass.
+        const uint32_t done = s->fileCurPos - s->fileStartPos;
+        if (StreamLoopsInRings(s) ? done >= LoopOf(s).passBytes : done > s->fileLength) s->fileCurPos = s->fileStartPos;
     }
     CurFileStream = nullptr;
 }
@@ -338,6 +440,12 @@ void StreamFileCallback(int32_t result, DVDFileInfo* fileInfo) {
 
 void StreamTransferToARAM(s_stream* s, uint32_t size) {
     StreamDMAInProgress = 1;
+    if (StreamLoopsInRings(s)) {
+        LoopCopy(s);
+        StreamDMAInProgress = 0;
+        s->status &= ~STREAM_STATUS_TRANSFER;
+        return;
+    }
     // What follows the stream's data in the last block is not the stream's (the file's padding, or
     // another stream): it is not played.
     uint32_t keep = size;
@@ -412,6 +520,8 @@ void StreamLoopToStart(s_stream* s) {
     s->fileLoopSlop = 0;
     s->status = STREAM_STATUS_PRIMING;
     if (s->flags & STREAM_FLAG_LOOP) s->slopBytes = 0;
+    s->loopBlock = 0;
+    StreamLoopResync(s);
     StreamVoiceSetup(s->channel);
 }
 

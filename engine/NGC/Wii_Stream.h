@@ -12,3 +12,8 @@ void StreamResetRings(s_stream* stream);
 void StreamRelease(s_stream* stream);
 // A silent mix on the stream's voice and STOPPING: the next update releases it.
 void StreamSilence(s_stream* stream);
+// Whether the stream loops inside its rings: a looping stream goes on from its last byte into its
+// first without being primed again (the rings are two audio halves to a RAM half).
+bool StreamLoopsInRings(const s_stream* stream);
+// After the rings are reset: the looping stream's place in its data follows its read position.
+void StreamLoopResync(s_stream* stream);

@@ -43,6 +43,29 @@ void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
     }
 }
 int16_t s_FrameBuffer[AX_IN_SAMPLES_PER_FRAME * 2];
+// What voices stopped since the last frame still play in the next one, fading to zero.
+int32_t s_TailL[AX_IN_SAMPLES_PER_FRAME], s_TailR[AX_IN_SAMPLES_PER_FRAME];
+
+// The level a voice is heard at once any ramp is over: its (routed) level with the envelope taken in.
+inline int32_t WithEnvelope(int32_t level, int64_t env) {
+    return env == 0x8000 ? level : int32_t((level * env) >> 15);
+}
+void TargetLevels(const AXVPB* v, int32_t* volL, int32_t* volR) {
+    RoutedLevels(v, volL, volR);
+    *volL = WithEnvelope(*volL, v->ve.currentVolume);
+    *volR = WithEnvelope(*volR, v->ve.currentVolume);
+}
+
+// A voice about to play its first frame: heard at its levels from the start, or from zero when it takes
+// the place of a sound that is fading out.
+void PrimeLevels(AXVPB* v) {
+    if (v->rampIn) {
+        v->heardL = v->heardR = 0;
+        v->rampIn = false;
+    } else {
+        TargetLevels(v, &v->heardL, &v->heardR);
+    }
+}
 
 // ---- Audio address space: mapped blocks, kept in address order ----
 struct AudioBlock {
@@ -470,6 +493,7 @@ bool BeginVoiceFrame(AXVPB* v, VoiceFrame* f) {
         v->history1PastEnd = got < 2;
         v->frac = v->src.currentAddressFrac;
         v->primed = true;
+        PrimeLevels(v);
     }
     f->v = v;
     f->ratio = VoiceRatio(v);
@@ -497,6 +521,35 @@ struct PlainInput {
     }
 };
 
+// The frame's resampled outputs; zero after the first `count`. The loops run over the whole frame so they
+// vectorise: outputs after the end read the zeros after the last valid sample and are then cleared. The
+// interpolation (d * frac) >> 16 is taken in 32 bits as (d fh + ((d fl) >> 8)) >> 8 with frac = 256 fh + fl:
+// the low byte's share below 256 never reaches the result, so it is the same value.
+template <typename Input>
+[[gnu::always_inline]] inline void Resample(const Input& in, uint32_t start, uint32_t ratio, uint32_t valid,
+                                            uint32_t count, int32_t* s) {
+    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+        const uint32_t pos = start + ratio * i;  // at most 4 * 96 input samples on: fits 32 bits
+        const uint32_t k = (pos >> 16) < valid ? (pos >> 16) : valid;
+        const int32_t h0 = in.At(k), d = in.At(k + 1) - h0;
+        const int32_t fh = int32_t((pos >> 8) & 255), fl = int32_t(pos & 255);
+        s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
+    }
+    for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
+}
+
+// The resampled outputs added to the sums at levels that move over the frame (AXHostRampLevel).
+template <typename Input>
+void MixRamp(const Input& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count, int32_t fromL,
+             int32_t fromR, int32_t toL, int32_t toR, int32_t* accL, int32_t* accR) {
+    int32_t s[AX_IN_SAMPLES_PER_FRAME];
+    Resample(in, start, ratio, valid, count, s);
+    for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+        accL[i] += int32_t((s[i] * AXHostRampLevel(fromL, toL, i)) >> 15);
+        accR[i] += int32_t((s[i] * AXHostRampLevel(fromR, toR, i)) >> 15);
+    }
+}
+
 // Resamples a voice's input into the left and right sums and moves the voice on; `decoded` input samples
 // follow the two the frame starts between. Samples stay within 16 bits through the interpolation, so a
 // sample times a level fits 32 bits. `Levels` mixes the resampled frame (MixLevels, or a faster loop that
@@ -518,7 +571,15 @@ template <typename Input, typename Levels>
     }
     int32_t volL, volR;
     RoutedLevels(v, &volL, &volR);
-    levels(in, start, ratio, valid, count, volL, volR, int32_t(v->ve.currentVolume), accL, accR);
+    const int32_t env = int32_t(v->ve.currentVolume);
+    const int32_t toL = WithEnvelope(volL, env), toR = WithEnvelope(volR, env);
+    if (v->heardL != toL || v->heardR != toR) [[unlikely]] {
+        MixRamp(in, start, ratio, valid, count, v->heardL, v->heardR, toL, toR, accL, accR);
+        v->heardL = toL;
+        v->heardR = toR;
+    } else {
+        levels(in, start, ratio, valid, count, volL, volR, env, accL, accR);
+    }
     if (count < AX_IN_SAMPLES_PER_FRAME || steps >= valid) {
         // Every sample up to the end has been played.
         v->state = AX_PB_STATE_STOP;
@@ -531,24 +592,14 @@ template <typename Input, typename Levels>
 }
 
 // The resampled outputs, levelled and added to the sums. Resampled, then levelled and summed in a loop of
-// its own. The loops run over the whole frame so they vectorise: outputs after the end read the zeros after
-// the last valid sample and are then cleared. The interpolation (d * frac) >> 16 is taken in 32 bits as
-// (d fh + ((d fl) >> 8)) >> 8 with frac = 256 fh + fl: the low byte's share below 256 never reaches the
-// result, so it is the same value.
+// its own.
 struct MixLevels {
     template <typename Input>
     [[gnu::always_inline]] void operator()(const Input& in, uint32_t start, uint32_t ratio, uint32_t valid,
                                            uint32_t count, int32_t volL, int32_t volR, int32_t env, int32_t* accL,
                                            int32_t* accR) const {
         int32_t s[AX_IN_SAMPLES_PER_FRAME];
-        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-            const uint32_t pos = start + ratio * i;  // at most 4 * 96 input samples on: fits 32 bits
-            const uint32_t k = (pos >> 16) < valid ? (pos >> 16) : valid;
-            const int32_t h0 = in.At(k), d = in.At(k + 1) - h0;
-            const int32_t fh = int32_t((pos >> 8) & 255), fl = int32_t(pos & 255);
-            s[i] = h0 + ((d * fh + ((d * fl) >> 8)) >> 8);
-        }
-        for (uint32_t i = count; i < AX_IN_SAMPLES_PER_FRAME; ++i) s[i] = 0;
+        Resample(in, start, ratio, valid, count, s);
         if (env == 0x8000) {
             AddLevelled(s, volL, accL);
             AddLevelled(s, volR, accR);
@@ -1158,6 +1209,7 @@ void RefMixVoice(AXVPB* v, int32_t* acc) {
         v->history1PastEnd = got < 2;
         v->frac = v->src.currentAddressFrac;
         v->primed = true;
+        PrimeLevels(v);
     }
     const uint32_t ratio = VoiceRatio(v);
     // The input samples this frame moves over, decoded in one run after the two it starts between; a
@@ -1181,7 +1233,19 @@ void RefMixVoice(AXVPB* v, int32_t* acc) {
         if (count > AX_IN_SAMPLES_PER_FRAME) count = AX_IN_SAMPLES_PER_FRAME;
     }
     uint64_t pos = start;
-    if (env == 0x8000) {
+    int32_t toL, toR;
+    TargetLevels(v, &toL, &toR);
+    if (v->heardL != toL || v->heardR != toR) {
+        for (uint32_t i = 0; i < count; ++i, pos += ratio) {
+            const uint32_t idx = uint32_t(pos >> 16);
+            const int64_t h0 = in[idx];
+            const int64_t s = h0 + (((in[idx + 1] - h0) * int64_t(pos & 0xFFFF)) >> 16);
+            acc[i * 2] += int32_t((s * AXHostRampLevel(v->heardL, toL, i)) >> 15);
+            acc[i * 2 + 1] += int32_t((s * AXHostRampLevel(v->heardR, toR, i)) >> 15);
+        }
+        v->heardL = toL;
+        v->heardR = toR;
+    } else if (env == 0x8000) {
         for (uint32_t i = 0; i < count; ++i, pos += ratio) {
             const uint32_t idx = uint32_t(pos >> 16);
             const int64_t h0 = in[idx];
@@ -1210,6 +1274,29 @@ void RefMixVoice(AXVPB* v, int32_t* acc) {
     v->frac = uint32_t((start + uint64_t(ratio) * AX_IN_SAMPLES_PER_FRAME) & 0xFFFF);
 }
 
+// A voice that stops while heard: a copy of it plays on into the next frame, fading to zero from the
+// levels it was heard at, and whatever the voice plays next fades in.
+void FadeOut(AXVPB* v) {
+    const bool heard = v->heardL != 0 || v->heardR != 0;
+    if (v->priority == 0 || v->state != AX_PB_STATE_RUN || !v->primed || !heard) return;
+    AXVPB copy = *v;
+    copy.mix.vL = copy.mix.vR = 0;
+    if (s_ReferenceMixer) {
+        int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
+        RefMixVoice(&copy, acc);
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            s_TailL[i] += acc[i * 2];
+            s_TailR[i] += acc[i * 2 + 1];
+        }
+    } else {
+        VoiceFrame f;
+        if (BeginVoiceFrame(&copy, &f))
+            EndVoiceFrame(&f, NeedsInput(f) ? DecodeRun(&copy, f.in + 2, f.steps) : 0, s_TailL, s_TailR);
+    }
+    v->heardL = v->heardR = 0;
+    v->rampIn = true;
+}
+
 }  // namespace
 
 void AXInit() {
@@ -1217,6 +1304,8 @@ void AXInit() {
     for (int i = 0; i < AX_MAX_VOICES; ++i) s_Voices[i].index = uint32_t(i);
     s_UserCallback = nullptr;
     s_CallbackCount = 0;
+    std::memset(s_TailL, 0, sizeof s_TailL);
+    std::memset(s_TailR, 0, sizeof s_TailR);
     s_Initialised = true;
     AIRegisterDMACallback([] {
         AXHostMixFrame(s_FrameBuffer);
@@ -1255,15 +1344,22 @@ AXVPB* AXAcquireVoice(uint32_t priority, AXVoiceCallback dropCallback, uint32_t 
 
 void AXFreeVoice(AXVPB* voice) {
     if (!voice) return;
+    FadeOut(voice);
     voice->state = AX_PB_STATE_STOP;
     voice->priority = 0;
     voice->dropPending = false;
 }
 
-void AXSetVoiceState(AXVPB* voice, uint16_t state) { voice->state = state ? AX_PB_STATE_RUN : AX_PB_STATE_STOP; }
+void AXSetVoiceState(AXVPB* voice, uint16_t state) {
+    if (!state) FadeOut(voice);
+    // A voice that goes on where it stopped fades in from the zero it was left at.
+    if (state && voice->primed) voice->rampIn = false;
+    voice->state = state ? AX_PB_STATE_RUN : AX_PB_STATE_STOP;
+}
 void AXSetVoiceType(AXVPB* voice, uint16_t type) { voice->type = type; }
 
 void AXSetVoiceAddr(AXVPB* voice, const AXPBADDR* addr) {
+    FadeOut(voice);
     voice->addr = *addr;
     voice->primed = false;
     voice->inputEnded = false;
@@ -1291,6 +1387,7 @@ void AXSetVoiceLoop(AXVPB* voice, uint16_t loop) { voice->addr.loopFlag = loop; 
 void AXSetVoiceEndAddr(AXVPB* voice, uint32_t address) { voice->addr.endAddress = address; }
 
 void AXSetVoiceCurrentAddr(AXVPB* voice, uint32_t address) {
+    FadeOut(voice);
     voice->addr.currentAddress = address;
     voice->primed = false;
     voice->inputEnded = false;
@@ -1351,23 +1448,32 @@ void AXHostMixFrame(int16_t* out) {
     for (AXVPB& v : s_Voices) {
         if (!v.dropPending) continue;
         v.dropPending = false;
+        FadeOut(&v);
         v.state = AX_PB_STATE_STOP;
         v.priority = 0;
         if (v.dropCallback) v.dropCallback(&v);
     }
     if (s_ReferenceMixer) {
-        int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2] = {};
+        int32_t acc[AX_IN_SAMPLES_PER_FRAME * 2];
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
+            acc[i * 2] = s_TailL[i];
+            acc[i * 2 + 1] = s_TailR[i];
+        }
         for (AXVPB& v : s_Voices)
             if (v.priority != 0 && v.state == AX_PB_STATE_RUN) RefMixVoice(&v, acc);
         for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME * 2; ++i) out[i] = Clamp16(acc[i]);
     } else {
-        int32_t accL[AX_IN_SAMPLES_PER_FRAME] = {}, accR[AX_IN_SAMPLES_PER_FRAME] = {};
+        int32_t accL[AX_IN_SAMPLES_PER_FRAME], accR[AX_IN_SAMPLES_PER_FRAME];
+        std::memcpy(accL, s_TailL, sizeof accL);
+        std::memcpy(accR, s_TailR, sizeof accR);
         MixVoices(accL, accR);
         for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
             out[i * 2] = Clamp16(accL[i]);
             out[i * 2 + 1] = Clamp16(accR[i]);
         }
     }
+    std::memset(s_TailL, 0, sizeof s_TailL);
+    std::memset(s_TailR, 0, sizeof s_TailR);
     ++s_CallbackCount;
     if (s_UserCallback) s_UserCallback();
 }

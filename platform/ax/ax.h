@@ -1,6 +1,8 @@
 // Mixer stand-in: 64 voices that play DSP-ADPCM or PCM sample data from audio memory, with volume, pan
 // and pitch (a linear-interpolation resampler), mixed to 16-bit stereo at 32 kHz one audio frame at a
-// time. After each frame is mixed and handed to the audio interface, the user's audio-frame callback
+// time. Nothing is cut in one sample: a level change moves over one frame (96 samples); a voice that is
+// stopped, freed, dropped or moved while heard is reported stopped at once but fades to zero over the next
+// frame, and one resumed fades in over its first frame. After each frame is mixed and handed to the audio interface, the user's audio-frame callback
 // runs, so a voice switched on in the callback of frame k is heard from frame k+1.
 //
 // Audio memory is addressed with 32-bit byte addresses (and nibble addresses, twice the byte address).
@@ -98,6 +100,12 @@ struct AXVPB {
     bool inputEnded;        // the last input sample has been read
     bool history1PastEnd;   // history1 lies beyond the end: the voice stops when it is reached
     bool dropPending;
+    // The levels the voice was last heard at (0x8000 unity, the envelope taken in): a frame whose levels
+    // differ moves from these to its own over the frame. A voice stopped, freed, dropped or given new
+    // addresses while heard leaves a fading copy in the next frame; what it plays next (a resume, or a new
+    // sound in place of one still heard) fades in (rampIn).
+    int32_t heardL, heardR;
+    bool rampIn;
     // The audio block the voice last read from, valid while the address space is unchanged.
     const uint8_t* blockHost;
     uint32_t blockStart, blockSize, blockGeneration;
@@ -144,6 +152,15 @@ inline uint32_t AXNibbleAddr(uint32_t byteAddress) { return byteAddress * 2u; }
 // then runs the audio-frame callback. The audio interface calls it once per frame.
 void AXHostMixFrame(int16_t* out);
 AXVPB* AXHostGetVoice(uint32_t index);
+// The level output i (0 to 95) of a frame is mixed at while a voice's level moves from `from` to `to`:
+// `to` at the frame's last output, along 1 - (1 - t)^2 with t = (i + 1) / 96, so that a fade to zero has
+// lost nine tenths by the frame's last third. A fade out and a fade in of the same sound add up to it.
+// Levels as in the mix (0x8000 unity).
+inline int64_t AXHostRampLevel(int32_t from, int32_t to, uint32_t i) {
+    constexpr int64_t n = AX_IN_SAMPLES_PER_FRAME;
+    const int64_t left = n - 1 - int64_t(i);
+    return from + int64_t(to - from) * (n * n - left * left) / (n * n);
+}
 uint64_t AXHostGetCallbackCount();
 uint32_t AXHostMappedBlockCount();
 // Mixes with the first mixer, one sample and one byte at a time, in place of the fast one (the same

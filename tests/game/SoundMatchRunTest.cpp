@@ -7,6 +7,7 @@
 // line after the moment it calls, answers by the other commentator, silence while paused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,68 @@ double LeftLevel(const std::string& wav, double from, double seconds) { return L
 // The text of the trace line at `at`, from "Audio" to the end of its line.
 std::string LineAt(const std::string& out, size_t at) { return out.substr(at, out.find('\n', at) - at); }
 
+// One channel (0 left, 1 right) of a 16-bit stereo WAV.
+std::vector<int16_t> Channel(const std::string& wav, int channel) {
+    constexpr size_t kHeader = 44;
+    std::vector<int16_t> out;
+    for (size_t at = kHeader + size_t(channel) * 2; at + 2 <= wav.size(); at += 4) {
+        int16_t v;
+        std::memcpy(&v, wav.data() + at, 2);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Where the crowd loop or the victory music plays by the trace, in retraces: from each crowd loop start
+// to its stop, from the music's start to the streams' unloading (the level's teardown stops it a few
+// retraces before that line), or to `end`.
+struct Span {
+    int from, to;
+};
+std::vector<Span> LoopsPlaying(const std::string& out, int end) {
+    std::vector<Span> spans;
+    for (TraceLine s = Find(out, "crowd loop start"); s.retrace >= 0; s = Find(out, "crowd loop start", s.at + 1)) {
+        const TraceLine stop = Find(out, "crowd loop stop", s.at);
+        spans.push_back({s.retrace, stop.retrace >= 0 ? stop.retrace : end});
+    }
+    for (TraceLine m = Find(out, "music "); m.retrace >= 0; m = Find(out, "music ", m.at + 1)) {
+        if (!LineAt(out, m.at).ends_with(" loop")) continue;
+        const TraceLine gone = Find(out, "streams unloaded", m.at);
+        spans.push_back({m.retrace, gone.retrace >= 0 ? gone.retrace - 10 : end});
+    }
+    return spans;
+}
+
+// While a loop plays (from a second after it starts, when its rings are primed), no run of 64 samples of
+// digital silence in either channel; and wherever the output falls silent (64 zeros on both sides), it has
+// faded: the last millisecond before peaks at no more than a quarter of the 10 ms before that.
+void ExpectNoHolesAndNoClicks(const std::string& wav, const std::string& out, int end) {
+    constexpr double kSamplesPerRetrace = 32000.0 / 60.0;
+    const std::vector<int16_t> ch[2] = {Channel(wav, 0), Channel(wav, 1)};
+    const std::vector<Span> spans = LoopsPlaying(out, end);
+    ASSERT_FALSE(spans.empty()) << out;
+    for (const Span& span : spans) {
+        const size_t from = size_t((span.from + 60) * kSamplesPerRetrace);
+        const size_t to = std::min(ch[0].size(), size_t(span.to * kSamplesPerRetrace));
+        for (int c = 0; c < 2; ++c) {
+            size_t run = 0;
+            for (size_t i = from; i < to; ++i) {
+                run = ch[c][i] == 0 ? run + 1 : 0;
+                ASSERT_LT(run, 64u) << "channel " << c << " silent at retrace " << i / kSamplesPerRetrace;
+            }
+        }
+    }
+    auto peak = [&](size_t from, size_t to) {
+        int p = 0;
+        for (size_t i = from; i < to; ++i) p = std::max({p, std::abs(int(ch[0][i])), std::abs(int(ch[1][i]))});
+        return p;
+    };
+    for (size_t i = 352; i + 64 <= ch[0].size(); ++i) {
+        if (ch[0][i - 1] == 0 && ch[1][i - 1] == 0) continue;
+        if (peak(i, i + 64) != 0) continue;
+        EXPECT_LE(peak(i - 32, i) * 4, peak(i - 352, i - 32)) << "silent from retrace " << i / kSamplesPerRetrace;
+    }
+}
 TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const fs::path dir = ScriptFolder("match.txt", Bytes(std::string(TORVANE_SOURCE_ROOT) + "/data/scripts/match.txt"));
@@ -165,6 +228,9 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
     EXPECT_GT(crowd, -55.0);
     EXPECT_LT(crowd, -20.0);
 
+    // The crowd loop and the victory music play without a hole, and nothing stops with a click.
+    ExpectNoHolesAndNoClicks(wav, out, kRunFrames);
+
     ASSERT_EQ(second.status, 0) << second.out;
     std::vector<std::string> a, b;
     for (const std::string* o : {&first.out, &second.out})
@@ -172,6 +238,27 @@ TEST(SoundMatchRun, TheMatchsStreamsEffectsAnnouncerAndMusicComeInTheirOrder) {
             (o == &first.out ? a : b).push_back(o->substr(at, o->find('\n', at) - at));
     EXPECT_EQ(a, b);
     EXPECT_TRUE(wav == wavAgain);
+}
+
+// A match left alone for a minute: the crowd loop goes round seven times without a hole.
+TEST(SoundMatchRun, AnIdleMatchsCrowdLoopGoesRoundWithoutAHole) {
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
+    constexpr int kIdleFrames = 520 + 60 * 60;
+    std::ostringstream script;
+    script << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(script, 100, false);
+    const fs::path dir = ScriptFolder("idle.txt", script.str());
+    ASSERT_FALSE(dir.empty());
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-audio --frames " + std::to_string(kIdleFrames) +
+                                      " --input " + (dir / "idle.txt").string() + " --audio-out " +
+                                      (dir / "idle.wav").string());
+    const std::string wav = Bytes(dir / "idle.wav");
+    fs::remove_all(dir);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const TraceLine loop = Find(run.out, "crowd loop start");
+    ASSERT_GE(loop.retrace, 0) << run.out;
+    ASSERT_GT(Channel(wav, 0).size(), size_t(loop.retrace + 60 * 60) * 32000 / 60);
+    ExpectNoHolesAndNoClicks(wav, run.out, kIdleFrames);
 }
 
 // The sample match with a punch before the kick and the pause menu opened during the pin: remote 0

@@ -28,11 +28,17 @@ std::vector<int16_t> AsfTestTone(size_t count, int period) {
 AsfWriterStream AsfEncodeStream(const std::vector<int16_t>& left, const std::vector<int16_t>& right,
                                 uint32_t sampleRate) {
     AsfWriterStream s;
-    const DspAdpcmSound& l = AsfEncodeOnce(left);
+    if (right.empty()) {
+        const DspAdpcmSound& l = AsfEncodeOnce(left);
+        s.pcmHeader = DspAdpcmHeader(l, sampleRate, false);
+        s.left = l.data;
+        return s;
+    }
+    // Both channels share the one header, and so its predictor pairs.
+    const auto [l, r] = DspAdpcmEncodeStereo(left, right);
     s.pcmHeader = DspAdpcmHeader(l, sampleRate, false);
     s.left = l.data;
-    // Both channels share the one header: the encoder's predictor pairs are fixed.
-    if (!right.empty()) s.right = AsfEncodeOnce(right).data;
+    s.right = r.data;
     return s;
 }
 

@@ -191,6 +191,30 @@ TEST(AudioSynthTest, MusicIsStereoTunefulAndFadesOut) {
     EXPECT_NE(SynthMusic(2.0f, 0.5f, kRate, 1).left, SynthMusic(2.0f, 0.5f, kRate, 2).left);
 }
 
+// Music made to loop: whole beats no longer than asked, no fade, and its end runs on into its start: no
+// step there larger than between any two neighbours inside it, and no run of 64 zeros, also round the seam.
+TEST(AudioSynthTest, LoopingMusicRunsOnFromItsEndIntoItsStart) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        const SynthStereo m = SynthMusic(8.0f, 0.55f + 0.1f * float(seed % 4), kRate, seed, true);
+        ASSERT_EQ(m.left.size(), m.right.size());
+        ASSERT_LE(m.left.size(), 8 * kRate);
+        ASSERT_GT(m.left.size(), 6 * kRate);
+        for (const SynthPcm* ch : {&m.left, &m.right}) {
+            const size_t n = ch->size();
+            int steepest = 0, zeros = 0, longest = 0;
+            for (size_t i = 0; i + 1 < n; ++i) steepest = std::max(steepest, std::abs((*ch)[i + 1] - (*ch)[i]));
+            for (size_t i = 0; i < 2 * n; ++i) {
+                zeros = (*ch)[i % n] == 0 ? zeros + 1 : 0;
+                longest = std::max(longest, zeros);
+            }
+            EXPECT_LE(std::abs((*ch)[0] - (*ch)[n - 1]), steepest);
+            EXPECT_LT(longest, 64);
+            EXPECT_GT(SynthRmsDb(*ch, n - kRate / 100, kRate / 100), -60.0f);  // not faded out
+        }
+    }
+}
+
 TEST(AudioSynthTest, WavHeaderDescribesTheSamples) {
     const SynthPcm l = {1, -2, 3}, r = {4, 5, 6};
     const std::vector<uint8_t> stereo = SynthWav(l, r, 22050), mono = SynthWav(l, {}, 22050);

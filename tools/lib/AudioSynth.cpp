@@ -474,7 +474,7 @@ SynthPcm SynthCrowd(SynthCrowdKind kind, int beats, uint32_t rate, uint32_t seed
     return {};
 }
 
-SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed) {
+SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed, bool loop) {
     Rng rng(seed);
     const int root = 45 + int(rng.Next() % 8);  // A2 to E3
     const bool minor = rng.Unit() < 0.3f + 0.5f * mood;
@@ -526,8 +526,10 @@ SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed) 
             SynthMixAt(drums, SynthDecay(SynthBandNoise(6000, 12000, 0.06f, rate, rng.Next()), 0.001f, 0.015f, rate),
                        at + size_t(beat * rate / 2), 0.25f);
     }
-    const size_t n = Samples(seconds, rate);
+    const size_t n = loop ? size_t(double(beats) * beat * rate) : Samples(seconds, rate);
     for (SynthSignal* s : {&bass, &pad, &lead, &drums}) {
+        if (loop)
+            for (size_t i = n; i < s->size(); ++i) (*s)[i % n] += (*s)[i];
         s->resize(n, 0.0f);
         *s = Normalised(std::move(*s));
     }
@@ -538,6 +540,7 @@ SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed) 
         left[i] = centre + 0.5f * pad[i] + 0.3f * lead[i];
         right[i] = centre + 0.3f * pad[i] + 0.5f * lead[i];
     }
+    if (loop) return Stereo(left, right, 0.7f);
     const SynthEnvelope fade{0.02f, 0.0f, 1.0f, 0.6f};
     return Stereo(SynthShape(left, fade, rate), SynthShape(right, fade, rate), 0.7f);
 }

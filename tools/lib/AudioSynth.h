@@ -98,8 +98,10 @@ enum class SynthCrowdKind { Cheer, CheerLight, CheerHeavy, Boo, Oohahh, Chant, C
 SynthPcm SynthCrowd(SynthCrowdKind kind, int beats, uint32_t rate, uint32_t seed);
 
 // A short piece of music of `seconds` generated from `seed`: a key, tempo, chord progression, bass,
-// lead melody and a light beat. `mood` 0 (calm menu) to 1 (loud entrance).
-SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed);
+// lead melody and a light beat. `mood` 0 (calm menu) to 1 (loud entrance). It fades in and out; a
+// `loop` has neither fade: it lasts whole beats (at most `seconds`) and the notes that ring past its end
+// go on at its start, so its last sample runs on into its first.
+SynthStereo SynthMusic(float seconds, float mood, uint32_t rate, uint32_t seed, bool loop = false);
 
 // ---- measurement (tests and the disc check) ----
 

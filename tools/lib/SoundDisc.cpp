@@ -38,7 +38,7 @@ const std::map<std::string, std::vector<std::string>>& Kinds() {
         {"silence", {"seconds"}},     {"bell", {"seconds", "strikes"}}, {"impact", {"weight"}},
         {"step", {"brightness"}},     {"whoosh", {"weight"}},           {"slam", {"weight"}},
         {"grunt", {"pitch", "seconds"}}, {"sting", {"up"}},             {"crowd_loop", {"seconds"}},
-        {"crowd", {"kind"}},          {"music", {"mood", "seconds"}},   {"speech", {"voice", "text"}},
+        {"crowd", {"kind"}},          {"music", {"mood", "seconds", "loop"}},   {"speech", {"voice", "text"}},
         {"clang", {"pitch", "seconds"}}, {"flash", {}},                  {"heartbeat", {}},
         {"solo", {"text"}},
     };
@@ -91,7 +91,7 @@ bool LoadEntries(const YAML::Node& list, const std::string& where, std::vector<S
         }
         for (const std::string& key : kind->second) {
             if (e.settings.count(key)) continue;
-            if (e.make == "bell" && key == "strikes") continue;
+            if ((e.make == "bell" && key == "strikes") || (e.make == "music" && key == "loop")) continue;
             *error = at + ": " + e.make + " needs \"" + key + "\"";
             return false;
         }
@@ -269,7 +269,7 @@ bool SoundDiscMake(const SoundDiscEntry& e, uint32_t rate, SpeechRunner* speech,
     } else if (k == "crowd") {
         sound->left = SynthCrowd(CrowdKinds().at(e.settings.at("kind")), int(Number(e, "beats", 1)), rate, seed);
     } else if (k == "music") {
-        *sound = SynthMusic(Number(e, "seconds"), Number(e, "mood"), rate, seed);
+        *sound = SynthMusic(Number(e, "seconds"), Number(e, "mood"), rate, seed, Number(e, "loop") != 0.0f);
     } else if (k == "clang") {
         sound->left = SynthClang(Number(e, "pitch"), Number(e, "seconds"), rate, seed);
     } else if (k == "flash") {
@@ -389,7 +389,8 @@ bool MatchEntry(const SoundMakeEntry& m, SoundDiscEntry* e, std::string* error) 
         e->settings["text"] = m.text;
     } else if (k == "crowd_loop") as("crowd_loop", {{"seconds", 8.0f}});
     else if (k == "entrance") as("music", {{"mood", 0.8f + 0.04f * float(m.variant % 5)}, {"seconds", 9.0f}});
-    else if (k == "victory") as("music", {{"mood", 0.55f + 0.1f * float(m.variant % 4)}, {"seconds", 8.0f}});
+    else if (k == "victory")
+        as("music", {{"mood", 0.55f + 0.1f * float(m.variant % 4)}, {"seconds", 8.0f}, {"loop", 1.0f}});
     else {
         *error = "data/sounds: " + m.name + ": no sound is made for \"" + k + "\"";
         return false;
@@ -474,11 +475,14 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
             SynthStereo s = std::move(j.spoken);
             const bool spoken = j.entry->make == "speech" || j.entry->make == "solo";
             if (!spoken && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) continue;
-            const DspAdpcmSound left = DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick);
+            // A stereo stream's channels share the left one's header, and with it its predictor pairs.
+            const auto [left, right] = s.right.empty()
+                                           ? std::pair{DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick), DspAdpcmSound{}}
+                                           : DspAdpcmEncodeStereo(s.left, s.right, DspAdpcmSearch::Quick);
             j.out.header = DspAdpcmHeader(left, j.rate, false);
             j.out.left = left.data;
             j.out.samples = s.left.size();
-            if (!s.right.empty()) j.out.right = DspAdpcmEncode(s.right, 0, DspAdpcmSearch::Quick).data;
+            j.out.right = right.data;
         }
     };
     std::thread helper(work);

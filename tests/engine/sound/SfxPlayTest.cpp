@@ -1,6 +1,8 @@
 // Playing effects: the values a voice is programmed with, plays under full channels, the master effect
 // volume, the output against a reference decoder, pause and resume, pitch and volume on all channels,
 // and dropped voices.
+#include <cmath>
+
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/sound/SoundFixture.h"
 #include "tests/support/ReportCapture.h"
@@ -139,6 +141,34 @@ TEST_F(SfxPlayTest, AStolenChannelDropsItsPreviousOwnersFreeCallback) {
     EXPECT_EQ(AudioQueueChannelExists(0), 1);
 }
 
+// A channel stolen while its sound is heard: the old sound fades out as the new one fades in, without a
+// step in the output, and once every sound has ended every channel and voice is free again.
+TEST_F(SfxPlayTest, AStolenChannelsSoundFadesIntoTheNewOneAndNoVoiceIsLeft) {
+    auto sine = [](int period) {  // whole periods: it ends where it started
+        std::vector<int16_t> out(size_t(period) * 150);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::lround(20000 * std::sin(6.2831853 * double(i) / period)));
+        return out;
+    };
+    LoadBank("TESTBANK", {{"OLD", sine(64)}, {"NEW", sine(40)}, {"QUIET", std::vector<int16_t>(4000, 0)}}, 5);
+    s_VOLUME_MIX mix = Mix(1, 1);
+    ASSERT_EQ(SfxPlay(Symbol(1, 5 << 16), &mix, 10), 0);
+    for (int i = 1; i < AUDIO_CHANNEL_COUNT; ++i) ASSERT_EQ(SfxPlay(Symbol(3, (5 << 16) | 2), &mix, 10), i);
+    RunAudioFrames(10);
+    const size_t stolenAt = Output().size() / 2;
+    ASSERT_EQ(SfxPlay(Symbol(2, (5 << 16) | 1), &mix, 50), 0);  // the lowest-numbered of the lowest priority
+    RunAudioFrames(120);
+    // From the frame before the steal to a few after it: the voice's new sound starts in the frame after
+    // the steal, the old one fades out in it.
+    const std::vector<int16_t>& out = Output();
+    int steepest = 0;
+    for (size_t i = stolenAt - 96; i < stolenAt + 4 * 96; ++i)
+        steepest = std::max(steepest, std::abs(out[i * 2] - out[i * 2 - 2]));
+    // A sine of 4,400 at a period of 40 moves at most 690 a sample; a cut would step by up to 8,800.
+    EXPECT_LE(steepest, 750);
+    for (int c = 0; c < AUDIO_CHANNEL_COUNT; ++c) EXPECT_EQ(AudioQueueChannelExists(uint32_t(c)), 1) << c;
+    for (uint32_t v = 0; v < AX_MAX_VOICES; ++v) EXPECT_EQ(AXHostGetVoice(v)->priority, 0u) << v;
+}
+
 TEST_F(SfxPlayTest, TheOutputIsTheDecodedSoundAtTheVoiceVolumeFromTheFrameAfterItsStart) {
     const std::vector<int16_t> tone = TestTone(1400);
     LoadBank("TESTBANK", {{"HIT", tone}}, 5);
@@ -200,18 +230,18 @@ TEST_F(SfxPlayTest, APausedEffectGoesSilentAndResumesWhereItStopped) {
     RunAudioFrames(2);
     const std::vector<int16_t>& out = Output();
     ASSERT_EQ(out.size(), 11u * 96 * 2);
-    std::vector<int16_t> heard;
-    for (size_t frame = 1; frame < 11; ++frame) {
-        const bool silent = frame >= 4 && frame <= 8;
-        for (size_t i = 0; i < 96; ++i) {
-            int16_t s = out[(frame * 96 + i) * 2];
-            if (silent)
-                ASSERT_EQ(s, 0) << "frame " << frame;
-            else
-                heard.push_back(s);
-        }
+    // Frames 1 to 3 heard; frame 4 fades out what would have come next, 5 to 8 are silent, and frame 9
+    // fades the same samples in again; then the sound goes on.
+    auto ramped = [](int16_t sample, int32_t from, int32_t to, size_t i) {
+        return int16_t((int64_t(sample) * AXHostRampLevel(from, to, uint32_t(i))) >> 15);
+    };
+    for (size_t i = 0; i < 3 * 96; ++i) ASSERT_EQ(out[(96 + i) * 2], Scaled(ref[i], 7208)) << "sample " << i;
+    for (size_t i = 0; i < 96; ++i) {
+        ASSERT_EQ(out[(4 * 96 + i) * 2], ramped(ref[288 + i], 7208, 0, i)) << "fading out, sample " << i;
+        ASSERT_EQ(out[(9 * 96 + i) * 2], ramped(ref[288 + i], 0, 7208, i)) << "fading in, sample " << i;
+        ASSERT_EQ(out[(10 * 96 + i) * 2], Scaled(ref[384 + i], 7208)) << "after the resume, sample " << i;
     }
-    for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], Scaled(ref[i], 7208)) << "sample " << i;
+    for (size_t i = 5 * 96; i < 9 * 96; ++i) ASSERT_EQ(out[i * 2], 0) << "paused, sample " << i;
 }
 
 TEST_F(SfxPlayTest, AnEffectCloseToItsEndEndsInsteadOfPausing) {

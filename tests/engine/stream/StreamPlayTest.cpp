@@ -99,35 +99,85 @@ TEST_F(StreamPlayTest, AStereoStreamPlaysBothChannelsToTheirLastBlock) {
     }
 }
 
-TEST_F(StreamPlayTest, ALoopingStreamPlaysAllItsDataThenStartsAgainAtItsFirstSample) {
-    const AsfWriterStream data = AsfStreamOfSize(100000);
-    s_stream_file* file = OpenStreams({data});
-    ASSERT_NE(file, nullptr);
-    s_VOLUME_MIX mix = StreamMix(1, 1);
-    s_stream* stream = StreamStart(file, 0, &mix, STREAM_FLAG_LOOP);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }));
-    const size_t start = OutputFrames();
-    const std::vector<int16_t> ref = AsfReferenceDecode(data.pcmHeader, data.left);
-    // The first pass whole, then the restart: a short gap while the rings fill again, then the first
-    // samples once more.
-    RunFrames(int(ref.size() / 96) + 40);
-    ASSERT_TRUE(RunUntil([&] { return stream->status == STREAM_STATUS_PLAYING && stream->curSpuBlock == 2; }));
-    EXPECT_EQ(stream->status & STREAM_STATUS_PLAYING, STREAM_STATUS_PLAYING);
-    const size_t restart = OutputFrames();
-    RunFrames(200);
-    const std::vector<int16_t> out = Left();
-    for (size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], kUnity)) << "sample " << i;
-    size_t again = start + ref.size();
-    while (again < out.size() && out[again] == 0) ++again;
-    ASSERT_LT(again, restart + 200);
-    // The gap is the zeros the reference itself may start with.
-    size_t leadingZeros = 0;
-    while (ref[leadingZeros] == 0) ++leadingZeros;
-    again -= leadingZeros;
-    for (size_t i = 0; i < 200 * 96 - 2000 && again + i < out.size(); ++i)
-        ASSERT_EQ(out[again + i], AtLevel(ref[i], kUnity)) << "second pass, sample " << i;
-    EXPECT_NE(StreamGetKeyStatus(stream), 0);
+// A looping stream goes on from its last sample into its first without a pause, pass after pass: with a
+// tail, in whole blocks, with an odd number of blocks whose last is one frame, shorter than half a ring
+// (down to one frame), and in stereo.
+TEST_F(StreamPlayTest, ALoopingStreamGoesOnFromItsLastSampleIntoItsFirst) {
+    const struct {
+        uint32_t bytes;
+        bool stereo;
+    } cases[] = {{100000, false}, {49152, false}, {16384 * 2 + 8, false}, {12000, false}, {8, false},
+                 {40000, true},   {2000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << (c.stereo ? " stereo" : ""));
+        m_Output.clear();
+        const AsfWriterStream data = AsfStreamOfSize(c.bytes, c.stereo);
+        s_stream_file* file = OpenStreams({data});
+        ASSERT_NE(file, nullptr);
+        s_VOLUME_MIX mix = StreamMix(1, 1);
+        s_stream* stream = StreamStart(file, 0, &mix, STREAM_FLAG_LOOP);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }));
+        const size_t start = OutputFrames();
+        const std::vector<int16_t> left = AsfReferenceDecode(data.pcmHeader, data.left);
+        const std::vector<int16_t> right = c.stereo ? AsfReferenceDecode(data.pcmHeader, data.right) : left;
+        // Two and a half passes, and at least a few rings' worth.
+        const size_t samples = std::max<size_t>(left.size() * 5 / 2, 200000);
+        RunFrames(int(samples / 96) + 1);
+        EXPECT_EQ(stream->status & STREAM_STATUS_PLAYING, STREAM_STATUS_PLAYING);
+        EXPECT_EQ(StreamIsFinished(stream), 0);
+        const std::vector<int16_t> outL = Left(), outR = Right();
+        ASSERT_GE(outL.size(), start + samples);
+        for (size_t i = 0; i < samples; ++i) {
+            ASSERT_EQ(outL[start + i], AtLevel(left[i % left.size()], kUnity))
+                << "pass " << i / left.size() << ", sample " << i % left.size();
+            ASSERT_EQ(outR[start + i], AtLevel(right[i % right.size()], kUnity))
+                << "pass " << i / right.size() << ", sample " << i % right.size();
+        }
+        StreamStop(stream);
+        RunFrames(2);
+        EXPECT_EQ(StreamIsFinished(stream), 1);
+        CloseStreams(file);
+    }
+}
+
+// Stopped in the frame that plays its loop point, a looping stream (a pair, and one shorter than half a
+// ring) fades out over the next frame and is gone: record, voices and channels free, silence after.
+TEST_F(StreamPlayTest, ALoopingStreamStoppedAtItsLoopPointFadesOutAndIsGone) {
+    for (const auto& [bytes, stereo] : {std::pair{40000u, true}, std::pair{12000u, false}}) {
+        SCOPED_TRACE(bytes);
+        m_Output.clear();
+        const AsfWriterStream data = AsfStreamOfSize(bytes, stereo);
+        s_stream_file* file = OpenStreams({data});
+        ASSERT_NE(file, nullptr);
+        s_VOLUME_MIX mix = StreamMix(1, 1);
+        s_stream* stream = StreamStart(file, 0, &mix, STREAM_FLAG_LOOP);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return StreamIsPlaying(stream) != 0; }));
+        const size_t start = OutputFrames();
+        const size_t pass = AsfReferenceDecode(data.pcmHeader, data.left).size();
+        // The frame whose samples hold the loop point is the last heard in full.
+        RunFrames(int((pass - 1) / 96) + 1);
+        ASSERT_GT(OutputFrames(), start + pass);
+        const uint32_t channels[2] = {stream->channel, stream->child ? stream->child->channel : stream->channel};
+        StreamStop(stream);
+        EXPECT_EQ(StreamIsFinished(stream), 1);
+        RunFrames(3);
+        for (uint32_t channel : channels) {
+            EXPECT_EQ(AudioQueueChannelExists(channel), 1);
+            EXPECT_EQ(ChannelStatus[channel].voiceData, nullptr);
+        }
+        for (const std::vector<int16_t>& out : {Left(), Right()}) {
+            const size_t stoppedAt = start + ((pass - 1) / 96 + 1) * 96;
+            int lastMs = 0, before = 0;
+            for (size_t i = stoppedAt + 64; i < stoppedAt + 96; ++i) lastMs = std::max(lastMs, std::abs(int(out[i])));
+            for (size_t i = stoppedAt - 256; i < stoppedAt + 64; ++i) before = std::max(before, std::abs(int(out[i])));
+            EXPECT_GT(before, 1000);
+            EXPECT_LE(lastMs * 4, before);
+            for (size_t i = stoppedAt + 96; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "after the fade, sample " << i;
+        }
+        CloseStreams(file);
+    }
 }
 
 TEST_F(StreamPlayTest, APausedStreamHoldsItsPlaceEvenNearItsEndAndGoesOnWhenResumed) {
@@ -157,10 +207,18 @@ TEST_F(StreamPlayTest, APausedStreamHoldsItsPlaceEvenNearItsEndAndGoesOnWhenResu
     const std::vector<int16_t> out = Left();
     const size_t heard = pausedAt - start;
     for (size_t i = 0; i < heard; ++i) ASSERT_EQ(out[start + i], AtLevel(ref[i], kUnity)) << "sample " << i;
-    for (size_t i = pausedAt; i < pausedAt + 600 * 96; ++i) ASSERT_EQ(out[i], 0) << "paused, sample " << i;
-    // Resumed in the frame after the resume: the rest follows at once.
+    // The frame after the pause fades out what would have come next; the same samples fade in again in
+    // the frame after the resume, and the rest follows.
+    auto ramped = [](int16_t sample, int32_t from, int32_t to, size_t i) {
+        return int16_t((int64_t(sample) * AXHostRampLevel(from, to, uint32_t(i))) >> 15);
+    };
+    for (size_t i = 0; i < 96; ++i)
+        ASSERT_EQ(out[pausedAt + i], ramped(ref[heard + i], kUnity, 0, i)) << "fading out, sample " << i;
+    for (size_t i = pausedAt + 96; i < pausedAt + 600 * 96; ++i) ASSERT_EQ(out[i], 0) << "paused, sample " << i;
     const size_t resumedAt = pausedAt + 601 * 96;
-    for (size_t i = heard; i < ref.size(); ++i)
+    for (size_t i = 0; i < 96; ++i)
+        ASSERT_EQ(out[resumedAt + i], ramped(ref[heard + i], 0, kUnity, i)) << "fading in, sample " << i;
+    for (size_t i = heard + 96; i < ref.size(); ++i)
         ASSERT_EQ(out[resumedAt + i - heard], AtLevel(ref[i], kUnity)) << "after the resume, sample " << i;
 }
 

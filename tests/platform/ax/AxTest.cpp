@@ -1,5 +1,6 @@
 // The mixer stand-in: the audio address space, PCM voices, resampling, mixing and saturation, stopping
-// at the end of memory, and audio frames served by console time.
+// at the end of memory, audio frames served by console time, and level changes, stops, pauses and
+// restarts that move over one frame instead of cutting.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,6 +224,97 @@ TEST_F(AxTest, AnAdpcmVoiceLoopingToAFrameStartRereadsTheFrameHeader) {
     // Looping to the frame start with zero loop history plays the sound again exactly.
     for (size_t i = 0; i < 5 * 96; ++i) ASSERT_EQ(out[i * 2], ref[i % ref.size()]) << i;
     EXPECT_EQ(v->state, uint32_t(AX_PB_STATE_RUN));
+}
+
+// A steady voice (16,000 on both sides) changed after its first frame: the output moves to where it is
+// going over the next frame (96 samples), never by a step, and the voice is in the state the change asks
+// for at once. Fading out from unity over a frame: 16000 * AXHostRampLevel(0x8000, 0, i) >> 15.
+TEST_F(AxTest, StopsPausesRestartsAndLevelChangesMoveOverOneFrame) {
+    auto ramp = [](int32_t sample, int32_t from, int32_t to, uint32_t i) {
+        return int32_t((int64_t(sample) * AXHostRampLevel(from, to, i)) >> 15);
+    };
+    struct Case {
+        const char* name;
+        void (*change)(AXVPB* v, uint8_t* memory);
+        uint32_t state;  // right after the change
+        // The left output of frames 1 to 3 (frame 0 plays 16,000 throughout).
+        int32_t (*expected)(uint32_t frame, uint32_t i);
+    };
+    static auto rampOf = ramp;
+    const Case cases[] = {
+        {"stopped", [](AXVPB* v, uint8_t*) { AXSetVoiceState(v, AX_PB_STATE_STOP); }, AX_PB_STATE_STOP,
+         [](uint32_t f, uint32_t i) { return f == 1 ? rampOf(16000, 0x8000, 0, i) : 0; }},
+        {"freed", [](AXVPB* v, uint8_t*) { AXFreeVoice(v); }, AX_PB_STATE_STOP,
+         [](uint32_t f, uint32_t i) { return f == 1 ? rampOf(16000, 0x8000, 0, i) : 0; }},
+        {"dropped", [](AXVPB* v, uint8_t*) { AXTestDropVoice(v); }, AX_PB_STATE_RUN,
+         [](uint32_t f, uint32_t i) { return f == 1 ? rampOf(16000, 0x8000, 0, i) : 0; }},
+        {"level halved", [](AXVPB* v, uint8_t*) {
+             AXPBMIX mix = {};
+             mix.vL = mix.vR = 0x4000;
+             AXSetVoiceMix(v, &mix);
+         }, AX_PB_STATE_RUN, [](uint32_t f, uint32_t i) { return f == 1 ? rampOf(16000, 0x8000, 0x4000, i) : 8000; }},
+        {"paused and resumed a frame later", [](AXVPB* v, uint8_t*) { AXSetVoiceState(v, AX_PB_STATE_STOP); },
+         AX_PB_STATE_STOP, [](uint32_t f, uint32_t i) {
+             return f == 1 ? rampOf(16000, 0x8000, 0, i) : f == 2 ? 0 : rampOf(16000, 0, 0x8000, i);
+         }},
+        {"paused and resumed ten times in one frame", [](AXVPB* v, uint8_t*) {
+             for (int k = 0; k < 10; ++k) {
+                 AXSetVoiceState(v, AX_PB_STATE_STOP);
+                 AXSetVoiceState(v, AX_PB_STATE_RUN);
+             }
+         }, AX_PB_STATE_RUN, [](uint32_t f, uint32_t i) {
+             return f == 1 ? rampOf(16000, 0x8000, 0, i) + rampOf(16000, 0, 0x8000, i) : 16000;
+         }},
+        // A stolen channel: the voice is given a new sound (-8,000) while the old one is heard.
+        {"restarted with a new sound", [](AXVPB* v, uint8_t* memory) {
+             for (int i = 0; i < 1000; ++i) BeWrite16(memory + 4096 + i * 2, uint16_t(int16_t(-8000)));
+             const uint32_t base = AXAudioMap(memory + 4096, 2000) / 2;
+             AXPBADDR addr = {0, AX_PB_FORMAT_PCM16, 0, base + 999, base};
+             AXSetVoiceAddr(v, &addr);
+             AXSetVoiceState(v, AX_PB_STATE_RUN);
+         }, AX_PB_STATE_RUN, [](uint32_t f, uint32_t i) {
+             return f == 1 ? rampOf(16000, 0x8000, 0, i) + rampOf(-8000, 0, 0x8000, i) : -8000;
+         }},
+        {"stopped, then restarted within the fade", [](AXVPB* v, uint8_t* memory) {
+             AXSetVoiceState(v, AX_PB_STATE_STOP);
+             AXSetVoiceCurrentAddr(v, AXAudioAddr(memory) / 2);
+             AXSetVoiceState(v, AX_PB_STATE_RUN);
+         }, AX_PB_STATE_RUN, [](uint32_t f, uint32_t i) {
+             return f == 1 ? rampOf(16000, 0x8000, 0, i) + rampOf(16000, 0, 0x8000, i) : 16000;
+         }},
+    };
+    for (bool reference : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (reference ? ", reference mixer" : ""));
+            AXInit();
+            AXHostUseReferenceMixer(reference);
+            AXVPB* v = Pcm16Voice(std::vector<int16_t>(1000, 16000), 0x10000, m_Memory);
+            std::vector<int16_t> out = MixFrames(1);
+            c.change(v, m_Memory);
+            EXPECT_EQ(v->state, c.state);
+            std::vector<int16_t> more = MixFrames(1);
+            if (std::string(c.name).starts_with("paused and resumed a frame")) {
+                out.insert(out.end(), more.begin(), more.end());
+                more = MixFrames(1);
+                AXSetVoiceState(v, AX_PB_STATE_RUN);
+            }
+            out.insert(out.end(), more.begin(), more.end());
+            more = MixFrames(4 - int(out.size() / 192));
+            out.insert(out.end(), more.begin(), more.end());
+            AXHostUseReferenceMixer(false);
+            AXAudioUnmap(m_Memory);
+            AXAudioUnmap(m_Memory + 4096);
+            ASSERT_EQ(out.size(), 4u * 192);
+            for (uint32_t i = 0; i < 96; ++i) ASSERT_EQ(out[i * 2], 16000) << i;
+            for (uint32_t f = 1; f < 4; ++f)
+                for (uint32_t i = 0; i < 96; ++i) {
+                    ASSERT_EQ(out[(f * 96 + i) * 2], c.expected(f, i)) << "frame " << f << ", sample " << i;
+                    ASSERT_EQ(out[(f * 96 + i) * 2 + 1], out[(f * 96 + i) * 2]);
+                }
+            // No step between neighbouring samples near the 16,000 (or 24,000) a cut would make.
+            for (size_t i = 1; i < out.size() / 2; ++i) ASSERT_LE(std::abs(out[i * 2] - out[i * 2 - 2]), 600) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -61,6 +61,26 @@ int ModelCount(int32_t wrestler) {
     return n < 1 ? 1 : n > 4 ? 4 : int(n);
 }
 
+// The reset of the match set-up (slots, arena, match type, switches of the match) keeps the options the
+// save game carries: a loaded or just saved value is the player's, not a default to be wiped by every
+// return to the selector. The four saved volumes, the difficulty, subtitles, help hints, autosave and
+// widescreen stay; the movies option is the selector's own business (see PlayerMovies).
+void ResetMatchSetUp() {
+    const _Settings kept = g_GameSettings.m_Current;
+    g_GameSettings.SetDefault();
+    _Settings& s = g_GameSettings.m_Current;
+    s.difficulty = kept.difficulty;
+    s.bSubtitles = kept.bSubtitles;
+    s.bInGameHelp = kept.bInGameHelp;
+    s.bAutoSave = kept.bAutoSave;
+    s.bWidescreen = kept.bWidescreen;
+    g_GameSettings.SetMusicVolume(kept.musicVolume);
+    g_GameSettings.SetEffectsVolume(kept.effectsVolume);
+    g_GameSettings.SetCrowdVolume(kept.crowdVolume);
+    s.speechVolume = kept.speechVolume;
+    g_GameSettings.UpdateVolumeMix(s.speechVolume, &g_GameSettings.m_speechVolumeMix);
+}
+
 }  // namespace
 
 PS2DebugMenu::PS2DebugMenu()
@@ -72,7 +92,9 @@ PS2DebugMenu::PS2DebugMenu()
       CharNumber(0),
       menuItems(nullptr),
       title(nullptr),
-      menuSize(0) {
+      menuSize(0),
+      PlayerMovies(0),
+      MoviesHeld(false) {
     FillNameTables();
 }
 
@@ -165,7 +187,11 @@ bool PS2DebugMenu::run(State& state, const int level) {
             // A capture run lasts for the one set-up that asked for it.
             g_ApprovalBuildRun = false;
             g_ApprovalBuildRunArena = false;
-            g_GameSettings.SetDefault();
+            // The player's movies option is kept aside while the selector's own entries play without
+            // movies; "Main Menu" gives it back.
+            if (!MoviesHeld) PlayerMovies = g_GameSettings.m_Current.bPlayMovies;
+            MoviesHeld = true;
+            ResetMatchSetUp();
             FontSetDefaults(SystemFont);
             g_GameSettings.m_Current.bPlayMovies = 0;
             go(eDebugMenu_MatchTypeSelect);
@@ -180,6 +206,9 @@ bool PS2DebugMenu::run(State& state, const int level) {
             }
             const char* item = DebugMenuItems[selection];
             if (!std::strcmp(item, "Main Menu")) {
+                // The front end shows, uses and saves the player's own movies option.
+                g_GameSettings.m_Current.bPlayMovies = PlayerMovies;
+                MoviesHeld = false;
                 go(eDebugMenu_FrontEnd);
             } else if (!std::strcmp(item, "Story Mode")) {
                 go(eDebugMenu_StoryPathMenu);

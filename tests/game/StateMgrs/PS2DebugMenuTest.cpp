@@ -71,6 +71,57 @@ protected:
 };
 
 
+TEST_F(PS2DebugMenuTest, TheResetClearsTheMatchSetUpButKeepsTheSavedOptions) {
+    // A match set up (a selector singles match, arena 5) and the player's options: music 16, speech 5,
+    // effects 0, crowd 12, Hard, subtitles, help and autosave off, widescreen on, movies on.
+    ASSERT_TRUE(Answers({0, 4, 0, 0, 1, 8, 1, 1, 0, 2}));
+    ASSERT_EQ(g_GameSettings.m_Current.selectedArena, 5);
+    _Settings& s = g_GameSettings.m_Current;
+    g_GameSettings.SetMusicVolume(16);
+    s.speechVolume = 5;
+    g_GameSettings.SetEffectsVolume(0);
+    g_GameSettings.SetCrowdVolume(12);
+    s.difficulty = eCAID_Hard;
+    s.bSubtitles = 0;
+    s.bInGameHelp = 0;
+    s.bAutoSave = 0;
+    s.bWidescreen = 1;
+    g_PS2DebugMenu.PlayerMovies = 1;
+
+    m_State = State();
+    ASSERT_FALSE(RunToQuestion());
+    EXPECT_EQ(SlotOf(0), (Slot{17, 0, 0, -1, 0}));
+    EXPECT_EQ(SlotOf(1), (Slot{3, 0, 0, -1, 0}));
+    EXPECT_EQ(s.selectedArena, 2);
+    EXPECT_EQ(s.iNumPlayers, 1);
+    EXPECT_EQ(s.bPlayMovies, 0) << "the selector's own entries play without movies";
+    EXPECT_EQ((std::vector<uint32_t>{s.musicVolume, s.speechVolume, s.effectsVolume, s.crowdVolume, s.gameVolume}),
+              (std::vector<uint32_t>{16, 5, 0, 12, 20}));
+    EXPECT_FLOAT_EQ(g_GameSettings.m_musicVolumeMix.volL, 0.8f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_speechVolumeMix.volL, 0.25f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_sfxVolumeMix.volL, 0.0f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_crowdVolumeMix.volL, 0.6f);
+    EXPECT_EQ(s.difficulty, eCAID_Hard);
+    EXPECT_EQ((std::vector<int>{s.bSubtitles, s.bInGameHelp, s.bAutoSave, s.bWidescreen}),
+              (std::vector<int>{0, 0, 0, 1}));
+
+    // "Main Menu" gives the front end the player's movies option, which the next reset keeps aside again
+    // as the player left it there.
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 10;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_FrontEnd);
+    EXPECT_EQ(s.bPlayMovies, 1);
+    s.bPlayMovies = 0;
+    m_State = State();
+    ListDialogState = LIST_DIALOG_STATE_IDLE;
+    ASSERT_FALSE(RunToQuestion());
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 10;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    EXPECT_EQ(s.bPlayMovies, 0);
+}
+
 TEST_F(PS2DebugMenuTest, PlayerCaptureAsksOnlyForAWrestlerAndItsModel) {
     EXPECT_TRUE(Answers({13, 6, 1}));
     EXPECT_EQ(m_Titles, (std::vector<std::string>{"Select Player 2", "Select Model Version"}));

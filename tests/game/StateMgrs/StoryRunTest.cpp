@@ -4,7 +4,7 @@
 // created on "Yes", then its notices), the hub, quitting it (confirmed) back to the selector. A second
 // process on the folder loads the save as it starts and continues through the main menu's campaign entry
 // at the event after the autosave. A declined save leaves the folder empty and the story goes on; a lost
-// match ends the story with nothing saved.
+// match ends the story with nothing saved, or its "Restart" plays it again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RunPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -70,8 +71,9 @@ std::string FirstScript(bool save) {
     return s.str();
 }
 
-// The first process, the match given to the computer's wrestler instead: the statistics' "Quit".
-std::string LostScript() {
+// The first process, the match given to the computer's wrestler instead: the statistics' "Quit", or
+// with `retry` their "Restart".
+std::string LostScript(bool retry = false) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     int frame = 100;
@@ -80,7 +82,7 @@ std::string LostScript() {
     Press(s, frame + 14, "a");
     s << kShortcut << " remote 0 hold minus 2 c\n" << kShortcut + 4 << " remote 0 hold\n";
     Press(s, kBoardsConfirm, "a");
-    Press(s, kContinue, "down");
+    if (!retry) Press(s, kContinue, "down");
     Press(s, kContinue + 10, "a");
     return s.str();
 }
@@ -212,6 +214,21 @@ TEST_F(StoryRun, ALostMatchEndsTheStoryWithoutASaveOrAnUnlock) {
     EXPECT_EQ(StatesOf(run.out, "StoryFlow", 2), (std::vector<int>{23, 1, 2, 9, 10, 8, 8, 12, 13, 29})) << run.out;
     EXPECT_TRUE(StatesOf(run.out, "LoadSaveFlow", 3).empty());
     EXPECT_NE(run.out.find("Flow PS2DebugMenu level 1: 19 -> 0"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
+}
+
+TEST_F(StoryRun, RestartAfterALostMatchPlaysItAgainUnderOneLoadingScreen) {
+    const ProgramRun run = Run(LostScript(true), 1400, "nand", "1399");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const size_t chosen = run.out.find("stats menu choice 0x80008B8D");
+    ASSERT_NE(chosen, std::string::npos) << run.out;
+    // The match flow tears the level down and loads it again under one loading screen (its last
+    // picture), the story flow still playing the match.
+    const std::string reload = ReloadLines(run.out, chosen, "Flow LevelFlow level 3: 19 -> 22");
+    ASSERT_FALSE(reload.empty()) << run.out;
+    EXPECT_NE(reload.find("Flow LevelFlow level 3: 37 -> 0"), std::string::npos) << reload;
+    EXPECT_TRUE(StatesOf(reload, "StoryFlow", 2).empty()) << reload;
+    EXPECT_TRUE(OneLoadingScreen(reload)) << reload;
     EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
 }
 

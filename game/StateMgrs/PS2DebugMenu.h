@@ -64,6 +64,8 @@ public:
 
 private:
     void Prepare(const char* const* items, int count, const char* dialogTitle);
+    // Opens the prepared list, if one is prepared.
+    void OpenPrepared();
     const char* PlayerTitle() const;
     void SetupPlayerSlot(int isAI);
     void SetupDuelcastEvent(int event);

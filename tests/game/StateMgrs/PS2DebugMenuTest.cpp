@@ -31,21 +31,32 @@ protected:
     }
 
     // Runs the menu until its next dialog waits for an answer (false) or the menu has finished (true).
-    bool RunToQuestion() {
-        for (int frame = 0; frame < 20; ++frame) {
-            const bool opening = g_PS2DebugMenu.OpenDialog;
+    // `frames`: how many frames it took.
+    bool RunToQuestion(int* frames = nullptr) {
+        for (int frame = 1; frame <= 20; ++frame) {
+            if (frames) *frames = frame;
+            const int32_t before = ListDialogState;
             if (g_PS2DebugMenu.run(m_State, 1)) return true;
-            if (opening) m_Titles.push_back(g_PS2DebugMenu.title ? g_PS2DebugMenu.title : "");
+            // A list opened (a new dialog starts idle).
+            if (before != LIST_DIALOG_STATE_IDLE && ListDialogState == LIST_DIALOG_STATE_IDLE)
+                m_Titles.push_back(g_PS2DebugMenu.title ? g_PS2DebugMenu.title : "");
             if (ListDialogState == LIST_DIALOG_STATE_IDLE && !g_PS2DebugMenu.OpenDialog) return false;
         }
         ADD_FAILURE() << "the menu neither asked nor finished";
         return true;
     }
-    // Answers the open dialog with a row (-1: the select button with no row) and runs to the next question.
+    // Answers the open dialog with a row (-1: the select button with no row) and runs to the next question,
+    // which opens in the frame the answer is taken: no frame goes by without a list.
     bool Answer(int32_t row) {
         ListDialogState = LIST_DIALOG_STATE_SELECT;
         ListDialogSelection = row;
-        return RunToQuestion();
+        int frames = 0;
+        const bool done = RunToQuestion(&frames);
+        if (!done) {
+            EXPECT_EQ(frames, 1) << "answer " << row;
+            EXPECT_NE(g_PS2DebugMenu.DebugDialog, nullptr) << "answer " << row;
+        }
+        return done;
     }
     // Answers every question in turn; true when the menu finished with the last answer.
     bool Answers(std::initializer_list<int32_t> rows) {

@@ -27,12 +27,13 @@ namespace {
 // statistics (the boards, then "Continue"); the save's popups; the hub's quit (left to "Quit", A, then
 // "Yes" to the question).
 constexpr int kShortcut = 900;
-constexpr int kBoardsConfirm = 923, kContinue = 940;
-constexpr int kSaveQuestion = 1100, kCreatedNotice = 1200, kAutosaveNotice = 1260;
-constexpr int kDeclineQuestion = 1160, kAutosaveOffNotice = 1230;
-constexpr int kHubQuit = 1380, kQuitYes = 1430;
-constexpr int kHubShown = 1375;
-constexpr int kFirstRunFrames = 1590;
+// The boards come up at 917 and take the confirm once the player's has landed, 33 frames later.
+constexpr int kBoardsConfirm = 953, kContinue = 970;
+constexpr int kSaveQuestion = 1130, kCreatedNotice = 1230, kAutosaveNotice = 1290;
+constexpr int kDeclineQuestion = 1190, kAutosaveOffNotice = 1260;
+constexpr int kHubQuit = 1410, kQuitYes = 1460;
+constexpr int kHubShown = 1405;
+constexpr int kFirstRunFrames = 1620;
 // The second process: the selector's "Main Menu", the start screen, the campaign entry, "Continue".
 constexpr int kSecondRunFrames = 1500;
 constexpr int kResumedHubShown = 1490;
@@ -208,7 +209,7 @@ TEST_F(StoryRun, ADeclinedSaveLeavesTheFlashEmptyAndTheStoryGoesOn) {
 }
 
 TEST_F(StoryRun, ALostMatchEndsTheStoryWithoutASaveOrAnUnlock) {
-    const ProgramRun run = Run(LostScript(), 1200, "nand", "1199");
+    const ProgramRun run = Run(LostScript(), 1230, "nand", "1229");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("stats menu choice 0x80008B91"), std::string::npos);
     EXPECT_EQ(StatesOf(run.out, "StoryFlow", 2), (std::vector<int>{23, 1, 2, 9, 10, 8, 8, 12, 13, 29})) << run.out;
@@ -218,7 +219,7 @@ TEST_F(StoryRun, ALostMatchEndsTheStoryWithoutASaveOrAnUnlock) {
 }
 
 TEST_F(StoryRun, RestartAfterALostMatchPlaysItAgainUnderOneLoadingScreen) {
-    const ProgramRun run = Run(LostScript(true), 1400, "nand", "1399");
+    const ProgramRun run = Run(LostScript(true), 1430, "nand", "1429");
     ASSERT_EQ(run.status, 0) << run.out;
     const size_t chosen = run.out.find("stats menu choice 0x80008B8D");
     ASSERT_NE(chosen, std::string::npos) << run.out;

@@ -24,7 +24,7 @@ fi
 
 out=build/match
 rm -rf "$out" && mkdir -p "$out"
-build/torvane --input data/scripts/match.txt --frames 1720 --skip-unread-frames \
+build/torvane --input data/scripts/match.txt --frames 1760 --skip-unread-frames \
     --screenshot-dir "$out" --screenshot-frames 652,717,812,969,1432 --audio-out "$out/match.wav" \
     > "$out/torvane.log" 2>&1 || { cat "$out/torvane.log"; exit 1; }
 echo "A scripted match: its pictures (frame_NNNNNN.png), sound (match.wav) and output (torvane.log) are in" \

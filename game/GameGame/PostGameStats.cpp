@@ -78,6 +78,14 @@ int32_t ControllerOf(int p) {
     return (c >= 0 && c < PAD_COUNT) ? c : -1;
 }
 
+// A board nobody can confirm: a computer player's (no controller), or one whose controller is not
+// connected (its pad status 0), so that a lone player is never left waiting for a controller that is not
+// there.
+bool NobodyToConfirm(int p) {
+    const int32_t c = ControllerOf(p);
+    return c == -1 || Pad[c].status == 0;
+}
+
 bool StoryWithEndMenu() {
     const int32_t Type = g_StoryModeManager.m_StoryType;
     return g_StoryModeManager.m_StoryActive &&
@@ -424,7 +432,7 @@ void PostGameStats::Init() {
     for (PlayerStatsBoard& b : m_PlayerStatsBoard) b.Init();
 
     for (int i = 0; i < kMaxBoards; ++i)
-        m_IntroAnim[i].Set(0.25f + m_IntroAnimTimeOffset * float(i), -361.0f, 0.55f + m_IntroAnimTimeOffset * float(i),
+        m_IntroAnim[i].Set(0.25f + m_IntroAnimTimeOffset * float(i), -361.0f, IntroEndTime(i),
                            39.0f);
     m_IntroAnimTimeStart = -1.0f;
     m_BackgroundBottom = {};
@@ -514,14 +522,21 @@ void PostGameStats::Start() {
     for (int p = 0; p < NumPresentBoards(); ++p) {
         PlayerStatsBoard& Board = m_PlayerStatsBoard[p];
         Board.Start();
-        Board.ShowStarRatings(1, 0.55f + m_IntroAnimTimeOffset * float(p));
-        Board.SetReady(g_GameSettings.m_Current.controllerMap[p] == -1 ? 1 : 0);
+        Board.ShowStarRatings(1, IntroEndTime(p));
+        Board.SetReady(NobodyToConfirm(p) ? 1 : 0);
     }
     m_BackgroundBottom.m_Anim.m_TimeStart = m_Time;
     for (PostGameStats_TextureAnimation& e : m_SmokeLayer00) e.m_Anim.m_TimeStart = m_Time;
     for (PostGameStats_TextureAnimation& e : m_SmokeLayer01) e.m_Anim.m_TimeStart = m_Time;
     m_IntroAnimTimeStart = m_Time;
     PostGameStatsTraceShown(NumPresentBoards());
+}
+
+float PostGameStats::IntroEndTime(int p) const { return 0.55f + m_IntroAnimTimeOffset * float(p); }
+
+bool PostGameStats::IntroEnded(int p) const {
+    // The screen clock moves by whole frames: a thousandth of a second's slack for the float sums.
+    return m_IntroAnimTimeStart >= 0.0f && m_Time - m_IntroAnimTimeStart >= IntroEndTime(p) - 0.001f;
 }
 
 int PostGameStats::Tick() {
@@ -531,7 +546,11 @@ int PostGameStats::Tick() {
         for (int p = 0; p < n; ++p) {
             PlayerStatsBoard& Board = m_PlayerStatsBoard[p];
             const int32_t Pad_ = ControllerOf(p);
-            if (!Board.m_IsReady && Pad_ != -1 && (Pad[Pad_].bnew & kConfirm)) {
+            // A confirm counts once the board has slid into place (our choice: a board that takes the
+            // confirm while it is still sliding in is gone before anyone has seen it). A controller that
+            // goes while its board waits frees the board.
+            if (!Board.m_IsReady &&
+                (NobodyToConfirm(p) || (IntroEnded(p) && (Pad[Pad_].bnew & kConfirm)))) {
                 Board.SetReady(1);
                 PostGameStatsTraceReady(p);
             }

@@ -148,6 +148,9 @@ public:
     void Deinit();
     // The boards shown: slots below the match's player count that hold a pawn.
     static int NumPresentBoards();
+    // When board p's intro slide ends, in seconds after the start, and whether it has.
+    float IntroEndTime(int p) const;
+    bool IntroEnded(int p) const;
 
     PlayerStatsBoard m_PlayerStatsBoard[kMaxBoards];
     Anim_TimeValuePair m_IntroAnim[kMaxBoards];

@@ -560,7 +560,9 @@ bool LevelFlow::run(State& state, const int level) {
             HeapPrintAvail("LevelFlow: Start");
             InGameHeapGroup = QorAllocNewHeapGroup(-10240, -1048576);
             QorHeapGroupPush(InGameHeapGroup);
-            if (!g_StoryModeManager.m_StoryActive)
+            // A restart's teardown has put the last picture up already: one loading screen covers the
+            // whole reload, never a second one over it.
+            if (!g_StoryModeManager.m_StoryActive && !g_LoadingScreen.m_Enabled)
                 g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
             if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
                 // A capture: the level manager as in a match; outside the capture arena crowd and

@@ -57,9 +57,15 @@ public:
     const char* const* menuItems;
     const char* title;
     int menuSize;
+    // The player's movies option (saved with the options), kept aside while MoviesHeld: the selector's
+    // own entries play with movies off, the front end ("Main Menu") with the player's value.
+    int PlayerMovies;
+    bool MoviesHeld;
 
 private:
     void Prepare(const char* const* items, int count, const char* dialogTitle);
+    // Opens the prepared list, if one is prepared.
+    void OpenPrepared();
     const char* PlayerTitle() const;
     void SetupPlayerSlot(int isAI);
     void SetupDuelcastEvent(int event);

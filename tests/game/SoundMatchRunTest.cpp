@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRunFrames = 1700;
+constexpr int kRunFrames = 1760;
 
 // The retrace and place of the first "Audio <retrace>: <what>..." line at or after `from`; -1 when none.
 struct TraceLine {

@@ -34,6 +34,8 @@ inline bool BootGameOnDisc(const char* disc) {
     FName::bExternalMemory = 0;
     GamePawnStaticInit();
     g_GameSettings.SetDefault();
+    // The game's outer loop starts with movies off; a save loaded at start-up brings the player's value.
+    g_GameSettings.m_Current.bPlayMovies = 0;
     // What the main flow loads before any match and keeps: the in-game common archive (the HUD's fonts
     // and textures among it).
     WadLoad("IGCOMMON.WAD", 0);

@@ -39,6 +39,23 @@ inline size_t Count(const std::string& out, const std::string& text) {
     return n;
 }
 
+// What a run printed while its level was reloaded: from the teardown's heap line at or after `from` to
+// the line `again` (the match flow entering its match once more); empty when either is missing.
+inline std::string ReloadLines(const std::string& out, size_t from, const std::string& again) {
+    const size_t exitLevel = out.find("Heap LevelFlow: Exit Level", from);
+    if (exitLevel == std::string::npos) return "";
+    const size_t end = out.find(again, exitLevel);
+    return end == std::string::npos ? "" : out.substr(exitLevel, end - exitLevel);
+}
+
+// True when `lines` show one loading screen: one start, then one end, and no other loading-screen line.
+inline bool OneLoadingScreen(const std::string& lines) {
+    size_t at = 0;
+    const int start = NextRetrace(lines, "LoadingScreen at ", "start ", &at);
+    const int end = NextRetrace(lines, "LoadingScreen at ", "end\n", &at);
+    return Count(lines, "LoadingScreen at ") == 2 && start > 0 && end > start;
+}
+
 struct Picture {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgb;

@@ -28,22 +28,30 @@ inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool second
     }
 }
 
-// The post-match boards come up at frame `shown`: remote 0 confirms the first board with A and, for a
-// human second wrestler on controller "2", remote 1 (connected for it) confirms the second; then remote
-// 0's A takes the end menu's first item, "Exit". `classic` presses remote 0's classic controller's A.
-// The selector is back about 90 frames after `shown`.
-constexpr int kPostMatchExitFrames = 90;
+// The post-match boards take a player's confirm once they have slid in: the second board lands this many
+// frames after they come up (0.75 s).
+constexpr int kBoardsLanded = 45;
+
+// The post-match boards come up at frame `shown`: remote 0 confirms the first board with A once the
+// boards have landed; then remote 0's A takes the end menu's first item, "Exit". `classic` presses remote
+// 0's classic controller's A. For a human second wrestler on controller "2", remote 1 is connected for it
+// and presses A with remote 0: connected as the boards come up, it is not there yet when they do and its
+// board is ready at once; with `secondInTime` it is connected 40 frames before them (the caller's script
+// has nothing after that frame yet) and confirms the second board itself. The selector is back about 130
+// frames after `shown`.
+constexpr int kPostMatchExitFrames = 130;
 inline void PostMatchExit(std::ostringstream& s, int shown, bool secondHuman, bool classic = false,
-                          bool firstHuman = true) {
+                          bool firstHuman = true, bool secondInTime = false) {
     const char* press = classic ? " remote 0 classic a\n" : " remote 0 hold a\n";
     const char* release = classic ? " remote 0 classic\n" : " remote 0 hold\n";
-    if (secondHuman) s << shown + 1 << " remote 1 connect\n";
-    s << shown + 8 << press;
-    if (secondHuman) s << shown + 8 << " remote 1 hold a\n";
-    s << shown + 10 << release;
-    if (secondHuman) s << shown + 10 << " remote 1 hold\n";
+    const int confirm = shown + kBoardsLanded + 3;
+    if (secondHuman) s << (secondInTime ? shown - 40 : shown + 1) << " remote 1 connect\n";
+    s << confirm << press;
+    if (secondHuman) s << confirm << " remote 1 hold a\n";
+    s << confirm + 2 << release;
+    if (secondHuman) s << confirm + 2 << " remote 1 hold\n";
     // With computer players only the menu is open at once and the first A has already left.
-    if (firstHuman || secondHuman) s << shown + 16 << press << shown + 18 << release;
+    if (firstHuman || secondHuman) s << confirm + 8 << press << confirm + 10 << release;
 }
 
 // The post-match boards come up this many frames after the shortcut.

@@ -225,7 +225,25 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "the picture \"C1LOAD\" is not in the chapter's archive"},
         {"story.yaml", "      - [16, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0, 0, 0, 0, 0, 0]\n", "      - [1, \"\", 0,",
          "the last event must end the story"},
-        {"duelcast.yaml", "wrestlers: [11]", "wrestlers: [11, 31]", "wrestlers: [11, 31]", "wrestler is 31"},
+        {"duelcast.yaml", "wrestlers: [11, 15]", "wrestlers: [11, 31]", "wrestlers: [11, 31]", "wrestler is 31"},
+        // Every Duelcast event pairs two wrestlers, and its story script sets up the event's match: the
+        // left wrestler in slot 0, the right in slot 1, its match type and arena.
+        {"duelcast.yaml", "wrestlers: [11, 15]", "wrestlers: [11]", "wrestlers: [11]",
+         "\"wrestlers\" must list two wrestlers, the left and the right"},
+        {"story.yaml", "      - [4, \"\", 0, 5, 0, 0, 0, 0]", "      - [4, \"\", 0, 17, 0, 0, 0, 7]",
+         "      - [4, \"\", 0, 17, 0, 0, 0, 7]",
+         "wrestler 17 in slot 0 is not the Duelcast event \"Cage of Iron\"'s left wrestler 5"},
+        {"story.yaml", "      - [4, \"\", 0, 2, 0, 0, 0, 0]\n      - [4, \"\", 1, 30, 0, 1, 3, 0]",
+         "      - [4, \"\", 0, 2, 0, 0, 0, 0]\n      - [4, \"\", 1, 28, 0, 1, 3, 7]", "      - [4, \"\", 1, 28, 0, 1, 3, 7]",
+         "wrestler 28 in slot 1 is not the Duelcast event \"Iron Will\"'s right wrestler 30"},
+        {"story.yaml", "      - [4, \"\", 0, 2, 0, 0, 0, 0]\n      - [4, \"\", 1, 30, 0, 1, 3, 0]",
+         "      - [4, \"\", 0, 2, 0, 0, 0, 0]\n      - [4, \"\", 2, 30, 0, 1, 3, 7]", "      - [4, \"\", 2, 30, 0, 1, 3, 7]",
+         "slot 2 is neither side of the Duelcast event \"Iron Will\""},
+        {"story.yaml", "      - [5, \"\", 14, 2, 1, 1, 0, 0]", "      - [5, \"\", 0, 3, 1, 1, 0, 7]",
+         "      - [5, \"\", 0, 3, 1, 1, 0, 7]",
+         "match type 0 in arena 3 is not the Duelcast event \"Cage of Iron\"'s (match type 14 in arena 2)"},
+        {"story.yaml", "      - [4, \"\", 0, 5, 0, 0, 0, 0]", "      - [13, \"\", 0, 5, 0, 0, 0, 0]",
+         "      - [5, \"\", 14, 2", "\"Duelcast 3\" sets no wrestler for slot 0 (event type 4)"},
         {"uisounds.yaml", "4620, 4621", "4620, 4620", "symbols:", "symbol 4620 is listed twice"},
         {"uisounds.yaml", "4635, 4617]", "4635]", "symbols:", "\"symbols\" has 31 entries, expected 32"},
         {"roster.yaml", "wrestlers:", "wrestlers: [", "wrestlers: [", ""},  // not YAML at all
@@ -316,22 +334,41 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
     }
 }
 
-// make_disc refuses the same way and leaves no disc behind, not even a partial one.
+// make_disc refuses the same way and leaves no disc behind, not even a partial one: a symbol used twice,
+// and a Duelcast script that keeps the selector's default wrestler in slot 0 (its event shows wrestler 1
+// on the left).
 TEST_F(GameManifestTest, MakeDiscRefusesABadManifestAndWritesNoDisc) {
-    Edit("animations.yaml", "symbol: 0x1601", "symbol: 0x1600");
-    const fs::path disc = m_Dir / "disc";
-    const fs::path errFile = m_Dir / "err.txt";
-    const std::string cmd = std::string(MAKE_DISC_BIN) + " --verify " + disc.string() + " " +
-                            (m_Dir / "data").string() + " /nonexistent.ttf 2>" + errFile.string();
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    const std::string expected = (m_Dir / "data" / "animations.yaml").string() + ":" +
-                                 std::to_string(LineOf("animations.yaml", "RunFwd_Shared_01")) +
-                                 ": symbol number 5632 is used twice";
-    EXPECT_EQ(ReadText(errFile).substr(0, expected.size()), expected);
-    EXPECT_FALSE(fs::exists(disc));
-    EXPECT_FALSE(fs::exists(m_Dir / "disc.new"));
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* lineOf;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"animations.yaml", "symbol: 0x1601", "symbol: 0x1600", "RunFwd_Shared_01", "symbol number 5632 is used twice"},
+        {"story.yaml", "      - [4, \"\", 0, 1, 0, 0, 0, 0]", "      - [4, \"\", 0, 0, 0, 0, 0, 7]",
+         "      - [4, \"\", 0, 0, 0, 0, 0, 7]",
+         "wrestler 0 in slot 0 is not the Duelcast event \"Harbour Grudge\"'s left wrestler 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Edit(c.file, c.from, c.to);
+        const fs::path disc = m_Dir / "disc";
+        const fs::path errFile = m_Dir / "err.txt";
+        const std::string cmd = std::string(MAKE_DISC_BIN) + " --verify " + disc.string() + " " +
+                                (m_Dir / "data").string() + " /nonexistent.ttf 2>" + errFile.string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        const std::string expected = (m_Dir / "data" / c.file).string() + ":" +
+                                     std::to_string(LineOf(c.file, c.lineOf)) + ": " + c.what;
+        EXPECT_EQ(ReadText(errFile).substr(0, expected.size()), expected);
+        EXPECT_FALSE(fs::exists(disc));
+        EXPECT_FALSE(fs::exists(m_Dir / "disc.new"));
+    }
 }
 
 }  // namespace

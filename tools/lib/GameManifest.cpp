@@ -167,6 +167,36 @@ UiPictures ReadUiPictures(const std::string& dir) {
     return ui;
 }
 
+// What a Duelcast story's script has set up so far.
+struct DuelcastSetUp {
+    bool match = false;
+    bool wrestler[2] = {};
+};
+
+// A Duelcast story plays its event's match as the Duelcast screen shows it: the left wrestler in slot 0,
+// the right one in slot 1, the event's match type and arena. An event of the script that sets up
+// anything else is refused.
+void CheckDuelcastEvent(const Reader& r, const YAML::Node& row, const ManifestDuelcastEvent& event,
+                        const ManifestStoryEvent& e, DuelcastSetUp* done) {
+    const std::string which = "the Duelcast event \"" + event.name + "\"";
+    if (e.eventType == MANIFEST_STORY_MATCH_EVENT) {
+        if (e.num[0] != event.matchType || e.num[1] != event.arena)
+            r.Fail(row, "match type " + std::to_string(e.num[0]) + " in arena " + std::to_string(e.num[1]) +
+                            " is not " + which + "'s (match type " + std::to_string(event.matchType) +
+                            " in arena " + std::to_string(event.arena) + ")");
+        done->match = true;
+    } else if (e.eventType == MANIFEST_STORY_WRESTLER_EVENT) {
+        const int32_t slot = e.num[0];
+        if (slot != 0 && slot != 1)
+            r.Fail(row, "slot " + std::to_string(slot) + " is neither side of " + which + " (slots 0 and 1)");
+        if (e.num[1] != event.wrestler[slot])
+            r.Fail(row, "wrestler " + std::to_string(e.num[1]) + " in slot " + std::to_string(slot) + " is not " +
+                            which + "'s " + (slot ? "right" : "left") + " wrestler " +
+                            std::to_string(event.wrestler[slot]));
+        done->wrestler[slot] = true;
+    }
+}
+
 void LoadStories(const std::string& dir, GameManifest* m) {
     const UiPictures ui = ReadUiPictures(dir);
     Reader r(dir + "/story.yaml");
@@ -182,6 +212,7 @@ void LoadStories(const std::string& dir, GameManifest* m) {
         YAML::Node events = r.Sequence(script, "events", size_t(expected) + 1);
         // The archive of the last chapter event so far: the pictures of load screens, dialogues and hubs.
         std::string chapterArchive;
+        DuelcastSetUp duelcast;
         for (size_t i = 0; i < events.size(); ++i) {
             const YAML::Node& row = events[i];
             if (!row.IsSequence() || row.size() != 8) r.Fail(row, "an event is [type, string, n1, ..., n6]");
@@ -208,7 +239,16 @@ void LoadStories(const std::string& dir, GameManifest* m) {
                     r.Fail(row[1], "the picture \"" + e.string1 + "\" is not in the chapter's archive" +
                                        (chapterArchive.empty() ? std::string() : " " + chapterArchive));
             }
+            if (s >= size_t(MANIFEST_ASCENTIA_STORY_COUNT))
+                CheckDuelcastEvent(r, row, m->duelcast[s - MANIFEST_ASCENTIA_STORY_COUNT], e, &duelcast);
             story.events.push_back(e);
+        }
+        if (s >= size_t(MANIFEST_ASCENTIA_STORY_COUNT)) {
+            if (!duelcast.match) r.Fail(events, "\"" + story.name + "\" sets up no match (event type 5)");
+            for (int slot = 0; slot < 2; ++slot)
+                if (!duelcast.wrestler[slot])
+                    r.Fail(events, "\"" + story.name + "\" sets no wrestler for slot " + std::to_string(slot) +
+                                       " (event type 4)");
         }
         m->stories.push_back(story);
     }
@@ -229,8 +269,8 @@ void LoadDuelcast(const std::string& dir, GameManifest* m) {
         e.rules = int32_t(r.Int(r.Member(row, "rules"), 0, 15, "rules"));
         e.matchType = int32_t(r.Int(r.Member(row, "matchType"), 0, 18, "matchType"));
         YAML::Node wrestlers = r.Member(row, "wrestlers");
-        if (!wrestlers.IsSequence() || wrestlers.size() < 1 || wrestlers.size() > 2)
-            r.Fail(wrestlers, "\"wrestlers\" must list one or two wrestlers");
+        if (!wrestlers.IsSequence() || wrestlers.size() != 2)
+            r.Fail(wrestlers, "\"wrestlers\" must list two wrestlers, the left and the right");
         for (size_t k = 0; k < wrestlers.size(); ++k)
             e.wrestler[k] = int32_t(r.Int(wrestlers[k], 1, MANIFEST_WRESTLER_COUNT, "wrestler"));
         m->duelcast.push_back(e);
@@ -598,8 +638,8 @@ bool GameManifestLoad(const std::string& dataDir, GameManifest* manifest, std::s
     try {
         LoadRoster(dataDir, &m);
         LoadArenas(dataDir, &m);
-        LoadStories(dataDir, &m);
         LoadDuelcast(dataDir, &m);
+        LoadStories(dataDir, &m);
         LoadUISounds(dataDir, &m);
         LoadAnimations(dataDir, &m);
         LoadSkeleton(dataDir, &m);

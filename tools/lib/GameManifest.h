@@ -31,6 +31,10 @@ constexpr int MANIFEST_STORY_END_EVENT = 16;
 constexpr int MANIFEST_STORY_FIRST_EVENT = 1;
 constexpr int MANIFEST_STORY_LAST_EVENT_CODE = 18;
 constexpr int MANIFEST_STORY_CHAPTER_EVENT = 11;
+constexpr int MANIFEST_STORY_WRESTLER_EVENT = 4;
+constexpr int MANIFEST_STORY_MATCH_EVENT = 5;
+// The Ascentia stories come first; story MANIFEST_ASCENTIA_STORY_COUNT + i is Duelcast event i's.
+constexpr int MANIFEST_ASCENTIA_STORY_COUNT = 3;
 constexpr int MANIFEST_CREATED_PLAYER_COUNT = 4;
 constexpr int MANIFEST_BONE_MAP_COUNT = 49;
 constexpr int MANIFEST_SKELETON_BONE_COUNT = 57;

@@ -27,7 +27,7 @@ const std::string kSampleMatchScript = std::string(TORVANE_SOURCE_ROOT) + "/data
 
 // Enough frames for the whole match, its victory and the way back to the selector; a run that hangs
 // never prints the level's exit.
-constexpr int kRunFrames = 1700;
+constexpr int kRunFrames = 1760;
 
 struct Moments {
     int loadingStart, loadingEnd, pinCountOn, shakeOn, hint, pinCountOff;

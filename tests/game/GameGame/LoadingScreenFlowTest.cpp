@@ -52,15 +52,16 @@ TEST_F(LoadingScreenFlowTest, ATipScreenCoversTheLevelsLoadAndARestartShowsTheLa
     ASSERT_NE(started, std::string::npos) << text;
     EXPECT_LT(levelStart, shown);
     EXPECT_EQ(Find(text, "LoadingScreen at", shown + 1), ended);
-    // The restart: the last used tip screen from the teardown, the level's own screen, one end.
+    // The restart: the last used tip screen from the teardown covers the whole reload; the level's start
+    // adds none over it, and it ends once.
     const size_t exit = Find(text, "Heap LevelFlow: Exit Level", started);
     const size_t again = Find(text, start, exit);
-    const size_t level = Find(text, start, again + 1);
-    const size_t endAgain = Find(text, end, level);
+    const size_t levelAgain = Find(text, "Heap LevelFlow: Start", exit);
+    const size_t endAgain = Find(text, end, levelAgain);
     ASSERT_NE(endAgain, std::string::npos) << text.substr(exit);
-    EXPECT_LT(again, Find(text, "Heap LevelFlow: Start", exit));
-    EXPECT_LT(Find(text, "Heap LevelFlow: Start", exit), level);
-    EXPECT_LT(endAgain, Find(text, "Heap LevelFlow: Systems Started Up", level));
+    EXPECT_LT(again, levelAgain);
+    EXPECT_EQ(Find(text, "LoadingScreen at", again + 1), endAgain) << text.substr(exit);
+    EXPECT_LT(endAgain, Find(text, "Heap LevelFlow: Systems Started Up", levelAgain));
     // Nothing of the screen is left.
     EXPECT_EQ(g_LoadingScreen.m_Enabled, 0);
     EXPECT_EQ(loadthread, nullptr);

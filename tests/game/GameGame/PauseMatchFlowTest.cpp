@@ -237,6 +237,10 @@ TEST_F(PauseMatchFlowTest, ScriptAPausesShowsTheControlsSwitchesHintsOffAndResta
                  };
                  EXPECT_LT(Time, 150.0f);
                  EXPECT_NEAR(Points(1) - Points(0), 10.0f, 1e-4f);
+             }),
+        // Both confirm once their boards have slid in.
+        When([&] { return PostGameStatsScreen.IntroEnded(1); },
+             [&] {
                  Press(R0(), WPAD_CL_BUTTON_A, true);
                  Press(R1(), WPAD_CL_BUTTON_A, true);
              }),
@@ -257,7 +261,7 @@ TEST_F(PauseMatchFlowTest, ScriptAPausesShowsTheControlsSwitchesHintsOffAndResta
                  EXPECT_EQ(GMessageManager->m_bEnabled, 0);
                  Play = 0;
              }),
-        When([&] { return m_State.Get(1) == eLevelFlow_Stats; },
+        When([&] { return m_State.Get(1) == eLevelFlow_Stats && PostGameStatsScreen.IntroEnded(1); },
              [&] {
                  Press(R0(), WPAD_CL_BUTTON_A, true);
                  Press(R1(), WPAD_CL_BUTTON_A, true);

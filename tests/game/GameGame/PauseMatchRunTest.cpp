@@ -75,6 +75,14 @@ int TopRow(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
     return -1;
 }
 
+// Between the level's exit (from `from`) and the match running again, the reload shows one loading
+// screen: one start, then one end.
+void ExpectOneLoadingScreen(const std::string& out, size_t from) {
+    const std::string reload = ReloadLines(out, from, "Flow LevelFlow level 1: 19 -> 22");
+    ASSERT_FALSE(reload.empty()) << out;
+    EXPECT_TRUE(OneLoadingScreen(reload)) << reload;
+}
+
 TEST_F(PauseMatchRun, ScriptAPausesShowsTheControlsSwitchesHintsOffAndRestartsThroughThePostMatchMenu) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const std::string script = PauseScriptA();
@@ -123,6 +131,7 @@ TEST_F(PauseMatchRun, ScriptAPausesShowsTheControlsSwitchesHintsOffAndRestartsTh
     size_t reload = exitLevel;
     ASSERT_GT(NextRetrace(out, "LoadingScreen at ", "start type 1, ", &reload), restart) << out;
     EXPECT_LT(reload, out.find("Flow LevelFlow level 1: 37 -> 0", exitLevel)) << out;
+    ExpectOneLoadingScreen(out, at);
 
     // The match again: won the same way, still with no hint; its boards left with "Exit" to the selector.
     at = exitLevel;
@@ -231,6 +240,7 @@ TEST_F(PauseMatchRun, ScriptBRestartsFromThePauseMenuAndQuitsToTheSelectorWithou
     ASSERT_NE(at, std::string::npos) << out;
     ASSERT_GT(NextRetrace(out, "LoadingScreen at ", "start type 1, ", &at), black) << out;
     ASSERT_NE(out.find("Flow LevelFlow level 1: 19 -> 22", at), std::string::npos) << out;
+    ExpectOneLoadingScreen(out, left);
 
     // In the match again: the quit question (state 10); no (result 3) goes back to the main rows (2);
     // asked again and answered yes, the match quits to the selector.

@@ -41,7 +41,7 @@ protected:
         g_LevelFlow.m_bRestartLevel = 0;
         g_LevelFlow.m_bGameOver = 0;
         for (PlayerStatsBoard& b : Screen.m_PlayerStatsBoard) b.Init();
-        for (s_pad& p : Pad) p.bnew = 0;
+        for (s_pad& p : Pad) p.bnew = 0, p.status = 1;
     }
     void TearDown() override {
         for (int i = 0; i < 2; ++i) g_Pawns[i] = nullptr;
@@ -52,7 +52,7 @@ protected:
         g_LevelFlow.m_bGameOver = 0;
         g_InGameMenu.ClearLineItems();
         CombatHistogram::DestroyInstance();
-        for (s_pad& p : Pad) p.bnew = 0;
+        for (s_pad& p : Pad) p.bnew = 0, p.status = 0;
         EngineKernelTest::TearDown();
     }
     void Show() {
@@ -60,6 +60,8 @@ protected:
         Screen.PopulateAllStats();
         Screen.Start();
     }
+    // The screen's clock `seconds` after the boards came up (the render task moves it).
+    void At(float seconds) { Screen.m_Time = Screen.m_IntroAnimTimeStart + seconds; }
 
     AGamePawn P[2];
     PostGameStats Screen;
@@ -87,6 +89,7 @@ TEST_F(PostGameTest, AHumansBoardWaitsForHisOwnControllerAndTheMenuTellsTheFlow)
     g_GameSettings.SetSelectedCharacter(1, e_player_idx(6), 0, 0, 2);
     g_GameSettings.m_Current.controllerMap[1] = 1;
     Show();
+    At(1.0f);  // both boards in place
     EXPECT_EQ(Screen.m_PlayerStatsBoard[1].m_IsReady, 0);
     Pad[0].bnew = 0x2000;  // another controller's A
     EXPECT_EQ(Screen.Tick(), 0);
@@ -106,6 +109,58 @@ TEST_F(PostGameTest, AHumansBoardWaitsForHisOwnControllerAndTheMenuTellsTheFlow)
     EXPECT_EQ(Screen.Tick(), 1);
     EXPECT_EQ(g_LevelFlow.m_bRestartLevel, 1);
     EXPECT_EQ(g_LevelFlow.m_bGameOver, 0);
+}
+
+TEST_F(PostGameTest, ABoardTakesItsConfirmOnceItHasSlidIn) {
+    // Two humans: board p lands 0.55 + 0.2 p seconds after the boards came up.
+    for (int i = 0; i < 2; ++i) {
+        g_GameSettings.SetSelectedCharacter(i, e_player_idx(5 + i), 0, 0, i + 1);
+        g_GameSettings.m_Current.controllerMap[i] = i;
+    }
+    Show();
+    struct Case {
+        float at;
+        int ready0, ready1;
+    };
+    const Case cases[] = {{0.0f, 0, 0}, {0.5f, 0, 0}, {0.55f, 1, 0}, {0.7f, 1, 0}, {0.75f, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        At(c.at);
+        Pad[0].bnew = Pad[1].bnew = 0x2000;
+        EXPECT_EQ(Screen.Tick(), 0);
+        EXPECT_EQ(Screen.m_PlayerStatsBoard[0].m_IsReady, c.ready0);
+        EXPECT_EQ(Screen.m_PlayerStatsBoard[1].m_IsReady, c.ready1);
+    }
+    EXPECT_EQ(Screen.m_State, 1);
+}
+
+TEST_F(PostGameTest, ABoardWhoseControllerIsNotConnectedIsReadyAtOnceOrWhenItGoes) {
+    for (int i = 0; i < 2; ++i) {
+        g_GameSettings.SetSelectedCharacter(i, e_player_idx(5 + i), 0, 0, i + 1);
+        g_GameSettings.m_Current.controllerMap[i] = i;
+    }
+    // Controller 1 is not there as the boards come up: its board is ready at once; the first waits.
+    Pad[1].status = 0;
+    Show();
+    EXPECT_EQ(Screen.m_PlayerStatsBoard[0].m_IsReady, 0);
+    EXPECT_EQ(Screen.m_PlayerStatsBoard[1].m_IsReady, 1);
+    // Both there; controller 1 goes while its board waits: the board is freed (during the slide too).
+    Pad[1].status = 1;
+    Show();
+    At(0.2f);
+    EXPECT_EQ(Screen.Tick(), 0);
+    EXPECT_EQ(Screen.m_PlayerStatsBoard[1].m_IsReady, 0);
+    Pad[1].status = 0;
+    EXPECT_EQ(Screen.Tick(), 0);
+    EXPECT_EQ(Screen.m_PlayerStatsBoard[1].m_IsReady, 1);
+    EXPECT_EQ(Screen.m_State, 0);
+    // The first controller confirms its board and then answers the menu.
+    At(1.0f);
+    Pad[0].bnew = 0x2000;
+    EXPECT_EQ(Screen.Tick(), 0);
+    EXPECT_EQ(Screen.m_State, 1);
+    EXPECT_EQ(Screen.Tick(), 1);
+    EXPECT_EQ(g_LevelFlow.m_bGameOver, 1);
 }
 
 TEST_F(PostGameTest, ExitEndsTheMatchWithoutARestart) {

@@ -321,7 +321,7 @@ void WalkKickPin(std::ostringstream& s, int start, bool leaveStats = true) {
     const int at = start - 100 + kLoadingScreenFrames;
     s << at + 700 << " remote 0 classic a\n" << at + 704 << " remote 0 classic\n";
     // Both wrestlers are human: both boards are confirmed, then "Exit".
-    if (leaveStats) PostMatchExit(s, at + kPinBoardsShown, true, true);
+    if (leaveStats) PostMatchExit(s, at + kPinBoardsShown, true, true, true, true);
 }
 
 // The match played once per start frame; wrestler 2 does not shake, so the count of three ends each.

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/GameSettings.h"
 #include "game/LoadSave/LoadSave.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RunPictures.h"
 #include "tests/support/SaveImage.h"
 #include "tests/support/SelectorScript.h"
 
@@ -79,6 +81,66 @@ protected:
         press("a", 60);
         return s.str();
     }
+    // From `start`, the selector's "Main Menu", the start screen, options and sound options; `frame` moves
+    // past the presses. The sound options show 40 frames after the last press.
+    static void ToSoundOptions(std::ostringstream& s, int& f) {
+        auto press = [&](const char* button, int gap) {
+            PressRemote(s, f, 0, button);
+            f += gap;
+        };
+        for (int i = 0; i < 10; ++i) press("down", 8);
+        press("a", 308);
+        press("plus", 158);
+        for (int i = 0; i < 4; ++i) press("down", 12);
+        press("a", 40);
+        press("a", 40);
+    }
+    // The moments of the option screens, in frames from the first press of the selector's answer: each
+    // screen's picture, and the press that opens the gameplay options. The front end's backdrop moves
+    // with the time since it started, so later runs look at the same moments.
+    struct OptionMoments {
+        int soundShot = 0, gameplayOpen = 0, gameplayShot = 0;
+    };
+    // Run 1 on a fresh flash: the music down to 80 and accepted (the save file made), then the difficulty
+    // up to Hard and accepted (saved over it).
+    static std::string SetOptionsScript(OptionMoments* at) {
+        std::ostringstream s;
+        const int start = 100;
+        int f = start;
+        auto press = [&](const char* button, int gap) {
+            PressRemote(s, f, 0, button);
+            f += gap;
+        };
+        ToSoundOptions(s, f);
+        for (int i = 0; i < 4; ++i) press("left", 10);
+        f += 60;
+        at->soundShot = f - start;
+        press("a", 40);
+        press("left", 10);  // "Yes", make the save file
+        press("a", 60);
+        press("a", 40);
+        press("a", 120);
+        press("down", 12);
+        at->gameplayOpen = f - start;
+        press("a", 40);
+        press("right", 10);
+        f += 60;
+        at->gameplayShot = f - start;
+        press("a", 40);
+        press("left", 10);  // "Yes", save over it
+        press("a", 240);
+        return s.str();
+    }
+    // A later run: from `start`, the same two screens opened and looked at the same moments, without a
+    // change; back leaves each.
+    static void LookAtOptions(std::ostringstream& s, int start, const OptionMoments& at) {
+        int f = start;
+        ToSoundOptions(s, f);
+        PressRemote(s, start + at.soundShot, 0, "b");
+        PressRemote(s, start + at.gameplayOpen - 12, 0, "down");
+        PressRemote(s, start + at.gameplayOpen, 0, "a");
+        PressRemote(s, start + at.gameplayShot, 0, "b");
+    }
     fs::path m_Dir;
 };
 
@@ -137,6 +199,72 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     EXPECT_EQ(FlowStates(deleted.out, 1), (std::vector<int>{18, 20, 21, 3, 23, 24, 26, 3, 27, 0, 18, 9, 37}))
         << deleted.out;
     EXPECT_FALSE(fs::exists(flash / SAVEGAME_FILE_NAME));
+}
+
+TEST_F(SaveRun, SavedOptionsShowInTheOptionScreensOfTheNextStartAlsoAfterASelectorMatch) {
+    const fs::path flash = Flash("flash");
+    const fs::path shots = Flash("shots");
+    // The two option screens' rows (labels, sliders and values) in the pictures of a run.
+    auto rows = [&](const ProgramRun& run, const std::vector<int>& at, const char* tag) {
+        std::vector<Picture> p;
+        for (int i = 0; i < 2; ++i) {
+            p.push_back(ReadPicture(shots, at[i]));
+            EXPECT_FALSE(p.back().Empty()) << tag << " " << at[i] << "\n" << run.out;
+        }
+        return p;
+    };
+    auto runShots = [&](const std::string& script, const std::vector<int>& at, int frames) {
+        for (const auto& e : fs::directory_iterator(shots)) fs::remove(e.path());
+        std::ofstream(m_Dir / "script.txt") << script;
+        return RunCommand(TorvaneCommand() + " --trace-flows --trace-hud --skip-unread-frames --frames " +
+                          std::to_string(frames) + " --nand " + flash.string() + " --input " +
+                          (m_Dir / "script.txt").string() + " --screenshot-dir " + shots.string() +
+                          " --screenshot-frames " + std::to_string(at[0]) + "," + std::to_string(at[1]));
+    };
+
+    OptionMoments at;
+    const std::string setScript = "1 remote 0 connect nunchuk\n" + SetOptionsScript(&at);
+    auto shotsFrom = [&](int start) { return std::vector<int>{start + at.soundShot, start + at.gameplayShot}; };
+    const std::vector<int> set = shotsFrom(100);
+    const ProgramRun first = runShots(setScript, set, set[1] + 320);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::vector<uint8_t> save = Read(flash / SAVEGAME_FILE_NAME);
+    ASSERT_EQ(save.size(), 7360u);
+    EXPECT_EQ(SaveImageWord(save, 7304), 16u) << "music 80";
+    EXPECT_EQ(SaveImageWord(save, 900) & 0x0C000000u, uint32_t(eCAID_Hard) << 26) << "Hard";
+    const std::vector<Picture> setRows = rows(first, set, "run 1");
+
+    // The next start: the save loads before the selector shows (its notice goes by itself); the option
+    // screens show its values.
+    std::ostringstream next;
+    next << "1 remote 0 connect nunchuk\n";
+    LookAtOptions(next, 300, at);
+    const std::vector<int> look = shotsFrom(300);
+    const ProgramRun second = runShots(next.str(), look, look[1] + 60);
+    ASSERT_EQ(second.status, 0) << second.out;
+    const std::vector<Picture> lookRows = rows(second, look, "run 2");
+
+    // Again after a match from the selector's own entries, which goes back through the selector's reset.
+    std::ostringstream match;
+    match << SelectorMatchScript({300});
+    LookAtOptions(match, 1150, at);
+    const std::vector<int> after = shotsFrom(1150);
+    const ProgramRun third = runShots(match.str(), after, after[1] + 60);
+    ASSERT_EQ(third.status, 0) << third.out;
+    EXPECT_NE(third.out.find("stats menu choice 0x80008B90"), std::string::npos) << third.out;
+    const std::vector<Picture> afterRows = rows(third, after, "run 3");
+
+    // The rows of both screens: x 24 to 420; the sound options' four from y 140 to 272, the gameplay
+    // options' five to 305. The rows are translucent: after a match the backdrop behind them stands a few
+    // levels apart (13 at most), while a value other than run 1's moves its text's pixels by a hundred.
+    const int bottom[2] = {272, 305};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i ? "gameplay options" : "sound options");
+        if (setRows[i].Empty() || lookRows[i].Empty() || afterRows[i].Empty()) continue;
+        EXPECT_TRUE(lookRows[i].SameIn(setRows[i], 24, 140, 420, bottom[i]));
+        EXPECT_TRUE(afterRows[i].NearIn(setRows[i], 24, 140, 420, bottom[i], 16));
+    }
+    EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), save) << "looking changes nothing";
 }
 
 }  // namespace

@@ -31,21 +31,32 @@ protected:
     }
 
     // Runs the menu until its next dialog waits for an answer (false) or the menu has finished (true).
-    bool RunToQuestion() {
-        for (int frame = 0; frame < 20; ++frame) {
-            const bool opening = g_PS2DebugMenu.OpenDialog;
+    // `frames`: how many frames it took.
+    bool RunToQuestion(int* frames = nullptr) {
+        for (int frame = 1; frame <= 20; ++frame) {
+            if (frames) *frames = frame;
+            const int32_t before = ListDialogState;
             if (g_PS2DebugMenu.run(m_State, 1)) return true;
-            if (opening) m_Titles.push_back(g_PS2DebugMenu.title ? g_PS2DebugMenu.title : "");
+            // A list opened (a new dialog starts idle).
+            if (before != LIST_DIALOG_STATE_IDLE && ListDialogState == LIST_DIALOG_STATE_IDLE)
+                m_Titles.push_back(g_PS2DebugMenu.title ? g_PS2DebugMenu.title : "");
             if (ListDialogState == LIST_DIALOG_STATE_IDLE && !g_PS2DebugMenu.OpenDialog) return false;
         }
         ADD_FAILURE() << "the menu neither asked nor finished";
         return true;
     }
-    // Answers the open dialog with a row (-1: the select button with no row) and runs to the next question.
+    // Answers the open dialog with a row (-1: the select button with no row) and runs to the next question,
+    // which opens in the frame the answer is taken: no frame goes by without a list.
     bool Answer(int32_t row) {
         ListDialogState = LIST_DIALOG_STATE_SELECT;
         ListDialogSelection = row;
-        return RunToQuestion();
+        int frames = 0;
+        const bool done = RunToQuestion(&frames);
+        if (!done) {
+            EXPECT_EQ(frames, 1) << "answer " << row;
+            EXPECT_NE(g_PS2DebugMenu.DebugDialog, nullptr) << "answer " << row;
+        }
+        return done;
     }
     // Answers every question in turn; true when the menu finished with the last answer.
     bool Answers(std::initializer_list<int32_t> rows) {
@@ -70,6 +81,57 @@ protected:
     std::vector<std::string> m_Titles;
 };
 
+
+TEST_F(PS2DebugMenuTest, TheResetClearsTheMatchSetUpButKeepsTheSavedOptions) {
+    // A match set up (a selector singles match, arena 5) and the player's options: music 16, speech 5,
+    // effects 0, crowd 12, Hard, subtitles, help and autosave off, widescreen on, movies on.
+    ASSERT_TRUE(Answers({0, 4, 0, 0, 1, 8, 1, 1, 0, 2}));
+    ASSERT_EQ(g_GameSettings.m_Current.selectedArena, 5);
+    _Settings& s = g_GameSettings.m_Current;
+    g_GameSettings.SetMusicVolume(16);
+    s.speechVolume = 5;
+    g_GameSettings.SetEffectsVolume(0);
+    g_GameSettings.SetCrowdVolume(12);
+    s.difficulty = eCAID_Hard;
+    s.bSubtitles = 0;
+    s.bInGameHelp = 0;
+    s.bAutoSave = 0;
+    s.bWidescreen = 1;
+    g_PS2DebugMenu.PlayerMovies = 1;
+
+    m_State = State();
+    ASSERT_FALSE(RunToQuestion());
+    EXPECT_EQ(SlotOf(0), (Slot{17, 0, 0, -1, 0}));
+    EXPECT_EQ(SlotOf(1), (Slot{3, 0, 0, -1, 0}));
+    EXPECT_EQ(s.selectedArena, 2);
+    EXPECT_EQ(s.iNumPlayers, 1);
+    EXPECT_EQ(s.bPlayMovies, 0) << "the selector's own entries play without movies";
+    EXPECT_EQ((std::vector<uint32_t>{s.musicVolume, s.speechVolume, s.effectsVolume, s.crowdVolume, s.gameVolume}),
+              (std::vector<uint32_t>{16, 5, 0, 12, 20}));
+    EXPECT_FLOAT_EQ(g_GameSettings.m_musicVolumeMix.volL, 0.8f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_speechVolumeMix.volL, 0.25f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_sfxVolumeMix.volL, 0.0f);
+    EXPECT_FLOAT_EQ(g_GameSettings.m_crowdVolumeMix.volL, 0.6f);
+    EXPECT_EQ(s.difficulty, eCAID_Hard);
+    EXPECT_EQ((std::vector<int>{s.bSubtitles, s.bInGameHelp, s.bAutoSave, s.bWidescreen}),
+              (std::vector<int>{0, 0, 0, 1}));
+
+    // "Main Menu" gives the front end the player's movies option, which the next reset keeps aside again
+    // as the player left it there.
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 10;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    EXPECT_EQ(m_State.Get(1), eDebugMenu_FrontEnd);
+    EXPECT_EQ(s.bPlayMovies, 1);
+    s.bPlayMovies = 0;
+    m_State = State();
+    ListDialogState = LIST_DIALOG_STATE_IDLE;
+    ASSERT_FALSE(RunToQuestion());
+    ListDialogState = LIST_DIALOG_STATE_SELECT;
+    ListDialogSelection = 10;
+    EXPECT_FALSE(g_PS2DebugMenu.run(m_State, 1));
+    EXPECT_EQ(s.bPlayMovies, 0);
+}
 
 TEST_F(PS2DebugMenuTest, PlayerCaptureAsksOnlyForAWrestlerAndItsModel) {
     EXPECT_TRUE(Answers({13, 6, 1}));

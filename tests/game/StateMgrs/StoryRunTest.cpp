@@ -4,7 +4,7 @@
 // created on "Yes", then its notices), the hub, quitting it (confirmed) back to the selector. A second
 // process on the folder loads the save as it starts and continues through the main menu's campaign entry
 // at the event after the autosave. A declined save leaves the folder empty and the story goes on; a lost
-// match ends the story with nothing saved.
+// match ends the story with nothing saved, or its "Restart" plays it again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RunPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +27,13 @@ namespace {
 // statistics (the boards, then "Continue"); the save's popups; the hub's quit (left to "Quit", A, then
 // "Yes" to the question).
 constexpr int kShortcut = 900;
-constexpr int kBoardsConfirm = 923, kContinue = 940;
-constexpr int kSaveQuestion = 1100, kCreatedNotice = 1200, kAutosaveNotice = 1260;
-constexpr int kDeclineQuestion = 1160, kAutosaveOffNotice = 1230;
-constexpr int kHubQuit = 1380, kQuitYes = 1430;
-constexpr int kHubShown = 1375;
-constexpr int kFirstRunFrames = 1590;
+// The boards come up at 917 and take the confirm once the player's has landed, 33 frames later.
+constexpr int kBoardsConfirm = 953, kContinue = 970;
+constexpr int kSaveQuestion = 1130, kCreatedNotice = 1230, kAutosaveNotice = 1290;
+constexpr int kDeclineQuestion = 1190, kAutosaveOffNotice = 1260;
+constexpr int kHubQuit = 1410, kQuitYes = 1460;
+constexpr int kHubShown = 1405;
+constexpr int kFirstRunFrames = 1620;
 // The second process: the selector's "Main Menu", the start screen, the campaign entry, "Continue".
 constexpr int kSecondRunFrames = 1500;
 constexpr int kResumedHubShown = 1490;
@@ -70,8 +72,9 @@ std::string FirstScript(bool save) {
     return s.str();
 }
 
-// The first process, the match given to the computer's wrestler instead: the statistics' "Quit".
-std::string LostScript() {
+// The first process, the match given to the computer's wrestler instead: the statistics' "Quit", or
+// with `retry` their "Restart".
+std::string LostScript(bool retry = false) {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
     int frame = 100;
@@ -80,7 +83,7 @@ std::string LostScript() {
     Press(s, frame + 14, "a");
     s << kShortcut << " remote 0 hold minus 2 c\n" << kShortcut + 4 << " remote 0 hold\n";
     Press(s, kBoardsConfirm, "a");
-    Press(s, kContinue, "down");
+    if (!retry) Press(s, kContinue, "down");
     Press(s, kContinue + 10, "a");
     return s.str();
 }
@@ -206,12 +209,27 @@ TEST_F(StoryRun, ADeclinedSaveLeavesTheFlashEmptyAndTheStoryGoesOn) {
 }
 
 TEST_F(StoryRun, ALostMatchEndsTheStoryWithoutASaveOrAnUnlock) {
-    const ProgramRun run = Run(LostScript(), 1200, "nand", "1199");
+    const ProgramRun run = Run(LostScript(), 1230, "nand", "1229");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("stats menu choice 0x80008B91"), std::string::npos);
     EXPECT_EQ(StatesOf(run.out, "StoryFlow", 2), (std::vector<int>{23, 1, 2, 9, 10, 8, 8, 12, 13, 29})) << run.out;
     EXPECT_TRUE(StatesOf(run.out, "LoadSaveFlow", 3).empty());
     EXPECT_NE(run.out.find("Flow PS2DebugMenu level 1: 19 -> 0"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
+}
+
+TEST_F(StoryRun, RestartAfterALostMatchPlaysItAgainUnderOneLoadingScreen) {
+    const ProgramRun run = Run(LostScript(true), 1430, "nand", "1429");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const size_t chosen = run.out.find("stats menu choice 0x80008B8D");
+    ASSERT_NE(chosen, std::string::npos) << run.out;
+    // The match flow tears the level down and loads it again under one loading screen (its last
+    // picture), the story flow still playing the match.
+    const std::string reload = ReloadLines(run.out, chosen, "Flow LevelFlow level 3: 19 -> 22");
+    ASSERT_FALSE(reload.empty()) << run.out;
+    EXPECT_NE(reload.find("Flow LevelFlow level 3: 37 -> 0"), std::string::npos) << reload;
+    EXPECT_TRUE(StatesOf(reload, "StoryFlow", 2).empty()) << reload;
+    EXPECT_TRUE(OneLoadingScreen(reload)) << reload;
     EXPECT_TRUE(fs::is_empty(m_Dir / "nand"));
 }
 

@@ -32,13 +32,13 @@ std::set<std::string> Names(const fs::path& dir) {
 
 // The selector is answered from frame 100; after the loading screen the match is on screen from about
 // retrace 517 (bloom over the arena, the wrestlers' blob shadows) until the development shortcut at frame
-// 732 gives it to player 1; by retrace 832 the selector shows again. Retrace 582 comes after 572 undrawn
-// retraces, 652 and 653 after the match's first undrawn stretch, 744 on the winner's first frames, 832
+// 732 gives it to player 1; by retrace 872 the selector shows again. Retrace 582 comes after 572 undrawn
+// retraces, 652 and 653 after the match's first undrawn stretch, 744 on the winner's first frames, 872
 // after the teardown.
 static_assert(kLoadingScreenFrames == 132, "the retraces below count the loading screen's frames");
-constexpr const char* kListed = "582,652-653,744,832";
+constexpr const char* kListed = "582,652-653,744,872";
 const std::set<std::string> kPictures = {"frame_000582.png", "frame_000652.png", "frame_000653.png",
-                                         "frame_000744.png", "frame_000832.png"};
+                                         "frame_000744.png", "frame_000872.png"};
 
 TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFrame) {
     if (!kRepeatRuns) GTEST_SKIP() << "two whole match runs take many minutes under the sanitizers; the "
@@ -51,7 +51,7 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
     for (int i = 0; i < 2; ++i) {
         const std::string name = i == 0 ? "drawn" : "skipped";
         fs::create_directories(dir / name);
-        runs[i] = RunCommand(std::string(TORVANE_BIN) + " --frames 852 --gx-threads 1 --trace-flows --trace-pawns" +
+        runs[i] = RunCommand(std::string(TORVANE_BIN) + " --frames 892 --gx-threads 1 --trace-flows --trace-pawns" +
                              " --input " + (dir / "match.txt").string() + " --audio-out " +
                              (dir / (name + ".wav")).string() + " --screenshot-dir " + (dir / name).string() +
                              " --screenshot-frames " + kListed + (i == 1 ? " --skip-unread-frames" : ""));
@@ -63,7 +63,7 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
     EXPECT_EQ(runs[1].out, runs[0].out);
 
     const std::string sound = Bytes(dir / "drawn.wav");
-    EXPECT_GT(sound.size(), 44u + 832u * 533u * 4u) << "about 832 frames of stereo sound";
+    EXPECT_GT(sound.size(), 44u + 872u * 533u * 4u) << "about 872 frames of stereo sound";
     EXPECT_TRUE(Bytes(dir / "skipped.wav") == sound) << "the sound differs";
 
     EXPECT_EQ(Names(dir / "drawn"), kPictures);
@@ -74,7 +74,7 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
         EXPECT_TRUE(Bytes(dir / "skipped" / picture) == drawn) << picture << " differs";
     }
     // The listed pictures show the match, then the selector.
-    EXPECT_NE(Bytes(dir / "drawn" / "frame_000582.png"), Bytes(dir / "drawn" / "frame_000832.png"));
+    EXPECT_NE(Bytes(dir / "drawn" / "frame_000582.png"), Bytes(dir / "drawn" / "frame_000872.png"));
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> match = ReadPngRgb((dir / "drawn" / "frame_000582.png").string(), &width, &height);
     ASSERT_EQ(match.size(), size_t(640) * 448 * 3);

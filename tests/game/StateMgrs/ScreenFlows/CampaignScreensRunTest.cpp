@@ -94,13 +94,19 @@ TEST_F(CampaignScreensRun, DuelcastsFirstEventWithOneSeatedRemotePlaysItsStoryMa
     EXPECT_EQ(StatesOf(out, "DuelcastScreenFlow", 3), "1 3 2 6 10 11 1") << out;
     const size_t story = out.find("Flow MainFlow level 0: 17 -> 18");
     ASSERT_NE(story, std::string::npos) << out;
-    // Remote 0 plays slot 0; slot 1 has no controller.
+    // The page's match: "Harbour Grudge", a standard match in arena 1, its left wrestler (1, Brannoch
+    // Vale) in slot 0, played by remote 0, and its right one (2, Kestrel Mane) in slot 1 with no
+    // controller. Their overlays load, never those of the selector's default wrestler 17 (Nadia Kerrow).
     const size_t level = out.find("LevelFlow: type ", story);
     ASSERT_NE(level, std::string::npos) << out;
     const std::string setUp = out.substr(level, out.find('\n', level) - level);
-    EXPECT_NE(setUp.find("slot 0 {"), std::string::npos) << setUp;
-    EXPECT_NE(setUp.find("ctrl 0}, slot 1"), std::string::npos) << setUp;
-    EXPECT_NE(setUp.find("ctrl -1}"), std::string::npos) << setUp;
+    EXPECT_EQ(setUp.rfind("LevelFlow: type 0, mode 0, 2 players, arena 1, ", 0), 0u) << setUp;
+    EXPECT_NE(setUp.find("slot 0 {1, 0, AI 0, team 1, ctrl 0}, slot 1 {2, 0, AI 1, team 2, ctrl -1}"),
+              std::string::npos)
+        << setUp;
+    EXPECT_NE(out.find("Loading AnimFSM Overlay ANIMFSM/BRV_AN.BIN", level), std::string::npos) << out;
+    EXPECT_NE(out.find("Loading AnimFSM Overlay ANIMFSM/KMN_AN.BIN", level), std::string::npos) << out;
+    EXPECT_EQ(out.find("NKR"), std::string::npos) << out;
     // The match played and left, then the Duelcast reward check opens its popup.
     const std::string storyStates = StatesOf(out, "StoryFlow", 1);
     EXPECT_NE(storyStates.find("12 13 19 20"), std::string::npos) << storyStates;

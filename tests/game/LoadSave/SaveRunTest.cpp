@@ -4,6 +4,7 @@
 // "Delete" removes it and offers to make a new one. Two runs of the first save write the same bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,72 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     EXPECT_EQ(FlowStates(deleted.out, 1), (std::vector<int>{18, 20, 21, 3, 23, 24, 26, 3, 27, 0, 18, 9, 37}))
         << deleted.out;
     EXPECT_FALSE(fs::exists(flash / SAVEGAME_FILE_NAME));
+}
+
+// From the selector's "Main Menu" to the main menu's "Ascentia" and, when a campaign is saved, its
+// "Continue Campaign", with the save loaded at start-up first.
+std::string AscentiaScript() {
+    std::ostringstream s;
+    int f = 300;
+    auto press = [&](const char* button, int gap) {
+        PressRemote(s, f, 0, button);
+        f += gap;
+    };
+    for (int i = 0; i < 10; ++i) press("down", 8);
+    press("a", 308);
+    press("plus", 158);
+    press("down", 12);
+    press("a", 40);
+    press("a", 40);
+    return s.str();
+}
+
+struct GarbageRun {
+    const char* what;
+    void (*spoil)(s_save_game&);
+    const char* report;  // the refusal's fragment; null for a sound save
+};
+
+TEST_F(SaveRun, ContinueCampaignOnASaveSealedAroundGarbageNamesItAndOffersANewCampaign) {
+    static const GarbageRun cases[] = {
+        {"sound", [](s_save_game&) {}, nullptr},
+        {"part index", [](s_save_game& r) { r.capCharacters[4].hair = 1000000; },
+         "created player 4 \"CAP4\" refused (hair 1000000 is outside 0-"},
+        {"bone scale", [](s_save_game& r) { r.capCharacters[4].overall_scale = 1e30f; },
+         "created player 4 \"CAP4\" refused (overall_scale 1e+30 is outside 0-1)"},
+        {"slider not a number", [](s_save_game& r) { r.capCharacters[4].waist_depth = std::nanf(""); },
+         "created player 4 \"CAP4\" refused (waist_depth nan is outside 0-1)"},
+        {"entrance", [](s_save_game& r) { r.capCharacters[4].introcinema = -100000; },
+         "created player 4 \"CAP4\" refused (introcinema -100000 is outside 0-35)"},
+        {"story progress", [](s_save_game& r) { r.storyModeData.storyProgress = 1000; },
+         "story profile refused (storyProgress 1000 is outside 0-"},
+    };
+    int index = 0;
+    for (const GarbageRun& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path flash = Flash(("garbage" + std::to_string(index++)).c_str());
+        s_save_game record = SaveImageSample();
+        record.capCharacters[4].bIsUsed = 1;
+        std::snprintf(record.capCharacters[4].modelName, sizeof record.capCharacters[4].modelName, "CAP4");
+        record.storyModeData = {e_player_idx(-1), 4, e_player_idx(0), 0, 0, 5};
+        c.spoil(record);
+        const std::vector<uint8_t> image = SaveImageBytes(record);
+        std::ofstream(flash / SAVEGAME_FILE_NAME, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        const ProgramRun run = Run(flash, AscentiaScript(), 1150);
+        ASSERT_EQ(run.status, 0) << run.out;
+        if (c.report) {
+            EXPECT_NE(run.out.find(std::string("Save SAVEDATA.BIN: ") + c.report), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("a new campaign is offered\n"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Flow AscentiaScreenFlow level 3: 0 -> 1"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("Flow StoryFlow"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find("refused"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Flow StoryFlow level 1: 0 ->"), std::string::npos) << run.out;
+        }
+        // The file itself is left as it was: nothing was saved on the way.
+        EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), image);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "game/LoadSave/LoadSave.h"
+#include "platform/nand/nand.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveImage.h"
 #include "tests/support/SelectorScript.h"
@@ -203,6 +207,74 @@ TEST_F(SaveRun, ContinueCampaignOnASaveSealedAroundGarbageNamesItAndOffersANewCa
         }
         // The file itself is left as it was: nothing was saved on the way.
         EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), image);
+    }
+}
+
+// A save stopped at each step of its write (before the working copy is written, once it is written
+// whole, once it is in the file's place), then the program started again: the newest whole save loads,
+// and what was removed is reported in one line.
+struct StoppedSave {
+    bool first;  // the first save (no file before it)
+    NANDHostStep step;
+    bool newLoads;  // the new save loads, else the old one (or, for a first save, none)
+    const char* report;  // null when nothing was left to remove
+};
+
+TEST_F(SaveRun, ASaveStoppedAtAnyStepKeepsTheNewestWholeSaveAndTheNextStartSaysWhatItRemoved) {
+    s_save_game older = SaveImageSample();
+    older.musicVolume = 3;
+    s_save_game newer = SaveImageSample();
+    newer.musicVolume = 17;
+    const std::vector<uint8_t> oldImage = SaveImageBytes(older), newImage = SaveImageBytes(newer);
+    const StoppedSave cases[] = {
+        {false, NAND_STEP_COPY_OPENED, false, "removed the unfinished copy of a stopped save (0 bytes)"},
+        {false, NAND_STEP_COPY_WRITTEN, true, "a stopped save had written its copy whole; the copy replaces the older file"},
+        {false, NAND_STEP_COPY_IN_PLACE, true, nullptr},
+        {true, NAND_STEP_COPY_OPENED, false, "its first save never finished; removed the empty file and its marker"},
+        {true, NAND_STEP_COPY_WRITTEN, true, "a stopped save had written its copy whole; the copy replaces the empty file"},
+        {true, NAND_STEP_COPY_IN_PLACE, true, "its first save was written whole; removed its leftover first-save marker"},
+    };
+    int index = 0;
+    for (const StoppedSave& c : cases) {
+        SCOPED_TRACE(index);
+        const fs::path flash = Flash(("stopped" + std::to_string(index++)).c_str());
+        if (!c.first)
+            std::ofstream(flash / SAVEGAME_FILE_NAME, std::ios::binary)
+                .write(reinterpret_cast<const char*>(oldImage.data()), std::streamsize(oldImage.size()));
+        // The save, in a child process that the flash layer ends at the step.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static uint8_t copy[16384];
+            if (!NANDHostSetRoot(flash.c_str())) _exit(1);
+            NANDHostStopAt(c.step);
+            if (c.first && NANDCreate(SAVEGAME_FILE_NAME, 0x30, 0) != NAND_RESULT_OK) _exit(1);
+            NANDFileInfo info = {};
+            if (NANDSimpleSafeOpen(SAVEGAME_FILE_NAME, &info, NAND_ACCESS_WRITE, copy, sizeof copy) != NAND_RESULT_OK)
+                _exit(1);
+            if (NANDWrite(&info, newImage.data(), uint32_t(newImage.size())) != int32_t(newImage.size())) _exit(1);
+            NANDSimpleSafeClose(&info);
+            _exit(1);  // the stop never came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const ProgramRun boot = Run(flash, "", 300);
+        ASSERT_EQ(boot.status, 0) << boot.out;
+        const size_t reported = boot.out.find(std::string("NAND: SAVEDATA.BIN: ") + (c.report ? c.report : ""));
+        if (c.report) EXPECT_NE(reported, std::string::npos) << boot.out;
+        else EXPECT_EQ(reported, std::string::npos) << boot.out;
+        if (c.first && !c.newLoads) {
+            // No save: nothing is loaded or asked at start-up.
+            EXPECT_TRUE(FlowStates(boot.out, 1).empty()) << boot.out;
+            EXPECT_FALSE(fs::exists(flash / SAVEGAME_FILE_NAME));
+        } else {
+            EXPECT_EQ(FlowStates(boot.out, 1), (std::vector<int>{18, 20, 21, 3, 22, 49, 0})) << boot.out;
+            EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), c.newLoads ? newImage : oldImage);
+        }
+        for (const char* left : {".SAVEDATA.BIN.tmp", ".SAVEDATA.BIN.done", ".SAVEDATA.BIN.new"})
+            EXPECT_FALSE(fs::exists(flash / left)) << left;
     }
 }
 

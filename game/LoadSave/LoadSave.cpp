@@ -408,6 +408,10 @@ int CLoadSave::LoadGame(int slot) {
     eSAVELOAD_ERROR error = SAVELOAD_ERROR_NONE;
     if (!read) {
         error = MapNandError(readError ? readError : NAND_RESULT_ECC_CRIT, SAVELOAD_ERROR_LOAD_FAILED);
+        // What stands in the save's place and is no readable file of it is a damaged save.
+        if (error == SAVELOAD_ERROR_LOAD_FAILED && !NVRamFileExist(m_FileNameBuf, nullptr) &&
+            NVRamEntryExist(m_FileNameBuf))
+            error = SAVELOAD_ERROR_DATA_CORRUPT;
     } else {
         DeserializeSaveGame(bytes, m_SaveGameData);
         if (m_SaveGameData.version != SAVEGAME_VERSION)
@@ -461,6 +465,11 @@ int CLoadSave::CheckEnoughRoom(int) {
         SetSaveLoadError(SAVELOAD_ERROR_INSUFFICIENT_FILE_HANDLE_SPACE);
     else if (noBlocks)
         SetSaveLoadError(SAVELOAD_ERROR_INSUFFICIENT_BLOCK_SPACE);
+    // The title's own folder over its limits (its blocks or its files) leaves no room either.
+    else if (code & NAND_CHECK_HOME_NO_INODE)
+        SetSaveLoadError(SAVELOAD_ERROR_NO_FILE_HANDLE_SPACE);
+    else if (code & NAND_CHECK_HOME_NO_SPACE)
+        SetSaveLoadError(SAVELOAD_ERROR_NO_BLOCK_SPACE);
     return 0;
 }
 
@@ -473,11 +482,26 @@ uint32_t CLoadSave::GetSavedGameSizeForDisplay() {
 
 int CLoadSave::SaveGameExists(int slot) {
     if (NVRamFileExist(SAVEGAME_FILE_NAME, nullptr)) return 1;
+    const int32_t error = NVRamGetLastError();
+    if (NVRamEntryExist(SAVEGAME_FILE_NAME)) {
+        // Something is in the save's place that cannot be read as a file of it (a folder, a link, a file
+        // too large, one the console may not read): a damaged save, kept until the player deletes it.
+        if (!m_bCurrentMemCardCorrupt)
+            DEBUG_PRINT("Save %s: what is in its place cannot be read as a save (%d); it is kept as a damaged save\n",
+                        SAVEGAME_FILE_NAME, int(error));
+        m_bCurrentMemCardCorrupt = 1;
+        SetSaveLoadError(SAVELOAD_ERROR_DATA_CORRUPT);
+        return 1;
+    }
     if (MemCardGetStatus(slot) & 0x200) SetSaveLoadError(SAVELOAD_ERROR_DATA_CORRUPT);
     return 0;
 }
 
-int CLoadSave::DeleteWiiSaveInfo() { return NVRamDeleteFile(SAVEGAME_FILE_NAME); }
+int CLoadSave::DeleteWiiSaveInfo() {
+    const int deleted = NVRamDeleteFile(SAVEGAME_FILE_NAME);
+    if (deleted) m_bCurrentMemCardCorrupt = 0;
+    return deleted;
+}
 
 void CLoadSave::StopErrorThread() {
     if (m_ErrorThread) {

@@ -182,6 +182,9 @@ public:
     uint32_t m_uCurrSlot = 0;
     s_thread* m_ErrorThread = nullptr;
     int m_MemoryCopyValid = 0;
+    // The save on the flash is damaged and kept: set when the damaged-save popup shows and when what is
+    // in the save's place cannot be read as one; cleared by a save or load that succeeds and by a
+    // deletion. While set, no save replaces the file without the overwrite question.
     int m_bCurrentMemCardCorrupt = 0;
 };
 

@@ -91,6 +91,17 @@ void FreeDebugCap() {
     FreeCapDatabase();
 }
 
+void BakeCapModel(const CAPModelInfo* saved, int32_t slot) {
+    if (saved) g_GlobalCapModelInfo = *saved;
+    LoadDebugCap(0);
+    if (DebugCapModel) {
+        DebugCapModel->m_cookedCapModelIndex = slot;
+        DebugCapModel->BakeTextures();
+        DebugCapModel->BakeMeshes();
+    }
+    FreeDebugCap();
+}
+
 void RenderDebugCap() {
     if (DebugCapModel) DebugCapModel->Render();
 }

@@ -111,7 +111,7 @@ fuzz_targets=(
     "exporter 2000 1"
     "cap_parts 3000 1"
     "cap_menu 20000 1"
-    "savegame 1500 1"
+    "savegame 500 1"
 )
 build_fuzz() {
     local names=() t

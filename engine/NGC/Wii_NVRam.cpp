@@ -182,6 +182,13 @@ int NVRamFileExist(const char* name, uint32_t* length) {
     return 1;
 }
 
+int NVRamEntryExist(const char* name) {
+    // A link is refused by name (the flash folder never follows one): for a name that is itself valid,
+    // that refusal means a link stands there.
+    const int32_t result = NANDGetStatus(name, nullptr);
+    return result == NAND_RESULT_OK || result == NAND_RESULT_INVALID ? 1 : 0;
+}
+
 int NVRamDeleteFile(const char* name) {
     NvLastError = 0;
     int32_t result = NANDGetStatus(name, nullptr);

@@ -20,6 +20,9 @@ int NVRamLoadFile(const char* name, void* buffer, uint32_t length, uint32_t buff
 int NVRamSaveFile(const char* name, const void* data, uint32_t length);
 int NVRamCheckSpace(uint32_t blocks, uint32_t inodes);
 int NVRamFileExist(const char* name, uint32_t* length);
+// Whether anything stands at the name in the flash folder: a file (readable or not, of any size), a
+// folder or a link. Leaves the last-error word alone.
+int NVRamEntryExist(const char* name);
 int NVRamDeleteFile(const char* name);
 int NVRamBannerExist();
 // Writes "banner.bin" with `icons` (1 to 8) icon images; `banner` must be 32-byte aligned.

@@ -1,15 +1,19 @@
 // The preview builder: creation, release, drawing and animation of the created player being edited.
 #include "game/CAP/CapPreview.h"
 
+#include <cstring>
+
 #include "engine/Draw.h"
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/Model.h"
+#include "engine/NGC/NGC_Debug.h"
 #include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
 #include "engine/Wad.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CAPPartTable.h"
+#include "game/CAP/CapRecordCheck.h"
 #include "game/CAP/CookedCapModels.h"
 #include "game/GameGame/MenuDraw.h"
 #include "game/InstanceSceneLight.h"
@@ -43,6 +47,17 @@ void DrawWithTorso(s_hmodel* hmodel, s_hmodel* torso) {
 
 void LoadDebugCap(int bake) {
     LoadCapDatabase();
+    // The record to build may come from a save: one that fails its check is built as the default player
+    // under its own name, never handed to the builder as it is.
+    char why[160];
+    if (!CheckCapModelInfo(g_GlobalCapModelInfo, CapPartsTable, why, sizeof why)) {
+        char name[sizeof g_GlobalCapModelInfo.modelName + 1] = {};
+        std::memcpy(name, g_GlobalCapModelInfo.modelName, sizeof g_GlobalCapModelInfo.modelName);
+        DEBUG_PRINT("Created player \"%s\" refused (%s); built with the defaults\n", name, why);
+        g_GlobalCapModelInfo.SetDefaults();
+        std::memset(g_GlobalCapModelInfo.modelName, 0, sizeof g_GlobalCapModelInfo.modelName);
+        std::memcpy(g_GlobalCapModelInfo.modelName, name, sizeof g_GlobalCapModelInfo.modelName);
+    }
     CapModel* model = new CapModel();
     model->m_cookedCapModelIndex = 0;
     for (int group = 0; group < eCSMT_MAX; ++group)
@@ -74,6 +89,17 @@ void FreeDebugCap() {
     if (DebugCapWad) WadFree(DebugCapWad);
     DebugCapWad = nullptr;
     FreeCapDatabase();
+}
+
+void BakeCapModel(const CAPModelInfo* saved, int32_t slot) {
+    if (saved) g_GlobalCapModelInfo = *saved;
+    LoadDebugCap(0);
+    if (DebugCapModel) {
+        DebugCapModel->m_cookedCapModelIndex = slot;
+        DebugCapModel->BakeTextures();
+        DebugCapModel->BakeMeshes();
+    }
+    FreeDebugCap();
 }
 
 void RenderDebugCap() {

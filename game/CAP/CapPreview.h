@@ -1,8 +1,7 @@
 // The preview builder: the one created-player builder object, made from the record being edited, that
 // the create-a-player screen keeps alive, turns, animates and draws in its lit set, and that the main
 // menu and player select make only long enough to bake a saved created player into an output slot:
-// copy the record into g_GlobalCapModelInfo, LoadDebugCap(0), set the output slot, BakeTextures,
-// BakeMeshes, FreeDebugCap (player select then makes the slot's model with CreateCapHModel).
+// BakeCapModel (player select then makes the slot's model with CreateCapHModel).
 #pragma once
 
 #include <cstdint>
@@ -35,6 +34,9 @@ extern int CapPreviewTemporaryLights;
 void LoadDebugCap(int bake);
 // Releases the builder, its data and animation, the body archive and the part table.
 void FreeDebugCap();
+// A saved created player baked into output slot `slot`: the record (when given) copied into
+// g_GlobalCapModelInfo, LoadDebugCap(0), the slot set, BakeTextures, BakeMeshes, FreeDebugCap.
+void BakeCapModel(const CAPModelInfo* saved, int32_t slot);
 // Draws the builder when there is one.
 void RenderDebugCap();
 // The event callback that brings the preview back to idle.

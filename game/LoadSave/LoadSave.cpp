@@ -2,13 +2,18 @@
 #include "game/LoadSave/LoadSave.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/NGC/NGC_MCard.h"
 #include "engine/NGC/Wii_NVRam.h"
+#include "engine/NGC/NGC_File.h"
 #include "engine/QorThread.h"
+#include "game/CAP/CAPPartTable.h"
+#include "game/CAP/CapPartsFile.h"
+#include "game/CAP/CapRecordCheck.h"
 #include "game/GameSettings.h"
 
 CLoadSave g_LoadSave;
@@ -231,6 +236,8 @@ const BuiltInImages& Images() {
     return images;
 }
 
+constexpr s_storyProfile kNoStory = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};
+
 eSAVELOAD_ERROR MapNandError(int32_t error, eSAVELOAD_ERROR otherwise) {
     if (error == NAND_RESULT_CORRUPT) return SAVELOAD_ERROR_WII_SYSTEM_MEMORY_CORRUPT;
     if (error == NAND_RESULT_ECC_CRIT || error == NAND_RESULT_AUTHENTICATION) return SAVELOAD_ERROR_DATA_CORRUPT;
@@ -247,12 +254,54 @@ void ResetRecord(s_save_game& record, const UnlockManager& unlocks, const Offlin
     }
     record.unlockProgress = unlocks.GetUnlockProgress();
     record.badgeData = badges.GetData();
-    record.storyModeData = {e_player_idx(0), 0, e_player_idx(0), 0, -1, 0};
+    record.storyModeData = kNoStory;
 }
 
 uint32_t ClampVolume(uint32_t volume) { return volume > 20 ? 20 : volume; }
 
+// One wrestler of a story: a roster wrestler with one of his attires, or (-1) a created player whose
+// slot is in use.
+bool StoryWrestlerUsable(const s_save_game& record, const char* name, int32_t wrestler, int32_t outfit, char* why,
+                         size_t whySize) {
+    if (wrestler == -1) {
+        if (outfit >= 0 && outfit < kCapSaveSlots && record.capCharacters[outfit].bIsUsed) return true;
+        std::snprintf(why, whySize, "%s is created player %d, which is not in use", name, int(outfit));
+        return false;
+    }
+    if (wrestler < 1 || wrestler > ROSTER_WRESTLER_COUNT) {
+        std::snprintf(why, whySize, "%s %d is not a wrestler (1-%d, or -1 for a created player)", name, int(wrestler),
+                      int(ROSTER_WRESTLER_COUNT));
+        return false;
+    }
+    const int32_t attires = PlayerDataSet[wrestler - 1].modelCount < 1 ? 1 : PlayerDataSet[wrestler - 1].modelCount;
+    if (outfit < 0 || outfit >= attires) {
+        std::snprintf(why, whySize, "%sOutfit %d is outside 0-%d", name, int(outfit), int(attires - 1));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool CheckStoryProfile(const s_save_game& record, char* why, size_t whySize) {
+    const s_storyProfile& story = record.storyModeData;
+    if (story.storyPath == -1) return true;  // no campaign: nothing else of it is read
+    if (story.storyPath < eStoryType_Legends || story.storyPath > eStoryType_TagTeam) {
+        std::snprintf(why, whySize, "storyPath %d is not a campaign (-1 to 2)", int(story.storyPath));
+        return false;
+    }
+    const int32_t last = g_StoryScripts[story.storyPath].lastProgress;
+    if (story.storyProgress < 0 || story.storyProgress > last) {
+        std::snprintf(why, whySize, "storyProgress %d is outside 0-%d", int(story.storyProgress), int(last));
+        return false;
+    }
+    if (!StoryWrestlerUsable(record, "storyWrestler1", int32_t(story.storyWrestler1), story.storyWrestler1Outfit,
+                             why, whySize))
+        return false;
+    return story.storyPath != eStoryType_TagTeam ||
+           StoryWrestlerUsable(record, "storyWrestler2", int32_t(story.storyWrestler2), story.storyWrestler2Outfit,
+                               why, whySize);
+}
 
 // ---- The save handler --------------------------------------------------------------------------
 
@@ -359,6 +408,10 @@ int CLoadSave::LoadGame(int slot) {
     eSAVELOAD_ERROR error = SAVELOAD_ERROR_NONE;
     if (!read) {
         error = MapNandError(readError ? readError : NAND_RESULT_ECC_CRIT, SAVELOAD_ERROR_LOAD_FAILED);
+        // What stands in the save's place and is no readable file of it is a damaged save.
+        if (error == SAVELOAD_ERROR_LOAD_FAILED && !NVRamFileExist(m_FileNameBuf, nullptr) &&
+            NVRamEntryExist(m_FileNameBuf))
+            error = SAVELOAD_ERROR_DATA_CORRUPT;
     } else {
         DeserializeSaveGame(bytes, m_SaveGameData);
         if (m_SaveGameData.version != SAVEGAME_VERSION)
@@ -368,6 +421,7 @@ int CLoadSave::LoadGame(int slot) {
             error = SAVELOAD_ERROR_DATA_CORRUPT;
     }
     if (error == SAVELOAD_ERROR_NONE) {
+        CheckLoadedRecords();
         m_MemoryCopyValid = 1;
         m_bCurrentMemCardCorrupt = 0;
         return 1;
@@ -377,6 +431,28 @@ int CLoadSave::LoadGame(int slot) {
     FlushSavegameData();
     SetSaveLoadError(error);
     return 0;
+}
+
+void CLoadSave::CheckLoadedRecords() {
+    // The part indices are held against the parts table: the loaded one, else the disc's file read for
+    // the check alone.
+    CAPPartTable* own = nullptr;
+    const CAPPartTable* table = CapPartsTable;
+    if (!table && FileExist(kCapPartsFileName)) table = own = new CAPPartTable;
+    char why[160];
+    for (int slot = 0; slot < kCapSaveSlots; ++slot) {
+        CAPModelInfo& cap = m_SaveGameData.capCharacters[slot];
+        if (!cap.bIsUsed || CheckCapModelInfo(cap, table, why, sizeof why)) continue;
+        DEBUG_PRINT("Save %s: created player %d \"%s\" refused (%s); the slot is emptied\n", SAVEGAME_FILE_NAME, slot,
+                    cap.modelName, why);
+        std::memset(cap.modelName, 0, sizeof cap.modelName);
+        cap.SetDefaults();
+    }
+    delete own;
+    if (!CheckStoryProfile(m_SaveGameData, why, sizeof why)) {
+        DEBUG_PRINT("Save %s: story profile refused (%s); a new campaign is offered\n", SAVEGAME_FILE_NAME, why);
+        m_SaveGameData.storyModeData = kNoStory;
+    }
 }
 
 int CLoadSave::CheckEnoughRoom(int) {
@@ -389,6 +465,11 @@ int CLoadSave::CheckEnoughRoom(int) {
         SetSaveLoadError(SAVELOAD_ERROR_INSUFFICIENT_FILE_HANDLE_SPACE);
     else if (noBlocks)
         SetSaveLoadError(SAVELOAD_ERROR_INSUFFICIENT_BLOCK_SPACE);
+    // The title's own folder over its limits (its blocks or its files) leaves no room either.
+    else if (code & NAND_CHECK_HOME_NO_INODE)
+        SetSaveLoadError(SAVELOAD_ERROR_NO_FILE_HANDLE_SPACE);
+    else if (code & NAND_CHECK_HOME_NO_SPACE)
+        SetSaveLoadError(SAVELOAD_ERROR_NO_BLOCK_SPACE);
     return 0;
 }
 
@@ -401,11 +482,26 @@ uint32_t CLoadSave::GetSavedGameSizeForDisplay() {
 
 int CLoadSave::SaveGameExists(int slot) {
     if (NVRamFileExist(SAVEGAME_FILE_NAME, nullptr)) return 1;
+    const int32_t error = NVRamGetLastError();
+    if (NVRamEntryExist(SAVEGAME_FILE_NAME)) {
+        // Something is in the save's place that cannot be read as a file of it (a folder, a link, a file
+        // too large, one the console may not read): a damaged save, kept until the player deletes it.
+        if (!m_bCurrentMemCardCorrupt)
+            DEBUG_PRINT("Save %s: what is in its place cannot be read as a save (%d); it is kept as a damaged save\n",
+                        SAVEGAME_FILE_NAME, int(error));
+        m_bCurrentMemCardCorrupt = 1;
+        SetSaveLoadError(SAVELOAD_ERROR_DATA_CORRUPT);
+        return 1;
+    }
     if (MemCardGetStatus(slot) & 0x200) SetSaveLoadError(SAVELOAD_ERROR_DATA_CORRUPT);
     return 0;
 }
 
-int CLoadSave::DeleteWiiSaveInfo() { return NVRamDeleteFile(SAVEGAME_FILE_NAME); }
+int CLoadSave::DeleteWiiSaveInfo() {
+    const int deleted = NVRamDeleteFile(SAVEGAME_FILE_NAME);
+    if (deleted) m_bCurrentMemCardCorrupt = 0;
+    return deleted;
+}
 
 void CLoadSave::StopErrorThread() {
     if (m_ErrorThread) {

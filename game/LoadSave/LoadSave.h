@@ -110,6 +110,12 @@ enum e_LoadSave_SaveDataType {
     eLoadSaveDataType_All = 7,
 };
 
+// Whether the record's story profile can be continued: no campaign (path -1), or a campaign path 0-2
+// whose progress lies within its script and whose wrestlers (the second only in the tag-team story) are
+// roster wrestlers with one of their attires or created players in used slots. On failure `why` names the
+// first bad field and its value.
+bool CheckStoryProfile(const s_save_game& record, char* why, size_t whySize);
+
 // The blocks the save needs, kept by the room check.
 extern uint32_t g_MemCardSpaceReq;
 
@@ -126,9 +132,15 @@ public:
     // Copies the unlock manager's progress into the record.
     void StoreStoryProfileSaveData();
 
-    // 1 saved / loaded, 0 failed (the reason in m_SaveLoadError).
+    // 1 saved / loaded, 0 failed (the reason in m_SaveLoadError). A loaded record's created players and
+    // story profile are checked before anything uses them (CheckLoadedRecords).
     int SaveGame(int slot);
     int LoadGame(int slot);
+    // The file's checksum guards against damage, not against a record sealed anew: each used created
+    // player that fails its check (CheckCapModelInfo, against the parts table) is dropped from the
+    // roster, and a story profile that fails CheckStoryProfile gives way to no campaign; each refusal is
+    // reported in one line naming the save and the record.
+    void CheckLoadedRecords();
     // Non-zero when the console has room for the save and its banner.
     int CheckEnoughRoom(int slot);
     uint32_t GetSavedGameSizeForDisplay();
@@ -170,6 +182,9 @@ public:
     uint32_t m_uCurrSlot = 0;
     s_thread* m_ErrorThread = nullptr;
     int m_MemoryCopyValid = 0;
+    // The save on the flash is damaged and kept: set when the damaged-save popup shows and when what is
+    // in the save's place cannot be read as one; cleared by a save or load that succeeds and by a
+    // deletion. While set, no save replaces the file without the overwrite question.
     int m_bCurrentMemCardCorrupt = 0;
 };
 

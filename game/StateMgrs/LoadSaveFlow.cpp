@@ -46,6 +46,9 @@ enum SaveText : uint32_t {
     kTextLoaded = 91016,
     kTextLoadDamaged = 91017,
     kTextLoadFailed = 91018,
+    kTextOverwriteDamaged = 91019,
+    kTextSaveFailedNoSave = 91020,
+    kTextDeleteFailed = 91021,
 };
 
 const char* Text(uint32_t symbol) {
@@ -252,7 +255,13 @@ bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess
 
         case eLoadSaveFlow_SaveCheck:
             if (g_LoadSave.SaveGameExists(0)) {
-                if (m_Process != SAVELOAD_PROCESS_AUTOSAVE && dataType == eLoadSaveDataType_GameSettings) {
+                if (g_LoadSave.m_bCurrentMemCardCorrupt) {
+                    // The file is a damaged save the player chose to keep: no save, an autosave neither,
+                    // replaces it without asking.
+                    OpenPopup(*this, Text(kTextOverwriteDamaged));
+                    popup(eDialogStyle_YesNo);
+                    go(eLoadSaveFlow_OverwritePrompt);
+                } else if (m_Process != SAVELOAD_PROCESS_AUTOSAVE && dataType == eLoadSaveDataType_GameSettings) {
                     OpenPopup(*this, Text(kTextOverwrite));
                     popup(eDialogStyle_YesNo);
                     go(eLoadSaveFlow_OverwritePrompt);
@@ -305,7 +314,13 @@ bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess
             const eSAVELOAD_ERROR error = g_LoadSave.m_SaveLoadError;
             const bool damaged =
                 error == SAVELOAD_ERROR_DATA_CORRUPT || error == SAVELOAD_ERROR_WII_SYSTEM_MEMORY_CORRUPT;
-            OpenPopup(*this, Text(damaged ? kTextSaveDamaged : kTextSaveFailed));
+            // The general text says the old save is kept: only when there is one.
+            uint32_t text = kTextSaveFailed;
+            if (error == SAVELOAD_ERROR_DELETE_FAILED) text = kTextDeleteFailed;
+            else if (damaged || g_LoadSave.m_bCurrentMemCardCorrupt) text = kTextSaveDamaged;
+            else if (!g_LoadSave.SaveGameExists(0)) text = kTextSaveFailedNoSave;
+            g_LoadSave.SetSaveLoadError(error);
+            OpenPopup(*this, Text(text));
             popup(eDialogStyle_ContinueSaveOrDelete);
             go(eLoadSaveFlow_SaveErrorDisplay);
             break;
@@ -317,7 +332,10 @@ bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess
                                            ? eDialogStyle_ContinueSaveOrDelete
                                            : eDialogStyle_ContinueLoadOrDelete;
             if (int answer = popup(style)) {
-                if (answer == eDialogResult_Delete) {
+                if (answer == eDialogResult_Delete && !g_LoadSave.SaveGameExists(0)) {
+                    // Nothing to delete: the operation starts again.
+                    go(eLoadSaveFlow_Init);
+                } else if (answer == eDialogResult_Delete) {
                     openProgress(kTextDeleting);
                     m_RetryFrames = 0;
                     go(eLoadSaveFlow_Deleting);
@@ -332,7 +350,7 @@ bool LoadSaveFlow::run(State& state, const int depth, eSAVELOAD_PROCESS eProcess
 
         case eLoadSaveFlow_Deleting:
             popup(eDialogStyle_CodeControlled);
-            // A file that is already gone counts as deleted.
+            // A file that is already gone counts as deleted; anything still in the save's place does not.
             if (g_LoadSave.DeleteWiiSaveInfo() || !g_LoadSave.SaveGameExists(0)) {
                 g_LoadSave.m_bCurrentMemCardCorrupt = 0;
                 closeProgress(eLoadSaveFlow_DeleteDone);

@@ -37,6 +37,13 @@ int32_t s_ForcedResult[NAND_CALL_COUNT];
 uint32_t s_SystemFreeBlocks = 0x4000;
 uint32_t s_SystemFreeInodes = 0x1000;
 
+NANDHostStep s_StopAt = NAND_STEP_NONE;
+
+// The test hook: the process ends here, as a program stopped at this step of a save.
+void StopHere(NANDHostStep step) {
+    if (s_StopAt != NAND_STEP_NONE && s_StopAt == step) _exit(0);
+}
+
 bool TakeForced(NANDHostCall call, int32_t* result) {
     if (!s_Forced[call]) return false;
     s_Forced[call] = false;
@@ -195,27 +202,78 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-// What a stopped program left: working copies, and files whose first save never finished.
+// The copy of a safe write once every byte of it is written and synced, before it takes the file's place.
+std::string WholeCopy(const std::string& path) { return Beside(path, ".done"); }
+
+bool FileSize(const std::string& path, off_t* size) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *size = st.st_size;
+    return true;
+}
+
+// Settles what a program stopped in the middle of a write left beside the file `dir`/`file`, keeping the
+// newest whole copy: a whole working copy (".done") takes the file's place; a working copy still being
+// written (".tmp") is removed; a first-save marker (".new") goes, and with it the file only when that
+// first save never put anything in place (the file is empty). Every removal is reported in one line.
+void SettleLeftovers(const std::string& dir, const std::string& file) {
+    const std::string path = dir + "/" + file;
+    const std::string done = WholeCopy(path), temp = Beside(path, ".tmp"), marker = FreshMarker(path);
+    const std::string shown = file;
+    off_t size = 0;
+    if (FileSize(done, &size)) {
+        const bool had = FileSize(path, &size) && size > 0;
+        if (rename(done.c_str(), path.c_str()) == 0) {
+            OSReport("NAND: %s: a stopped save had written its copy whole; the copy replaces %s\n", shown.c_str(),
+                     had ? "the older file" : "the empty file");
+        }
+    }
+    if (FileSize(temp, &size)) {
+        unlink(temp.c_str());
+        OSReport("NAND: %s: removed the unfinished copy of a stopped save (%lld bytes); the file stays as it was\n",
+                 shown.c_str(), (long long)size);
+    }
+    struct stat st;
+    if (lstat(marker.c_str(), &st) == 0) {
+        if (FileSize(path, &size) && size > 0) {
+            unlink(marker.c_str());
+            OSReport("NAND: %s: its first save was written whole; removed its leftover first-save marker\n",
+                     shown.c_str());
+        } else {
+            unlink(path.c_str());
+            unlink(marker.c_str());
+            OSReport("NAND: %s: its first save never finished; removed the empty file and its marker\n", shown.c_str());
+        }
+    }
+    SyncFolderOf(path);
+}
+
+// What a stopped program left, folder by folder (see SettleLeftovers).
 void RemoveLeftovers(const std::string& dir) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
     std::vector<std::string> names;
     while (dirent* e = readdir(d)) names.push_back(e->d_name);
     closedir(d);
+    std::vector<std::string> files;
     for (const std::string& name : names) {
         if (name == "." || name == "..") continue;
         const std::string path = dir + "/" + name;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) && name[0] != '.') {
             RemoveLeftovers(path);
-        } else if (name[0] == '.' && EndsWith(name, ".tmp")) {
-            unlink(path.c_str());
-        } else if (name[0] == '.' && EndsWith(name, ".new")) {
-            unlink((dir + "/" + name.substr(1, name.size() - 5)).c_str());
-            unlink(path.c_str());
+            continue;
+        }
+        for (const char* suffix : {".tmp", ".new", ".done"}) {
+            if (name[0] != '.' || !EndsWith(name, suffix) || name.size() <= std::strlen(suffix) + 1) continue;
+            const std::string file = name.substr(1, name.size() - 1 - std::strlen(suffix));
+            bool seen = false;
+            for (const std::string& f : files) seen = seen || f == file;
+            if (!seen) files.push_back(file);
         }
     }
+    for (const std::string& file : files) SettleLeftovers(dir, file);
 }
 
 void RemoveTemporaryRoot() {
@@ -312,6 +370,7 @@ int32_t NANDSimpleSafeOpen(const char* name, NANDFileInfo* info, uint8_t mode, v
         unlink(tempPath.c_str());
         return failure;
     }
+    StopHere(NAND_STEP_COPY_OPENED);
     result = AddOpen(info, fd, mode, true, path, tempPath);
     if (result != NAND_RESULT_OK) {
         close(fd);
@@ -334,14 +393,25 @@ int32_t NANDSimpleSafeClose(NANDFileInfo* info) {
     if (fsync(f->fd) != 0) error = errno;
     if (close(f->fd) != 0 && !error) error = errno;
     f->fd = -1;
-    if (!error && rename(f->tempPath.c_str(), f->path.c_str()) != 0) error = errno;
+    // The whole copy is first named as such, so that a stop from here on finds it whole and puts it in
+    // place at the next start; then it replaces the file.
+    const std::string done = WholeCopy(f->path);
+    if (!error && rename(f->tempPath.c_str(), done.c_str()) != 0) error = errno;
+    if (!error) {
+        SyncFolderOf(f->path);
+        StopHere(NAND_STEP_COPY_WRITTEN);
+    }
+    if (!error && rename(done.c_str(), f->path.c_str()) != 0) error = errno;
     if (error) {
         // The old file stays; a first save leaves no file.
         unlink(f->tempPath.c_str());
+        unlink(done.c_str());
         if (unlink(FreshMarker(f->path).c_str()) == 0) unlink(f->path.c_str());
         Release(info, f);
         return error == ENOSPC || error == EDQUOT ? NAND_RESULT_MAXBLOCKS : NAND_RESULT_FATAL_ERROR;
     }
+    SyncFolderOf(f->path);
+    StopHere(NAND_STEP_COPY_IN_PLACE);
     unlink(FreshMarker(f->path).c_str());
     SyncFolderOf(f->path);
     Release(info, f);
@@ -521,6 +591,8 @@ void NANDHostFailNext(NANDHostCall call, int32_t result) {
     s_Forced[call] = true;
     s_ForcedResult[call] = result;
 }
+
+void NANDHostStopAt(NANDHostStep step) { s_StopAt = step; }
 
 void NANDHostSetSystemFree(uint32_t blocks, uint32_t inodes) {
     s_SystemFreeBlocks = blocks;

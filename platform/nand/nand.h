@@ -3,10 +3,13 @@
 // Names are relative to that folder; a name that is empty, absolute, holds a backslash, a control
 // character, an empty, "." or ".." component, or a component starting with ".", or that passes through
 // a symbolic link, is refused (NAND_RESULT_INVALID), so no name leaves the folder. Writes through the
-// safe copy go to a temporary file beside the target ("." + name + ".tmp"), which the close syncs and
-// renames over the file: a stop in the middle of a write never loses the previous file. A file made by
-// NANDCreate is marked ("." + name + ".new") until its first save completes: a first save that fails,
-// is cancelled or is stopped leaves no file. Opening the folder clears what a stopped program left.
+// safe copy go to a temporary file beside the target ("." + name + ".tmp"), which the close syncs,
+// renames to mark it whole ("." + name + ".done") and renames over the file: a stop in the middle of a
+// write never loses the previous file. A file made by NANDCreate is marked ("." + name + ".new") until
+// its first save completes: a first save that fails, is cancelled or is stopped leaves no file. Opening
+// the folder settles what a stopped program left, keeping the newest whole copy of each file: a whole
+// copy replaces the file, an unfinished one is removed, and a first-save marker goes (with the file only
+// when that save never put anything in place); each removal is reported in one line.
 // A full host disk answers NAND_RESULT_MAXBLOCKS.
 #pragma once
 
@@ -129,5 +132,10 @@ enum NANDHostCall {
     NAND_CALL_COUNT
 };
 void NANDHostFailNext(NANDHostCall call, int32_t result);
+// Test hook: a safe-copy write ends the process (status 0) at this step, as a program stopped there:
+// its working copy just opened (nothing written yet), written whole and marked so, or put in the file's
+// place (before a first save's marker is cleared).
+enum NANDHostStep { NAND_STEP_NONE, NAND_STEP_COPY_OPENED, NAND_STEP_COPY_WRITTEN, NAND_STEP_COPY_IN_PLACE };
+void NANDHostStopAt(NANDHostStep step);
 // The free blocks and inodes of the system area that NANDCheck compares against.
 void NANDHostSetSystemFree(uint32_t blocks, uint32_t inodes);

@@ -361,8 +361,8 @@ TEST_F(UiArtVerifyTest, ASymbolWithoutTextFails) {
 
 TEST_F(UiArtVerifyTest, ARunCutShortByTheTablesEndFails) {
     std::string error;
-    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {91018, true}}, &error));
-    EXPECT_EQ(error, "symbol 91018 does not resolve to a text of MATCHENGLISH followed by two more");
+    EXPECT_FALSE(UiArtVerifyDisc(TORVANE_DEFAULT_DISC, ShortNames(), {{2811, true}, {91021, true}}, &error));
+    EXPECT_EQ(error, "symbol 91021 does not resolve to a text of MATCHENGLISH followed by two more");
 }
 
 // What other tests put on their discs: the names and sprite counts the game indexes.

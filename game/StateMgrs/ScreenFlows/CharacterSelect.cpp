@@ -354,15 +354,7 @@ void CharacterSelect::CancelCAPSelector() {
 }
 
 void CharacterSelect::LoadCapModel(long slot) {
-    const CAPModelInfo* saved = g_LoadSave.GetCapModelInfo(int(slot));
-    if (saved) g_GlobalCapModelInfo = *saved;
-    LoadDebugCap(0);
-    if (DebugCapModel) {
-        DebugCapModel->m_cookedCapModelIndex = int32_t(m_PlayerID);
-        DebugCapModel->BakeTextures();
-        DebugCapModel->BakeMeshes();
-    }
-    FreeDebugCap();
+    BakeCapModel(g_LoadSave.GetCapModelInfo(int(slot)), int32_t(m_PlayerID));
     m_hModel = CreateCapHModel(m_PlayerID);
     m_ModelIsCap = m_hModel != nullptr;
 }

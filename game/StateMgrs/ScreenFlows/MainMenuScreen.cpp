@@ -493,15 +493,7 @@ void MainMenuScreenFlow::ContinueStory() {
     if (story.storyWrestler1 == -1) {
         g_GameSettings.SetSelectedCharacter(0, e_player_idx(-1), 0, 0, 1);
         g_GameSettings.SetSelectedCAPIndex(0, story.storyWrestler1Outfit);
-        if (const CAPModelInfo* saved = g_LoadSave.GetCapModelInfo(story.storyWrestler1Outfit))
-            g_GlobalCapModelInfo = *saved;
-        LoadDebugCap(0);
-        if (DebugCapModel) {
-            DebugCapModel->m_cookedCapModelIndex = 0;
-            DebugCapModel->BakeTextures();
-            DebugCapModel->BakeMeshes();
-        }
-        FreeDebugCap();
+        BakeCapModel(g_LoadSave.GetCapModelInfo(story.storyWrestler1Outfit), 0);
     } else {
         g_GameSettings.SetSelectedCharacter(0, e_player_idx(story.storyWrestler1), uint8_t(story.storyWrestler1Outfit),
                                             0, 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <string>
@@ -20,7 +21,9 @@
 #include "game/CAP/CookedCapModels.h"
 #include "platform/gx/gx.h"
 #include "platform/os/ByteOrder.h"
+#include "game/CAP/CapPreview.h"
 #include "tests/game/CAP/CapBuilderRig.h"
+#include "tests/support/ReportCapture.h"
 #include "tests/support/GameBoot.h"
 
 namespace {
@@ -242,6 +245,37 @@ TEST_F(CapBuildTest, AHiddenGroupAddsNothingToTheMergedModel) {
     ASSERT_TRUE(m_Rig.builder->RuleCheck(eCSMT_HAIR));
     m_Rig.builder->BakeMeshes();
     EXPECT_EQ(m_Rig.builder->m_totalMeshRawVerts, without);
+}
+
+// The builder's own load holds the record against the parts table too (the create-a-player screen and
+// the bakes of the menus go through it): a record that fails is built as the default player under its
+// name, and one that passes is built as it is.
+TEST_F(CapBuildTest, TheBuilderBuildsARecordThatFailsItsCheckAsTheDefaultPlayer) {
+    CAPModelInfo saved = g_GlobalCapModelInfo;
+    g_GlobalCapModelInfo.SetDefaults();
+    std::snprintf(g_GlobalCapModelInfo.modelName, sizeof g_GlobalCapModelInfo.modelName, "ODD");
+    g_GlobalCapModelInfo.hair = 1;
+    g_GlobalCapModelInfo.overall_scale = 1e30f;
+    ReportCapture report;
+    LoadDebugCap(0);
+    EXPECT_NE(report.Text().find("Created player \"ODD\" refused (overall_scale 1e+30 is outside 0-1); built with the "
+                                 "defaults\n"),
+              std::string::npos)
+        << report.Text();
+    EXPECT_EQ(g_GlobalCapModelInfo.overall_scale, 0.5f);
+    EXPECT_EQ(g_GlobalCapModelInfo.hair, 0);
+    EXPECT_STREQ(g_GlobalCapModelInfo.modelName, "ODD");
+    ASSERT_NE(DebugCapModel, nullptr);
+    EXPECT_TRUE(DebugCapModel->HasTorso());
+    FreeDebugCap();
+
+    g_GlobalCapModelInfo.hair = 1;
+    report.Clear();
+    LoadDebugCap(0);
+    EXPECT_EQ(report.Text().find("refused"), std::string::npos) << report.Text();
+    EXPECT_EQ(g_GlobalCapModelInfo.hair, 1);
+    FreeDebugCap();
+    g_GlobalCapModelInfo = saved;
 }
 
 using CapBuildDeathTest = CapBuildTest;

@@ -4,6 +4,7 @@
 // "Delete" removes it and offers to make a new one. Two runs of the first save write the same bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,11 @@
 #include <vector>
 
 #include "game/GameSettings.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "game/LoadSave/LoadSave.h"
+#include "platform/nand/nand.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RunPictures.h"
 #include "tests/support/SaveImage.h"
@@ -265,6 +270,140 @@ TEST_F(SaveRun, SavedOptionsShowInTheOptionScreensOfTheNextStartAlsoAfterASelect
         EXPECT_TRUE(afterRows[i].NearIn(setRows[i], 24, 140, 420, bottom[i], 16));
     }
     EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), save) << "looking changes nothing";
+}
+
+// From the selector's "Main Menu" to the main menu's "Ascentia" and, when a campaign is saved, its
+// "Continue Campaign", with the save loaded at start-up first.
+std::string AscentiaScript() {
+    std::ostringstream s;
+    int f = 300;
+    auto press = [&](const char* button, int gap) {
+        PressRemote(s, f, 0, button);
+        f += gap;
+    };
+    for (int i = 0; i < 10; ++i) press("down", 8);
+    press("a", 308);
+    press("plus", 158);
+    press("down", 12);
+    press("a", 40);
+    press("a", 40);
+    return s.str();
+}
+
+struct GarbageRun {
+    const char* what;
+    void (*spoil)(s_save_game&);
+    const char* report;  // the refusal's fragment; null for a sound save
+};
+
+TEST_F(SaveRun, ContinueCampaignOnASaveSealedAroundGarbageNamesItAndOffersANewCampaign) {
+    static const GarbageRun cases[] = {
+        {"sound", [](s_save_game&) {}, nullptr},
+        {"part index", [](s_save_game& r) { r.capCharacters[4].hair = 1000000; },
+         "created player 4 \"CAP4\" refused (hair 1000000 is outside 0-"},
+        {"bone scale", [](s_save_game& r) { r.capCharacters[4].overall_scale = 1e30f; },
+         "created player 4 \"CAP4\" refused (overall_scale 1e+30 is outside 0-1)"},
+        {"slider not a number", [](s_save_game& r) { r.capCharacters[4].waist_depth = std::nanf(""); },
+         "created player 4 \"CAP4\" refused (waist_depth nan is outside 0-1)"},
+        {"entrance", [](s_save_game& r) { r.capCharacters[4].introcinema = -100000; },
+         "created player 4 \"CAP4\" refused (introcinema -100000 is outside 0-35)"},
+        {"story progress", [](s_save_game& r) { r.storyModeData.storyProgress = 1000; },
+         "story profile refused (storyProgress 1000 is outside 0-"},
+    };
+    int index = 0;
+    for (const GarbageRun& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path flash = Flash(("garbage" + std::to_string(index++)).c_str());
+        s_save_game record = SaveImageSample();
+        record.capCharacters[4].bIsUsed = 1;
+        std::snprintf(record.capCharacters[4].modelName, sizeof record.capCharacters[4].modelName, "CAP4");
+        record.storyModeData = {e_player_idx(-1), 4, e_player_idx(0), 0, 0, 5};
+        c.spoil(record);
+        const std::vector<uint8_t> image = SaveImageBytes(record);
+        std::ofstream(flash / SAVEGAME_FILE_NAME, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        const ProgramRun run = Run(flash, AscentiaScript(), 1150);
+        ASSERT_EQ(run.status, 0) << run.out;
+        if (c.report) {
+            EXPECT_NE(run.out.find(std::string("Save SAVEDATA.BIN: ") + c.report), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("a new campaign is offered\n"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Flow AscentiaScreenFlow level 3: 0 -> 1"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("Flow StoryFlow"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out.find("refused"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Flow StoryFlow level 1: 0 ->"), std::string::npos) << run.out;
+        }
+        // The file itself is left as it was: nothing was saved on the way.
+        EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), image);
+    }
+}
+
+// A save stopped at each step of its write (before the working copy is written, once it is written
+// whole, once it is in the file's place), then the program started again: the newest whole save loads,
+// and what was removed is reported in one line.
+struct StoppedSave {
+    bool first;  // the first save (no file before it)
+    NANDHostStep step;
+    bool newLoads;  // the new save loads, else the old one (or, for a first save, none)
+    const char* report;  // null when nothing was left to remove
+};
+
+TEST_F(SaveRun, ASaveStoppedAtAnyStepKeepsTheNewestWholeSaveAndTheNextStartSaysWhatItRemoved) {
+    s_save_game older = SaveImageSample();
+    older.musicVolume = 3;
+    s_save_game newer = SaveImageSample();
+    newer.musicVolume = 17;
+    const std::vector<uint8_t> oldImage = SaveImageBytes(older), newImage = SaveImageBytes(newer);
+    const StoppedSave cases[] = {
+        {false, NAND_STEP_COPY_OPENED, false, "removed the unfinished copy of a stopped save (0 bytes)"},
+        {false, NAND_STEP_COPY_WRITTEN, true, "a stopped save had written its copy whole; the copy replaces the older file"},
+        {false, NAND_STEP_COPY_IN_PLACE, true, nullptr},
+        {true, NAND_STEP_COPY_OPENED, false, "its first save never finished; removed the empty file and its marker"},
+        {true, NAND_STEP_COPY_WRITTEN, true, "a stopped save had written its copy whole; the copy replaces the empty file"},
+        {true, NAND_STEP_COPY_IN_PLACE, true, "its first save was written whole; removed its leftover first-save marker"},
+    };
+    int index = 0;
+    for (const StoppedSave& c : cases) {
+        SCOPED_TRACE(index);
+        const fs::path flash = Flash(("stopped" + std::to_string(index++)).c_str());
+        if (!c.first)
+            std::ofstream(flash / SAVEGAME_FILE_NAME, std::ios::binary)
+                .write(reinterpret_cast<const char*>(oldImage.data()), std::streamsize(oldImage.size()));
+        // The save, in a child process that the flash layer ends at the step.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static uint8_t copy[16384];
+            if (!NANDHostSetRoot(flash.c_str())) _exit(1);
+            NANDHostStopAt(c.step);
+            if (c.first && NANDCreate(SAVEGAME_FILE_NAME, 0x30, 0) != NAND_RESULT_OK) _exit(1);
+            NANDFileInfo info = {};
+            if (NANDSimpleSafeOpen(SAVEGAME_FILE_NAME, &info, NAND_ACCESS_WRITE, copy, sizeof copy) != NAND_RESULT_OK)
+                _exit(1);
+            if (NANDWrite(&info, newImage.data(), uint32_t(newImage.size())) != int32_t(newImage.size())) _exit(1);
+            NANDSimpleSafeClose(&info);
+            _exit(1);  // the stop never came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const ProgramRun boot = Run(flash, "", 300);
+        ASSERT_EQ(boot.status, 0) << boot.out;
+        const size_t reported = boot.out.find(std::string("NAND: SAVEDATA.BIN: ") + (c.report ? c.report : ""));
+        if (c.report) EXPECT_NE(reported, std::string::npos) << boot.out;
+        else EXPECT_EQ(reported, std::string::npos) << boot.out;
+        if (c.first && !c.newLoads) {
+            // No save: nothing is loaded or asked at start-up.
+            EXPECT_TRUE(FlowStates(boot.out, 1).empty()) << boot.out;
+            EXPECT_FALSE(fs::exists(flash / SAVEGAME_FILE_NAME));
+        } else {
+            EXPECT_EQ(FlowStates(boot.out, 1), (std::vector<int>{18, 20, 21, 3, 22, 49, 0})) << boot.out;
+            EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), c.newLoads ? newImage : oldImage);
+        }
+        for (const char* left : {".SAVEDATA.BIN.tmp", ".SAVEDATA.BIN.done", ".SAVEDATA.BIN.new"})
+            EXPECT_FALSE(fs::exists(flash / left)) << left;
+    }
 }
 
 }  // namespace

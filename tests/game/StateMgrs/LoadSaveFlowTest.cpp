@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +33,7 @@ namespace {
 constexpr int kLevel = 1;
 // The data id of the test's table of the flow's texts, and the range of their symbols.
 constexpr int32_t SAVE_TEXT_TABLE_ID = 81;
-constexpr uint32_t kFirstSaveText = 91000, kLastSaveText = 91018;
+constexpr uint32_t kFirstSaveText = 91000, kLastSaveText = 91021;
 
 class LoadSaveFlowTest : public FrontEndTest {
 protected:
@@ -309,7 +315,8 @@ TEST_F(LoadSaveFlowTest, StepsThatKeepFailingGiveUpOnTheSaveErrorInsteadOfTrying
         }
         EXPECT_EQ(m_State.Get(kLevel), eLoadSaveFlow_SaveErrorDisplay) << c.name;
         EXPECT_LT(frames, kLoadSaveRetryFrames + 40) << c.name;
-        EXPECT_EQ(std::string(GenPop.m_BodyText), Text(91014)) << c.name;
+        // There was no save before: the failure does not say an old one is kept.
+        EXPECT_EQ(std::string(GenPop.m_BodyText), Text(91020)) << c.name;
         Answer(0);
         Answer(0);
         ToEnd();
@@ -330,6 +337,142 @@ TEST_F(LoadSaveFlowTest, StepsThatKeepFailingGiveUpOnTheSaveErrorInsteadOfTrying
     EXPECT_EQ(m_State.Get(kLevel), eLoadSaveFlow_SaveErrorDisplay);
     EXPECT_EQ(g_LoadSave.m_SaveLoadError, SAVELOAD_ERROR_DELETE_FAILED);
     EXPECT_EQ(SaveImageRead(), image);
+}
+
+// What stands in the save's place but is no save file (a folder, a link, a file larger than any save)
+// is a damaged save, not "no save": the start-up load says so, and Delete either removes it (then the
+// save is offered) or says that it could not; a later save asks before it goes over it.
+TEST_F(LoadSaveFlowTest, AFolderALinkOrAnOversizedFileInTheSavesPlaceIsADamagedSaveThatDeleteRemovesOrSaysItCannot) {
+    const std::string path = std::string(NANDHostGetRoot()) + "/SAVEDATA.BIN";
+    struct Case {
+        const char* what;
+        void (*lay)(const std::string& path);
+        bool deletable;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, false},
+        {"link", [](const std::string& p) { ASSERT_EQ(symlink("/etc/hostname", p.c_str()), 0); }, false},
+        {"5 GB file", [](const std::string& p) { ASSERT_EQ(truncate((std::ofstream(p), p.c_str()), 5LL << 30), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        g_LoadSave.m_bCurrentMemCardCorrupt = 0;
+        c.lay(path);
+        Start(SAVELOAD_PROCESS_BOOTUP, eLoadSaveDataType_All);
+        EXPECT_EQ(Asked(), Text(91017));
+        EXPECT_EQ(g_LoadSave.m_bCurrentMemCardCorrupt, 1);
+        Answer(1);  // Delete
+        if (c.deletable) {
+            EXPECT_EQ(Asked(), Text(91012));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+            Answer(0);
+            EXPECT_EQ(Asked(), Text(91006));  // no save now: making one is offered
+            Answer(1);
+            Answer(0);
+            Answer(0);
+            ToEnd();
+            continue;
+        }
+        EXPECT_EQ(Asked(), Text(91021));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        Answer(0);
+        EXPECT_EQ(Asked(), Text(91015));
+        Answer(0);
+        ToEnd();
+        // A save later asks first; going ahead fails on what is there and says the memory could not be
+        // written, and it is still there.
+        Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+        EXPECT_EQ(Asked(), Text(91019));
+        Answer(0);
+        EXPECT_EQ(Asked(), Text(91013));
+        Answer(0);
+        Answer(0);
+        ToEnd();
+        EXPECT_EQ(m_States, (std::vector<int>{29, 41, 30, 36, 31, 3, 33, 34, 44, 49, 0}));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    }
+    std::filesystem::remove_all(path);
+}
+
+// A first save that cannot be written on a full flash says that nothing was saved without claiming an
+// old save is kept, and its Delete has nothing to remove: it tries again. The title's folder over its
+// limits gives the "no room" popups.
+TEST_F(LoadSaveFlowTest, NoRoomSaysSoWithoutAnOldSaveAndTheFoldersLimitsGiveTheNoRoomPopups) {
+    Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+    Answer(0);  // create it
+    for (int i = 0; i < 1000 && m_State.Get(kLevel) != eLoadSaveFlow_SaveErrorDisplay; ++i) {
+        NANDHostFailNext(NAND_CALL_WRITE, NAND_RESULT_MAXBLOCKS);
+        Frame();
+    }
+    EXPECT_EQ(Asked(), Text(91020));
+    Answer(1);  // Delete: nothing to delete, the save starts again and offers the file
+    EXPECT_EQ(Asked(), Text(91006));
+    Answer(1);
+    Answer(0);
+    Answer(0);
+    ToEnd();
+    EXPECT_TRUE(SaveImageRead().empty());
+    EXPECT_EQ(std::count(m_States.begin(), m_States.end(), int(eLoadSaveFlow_Deleting)), 0);
+
+    const std::string root = NANDHostGetRoot();
+    struct Limit {
+        const char* what;
+        std::string text;
+    };
+    const Limit limits[] = {{"files", Text(91005)}, {"blocks", "SAVE TEXT 91004 NEEDS 3 BLOCKS"}};
+    for (const Limit& l : limits) {
+        SCOPED_TRACE(l.what);
+        if (std::string(l.what) == "files") {
+            for (int i = 0; i < int(NAND_HOME_MAX_INODES); ++i) std::ofstream(root + "/F" + std::to_string(i));
+        } else {
+            for (int i = 0; i < int(NAND_HOME_MAX_INODES); ++i) std::filesystem::remove(root + "/F" + std::to_string(i));
+            std::ofstream(root + "/BIG");
+            ASSERT_EQ(truncate((root + "/BIG").c_str(), off_t(NAND_HOME_MAX_BLOCKS) * NAND_FS_BLOCK_SIZE), 0);
+        }
+        g_ExitToOs = 0;
+        Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+        EXPECT_EQ(Asked(), l.text);
+        EXPECT_EQ(GenPop.m_Style, eDialogStyle_ContinueSaveOrWiiMenu);
+        Answer(0);
+        ToEnd();
+        EXPECT_EQ(m_States, (std::vector<int>{29, 9, 10, 49, 0}));
+        EXPECT_EQ(g_ExitToOs, 0);
+        EXPECT_TRUE(SaveImageRead().empty());
+    }
+    std::filesystem::remove(root + "/BIG");
+}
+
+// A damaged save the player kept at start-up is not replaced by the create-a-player screen's autosave
+// without the question: No keeps it byte for byte, Yes saves over it.
+TEST_F(LoadSaveFlowTest, AKeptDamagedSaveIsOnlyReplacedByAnAutosaveThePlayerAgreesTo) {
+    std::vector<uint8_t> damaged = SaveImageBytes(SaveImageSample());
+    damaged[5000] ^= 0x10;
+    ASSERT_TRUE(SaveImageWrite(damaged));
+    Start(SAVELOAD_PROCESS_BOOTUP, eLoadSaveDataType_All);
+    EXPECT_EQ(Asked(), Text(91017));
+    Answer(0);  // Continue: kept
+    ToEnd();
+    g_GameSettings.m_Current.bAutoSave = 1;
+    Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+    EXPECT_EQ(Asked(), Text(91019));
+    Answer(1);
+    ToEnd();
+    EXPECT_EQ(m_States, (std::vector<int>{29, 41, 49, 0}));
+    EXPECT_EQ(SaveImageRead(), damaged);
+
+    Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+    EXPECT_EQ(Asked(), Text(91019));
+    Answer(0);
+    ToEnd();
+    EXPECT_EQ(m_States, (std::vector<int>{29, 41, 30, 36, 31, 3, 32, 49, 0}));
+    EXPECT_NE(SaveImageRead(), damaged);
+    EXPECT_EQ(g_LoadSave.LoadGame(0), 1);
+    EXPECT_EQ(g_LoadSave.m_bCurrentMemCardCorrupt, 0);
+    // Sound again: the next autosave goes ahead without asking.
+    Start(SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_All);
+    ToEnd();
+    EXPECT_EQ(m_States, (std::vector<int>{29, 30, 36, 31, 3, 32, 49, 0}));
 }
 
 TEST_F(LoadSaveFlowTest, TheHomeButtonMenuFreezesTheFlowAndNoneOrAnUnhandledOperationEndsAtOnce) {

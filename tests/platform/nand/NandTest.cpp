@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/nand/nand.h"
+#include "tests/support/ReportCapture.h"
 
 namespace {
 
@@ -164,6 +165,59 @@ TEST_F(NandTest, AProgramStoppedInTheMiddleOfAWriteLeavesThePreviousFile) {
     ASSERT_EQ(NANDWrite(&info, "X", 1), 1);
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
     EXPECT_EQ(Content(Root() + "/save.bin"), "X" + std::string(7359, 'G'));
+}
+
+// A save stopped at each step of its safe copy, then the folder opened again: the newest whole copy is
+// what the file holds, and each thing removed is reported. A first save also leaves its marker, which
+// goes without taking a whole file with it.
+struct StopCase {
+    bool first;  // the file's first save (made by NANDCreate), else a save over "OLD"
+    NANDHostStep step;
+    const char* content;  // the file afterwards; null for none
+    std::vector<const char*> reports;
+};
+
+TEST_F(NandTest, ASaveStoppedAtAnyStepLeavesTheNewestWholeCopyAndReportsWhatWasRemoved) {
+    const char* unfinished = "NAND: save.bin: removed the unfinished copy of a stopped save (0 bytes); the file stays as it was\n";
+    const char* replacesOld = "NAND: save.bin: a stopped save had written its copy whole; the copy replaces the older file\n";
+    const char* replacesEmpty = "NAND: save.bin: a stopped save had written its copy whole; the copy replaces the empty file\n";
+    const char* markerGone = "NAND: save.bin: its first save was written whole; removed its leftover first-save marker\n";
+    const char* neverFinished = "NAND: save.bin: its first save never finished; removed the empty file and its marker\n";
+    const StopCase cases[] = {
+        {false, NAND_STEP_COPY_OPENED, "OLD", {unfinished}},
+        {false, NAND_STEP_COPY_WRITTEN, "NEW", {replacesOld}},
+        {false, NAND_STEP_COPY_IN_PLACE, "NEW", {}},
+        {true, NAND_STEP_COPY_OPENED, nullptr, {unfinished, neverFinished}},
+        {true, NAND_STEP_COPY_WRITTEN, "NEW", {replacesEmpty, markerGone}},
+        {true, NAND_STEP_COPY_IN_PLACE, "NEW", {markerGone}},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(std::string(c.first ? "first save" : "later save") + ", step " + std::to_string(int(c.step)));
+        std::filesystem::remove(Root() + "/save.bin");
+        if (!c.first) Put("save.bin", "OLD");
+        Stopped([&] {
+            NANDHostStopAt(c.step);
+            if (c.first && NANDCreate("save.bin", 0x30, 0) != NAND_RESULT_OK) return false;
+            NANDFileInfo info = {};
+            if (NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy) != NAND_RESULT_OK)
+                return false;
+            if (NANDWrite(&info, "NEW", 3) != 3) return false;
+            NANDSimpleSafeClose(&info);
+            return false;  // the stop never came
+        });
+        ReportCapture report;
+        ASSERT_TRUE(NANDHostSetRoot(Root().c_str()));
+        std::string expected;
+        for (const char* line : c.reports) expected += line;
+        EXPECT_EQ(report.Text(), expected);
+        if (c.content) EXPECT_EQ(Content(Root() + "/save.bin"), c.content);
+        else EXPECT_FALSE(Exists(Root() + "/save.bin"));
+        for (const char* left : {"/.save.bin.tmp", "/.save.bin.done", "/.save.bin.new"}) EXPECT_FALSE(Exists(Root() + left));
+        // The next start finds nothing more to do.
+        report.Clear();
+        ASSERT_TRUE(NANDHostSetRoot(Root().c_str()));
+        EXPECT_EQ(report.Text(), "");
+    }
 }
 
 TEST_F(NandTest, AWriteOnlySafeSaveLeavesExactlyTheBytesWritten) {

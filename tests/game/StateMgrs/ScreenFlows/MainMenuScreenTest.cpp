@@ -3,8 +3,11 @@
 // fatal checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,9 @@
 #include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
 #include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
+#include "tests/support/ReportCapture.h"
+#include "tests/support/SaveImage.h"
+#include "platform/dvd/dvd.h"
 #include "platform/gx/gx.h"
 
 namespace {
@@ -325,6 +331,97 @@ TEST_F(MainMenuScreenTest, ASavedTagTeamCampaignContinuesWithTheComputerPartnerA
     EXPECT_EQ(current.playerIsAI[1], 1);
     EXPECT_EQ(current.playerTeamNum[1], 1);
     EXPECT_EQ(current.controllerMap[1], -1);
+    g_LoadSave.m_SaveGameData = s_save_game();
+    g_EnterStoryMode = 0;
+    g_StoryModeManager.m_StoryActive = 0;
+}
+
+// A save sealed anew around a created player or a story profile that holds garbage: the load names the
+// save and the record and drops what failed, and "Ascentia" then starts a new campaign instead of
+// continuing the saved one; the same save with sound records continues the campaign with created player 4.
+struct GarbageCase {
+    const char* what;
+    void (*spoil)(s_save_game&);
+    const char* report;  // the refusal line's fragment
+    bool playerKept;
+};
+
+TEST_F(MainMenuScreenTest, ASaveSealedAroundGarbageIsNamedAndOffersANewCampaignInsteadOfContinuing) {
+    ASSERT_TRUE(NANDHostUseTemporaryRoot());
+    // The parts table of the sample disc, so that part indices are held against real groups.
+    {
+        std::ifstream in(std::string(TORVANE_DEFAULT_DISC) + "/DATA/CAP/CAPPT_BE.BIN", std::ios::binary);
+        ASSERT_TRUE(in);
+        WriteFile(std::string(DVDHostGetRoot()) + "/DATA/CAP/CAPPT_BE.BIN",
+                  std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    static const GarbageCase cases[] = {
+        {"sound", [](s_save_game&) {}, nullptr, true},
+        {"style", [](s_save_game& r) { r.capCharacters[4].wrestlingstyle = 30; }, "wrestlingstyle 30 is outside 0-29", false},
+        {"finisher", [](s_save_game& r) { r.capCharacters[4].fin_finisher = -1; }, "fin_finisher -1 is outside 0-29", false},
+        {"entrance", [](s_save_game& r) { r.capCharacters[4].introcinema = -100000; }, "introcinema -100000 is outside 0-35", false},
+        {"nickname", [](s_save_game& r) { r.capCharacters[4].nickname = 38; }, "nickname 38 is outside 0-37", false},
+        {"part past its group", [](s_save_game& r) { r.capCharacters[4].hair = 1000000; }, "hair 1000000 is outside 0-", false},
+        {"negative part", [](s_save_game& r) { r.capCharacters[4].masks = -1; }, "masks -1 is outside 0-", false},
+        {"skin definition", [](s_save_game& r) { r.capCharacters[4].definition = 4096; }, "definition 4096 is outside 0-", false},
+        {"whole-figure scale", [](s_save_game& r) { r.capCharacters[4].character_scale = 1e30f; }, "character_scale 1e+30 is outside 0-1", false},
+        {"bone scale not a number", [](s_save_game& r) { r.capCharacters[4].overall_scale = std::nanf(""); }, "overall_scale nan is outside 0-1", false},
+        {"negative bone scale", [](s_save_game& r) { r.capCharacters[4].waist_width = -0.25f; }, "waist_width -0.25 is outside 0-1", false},
+        {"endless head", [](s_save_game& r) { r.capCharacters[4].head_overall = INFINITY; }, "head_overall inf is outside 0-1", false},
+        {"story path", [](s_save_game& r) { r.storyModeData.storyPath = 3; }, "storyPath 3 is not a campaign (-1 to 2)", true},
+        {"progress past the story", [](s_save_game& r) { r.storyModeData.storyProgress = 62; }, "storyProgress 62 is outside 0-61", true},
+        {"progress below it", [](s_save_game& r) { r.storyModeData.storyProgress = -7; }, "storyProgress -7 is outside 0-61", true},
+        {"empty created slot", [](s_save_game& r) { r.storyModeData.storyWrestler1Outfit = 5; }, "storyWrestler1 is created player 5, which is not in use", true},
+        {"created slot past ten", [](s_save_game& r) { r.storyModeData.storyWrestler1Outfit = 1 << 20; }, "storyWrestler1 is created player 1048576, which is not in use", true},
+        {"wrestler", [](s_save_game& r) { r.storyModeData.storyWrestler1 = e_player_idx(31); }, "storyWrestler1 31 is not a wrestler", true},
+        {"attire", [](s_save_game& r) { r.storyModeData = {e_player_idx(2), 7, e_player_idx(0), 0, 0, 5}; }, "storyWrestler1Outfit 7 is outside 0-", true},
+        {"tag partner", [](s_save_game& r) { r.storyModeData = {e_player_idx(-1), 4, e_player_idx(-9), 0, 2, 5}; }, "storyWrestler2 -9 is not a wrestler", true},
+    };
+    for (const GarbageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_save_game record = SaveImageSample();
+        record.capCharacters[4].bIsUsed = 1;
+        std::snprintf(record.capCharacters[4].modelName, sizeof record.capCharacters[4].modelName, "CAP4");
+        record.storyModeData = {e_player_idx(-1), 4, e_player_idx(0), 0, 0, 5};
+        c.spoil(record);
+        ASSERT_TRUE(SaveImageWrite(SaveImageBytes(record)));
+        ReportCapture report;
+        ASSERT_EQ(g_LoadSave.LoadGame(0), 1);
+        const std::string& text = report.Text();
+        if (c.report) {
+            const std::string head = c.playerKept ? "Save SAVEDATA.BIN: story profile refused (" + std::string(c.report)
+                                                  : "Save SAVEDATA.BIN: created player 4 \"CAP4\" refused (" + std::string(c.report);
+            EXPECT_NE(text.find(head), std::string::npos) << text;
+            EXPECT_NE(text.find("a new campaign is offered\n"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("refused"), std::string::npos) << text;
+        }
+        EXPECT_EQ(g_LoadSave.m_SaveGameData.capCharacters[4].bIsUsed != 0, c.playerKept);
+        EXPECT_EQ(g_LoadSave.m_SaveGameData.capCharacters[2].bIsUsed, 1) << "the other created players stay";
+
+        g_EnterStoryMode = 0;
+        g_StoryModeManager.m_StoryActive = 0;
+        NewScreen();
+        Step();
+        Settle();
+        Choose(1);
+        if (c.report) {
+            // No campaign to continue: "Ascentia" leaves for a new one.
+            EXPECT_EQ(Now(), eMainMenuScreen_TransitionOut);
+            EXPECT_EQ(Screen().mNextScreen, eMenuScreen_Story);
+            EXPECT_EQ(g_EnterStoryMode, 0);
+        } else {
+            Settle();
+            ASSERT_EQ(Screen().mMenuMode, eMenuMode_Story);
+            Step(PAD_A);  // "Continue Campaign"
+            EXPECT_EQ(Screen().mNextScreen, eMenuScreen_MenuDone);
+            EXPECT_EQ(g_EnterStoryMode, 1);
+            EXPECT_EQ(g_GameSettings.m_Current.selectedCharacter[0], e_player_idx(-1));
+            EXPECT_EQ(g_GameSettings.GetSelectedCAPIndex(0), 4);
+            EXPECT_STREQ(g_GlobalCapModelInfo.modelName, "CAP4");
+        }
+        g_LoadSave.FlushSavegameData();
+    }
     g_LoadSave.m_SaveGameData = s_save_game();
     g_EnterStoryMode = 0;
     g_StoryModeManager.m_StoryActive = 0;

@@ -83,13 +83,26 @@ TEST_F(GameManifestTest, TheRepositoryManifestHasEveryCountAndTheGameCompilesIts
     ASSERT_EQ(m.ring.spawnPoints.size(), 14u);
     ASSERT_EQ(m.ring.weaponSpawns.size(), 4u);
     ASSERT_EQ(m.ring.weapons.size(), 5u);
-    // Two real wrestlers, a brawler and a grappler; every row wears one of their archives.
+    // Two real bodies, a brawler and a grappler; every row wears one of them in archives of its own, each
+    // attire in a colour of its own: any two costume colours of the roster lie apart (the sum of their
+    // channels' differences at least 48), so that the wrestlers of any match can be told apart.
     std::set<std::string> codes;
+    std::vector<uint32_t> colours;
     for (const ManifestWrestler& w : m.wrestlers) {
         codes.insert(w.wadName);
         EXPECT_TRUE(w.playerStyle == 0x20 || w.playerStyle == 0x40) << w.displayName;
+        EXPECT_EQ(w.colours.size(), size_t(w.modelCount)) << w.displayName;
+        colours.insert(colours.end(), w.colours.begin(), w.colours.end());
     }
-    EXPECT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes.size(), 30u);
+    const auto apart = [](uint32_t a, uint32_t b) {
+        int sum = 0;
+        for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+        return sum;
+    };
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            EXPECT_GE(apart(colours[i], colours[j]), 48) << std::hex << colours[i] << " " << colours[j];
     // One bank, the spooled one, streams from its archive.
     int spooledBanks = 0;
     for (const ManifestAnimBank& b : m.animBanks) spooledBanks += b.spooled;
@@ -265,6 +278,13 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
          "\"createdPlayers\" has 3 entries, expected 4"},
         {"roster.yaml", "wadName: \"MANA\"", "wadName: \"ABCDEFGHIJKLMNOPQRSTU\"", "Brannoch Vale",
          "wadName \"ABCDEFGHIJKLMNOPQRSTU\" is longer than 20"},
+        // Every row wears colours of its own: one per attire, in archives of its own.
+        {"roster.yaml", "colours: [0x80E0E0, 0x2080B0]", "colours: [0x80E0E0]", "Kestrel Mane",
+         "\"colours\" has 1 entries, expected 2"},
+        {"roster.yaml", ", colours: [0x80E0E0, 0x2080B0]", "", "Kestrel Mane", "missing \"colours\""},
+        {"roster.yaml", "colours: [0x80E0E0, 0x2080B0]", "colours: [0x80E0E0, 0x1000000]", "Kestrel Mane",
+         "colours is 16777216"},
+        {"roster.yaml", "wadName: \"OTH\"", "wadName: \"MANA\"", "Oskar Thune", "wadName \"MANA\" is used twice"},
         {"arenas.yaml", "wadName: \"LEVELS/ARENA1\"", "wadName: \"LEVELS/ABCDEFGHIJKLMNOPQRSTUVWXY\"",
          "Harbour Hall", "wadName \"LEVELS/ABCDEFGHIJKLMNOPQRSTUVWXY\" is longer than 31"},
         {"animations.yaml", "symbol: 0x1601", "symbol: 0x1600", "RunFwd_Shared_01", "symbol number 5632 is used twice"},

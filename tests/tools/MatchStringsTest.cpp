@@ -149,7 +149,8 @@ TEST(MatchStringsTest, TheHintTitlesShowTheirButtonsAsIcons) {
                 ASSERT_NE(colon, std::string::npos) << text;
                 const std::string buttons = text.substr(colon + 2);
                 const size_t icons = size_t(std::count_if(buttons.begin(), buttons.end(), icon));
-                if (buttons == "waggle stick") continue;
+                // A stick to waggle and the remote to shake are no buttons.
+                if (buttons == "waggle stick" || buttons == "shake") continue;
                 EXPECT_GE(icons, 1u) << t.symbol << ": " << text;
                 // Nothing else but the icons, the "+" between two of them and the word "hold".
                 for (char c : buttons)
@@ -160,6 +161,93 @@ TEST(MatchStringsTest, TheHintTitlesShowTheirButtonsAsIcons) {
         }
     }
     EXPECT_EQ(titles, 19);
+}
+
+// The buttons that give a match signal on each controller (the remote with nunchuk, the pad, the classic
+// controller), by the controller scheme and the remote's modes (Z held: shift; C held: counter), as the
+// hint titles write them.
+struct FSignalButtons {
+    const char* signal;
+    const char* icons[3];
+};
+const FSignalButtons kSignalButtons[] = {
+    {"PUNCH", {"\x80", "\x80", "\x8C"}},                              // A; A; y
+    {"KICK", {"\x8C + \x80", "\x82", "\x8B"}},                       // Z + A; X; x
+    {"GRAB", {"\x81", "\x81", "\x81"}},                               // B; B; b
+    {"ACTION", {"\x8C + \x81", "\x83", "\x80"}},                     // Z + B; Y; a
+    {"COUNTER", {"\x8B + \x81", "\x8A", "\x8E"}},                    // C + B; up; R
+    {"REVERSAL", {"\x8B + \x80", "\x84", "\x8D"}},                   // C + A; Z; L
+    {"LEFTTRIGGER", {"shake", "\x86", "\x8F"}},                       // the remote shaken; L; ZL
+    {"EBUTTON_HOLD_STRIKE", {"hold \x8B + \x80", "hold \x84", "hold \x8D"}},  // C + A held; Z held; L held
+};
+
+const FSignalButtons& ButtonsOf(const std::string& signal) {
+    for (const FSignalButtons& b : kSignalButtons)
+        if (signal == b.signal) return b;
+    ADD_FAILURE() << "no signal " << signal;
+    return kSignalButtons[0];
+}
+
+const MatchString* Find(const std::vector<MatchString>& texts, int32_t symbol) {
+    for (const MatchString& t : texts)
+        if (t.symbol == symbol) return &t;
+    return nullptr;
+}
+
+// Every hint title that names a button names the buttons of the signal its move is on, for each
+// controller; the loading tips' words say the same.
+TEST(MatchStringsTest, HintsAndTipsNameTheButtonsOfTheirSignals) {
+    std::vector<MatchString> texts;
+    std::string error;
+    ASSERT_TRUE(MatchStringsLoad(std::string(TORVANE_DATA_DIR) + "/strings/en.yaml", &texts, &error)) << error;
+    const struct {
+        int32_t symbol;
+        const char* signal;
+    } Titles[] = {
+        {20156, "LEFTTRIGGER"}, {20170, "ACTION"}, {20172, "LEFTTRIGGER"}, {20178, "ACTION"}, {20184, "ACTION"},
+        {20188, "ACTION"}, {20190, "ACTION"}, {20192, "PUNCH"}, {20194, "GRAB"}, {20198, "PUNCH"}, {20200, "GRAB"},
+        {20202, "GRAB"}, {20218, "GRAB"}, {20226, "EBUTTON_HOLD_STRIKE"}, {20228, "COUNTER"}, {20230, "REVERSAL"},
+        {20232, "COUNTER"}, {20238, "ACTION"},
+    };
+    for (const auto& c : Titles) {
+        const MatchString* t = Find(texts, c.symbol);
+        ASSERT_NE(t, nullptr) << c.symbol;
+        ASSERT_EQ(t->texts.size(), 3u) << c.symbol;
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string& text = t->texts[size_t(kind)];
+            const size_t colon = text.find(": ");
+            ASSERT_NE(colon, std::string::npos) << text;
+            EXPECT_EQ(text.substr(colon + 2), ButtonsOf(c.signal).icons[kind]) << c.symbol << " controller " << kind;
+        }
+    }
+    // The charge hint's message names the same held buttons as its title.
+    const MatchString* charge = Find(texts, 20227);
+    ASSERT_NE(charge, nullptr);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(charge->texts[size_t(kind)].find(std::string("H") + (ButtonsOf("EBUTTON_HOLD_STRIKE").icons[kind] + 1) +
+                                                   " to charge a strike"),
+                  0u)
+            << charge->texts[size_t(kind)];
+    // The tips with a text per controller, each with the words of its signal's buttons.
+    const struct {
+        int32_t symbol;  // the remote's text; the pad's and the classic controller's follow
+        const char* words[3];
+    } Tips[] = {
+        {46697, {"Press A to punch and Z + A to kick", "Press A to punch and X to kick", "Press y to punch and x to kick"}},
+        {46701, {"press Z + B to pin", "press Y to pin", "press a to pin"}},                                     // ACTION
+        {46721, {"Hold C and press B just as", "Press Up on the control pad just as", "Press R just as"}},     // COUNTER
+        {46725, {"Hold C and press A as", "Press Z as", "Press L as"}},                                        // REVERSAL
+        {46729, {"Press B to grab", "Press B to grab", "Press b to grab"}},                                    // GRAB
+        {46735, {"press Z + B to climb", "press Y to climb", "press a to climb"}},                             // ACTION
+        {46749, {"press Z + A.", "press X.", "press x."}},                                                     // KICK
+        {46753, {"shake the remote", "press L", "press ZL"}},                                                  // LEFTTRIGGER
+    };
+    for (const auto& c : Tips)
+        for (int kind = 0; kind < 3; ++kind) {
+            const MatchString* t = Find(texts, c.symbol + kind);
+            ASSERT_NE(t, nullptr) << c.symbol + kind;
+            EXPECT_NE(t->texts[0].find(c.words[kind]), std::string::npos) << c.symbol + kind << ": " << t->texts[0];
+        }
 }
 
 // The sample's source passes its own checks.

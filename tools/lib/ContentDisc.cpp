@@ -50,9 +50,10 @@ bool WriteWrestlers(std::vector<ContentFile>* disc, const ContentPlan& plan, con
         for (int32_t n = 0; n < w.modelCount; ++n) {
             const std::string path = "CHARS/" + w.wadName + std::to_string(n + 1) + ".WAD";
             const std::string model = w.modelName + man.costumes[size_t(n)].letter;
+            const uint32_t colour = size_t(n) < w.colours.size() ? w.colours[size_t(n)] : man.costumes[size_t(n)].colour;
             if (!NameFits(path, ARCHIVE_NAME_MAX, "archive", error) || !NameFits(model, CHUNK_NAME_MAX, "model", error) ||
-                !Put(disc, "DATA/" + path, Archive({{model, "PHM", PhmBytes(MannequinModel(man, size_t(n)))}}),
-                               error))
+                !Put(disc, "DATA/" + path,
+                     Archive({{model, "PHM", PhmBytes(MannequinModel(man, size_t(n), colour))}}), error))
                 return false;
         }
     }
@@ -251,7 +252,7 @@ ContentPlan ContentPlanFor(const GameManifest& manifest) {
     std::set<std::string> seen;
     for (const ManifestWrestler& w : manifest.wrestlers)
         if (seen.insert(w.wadName).second)
-            plan.wrestlers.push_back({w.wadName, w.modelName, ManifestCostumeCount(manifest, w.wadName)});
+            plan.wrestlers.push_back({w.wadName, w.modelName, ManifestCostumeCount(manifest, w.wadName), w.colours});
     std::vector<const ManifestArena*> arenas;
     for (const ManifestArena& a : manifest.arenas) arenas.push_back(&a);
     arenas.push_back(&manifest.captureArena);

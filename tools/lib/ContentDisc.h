@@ -19,6 +19,7 @@
 struct ContentWrestler {
     std::string wadName, modelName;
     int32_t modelCount = 2;
+    std::vector<uint32_t> colours;  // each attire's costume colour; none: the mannequin's costume colours
 };
 
 // One arena archive: "<wadName>.WAD" holding the scene model `modelName`, the level data "GD<modelName>",

@@ -83,7 +83,12 @@ std::vector<UiArtSelectCell> FrontEndSelectCells(const GameManifest& manifest, u
     std::vector<UiArtSelectCell> cells;
     for (const ManifestSelectCell& c : manifest.frontEnd.cells) {
         const bool wrestler = c.wrestler >= 1 && c.wrestler <= MANIFEST_WRESTLER_COUNT;
-        cells.push_back({wrestler ? std::to_string(c.wrestler) : std::string(), costume});
+        // A wrestler's portrait wears his first attire's colour.
+        const ManifestWrestler* w = wrestler && size_t(c.wrestler) <= manifest.wrestlers.size()
+                                        ? &manifest.wrestlers[size_t(c.wrestler - 1)]
+                                        : nullptr;
+        cells.push_back({wrestler ? std::to_string(c.wrestler) : std::string(),
+                         w && !w->colours.empty() ? w->colours.front() : costume});
     }
     return cells;
 }

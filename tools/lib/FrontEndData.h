@@ -18,8 +18,8 @@ std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie);
 std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie, uint16_t width, uint16_t height);
 // Its place on the disc: "DATA/<name>.BIK".
 std::string FrontEndMoviePath(const ManifestMovie& movie);
-// The portrait of each grid cell: the wrestler's roster number in `costume` colour, none for the
-// created-player and random cells.
+// The portrait of each grid cell: the wrestler's roster number in his first attire's colour (`costume`
+// for a row without colours), none for the created-player and random cells.
 std::vector<UiArtSelectCell> FrontEndSelectCells(const GameManifest& manifest, uint32_t costume);
 // Checks, with the engine up and the disc's archives reachable, that the menu archive loads with every
 // front-end texture, font and the pose bank (each pose the player select table names playing on the first

@@ -80,7 +80,10 @@ void LoadRoster(const std::string& dir, GameManifest* m) {
                 w.entranceItems.push_back(item);
             }
         }
+        for (const YAML::Node& c : r.Sequence(row, "colours", size_t(w.modelCount)))
+            w.colours.push_back(uint32_t(r.Int(c, 0, 0xFFFFFF, "colours")));
         for (const ManifestWrestler& other : m->wrestlers) {
+            if (other.wadName == w.wadName) r.Fail(r.Member(row, "wadName"), "wadName \"" + w.wadName + "\" is used twice");
             if (other.nameSymbol == w.nameSymbol || other.shortNameSymbol == w.nameSymbol)
                 r.Fail(nameSymbol, "nameSymbol " + std::to_string(w.nameSymbol) + " is used twice");
             if (other.nameSymbol == w.shortNameSymbol || other.shortNameSymbol == w.shortNameSymbol)

@@ -80,6 +80,7 @@ struct ManifestWrestler {
     int32_t shortNameSymbol = 0;  // string symbol of the short name (its text in strings/en.yaml)
     std::string entranceWad = "NONE";              // the archive "CHARS/<entranceWad>.WAD" of the items
     std::vector<ManifestEntranceItem> entranceItems;  // 0 to 2
+    std::vector<uint32_t> colours;  // the costume colour (0xRRGGBB) of each attire, modelCount of them
 };
 
 // A created-player record (one per player slot).

@@ -104,6 +104,10 @@ bool MannequinLoad(const std::string& path, const GameManifest& manifest, Manneq
 }
 
 PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume) {
+    return MannequinModel(desc, costume, desc.costumes[costume].colour);
+}
+
+PhmSpec MannequinModel(const MannequinDesc& desc, size_t, uint32_t colour) {
     PhmSpec s;
     s.flags = phm::MODEL_SKINNED;
     s.fractionBits = 7;  // positions up to 256 units from the origin
@@ -141,7 +145,7 @@ PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume) {
     }
 
     // Body: each box is one run of 24 vertices skinned whole to its bone.
-    const uint32_t colours[MANNEQUIN_COLOURS] = {desc.costumes[costume].colour, desc.skin, desc.trim};
+    const uint32_t colours[MANNEQUIN_COLOURS] = {colour, desc.skin, desc.trim};
     PhmMesh mesh;
     Vec3 lo = {1e9f, 1e9f, 1e9f}, hi = {-1e9f, -1e9f, -1e9f};
     std::vector<std::vector<PhmCommand>> drawByColour(MANNEQUIN_COLOURS);

@@ -70,3 +70,5 @@ bool MannequinLoad(const std::string& path, const GameManifest& manifest, Manneq
 // The model of costume `costume` (0-based). The centre offset is stored with y and z exchanged, as the
 // player object reads it.
 PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume);
+// The same in costume colour `colour` (0xRRGGBB): a wrestler's own colour of that attire.
+PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume, uint32_t colour);

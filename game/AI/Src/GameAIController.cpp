@@ -347,8 +347,14 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
     TickBouncingBarMinigameLean(DeltaSeconds);
     ++TickCounter;
     if (HasCurrentMoveEnded()) SelectTarget(DeltaSeconds);
+    // An eliminated wrestler is no target: whoever was after him (his pinner too, who was holding him when
+    // he went out) looks for another.
+    if (WantedTarget && WantedTarget->bDead) WantedTarget = nullptr;
+    if (CurrentTarget && CurrentTarget->bDead) CurrentTarget = nullptr;
     if (!CurrentTarget) {
-        CurrentTarget = WantedTarget ? WantedTarget : UGameAISubsystem::GetSubsystem()->GetRandomTarget(OwnPawn);
+        UGameAISubsystem* Subsystem = UGameAISubsystem::GetSubsystem();
+        CurrentTarget = WantedTarget ? WantedTarget : Subsystem->GetRandomTarget(OwnPawn);
+        if (CurrentTarget && CurrentTarget->bDead) CurrentTarget = Subsystem->GetClosestPeer(OwnPawn);
         OwnPawn->BestTarget.TargetPawn = CurrentTarget;
     }
     CurrentFrameRandomNumber = appRandFraction();

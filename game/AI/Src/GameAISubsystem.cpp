@@ -251,12 +251,21 @@ AGamePawn* UGameAISubsystem::GetRandomTarget(AGamePawn* Pawn) {
     return Participant->Peers.Pairs(Index).Key;
 }
 
+// The nearest peer still in the match: a dead (eliminated) peer is no target, however near he lies, so
+// the nearest is the live peer with the lowest place (the first in peer order on equal places).
 AGamePawn* UGameAISubsystem::GetClosestPeer(AGamePawn* Pawn) {
     FGameAIParticipantInfo* Participant = Participants.Find(Pawn);
     if (!Participant) return nullptr;
-    for (int32_t q = 0; q < Participant->Peers.Num(); ++q)
-        if (Participant->Peers.Pairs(q).Value.DistanceValue == 0) return Participant->Peers.Pairs(q).Key;
-    return nullptr;
+    AGamePawn* Closest = nullptr;
+    int32_t ClosestPlace = 0;
+    for (int32_t q = 0; q < Participant->Peers.Num(); ++q) {
+        AGamePawn* Peer = Participant->Peers.Pairs(q).Key;
+        const int32_t Place = Participant->Peers.Pairs(q).Value.DistanceValue;
+        if (Place < 0 || Peer->bDead || (Closest && Place >= ClosestPlace)) continue;
+        Closest = Peer;
+        ClosestPlace = Place;
+    }
+    return Closest;
 }
 
 int UGameAISubsystem::GetNumPotentialTargets(AGamePawn* Pawn) {

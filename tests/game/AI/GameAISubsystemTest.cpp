@@ -290,6 +290,23 @@ TEST_F(AISubsystemTest, PeersAreRankedByHorizontalDistanceWithTheUnstableSort) {
     }
 }
 
+// An eliminated wrestler lying nearest is passed over for the nearest one still in the match; with every
+// peer out there is nobody.
+TEST_F(AISubsystemTest, TheClosestPeerIsTheNearestOneStillInTheMatch) {
+    AddAll(4);
+    Sub->Enable();
+    P[0].Location = FVector(0.0f, 0.0f, 0.0f);
+    for (int i = 1; i < 4; ++i) P[i].Location = FVector(0.0f, 0.0f, 100.0f * float(4 - i));
+    Sub->Tick(kFrame, LEVELTICK_SingleStep);
+    EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[3]);
+    P[3].bDead = 1;
+    EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[2]);
+    P[2].bDead = 1;
+    EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[1]);
+    P[1].bDead = 1;
+    EXPECT_EQ(Sub->GetClosestPeer(&P[0]), nullptr);
+}
+
 TEST(AISubsystemSort, EqualDistancesAreNeverSwapped) {
     AGamePawn* A = reinterpret_cast<AGamePawn*>(uintptr_t(0x100));
     AGamePawn* B = reinterpret_cast<AGamePawn*>(uintptr_t(0x200));

@@ -5,9 +5,8 @@
 // and the first arena. Within 12,000 frames of the match's first frame a wrestler has won (he waits in
 // his victory state) and the post-match boards are up, one per wrestler. Each run plays its whole 12,000
 // frames; the sanitizer build, in which a run takes several times as long, leaves them to the normal one.
-// The elimination tornado tag and handicap set-ups are not in the table: they do not end yet (the idle
-// wrestler, punched back beyond the ropes, is out of the computer wrestlers' reach, and the one left
-// turns to an eliminated wrestler lying nearer).
+// The elimination handicap set-up is not in the table: it does not end yet (the one computer wrestler
+// left, punching the idle wrestler held in a corner by the ropes, no longer reaches him).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -112,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FExhibition{"BrakmorTripleThreat", 3, 2, 3, "right"},
                     FExhibition{"BrakmorFatalFourWay", 3, 3, 4, "right"},
                     FExhibition{"BrakmorHandicap", 3, 4, 3, "left"},
+                    FExhibition{"EliminationTornadoTag", 4, 0, 4, "left"},
                     FExhibition{"EliminationTripleThreat", 4, 1, 3, "right"},
                     FExhibition{"EliminationFatalFourWay", 4, 2, 4, "right"}),
     [](const testing::TestParamInfo<FExhibition>& info) { return std::string(info.param.Name); });

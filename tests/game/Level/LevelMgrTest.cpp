@@ -198,7 +198,7 @@ TEST_F(LevelMgrTest, TheLoadBuildsAPawnPerSlotOnItsSpawnPoint) {
     Write("AIFSM/AIMOVES.BIN", AiWriteMoves({}));
     Write("AIFSM/MWFSM.BIN", AiWriteAsset(OneStateAsset()));
     g_GameSettings.m_Current.iNumPlayers = 3;
-    RegisterWrestlers({"MANAA", "MANBA", "MANAB"});
+    RegisterWrestlers({"MANAA", "MANBA", "OTHB"});
     LEAVES_MATCH_HEAP_BLOCKS;
     {
         LevelMgr Mgr(nullptr);

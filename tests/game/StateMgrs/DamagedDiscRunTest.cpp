@@ -41,7 +41,7 @@ const FileCase kFiles[] = {
     {"DATA/BUFFS/BPRMS_BE.BIN", "BUFFS/BPRMS_BE.BIN", true, 64, true},  // the first record's type code
     {"DATA/AIFSM/MWFSM.BIN", "AIFSM/MWFSM.BIN", true, 0, true},
     {"DATA/ANIMFSM/FSM_AN.BIN", "ANIMFSM/FSM_AN.BIN", true, 4, true},
-    {"DATA/CHARS/MANA1.WAD", "MANA1", true, 20, true},  // the first chunk's size
+    {"DATA/CHARS/IMR1.WAD", "IMR1", true, 20, true},  // the first wrestler's archive: the first chunk's size
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {

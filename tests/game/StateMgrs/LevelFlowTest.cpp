@@ -285,7 +285,8 @@ TEST_F(LevelFlowTest, TheMatchFrameShowsBothWrestlersInTheirCostumes) {
             m_Flow.SetGameOver(0);
         }
     });
-    // Costume A is red, costume B blue; nothing else in the arena is either.
+    // Wrestler 5 wears red in his first attire, wrestler 9 blue in his second; nothing else in the arena is
+    // either.
     EXPECT_GT(shown.red, 50);
     EXPECT_GT(shown.blue, 50);
     EXPECT_EQ(hidden.red, 0);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 4269;
+constexpr int kMatchLoaded = 4270;
 
 class FrontEndRun : public testing::Test {
 protected:

@@ -29,12 +29,14 @@ std::string NodeProblem(const YAML::Node& node, int depth) {
         return "";
     }
     if (!node.IsMap()) return "";
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, int>> keys;  // each key with its line
     for (const auto& item : node) {
         const std::string key = item.first.IsScalar() ? item.first.Scalar() : std::string();
-        if (item.first.IsScalar() && std::find(keys.begin(), keys.end(), key) != keys.end())
-            return Problem(item.first, "duplicated key \"" + key + "\"");
-        keys.push_back(key);
+        const auto first = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+        if (item.first.IsScalar() && first != keys.end())
+            return Problem(item.first,
+                           "duplicated key \"" + key + "\" (first on line " + std::to_string(first->second) + ")");
+        keys.push_back({key, LineOf(item.first)});
         if (std::string p = NodeProblem(item.second, depth + 1); !p.empty()) return p;
     }
     return "";

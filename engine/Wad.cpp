@@ -174,16 +174,39 @@ uint8_t* WadAllocBlock(const s_wad_header& h, uint32_t size, uint32_t flags) {
     return block;
 }
 
+// Where a chunk was read from: its archive's name and its place in the archive (counted from 0).
+struct WadChunkPlace {
+    const char* archive;
+    uint32_t index;
+};
+
+// A packed chunk that cannot be unpacked stops the program as its damage always has; first the archive,
+// the chunk and what is wrong with it are named in one line.
+[[noreturn]] void WadPackedHalt(const s_wad_header& h, WadChunkPlace at, const char* why, const char* message) {
+    DEBUG_PRINT("WAD: [%s] %s - Damaged packed chunk %u in %s (%s)!\n", WadPrintable(h.ext, 4).text,
+                WadPrintable(h.name, 16).text, at.index, at.archive ? at.archive : "", why);
+    WadHalt(message);
+}
+
+// A packed length above the unpacked size is damage that stops the program.
+void WadCheckPackedLength(const s_wad_header& h, uint32_t compressedLength, WadChunkPlace at) {
+    if (compressedLength <= h.size) return;
+    char why[64];
+    std::snprintf(why, sizeof why, "a packed length of %u bytes for %u unpacked", compressedLength, h.size);
+    WadPackedHalt(h, at, why, "Compressed Data Size larger than Uncompressed Data Size!\n");
+}
+
 // Unpacks a packed payload at `packed` into the chunk's block; the header's size becomes the unpacked length.
-void WadUnpackFrom(s_wad_header& h, const uint8_t* packed, uint32_t packedLength, uint8_t* block) {
+void WadUnpackFrom(s_wad_header& h, const uint8_t* packed, uint32_t packedLength, uint8_t* block, WadChunkPlace at) {
     uint32_t length = h.size;
-    LZODecompress(packed, packedLength, block, &length);
+    int32_t result = LZOUnpack(packed, packedLength, block, &length);
+    if (result != 0) WadPackedHalt(h, at, LZOErrorName(result), "");
     h.size = length;
 }
 
 // Unpacks a packed payload read to the end of its own block.
-void WadUnpack(s_wad_header& h, uint8_t* block, const s_wad_chunk_layout& layout) {
-    WadUnpackFrom(h, block + layout.readOffset, layout.readLength, block);
+void WadUnpack(s_wad_header& h, uint8_t* block, const s_wad_chunk_layout& layout, WadChunkPlace at) {
+    WadUnpackFrom(h, block + layout.readOffset, layout.readLength, block, at);
 }
 
 // Space for a packed payload read at file position `position`, apart from the chunk's block: its bytes
@@ -344,7 +367,7 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
     if (fid) {
         uint32_t left = FileGetSize(fid);
         // Fewer bytes than a header are the file's padding.
-        while (left >= WAD_HEADER_SIZE) {
+        for (uint32_t index = 0; left >= WAD_HEADER_SIZE; ++index) {
             uint8_t raw[WAD_HEADER_SIZE];
             uint32_t got = FileReadBytes(fid, raw, WAD_HEADER_SIZE);
             if (got != WAD_HEADER_SIZE) {
@@ -365,7 +388,7 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
                 }
                 left -= 4;
                 compressedLength = BeRead32(word);
-                if (compressedLength > h.size) WadHalt("Compressed Data Size larger than Uncompressed Data Size!\n");
+                WadCheckPackedLength(h, compressedLength, {fileName, index});
             }
             if (!WadChunkFits(h, compressedLength, left, fileName)) {
                 failed = true;
@@ -389,7 +412,7 @@ s_wad* WadLoad(const char* name, uint32_t flags) {
                 failed = true;
                 break;
             }
-            if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpackFrom(h, dest, layout.readLength, block);
+            if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpackFrom(h, dest, layout.readLength, block, {fileName, index});
             QorMallocFree(space);
             WadAppend(list, WadLoadData(&h, block, flags));
         }
@@ -464,6 +487,7 @@ s_wad_toc* WadOpen(const char* name) {
         e.flags = BeRead32(&e.flags);
         e.id = BeRead32(&e.id);
     }
+    std::snprintf(toc->filename, sizeof toc->filename, "%s", fileName);
     toc->fid = fid;
     toc->numEntries = numEntries;
     toc->entries = entries;
@@ -491,6 +515,8 @@ s_wad_toc_entry* WadRead(s_wad_toc* toc, const char* name, const char* ext, void
         DEBUG_PRINT("WadRead: Wad not found (%s.%s)!\n", name, ext);
         return nullptr;
     }
+    // Its place in the file: the table of contents is the first chunk.
+    const WadChunkPlace at = {toc->filename, uint32_t(entry - toc->entries) + 1};
     uint32_t fileSize = FileGetSize(toc->fid);
     s_wad_header h = {};
     std::memcpy(h.name, entry->name, 16);
@@ -506,7 +532,7 @@ s_wad_toc_entry* WadRead(s_wad_toc* toc, const char* name, const char* ext, void
         fits = left >= 4 && FileReadBytes(toc->fid, word, 4) == 4;
         compressedLength = fits ? BeRead32(word) : 0;
         left = fits ? left - 4 : 0;
-        if (fits && compressedLength > h.size) WadHalt("Compressed Data Size larger than Uncompressed Data Size!\n");
+        if (fits) WadCheckPackedLength(h, compressedLength, at);
     }
     if (!fits || !WadChunkFits(h, compressedLength, left, nullptr)) {
         DEBUG_PRINT("WadRead: Bad entry (%s.%s)!\n", name, ext);
@@ -523,7 +549,7 @@ s_wad_toc_entry* WadRead(s_wad_toc* toc, const char* name, const char* ext, void
         QorMallocFree(block);
         return nullptr;
     }
-    if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpack(h, block, layout);
+    if (h.flags & WAD_CHUNK_COMPRESSED) WadUnpack(h, block, layout, at);
     *data = block;
     return entry;
 }
@@ -638,7 +664,7 @@ void WadAsyncPartialAnimation(s_wad_status* status, const s_wad_header& h) {
 void WadAsyncReadData(s_wad_status* status) {
     s_wad_header& h = WadAsyncHeader;
     bool packed = (h.flags & WAD_CHUNK_COMPRESSED) != 0;
-    if (packed && status->compressedLength > h.size) WadHalt("Compressed Data Size larger than Uncompressed Data Size!\n");
+    if (packed) WadCheckPackedLength(h, status->compressedLength, {status->filename, status->chunkIndex});
     if (WadIsEnd(WadAsyncHeaderBytes)) {
         FileClose(status->fid);
         status->fid = 0;
@@ -741,7 +767,8 @@ void WadLoadStep(s_wad_status* status) {
             }
             s_wad_header h = WadAsyncHeader;
             if (h.flags & WAD_CHUNK_COMPRESSED)
-                WadUnpack(h, status->address, WadChunkLayout(h, status->compressedLength));
+                WadUnpack(h, status->address, WadChunkLayout(h, status->compressedLength),
+                          {status->filename, status->chunkIndex});
             uint8_t* block = status->address;
             status->address = nullptr;
             WadAppend(status->wads, WadLoadData(&h, block, status->flags));
@@ -749,6 +776,7 @@ void WadLoadStep(s_wad_status* status) {
             break;
         }
         case WAD_STATE_WAIT_LOAD_DATA:
+            ++status->chunkIndex;
             status->state = WAD_STATE_READ_HEADER;
             break;
         case WAD_STATE_DONE:

@@ -64,6 +64,7 @@ struct s_wad {
 struct s_wad_toc {
     s_wad_toc* next;
     s_wad_toc* prev;
+    char filename[64];  // the archive's file name, for messages
     int32_t fid;
     uint32_t numEntries;
     s_wad_toc_entry* entries;
@@ -136,6 +137,7 @@ struct s_wad_status {
     uint32_t passCount;
     uint32_t compressedLength;
     uint32_t readLength;  // bytes the read in flight must deliver
+    uint32_t chunkIndex;  // the place in the file of the chunk being read (from 0), for messages
     bool nameTooLong;
 };
 

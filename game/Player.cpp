@@ -3,6 +3,7 @@
 #include "game/Cutscene/GameCutscene.h"
 
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/LevelMgr.h"
 
@@ -15,6 +16,7 @@
 #include "engine/HModel.h"
 #include "engine/InstanceList.h"
 #include "engine/Model.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/PolyCollide.h"
 #include "engine/QorMalloc.h"
@@ -187,6 +189,8 @@ void FinishPawn(AGamePawn* Pawn) {
     Pawn->ScriptPlayer = new UZQ_AnimNodeScriptPlayer();
     Pawn->ScriptPlayer->SkelComponent = Pawn->Mesh;
     if (GameLevelMgr && GameLevelMgr->m_AnimFSMMachine) {
+        // A stop while the machine's first state is entered is damage in the machine's files.
+        const QorDataFileScope Using(AnimFSMFileNames());
         Pawn->AnimFSM = GameLevelMgr->m_AnimFSMMachine->BuildInstance(Pawn);
         Pawn->mIdleState = GameLevelMgr->m_AnimFSMMachine->FindState(FName("Idle"));
     }

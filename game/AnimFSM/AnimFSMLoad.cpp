@@ -5,6 +5,7 @@
 #include "game/AnimFSM/AnimFSMLoad.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -33,6 +34,8 @@ namespace AnimFSMLoadLocal {
 namespace {
 const char* s_MachineName = "";
 const char* s_StringName = "";
+const char* const s_BaseMachine = "ANIMFSM/FSM_AN.BIN";
+char s_FilesInUse[512] = "";
 float s_SliceStart = 0.0f;
 // Nesting of trigger records, bounded so a damaged file cannot recurse without end.
 int32_t s_TriggerDepth = 0;
@@ -42,6 +45,10 @@ constexpr int32_t kMaxTriggerDepth = 16;
 void SetFiles(const char* MachineName, const char* StringName) {
     s_MachineName = MachineName;
     s_StringName = StringName;
+    // The base machine's load starts the list of files the machine is built from; overlays add theirs.
+    const size_t At = MachineName == s_BaseMachine ? 0 : std::strlen(s_FilesInUse);
+    std::snprintf(s_FilesInUse + At, sizeof s_FilesInUse - At, "%s%s and %s", At ? ", " : "", MachineName,
+                  StringName);
 }
 
 void Damaged(int Line, const char* What) {
@@ -355,8 +362,10 @@ int32_t OpenMachineFile(const char* Path, const char* Expression, const char* Re
 
 }  // namespace AnimFSMLoadLocal
 
+const char* AnimFSMFileNames() { return s_FilesInUse; }
+
 AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask) {
-    static const char* const kMachine = "ANIMFSM/FSM_AN.BIN";
+    const char* const kMachine = s_BaseMachine;
     static const char* const kStrings = "ANIMFSM/FSM_STR.BIN";
     QOR_ASSERT_MSG(AnimFSMTransitionPointerList == nullptr, "AnimFSMTransitionPointerList == NULL", kFile, __LINE__,
                    "CreateAnimFSM called twice without DeleteAnimFSM\n");

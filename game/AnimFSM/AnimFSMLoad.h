@@ -22,6 +22,9 @@ constexpr uint32_t ANIMFSM_STYLE_CAP = 0x80000000u;
 constexpr uint32_t ANIMFSM_STYLE_MATCH = 0xFFFFFFFFu;
 
 AnimFSMMachine* CreateAnimFSM(unsigned long styleMask, unsigned long charMask);
+// The files the animation state machine was built from (the base machine and its strings, then each
+// overlay's), for the stops its data causes where it is used.
+const char* AnimFSMFileNames();
 void DeleteAnimFSM(AnimFSMMachine* machine);
 
 // Reads one trigger record and its texts and stores the trigger built (null for the empty record) in

@@ -3,9 +3,11 @@
 
 #include "engine/Draw.h"
 #include "engine/HModel.h"
+#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
+#include "game/AI/Src/ZQ_AIMachine.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
@@ -355,6 +357,8 @@ void AGamePawn::ReleaseController() {
 void AGamePawn::InitAI() {
     AIFSMAsset = GameLevelMgr != nullptr ? GameLevelMgr->m_fsmAIMachine : nullptr;
     ReleaseController();
+    // A stop while the AI is set up from its machines is damage in the machines' file.
+    const QorDataFileScope Using(AIFSMAsset != nullptr ? AIFSMAsset->FileName : nullptr);
     Controller = new AGameAIController(this);
     Controller->InitializeAI();
 }

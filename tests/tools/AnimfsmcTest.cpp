@@ -41,7 +41,7 @@ TEST(Animfsmc, ABadManifestIsRefusedWithItsName) {
         const char* Error;
     };
     const Case Cases[] = {
-        {"an empty manifest", "", "no base machine"},
+        {"an empty manifest", "", ":1: the file's top level must be a mapping"},
         {"no base", "overlays: []\n", "no base machine"},
         {"a base that is a list", "base: [base.yaml]\n", "no base machine"},
         {"an overlay code of three letters", "base: base.yaml\noverlays: [{code: MTY, file: mtyp.yaml}]\n",
@@ -59,7 +59,7 @@ TEST(Animfsmc, ABadManifestIsRefusedWithItsName) {
         std::string error;
         EXPECT_FALSE(AfCompileFolder(dir.string(), &files, &error));
         EXPECT_TRUE(files.empty());
-        EXPECT_EQ(error.rfind((dir / "manifest.yaml").string() + ": ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind((dir / "manifest.yaml").string() + ":", 0), 0u) << error;
         EXPECT_NE(error.find(c.Error), std::string::npos) << error;
         std::filesystem::remove_all(dir);
     }

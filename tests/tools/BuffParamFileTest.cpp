@@ -197,7 +197,9 @@ TEST(BuffParamFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
     };
     const Case Cases[] = {
         {"no buffs file", nullptr, "/buffs: no buff records"},
-        {"a file without records", "# nothing\n", "/buffs/b.yaml: no list of records"},
+        {"a file without records", "# nothing\n", "/buffs/b.yaml:1: the file's top level must be a mapping"},
+        {"a list of records only", "- {name: A}\n", "/buffs/b.yaml:1: the file's top level must be a mapping"},
+        {"a record list without records", "records: 3\n", "/buffs/b.yaml: no list of records"},
         {"an empty list", "records: []\n", "/buffs: no buff records"},
         {"an unknown field", "records:\n  - {name: A, type: BT_IMPACT_READY}\n  - {name: B, type: BT_IMPACT, Dammage: 1}\n",
          "/buffs/b.yaml: line 3: B: unknown buff field Dammage"},

@@ -32,7 +32,7 @@ TEST(MatchStringsTest, TheSourceRefusesRepeatsRunsNotOfThreeAndBrokenTexts) {
         const char* text;
         const char* reason;  // part of the refusal; the line follows the file's name
     } cases[] = {
-        {"repeated symbol", "10: \"a\"\n11: \"b\"\n10: \"c\"\n", ":3: symbol 10 is given twice (first on line 1)"},
+        {"repeated symbol", "10: \"a\"\n11: \"b\"\n10: \"c\"\n", ":3: duplicated key \"10\" (first on line 1)"},
         {"run of two", "10: [\"a\", \"b\"]\n", ":1: symbol 10: a run has three texts (remote, pad, classic), not 2"},
         {"run of four", "10: [\"a\", \"b\", \"c\", \"d\"]\n", "not 4"},
         {"empty text", "10: \"\"\n", ":1: text"},

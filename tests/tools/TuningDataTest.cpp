@@ -174,26 +174,29 @@ TEST_F(TuningFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
         const char* Rule;
         const char* File;
         const char* Text;
-        const char* Error;  // after "<path>: "
+        const char* Error;  // after "<path>"
     };
     const Case Cases[] = {
-        {"an empty character file", "characters.yaml", "", "no characters (a mapping)"},
-        {"an empty damage setter file", "damagesetters.yaml", "defaults: {}\n", "no styles (a mapping)"},
-        {"no aim templates", "aimtemplates.yaml", "templates: []\n", "no templates (a list)"},
+        {"an empty character file", "characters.yaml", "", ":1: the file's top level must be a mapping"},
+        {"a character file that is a list", "characters.yaml", "- AA\n", ":1: the file's top level must be a mapping"},
+        {"a duplicated character", "characters.yaml", "characters:\n  AA: {name: A}\n  AA: {name: B}\n",
+         ":3: duplicated key \"AA\""},
+        {"an empty damage setter file", "damagesetters.yaml", "defaults: {}\n", ": no styles (a mapping)"},
+        {"no aim templates", "aimtemplates.yaml", "templates: []\n", ": no templates (a list)"},
         {"an unknown character field", "characters.yaml", "characters:\n  AA: {name: A}\n  BB: {helth: 5}\n",
-         "line 3: BB: unknown character field helth"},
+         ": line 3: BB: unknown character field helth"},
         {"an unknown damage setter field", "damagesetters.yaml", "styles:\n  0: {Strike: 1}\n  16: {Strik: 1}\n",
-         "line 3: unknown damage setter field Strik"},
+         ": line 3: unknown damage setter field Strik"},
         {"a multiplier that is not a number", "damagesetters.yaml",
          "styles:\n  0: {Strike_Momentum_Multiplier_Attack: .nan}\n",
-         "line 2: damage setter field Strike_Momentum_Multiplier_Attack: not a finite number"},
+         ":2: \".nan\" is not a finite number"},
         {"an aim template without its bone", "aimtemplates.yaml",
          "templates:\n  - {name: T, endEffector: RightHand, planeOfMotion: Spine1, minAngle: 0, maxAngle: 1}\n",
-         "line 2: aim template without bone"},
+         ": line 2: aim template without bone"},
         {"an angle that is no number", "aimtemplates.yaml",
          "templates:\n  - {name: T, bone: Spine2, endEffector: RightHand, planeOfMotion: Spine1, minAngle: wide, "
          "maxAngle: 1}\n",
-         "line 2: "},
+         ": line 2: "},
     };
     for (const Case& C : Cases) {
         TearDown();  // a fresh copy of the sample sources for each case
@@ -203,7 +206,7 @@ TEST_F(TuningFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
         std::map<std::string, std::vector<uint8_t>> Files;
         std::string Error;
         EXPECT_FALSE(TuningCompileFolder(m_Dir.string(), &Files, &Error));
-        EXPECT_EQ(Error.rfind(Path + ": " + C.Error, 0), 0u) << Error;
+        EXPECT_EQ(Error.rfind(Path + C.Error, 0), 0u) << Error;
     }
 }
 

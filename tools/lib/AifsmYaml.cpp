@@ -7,10 +7,13 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cfloat>
+#include <cstdio>
 #include <set>
 
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
+#include "game/AI/Src/ZQ_AIMachine.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/ZQ_Input/ZQ_Input.h"
 #include "tools/lib/YamlReader.h"
@@ -48,9 +51,26 @@ T Get(const YAML::Node& map, const char* key, T fallback) {
     return value ? value.as<T>() : fallback;
 }
 
+// A number of the map's `key` within [lo, hi] (so never NaN), or `fallback` when the key is absent.
+template <class T>
+T Ranged(const YAML::Node& map, const char* key, T fallback, double lo, double hi) {
+    const YAML::Node value = map[key];
+    if (!value) return fallback;
+    const double v = value.as<double>();
+    if (!(v >= lo && v <= hi))
+    {
+        char range[64];
+        std::snprintf(range, sizeof range, " is outside %g to %g", lo, hi);
+        Refuse(Where(value) + ": " + key + " " + value.Scalar() + range);
+    }
+    return value.as<T>();
+}
+
 uint8_t Byte(const YAML::Node& value) {
     if (value.IsScalar() && (value.Scalar() == "true" || value.Scalar() == "false")) return value.as<bool>() ? 1 : 0;
-    return uint8_t(value.as<int>());
+    const int64_t v = value.as<int64_t>();
+    if (v < 0 || v > 255) Refuse(Where(value) + ": " + value.Scalar() + " is outside 0 to 255");
+    return uint8_t(v);
 }
 
 AiVar ReadVar(const YAML::Node& node) {
@@ -227,10 +247,10 @@ AiMachine ReadMachine(const YAML::Node& node) {
     AiMachine m;
     m.name = Get<std::string>(node, "name", "");
     m.machineVarsSize = Get<int32_t>(node, "machine_storage", 0);
-    m.priorityClass = uint8_t(Get<int>(node, "priority_class", 0));
-    m.behaviorType = uint8_t(Get<int>(node, "behavior_type", 0));
-    m.behaviorStat = uint8_t(Get<int>(node, "behavior_stat", 0));
-    m.initialPriority = Get<float>(node, "initial_priority", 0.0f);
+    m.priorityClass = uint8_t(Ranged<int>(node, "priority_class", 0, 0, aibp_priority_MAX - 1));
+    m.behaviorType = uint8_t(Ranged<int>(node, "behavior_type", 0, 0, aifsm_bt_MAX - 1));
+    m.behaviorStat = uint8_t(Ranged<int>(node, "behavior_stat", 0, 0, 255));
+    m.initialPriority = Ranged<float>(node, "initial_priority", 0.0f, -FLT_MAX, FLT_MAX);
     if (node["priority_variable"]) m.priorityVar = ReadVar(node["priority_variable"]);
     if (node["time_delta_variable"]) m.timeDeltaVar = ReadVar(node["time_delta_variable"]);
     // The stored offsets follow the variables unless given.
@@ -264,7 +284,7 @@ AiMachine ReadMachine(const YAML::Node& node) {
 
 bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, std::string* error) {
     return Guarded(path, error, [&] {
-        YAML::Node root = YAML::LoadFile(path);
+        YAML::Node root = YamlLoadSourceFile(path);
         OnlyKeys(root, {"lists"});
         for (const YAML::Node& item : List(root, "lists")) {
             OnlyKeys(item, {"name", "moves"});
@@ -273,7 +293,8 @@ bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, st
             for (const YAML::Node& moveNode : List(item, "moves")) {
                 OnlyKeys(moveNode, {"probability", "steps"});
                 AiMove move;
-                move.probability = Get<float>(moveNode, "probability", 0.0f);
+                // A percentage: the moves' shares of a roll from 0 to 100.
+                move.probability = Ranged<float>(moveNode, "probability", 0.0f, 0, 100);
                 for (const YAML::Node& stepNode : List(moveNode, "steps")) {
                     OnlyKeys(stepNode, {"button", "delay"});
                     AiStep step;
@@ -298,7 +319,7 @@ bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, st
 
 bool AiReadAssetYaml(const std::string& path, AiAsset* asset, std::string* error) {
     return Guarded(path, error, [&] {
-        YAML::Node root = YAML::LoadFile(path);
+        YAML::Node root = YamlLoadSourceFile(path);
         OnlyKeys(root, {"entity_storage", "entity", "machines"});
         asset->entitySize = Get<int32_t>(root, "entity_storage", 0);
         for (const YAML::Node& item : List(root, "entity")) {

@@ -9,6 +9,7 @@
 #include "game/AI/Src/GameAIVars.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ bool CheckSet(const std::vector<AiVarRecord>& records, const std::set<std::strin
 
 bool AiReadVarsYaml(const std::string& path, AiVarsSource* source, std::string* error) {
     try {
-        YAML::Node root = YAML::LoadFile(path);
-        if (!root.IsMap()) return Fail(error, path + ": expected a mapping");
+        YAML::Node root = YamlLoadSourceFile(path);
         for (const auto& item : root) {
             const std::string key = item.first.as<std::string>();
             if (key != "base" && key != "classes" && key != "characters")
@@ -63,6 +63,8 @@ bool AiReadVarsYaml(const std::string& path, AiVarsSource* source, std::string* 
         source->classes = ReadSets(root["classes"], "classes");
         source->characters = ReadSets(root["characters"], "characters");
         return true;
+    } catch (const YamlError& e) {
+        return Fail(error, e.text);
     } catch (const YAML::Exception& e) {
         return Fail(error, path + ": " + e.what());
     }

@@ -189,11 +189,11 @@ void ReadMachine(const YAML::Node& root, bool overlay, AfMachine* m) {
 }  // namespace
 
 bool AfParseMachineYaml(const std::string& text, bool overlay, AfMachine* machine, std::string* error) {
-    return Guarded("machine", error, [&] { ReadMachine(YAML::Load(text), overlay, machine); });
+    return Guarded("machine", error, [&] { ReadMachine(YamlLoadSource("machine", text), overlay, machine); });
 }
 
 bool AfReadMachineYaml(const std::string& path, bool overlay, AfMachine* machine, std::string* error) {
-    return Guarded(path, error, [&] { ReadMachine(YAML::LoadFile(path), overlay, machine); });
+    return Guarded(path, error, [&] { ReadMachine(YamlLoadSourceFile(path), overlay, machine); });
 }
 
 std::vector<std::string> AfAllOverlayCodes() {
@@ -210,7 +210,7 @@ bool AfCompileFolder(const std::string& dir, std::vector<AfDiscFile>* files, std
     std::string baseName;
     std::vector<std::pair<std::string, std::string>> overlays;
     if (!Guarded(manifestPath, error, [&] {
-            const YAML::Node manifest = YAML::LoadFile(manifestPath);
+            const YAML::Node manifest = YamlLoadSourceFile(manifestPath);
             if (!manifest.IsMap() || !manifest["base"] || !manifest["base"].IsScalar() ||
                 manifest["base"].as<std::string>().empty())
                 Refuse("no base machine (base: FILE)");

@@ -20,6 +20,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "tools/lib/NameCrcSolve.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
@@ -384,9 +385,9 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
     for (size_t s = 0; s < sources.size(); ++s) {
         YAML::Node root;
         try {
-            root = YAML::Load(sources[s].second);
-        } catch (const YAML::Exception& e) {
-            *error = sources[s].first + ": " + e.what();
+            root = YamlLoadSource(sources[s].first, sources[s].second);
+        } catch (const YamlError& e) {
+            *error = e.text;
             return false;
         }
         roots.push_back(root);
@@ -472,8 +473,11 @@ bool AnsReadBuffRecordNames(const std::string& buffsFolder, std::vector<std::str
     if (!ReadYamlFolder(buffsFolder, &sources, error)) return false;
     for (const auto& [path, text] : sources) {
         try {
-            for (const YAML::Node& record : YAML::Load(text)["records"])
+            for (const YAML::Node& record : YamlLoadSource(path, text)["records"])
                 if (record["name"]) names->push_back(record["name"].as<std::string>());
+        } catch (const YamlError& e) {
+            *error = e.text;
+            return false;
         } catch (const YAML::Exception& e) {
             *error = path + ": " + e.what();
             return false;

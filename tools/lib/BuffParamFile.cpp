@@ -12,6 +12,7 @@
 #include "game/BuffManager/SerializeGameBuffs.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
@@ -527,7 +528,7 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
     std::vector<std::string> Wheres;                          // each entry's file and line
     try {
         AfMachine Base;
-        const YAML::Node Manifest = YAML::LoadFile(dataDir + "/animfsm/manifest.yaml");
+        const YAML::Node Manifest = YamlLoadSourceFile(dataDir + "/animfsm/manifest.yaml");
         Ok = AfReadMachineYaml(dataDir + "/animfsm/" + Manifest["base"].as<std::string>(""), false, &Base, error);
         std::vector<std::string> States;
         for (const AfState& S : Base.states) States.push_back(S.name);
@@ -545,7 +546,7 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
         std::sort(Files.begin(), Files.end());
         for (size_t f = 0; Ok && f < Files.size(); ++f) {
             Where = Files[f].string();
-            const YAML::Node Doc = YAML::LoadFile(Files[f].string());
+            const YAML::Node Doc = YamlLoadSourceFile(Files[f].string());
             if (!Doc.IsMap() || !Doc["records"] || !Doc["records"].IsSequence()) {
                 *error = Where + ": no list of records";
                 Ok = false;
@@ -571,6 +572,9 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
         }
         if (Ok) Ok = BuffCheckEntries(Entries, States, error, &Triggers, &Wheres);
         if (Ok) *bytes = BuffFileBytes(Entries);
+    } catch (const YamlError& e) {
+        *error = e.text;
+        Ok = false;
     } catch (const YAML::Exception& e) {
         *error = Where + ": " + e.what();
         Ok = false;

@@ -39,8 +39,22 @@ public:
 private:
     std::string Where(const YAML::Node& n) const { return Path() + ":" + std::to_string(n.Mark().line + 1); }
 
+    static bool KnownTableKey(const std::string& key) {
+        for (const char* k : {"file", "EventPackageName", "categories", "slots", "matchTypes", "characters"})
+            if (key == k) return true;
+        for (int i = 0; i < COMM_TABLE_FLOAT_COUNT; ++i)
+            if (key == COMM_TABLE_FLOATS[i].Name) return true;
+        for (int i = 0; i < COMM_TABLE_INT_COUNT; ++i)
+            if (key == COMM_TABLE_INTS[i].Name) return true;
+        return false;
+    }
+
     void ReadTable(const YAML::Node& node) {
         if (!node.IsMap()) Fail(node, "a table must be a map");
+        for (const auto& kv : node) {
+            const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+            if (!KnownTableKey(key)) Fail(kv.first, "unknown key \"" + key + "\"");
+        }
         CommSrcTable t;
         t.file = Name(Member(node, "file"), "file", MAX_NAME);
         t.name = Name(Member(node, "EventPackageName"), "EventPackageName", MAX_NAME);
@@ -53,7 +67,9 @@ private:
         if (t.ints[0] > COMM_MAX_COMMENTATORS) Fail(Member(node, "NumCommentators"), "NumCommentators is above 2");
 
         std::map<std::string, int32_t> byName;
-        if (const YAML::Node cats = Optional(node, "categories")) {
+        // Every table has its categories: a file cut short of them would compile to a table with none.
+        {
+            const YAML::Node cats = Member(node, "categories");
             if (!cats.IsSequence()) Fail(cats, "categories must be a list");
             for (const YAML::Node& c : cats) {
                 CommSrcCategory cat = ReadCategory(c);

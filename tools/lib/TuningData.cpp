@@ -12,6 +12,7 @@
 #include "game/BuffManager/GameBuffs.h"
 #include "tools/lib/BuffParamFile.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/YamlReader.h"
 
 namespace {
 
@@ -227,7 +228,10 @@ bool CheckKeys(const YAML::Node& Entry, const std::set<std::string>& Known, cons
 
 bool ReadYaml(const std::string& Path, YAML::Node* Root, std::string* error) {
     try {
-        *Root = YAML::LoadFile(Path);
+        *Root = YamlLoadSourceFile(Path);
+    } catch (const YamlError& e) {
+        *error = e.text;
+        return false;
     } catch (const YAML::Exception& e) {
         *error = Path + ": " + e.what();
         return false;

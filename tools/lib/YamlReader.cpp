@@ -1,16 +1,83 @@
 #include "tools/lib/YamlReader.h"
 
 #include <algorithm>
+#include <vector>
 
-YAML::Node YamlReader::Load() const {
-    try {
-        return YAML::LoadFile(m_Path);
-    } catch (const YAML::BadFile&) {
-        throw YamlError{m_Path + ": cannot read the file"};
-    } catch (const YAML::Exception& e) {
-        throw YamlError{m_Path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
-    }
+namespace {
+
+int LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 1 : node.Mark().line + 1; }
+
+std::string Problem(const YAML::Node& node, const std::string& what) {
+    return std::to_string(LineOf(node)) + ": " + what;
 }
+
+bool NonFinite(const YAML::Node& node) {
+    if (node.Tag() != "?") return false;  // quoted: a text
+    static const char* const kWords[] = {".nan", ".NaN", ".NAN", ".inf", ".Inf", ".INF", "+.inf", "+.Inf",
+                                         "+.INF", "-.inf", "-.Inf", "-.INF"};
+    for (const char* w : kWords)
+        if (node.Scalar() == w) return true;
+    return false;
+}
+
+std::string NodeProblem(const YAML::Node& node, int depth) {
+    if (depth > 200) return Problem(node, "nested too deeply");
+    if (node.IsScalar()) return NonFinite(node) ? Problem(node, "\"" + node.Scalar() + "\" is not a finite number") : "";
+    if (node.IsSequence()) {
+        for (const YAML::Node& item : node)
+            if (std::string p = NodeProblem(item, depth + 1); !p.empty()) return p;
+        return "";
+    }
+    if (!node.IsMap()) return "";
+    std::vector<std::pair<std::string, int>> keys;  // each key with its line
+    for (const auto& item : node) {
+        const std::string key = item.first.IsScalar() ? item.first.Scalar() : std::string();
+        const auto first = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+        if (item.first.IsScalar() && first != keys.end())
+            return Problem(item.first,
+                           "duplicated key \"" + key + "\" (first on line " + std::to_string(first->second) + ")");
+        keys.push_back({key, LineOf(item.first)});
+        if (std::string p = NodeProblem(item.second, depth + 1); !p.empty()) return p;
+    }
+    return "";
+}
+
+YAML::Node Checked(const std::string& path, const YAML::Node& root, bool mapping) {
+    const std::string problem = YamlSourceProblem(root, mapping);
+    if (!problem.empty()) throw YamlError{path + ":" + problem};
+    return root;
+}
+
+}  // namespace
+
+std::string YamlSourceProblem(const YAML::Node& root, bool mapping) {
+    if (mapping && !root.IsMap()) return Problem(root, "the file's top level must be a mapping");
+    return NodeProblem(root, 0);
+}
+
+YAML::Node YamlLoadSource(const std::string& path, const std::string& text, bool mapping) {
+    YAML::Node root;
+    try {
+        root = YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+        throw YamlError{path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
+    }
+    return Checked(path, root, mapping);
+}
+
+YAML::Node YamlLoadSourceFile(const std::string& path, bool mapping) {
+    YAML::Node root;
+    try {
+        root = YAML::LoadFile(path);
+    } catch (const YAML::BadFile&) {
+        throw YamlError{path + ": cannot read the file"};
+    } catch (const YAML::Exception& e) {
+        throw YamlError{path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
+    }
+    return Checked(path, root, mapping);
+}
+
+YAML::Node YamlReader::Load() const { return YamlLoadSourceFile(m_Path, false); }
 
 void YamlReader::Fail(const YAML::Node& at, const std::string& what) const {
     const int line = at.IsDefined() && !at.Mark().is_null() ? at.Mark().line + 1 : 1;

@@ -13,6 +13,17 @@ struct YamlError {
     std::string text;
 };
 
+// The checks every data source passes before a compiler reads its fields, whatever the tool: no mapping
+// holds a key twice (yaml-cpp would keep the first, other readers the last), no plain number is ".nan" or
+// ".inf" (no field takes them), and, with `mapping`, the top level is a mapping. Empty when the source
+// passes, else "<line>: <what>" of the first problem.
+std::string YamlSourceProblem(const YAML::Node& root, bool mapping);
+// Parses `text` (the file `path`) and applies YamlSourceProblem; throws YamlError
+// ("<file>:<line>: <what>") when it cannot be parsed or fails a check.
+YAML::Node YamlLoadSource(const std::string& path, const std::string& text, bool mapping = true);
+// The same for the file itself (also YamlError when it cannot be read).
+YAML::Node YamlLoadSourceFile(const std::string& path, bool mapping = true);
+
 class YamlReader {
 public:
     explicit YamlReader(std::string path) : m_Path(std::move(path)) {}
@@ -80,6 +91,8 @@ bool Guarded(const std::string& path, std::string* error, Body&& body) {
         return true;
     } catch (const ReadError& e) {
         *error = path + ": " + e.text;
+    } catch (const YamlError& e) {  // the checks every source passes
+        *error = e.text;
     } catch (const YAML::Exception& e) {
         *error = path + ": " + e.what();
     } catch (const std::exception& e) {  // the file itself could not be read (a folder, say)

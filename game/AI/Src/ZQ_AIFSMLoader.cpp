@@ -299,6 +299,7 @@ UZQ_AIFSM* CreateZQ_FSM(const char* fileName) {
     // Every stop of the walk below is damage in this file (an invalid type, a count, a name), and names it.
     const QorDataFileScope Reading(fileName);
     UZQ_AIFSM* Asset = new UZQ_AIFSM;
+    Asset->FileName = fileName;
     const int32_t numMachines = ZQ_FSMReadS32(file);
     Asset->EntityVarsStorageSize = ZQ_FSMReadS32(file);
     const int32_t NumEntityVariables = ZQ_FSMReadS32(file);

@@ -11,6 +11,8 @@
 class UZQ_AIFSM : public UZQ_FSM {
 public:
     ~UZQ_AIFSM() override;
+    // The disc file the asset was read from, for the stops its data causes where it is used.
+    const char* FileName = "";
 };
 
 enum EZQ_AIFSMBehaviorType : uint8_t {

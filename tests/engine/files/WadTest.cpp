@@ -181,20 +181,59 @@ TEST_F(WadTest, ChunksGiveTheirBytesHoweverTheyAreRead) {
     WadFree(list);
 }
 
-TEST_F(WadTest, PackedLengthLargerThanTheSizeHalts) {
-    WadChunkSpec c = PackedChunk("BIG", 1000, 7);
-    c.compressedLength = 1001;
-    WriteDiscFile("C.WAD", WadBuilder().AddChunk(c).End().Bytes());
-    EXPECT_EXIT(WadLoad("C", 0), testing::ExitedWithCode(1), "Compressed Data Size larger than Uncompressed Data Size!\n");
-}
-
-TEST_F(WadTest, DamagedPackedDataHaltsWithTheDecoderError) {
-    WadChunkSpec c = PackedChunk("BAD", 1000, 8);
-    std::vector<uint8_t> bytes = WadBuilder().AddChunk(c).End().Bytes();
-    std::vector<uint8_t> packed = WadBuilder::Compress(c.payload);
-    bytes[32 + 4 + packed.size() - 3] ^= 0xFF;  // the stream's end marker
-    WriteDiscFile("D.WAD", bytes);
-    EXPECT_EXIT(WadLoad("D", 0), testing::ExitedWithCode(1), "LZO Decompression Error: LZO_E_");
+// A damaged packed chunk stops the program on every way in, naming the archive, the chunk (by type, name
+// and place in the file) and what is wrong: a packed length above the size, or the decoder's error.
+TEST_F(WadTest, DamagedPackedChunkHaltsNamingArchiveChunkAndError) {
+    enum Way { kWhole, kTable, kBackground };
+    struct Case {
+        const char* what;
+        Way way;
+        bool lengthTooLarge;  // else the packed stream is damaged
+        const char* message;
+    };
+    const Case cases[] = {
+        {"whole load, damaged stream", kWhole, false,
+         "LZO Decompression Error: LZO_E_[A-Z_]+\n.*WAD: \\[TIM\\] BAD - Damaged packed chunk 2 in DMG\\.WAD "
+         "\\(LZO_E_[A-Z_]+\\)!"},
+        {"table of contents, damaged stream", kTable, false,
+         "WAD: \\[TIM\\] BAD - Damaged packed chunk 2 in DMG\\.WAD \\(LZO_E_[A-Z_]+\\)!"},
+        {"background load, damaged stream", kBackground, false,
+         "WAD: \\[TIM\\] BAD - Damaged packed chunk 2 in DMG \\(LZO_E_[A-Z_]+\\)!"},
+        {"whole load, packed length", kWhole, true,
+         "WAD: \\[TIM\\] BAD - Damaged packed chunk 2 in DMG\\.WAD \\(a packed length of 1001 bytes for 1000 "
+         "unpacked\\)!\n.*Compressed Data Size larger than Uncompressed Data Size!\n"},
+        {"table of contents, packed length", kTable, true,
+         "Damaged packed chunk 2 in DMG\\.WAD \\(a packed length of 1001 bytes for 1000 unpacked\\)!\n.*"
+         "Compressed Data Size larger than Uncompressed Data Size!\n"},
+        {"background load, packed length", kBackground, true,
+         "Damaged packed chunk 2 in DMG \\(a packed length of 1001 bytes for 1000 unpacked\\)!\n.*"
+         "Compressed Data Size larger than Uncompressed Data Size!\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WadChunkSpec bad = PackedChunk("BAD", 1000, 8);
+        if (k.lengthTooLarge) bad.compressedLength = 1001;
+        // The table of contents is chunk 0, an intact packed chunk 1, the damaged one 2, then the end marker.
+        std::vector<uint8_t> bytes = WadBuilder().AddChunk(PackedChunk("GOOD", 600, 9)).AddChunk(bad).WithToc().End().Bytes();
+        if (!k.lengthTooLarge) bytes[bytes.size() - 32 - 3] ^= 0xFF;  // the damaged stream's end marker
+        WriteDiscFile("DMG.WAD", bytes);
+        switch (k.way) {
+            case kWhole:
+                EXPECT_EXIT(WadLoad("DMG", 0), testing::ExitedWithCode(1), k.message);
+                break;
+            case kTable: {
+                s_wad_toc* toc = WadOpen("DMG");
+                ASSERT_NE(toc, nullptr);
+                EXPECT_NE(WadReadData(toc, "GOOD", "TIM"), nullptr);
+                EXPECT_EXIT(WadReadData(toc, "BAD", "TIM"), testing::ExitedWithCode(1), k.message);
+                WadClose(toc);
+                break;
+            }
+            case kBackground:
+                EXPECT_EXIT(WadLoadAsyncWait("DMG", 0), testing::ExitedWithCode(1), k.message);
+                break;
+        }
+    }
 }
 
 TEST_F(WadTest, UnsupportedTypeIsReportedAndItsBlockFreed) {

@@ -6,6 +6,7 @@
 // console's fatal stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,34 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
             EXPECT_NE(out.find("torvane: " + std::to_string(kFrames) + " frames shown"), std::string::npos) << out;
         }
     }
+    fs::remove_all(dir);
+}
+
+// Data of a file used after its load, while a wrestler is set up from his archive, is blamed on that file,
+// not on the archive: the brawler overlay's strings with the idle script's name damaged.
+TEST(DamagedDiscRun, DamagedDataUsedWhileAWrestlerIsSetUpNamesItsOwnFile) {
+    char pattern[] = "/tmp/torvane-misnamed-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "selector.txt") << SelectorMatchScript();
+    const fs::path disc = dir / "disc";
+    fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
+    const fs::path file = disc / "DATA/ANIMFSM/BRAWSTR.BIN";
+    std::vector<uint8_t> bytes = ReadBytes(file);
+    const std::string name = "Idle_Brawler_01";
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    ASSERT_NE(at, bytes.end());
+    at[0] ^= 0xFF;
+    at[1] ^= 0xFF;
+    WriteBytes(file, bytes);
+    const ProgramRun run = RunCommand(TorvaneCommand() + " --frames " + std::to_string(kFrames) + " --disc " +
+                                      disc.string() + " --input " + (dir / "selector.txt").string());
+    EXPECT_EQ(run.status, 3) << run.out;
+    const size_t named = run.out.find("Damaged data file: ");
+    ASSERT_NE(named, std::string::npos) << run.out;
+    const std::string line = run.out.substr(named, run.out.find('\n', named) - named);
+    EXPECT_NE(line.find("ANIMFSM/BRAWSTR.BIN"), std::string::npos) << line;
+    EXPECT_EQ(line.find("CHARS/"), std::string::npos) << line;
     fs::remove_all(dir);
 }
 

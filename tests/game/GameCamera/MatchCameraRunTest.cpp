@@ -5,12 +5,14 @@
 // spines; every settled frame keeps every point of interest inside the margins, also while wrestler 2
 // lies on the ground, with the centre lower than while both stood. The torvane run's pictures before the
 // kick, while wrestler 2 lies on the ground, in the finisher's shot and in the pin show both costumes, and
-// a standing wrestler at least a quarter of the picture tall.
+// a standing wrestler at least a quarter of the picture tall. The in-process match also follows the
+// finisher in the arena's trace: the crowd roused in its shot, the stands' flashes and its trail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
+#include "platform/host/HostTrace.h"
 #include "tests/game/GameCamera/MatchCameraScript.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 #include "tests/game/GamePawn/PawnTraceLines.h"
@@ -110,6 +113,9 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     // How the match was won, as its last frame knew it: the level's teardown clears it.
     int WinType = -1;
     ReportCapture Report;
+    // The camera's and the arena's traces, for the finisher's shot, crowd, flashes and trail.
+    const bool TracedCamera = g_HostTraceCamera, TracedArena = g_HostTraceArena;
+    g_HostTraceCamera = g_HostTraceArena = true;
     const bool Ended = RunMatchToItsEnd(3000, [&](int Frame, ControllerHostRemote& Remote) {
         WinType = UGameMatchManager::Singleton()->WinType;
         AGamePawn* Winner = g_Pawns[0];
@@ -234,6 +240,8 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
             case Done: break;
         }
     });
+    g_HostTraceCamera = TracedCamera;
+    g_HostTraceArena = TracedArena;
     const std::string Out = Report.Text();
     ASSERT_TRUE(Ended) << "the match did not end by itself; " << m_MatchFrames << " frames\n"
                        << testing::PrintToString(WinnerStates) << "\n" << testing::PrintToString(LoserStates);
@@ -262,6 +270,53 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_GT(SettledGrounded, 0);
     EXPECT_EQ(OutsideMargins, 0);
     EXPECT_LT(GroundedCentreZ, StandingCentreZ);
+
+    // The finisher's moment in the arena, by the traces: the crowd roused to 90 in the shot and calmed to
+    // 3 as it ends; the stands' flashes on at the blow, off 50 frames later, every flash placed between
+    // the two; the trail with two or more live pairs in the swing, ended within its 0.3 s and the last
+    // pair's life.
+    size_t Cam = 0;
+    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
+    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
+    ASSERT_GT(Shot, 0) << Out;
+    ASSERT_GT(Back, Shot) << Out;
+    int Roused = -1, Calmed = -1, On = -1, Off = -1, Placed = 0, PlacedOutside = 0;
+    int MostPairs = 0, TrailFrom = -1, TrailEnd = -1;
+    std::istringstream Lines(Out);
+    for (std::string Line; std::getline(Lines, Line);) {
+        unsigned At = 0;
+        int Used = 0;
+        const size_t Head = Line.find("Arena at ");
+        if (Head == std::string::npos || std::sscanf(Line.c_str() + Head, "Arena at %u: %n", &At, &Used) != 1) continue;
+        const int Retrace = int(At);
+        const std::string What = Line.substr(Head + size_t(Used));
+        if (What == "crowd activity 90" && Roused < 0) Roused = Retrace;
+        if (What == "crowd activity 3" && Roused >= 0 && Calmed < 0) Calmed = Retrace;
+        if (What == "flashes on" && On < 0) On = Retrace;
+        if (What == "flashes off" && On >= 0 && Off < 0) Off = Retrace;
+        if (What.rfind("flash ", 0) == 0) {
+            const bool Inside = On >= 0 && Retrace >= On && (Off < 0 || Retrace <= Off);
+            ++(Inside ? Placed : PlacedOutside);
+        }
+        int Pairs = 0;
+        if (std::sscanf(What.c_str(), "trail 0 live pairs %d", &Pairs) == 1 && TrailEnd < 0) {
+            if (TrailFrom < 0) TrailFrom = Retrace;
+            MostPairs = std::max(MostPairs, Pairs);
+        }
+        if (What == "trail 0 ended" && TrailFrom >= 0 && TrailEnd < 0) TrailEnd = Retrace;
+    }
+    EXPECT_GE(Roused, Shot);
+    EXPECT_LE(Roused, Back);
+    EXPECT_GE(Calmed, Back);
+    EXPECT_LE(Calmed, Back + 2);
+    ASSERT_GE(On, Shot) << Out;
+    EXPECT_EQ(Off - On, 50);
+    EXPECT_GT(Placed, 3);
+    EXPECT_EQ(PlacedOutside, 0);
+    EXPECT_GE(TrailFrom, Shot);
+    EXPECT_GE(MostPairs, 2);
+    EXPECT_GT(TrailEnd, TrailFrom);
+    EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
 }
 
 // KICK with the stick pointing on screen from wrestler 1 away from wrestler 2 (as little as the finisher's

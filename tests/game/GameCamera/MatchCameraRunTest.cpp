@@ -23,13 +23,16 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
+#include "platform/gx/gx.h"
 #include "platform/host/HostTrace.h"
+#include "platform/vi/vi.h"
 #include "tests/game/GameCamera/MatchCameraScript.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/RunPictures.h"
+#include "tests/support/ShownPicture.h"
 #include "tests/support/SelectorScript.h"
 
 namespace {
@@ -116,6 +119,11 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     // The camera's and the arena's traces, for the finisher's shot, crowd, flashes and trail.
     const bool TracedCamera = g_HostTraceCamera, TracedArena = g_HostTraceArena;
     g_HostTraceCamera = g_HostTraceArena = true;
+    // The pictures shown through the finisher's shot, each with the retrace it was shown at.
+    constexpr int kShotPictures = 64;
+    std::vector<ShownPicture> ShotPictures(kShotPictures);
+    std::vector<int> ShotPictureAt(kShotPictures, -1);
+    int ShotPicturesTaken = 0;
     const bool Ended = RunMatchToItsEnd(3000, [&](int Frame, ControllerHostRemote& Remote) {
         WinType = UGameMatchManager::Singleton()->WinType;
         AGamePawn* Winner = g_Pawns[0];
@@ -133,6 +141,17 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         const bool ShotOwnsView = GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam->m_animating;
         ShotFrames += ShotOwnsView;
         ShotSeen |= ShotOwnsView;
+        if (ShotSeen && ShotPicturesTaken <= kShotPictures) {
+            if (ShotPicturesTaken == 0) GXHostEnablePixels(GX_TRUE);
+            if (ShotPicturesTaken < kShotPictures) {
+                ShotPictureAt[size_t(ShotPicturesTaken)] = int(VIGetRetraceCount());
+                VIHostSetDisplay(ShownPicture::Read, &ShotPictures[size_t(ShotPicturesTaken)]);
+            } else {
+                VIHostSetDisplay(nullptr, nullptr);
+                GXHostEnablePixels(GX_FALSE);
+            }
+            ++ShotPicturesTaken;
+        }
         // Once the shot is over the match camera runs again from where it stood.
         if (ShotSeen && !ShotOwnsView && !GameLevelMgr->m_SpecialMoveMode && Cam.CamIsPaused) ++PausedAfterShot;
         if (Frame > 0 && !Decided && !ShotOwnsView) {
@@ -317,6 +336,40 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_GE(MostPairs, 2);
     EXPECT_GT(TrailEnd, TrailFrom);
     EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
+
+    // The pictures of the shot: half a second in, both costumes show well inside the picture (the two
+    // reach down past its bottom edge in the close view); the stands hold no pure white flash before the
+    // flashes are on, and some once they are.
+    ASSERT_GT(ShotPicturesTaken, kShotPictures);
+    auto AsPicture = [](const ShownPicture& S) {
+        Picture P;
+        P.width = S.width, P.height = S.height, P.rgb = S.rgb;
+        return P;
+    };
+    const Picture Mid = AsPicture(ShotPictures[30]);
+    ASSERT_FALSE(Mid.Empty());
+    for (const bool IsA : {true, false}) {
+        const FCostumeSeen C = IsA ? SeeCostume(Mid, CostumeA) : SeeCostume(Mid, CostumeB);
+        const std::string Seen = std::string("the finisher's shot: costume ") + (IsA ? "A " : "B ") + Describe(C);
+        EXPECT_GT(C.Pixels, 1000) << Seen;
+        EXPECT_GT(C.Left, 0) << Seen;
+        EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
+    }
+    auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
+    int MostBefore = 0, MostWhileOn = 0, WhileOn = 0;
+    for (int i = 0; i < kShotPictures; ++i) {
+        const Picture P = AsPicture(ShotPictures[size_t(i)]);
+        if (P.Empty()) continue;
+        const int Flash = P.CountIn(0, kBelowHud, int(P.width), int(P.height), Core);
+        if (ShotPictureAt[size_t(i)] < On) MostBefore = std::max(MostBefore, Flash);
+        if (ShotPictureAt[size_t(i)] > On + 2 && ShotPictureAt[size_t(i)] <= On + 12) {
+            ++WhileOn;
+            MostWhileOn = std::max(MostWhileOn, Flash);
+        }
+    }
+    EXPECT_LT(MostBefore, 50);
+    EXPECT_GT(WhileOn, 0);
+    EXPECT_GT(MostWhileOn, 200);
 }
 
 // KICK with the stick pointing on screen from wrestler 1 away from wrestler 2 (as little as the finisher's

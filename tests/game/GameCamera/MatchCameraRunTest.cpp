@@ -1,12 +1,14 @@
 // End to end in the test process and as a torvane process: the sample singles match seen through the
-// match camera. Wrestler 1 walks up by a stick through the view, kicks wrestler 2 down, waits, lands the
-// finisher (KICK with the stick toward him on screen, whose shot owns the view for its second), kicks him
-// down again and pins him to the win. Every other frame of the match shows both wrestlers' heads and
-// spines; every settled frame keeps every point of interest inside the margins, also while wrestler 2
-// lies on the ground, with the centre lower than while both stood. The torvane run's pictures before the
-// kick, while wrestler 2 lies on the ground, in the finisher's shot and in the pin show both costumes, and
-// a standing wrestler at least a quarter of the picture tall. The in-process match also follows the
-// finisher in the arena's trace: the crowd roused in its shot, the stands' flashes and its trail.
+// match camera. In the test process wrestler 1 walks up by a stick through the view, kicks wrestler 2
+// down, waits, lands the finisher (the test fills his meter; KICK with the stick toward him on screen,
+// whose shot owns the view for its second), kicks him down again and pins him to the win. Every other
+// frame of the match shows both wrestlers' heads and spines; every settled frame keeps every point of
+// interest inside the margins, also while wrestler 2 lies on the ground, with the centre lower than while
+// both stood. The finisher rouses the crowd in its shot, its blow turns the stands' flashes on and its
+// swing leaves a trail; the shot's pictures show both costumes. The torvane run plays the same presses
+// from an empty meter, where the finisher's press is the plain kick: its pictures before the first kick,
+// while wrestler 2 lies on the ground, as he falls from the second kick and in the pin show both
+// costumes, and a standing wrestler at least a quarter of the picture tall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -419,7 +421,10 @@ bool Between(const std::string& Out, const std::string& Head, const std::string&
     return From >= 0 && From <= Retrace && To > Retrace;
 }
 
-TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewForItsSecond) {
+// The script presses KICK with the stick toward wrestler 2 from an empty finisher meter: in the torvane run
+// that is the plain kick (the finisher's shot, crowd, flashes, trail and pictures are followed by the
+// in-process match above, whose meter the test fills).
+TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyMeterIsPlain) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
     ASSERT_FALSE(Dir.empty());
@@ -433,41 +438,41 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
 
-    // Wrestler 1 walks up, kicks, lands the finisher, kicks again and pins him to the win; the level ends
-    // by itself and the selector comes back within the frame limit.
+    // Wrestler 1 walks up, kicks, kicks again (the stick toward him, an empty meter: the plain kick), kicks
+    // once more and pins him to the win; the level ends by itself and the selector comes back within the
+    // frame limit.
     size_t From = 0;
-    for (const char* State : {"state Walk,", "state Kick,", "state Finisher,", "state Kick,", "state Pin,",
+    for (const char* State : {"state Walk,", "state Kick,", "state Kick,", "state Kick,", "state Pin,",
                               "state VictoryWait,", "state Celebrate,"}) {
         const int At = NextRetrace(Out, "Pawn 0 at ", State, &From);
         ASSERT_GE(At, 0) << State << " (in order)\n" << Out;
     }
     EXPECT_NE(Out.find("Flow MainFlow level 0: 15 -> 16"), std::string::npos) << Out;
     EXPECT_EQ(Out.find("Winner not found!"), std::string::npos);
+    EXPECT_EQ(Out.find(": state Finisher,"), std::string::npos) << Out;
 
-    // The intro's shot is unknown once and the match camera takes the view; the finisher's shot owns it
-    // for its second, then the match camera again.
+    // The intro's shot is unknown once and the match camera takes the view and keeps it: the plain kick
+    // plays no shot.
     EXPECT_EQ(Count(Out, "Unknown Camera MATCHINTROCAM\n"), 1u) << Out;
     size_t Cam = 0;
     const int Match = NextRetrace(Out, "Camera at ", "match\n", &Cam);
-    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
-    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
     ASSERT_GE(Match, 0) << Out;
-    ASSERT_GT(Shot, Match) << Out;
-    ASSERT_GT(Back, Shot) << Out;
-    EXPECT_GE(Back - Shot, 55) << Out;
-    EXPECT_LE(Back - Shot, 65) << Out;
-    EXPECT_EQ(Count(Out, ": shot "), 1u) << Out;
+    EXPECT_EQ(Count(Out, ": shot "), 0u) << Out;
 
     // The pictures are of the moments they are taken for.
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Idle,", "state Kick,", kBeforeKickShown - 2)) << Out;
     EXPECT_TRUE(Between(Out, "Pawn 1 at ", "state Grounded,", "state GetUp,", kGroundedShown - 2)) << Out;
-    EXPECT_TRUE(Shot <= kShotShown - 2 && kShotShown < Back) << Out;
+    // The second knock-down: wrestler 2 falls, not yet lying still.
+    size_t Down = 0;
+    ASSERT_GE(NextRetrace(Out, "Pawn 1 at ", "state KnockedDown,", &Down), 0) << Out;
+    const int Fell = NextRetrace(Out, "Pawn 1 at ", "state KnockedDown,", &Down);
+    const int Lay = NextRetrace(Out, "Pawn 1 at ", "state Grounded,", &Down);
+    EXPECT_TRUE(Fell >= 0 && Fell <= kShotShown - 2 && Lay > kShotShown - 2) << Fell << " " << Lay << "\n" << Out;
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Pin,", "state VictoryWait,", kPinShown - 2)) << Out;
 
-    // In each, both costumes show, each well inside the picture (in the shot's close view the two reach
-    // down past its bottom edge; the grounded wrestler lies partly behind the near ropes); where a wrestler
-    // stands he is at least a quarter of the picture tall.
-    const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the finisher's shot", "the pin"};
+    // In each, both costumes show, each well inside the picture (the grounded wrestler lies partly behind
+    // the near ropes); where a wrestler stands he is at least a quarter of the picture tall.
+    const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the second kick's knock-down", "the pin"};
     for (int i = 0; i < 4; ++i) {
         const Picture& P = Pictures[i];
         ASSERT_FALSE(P.Empty()) << Moment[i];
@@ -478,9 +483,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
             EXPECT_GT(C->Pixels, i == 1 ? 600 : 1000) << Seen;
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
-            if (i != 2) {
-                EXPECT_LT(C->Bottom, H - 1) << Seen;
-            }
+            EXPECT_LT(C->Bottom, H - 1) << Seen;
         }
         if (i == 0) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
@@ -492,7 +495,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
     }
 }
 
-// Two runs of the script to the pin print the same and show the same finisher's shot.
+// Two runs of the script to the pin print the same and show the same second knock-down.
 TEST(MatchCameraProgramRun, TwoRunsToThePinPrintAndShowTheSame) {
     SKIP_UNLESS_RUNS_REPEAT();
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
@@ -508,11 +511,11 @@ TEST(MatchCameraProgramRun, TwoRunsToThePinPrintAndShowTheSame) {
     }
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    EXPECT_NE(Runs[0].out.find(": shot Finisher_Cinema_Play\n"), std::string::npos) << Runs[0].out;
+    EXPECT_NE(Runs[0].out.find(": state KnockedDown,"), std::string::npos) << Runs[0].out;
     EXPECT_NE(Runs[0].out.find(": state Pin,"), std::string::npos) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
     ASSERT_FALSE(Shot[0].empty());
-    EXPECT_TRUE(Shot[1] == Shot[0]) << "the shot's picture differs between the runs";
+    EXPECT_TRUE(Shot[1] == Shot[0]) << "the knock-down's picture differs between the runs";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The arena's effects end to end, as a torvane process with movies off (as the selector leaves them): the
 // camera match's script, then a second match in which wrestler 2 walks into the ropes. The arena trace
-// shows the crowd's graphs at load, its people animating, roused to activity 90 in the finisher's shot
-// and back to 3; the ropes bending on the side wrestler 2 pushes and nowhere else, then swinging back;
-// the knock-down's shake lifting every side and its ring living 1.7 s; the stands' flashes placed only
-// between the finisher's two events and his trail living through the swing.
+// shows the crowd's graphs at load and its people animating at activity 3; the script's finisher press,
+// from an empty meter, is the plain kick: no shot, no flashes, no trail (the finisher's are followed by
+// the in-process camera match, whose meter the test fills). The ropes bend on the side wrestler 2
+// pushes and nowhere else, then swing back; the knock-down's shake lifts every side and its ring lives
+// 1.7 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,9 +34,11 @@ constexpr int kSecondLoaded = kSecondStart - 100 + kLoadingScreenFrames;
 constexpr int kRopeWalk = kSecondLoaded + 520, kRopeWalkFrames = 80, kStepOffFrames = 25;
 // The run's frame limit: the pushed rope has long come to rest.
 constexpr int kArenaRunFrames = kRopeWalk + kRopeWalkFrames + kStepOffFrames + 100;
-// The pictures: the mat before and while the first knock-down's ring spreads on it, the finisher's
-// swing before the flashes and with a flash in the stands, the bent rope.
-constexpr int kBeforeRingShown = 790, kRingShown = 820, kTrailShown = 1284, kFlashShown = 1290;
+// The pictures: the mat before and while the first knock-down's ring spreads on it, the bent rope.
+constexpr int kBeforeRingShown = 790, kRingShown = 820;
+// The second kick's swing (the script's finisher press, from an empty meter), and the short runs' end
+// once he has knocked wrestler 2 down.
+constexpr int kSwingShown = 1284, kSwingRunFrames = 1350;
 constexpr int kBentRopeShown = kRopeWalk + 70;
 
 std::string RopeWalkLines() {
@@ -103,12 +106,12 @@ std::vector<FRopeMove> RopeMoves(const std::vector<FArenaLine>& Lines) {
 TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript(RopeWalkLines()));
     ASSERT_FALSE(Dir.empty());
-    const int Shown[] = {kBeforeRingShown, kRingShown, kTrailShown, kFlashShown, kBentRopeShown};
+    const int Shown[] = {kBeforeRingShown, kRingShown, kBentRopeShown};
     std::string Shots;
     for (const int Frame : Shown) Shots += (Shots.empty() ? "" : ",") + std::to_string(Frame);
     const ProgramRun Run = RunArena(Dir, kArenaRunFrames, Shots);
     const Picture BeforeRing = ReadPicture(Dir, kBeforeRingShown), Ring = ReadPicture(Dir, kRingShown),
-                  Trail = ReadPicture(Dir, kTrailShown), Flash = ReadPicture(Dir, kFlashShown), Bent = ReadPicture(Dir, kBentRopeShown);
+                  Bent = ReadPicture(Dir, kBentRopeShown);
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -120,26 +123,22 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
     ASSERT_NE(Graph, std::string::npos) << Out;
     EXPECT_LT(Graph, Out.find("Arena at "));
 
-    // The finisher's shot, from the camera trace.
-    size_t Cam = 0;
-    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
-    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
-    ASSERT_GT(Shot, 0) << Out;
-    ASSERT_GT(Back, Shot) << Out;
+    // The script's finisher press comes from an empty meter: the plain kick, with no shot (the finisher's
+    // shot, crowd, flashes and trail are followed by the in-process camera match, whose meter the test
+    // fills).
+    EXPECT_EQ(Out.find(": shot "), std::string::npos) << Out;
+    EXPECT_EQ(Out.find(": state Finisher,"), std::string::npos) << Out;
 
-    // The people animate through the first match; the crowd is roused to 90 in the shot and calms to 3.
-    int Moved = 0, Roused = -1, Calmed = -1;
+    // The people animate through the first match, at the crowd's quiet activity 3 throughout.
+    int Moved = 0;
     for (const FArenaLine& L : Lines) {
-        unsigned N = 0;
-        if (L.retrace < Back && std::sscanf(L.what.c_str(), "crowd frames changed %u", &N) == 1 && N > 0) ++Moved;
-        if (L.what == "crowd activity 90" && Roused < 0) Roused = L.retrace;
-        if (L.what == "crowd activity 3" && Roused >= 0 && Calmed < 0) Calmed = L.retrace;
+        unsigned N = 0, Activity = 0;
+        if (L.retrace < kPinShown && std::sscanf(L.what.c_str(), "crowd frames changed %u", &N) == 1 && N > 0) ++Moved;
+        if (std::sscanf(L.what.c_str(), "crowd activity %u", &Activity) == 1) {
+            EXPECT_EQ(Activity, 3u) << L.retrace;
+        }
     }
     EXPECT_GE(Moved, 5);
-    EXPECT_GE(Roused, Shot);
-    EXPECT_LE(Roused, Back);
-    EXPECT_GE(Calmed, Back);
-    EXPECT_LE(Calmed, Back + 2);
 
     // The first knock-down: its ring starts with the shake, which lifts every side; the ring lives 1.7 s.
     int RingFrom = -1, RingFrames = -1;
@@ -159,36 +158,15 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
         }
     EXPECT_EQ(Lifted, 4);
 
-    // The flashes: on at the blow, off 50 frames later, every flash placed between the two.
-    int On = -1, Off = -1, Placed = 0, PlacedOutside = 0;
+    // The plain kicks switch no flashes on, place none and leave no trail; each knock-down spreads its
+    // ring.
+    int Rings = 0;
     for (const FArenaLine& L : Lines) {
-        if (L.what == "flashes on" && On < 0) On = L.retrace;
-        if (L.what == "flashes off" && On >= 0 && Off < 0) Off = L.retrace;
-        if (StartsWith(L.what, "flash ")) {
-            const bool Inside = On >= 0 && L.retrace >= On && (Off < 0 || L.retrace <= Off);
-            ++(Inside ? Placed : PlacedOutside);
-        }
+        EXPECT_FALSE(StartsWith(L.what, "flash")) << L.retrace << ": " << L.what;
+        EXPECT_FALSE(StartsWith(L.what, "trail ")) << L.retrace << ": " << L.what;
+        if (StartsWith(L.what, "ring 0 starts at ") && L.retrace < kPinShown) ++Rings;
     }
-    ASSERT_GE(On, Shot) << Out;
-    EXPECT_EQ(Off - On, 50);
-    EXPECT_GT(Placed, 3);
-    EXPECT_EQ(PlacedOutside, 0);
-
-    // The finisher's trail: two or more live pairs in the swing, then it ends within its 0.3 s and the
-    // last pair's life.
-    int MostPairs = 0, TrailFrom = -1, TrailEnd = -1;
-    for (const FArenaLine& L : Lines) {
-        int Pairs = 0;
-        if (std::sscanf(L.what.c_str(), "trail 0 live pairs %d", &Pairs) == 1 && TrailEnd < 0) {
-            if (TrailFrom < 0) TrailFrom = L.retrace;
-            MostPairs = std::max(MostPairs, Pairs);
-        }
-        if (L.what == "trail 0 ended" && TrailFrom >= 0 && TrailEnd < 0) TrailEnd = L.retrace;
-    }
-    EXPECT_GE(TrailFrom, Shot);
-    EXPECT_GE(MostPairs, 2);
-    EXPECT_GT(TrailEnd, TrailFrom);
-    EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
+    EXPECT_EQ(Rings, 2);
 
     // Wrestler 2 walks into a rope side: that side bends (its inner points out at most 0.2), the others
     // barely stir, and the side comes to rest again once he steps off.
@@ -206,7 +184,7 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
         }
 
     // The pictures.
-    for (const Picture* P : {&BeforeRing, &Ring, &Trail, &Flash, &Bent}) ASSERT_FALSE(P->Empty());
+    for (const Picture* P : {&BeforeRing, &Ring, &Bent}) ASSERT_FALSE(P->Empty());
     const int W = int(Ring.width), H = int(Ring.height);
     auto White = [](const uint8_t* p) { return p[0] >= 225 && p[1] >= 225 && p[2] >= 225; };
     auto Person = [](const uint8_t* p) {
@@ -216,16 +194,12 @@ TEST(ArenaProgramRun, TheCrowdRopesFlashesTrailsAndRingsFollowTheMatch) {
     // The knock-down's ring spreads over the mat in the lower half of the view.
     const int MatWhite = Ring.CountIn(0, H / 2, W, H, White), MatWhiteBefore = BeforeRing.CountIn(0, H / 2, W, H, White);
     EXPECT_GT(MatWhite, 4 * MatWhiteBefore) << MatWhiteBefore;
-    // The stands' flashes, pure white, in the shot: none before the blow, some once the flashes are on.
-    auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
-    EXPECT_LT(Trail.CountIn(0, kBelowHudRow, W, H, Core), 50);
-    EXPECT_GT(Flash.CountIn(0, kBelowHudRow, W, H, Core), 200);
     // The crowd's people fill the stands above the ring, in the match and in the second match's push.
     EXPECT_GT(Ring.CountIn(0, kBelowHudRow, W, H / 2, Person), 2000);
     EXPECT_GT(Bent.CountIn(0, kBelowHudRow, W, H / 2, Person), 2000);
 }
 
-// Two short runs to the end of the finisher's flashes print the same and show the same swing.
+// Two short runs past the second kick print the same and show the same swing.
 TEST(ArenaProgramRun, TwoShortRunsPrintAndShowTheSame) {
     SKIP_UNLESS_RUNS_REPEAT();
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
@@ -236,12 +210,12 @@ TEST(ArenaProgramRun, TwoShortRunsPrintAndShowTheSame) {
         const fs::path RunDir = Dir / std::to_string(r);
         fs::create_directories(RunDir);
         fs::copy_file(Dir / "script.txt", RunDir / "script.txt");
-        Runs[r] = RunArena(RunDir, kFlashShown + 60, std::to_string(kTrailShown));
-        Swing[r] = PngFrame(RunDir, kTrailShown);
+        Runs[r] = RunArena(RunDir, kSwingRunFrames, std::to_string(kSwingShown));
+        Swing[r] = PngFrame(RunDir, kSwingShown);
     }
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    EXPECT_NE(Runs[0].out.find(": flashes off\n"), std::string::npos) << Runs[0].out;
+    EXPECT_EQ(Count(Runs[0].out, ": state KnockedDown,"), 2u) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
     ASSERT_FALSE(Swing[0].empty());
     EXPECT_TRUE(Swing[1] == Swing[0]) << "the swing's picture differs between the runs";

@@ -1,16 +1,20 @@
 // End to end in the test process and as a torvane process: the sample singles match seen through the
-// match camera. Wrestler 1 walks up by a stick through the view, kicks wrestler 2 down, waits, lands the
-// finisher (KICK with the stick toward him on screen, whose shot owns the view for its second), kicks him
-// down again and pins him to the win. Every other frame of the match shows both wrestlers' heads and
-// spines; every settled frame keeps every point of interest inside the margins, also while wrestler 2
-// lies on the ground, with the centre lower than while both stood. The torvane run's pictures before the
-// kick, while wrestler 2 lies on the ground, in the finisher's shot and in the pin show both costumes, and
-// a standing wrestler at least a quarter of the picture tall.
+// match camera. In the test process wrestler 1 walks up by a stick through the view, kicks wrestler 2
+// down, waits, lands the finisher (the test fills his meter; KICK with the stick toward him on screen,
+// whose shot owns the view for its second), kicks him down again and pins him to the win. Every other
+// frame of the match shows both wrestlers' heads and spines; every settled frame keeps every point of
+// interest inside the margins, also while wrestler 2 lies on the ground, with the centre lower than while
+// both stood. The finisher rouses the crowd in its shot, its blow turns the stands' flashes on and its
+// swing leaves a trail; the shot's pictures show both costumes. The torvane run plays the same presses
+// from an empty meter, where the finisher's press is the plain kick: its pictures before the first kick,
+// while wrestler 2 lies on the ground, as he falls from the second kick and in the pin show both
+// costumes, and a standing wrestler at least a quarter of the picture tall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,12 +25,16 @@
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
+#include "platform/gx/gx.h"
+#include "platform/host/HostTrace.h"
+#include "platform/vi/vi.h"
 #include "tests/game/GameCamera/MatchCameraScript.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReportCapture.h"
 #include "tests/support/RunPictures.h"
+#include "tests/support/ShownPicture.h"
 #include "tests/support/SelectorScript.h"
 
 namespace {
@@ -110,6 +118,14 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     // How the match was won, as its last frame knew it: the level's teardown clears it.
     int WinType = -1;
     ReportCapture Report;
+    // The camera's and the arena's traces, for the finisher's shot, crowd, flashes and trail.
+    const bool TracedCamera = g_HostTraceCamera, TracedArena = g_HostTraceArena;
+    g_HostTraceCamera = g_HostTraceArena = true;
+    // The pictures shown through the finisher's shot, each with the retrace it was shown at.
+    constexpr int kShotPictures = 64;
+    std::vector<ShownPicture> ShotPictures(kShotPictures);
+    std::vector<int> ShotPictureAt(kShotPictures, -1);
+    int ShotPicturesTaken = 0;
     const bool Ended = RunMatchToItsEnd(3000, [&](int Frame, ControllerHostRemote& Remote) {
         WinType = UGameMatchManager::Singleton()->WinType;
         AGamePawn* Winner = g_Pawns[0];
@@ -127,6 +143,17 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         const bool ShotOwnsView = GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam->m_animating;
         ShotFrames += ShotOwnsView;
         ShotSeen |= ShotOwnsView;
+        if (ShotSeen && ShotPicturesTaken <= kShotPictures) {
+            if (ShotPicturesTaken == 0) GXHostEnablePixels(GX_TRUE);
+            if (ShotPicturesTaken < kShotPictures) {
+                ShotPictureAt[size_t(ShotPicturesTaken)] = int(VIGetRetraceCount());
+                VIHostSetDisplay(ShownPicture::Read, &ShotPictures[size_t(ShotPicturesTaken)]);
+            } else {
+                VIHostSetDisplay(nullptr, nullptr);
+                GXHostEnablePixels(GX_FALSE);
+            }
+            ++ShotPicturesTaken;
+        }
         // Once the shot is over the match camera runs again from where it stood.
         if (ShotSeen && !ShotOwnsView && !GameLevelMgr->m_SpecialMoveMode && Cam.CamIsPaused) ++PausedAfterShot;
         if (Frame > 0 && !Decided && !ShotOwnsView) {
@@ -234,6 +261,8 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
             case Done: break;
         }
     });
+    g_HostTraceCamera = TracedCamera;
+    g_HostTraceArena = TracedArena;
     const std::string Out = Report.Text();
     ASSERT_TRUE(Ended) << "the match did not end by itself; " << m_MatchFrames << " frames\n"
                        << testing::PrintToString(WinnerStates) << "\n" << testing::PrintToString(LoserStates);
@@ -262,6 +291,87 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_GT(SettledGrounded, 0);
     EXPECT_EQ(OutsideMargins, 0);
     EXPECT_LT(GroundedCentreZ, StandingCentreZ);
+
+    // The finisher's moment in the arena, by the traces: the crowd roused to 90 in the shot and calmed to
+    // 3 as it ends; the stands' flashes on at the blow, off 50 frames later, every flash placed between
+    // the two; the trail with two or more live pairs in the swing, ended within its 0.3 s and the last
+    // pair's life.
+    size_t Cam = 0;
+    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
+    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
+    ASSERT_GT(Shot, 0) << Out;
+    ASSERT_GT(Back, Shot) << Out;
+    int Roused = -1, Calmed = -1, On = -1, Off = -1, Placed = 0, PlacedOutside = 0;
+    int MostPairs = 0, TrailFrom = -1, TrailEnd = -1;
+    std::istringstream Lines(Out);
+    for (std::string Line; std::getline(Lines, Line);) {
+        unsigned At = 0;
+        int Used = 0;
+        const size_t Head = Line.find("Arena at ");
+        if (Head == std::string::npos || std::sscanf(Line.c_str() + Head, "Arena at %u: %n", &At, &Used) != 1) continue;
+        const int Retrace = int(At);
+        const std::string What = Line.substr(Head + size_t(Used));
+        if (What == "crowd activity 90" && Roused < 0) Roused = Retrace;
+        if (What == "crowd activity 3" && Roused >= 0 && Calmed < 0) Calmed = Retrace;
+        if (What == "flashes on" && On < 0) On = Retrace;
+        if (What == "flashes off" && On >= 0 && Off < 0) Off = Retrace;
+        if (What.rfind("flash ", 0) == 0) {
+            const bool Inside = On >= 0 && Retrace >= On && (Off < 0 || Retrace <= Off);
+            ++(Inside ? Placed : PlacedOutside);
+        }
+        int Pairs = 0;
+        if (std::sscanf(What.c_str(), "trail 0 live pairs %d", &Pairs) == 1 && TrailEnd < 0) {
+            if (TrailFrom < 0) TrailFrom = Retrace;
+            MostPairs = std::max(MostPairs, Pairs);
+        }
+        if (What == "trail 0 ended" && TrailFrom >= 0 && TrailEnd < 0) TrailEnd = Retrace;
+    }
+    EXPECT_GE(Roused, Shot);
+    EXPECT_LE(Roused, Back);
+    EXPECT_GE(Calmed, Back);
+    EXPECT_LE(Calmed, Back + 2);
+    ASSERT_GE(On, Shot) << Out;
+    EXPECT_EQ(Off - On, 50);
+    EXPECT_GT(Placed, 3);
+    EXPECT_EQ(PlacedOutside, 0);
+    EXPECT_GE(TrailFrom, Shot);
+    EXPECT_GE(MostPairs, 2);
+    EXPECT_GT(TrailEnd, TrailFrom);
+    EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
+
+    // The pictures of the shot: half a second in, both costumes show well inside the picture (the two
+    // reach down past its bottom edge in the close view); the stands hold no pure white flash before the
+    // flashes are on, and some once they are.
+    ASSERT_GT(ShotPicturesTaken, kShotPictures);
+    auto AsPicture = [](const ShownPicture& S) {
+        Picture P;
+        P.width = S.width, P.height = S.height, P.rgb = S.rgb;
+        return P;
+    };
+    const Picture Mid = AsPicture(ShotPictures[30]);
+    ASSERT_FALSE(Mid.Empty());
+    for (const bool IsA : {true, false}) {
+        const FCostumeSeen C = IsA ? SeeCostume(Mid, CostumeA) : SeeCostume(Mid, CostumeB);
+        const std::string Seen = std::string("the finisher's shot: costume ") + (IsA ? "A " : "B ") + Describe(C);
+        EXPECT_GT(C.Pixels, 1000) << Seen;
+        EXPECT_GT(C.Left, 0) << Seen;
+        EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
+    }
+    auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
+    int MostBefore = 0, MostWhileOn = 0, WhileOn = 0;
+    for (int i = 0; i < kShotPictures; ++i) {
+        const Picture P = AsPicture(ShotPictures[size_t(i)]);
+        if (P.Empty()) continue;
+        const int Flash = P.CountIn(0, kBelowHud, int(P.width), int(P.height), Core);
+        if (ShotPictureAt[size_t(i)] < On) MostBefore = std::max(MostBefore, Flash);
+        if (ShotPictureAt[size_t(i)] > On + 2 && ShotPictureAt[size_t(i)] <= On + 12) {
+            ++WhileOn;
+            MostWhileOn = std::max(MostWhileOn, Flash);
+        }
+    }
+    EXPECT_LT(MostBefore, 50);
+    EXPECT_GT(WhileOn, 0);
+    EXPECT_GT(MostWhileOn, 200);
 }
 
 // KICK with the stick pointing on screen from wrestler 1 away from wrestler 2 (as little as the finisher's
@@ -311,7 +421,10 @@ bool Between(const std::string& Out, const std::string& Head, const std::string&
     return From >= 0 && From <= Retrace && To > Retrace;
 }
 
-TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewForItsSecond) {
+// The script presses KICK with the stick toward wrestler 2 from an empty finisher meter: in the torvane run
+// that is the plain kick (the finisher's shot, crowd, flashes, trail and pictures are followed by the
+// in-process match above, whose meter the test fills).
+TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyMeterIsPlain) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
     ASSERT_FALSE(Dir.empty());
@@ -325,41 +438,41 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
 
-    // Wrestler 1 walks up, kicks, lands the finisher, kicks again and pins him to the win; the level ends
-    // by itself and the selector comes back within the frame limit.
+    // Wrestler 1 walks up, kicks, kicks again (the stick toward him, an empty meter: the plain kick), kicks
+    // once more and pins him to the win; the level ends by itself and the selector comes back within the
+    // frame limit.
     size_t From = 0;
-    for (const char* State : {"state Walk,", "state Kick,", "state Finisher,", "state Kick,", "state Pin,",
+    for (const char* State : {"state Walk,", "state Kick,", "state Kick,", "state Kick,", "state Pin,",
                               "state VictoryWait,", "state Celebrate,"}) {
         const int At = NextRetrace(Out, "Pawn 0 at ", State, &From);
         ASSERT_GE(At, 0) << State << " (in order)\n" << Out;
     }
     EXPECT_NE(Out.find("Flow MainFlow level 0: 15 -> 16"), std::string::npos) << Out;
     EXPECT_EQ(Out.find("Winner not found!"), std::string::npos);
+    EXPECT_EQ(Out.find(": state Finisher,"), std::string::npos) << Out;
 
-    // The intro's shot is unknown once and the match camera takes the view; the finisher's shot owns it
-    // for its second, then the match camera again.
+    // The intro's shot is unknown once and the match camera takes the view and keeps it: the plain kick
+    // plays no shot.
     EXPECT_EQ(Count(Out, "Unknown Camera MATCHINTROCAM\n"), 1u) << Out;
     size_t Cam = 0;
     const int Match = NextRetrace(Out, "Camera at ", "match\n", &Cam);
-    const int Shot = NextRetrace(Out, "Camera at ", "shot Finisher_Cinema_Play\n", &Cam);
-    const int Back = NextRetrace(Out, "Camera at ", "match\n", &Cam);
     ASSERT_GE(Match, 0) << Out;
-    ASSERT_GT(Shot, Match) << Out;
-    ASSERT_GT(Back, Shot) << Out;
-    EXPECT_GE(Back - Shot, 55) << Out;
-    EXPECT_LE(Back - Shot, 65) << Out;
-    EXPECT_EQ(Count(Out, ": shot "), 1u) << Out;
+    EXPECT_EQ(Count(Out, ": shot "), 0u) << Out;
 
     // The pictures are of the moments they are taken for.
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Idle,", "state Kick,", kBeforeKickShown - 2)) << Out;
     EXPECT_TRUE(Between(Out, "Pawn 1 at ", "state Grounded,", "state GetUp,", kGroundedShown - 2)) << Out;
-    EXPECT_TRUE(Shot <= kShotShown - 2 && kShotShown < Back) << Out;
+    // The second knock-down: wrestler 2 falls, not yet lying still.
+    size_t Down = 0;
+    ASSERT_GE(NextRetrace(Out, "Pawn 1 at ", "state KnockedDown,", &Down), 0) << Out;
+    const int Fell = NextRetrace(Out, "Pawn 1 at ", "state KnockedDown,", &Down);
+    const int Lay = NextRetrace(Out, "Pawn 1 at ", "state Grounded,", &Down);
+    EXPECT_TRUE(Fell >= 0 && Fell <= kShotShown - 2 && Lay > kShotShown - 2) << Fell << " " << Lay << "\n" << Out;
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Pin,", "state VictoryWait,", kPinShown - 2)) << Out;
 
-    // In each, both costumes show, each well inside the picture (in the shot's close view the two reach
-    // down past its bottom edge; the grounded wrestler lies partly behind the near ropes); where a wrestler
-    // stands he is at least a quarter of the picture tall.
-    const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the finisher's shot", "the pin"};
+    // In each, both costumes show, each well inside the picture (the grounded wrestler lies partly behind
+    // the near ropes); where a wrestler stands he is at least a quarter of the picture tall.
+    const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the second kick's knock-down", "the pin"};
     for (int i = 0; i < 4; ++i) {
         const Picture& P = Pictures[i];
         ASSERT_FALSE(P.Empty()) << Moment[i];
@@ -370,9 +483,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
             EXPECT_GT(C->Pixels, i == 1 ? 600 : 1000) << Seen;
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
-            if (i != 2) {
-                EXPECT_LT(C->Bottom, H - 1) << Seen;
-            }
+            EXPECT_LT(C->Bottom, H - 1) << Seen;
         }
         if (i == 0) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
@@ -384,7 +495,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheShotOwnsTheViewF
     }
 }
 
-// Two runs of the script to the pin print the same and show the same finisher's shot.
+// Two runs of the script to the pin print the same and show the same second knock-down.
 TEST(MatchCameraProgramRun, TwoRunsToThePinPrintAndShowTheSame) {
     SKIP_UNLESS_RUNS_REPEAT();
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
@@ -400,11 +511,11 @@ TEST(MatchCameraProgramRun, TwoRunsToThePinPrintAndShowTheSame) {
     }
     fs::remove_all(Dir);
     ASSERT_EQ(Runs[0].status, 0) << Runs[0].out;
-    EXPECT_NE(Runs[0].out.find(": shot Finisher_Cinema_Play\n"), std::string::npos) << Runs[0].out;
+    EXPECT_NE(Runs[0].out.find(": state KnockedDown,"), std::string::npos) << Runs[0].out;
     EXPECT_NE(Runs[0].out.find(": state Pin,"), std::string::npos) << Runs[0].out;
     EXPECT_EQ(Runs[1].out, Runs[0].out);
     ASSERT_FALSE(Shot[0].empty());
-    EXPECT_TRUE(Shot[1] == Shot[0]) << "the shot's picture differs between the runs";
+    EXPECT_TRUE(Shot[1] == Shot[0]) << "the knock-down's picture differs between the runs";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // ends its load with a message, its file closed and what it loaded so far freed.
 #include "engine/Wad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -487,7 +488,10 @@ s_wad_toc* WadOpen(const char* name) {
         e.flags = BeRead32(&e.flags);
         e.id = BeRead32(&e.id);
     }
-    std::snprintf(toc->filename, sizeof toc->filename, "%s", fileName);
+    // The name is kept for messages only: a longer path keeps its first characters.
+    const size_t nameLength = std::min(std::strlen(fileName), sizeof toc->filename - 1);
+    std::memcpy(toc->filename, fileName, nameLength);
+    toc->filename[nameLength] = '\0';
     toc->fid = fid;
     toc->numEntries = numEntries;
     toc->entries = entries;

@@ -1,7 +1,9 @@
 // The computer wrestler's defence against a human who only walks up and punches, at each difficulty: a
 // punch it meets with its guard (the recoil behind it) or answers with the counter-attack is a defended
 // opportunity, a punch that makes it reel a lost one; punches that meet it in the middle of its own move
-// or miss decide nothing. The share it defends grows with the difficulty.
+// or miss decide nothing. The share it defends grows with the difficulty. The human never struggles out
+// of a pin, so a computer wrestler that floors him and pins him ends his part of the match: a level plays
+// fresh matches until it has seen enough decided punches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +13,16 @@
 
 namespace {
 
-constexpr int kMatchFrames = 6000;
+constexpr int kMatchFrames = 3000;
+// A level plays matches until its decided punches reach kEnoughPunches, at most kMostMatches of them. The
+// three levels together stay within eight matches of one flow: in the ninth both wrestlers stand still.
+constexpr int kEnoughPunches = 40;
+constexpr int kMostMatches = 3;
 
 struct FDefence {
     int Defended = 0, Lost = 0;
     int Blocks = 0, Counters = 0;
+    int Matches = 0;
     float Rate() const { return Defended + Lost ? float(Defended) / float(Defended + Lost) : -1.0f; }
 };
 
@@ -29,11 +36,22 @@ protected:
         m_State.~State();
         new (&m_State) State();
     }
-    // The human's punches at the computer wrestler (wrestler 2, AI on at `Difficulty`) for a whole match.
+    // The human's punches at the computer wrestler (wrestler 2, AI on at `Difficulty`), match after match
+    // until enough of them are decided.
     FDefence Play(ECharacterAIDifficulty Difficulty) {
+        FDefence Seen;
+        while (Seen.Defended + Seen.Lost < kEnoughPunches && Seen.Matches < kMostMatches) {
+            if (m_Played) NextMatch();
+            m_Played = true;
+            PlayMatch(Difficulty, Seen);
+            ++Seen.Matches;
+        }
+        return Seen;
+    }
+    // One match of the human's punches, added to `Seen`.
+    void PlayMatch(ECharacterAIDifficulty Difficulty, FDefence& Seen) {
         g_GameSettings.m_Current.playerIsAI[1] = 1;
         g_GameSettings.m_Current.difficulty = Difficulty;
-        FDefence Seen;
         int PunchAt = -1;          // the frame the human's current punch started; -1 between punches
         bool Decided = false;      // the current punch's outcome is known
         RunMatch(kMatchFrames, [&](int Frame, ControllerHostRemote& Remote) {
@@ -71,17 +89,14 @@ protected:
                 }
             }
         });
-        return Seen;
     }
+    bool m_Played = false;  // a match has been played in this fixture's flow
 };
 
 TEST_F(AIDefenceMatch, TheComputerWrestlerDefendsMoreOftenTheHarderItIs) {
     const FDefence Easy = Play(eCAID_Easy);
-    NextMatch();
     const FDefence Medium = Play(eCAID_Medium);
-    NextMatch();
     const FDefence Hard = Play(eCAID_Hard);
-    // A harder computer wrestler also wins sooner, which leaves fewer punches to count.
     for (const FDefence* Level : {&Easy, &Medium, &Hard}) EXPECT_GE(Level->Defended + Level->Lost, 8);
     EXPECT_LT(Easy.Rate(), Medium.Rate()) << Easy.Defended << "/" << Easy.Lost << " vs " << Medium.Defended << "/"
                                           << Medium.Lost;
@@ -91,8 +106,11 @@ TEST_F(AIDefenceMatch, TheComputerWrestlerDefendsMoreOftenTheHarderItIs) {
     EXPECT_EQ(Easy.Counters, 0);
     EXPECT_GT(Medium.Counters + Hard.Counters, 0);
     for (const FDefence* Level : {&Easy, &Medium, &Hard}) EXPECT_GT(Level->Blocks, 0);
-    printf("defended / lost: easy %d/%d, medium %d/%d, hard %d/%d; counters %d, %d, %d\n", Easy.Defended, Easy.Lost,
-           Medium.Defended, Medium.Lost, Hard.Defended, Hard.Lost, Easy.Counters, Medium.Counters, Hard.Counters);
+    printf("defended / lost: easy %d/%d, medium %d/%d, hard %d/%d; blocks %d, %d, %d; counters %d, %d, %d; "
+           "matches %d, %d, %d\n",
+           Easy.Defended, Easy.Lost, Medium.Defended, Medium.Lost, Hard.Defended, Hard.Lost, Easy.Blocks,
+           Medium.Blocks, Hard.Blocks, Easy.Counters, Medium.Counters, Hard.Counters, Easy.Matches, Medium.Matches,
+           Hard.Matches);
 }
 
 }  // namespace

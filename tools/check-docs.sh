@@ -42,10 +42,10 @@ for f in frame_000652.png frame_000717.png frame_000812.png frame_000969.png fra
     [ -s "build/match/$f" ] || { echo "check-docs: tools/run-game.sh left no build/match/$f" >&2; exit 1; }
 done
 # The README's pictures are that run's frames: a picture that differs from this run's is stale.
-# TORVANE_CHECK_PICTURES=1 compares them (=0 leaves them out while the pictures wait to be written again).
+# TORVANE_CHECK_PICTURES=0 leaves them out (while a change waits for its pictures to be written again).
 shots="$tmp/match"
 pictures=()
-[ "${TORVANE_CHECK_PICTURES:-0}" = 1 ] && pictures=(717:kick 969:pin 1432:celebration)
+[ "${TORVANE_CHECK_PICTURES:-1}" = 1 ] && pictures=(717:kick 969:pin 1432:celebration)
 for pair in "${pictures[@]}"; do
     frame=$(printf 'frame_%06d.png' "${pair%%:*}")
     picture="docs/images/${pair#*:}.png"

@@ -250,6 +250,36 @@ TEST(MatchStringsTest, HintsAndTipsNameTheButtonsOfTheirSignals) {
         }
 }
 
+// The front end's prompts that name their own buttons (the prompt row's third place, drawn with the
+// controller's icon font) lead with those buttons' icon characters, one per button, then a space and
+// the word; no button is spelled as a letter. Each symbol is the remote's text; the pad's and the
+// classic controller's follow.
+TEST(MatchStringsTest, TheFrontEndPromptsShowTheirButtonsAsIcons) {
+    std::vector<MatchString> texts;
+    std::string error;
+    ASSERT_TRUE(MatchStringsLoad(std::string(TORVANE_DATA_DIR) + "/strings/en.yaml", &texts, &error)) << error;
+    const struct {
+        int32_t symbol;
+        const char* icons[3];
+        const char* word;
+    } Prompts[] = {
+        {47805, {"\x82", "\x82", "\x8C"}, "Outfit"},                        // player select: 1; X; y
+        {45199, {"\x92\x93", "\x83\x82", "\x8D\x8E"}, "Rotate"},          // create-a-player: - +; Y X; L R
+    };
+    const auto icon = [](char c) { return uint8_t(c) >= 0x80 && uint8_t(c) <= 0x9F && c != '\x85' && c != '\x99'; };
+    for (const auto& c : Prompts)
+        for (int kind = 0; kind < 3; ++kind) {
+            const MatchString* t = Find(texts, c.symbol + kind);
+            ASSERT_NE(t, nullptr) << c.symbol + kind;
+            ASSERT_EQ(t->texts.size(), 1u) << c.symbol + kind;
+            const std::string& text = t->texts[0];
+            EXPECT_EQ(text, std::string(c.icons[kind]) + " " + c.word) << c.symbol + kind;
+            const size_t space = text.find(' ');
+            ASSERT_NE(space, std::string::npos) << text;
+            EXPECT_TRUE(std::all_of(text.begin(), text.begin() + long(space), icon)) << c.symbol + kind;
+        }
+}
+
 // The sample's source passes its own checks.
 TEST(MatchStringsTest, TheSampleSourceLaysOut) {
     std::vector<MatchString> texts;

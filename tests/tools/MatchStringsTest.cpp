@@ -278,6 +278,14 @@ TEST(MatchStringsTest, TheFrontEndPromptsShowTheirButtonsAsIcons) {
             ASSERT_NE(space, std::string::npos) << text;
             EXPECT_TRUE(std::all_of(text.begin(), text.begin() + long(space), icon)) << c.symbol + kind;
         }
+    // The start screen's prompt: plus on a remote or classic controller (the menus' prompt icon 0x93 in
+    // both fonts), START on a pad (0x95; its button icon 0x85 would draw as text).
+    const MatchString* start = Find(texts, 44020);
+    const MatchString* startPad = Find(texts, 44021);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(startPad, nullptr);
+    EXPECT_EQ(start->texts, (std::vector<std::string>{"Press \x93 to start"}));
+    EXPECT_EQ(startPad->texts, (std::vector<std::string>{"Press \x95 to start"}));
 }
 
 // The sample's source passes its own checks.

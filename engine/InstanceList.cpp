@@ -130,9 +130,11 @@ e_error_code CInstanceList::WarmReset() {
     InstanceFreeCount = 0;
     std::memset(InstanceFreeList, 0, sizeof(InstanceFreeList));
     InstanceDynamicList = nullptr;
-    // The task list is rebuilt at a warm reset: the lists' task goes with it.
-    InstanceListThreadPtr = nullptr;
-    if (InstanceList)
+    // The level manager warm-resets the lists once its level data has built them, and with them their
+    // task: that task stays, and lists without one get it. (The engine's own warm reset follows a cold
+    // reset, which forgot the task along with the rebuilt task list.) A second task would never be
+    // killed: one more per level, until the task list runs out.
+    if (InstanceList && !InstanceListThreadPtr)
         InstanceListThreadPtr = ThreadInsertPriorityDebug("InstanceListThread", nullptr, nullptr, InstanceListThread, nullptr, 6500);
     return RET_NO_ERROR;
 }

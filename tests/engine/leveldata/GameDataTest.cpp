@@ -277,6 +277,28 @@ TEST_F(GameDataTest, LoadingANameTwiceSharesTheDataAndTakesTwoFrees) {
     EXPECT_EQ(InstanceListThreadPtr, nullptr);  // the last list takes the task with it
 }
 
+// Level after level as the level manager loads them: the data builds the list and its task, the lists
+// are warm-reset and enabled, the level ends and frees the data. Each level leaves the task list as it
+// found it, so the hundredth level still finds room for its tasks.
+TEST_F(GameDataTest, LevelAfterLevelTheWarmResetKeepsTheListsOneTaskAndTheFreeKillsIt) {
+    const std::vector<uint8_t> bytes = GamBytes(FullSpec());
+    const int32_t before = SystemThreadCount;
+    for (int level = 0; level < 100; ++level) {
+        SCOPED_TRACE(level);
+        CGameData* g = GameDataLoad("GDLEVEL", ChunkBlock(bytes), uint32_t(bytes.size()));
+        ASSERT_NE(g, nullptr);
+        s_thread* task = InstanceListThreadPtr;
+        ASSERT_NE(task, nullptr);
+        CInstanceList::WarmReset();
+        CInstanceList::Enable(1);
+        EXPECT_EQ(InstanceListThreadPtr, task);
+        EXPECT_EQ(SystemThreadCount, before + 1);
+        GameDataFree(g);
+        ASSERT_EQ(SystemThreadCount, before);
+        EXPECT_EQ(InstanceListThreadPtr, nullptr);
+    }
+}
+
 TEST_F(GameDataTest, GenericHandlerInstancesAreNeverActiveRegisteredOnesAre) {
     GamSpec s;
     s.instances = {Placed("GEN", INSTANCE_TYPE_INSTANCE_GENERIC, -10.0f, 0, INSTANCE_FORCE_CREATE),

@@ -1,4 +1,7 @@
-// 3D fonts: the wave and spacing steps, sharing, and the messages for character models not loaded.
+// 3D fonts: the wave and spacing steps, sharing, the messages for character models not loaded, and a
+// word of the sample disc's font drawn in a frame.
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/ShownPicture.h"
 #include "tools/lib/ChunkWriters.h"
 
 namespace {
@@ -169,6 +173,88 @@ TEST_F(SampleDisc3dFontTest, TheSampleFontLoadsEveryLetterWithItsModelsHalfWidth
     WadFree(wad);
     EXPECT_EQ(DataFindEntry("SAMPLE3D", "F3D"), nullptr);
     EXPECT_EQ(DataFindEntry("F3D_T", "PHM"), nullptr);
+}
+
+// The word "TILE" in the sample font, drawn in a frame as text would be drawn with it: each character's
+// model placed at the pen (its left foot there, the font turned by the font matrix), then the pen moved
+// past the character (its width, twice its half width, along the right axis) and by the font's spacing
+// step. The word stands 10 units ahead, from one unit below the eye; the frame's picture shows each
+// letter's strokes in the letter's box on the dark clear colour, and the gaps between letters clear.
+TEST_F(SampleDisc3dFontTest, AWordInTheSampleFontShowsEachLetterInItsPlaceInAFrame) {
+    s_wad* wad = WadLoad("DATA/FONT3D.WAD", 0);
+    ASSERT_NE(wad, nullptr);
+    const s_font3d* font = CurrentFont3D;
+    ASSERT_NE(font, nullptr);
+    const char* word = "TILE";
+    constexpr uint32_t kClear = 0x203048;
+    DrawSetClearColor(kClear << 8 | 0xFF);
+    // Each letter's left and right ends along x, at the pen's height; filled in by the first drawing.
+    struct Placed {
+        char letter;
+        float left, right;
+    };
+    std::vector<Placed> placed;
+    const s_Vector3 start = {-1.35f, -1.0f, -10.0f, 0.0f};
+    AddTask(5000, [&] {
+        DrawSetProjection(DC_PROJ_3D);
+        DrawSetFlatColor(0xFFFFFFFF);
+        Font3DPenLoc = start;
+        Font3DResetOffset();
+        const bool first = placed.empty();
+        for (const char* c = word; *c; ++c) {
+            const int8_t index = font->charIndex[uint8_t(*c)];
+            ASSERT_GE(index, 0) << *c;
+            const s_font3d_char& ch = font->models[index];
+            ASSERT_NE(ch.hmodel, nullptr) << *c;
+            s_Matrix4 place = Font3DMatrix;
+            place.element[3] = Font3DPenLoc.x + Font3DOffset.x;
+            place.element[7] = Font3DPenLoc.y + Font3DOffset.y;
+            place.element[11] = Font3DPenLoc.z + Font3DOffset.z;
+            HModelUpdateMatrix(ch.hmodel, &place);
+            HModelDraw(ch.hmodel);
+            if (first) placed.push_back({*c, Font3DPenLoc.x, Font3DPenLoc.x + 2.0f * ch.HalfWidth});
+            Font3DPenLoc.x += 2.0f * ch.HalfWidth * Font3DRight.x;
+            Font3DSpacingFunc();
+        }
+    });
+    GameTime += 1.0f / 60.0f;
+    // The eighth picture after the warm reset is the first shown.
+    const ShownPicture shown = ShownPicture::Over(12);
+    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_GT(shown.width, 0u);
+    if (const char* dir = std::getenv("TORVANE_TEST_PNG_DIR"))
+        HostWritePng((std::string(dir) + "/font3d_word.png").c_str(), shown.rgb.data(), shown.width, shown.height);
+    // A point of the word's plane on screen, in the shown picture's pixels.
+    auto onScreen = [&](float x, float y) {
+        s_Vector3 screen;
+        const s_Vector3 w = {x, y, start.z, 0.0f};
+        DrawWorld2Screen(&screen, &w);
+        return std::pair<int, int>(int(std::lround(screen.x * float(shown.width) / float(DrawContext.screenSize.x))),
+                                   int(std::lround(screen.y * float(shown.height) / float(DrawContext.screenSize.y))));
+    };
+    auto lit = [&](float x0, float x1) {
+        const auto [l, top] = onScreen(x0, start.y + 1.0f);
+        const auto [r, bottom] = onScreen(x1, start.y);
+        const int all = (r - l) * (bottom - top);
+        return std::pair<int, int>(all - shown.Count(kClear, l, top, r, bottom, 12), all);
+    };
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(placed[i].letter);
+        // The letter's strokes cover a good part of its box (an I is all stroke).
+        const auto [strokes, box] = lit(placed[i].left, placed[i].right);
+        EXPECT_GT(box, 100);
+        EXPECT_GT(strokes, box / 4) << strokes << " of " << box;
+        // The gap after it (the spacing step, 0.1 wide) shows the clear colour but at its edges.
+        if (i + 1 < placed.size()) {
+            EXPECT_NEAR(placed[i + 1].left - placed[i].right, 0.1f, 1e-4f);
+            const auto [gap, gapBox] = lit(placed[i].right + 0.03f, placed[i + 1].left - 0.03f);
+            EXPECT_LT(gap, gapBox / 10 + 1) << gap << " of " << gapBox;
+        }
+    }
+    // Left of the word and right of it: nothing drawn.
+    EXPECT_EQ(lit(start.x - 0.6f, start.x - 0.1f).first, 0);
+    EXPECT_EQ(lit(placed.back().right + 0.1f, placed.back().right + 0.6f).first, 0);
+    WadFree(wad);
 }
 
 }  // namespace

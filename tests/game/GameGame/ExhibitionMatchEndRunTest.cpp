@@ -5,8 +5,8 @@
 // and the first arena. Within 12,000 frames of the match's first frame a wrestler has won (he waits in
 // his victory state) and the post-match boards are up, one per wrestler. Each run plays its whole 12,000
 // frames; the sanitizer build, in which a run takes several times as long, leaves them to the normal one.
-// The elimination handicap set-up is not in the table: it does not end yet (the one computer wrestler
-// left, punching the idle wrestler held in a corner by the ropes, no longer reaches him).
+// The elimination handicap set-up is played twice: the idle wrestler beside a computer team-mate, and
+// alone against the two.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FExhibition{"BrakmorHandicap", 3, 4, 3, "left"},
                     FExhibition{"EliminationTornadoTag", 4, 0, 4, "left"},
                     FExhibition{"EliminationTripleThreat", 4, 1, 3, "right"},
-                    FExhibition{"EliminationFatalFourWay", 4, 2, 4, "right"}),
+                    FExhibition{"EliminationFatalFourWay", 4, 2, 4, "right"},
+                    FExhibition{"EliminationHandicap", 4, 3, 3, "left"},
+                    FExhibition{"EliminationHandicapAlone", 4, 3, 3, "right"}),
     [](const testing::TestParamInfo<FExhibition>& info) { return std::string(info.param.Name); });
 
 }  // namespace

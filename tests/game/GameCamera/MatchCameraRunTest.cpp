@@ -356,6 +356,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         EXPECT_GT(C.Pixels, 1000) << Seen;
         EXPECT_GT(C.Left, 0) << Seen;
         EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
+        EXPECT_TRUE(KeepsItsColour(Mid, C)) << Seen << ", " << WashedOut(Mid, C) << " washed out";
     }
     auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
     int MostBefore = 0, MostWhileOn = 0, WhileOn = 0;
@@ -484,6 +485,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
             EXPECT_LT(C->Bottom, H - 1) << Seen;
+            EXPECT_TRUE(KeepsItsColour(P, *C)) << Seen << ", " << WashedOut(P, *C) << " washed out";
         }
         if (i == 0) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);

@@ -430,11 +430,13 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
     ASSERT_FALSE(Dir.empty());
     const std::string Shots = std::to_string(kBeforeKickShown) + "," + std::to_string(kGroundedShown) + "," +
-                              std::to_string(kShotShown) + "," + std::to_string(kPinShown);
+                              std::to_string(kShotShown) + "," + std::to_string(kPinShown) + "," +
+                              std::to_string(kCelebrationShown);
     const ProgramRun Run = RunCameraMatch(Dir, kRunFrames, Shots);
     const std::array<int, 4> Shown = {kBeforeKickShown, kGroundedShown, kShotShown, kPinShown};
     Picture Pictures[4];
     for (size_t i = 0; i < Shown.size(); ++i) Pictures[i] = ReadPicture(Dir, Shown[i]);
+    const Picture Celebration = ReadPicture(Dir, kCelebrationShown);
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -494,6 +496,24 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
         if (i == 1) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
         }
+    }
+
+    // The celebration: the winner celebrates, both costumes show above the banner (whose badge is blue
+    // and white) in their colours.
+    size_t Celebrating = 0;
+    const int Celebrates = NextRetrace(Out, "Pawn 0 at ", "state Celebrate,", &Celebrating);
+    const int Ends = NextRetrace(Out, "Pawn 0 at ", "state Idle,", &Celebrating);
+    EXPECT_TRUE(Celebrates >= 0 && Celebrates <= kCelebrationShown - 2 && Ends > kCelebrationShown - 2) << Out;
+    ASSERT_FALSE(Celebration.Empty());
+    constexpr uint32_t kAboveBanner = 255;
+    Picture Above = Celebration;
+    Above.height = kAboveBanner;
+    Above.rgb.resize(size_t(Above.width) * kAboveBanner * 3);
+    for (const bool IsA : {true, false}) {
+        const FCostumeSeen C = IsA ? SeeCostume(Above, CostumeA) : SeeCostume(Above, CostumeB);
+        const std::string Seen = std::string("the celebration: costume ") + (IsA ? "A " : "B ") + Describe(C);
+        EXPECT_GT(C.Pixels, 500) << Seen;
+        EXPECT_TRUE(KeepsItsColour(Above, C)) << Seen << ", " << WashedOut(Above, C) << " washed out";
     }
 }
 

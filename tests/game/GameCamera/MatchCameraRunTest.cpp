@@ -340,7 +340,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
 
     // The pictures of the shot: half a second in, both costumes show well inside the picture (the two
-    // reach down past its bottom edge in the close view); the stands hold no pure white flash before the
+    // reach down past its bottom edge in the close view); the picture holds no flash's white before the
     // flashes are on, and some once they are.
     ASSERT_GT(ShotPicturesTaken, kShotPictures);
     auto AsPicture = [](const ShownPicture& S) {
@@ -358,7 +358,9 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
         EXPECT_TRUE(KeepsItsColour(Mid, C)) << Seen << ", " << WashedOut(Mid, C) << " washed out";
     }
-    auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
+    // A flash's white: a flash's light tops out below pure white on the lit surfaces, which keep their
+    // colour.
+    auto Core = [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 200 && p[2] >= 200; };
     int MostBefore = 0, MostWhileOn = 0, WhileOn = 0;
     for (int i = 0; i < kShotPictures; ++i) {
         const Picture P = AsPicture(ShotPictures[size_t(i)]);

@@ -44,7 +44,7 @@ struct Mannequin {
         if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, &error) ||
             !MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", manifest, &desc, &error))
             std::abort();
-        source = MannequinModel(desc, 0);
+        source = MannequinModel(desc, MannequinTextureName("MANA"));
         tools = Register("MANA", PhmBytes(source));
         pof = PofFromPhm(source);
         const int32_t size = Export();

@@ -167,6 +167,16 @@ FCostumeSeen SeeCostume(const Picture& P, Test Costume) {
     return Best;
 }
 
+// The pixels of the costume's box washed out to white (every channel 240 or more), and whether they are
+// at most 1% of the box: a lit costume keeps its colour, the sides turned to the light included.
+inline int WashedOut(const Picture& P, const FCostumeSeen& C) {
+    return P.CountIn(C.Left, C.Top, C.Right + 1, C.Bottom + 1,
+                     [](const uint8_t* p) { return p[0] >= 240 && p[1] >= 240 && p[2] >= 240; });
+}
+inline bool KeepsItsColour(const Picture& P, const FCostumeSeen& C) {
+    return 100 * WashedOut(P, C) <= (C.Right - C.Left + 1) * (C.Bottom - C.Top + 1);
+}
+
 inline std::string Describe(const FCostumeSeen& C) {
     return std::to_string(C.Pixels) + " pixels in x " + std::to_string(C.Left) + "-" + std::to_string(C.Right) +
            ", y " + std::to_string(C.Top) + "-" + std::to_string(C.Bottom) + ", wearer " + std::to_string(C.Height) +

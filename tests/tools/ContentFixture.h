@@ -11,6 +11,7 @@
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/Model.h"
+#include "engine/Texture.h"
 #include "tests/engine/draw/DrawFixture.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tools/lib/ArenaBuilder.h"
@@ -31,8 +32,13 @@ protected:
         ASSERT_TRUE(ArenaLoad(std::string(TORVANE_DATA_DIR) + "/arena.yaml", m_Manifest.ring, &m_Arena, &error)) << error;
     }
 
-    // The costume's model registered as `name`.
-    s_model* LoadMannequin(const char* name, size_t costume = 0) { return LoadPhm(name, MannequinModel(m_Man, costume)); }
+    // The model registered as `name` over its texture: face `face` in the colour of costume `costume`.
+    s_model* LoadMannequin(const char* name, size_t costume = 0, size_t face = 0) {
+        const std::string texture = MannequinTextureName(name);
+        const std::vector<uint8_t> tim = TimBytes(MannequinTexture(m_Man, face, m_Man.costumes[costume].colour));
+        if (!TextureLoad(texture.c_str(), ChunkBlock(tim), uint32_t(tim.size()))) return nullptr;
+        return LoadPhm(name, MannequinModel(m_Man, texture));
+    }
 
     // A bank "MANANIM" of every motion, in the order of MannequinMotions(), bound to BANK.
     s_hanim_header* LoadKinds() {

@@ -100,4 +100,43 @@ TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
     EXPECT_EQ(wireShowsRed, wire);
 }
 
+// The head seen close from the front, in the bind pose under an even white light: the texture's face
+// shows the right way up and round - the hair across the forehead, a pupil in each eye with its white
+// beside it, the mouth below them and the skin of the cheeks.
+TEST_F(ContentRenderTest, TheHeadShowsItsFaceInFront) {
+    s_hmodel* h = HModelLoad("MANA", 0);
+    ASSERT_NE(h, nullptr);
+    const s_Matrix4 place = At(0, 0, 0);
+    const s_Vector3 scale = {0.01f, 0.01f, 0.01f, 0};
+    HModelUpdateMatrixAndScale(h, &place, &scale);
+    const s_Vector3 pos = {0, 1.57f, 0.8f, 0}, target = {0, 1.57f, 0, 0};
+    s_Matrix4 cam = IDMatrix4;
+    cam.element[3] = -pos.x, cam.element[7] = -pos.y, cam.element[11] = -pos.z;  // looking down -z
+    DrawSetCamera(&cam, &pos, &target);
+    EventWait(1);
+    DrawSetFlatColor(0xFFFFFFFF);
+    const uint32_t ambient = DrawSetAmbientLight(0xFFFFFFFF);
+    DrawEnableLight(1);
+    HModelDraw(h);
+    DrawEnableLight(0);
+    DrawSetAmbientLight(ambient);
+    std::vector<uint32_t> pixels(size_t(W) * H);
+    for (uint16_t y = 0; y < H; ++y)
+        for (uint16_t x = 0; x < W; ++x) pixels[size_t(y) * W + x] = Peek(x, y) & 0xFFFFFF;
+    HModelFree(h);
+
+    // The head's front: 18 x 22 cm at z = 10 cm, its top at 1.68 m. A point on it `across` (0 to 1, from
+    // the viewer's left) and `down` (0 to 1, from the top).
+    auto face = [&](float across, float down) { return At(pixels, -0.09f + 0.18f * across, 1.68f - 0.22f * down, 0.1f); };
+    const MannequinFace& f = m_Man.faces[0];
+    EXPECT_TRUE(Shows(face(0.5f, 0.1f), f.hair, 8));
+    for (const float side : {0.32f, 0.68f}) {
+        EXPECT_TRUE(Shows(face(side, 0.59f), f.eyes, 8)) << side;
+        EXPECT_TRUE(Shows(face(side + (side < 0.5f ? -0.07f : 0.07f), 0.59f), 0xE0D8D0, 8)) << side;
+        EXPECT_TRUE(Shows(face(side, 0.47f), f.brows, 8)) << side;
+        EXPECT_TRUE(Shows(face(side - 0.1f, 0.74f), m_Man.skin, 8)) << side;
+    }
+    EXPECT_TRUE(Shows(face(0.5f, 0.825f), f.mouth, 8));
+}
+
 }  // namespace

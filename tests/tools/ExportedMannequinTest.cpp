@@ -22,7 +22,7 @@ protected:
         s_model* tools = ModelLoad("MANA", nullptr);
         ASSERT_NE(tools, nullptr);
         AllocRawSkinnedModelBuffers(36000);
-        m_Pof = PofFromPhm(MannequinModel(m_Man, 0));
+        m_Pof = PofFromPhm(MannequinModel(m_Man, MannequinTextureName("MANA")));
         m_Export = ExportPof(m_Pof, BuilderArgs(), tools);
         ASSERT_EQ(m_Export.result, EXPORT_DONE);
         m_Bits = m_Export.View().U32(phm::H_VERT_NORM_GQR) >> 24;
@@ -31,7 +31,7 @@ protected:
 
     // Costume A as the tools write it from the numbers the exporter stores.
     PhmSpec Reference() const {
-        PhmSpec source = MannequinModel(m_Man, 0);
+        PhmSpec source = MannequinModel(m_Man, MannequinTextureName("MANA"));
         source.fractionBits = m_Bits;
         const float scale = float((1u << m_Bits) - 1), step = 1.0f / float(1u << m_Bits);
         for (PhmSkinnedVertex& v : source.skinned)

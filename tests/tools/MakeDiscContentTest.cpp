@@ -64,6 +64,10 @@ TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
         {"arena.yaml", "      type: 2\n", "      type: 3\n", "arena.yaml:"},
         {"roster.yaml", "shortName: \"MB\", historyid: 2,", "shortName: \"QQ\", historyid: 2,",
          "roster.yaml: wrestler \"Kestrel Mane\": short name QQ has no character data"},
+        {"arena.yaml", "colour: 0x848484, ambient: 0x787878", "colour: 0x848484, ambient: 0x7C7888",
+         "the light and the ambient add up to more than 0xFF in a channel"},
+        {"mannequin.yaml", "texture: {width: 64, height: 64}\n", "", "missing \"texture\""},
+        {"mannequin.yaml", "texture: {width: 64,", "texture: {width: 96,", "the texture's width 96 is not a power of two"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -71,6 +75,7 @@ TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
         const ProgramRun run = MakeDisc();
         EXPECT_NE(run.status, 0) << c.file;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string(c.file) + ":"), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(m_Dir / "disc")) << c.file;
     }
 }

@@ -2,6 +2,7 @@
 // link points as the engine loads them, its costumes, and the refusals of a bad description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -123,19 +124,31 @@ TEST_F(MannequinTest, EveryHitGroupHasSpheresAndCapsulesLinkTheirFarEnds) {
     HModelFree(h);
 }
 
-TEST_F(MannequinTest, CostumesDifferOnlyInTheCostumeColour) {
-    ASSERT_GE(m_Man.costumes.size(), 3u);
-    const PhmSpec a = MannequinModel(m_Man, 0), b = MannequinModel(m_Man, 1), c = MannequinModel(m_Man, 2);
-    ASSERT_EQ(a.materials.size(), b.materials.size());
-    int differing = 0;
-    for (size_t i = 0; i < a.materials.size(); ++i)
-        if (std::memcmp(&a.materials[i], &b.materials[i], sizeof a.materials[i]) != 0) {
-            ++differing;
-            EXPECT_NE(a.materials[i].diffuse.x, b.materials[i].diffuse.x);
-            EXPECT_NE(b.materials[i].diffuse.z, c.materials[i].diffuse.z);
-        }
-    EXPECT_EQ(differing, 1);
-    EXPECT_EQ(a.skinned.size(), b.skinned.size());
+TEST_F(MannequinTest, TheModelIsWhiteAndOnlyItsTexturesCostumeFollowsTheColour) {
+    const PhmSpec a = MannequinModel(m_Man, "MANAA_T");
+    // One white material whose one pass reads the texture; every corner inside it.
+    ASSERT_EQ(a.materials.size(), 1u);
+    const s_QOR_MATERIAL& m = a.materials[0];
+    for (float c : {m.ambient.x, m.ambient.y, m.ambient.z, m.diffuse.x, m.diffuse.y, m.diffuse.z}) EXPECT_EQ(c, 1.0f);
+    ASSERT_EQ(m.numTexturePasses, 1);
+    EXPECT_STREQ(m.texturePassList[0].textureName, "MANAA_T");
+    EXPECT_EQ(a.textures, std::vector<std::string>{"MANAA_T"});
+    for (const PhmSkinnedVertex& v : a.skinned) {
+        EXPECT_TRUE(v.u > 0.0f && v.u < 1.0f && v.v > 0.0f && v.v < 1.0f) << v.u << ", " << v.v;
+    }
+    // Two attires of one face: the texels that differ are the one costume's red and the other's blue.
+    const std::vector<uint32_t> red = MannequinTexels(m_Man, 0, 0xC82828), blue = MannequinTexels(m_Man, 0, 0x2848C8);
+    ASSERT_EQ(red.size(), size_t(m_Man.textureWidth) * m_Man.textureHeight);
+    ASSERT_EQ(red.size(), blue.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < red.size(); ++i) {
+        if (red[i] == blue[i]) continue;
+        ++differing;
+        const uint32_t r = red[i] >> 8, b = blue[i] >> 8;
+        EXPECT_GT(r >> 16, 2 * (r & 0xFF)) << i;
+        EXPECT_GT(b & 0xFF, 2 * (b >> 16)) << i;
+    }
+    EXPECT_GT(differing, red.size() / 32);
     // No run of the skinning stream is longer than the skinning's output slots.
     for (const PhmCommand& cmd : a.skinCommands) {
         if (cmd.type == phm::VCMD_RUN) {
@@ -143,6 +156,30 @@ TEST_F(MannequinTest, CostumesDifferOnlyInTheCostumeColour) {
         }
     }
     EXPECT_LE(a.bones.size(), 128u);
+}
+
+// Every attire of every wrestler of the sample roster: no texel near white (a channel below 230), so that
+// no light can wash a costume out; the first two wrestlers' heads differ.
+TEST_F(MannequinTest, NoSampleWrestlersTexelIsNearWhiteAndTheFirstTwoFacesDiffer) {
+    const ContentPlan plan = ContentPlanFor(m_Manifest);
+    ASSERT_GE(plan.wrestlers.size(), 2u);
+    for (size_t i = 0; i < plan.wrestlers.size(); ++i) {
+        const ContentWrestler& w = plan.wrestlers[i];
+        for (uint32_t colour : w.colours) {
+            const std::vector<uint32_t> texels = MannequinTexels(m_Man, i, colour);
+            for (size_t t = 0; t < texels.size(); ++t) {
+                const uint32_t c = texels[t];
+                const uint32_t lowest = std::min({c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF});
+                ASSERT_LT(lowest, 230u) << w.modelName << std::hex << " colour " << colour << " texel " << std::dec << t;
+            }
+        }
+    }
+    const std::vector<uint32_t> a = MannequinTexels(m_Man, 0, 0x808080), b = MannequinTexels(m_Man, 1, 0x808080);
+    size_t headDiffers = 0;
+    for (uint32_t y = 0; y < m_Man.textureHeight / 2; ++y)
+        for (uint32_t x = 0; x < m_Man.textureWidth / 2; ++x)
+            headDiffers += a[y * m_Man.textureWidth + x] != b[y * m_Man.textureWidth + x];
+    EXPECT_GT(headDiffers, size_t(m_Man.textureWidth * m_Man.textureHeight / 16));
 }
 
 // The description with `from` replaced by `to` (once), written beside the test.
@@ -174,6 +211,12 @@ TEST_F(MannequinTest, ABadDescriptionIsRefusedWithItsFileAndLine) {
         {"{group: CounterVolume, bone: hips, at: [0, 50, -29], to: [0, 50, -179],",
          "{group: CounterVolume, bone: hips, at: [0, 50, -29],", "the counter volume is a capsule of two spheres"},
         {"{letter: B,", "{letter: D,", "costume letters run A, B, C"},
+        {"colour: tape}", "colour: glove}", "colour \"glove\" is not costume, skin, trim, tape or head"},
+        {"texture: {width: 64, height: 64}", "", "missing \"texture\""},
+        {"texture: {width: 64, height: 64}", "texture: {width: 64, height: 48}",
+         "the texture's height 48 is not a power of two"},
+        {"texture: {width: 64,", "texture: {width: 8,", "the texture's width 8 is not a power of two from 16"},
+        {"fringe: 0.22, length: 0.55", "fringe: 0.22, length: 0.1", "the hair's length lies from the fringe"},
     };
     for (const auto& c : cases) {
         const std::string path = Altered(c.from, c.to);

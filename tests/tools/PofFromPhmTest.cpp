@@ -18,7 +18,7 @@ class PofFromPhmTest : public ContentTest {
 protected:
     // Costume A through the exporter, with the tools' loaded model handing over the engine materials.
     void Export() {
-        m_Spec = MannequinModel(m_Man, 0);
+        m_Spec = MannequinModel(m_Man, MannequinTextureName("MANA"));
         m_Tools = LoadMannequin("MANA");
         ASSERT_NE(m_Tools, nullptr);
         m_Pof = PofFromPhm(m_Spec);
@@ -41,7 +41,7 @@ protected:
 }  // namespace
 
 TEST_F(PofFromPhmTest, TheMannequinsRecordsFollowTheToolsModel) {
-    const PhmSpec source = MannequinModel(m_Man, 0);
+    const PhmSpec source = MannequinModel(m_Man, MannequinTextureName("MANA"));
     const PofModel p = PofFromPhm(source);
     ASSERT_EQ(p.bones.size(), source.bones.size());
     for (size_t b = 0; b < source.bones.size(); ++b) {

@@ -98,6 +98,9 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         d.lightDirection = r.Vector(light, "direction");
         d.lightColour = r.Colour(light, "colour");
         d.ambient = r.Colour(light, "ambient");
+        for (int c = 0; c < 24; c += 8)
+            if (((d.lightColour >> c) & 0xFF) + ((d.ambient >> c) & 0xFF) > 0xFF)
+                r.Fail(light, "the light and the ambient add up to more than 0xFF in a channel");
         const YAML::Node cage = r.Member(root, "cage");
         d.cageAt = r.Float(cage, "at");
         d.cageHeight = r.Float(cage, "height");

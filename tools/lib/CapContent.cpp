@@ -300,8 +300,9 @@ std::vector<uint8_t> PartIndices(const CapRect& rect, Look look, uint32_t seed) 
 
 // Palettes: entry 0 is clear; entries 1-4 cover; entry 5 half covers.
 std::vector<std::array<uint8_t, 4>> TintPalette() {
-    // Red shades, green picks colour 1 or 2, a touch of white on entry 4.
-    return {{0, 0, 0, 0}, {235, 0, 0, 255}, {200, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 40, 255}};
+    // Red shades, green picks colour 1 or 2, a touch of white on entry 4. The shades stay below 230, so
+    // that a part in white comes out a light grey that the light cannot wash out.
+    return {{0, 0, 0, 0}, {215, 0, 0, 255}, {190, 255, 0, 255}, {225, 0, 0, 255}, {225, 255, 40, 255}};
 }
 
 std::vector<std::array<uint8_t, 4>> DirectPalette(std::array<uint8_t, 3> rgb) {

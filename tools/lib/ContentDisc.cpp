@@ -43,7 +43,8 @@ std::vector<uint8_t> Archive(const std::vector<WadChunk>& chunks) {
 }
 
 bool WriteWrestlers(std::vector<ContentFile>* disc, const ContentPlan& plan, const MannequinDesc& man, std::string* error) {
-    for (const ContentWrestler& w : plan.wrestlers) {
+    for (size_t i = 0; i < plan.wrestlers.size(); ++i) {
+        const ContentWrestler& w = plan.wrestlers[i];
         if (w.modelCount < 1 || size_t(w.modelCount) > man.costumes.size())
             return Fail(error, "wrestler archive \"" + w.wadName + "\" has " + std::to_string(w.modelCount) +
                                    " costumes; the mannequin has " + std::to_string(man.costumes.size()));
@@ -51,9 +52,15 @@ bool WriteWrestlers(std::vector<ContentFile>* disc, const ContentPlan& plan, con
             const std::string path = "CHARS/" + w.wadName + std::to_string(n + 1) + ".WAD";
             const std::string model = w.modelName + man.costumes[size_t(n)].letter;
             const uint32_t colour = size_t(n) < w.colours.size() ? w.colours[size_t(n)] : man.costumes[size_t(n)].colour;
+            // Each archive carries its model's texture, ahead of the model that reads it: the wrestler's
+            // own face (the i-th, round the faces) over his colour of that attire.
+            const std::string texture = MannequinTextureName(model);
             if (!NameFits(path, ARCHIVE_NAME_MAX, "archive", error) || !NameFits(model, CHUNK_NAME_MAX, "model", error) ||
+                !NameFits(texture, CHUNK_NAME_MAX, "texture", error) ||
                 !Put(disc, "DATA/" + path,
-                     Archive({{model, "PHM", PhmBytes(MannequinModel(man, size_t(n), colour))}}), error))
+                     Archive({{texture, "TIM", TimBytes(MannequinTexture(man, i, colour))},
+                              {model, "PHM", PhmBytes(MannequinModel(man, texture))}}),
+                     error))
                 return false;
         }
     }

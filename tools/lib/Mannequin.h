@@ -1,6 +1,7 @@
 // The mannequin wrestler of the sample disc: the manifest's skeleton (57 bones, 0 to 35 the game's named
 // skeleton bones, 35 the root-motion bone) posed and dressed from data/mannequin.yaml, a skinned body of
-// boxes per costume, collision spheres and capsules for every hit-volume group, and link points at both
+// boxes in one white material over a texture that carries its colours (costume, skin, tape, boots and a
+// face on the head), collision spheres and capsules for every hit-volume group, and link points at both
 // hands.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/ChunkWriters.h"
 #include "tools/lib/ContentCommon.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/PhmWriter.h"
@@ -28,7 +30,8 @@ struct MannequinBone {
     Vec3 at{};  // bind position, model space
 };
 
-enum MannequinColour { MANNEQUIN_COSTUME, MANNEQUIN_SKIN, MANNEQUIN_TRIM, MANNEQUIN_COLOURS };
+// What a box wears: each is a tile of the texture (the head's sides are painted from the face).
+enum MannequinColour { MANNEQUIN_COSTUME, MANNEQUIN_SKIN, MANNEQUIN_TRIM, MANNEQUIN_TAPE, MANNEQUIN_HEAD, MANNEQUIN_COLOURS };
 
 struct MannequinPart {
     int32_t bone = 0;
@@ -54,21 +57,37 @@ struct MannequinCostume {
     uint32_t colour = 0;
 };
 
+// A wrestler's face, painted on the head's front, with his hair round the head. `fringe` is how far down
+// the front (0 to 1 of the head's height) the hair comes; `length` how far down the back and sides.
+struct MannequinFace {
+    uint32_t hair = 0, brows = 0, eyes = 0, mouth = 0;
+    uint32_t beard = 0;  // 0xRRGGBB, or MANNEQUIN_NO_BEARD
+    float fringe = 0.2f, length = 0.5f;
+};
+constexpr uint32_t MANNEQUIN_NO_BEARD = 0xFFFFFFFFu;
+
 struct MannequinDesc {
     std::vector<MannequinBone> bones;
     std::vector<MannequinPart> parts;
     std::vector<MannequinSphere> spheres;
     std::vector<MannequinLink> links;
-    uint32_t skin = 0, trim = 0;
+    uint32_t skin = 0, trim = 0, tape = 0;
     std::vector<MannequinCostume> costumes;
+    uint32_t textureWidth = 64, textureHeight = 64;  // powers of two
+    std::vector<MannequinFace> faces;
 };
 
 // Reads and checks the description against the manifest's skeleton; false with "<file>:<line>: <what>"
 // in `error`.
 bool MannequinLoad(const std::string& path, const GameManifest& manifest, MannequinDesc* out, std::string* error);
 
-// The model of costume `costume` (0-based). The centre offset is stored with y and z exchanged, as the
-// player object reads it.
-PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume);
-// The same in costume colour `colour` (0xRRGGBB): a wrestler's own colour of that attire.
-PhmSpec MannequinModel(const MannequinDesc& desc, size_t costume, uint32_t colour);
+// The model, reading its colours from the texture `texture` (see MannequinTexture). The centre offset is
+// stored with y and z exchanged, as the player object reads it.
+PhmSpec MannequinModel(const MannequinDesc& desc, const std::string& texture);
+// The texture name of the model `model`: the model's name with "_T".
+std::string MannequinTextureName(const std::string& model);
+// The texture of a wrestler wearing face `face` (counted round the faces) in costume colour `colour`
+// (0xRRGGBB): his own colour of that attire.
+TimSpec MannequinTexture(const MannequinDesc& desc, size_t face, uint32_t colour);
+// The RGBA texels (0xRRGGBBAA, rows top first) of that texture.
+std::vector<uint32_t> MannequinTexels(const MannequinDesc& desc, size_t face, uint32_t colour);

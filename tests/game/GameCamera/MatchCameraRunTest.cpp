@@ -340,7 +340,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     EXPECT_LE(TrailEnd - TrailFrom, 18 + 15 + 2);
 
     // The pictures of the shot: half a second in, both costumes show well inside the picture (the two
-    // reach down past its bottom edge in the close view); the stands hold no pure white flash before the
+    // reach down past its bottom edge in the close view); the picture holds no flash's white before the
     // flashes are on, and some once they are.
     ASSERT_GT(ShotPicturesTaken, kShotPictures);
     auto AsPicture = [](const ShownPicture& S) {
@@ -356,8 +356,11 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         EXPECT_GT(C.Pixels, 1000) << Seen;
         EXPECT_GT(C.Left, 0) << Seen;
         EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
+        EXPECT_TRUE(KeepsItsColour(Mid, C)) << Seen << ", " << WashedOut(Mid, C) << " washed out";
     }
-    auto Core = [](const uint8_t* p) { return p[0] >= 250 && p[1] >= 250 && p[2] >= 250; };
+    // A flash's white: a flash's light tops out below pure white on the lit surfaces, which keep their
+    // colour.
+    auto Core = [](const uint8_t* p) { return p[0] >= 200 && p[1] >= 200 && p[2] >= 200; };
     int MostBefore = 0, MostWhileOn = 0, WhileOn = 0;
     for (int i = 0; i < kShotPictures; ++i) {
         const Picture P = AsPicture(ShotPictures[size_t(i)]);
@@ -429,11 +432,13 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
     const fs::path Dir = ScriptFolder("script.txt", CameraMatchScript());
     ASSERT_FALSE(Dir.empty());
     const std::string Shots = std::to_string(kBeforeKickShown) + "," + std::to_string(kGroundedShown) + "," +
-                              std::to_string(kShotShown) + "," + std::to_string(kPinShown);
+                              std::to_string(kShotShown) + "," + std::to_string(kPinShown) + "," +
+                              std::to_string(kCelebrationShown);
     const ProgramRun Run = RunCameraMatch(Dir, kRunFrames, Shots);
     const std::array<int, 4> Shown = {kBeforeKickShown, kGroundedShown, kShotShown, kPinShown};
     Picture Pictures[4];
     for (size_t i = 0; i < Shown.size(); ++i) Pictures[i] = ReadPicture(Dir, Shown[i]);
+    const Picture Celebration = ReadPicture(Dir, kCelebrationShown);
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -484,6 +489,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
             EXPECT_LT(C->Bottom, H - 1) << Seen;
+            EXPECT_TRUE(KeepsItsColour(P, *C)) << Seen << ", " << WashedOut(P, *C) << " washed out";
         }
         if (i == 0) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
@@ -492,6 +498,24 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
         if (i == 1) {
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
         }
+    }
+
+    // The celebration: the winner celebrates, both costumes show above the banner (whose badge is blue
+    // and white) in their colours.
+    size_t Celebrating = 0;
+    const int Celebrates = NextRetrace(Out, "Pawn 0 at ", "state Celebrate,", &Celebrating);
+    const int Ends = NextRetrace(Out, "Pawn 0 at ", "state Idle,", &Celebrating);
+    EXPECT_TRUE(Celebrates >= 0 && Celebrates <= kCelebrationShown - 2 && Ends > kCelebrationShown - 2) << Out;
+    ASSERT_FALSE(Celebration.Empty());
+    constexpr uint32_t kAboveBanner = 255;
+    Picture Above = Celebration;
+    Above.height = kAboveBanner;
+    Above.rgb.resize(size_t(Above.width) * kAboveBanner * 3);
+    for (const bool IsA : {true, false}) {
+        const FCostumeSeen C = IsA ? SeeCostume(Above, CostumeA) : SeeCostume(Above, CostumeB);
+        const std::string Seen = std::string("the celebration: costume ") + (IsA ? "A " : "B ") + Describe(C);
+        EXPECT_GT(C.Pixels, 500) << Seen;
+        EXPECT_TRUE(KeepsItsColour(Above, C)) << Seen << ", " << WashedOut(Above, C) << " washed out";
     }
 }
 

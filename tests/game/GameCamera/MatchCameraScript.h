@@ -28,8 +28,10 @@ constexpr int kRunFrames = kBoardsShown + kPostMatchExitFrames + 40;
 constexpr float kFinisherToward = 0.2f;
 
 // The pictures looked at, and what the trace must show at each: both wrestlers standing before the first
-// kick, wrestler 2 lying on the ground after it, the finisher's shot, the pin.
+// kick, wrestler 2 lying on the ground after it, the finisher's shot, the pin; and the winner's
+// celebration, under the winner's banner.
 constexpr int kBeforeKickShown = 695, kGroundedShown = 901, kShotShown = 1300, kPinShown = 1650;
+constexpr int kCelebrationShown = 2150;
 
 // The script with `Extra` lines (wrestler 2's pad, say) merged in by frame; on a frame both name, the
 // script's own lines come first.

@@ -136,6 +136,8 @@ std::string Script(const Picks& row, Moments* at) {
 }
 
 bool Light(const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+// The mannequin's costume red and skin, lit: red well above blue.
+bool Mannequin(const uint8_t* p) { return p[0] > 120 && p[0] > p[2] + 40; }
 bool Blue(const uint8_t* p) { return p[2] > p[0] + 40; }
 bool Green(const uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; }
 bool Mat(const uint8_t* p) { return p[0] > 120 && p[2] > 150 && p[2] > p[0]; }
@@ -171,14 +173,14 @@ TEST(ModelViewerRun, AModelIsShownAndTurnedThenAWorldShowsItsSphereDrivenInObjec
     ASSERT_FALSE(turned.Empty());
     ASSERT_FALSE(listed.Empty());
     // The model stands in the middle facing the camera, arms out to both sides.
-    EXPECT_GT(shown.CountIn(300, 200, 340, 240, Light), 800) << "the model's pixels at the frame's centre";
-    EXPECT_GT(shown.CountIn(170, 130, 240, 160, Light), 200) << "an arm out to the left";
-    EXPECT_GT(shown.CountIn(400, 130, 470, 160, Light), 200) << "an arm out to the right";
+    EXPECT_GT(shown.CountIn(300, 200, 340, 240, Mannequin), 800) << "the model's pixels at the frame's centre";
+    EXPECT_GT(shown.CountIn(170, 130, 240, 160, Mannequin), 200) << "an arm out to the left";
+    EXPECT_GT(shown.CountIn(400, 130, 470, 160, Mannequin), 200) << "an arm out to the right";
     // The icon toolbar along the bottom, below the model's feet: light icon strokes in its squares.
     EXPECT_GT(shown.CountIn(64, 396, 576, 428, Light), 400) << "the toolbar's icons";
     // Turned about the vertical, the arms no longer reach out to both sides.
-    EXPECT_LT(turned.CountIn(400, 130, 470, 160, Light), 50) << "the right arm turned away";
-    EXPECT_GT(turned.CountIn(280, 200, 360, 300, Light), 800) << "the model still in the middle";
+    EXPECT_LT(turned.CountIn(400, 130, 470, 160, Mannequin), 50) << "the right arm turned away";
+    EXPECT_GT(turned.CountIn(280, 200, 360, 300, Mannequin), 800) << "the model still in the middle";
     // Cancel: the model list's window again, no model behind it.
     EXPECT_GT(listed.CountIn(150, 100, 490, 340, Blue), 300) << "the model list's title bar and highlighted row";
 

@@ -66,8 +66,12 @@ protected:
 };
 
 bool Black(const uint8_t* p) { return p[0] + p[1] + p[2] < 12; }
-// The mannequins' light grey and white.
-bool ModelLight(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+// A pixel washed out to white by the light.
+bool WashedWhite(const uint8_t* p) { return p[0] >= 240 && p[1] >= 240 && p[2] >= 240; }
+// Whether at most 1% of the box [x0, x1) x [y0, y1) is washed out.
+bool KeepsItsColours(const Picture& p, int x0, int y0, int x1, int y1) {
+    return 100 * p.CountIn(x0, y0, x1, y1, WashedWhite) <= (x1 - x0) * (y1 - y0);
+}
 
 TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMenu) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -204,6 +208,7 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
         << "the list's title";
     EXPECT_GT(cap.CountIn(390, 150, 490, 350, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }), 1500)
         << "the preview";
+    EXPECT_TRUE(KeepsItsColours(cap, 390, 150, 490, 350)) << cap.CountIn(390, 150, 490, 350, WashedWhite);
     // The set behind him: the lit top of the dais he stands on, the blue backdrop right of him.
     EXPECT_GT(cap.CountIn(380, 330, 600, 372, [](const uint8_t* p) { return p[0] > 120 && p[1] > 110 && p[2] > 90; }),
               3000)
@@ -235,11 +240,15 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
         << "a remote in the right slot";
     EXPECT_LT(sides.CountIn(300, 180, 350, 290, White), 50) << "nobody in the middle";
 
-    // Player select: each panel shows its wrestler's mannequin above the roster.
+    // Player select: each panel shows its wrestler's mannequin above the roster in his first attire's
+    // colour (wrestler 2's pale cyan, wrestler 5's red), lit without washing out.
     const Picture select = ReadPicture(pics, models);
     ASSERT_FALSE(select.Empty());
-    EXPECT_GT(select.CountIn(80, 140, 290, 250, ModelLight), 2000) << "the left panel's model";
-    EXPECT_GT(select.CountIn(380, 140, 560, 250, ModelLight), 2000) << "the right panel's model";
+    const auto cyan = [](const uint8_t* p) { return p[1] > 150 && p[2] > 150 && p[0] + 40 < p[1]; };
+    EXPECT_GT(select.CountIn(80, 140, 290, 250, cyan), 1500) << "the left panel's model";
+    EXPECT_GT(select.CountIn(380, 140, 560, 250, red), 1500) << "the right panel's model";
+    EXPECT_TRUE(KeepsItsColours(select, 80, 140, 290, 250)) << select.CountIn(80, 140, 290, 250, WashedWhite);
+    EXPECT_TRUE(KeepsItsColours(select, 380, 140, 560, 250)) << select.CountIn(380, 140, 560, 250, WashedWhite);
 }
 
 // The script's events before `frame`.

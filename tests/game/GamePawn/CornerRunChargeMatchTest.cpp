@@ -1,5 +1,5 @@
 // The corner, running and charged moves in the test process: the held strike and grab signals choose the
-// charged moves (the grab only with the opponent within reach); ACTION in a corner climbs the turnbuckle
+// charged moves (the grab only held walking up to the opponent within reach); ACTION in a corner climbs the turnbuckle
 // and PUNCH from there dives onto the opponent; a blow while he climbs or perches throws him down onto
 // the mat inside the ring, clear of the corner's post and the ropes' faces, whenever it comes; and a
 // computer wrestler runs at an opponent far across the ring and ends the run with the running strike.
@@ -62,6 +62,7 @@ struct FChargeCase {
     const char* Name;
     uint32_t Held;        // the classic controller's button held, then let go
     float Apart;          // how far apart the two stand
+    bool Walking;         // the stick walks him toward the opponent as the button goes down
     const char* Charging; // the wind-up he holds ("" for none)
     const char* Move;     // the move the release lets go ("" for none)
 };
@@ -75,9 +76,16 @@ TEST_P(ChargeSignals, TheHeldSignalWindsUpAndItsReleaseChoosesTheChargedMove) {
     bool downed = false;
     RunMatch(kLast, [&](int frame, ControllerHostRemote& Remote) {
         if (frame == kPlaced) FaceOff(C.Apart);
+        if (C.Walking && frame == kHold - 6) PlugIn(Remote, WPAD_DEV_CLASSIC);
+        if (C.Walking && frame >= kHold - 6 && frame < kHold + 6) {
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.lstickX = Stick.x;
+            Remote.lstickY = Stick.y;
+        }
+        if (frame == kHold + 6) Remote.lstickX = Remote.lstickY = 0.0f;
         if (frame == kHold) HoldClassic(Remote, C.Held);
         if (frame == kRelease) HoldClassic(Remote, 0);
-        if (frame < kHold) return;
+        if (frame < kHold - 8) return;
         Note(mine, g_Pawns[0]);
         Note(his, g_Pawns[1]);
         downed = downed || StateOf(g_Pawns[1]) == "KnockedDown";
@@ -88,18 +96,22 @@ TEST_P(ChargeSignals, TheHeldSignalWindsUpAndItsReleaseChoosesTheChargedMove) {
         EXPECT_FALSE(downed);
         return;
     }
-    ASSERT_GE(mine.size(), 3u) << testing::PrintToString(mine);
-    EXPECT_EQ(mine[0], "Idle");
-    EXPECT_EQ(mine[1], C.Charging) << testing::PrintToString(mine);
-    EXPECT_EQ(mine[2], C.Move) << testing::PrintToString(mine);
+    // Standing or walking as the button goes down, then the wind-up and the move.
+    size_t charging = 0;
+    while (charging < mine.size() && mine[charging] != C.Charging) ++charging;
+    ASSERT_LT(charging + 1, mine.size()) << testing::PrintToString(mine);
+    ASSERT_GE(charging, 1u) << testing::PrintToString(mine);
+    EXPECT_EQ(mine[charging - 1], C.Walking ? "Walk" : "Idle") << testing::PrintToString(mine);
+    EXPECT_EQ(mine[charging + 1], C.Move) << testing::PrintToString(mine);
     EXPECT_TRUE(downed) << testing::PrintToString(his);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, ChargeSignals,
-    testing::Values(FChargeCase{"StrikeOnL", WPAD_CL_TRIGGER_L, 70.0f, "ChargeStrike", "ChargedStrike"},
-                    FChargeCase{"GrabOnBWithinReach", WPAD_CL_BUTTON_B, 70.0f, "ChargeGrab", "ChargedGrab"},
-                    FChargeCase{"NoGrabOnBOutOfReach", WPAD_CL_BUTTON_B, 260.0f, "", ""}),
+    testing::Values(FChargeCase{"StrikeOnL", WPAD_CL_TRIGGER_L, 70.0f, false, "ChargeStrike", "ChargedStrike"},
+                    FChargeCase{"GrabOnBWalkingWithinReach", WPAD_CL_BUTTON_B, 110.0f, true, "ChargeGrab", "ChargedGrab"},
+                    FChargeCase{"NoGrabOnBWalkingOutOfReach", WPAD_CL_BUTTON_B, 300.0f, true, "", ""},
+                    FChargeCase{"NoGrabOnBStanding", WPAD_CL_BUTTON_B, 70.0f, false, "", ""}),
     [](const testing::TestParamInfo<FChargeCase>& info) { return std::string(info.param.Name); });
 
 // A corner of the ring (+X, +Z) and a spot inside its turnbuckle volume.

@@ -49,7 +49,10 @@ constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",
                                                     "weaponWalk", "weaponPickup", "weaponSwing", "weaponDrop",
                                                     "climbThroughRopes", "apronIdle", "apronWalk", "dropToFloor",
                                                     "climbOntoApron", "climbIntoRing", "block", "blockHit",
-                                                    "counter", "counterAttack"};
+                                                    "counter", "counterAttack",
+                                                    "runStrike", "ropeRebound", "tbClimb", "tbIdle", "tbDive",
+                                                    "tbClimbDown", "tbFall", "chargeStrike", "chargedStrike",
+                                                    "chargeGrab", "chargedGrab"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;

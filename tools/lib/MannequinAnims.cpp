@@ -188,6 +188,8 @@ constexpr int32_t GRUNT_EFFORT_JUMP = 0, GRUNT_IMPACT_FALL = 1, GRUNT_IMPACT_REG
                   GRUNT_EFFORT_HEAVY = 8;
 constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_BLOCK = 22, GAME_WHOOSH_REG = 25, GAME_WHOOSH_MD = 26,
                   GAME_ROPES_REG = 45;
+constexpr int32_t GAME_WHOOSH_HEAVY = 27, GAME_TURNBUCKLE_REG = 43,
+                  GAME_TURNBUCKLE_HEAVY = 44;
 
 // The guard's arms: fists up before the face, elbows in.
 void GuardArms(Pose& p) {
@@ -505,6 +507,136 @@ std::vector<KindDef> MakeKinds() {
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 10.0f * reach;
                      return p;
                  }, {SoundAt(0.2f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GROUND, GROUND_STEPS)}});
+    // Running, the rope rebound, the turnbuckle and the charged moves. Their scripts carry the wrestler
+    // (the run's speed, the climb's lift, the dive's leap): these are the body's motions while they do.
+    k.push_back({"runStrike", 0.8f, false, [](float t, float) {
+                     // Out of the run he drives his right forearm across at head height, leaning into it,
+                     // and rights himself.
+                     Pose p = Stride(0.15f, 0.6f, 0, 40, 0, 10);
+                     const float w = Bump(t, 0.7f);
+                     ArmsToward(p, -0.9f, 0.15f, 0.4f, w);
+                     p.rot[SPINE] = AxisAngle(X, 20 * w);
+                     p.rot[SPINE2] = AxisAngle(Y, 25 * w);
+                     return p;
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.15f, SFX_GAME, GAME_WHOOSH_HEAVY),
+                     SoundAt(0.1f, SFX_GROUND, GROUND_RUN)}});
+    k.push_back({"ropeRebound", 0.7f, false, [](float t, float) {
+                     // His back meets the ropes: he sinks into them, arms hooked back over the middle
+                     // rope, and is thrown forward off them into his stride again.
+                     Pose p = Standing(0);
+                     const float give = Bump(t, 0.5f);
+                     p.rot[SPINE] = AxisAngle(X, -20 * give);
+                     p.rot[HEAD] = AxisAngle(X, 10 * give);
+                     ArmsToward(p, -0.7f, 0.0f, -0.7f, give);
+                     const float go = Smooth((t - 0.4f) / 0.3f);
+                     return Blend(Stride(0.0f, 0.6f, 0, 40, 0, 10), p, go);
+                 }, {SoundAt(0.05f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
+                     SoundAt(0.55f, SFX_GROUND, GROUND_RUN)}});
+    k.push_back({"tbClimb", 1.0f, false, [](float t, float) {
+                     // Hands on the top rope, he steps up onto the bottom rope and then the middle one,
+                     // and straightens up crouched on the corner.
+                     Pose p = Standing(0);
+                     ArmsToward(p, -0.4f, 0.5f, 0.75f, Smooth(t / 0.2f));
+                     p.rot[RUPLEG] = AxisAngle(X, -70 * Bump(t - 0.1f, 0.4f));
+                     p.rot[RLEG] = AxisAngle(X, 80 * Bump(t - 0.1f, 0.4f));
+                     p.rot[LUPLEG] = AxisAngle(X, -70 * Bump(t - 0.4f, 0.4f));
+                     p.rot[LLEG] = AxisAngle(X, 80 * Bump(t - 0.4f, 0.4f));
+                     p.rot[SPINE] = AxisAngle(X, 25 * Bump(t, 1.0f));
+                     return p;
+                 }, {SoundAt(0.1f, SFX_GAME, GAME_TURNBUCKLE_REG), SoundAt(0.15f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
+                     SoundAt(0.5f, SFX_GAME, GAME_ROPES_REG)}});
+    k.push_back({"tbIdle", 2.0f, true, [](float t, float) {
+                     // Crouched on the corner facing the ring, arms spread for balance.
+                     Pose p = Standing(t);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 10.0f;
+                     p.rot[LUPLEG] = AxisAngle(X, -30);
+                     p.rot[RUPLEG] = AxisAngle(X, -30);
+                     p.rot[LLEG] = AxisAngle(X, 50);
+                     p.rot[RLEG] = AxisAngle(X, 50);
+                     p.rot[SPINE] = AxisAngle(X, 15);
+                     ArmsToward(p, -0.9f, 0.3f, 0.2f, 0.8f + 0.1f * std::sin(2 * PI * t / 2.0f));
+                     return p;
+                 }, {}});
+    k.push_back({"tbDive", 1.2f, false, [](float t, float) {
+                     // Off the corner: arms up on the spring, stretched out flat in the air, and down
+                     // onto the mat before rolling up to his feet.
+                     Pose p = Standing(0);
+                     const float air = Bump(t - 0.1f, 0.6f);
+                     ArmsToward(p, -0.3f, 0.6f, 0.75f, Smooth(t / 0.15f) * (1.0f - Smooth((t - 0.8f) / 0.3f)));
+                     p.rot[HIPS] = AxisAngle(X, 70 * air);
+                     p.rot[LUPLEG] = AxisAngle(X, 10 * air);
+                     p.rot[RUPLEG] = AxisAngle(X, 10 * air);
+                     const float crouch = Bump(t - 0.7f, 0.5f);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 25.0f * crouch;
+                     return p;
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_JUMP), SoundAt(0.1f, SFX_GAME, GAME_TURNBUCKLE_HEAVY),
+                     SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_HEAVY), SoundAt(0.7f, SFX_GROUND, GROUND_SLAM_REG)}});
+    k.push_back({"tbClimbDown", 0.9f, false, [](float t, float) {
+                     // Down off the corner into the ring: a step down to the bottom rope, a hop to the mat.
+                     Pose p = Standing(0);
+                     const float w = 1.0f - Smooth(t / 0.9f);
+                     p.rot[LUPLEG] = AxisAngle(X, -40 * w);
+                     p.rot[RUPLEG] = AxisAngle(X, -40 * Bump(t, 0.6f));
+                     p.rot[LLEG] = AxisAngle(X, 60 * w);
+                     p.rot[RLEG] = AxisAngle(X, 60 * Bump(t, 0.6f));
+                     ArmsToward(p, -0.4f, 0.5f, -0.6f, w);
+                     return p;
+                 }, {SoundAt(0.2f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.7f, SFX_GROUND, GROUND_STEPS)}});
+    k.push_back({"tbFall", 1.2f, false, [](float t, float) {
+                     // Struck off his perch: the arms fly up and he drops flat on his back.
+                     Pose down = Grounded(0);
+                     Pose up = Standing(0);
+                     ArmsToward(up, -0.5f, 0.8f, 0.2f, 1.0f);
+                     return Blend(down, up, Smooth(t / 1.0f));
+                 }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(0.05f, SFX_GRUNT, GRUNT_IMPACT_REGULAR),
+                     SoundAt(0.9f, SFX_GROUND, GROUND_SLAM_REG), SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
+    k.push_back({"chargeStrike", 1.0f, true, [](float t, float) {
+                     // Winding up: the right fist drawn far back, the body coiled, trembling with it.
+                     Pose p = Standing(0);
+                     const float shake = 2.0f * std::sin(2 * PI * t / 0.25f);
+                     p.rot[RARM] = Mul(AxisAngle(Y, -40), AxisAngle(Z, 60));
+                     p.rot[RFORE] = AxisAngle(Y, 110);
+                     p.rot[SPINE2] = AxisAngle(Y, -25 + shake);
+                     p.rot[SPINE] = AxisAngle(X, 10);
+                     return p;
+                 }, {SoundAt(0.0f, SFX_GRUNT, GRUNT_EFFORT_HEAVY)}});
+    k.push_back({"chargedStrike", 0.9f, false, [](float t, float) {
+                     // The wound-up fist comes through in a great swing, the body turning with it.
+                     Pose wound = Standing(0);
+                     wound.rot[RARM] = Mul(AxisAngle(Y, -40), AxisAngle(Z, 60));
+                     wound.rot[RFORE] = AxisAngle(Y, 110);
+                     wound.rot[SPINE2] = AxisAngle(Y, -25);
+                     Pose out = Standing(0);
+                     out.rot[RARM] = AxisAngle(Y, 90);
+                     out.rot[RFORE] = ID;
+                     out.rot[SPINE2] = AxisAngle(Y, 25);
+                     const float swing = Smooth(t / 0.25f);
+                     return Blend(Standing(0), Blend(out, wound, swing), Smooth((t - 0.45f) / 0.45f));
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.12f, SFX_GAME, GAME_WHOOSH_HEAVY)}});
+    k.push_back({"chargeGrab", 1.0f, true, [](float t, float) {
+                     // Crouched, both arms wide and low, ready to spring at him.
+                     Pose p = Standing(0);
+                     const float sway = 3.0f * std::sin(2 * PI * t / 1.0f);
+                     ArmsToward(p, -0.8f, -0.1f, 0.6f, 1.0f);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 12.0f;
+                     p.rot[LUPLEG] = AxisAngle(X, -25);
+                     p.rot[RUPLEG] = AxisAngle(X, -25);
+                     p.rot[LLEG] = AxisAngle(X, 40);
+                     p.rot[RLEG] = AxisAngle(X, 40);
+                     p.rot[SPINE] = AxisAngle(X, 20 + sway);
+                     return p;
+                 }, {SoundAt(0.0f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+    k.push_back({"chargedGrab", 1.0f, false, [](float t, float) {
+                     // He springs forward, arms closing around the opponent's waist, lifts and drives him
+                     // down, and straightens up.
+                     Pose p = Standing(0);
+                     const float lunge = Bump(t, 0.8f);
+                     ArmsToward(p, -0.2f, -0.2f, 0.95f, lunge);
+                     p.rot[SPINE] = AxisAngle(X, 35 * lunge);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 15.0f * lunge;
+                     p.root = {0, 0, 30 * Smooth(t / 0.3f)};
+                     return p;
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SLAM_REG)}});
     return k;
 }
 

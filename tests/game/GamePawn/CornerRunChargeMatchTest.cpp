@@ -1,0 +1,198 @@
+// The corner, running and charged moves in the test process: the held strike and grab signals choose the
+// charged moves (the grab only held walking up to the opponent within reach); ACTION in a corner climbs the turnbuckle
+// and PUNCH from there dives onto the opponent; a blow while he climbs or perches throws him down onto
+// the mat inside the ring, clear of the corner's post and the ropes' faces, whenever it comes; and a
+// computer wrestler runs at an opponent far across the ring and ends the run with the running strike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/GameSettings.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+
+namespace {
+
+// A wrestler's location standing on the mat, and perched on the turnbuckle (60 higher).
+constexpr float kOnMat = 179.3f, kPerched = 239.3f;
+// The ropes' collision faces stand this far out from the ring's centre; a wrestler's body reaches
+// about 28 from his location.
+constexpr float kRopeFaces = 385.0f, kBodyRadius = 28.0f;
+
+class CornerRunChargeMatch : public PadMatchTest {
+protected:
+    // Carries a wrestler to `To` in one step that meets nothing on its way.
+    static void PutDown(AGamePawn* Pawn, const FVector& To) {
+        Pawn->BackgroundFloorCollisionDisable = 1;
+        Pawn->Move(To - Pawn->Location);
+        Pawn->BackgroundFloorCollisionDisable = 0;
+    }
+    // Both wrestlers facing each other `Apart` apart across the ring's centre line.
+    static void FaceOff(float Apart) {
+        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
+        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
+        const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
+        for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
+            FRotator Facing = Pawn->Rotation;
+            Facing.Yaw = Pawn == g_Pawns[0] ? Toward : Toward + 180.0f;
+            Pawn->ZQ_DesiredRotation = Facing;
+            Pawn->SetRotation(Facing);
+        }
+    }
+    // Appends the pawn's state to `Seen` when it differs from the last one there.
+    static void Note(std::vector<std::string>& Seen, const AGamePawn* Pawn) {
+        const std::string S = StateOf(Pawn);
+        if (Seen.empty() || Seen.back() != S) Seen.push_back(S);
+    }
+    static bool Has(const std::vector<std::string>& Seen, const std::string& State) {
+        for (const std::string& S : Seen)
+            if (S == State) return true;
+        return false;
+    }
+    // Whether a wrestler's location `L` stands on the mat inside the ropes, his body clear of their faces
+    // and of the corner's post.
+    static bool ClearOnTheMat(const FVector& L) {
+        return std::fabs(L.y - kOnMat) < 1.0f && std::fabs(L.x) + kBodyRadius < kRopeFaces &&
+               std::fabs(L.z) + kBodyRadius < kRopeFaces;
+    }
+};
+
+struct FChargeCase {
+    const char* Name;
+    uint32_t Held;        // the classic controller's button held, then let go
+    float Apart;          // how far apart the two stand
+    bool Walking;         // the stick walks him toward the opponent as the button goes down
+    const char* Charging; // the wind-up he holds ("" for none)
+    const char* Move;     // the move the release lets go ("" for none)
+};
+
+class ChargeSignals : public CornerRunChargeMatch, public testing::WithParamInterface<FChargeCase> {};
+
+TEST_P(ChargeSignals, TheHeldSignalWindsUpAndItsReleaseChoosesTheChargedMove) {
+    const FChargeCase& C = GetParam();
+    constexpr int kPlaced = 5, kHold = 20, kRelease = 60, kLast = 200;
+    std::vector<std::string> mine, his;
+    bool downed = false;
+    RunMatch(kLast, [&](int frame, ControllerHostRemote& Remote) {
+        if (frame == kPlaced) FaceOff(C.Apart);
+        if (C.Walking && frame == kHold - 6) PlugIn(Remote, WPAD_DEV_CLASSIC);
+        if (C.Walking && frame >= kHold - 6 && frame < kHold + 6) {
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            Remote.lstickX = Stick.x;
+            Remote.lstickY = Stick.y;
+        }
+        if (frame == kHold + 6) Remote.lstickX = Remote.lstickY = 0.0f;
+        if (frame == kHold) HoldClassic(Remote, C.Held);
+        if (frame == kRelease) HoldClassic(Remote, 0);
+        if (frame < kHold - 8) return;
+        Note(mine, g_Pawns[0]);
+        Note(his, g_Pawns[1]);
+        downed = downed || StateOf(g_Pawns[1]) == "KnockedDown";
+    });
+    if (C.Charging[0] == '\0') {
+        EXPECT_FALSE(Has(mine, "ChargeGrab")) << testing::PrintToString(mine);
+        EXPECT_FALSE(Has(mine, "ChargedGrab")) << testing::PrintToString(mine);
+        EXPECT_FALSE(downed);
+        return;
+    }
+    // Standing or walking as the button goes down, then the wind-up and the move.
+    size_t charging = 0;
+    while (charging < mine.size() && mine[charging] != C.Charging) ++charging;
+    ASSERT_LT(charging + 1, mine.size()) << testing::PrintToString(mine);
+    ASSERT_GE(charging, 1u) << testing::PrintToString(mine);
+    EXPECT_EQ(mine[charging - 1], C.Walking ? "Walk" : "Idle") << testing::PrintToString(mine);
+    EXPECT_EQ(mine[charging + 1], C.Move) << testing::PrintToString(mine);
+    EXPECT_TRUE(downed) << testing::PrintToString(his);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ChargeSignals,
+    testing::Values(FChargeCase{"StrikeOnL", WPAD_CL_TRIGGER_L, 70.0f, false, "ChargeStrike", "ChargedStrike"},
+                    FChargeCase{"GrabOnBWalkingWithinReach", WPAD_CL_BUTTON_B, 110.0f, true, "ChargeGrab", "ChargedGrab"},
+                    FChargeCase{"NoGrabOnBWalkingOutOfReach", WPAD_CL_BUTTON_B, 300.0f, true, "", ""},
+                    FChargeCase{"NoGrabOnBStanding", WPAD_CL_BUTTON_B, 70.0f, false, "", ""}),
+    [](const testing::TestParamInfo<FChargeCase>& info) { return std::string(info.param.Name); });
+
+// A corner of the ring (+X, +Z) and a spot inside its turnbuckle volume.
+const FVector kInCorner(300.0f, kOnMat, 300.0f);
+
+TEST_F(CornerRunChargeMatch, ActionInACornerClimbsAndPunchDivesOntoTheOpponent) {
+    constexpr int kPlaced = 5, kClimb = 20, kDive = 140, kLast = 300;
+    std::vector<std::string> mine;
+    float perchedHeight = 0.0f;
+    bool downed = false, turnbuckleFlag = false;
+    FVector last(0.0f, 0.0f, 0.0f);
+    RunMatch(kLast, [&](int frame, ControllerHostRemote& Remote) {
+        if (frame == kPlaced) {
+            PutDown(g_Pawns[0], kInCorner);
+            PutDown(g_Pawns[1], FVector(160.0f, kOnMat, 160.0f));
+        }
+        if (frame == kClimb) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (frame == kClimb + 4 || frame == kDive + 4) HoldClassic(Remote, 0);
+        if (frame == kDive) HoldClassic(Remote, WPAD_CL_BUTTON_Y);
+        if (frame < kClimb) return;
+        Note(mine, g_Pawns[0]);
+        if (StateOf(g_Pawns[0]) == "TBIdle") {
+            perchedHeight = g_Pawns[0]->Location.y;
+            turnbuckleFlag = g_Pawns[0]->bIsUsingTurnbuckle != 0;
+        }
+        downed = downed || StateOf(g_Pawns[1]) == "KnockedDown";
+        last = g_Pawns[0]->Location;
+    });
+    const std::vector<std::string> order = {"Idle", "TBClimb", "TBIdle", "TBDive", "Idle"};
+    EXPECT_EQ(mine, order) << testing::PrintToString(mine);
+    EXPECT_NEAR(perchedHeight, kPerched, 1.0f);
+    EXPECT_TRUE(turnbuckleFlag);
+    EXPECT_TRUE(downed);
+    EXPECT_TRUE(ClearOnTheMat(last)) << last.x << " " << last.y << " " << last.z;
+}
+
+class StruckOffTheCorner : public CornerRunChargeMatch, public testing::WithParamInterface<int> {};
+
+TEST_P(StruckOffTheCorner, HeLandsOnTheMatInsideTheRingClearOfThePostAndTheRopes) {
+    const int struckAfter = GetParam();
+    constexpr int kPlaced = 5, kClimb = 20, kLast = 400;
+    std::vector<std::string> mine;
+    int climbedAt = -1;
+    FVector last(0.0f, 0.0f, 0.0f);
+    bool flagLeft = false;
+    RunMatch(kLast, [&](int frame, ControllerHostRemote& Remote) {
+        if (frame == kPlaced) PutDown(g_Pawns[0], kInCorner);
+        if (frame == kClimb) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (frame == kClimb + 4) HoldClassic(Remote, 0);
+        if (frame < kClimb) return;
+        Note(mine, g_Pawns[0]);
+        if (climbedAt < 0 && StateOf(g_Pawns[0]) == "TBClimb") climbedAt = frame;
+        if (climbedAt >= 0 && frame == climbedAt + struckAfter)
+            g_Pawns[0]->AnimFSM->ProcessTriggerName(FName("KNOCKDOWN_KICK_HIGH"), -1.0f, g_Pawns[0]);
+        last = g_Pawns[0]->Location;
+        flagLeft = g_Pawns[0]->bIsUsingTurnbuckle != 0;
+    });
+    ASSERT_TRUE(Has(mine, "TBFall")) << testing::PrintToString(mine);
+    EXPECT_TRUE(Has(mine, "Grounded")) << testing::PrintToString(mine);
+    EXPECT_TRUE(ClearOnTheMat(last)) << last.x << " " << last.y << " " << last.z;
+    // Thrown out of the corner: his body well clear of its post at (365, 365).
+    EXPECT_GT(std::hypot(365.0f - last.x, 365.0f - last.z), 100.0f) << last.x << " " << last.z;
+    EXPECT_FALSE(flagLeft);
+}
+
+// Just after he starts up, half way up, and perched.
+INSTANTIATE_TEST_SUITE_P(Moments, StruckOffTheCorner, testing::Values(3, 30, 90));
+
+TEST_F(CornerRunChargeMatch, AComputerWrestlerRunsAtAFarOpponentAndEndsWithTheRunningStrike) {
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    constexpr int kPlaced = 5, kLast = 600;
+    std::vector<std::string> theirs;
+    RunMatch(kLast, [&](int frame, ControllerHostRemote&) {
+        if (frame == kPlaced) {
+            PutDown(g_Pawns[0], FVector(-250.0f, kOnMat, -250.0f));
+            PutDown(g_Pawns[1], FVector(250.0f, kOnMat, 250.0f));
+        }
+        if (frame > kPlaced) Note(theirs, g_Pawns[1]);
+    });
+    ASSERT_TRUE(Has(theirs, "Run")) << testing::PrintToString(theirs);
+    EXPECT_TRUE(Has(theirs, "RunStrike")) << testing::PrintToString(theirs);
+}
+
+}  // namespace

@@ -75,7 +75,7 @@ bool AiReadVarsYaml(const std::string& path, AiVarsSource* source, std::string* 
     } catch (const YamlError& e) {
         return Fail(error, e.text);
     } catch (const YAML::Exception& e) {
-        return Fail(error, path + ": " + e.what());
+        return Fail(error, YamlFailureText(path, e));
     }
 }
 

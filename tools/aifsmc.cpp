@@ -59,7 +59,9 @@ bool Verify(const std::string& out, const std::string& dataDir, const std::vecto
     if (!AiReadAssetYaml(dataDir + "/mwfsm.yaml", &model, error)) return false;
     if (!VerifyDiscOpen(out, error)) return false;
     UZQ_AIFSM* asset = CreateZQ_FSM("AIFSM/MWFSM.BIN");
+    TMap<long, UGameAIMovesList*, 8>* lists = gMoveLists;
     if (!asset) {
+        AiFreeMoveLists(lists);
         *error = "AIFSM/MWFSM.BIN does not load";
         return false;
     }
@@ -76,6 +78,7 @@ bool Verify(const std::string& out, const std::string& dataDir, const std::vecto
     if (!ok) *error = "AIFSM/MWFSM.BIN loads unlike its sources";
     ok = ok && AiVerifyTargetingLists(model, asset, error) && VerifyVars(asset, vars, error);
     DeleteZQ_FSM(asset);
+    AiFreeMoveLists(lists);
     return ok;
 }
 

@@ -112,6 +112,7 @@ fuzz_targets=(
     "cap_parts 3000 1"
     "cap_menu 20000 1"
     "savegame 500 1"
+    "yaml_sources 300 1"
 )
 build_fuzz() {
     local names=() t

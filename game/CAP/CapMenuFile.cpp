@@ -24,6 +24,7 @@ const char* CapMenuFileProblem(const uint8_t* bytes, size_t size, int32_t* recor
         const CAPMenuData d = RecordAt(bytes, i);
         *record = i;
         if (d.m_MenuID != uint32_t(i)) return "its own index reads another";
+        if (d.m_Type > eCAPMenuItemType_StateMovie) return "its item kind is none of the eight";
         if (!inRange(d.m_PrevSibling) || !inRange(d.m_NextSibling) || !inRange(d.m_FirstChild) || !inRange(d.m_Parent))
             return "a link is outside -1 to the last record";
         if (d.m_NextSibling >= 0 && RecordAt(bytes, d.m_NextSibling).m_PrevSibling != i)

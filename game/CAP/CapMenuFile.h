@@ -85,7 +85,7 @@ inline void EncodeCapMenuRecord(const CAPMenuData& r, uint8_t* p) {
 }
 
 // What is wrong with a menu file's bytes as the screen reads them, or null when nothing: the size must be
-// 32 + 32 N, each record must hold its own index, every link must lie within -1..N-1, sibling links
+// 32 + 32 N, each record must hold its own index and an item kind of eCAPMenuItemType_t, every link must lie within -1..N-1, sibling links
 // must agree both ways and no list may loop (so every list ends within N steps), and exactly four
 // records may be category roots. `record` gets the record at fault, -1 for the file as a whole.
 const char* CapMenuFileProblem(const uint8_t* bytes, size_t size, int32_t* record);

@@ -378,6 +378,8 @@ TEST(CapData, AWrittenMenuFileIsCheckedAsTheGameReadsIt) {
     longer.resize(longer.size() + 32);
     std::vector<uint8_t> ownIndex = MenuFile(good);
     BeWrite32(&ownIndex[32 + 32 * 2], 7);
+    std::vector<uint8_t> kind = MenuFile(good);  // the item kind, a u16 at 28 of each record
+    kind[32 + 32 * 3 + 28] = 0xFF;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -387,6 +389,7 @@ TEST(CapData, AWrittenMenuFileIsCheckedAsTheGameReadsIt) {
         {"shorter than its header", {0, 0, 0, 0}, "shorter than its header"},
         {"size not 32 + 32 N", longer, "not 32 + 32 x its record count"},
         {"a record's own index", ownIndex, "record 2: its own index reads another"},
+        {"an item kind past the eight", kind, "record 3: its item kind is none of the eight"},
         {"an index below -1", MenuFile({{-1, 1, 4, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-2, 5, -1, 0}, {4, -1, -1, 0}}),
          "record 4: a link is outside -1"},
         {"an index past the last", MenuFile({{-1, 1, 6, -1}, {0, 2, -1, -1}, {1, 3, -1, -1}, {2, -1, -1, -1}, {-1, 5, -1, 0}, {4, -1, -1, 0}}),

@@ -26,6 +26,10 @@ struct ToolCase {
     int Line;             // the line named: 0 for the line of Find plus LineAfter
     int LineAfter;
     const char* Message;  // after the file and line
+    // The file named, under data/, when the refusal falls on another file than the damaged one, and the
+    // text of that file whose line is named (null: the damaged file, and the line of Find).
+    const char* Named = nullptr;
+    const char* LineOf = nullptr;
 };
 
 const ToolCase kCases[] = {
@@ -49,6 +53,17 @@ const ToolCase kCases[] = {
      "Lifetime: 210\n    Lifetime: 300", 0, 1, "duplicated key \"Lifetime\""},
     {"tuningc: a scale that is not a number", "tuningc", "", "tuning/characters.yaml", "groundLengthScale: 1.0",
      "groundLengthScale: .nan", 0, 0, "\".nan\" is not a finite number"},
+    {"aifsmc: a machine whose only entry is disabled", "aifsmc", "ai", "ai/mwfsm.yaml",
+     "      - name: Begin\n        from: none\n        target: Watching\n",
+     "      - name: Begin\n        from: none\n        target: Watching\n        disabled: 1\n", 0, 0,
+     "machine Watch: no entry", nullptr, "  - name: Watch\n"},
+    {"aifsmc: a button past the signal table", "aifsmc", "ai", "ai/moves.yaml", "{button: PUNCH, delay: 0}",
+     "{button: 300, delay: 0}", 0, 0, "move list Strike: button 300 out of range"},
+    {"aifsmc: a move list the machines name but moves.yaml lacks", "aifsmc", "ai", "ai/moves.yaml",
+     "  - name: Strike\n", "  - name: Strikes\n", 0, 0, "move list Strike is not in moves.yaml", "ai/mwfsm.yaml",
+     "          type: PerformMove\n          MovesList: Strike\n"},
+    {"aifsmc: an AI value for no entity variable", "aifsmc", "ai", "ai/aivars.yaml", "  AttackDelayMin: 1.0",
+     "  AttackDelayMinimum: 1.0", 0, 0, "base: AttackDelayMinimum is not an entity variable of mwfsm.yaml"},
     {"commc: a misspelt key", "commc", "commentary", "commentary/general.yaml", "CategoryPriority1:",
      "CategoryPriorty1:", 0, 0, "unknown key \"CategoryPriorty1\""},
     {"commc: a table cut short of its categories", "commc", "commentary", "commentary/general.yaml",
@@ -78,9 +93,15 @@ TEST(CompilerRefusals, EachToolNamesFileAndLineExitsWithOneAndWritesNothing) {
         fs::remove_all(out);
         fs::copy(TORVANE_DATA_DIR, data, fs::copy_options::recursive);
         fs::create_directories(out);
-        const fs::path file = data / c.File;
+        const fs::path file = data / c.File, named = data / (c.Named ? c.Named : c.File);
         std::string text = ReadText(file);
         int line = c.Line;
+        if (c.LineOf) {
+            const std::string namedText = ReadText(named);
+            const size_t at = namedText.find(c.LineOf);
+            ASSERT_NE(at, std::string::npos) << c.LineOf;
+            line = 1 + int(std::count(namedText.begin(), namedText.begin() + at, '\n')) + c.LineAfter;
+        }
         if (c.Find) {
             const size_t at = text.find(c.Find);
             ASSERT_NE(at, std::string::npos) << c.Find;
@@ -95,8 +116,8 @@ TEST(CompilerRefusals, EachToolNamesFileAndLineExitsWithOneAndWritesNothing) {
             RunCommand((tools / c.Tool).string() + " " + (*c.Source ? data / c.Source : data).string() + " " + out.string());
         EXPECT_EQ(run.status, 1) << run.out;
         // "<file>:<line>: " or, from the state-machine compilers, "<file>: line <line>: ".
-        const std::string where = file.string() + ":" + std::to_string(line) + ": ";
-        const std::string whereLine = file.string() + ": line " + std::to_string(line) + ": ";
+        const std::string where = named.string() + ":" + std::to_string(line) + ": ";
+        const std::string whereLine = named.string() + ": line " + std::to_string(line) + ": ";
         EXPECT_TRUE(run.out.find(where + c.Message) != std::string::npos ||
                     run.out.find(whereLine + c.Message) != std::string::npos)
             << where << c.Message << "\n" << run.out;

@@ -89,3 +89,9 @@ bool AiVerifyTargetingLists(const AiAsset& model, UZQ_AIFSM* asset, std::string*
     }
     return true;
 }
+
+void AiFreeMoveLists(TMap<long, UGameAIMovesList*, 8>* lists) {
+    if (!lists) return;
+    for (int32_t i = 0; i < lists->Num(); ++i) delete lists->Pairs(i).Value;
+    delete lists;
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "tools/lib/AifsmWriter.h"
 
 class UZQ_AIFSM;
@@ -12,3 +13,6 @@ class UZQ_AIFSM;
 // holds the same rules (kinds, fields and scores) in the same order. False with the first difference in
 // *error.
 bool AiVerifyTargetingLists(const AiAsset& model, UZQ_AIFSM* asset, std::string* error);
+// Frees a move-list map the game's loader made, with its lists (the game leaves them to the match's heap
+// group; a tool or test that loads them frees them here).
+void AiFreeMoveLists(TMap<long, UGameAIMovesList*, 8>* lists);

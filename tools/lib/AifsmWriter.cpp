@@ -217,6 +217,14 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// The same, led by the source line of the entry at fault when it has one.
+bool Fail(std::string* error, int32_t line, const std::string& text) {
+    return Fail(error, line > 0 ? "line " + std::to_string(line) + ": " + text : text);
+}
+
+// The first known line: the entry's own, else its container's.
+int32_t LineOr(int32_t line, int32_t outer) { return line > 0 ? line : outer; }
+
 bool NameFits(const std::string& name, size_t width) { return name.size() < width; }
 
 // Where a tree sits decides which variable blocks it may reach.
@@ -225,19 +233,21 @@ struct Scope {
     const AiMachine* machine;
     int32_t stateSize;  // bytes of the state block the tree sees
     std::string where;
+    int32_t line;  // the source line of what holds the tree (0: none)
 };
 
 bool CheckVar(const AiVar& var, const Scope& scope, std::string* error) {
     const std::string at = scope.where + ": variable " + var.name;
-    if (!NameFits(var.name, 64)) return Fail(error, at + ": name longer than 63 characters");
-    if (var.type > 3) return Fail(error, at + ": bad type");
+    const int32_t line = LineOr(var.line, scope.line);
+    if (!NameFits(var.name, 64)) return Fail(error, line, at + ": name longer than 63 characters");
+    if (var.type > 3) return Fail(error, line, at + ": bad type");
     const int32_t size = GetVarTypeSize(var.type);
     switch (var.scope) {
         case 0:
         case 1: {
             const int32_t block = var.scope == 0 ? scope.stateSize : scope.machine->machineVarsSize;
             if (var.offset < 0 || int64_t(var.offset) + size > block)
-                return Fail(error, at + ": offset " + std::to_string(var.offset) + " past its " +
+                return Fail(error, line, at + ": offset " + std::to_string(var.offset) + " past its " +
                                        (var.scope == 0 ? "state" : "machine") + " block of " + std::to_string(block) +
                                        " bytes");
             return true;
@@ -246,23 +256,24 @@ bool CheckVar(const AiVar& var, const Scope& scope, std::string* error) {
             for (const AiEntityVar& e : scope.asset->entity)
                 if (e.name == var.name) {
                     if (e.offset < 0 || int64_t(e.offset) + size > scope.asset->entitySize)
-                        return Fail(error, at + ": past the entity block");
+                        return Fail(error, line, at + ": past the entity block");
                     return true;
                 }
-            return Fail(error, at + ": not an entity variable");
+            return Fail(error, line, at + ": not an entity variable");
         case 3: return true;
-        default: return Fail(error, at + ": bad scope");
+        default: return Fail(error, line, at + ": bad scope");
     }
 }
 
 // A rule of a kind the game knows (ids 0 to 9), with its row's fields and bytes that fit.
-bool CheckRule(const AiRule& rule, const std::string& at, std::string* error) {
+bool CheckRule(const AiRule& rule, const std::string& at, int32_t outer, std::string* error) {
+    const int32_t line = LineOr(rule.line, outer);
     const FZQ_RecordLayout* row = GameAITargetingRuleRow(rule.type);
-    if (!row) return Fail(error, at + ": targeting rule type " + std::to_string(rule.type) + " outside 0-9");
-    if (int(rule.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
+    if (!row) return Fail(error, line, at + ": targeting rule type " + std::to_string(rule.type) + " outside 0-9");
+    if (int(rule.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, line, at + ": wrong field count");
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i)
         if (row->Fields[i].Kind == ZQF_U8 && (rule.fields[size_t(i)].i < 0 || rule.fields[size_t(i)].i > 255))
-            return Fail(error, at + "." + row->Fields[i].Name + ": not a byte");
+            return Fail(error, line, at + "." + row->Fields[i].Name + ": not a byte");
     return true;
 }
 
@@ -287,31 +298,35 @@ const FieldLimit kFieldLimits[] = {
     {ZQT_TransitionLogic, 30, "Zone", 2},         // IsInTargetBodyZone
 };
 
-bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, std::string* error) {
+bool CheckLimits(const AiNode& node, const FZQ_RecordLayout& row, const std::string& at, int32_t line,
+                 std::string* error) {
     for (const FieldLimit& limit : kFieldLimits) {
         if (limit.kind != node.kind || limit.code != node.code) continue;
         for (int i = 0; i < ZQ_FSMLayoutFieldCount(row); ++i)
             if (std::string(row.Fields[i].Name) == limit.field && node.fields[size_t(i)].i > limit.max)
-                return Fail(error, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
+                return Fail(error, line, at + "." + limit.field + ": " + std::to_string(node.fields[size_t(i)].i) +
                                        " above " + std::to_string(limit.max));
     }
     return true;
 }
 
-bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool allowNone) {
+bool CheckNode(const AiNode& node, const Scope& outer, std::string* error, bool allowNone) {
     if (node.code < 0) {
         if (allowNone) return true;
-        return Fail(error, scope.where + ": a record is missing");
+        return Fail(error, outer.line, outer.where + ": a record is missing");
     }
+    Scope scope = outer;
+    scope.line = LineOr(node.line, outer.line);
+    const int32_t line = scope.line;
     const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
-    if (!row) return Fail(error, scope.where + ": invalid type code " + std::to_string(node.code));
+    if (!row) return Fail(error, line, scope.where + ": invalid type code " + std::to_string(node.code));
     const std::string at = scope.where + ": " + row->Key;
-    if (!ZQ_FSMHasClass(node.kind, node.code)) return Fail(error, at + ": code " + std::to_string(node.code) + " has no class");
+    if (!ZQ_FSMHasClass(node.kind, node.code)) return Fail(error, line, at + ": code " + std::to_string(node.code) + " has no class");
     if (node.kind == ZQT_StateLogic && node.code == ZQ_STATE_LOGIC_EMPTY && !node.children.empty())
-        return Fail(error, at + ": the empty record takes no children");
-    if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, at + ": children on a record without them");
-    if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, at + ": wrong field count");
-    if (!CheckLimits(node, *row, at, error)) return false;
+        return Fail(error, line, at + ": the empty record takes no children");
+    if (node.kind != ZQT_StateLogic && !node.children.empty()) return Fail(error, line, at + ": children on a record without them");
+    if (int(node.fields.size()) != ZQ_FSMLayoutFieldCount(*row)) return Fail(error, line, at + ": wrong field count");
+    if (!CheckLimits(node, *row, at, line, error)) return false;
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const AiField& field = node.fields[size_t(i)];
         const std::string fat = at + "." + row->Fields[i].Name;
@@ -320,23 +335,23 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
         switch (row->Fields[i].Kind) {
             case ZQF_U8:
             case ZQF_U8Of4:
-                if (field.i < 0 || field.i > 255) return Fail(error, fat + ": not a byte");
+                if (field.i < 0 || field.i > 255) return Fail(error, line, fat + ": not a byte");
                 break;
             case ZQF_Var:
                 if (!CheckVar(field.var, inner, error)) return false;
                 break;
             case ZQF_Name32:
-                if (!NameFits(field.text, 32)) return Fail(error, fat + ": name longer than 31 characters");
+                if (!NameFits(field.text, 32)) return Fail(error, line, fat + ": name longer than 31 characters");
                 break;
             case ZQF_Name64:
-                if (!NameFits(field.text, 64)) return Fail(error, fat + ": name longer than 63 characters");
+                if (!NameFits(field.text, 64)) return Fail(error, line, fat + ": name longer than 63 characters");
                 break;
             case ZQF_Formula:
-                if (field.nodes.size() != 1) return Fail(error, fat + ": needs exactly one formula");
+                if (field.nodes.size() != 1) return Fail(error, line, fat + ": needs exactly one formula");
                 if (!CheckNode(field.nodes[0], inner, error, false)) return false;
                 break;
             case ZQF_FormulaList:
-                if (field.nodes.empty()) return Fail(error, fat + ": needs an operand");
+                if (field.nodes.empty()) return Fail(error, line, fat + ": needs an operand");
                 for (const AiNode& n : field.nodes)
                     if (!CheckNode(n, inner, error, false)) return false;
                 break;
@@ -345,13 +360,13 @@ bool CheckNode(const AiNode& node, const Scope& scope, std::string* error, bool 
                     if (!CheckNode(n, inner, error, false)) return false;
                 break;
             case ZQF_NameList:
-                if (field.names.size() > 255) return Fail(error, fat + ": more than 255 names");
+                if (field.names.size() > 255) return Fail(error, line, fat + ": more than 255 names");
                 for (const std::string& name : field.names)
-                    if (!NameFits(name, 64)) return Fail(error, fat + ": name longer than 63 characters");
+                    if (!NameFits(name, 64)) return Fail(error, line, fat + ": name longer than 63 characters");
                 break;
             case ZQF_TargetingList:
                 for (size_t r = 0; r < field.rules.size(); ++r)
-                    if (!CheckRule(field.rules[r], fat + " rule " + std::to_string(r), error)) return false;
+                    if (!CheckRule(field.rules[r], fat + " rule " + std::to_string(r), line, error)) return false;
                 break;
             default: break;
         }
@@ -367,11 +382,12 @@ bool CheckPairs(const AiMachine& m, const std::vector<AiPair>& pairs, const std:
                 const std::string& where, std::string* error) {
     for (const AiPair& pair : pairs) {
         if (!IndexFits(pair.state, m.states.size()))
-            return Fail(error, where + ": state index " + std::to_string(pair.state) + " out of range");
+            return Fail(error, m.line, where + ": state index " + std::to_string(pair.state) + " out of range");
         if (pair.transition < 0 || !IndexFits(pair.transition, list.size()))
-            return Fail(error, where + ": transition index " + std::to_string(pair.transition) + " out of range");
-        if (pair.state >= 0 && list[size_t(pair.transition)].target == pair.state)
-            return Fail(error, where + ": transition " + list[size_t(pair.transition)].name + " targets its own state");
+            return Fail(error, m.line, where + ": transition index " + std::to_string(pair.transition) + " out of range");
+        const AiTransition& t = list[size_t(pair.transition)];
+        if (pair.state >= 0 && t.target == pair.state)
+            return Fail(error, LineOr(t.line, m.line), where + ": transition " + t.name + " targets its own state");
     }
     return true;
 }
@@ -415,13 +431,14 @@ bool IsKey(const AiNode& node, EZQ_TreeKind kind, const char* key) {
 bool CheckPriorityVars(const AiMachine& m, const std::string& where, std::string* error) {
     for (const AiVar* var : {&m.priorityVar, &m.timeDeltaVar}) {
         const std::string at = where + ": variable " + var->name;
-        if (var->scope != 1 || var->type != 1) return Fail(error, at + ": not a machine-scope float");
+        const int32_t line = LineOr(var->line, m.line);
+        if (var->scope != 1 || var->type != 1) return Fail(error, line, at + ": not a machine-scope float");
         if (var->offset < 0 || int64_t(var->offset) + 4 > m.machineVarsSize)
-            return Fail(error, at + ": offset " + std::to_string(var->offset) + " past the machine block of " +
+            return Fail(error, line, at + ": offset " + std::to_string(var->offset) + " past the machine block of " +
                                    std::to_string(m.machineVarsSize) + " bytes");
     }
     if (m.priorityVar.offset < m.timeDeltaVar.offset + 4 && m.timeDeltaVar.offset < m.priorityVar.offset + 4)
-        return Fail(error, where + ": the priority and time-delta variables overlap");
+        return Fail(error, m.line, where + ": the priority and time-delta variables overlap");
     return true;
 }
 
@@ -429,11 +446,11 @@ bool CheckPriorityVars(const AiMachine& m, const std::string& where, std::string
 
 bool AiCheckMoves(const std::vector<AiMoveList>& lists, std::string* error) {
     for (const AiMoveList& list : lists) {
-        if (!NameFits(list.name, ZQ_MOVE_LIST_NAME_BYTES)) return Fail(error, "move list " + list.name + ": name too long");
+        if (!NameFits(list.name, ZQ_MOVE_LIST_NAME_BYTES)) return Fail(error, list.line, "move list " + list.name + ": name too long");
         for (const AiMove& move : list.moves)
             for (const AiStep& step : move.steps)
                 if (step.button < 0 || step.button > 126)
-                    return Fail(error, "move list " + list.name + ": button " + std::to_string(step.button) + " out of range");
+                    return Fail(error, LineOr(step.line, list.line), "move list " + list.name + ": button " + std::to_string(step.button) + " out of range");
     }
     return true;
 }
@@ -442,42 +459,42 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
     if (asset.machines.empty()) return Fail(error, "no machines");
     if (asset.entitySize < 0) return Fail(error, "negative entity block size");
     for (const AiEntityVar& var : asset.entity) {
-        if (var.name.size() > size_t(ZQ_ENTITY_NAME_BYTES)) return Fail(error, "entity variable " + var.name + ": name too long");
+        if (var.name.size() > size_t(ZQ_ENTITY_NAME_BYTES)) return Fail(error, var.line, "entity variable " + var.name + ": name too long");
         if (var.offset < 0 || int64_t(var.offset) + 4 > asset.entitySize)
-            return Fail(error, "entity variable " + var.name + ": offset past the entity block");
+            return Fail(error, var.line, "entity variable " + var.name + ": offset past the entity block");
     }
     for (const AiMachine& m : asset.machines) {
         const std::string where = "machine " + m.name;
-        if (!NameFits(m.name, ZQ_MACHINE_NAME_BYTES)) return Fail(error, where + ": name longer than 31 characters");
-        if (m.machineVarsSize < 0) return Fail(error, where + ": negative machine block size");
-        if (!IndexFits(m.start, m.states.size())) return Fail(error, where + ": starting state out of range");
-        if (!HasEntry(m)) return Fail(error, where + ": no entry (a pre-step transition from no state)");
+        if (!NameFits(m.name, ZQ_MACHINE_NAME_BYTES)) return Fail(error, m.line, where + ": name longer than 31 characters");
+        if (m.machineVarsSize < 0) return Fail(error, m.line, where + ": negative machine block size");
+        if (!IndexFits(m.start, m.states.size())) return Fail(error, m.line, where + ": starting state out of range");
+        if (!HasEntry(m)) return Fail(error, m.line, where + ": no entry (a pre-step transition from no state)");
         int32_t stateMax = 0;
         for (const AiState& s : m.states) stateMax = s.varsSize > stateMax ? s.varsSize : stateMax;
-        Scope scope{&asset, &m, stateMax, where};
+        Scope scope{&asset, &m, stateMax, where, m.line};
         for (int k = 0; k < 4; ++k) {
-            if (m.logicCounts[k] < 0) return Fail(error, where + ": negative logic count");
+            if (m.logicCounts[k] < 0) return Fail(error, m.line, where + ": negative logic count");
             if (!CheckNode(m.blocks[k], scope, error, true)) return false;
         }
-        if (m.priorityClass > 8) return Fail(error, where + ": priority class " + std::to_string(m.priorityClass) + " above 8");
-        if (m.behaviorType > 2) return Fail(error, where + ": behaviour type " + std::to_string(m.behaviorType) + " above 2");
+        if (m.priorityClass > 8) return Fail(error, m.line, where + ": priority class " + std::to_string(m.priorityClass) + " above 8");
+        if (m.behaviorType > 2) return Fail(error, m.line, where + ": behaviour type " + std::to_string(m.behaviorType) + " above 2");
         for (const AiVar* var : {&m.priorityVar, &m.timeDeltaVar})
-            if (!NameFits(var->name, 64)) return Fail(error, where + ": variable name too long");
+            if (!NameFits(var->name, 64)) return Fail(error, m.line, where + ": variable name too long");
         if (!CheckPriorityVars(m, where, error)) return false;
         for (const AiState& s : m.states) {
-            Scope stateScope{&asset, &m, stateMax, where + " state " + s.name};
-            if (!NameFits(s.name, ZQ_STATE_NAME_BYTES)) return Fail(error, stateScope.where + ": name longer than 31 characters");
-            if (s.varsSize < 0) return Fail(error, stateScope.where + ": negative state block size");
+            Scope stateScope{&asset, &m, stateMax, where + " state " + s.name, LineOr(s.line, m.line)};
+            if (!NameFits(s.name, ZQ_STATE_NAME_BYTES)) return Fail(error, stateScope.line, stateScope.where + ": name longer than 31 characters");
+            if (s.varsSize < 0) return Fail(error, stateScope.line, stateScope.where + ": negative state block size");
             for (int k = 0; k < 3; ++k) {
-                if (s.logicCounts[k] < 0) return Fail(error, stateScope.where + ": negative logic count");
+                if (s.logicCounts[k] < 0) return Fail(error, stateScope.line, stateScope.where + ": negative logic count");
                 if (!CheckNode(s.blocks[k], stateScope, error, true)) return false;
             }
         }
         for (const std::vector<AiTransition>* list : {&m.pre, &m.post, &m.event})
             for (const AiTransition& t : *list) {
-                Scope tScope{&asset, &m, stateMax, where + " transition " + t.name};
-                if (!NameFits(t.name, ZQ_TRANSITION_NAME_BYTES)) return Fail(error, tScope.where + ": name longer than 31 characters");
-                if (!IndexFits(t.target, m.states.size())) return Fail(error, tScope.where + ": target out of range");
+                Scope tScope{&asset, &m, stateMax, where + " transition " + t.name, LineOr(t.line, m.line)};
+                if (!NameFits(t.name, ZQ_TRANSITION_NAME_BYTES)) return Fail(error, tScope.line, tScope.where + ": name longer than 31 characters");
+                if (!IndexFits(t.target, m.states.size())) return Fail(error, tScope.line, tScope.where + ": target out of range");
                 if (!CheckNode(t.logic, tScope, error, true)) return false;
             }
         if (!CheckPairs(m, m.prePairs, m.pre, where + " pre-step pairs", error) ||
@@ -491,12 +508,15 @@ bool AiCheckAsset(const AiAsset& asset, std::string* error) {
         if (IsKey(node, ZQT_StateLogic, "SendEventToSelf")) events.insert(node.Field("EventType").text);
     });
     std::string unknown;
+    int32_t unknownLine = 0;
     WalkAsset(asset, [&](const AiNode& node) {
         if (IsKey(node, ZQT_TransitionLogic, "EventReceived") && !events.count(node.Field("EventToCheckFor").text) &&
-            unknown.empty())
+            unknown.empty()) {
             unknown = node.Field("EventToCheckFor").text;
+            unknownLine = node.line;
+        }
     });
-    if (!unknown.empty()) return Fail(error, "event " + unknown + " is neither an AI event nor sent by a SendEventToSelf");
+    if (!unknown.empty()) return Fail(error, unknownLine, "event " + unknown + " is neither an AI event nor sent by a SendEventToSelf");
     return true;
 }
 
@@ -504,15 +524,19 @@ bool AiCheckListKeys(const AiAsset& asset, const std::vector<AiMoveList>& lists,
     std::set<uint32_t> keys;
     for (const AiMoveList& list : lists) keys.insert(NameCrc(list.name));
     std::string missing;
+    int32_t missingLine = 0;
     WalkAsset(asset, [&](const AiNode& node) {
         const FZQ_RecordLayout* row = ZQ_FSMLayoutRow(node.kind, node.code);
         for (int i = 0; row && i < ZQ_FSMLayoutFieldCount(*row); ++i) {
             if (row->Fields[i].Kind != ZQF_ListKey) continue;
             const AiField& field = node.fields[size_t(i)];
             const uint32_t key = field.text.empty() ? uint32_t(field.i) : NameCrc(field.text);
-            if (!keys.count(key) && missing.empty()) missing = field.text.empty() ? std::to_string(field.i) : field.text;
+            if (!keys.count(key) && missing.empty()) {
+                missing = field.text.empty() ? std::to_string(field.i) : field.text;
+                missingLine = node.line;
+            }
         }
     });
-    if (!missing.empty()) return Fail(error, "move list " + missing + " is not in moves.yaml");
+    if (!missing.empty()) return Fail(error, missingLine, "move list " + missing + " is not in moves.yaml");
     return true;
 }

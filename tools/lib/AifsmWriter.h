@@ -15,6 +15,7 @@ struct AiVar {
     uint8_t type = 0;  // 0 int, 1 float, 2 vector, 3 object
     int32_t offset = 0;
     uint8_t scope = 0;  // 0 state, 1 machine, 2 entity, 3 global
+    int32_t line = 0;   // its line in the source, 0 when built in code
 };
 
 struct AiNode;
@@ -38,6 +39,7 @@ struct AiRule {
     std::vector<AiField> fields;
     int32_t scoreOnFalse = 0;
     int32_t scoreOnTrue = 0;
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 // A rule of the type with every field zero (fatal for the tool when the type has no row).
 AiRule AiMakeRule(int32_t type);
@@ -48,6 +50,7 @@ struct AiNode {
     int32_t code = -1;
     std::vector<AiField> fields;
     std::vector<AiNode> children;  // state logics only
+    int32_t line = 0;              // its line in the source, 0 when built in code
 
     // The field of that name in the code's row (fatal for the tool when there is none).
     AiField& Field(const std::string& name);
@@ -65,6 +68,7 @@ struct AiTransition {
     uint8_t disabled = 0;
     int32_t target = -1;
     AiNode logic = AiNone(ZQT_TransitionLogic);
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 struct AiPair {
@@ -77,6 +81,7 @@ struct AiState {
     int32_t logicCounts[3] = {0, 0, 0};
     int32_t varsSize = 0;
     AiNode blocks[3] = {AiNone(ZQT_StateLogic), AiNone(ZQT_StateLogic), AiNone(ZQT_StateLogic)};
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 struct AiMachine {
@@ -97,11 +102,13 @@ struct AiMachine {
     std::vector<AiPair> prePairs, postPairs, eventPairs;
     std::vector<AiState> states;
     std::vector<AiTransition> pre, post, event;
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 struct AiEntityVar {
     std::string name;
     int32_t offset = 0;
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 struct AiAsset {
@@ -113,6 +120,7 @@ struct AiAsset {
 struct AiStep {
     int32_t button = 0;
     int32_t delay = 0;
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 struct AiMove {
@@ -123,6 +131,7 @@ struct AiMove {
 struct AiMoveList {
     std::string name;
     std::vector<AiMove> moves;
+    int32_t line = 0;  // its line in the source, 0 when built in code
 };
 
 // The number of records in a tree (0 for none); the compiler stores it as a block's logic count.
@@ -136,7 +145,8 @@ void AiWriteRule(BeWriter& out, const AiRule& rule);
 std::vector<uint8_t> AiWriteMoves(const std::vector<AiMoveList>& lists);
 std::vector<uint8_t> AiWriteAsset(const AiAsset& asset);
 
-// Checks; each returns false with the reason in *error.
+// Checks; each returns false with the reason in *error, led by "line N: " when the entry at fault
+// carries its source line.
 bool AiCheckMoves(const std::vector<AiMoveList>& lists, std::string* error);
 bool AiCheckAsset(const AiAsset& asset, std::string* error);
 // Every move-list key of the asset names a list of `lists`.

@@ -24,6 +24,9 @@ using yaml_refusal::Guarded;
 using yaml_refusal::Refuse;
 using yaml_refusal::Where;
 
+// A node's line in its file, as the checks name it.
+int32_t LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 0 : node.Mark().line + 1; }
+
 // The list under key (empty when absent), checked against "<key>_count" when that is given.
 YAML::Node List(const YAML::Node& map, const std::string& key) {
     YAML::Node list = map[key];
@@ -76,6 +79,7 @@ uint8_t Byte(const YAML::Node& value) {
 AiVar ReadVar(const YAML::Node& node) {
     OnlyKeys(node, {"name", "type", "offset", "scope"});
     AiVar var;
+    var.line = LineOf(node);
     var.name = Get<std::string>(node, "name", "");
     static const char* kTypes[] = {"int", "float", "vector", "object"};
     static const char* kScopes[] = {"state", "machine", "entity", "global"};
@@ -110,6 +114,7 @@ AiRule ReadRule(const YAML::Node& node) {
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) keys.insert(row->Fields[i].Name);
     OnlyKeys(node, keys);
     AiRule rule = AiMakeRule(row->Code);
+    rule.line = LineOf(node);
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) {
         const YAML::Node value = node[row->Fields[i].Name];
         if (!value) continue;
@@ -152,6 +157,7 @@ AiNode ReadNode(const YAML::Node& node, EZQ_TreeKind kind) {
     const FZQ_RecordLayout* row = ZQ_FSMLayoutFind(kind, key.c_str());
     if (!row) Refuse(Where(node) + ": unknown record type " + key);
     AiNode out = AiMakeNode(kind, key);
+    out.line = LineOf(node);
     std::set<std::string> keys{"type"};
     if (kind == ZQT_StateLogic) keys.insert("children");
     for (int i = 0; i < ZQ_FSMLayoutFieldCount(*row); ++i) keys.insert(row->Fields[i].Name);
@@ -222,6 +228,7 @@ void ReadTransitions(const YAML::Node& map, const char* key, AiMachine& m, std::
     for (const YAML::Node& item : List(map, key)) {
         OnlyKeys(item, {"name", "from", "target", "priority", "aggressive", "disabled", "logic"});
         AiTransition t;
+        t.line = LineOf(item);
         t.name = Get<std::string>(item, "name", "");
         t.priority = Get<int32_t>(item, "priority", 0);
         t.aggressive = item["aggressive"] ? Byte(item["aggressive"]) : 0;
@@ -245,6 +252,7 @@ AiMachine ReadMachine(const YAML::Node& node) {
                     "priority_offset", "time_delta_offset", "priority_variable", "time_delta_variable", "start",
                     "enter", "tick", "exit", "priority", "states", "pre_step", "post_step", "event"});
     AiMachine m;
+    m.line = LineOf(node);
     m.name = Get<std::string>(node, "name", "");
     m.machineVarsSize = Get<int32_t>(node, "machine_storage", 0);
     m.priorityClass = uint8_t(Ranged<int>(node, "priority_class", 0, 0, aibp_priority_MAX - 1));
@@ -264,6 +272,7 @@ AiMachine ReadMachine(const YAML::Node& node) {
     for (const YAML::Node& item : List(node, "states")) {
         OnlyKeys(item, {"name", "storage", "enter", "tick", "exit"});
         AiState s;
+        s.line = LineOf(item);
         s.name = Get<std::string>(item, "name", "");
         s.varsSize = Get<int32_t>(item, "storage", 0);
         for (int k = 0; k < 3; ++k) {
@@ -289,6 +298,7 @@ bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, st
         for (const YAML::Node& item : List(root, "lists")) {
             OnlyKeys(item, {"name", "moves"});
             AiMoveList list;
+            list.line = LineOf(item);
             list.name = Get<std::string>(item, "name", "");
             for (const YAML::Node& moveNode : List(item, "moves")) {
                 OnlyKeys(moveNode, {"probability", "steps"});
@@ -298,6 +308,7 @@ bool AiReadMovesYaml(const std::string& path, std::vector<AiMoveList>* lists, st
                 for (const YAML::Node& stepNode : List(moveNode, "steps")) {
                     OnlyKeys(stepNode, {"button", "delay"});
                     AiStep step;
+                    step.line = LineOf(stepNode);
                     const YAML::Node button = stepNode["button"];
                     if (!button) Refuse(Where(stepNode) + ": a step needs a button");
                     int32_t number = 0;
@@ -324,10 +335,15 @@ bool AiReadAssetYaml(const std::string& path, AiAsset* asset, std::string* error
         asset->entitySize = Get<int32_t>(root, "entity_storage", 0);
         for (const YAML::Node& item : List(root, "entity")) {
             OnlyKeys(item, {"name", "offset"});
-            asset->entity.push_back({Get<std::string>(item, "name", ""), Get<int32_t>(item, "offset", 0)});
+            asset->entity.push_back({Get<std::string>(item, "name", ""), Get<int32_t>(item, "offset", 0), LineOf(item)});
         }
         for (const YAML::Node& item : List(root, "machines")) asset->machines.push_back(ReadMachine(item));
     });
+}
+
+bool AiCheckedInFile(const std::string& path, std::string* error) {
+    *error = path + ": " + *error;
+    return false;
 }
 
 bool AiCompileFolder(const std::string& dir, std::vector<uint8_t>* moves, std::vector<uint8_t>* asset,
@@ -336,10 +352,12 @@ bool AiCompileFolder(const std::string& dir, std::vector<uint8_t>* moves, std::v
     FName::bExternalMemory = 0;
     std::vector<AiMoveList> lists;
     AiAsset model;
-    if (!AiReadMovesYaml(dir + "/moves.yaml", &lists, error) || !AiCheckMoves(lists, error)) return false;
-    if (!AiReadAssetYaml(dir + "/mwfsm.yaml", &model, error) || !AiCheckAsset(model, error) ||
-        !AiCheckListKeys(model, lists, error))
-        return false;
+    const std::string movesPath = dir + "/moves.yaml", assetPath = dir + "/mwfsm.yaml";
+    if (!AiReadMovesYaml(movesPath, &lists, error)) return false;
+    if (!AiCheckMoves(lists, error)) return AiCheckedInFile(movesPath, error);
+    if (!AiReadAssetYaml(assetPath, &model, error)) return false;
+    // A list key the asset names but moves.yaml lacks is the asset's fault.
+    if (!AiCheckAsset(model, error) || !AiCheckListKeys(model, lists, error)) return AiCheckedInFile(assetPath, error);
     *moves = AiWriteMoves(lists);
     *asset = AiWriteAsset(model);
     return true;

@@ -18,22 +18,30 @@ bool Fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// The same, led by the entry's source line when it has one.
+bool Fail(std::string* error, int32_t line, const std::string& text) {
+    return Fail(error, line > 0 ? "line " + std::to_string(line) + ": " + text : text);
+}
+
+int32_t LineOf(const YAML::Node& node) { return node.Mark().is_null() ? 0 : node.Mark().line + 1; }
+
 // A mapping of variable names to values, in source order.
 std::vector<AiVarRecord> ReadSet(const YAML::Node& node, const std::string& where) {
     std::vector<AiVarRecord> records;
     if (!node || node.IsNull()) return records;
     if (!node.IsMap()) throw YAML::Exception(node.Mark(), where + " is not a mapping of names to values");
-    for (const auto& item : node) records.push_back({item.first.as<std::string>(), item.second.as<float>()});
+    for (const auto& item : node)
+        records.push_back({item.first.as<std::string>(), item.second.as<float>(), LineOf(item.first)});
     return records;
 }
 
-std::vector<std::pair<std::string, std::vector<AiVarRecord>>> ReadSets(const YAML::Node& node, const std::string& key) {
-    std::vector<std::pair<std::string, std::vector<AiVarRecord>>> sets;
+std::vector<AiVarSet> ReadSets(const YAML::Node& node, const std::string& key) {
+    std::vector<AiVarSet> sets;
     if (!node || node.IsNull()) return sets;
     if (!node.IsMap()) throw YAML::Exception(node.Mark(), key + " is not a mapping");
     for (const auto& item : node) {
         const std::string code = item.first.as<std::string>();
-        sets.push_back({code, ReadSet(item.second, key + " " + code)});
+        sets.push_back({code, ReadSet(item.second, key + " " + code), LineOf(item.first)});
     }
     return sets;
 }
@@ -41,10 +49,11 @@ std::vector<std::pair<std::string, std::vector<AiVarRecord>>> ReadSets(const YAM
 bool CheckSet(const std::vector<AiVarRecord>& records, const std::set<std::string>& entity, const std::string& where,
               std::string* error) {
     for (const AiVarRecord& r : records) {
+        const std::string at = where + ": " + r.name;
         if (r.name.size() > size_t(AIVARS_NAME_BYTES))
-            return Fail(error, where + ": " + r.name + ": name longer than " + std::to_string(AIVARS_NAME_BYTES) + " characters");
-        if (!entity.count(r.name)) return Fail(error, where + ": " + r.name + " is not an entity variable of mwfsm.yaml");
-        if (!std::isfinite(r.value)) return Fail(error, where + ": " + r.name + ": the value is not a finite number");
+            return Fail(error, r.line, at + ": name longer than " + std::to_string(AIVARS_NAME_BYTES) + " characters");
+        if (!entity.count(r.name)) return Fail(error, r.line, at + " is not an entity variable of mwfsm.yaml");
+        if (!std::isfinite(r.value)) return Fail(error, r.line, at + ": the value is not a finite number");
     }
     return true;
 }
@@ -66,7 +75,7 @@ bool AiReadVarsYaml(const std::string& path, AiVarsSource* source, std::string* 
     } catch (const YamlError& e) {
         return Fail(error, e.text);
     } catch (const YAML::Exception& e) {
-        return Fail(error, path + ": " + e.what());
+        return Fail(error, YamlFailureText(path, e));
     }
 }
 
@@ -75,17 +84,17 @@ bool AiCheckVars(const AiVarsSource& source, const AiAsset& asset, const std::ve
     std::set<std::string> entity;
     for (const AiEntityVar& v : asset.entity) entity.insert(v.name);
     if (!CheckSet(source.base, entity, "base", error)) return false;
-    for (const auto& [code, records] : source.classes) {
+    for (const AiVarSet& set : source.classes) {
         bool known = false;
-        for (const char* c : AITypeFiles) known = known || code == c;
-        if (!known) return Fail(error, "classes: unknown class " + code);
-        if (!CheckSet(records, entity, "classes " + code, error)) return false;
+        for (const char* c : AITypeFiles) known = known || set.code == c;
+        if (!known) return Fail(error, set.line, "classes: unknown class " + set.code);
+        if (!CheckSet(set.records, entity, "classes " + set.code, error)) return false;
     }
-    for (const auto& [code, records] : source.characters) {
+    for (const AiVarSet& set : source.characters) {
         bool known = false;
-        for (const std::string& s : shortNames) known = known || code == s;
-        if (!known) return Fail(error, "characters: " + code + " is no short name of the roster");
-        if (!CheckSet(records, entity, "characters " + code, error)) return false;
+        for (const std::string& s : shortNames) known = known || set.code == s;
+        if (!known) return Fail(error, set.line, "characters: " + set.code + " is no short name of the roster");
+        if (!CheckSet(set.records, entity, "characters " + set.code, error)) return false;
     }
     return true;
 }
@@ -112,16 +121,16 @@ std::vector<AiVarsFile> AiVarsFiles(const AiVarsSource& source, const std::vecto
     std::vector<AiVarsFile> files{{path("BASE"), source.base}};
     for (const char* code : AITypeFiles) {
         AiVarsFile file{path(code), {}};
-        for (const auto& [c, records] : source.classes)
-            if (c == code) file.records.insert(file.records.end(), records.begin(), records.end());
+        for (const AiVarSet& set : source.classes)
+            if (set.code == code) file.records.insert(file.records.end(), set.records.begin(), set.records.end());
         files.push_back(file);
     }
     std::set<std::string> done;
     for (const std::string& shortName : shortNames) {
         if (!done.insert(shortName).second) continue;
         AiVarsFile file{path(shortName), {}};
-        for (const auto& [c, records] : source.characters)
-            if (c == shortName) file.records.insert(file.records.end(), records.begin(), records.end());
+        for (const AiVarSet& set : source.characters)
+            if (set.code == shortName) file.records.insert(file.records.end(), set.records.begin(), set.records.end());
         files.push_back(file);
     }
     return files;
@@ -131,9 +140,9 @@ bool AiCompileVars(const std::string& dir, const std::vector<std::string>& short
                    std::string* error) {
     AiVarsSource source;
     AiAsset asset;
-    if (!AiReadVarsYaml(dir + "/aivars.yaml", &source, error) || !AiReadAssetYaml(dir + "/mwfsm.yaml", &asset, error) ||
-        !AiCheckVars(source, asset, shortNames, error))
-        return false;
+    const std::string path = dir + "/aivars.yaml";
+    if (!AiReadVarsYaml(path, &source, error) || !AiReadAssetYaml(dir + "/mwfsm.yaml", &asset, error)) return false;
+    if (!AiCheckVars(source, asset, shortNames, error)) return AiCheckedInFile(path, error);
     *files = AiVarsFiles(source, shortNames);
     return true;
 }

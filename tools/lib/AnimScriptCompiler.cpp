@@ -407,7 +407,7 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
                     for (const YAML::Node& script : set["scripts"]) slots[size_t(slot)].push_back({s, script});
             }
         } catch (const YAML::Exception& e) {
-            *error = sources[s].first + ": " + e.what();
+            *error = YamlFailureText(sources[s].first, e);
             return false;
         }
     }
@@ -433,7 +433,7 @@ bool AnsCompileSources(const std::vector<std::pair<std::string, std::string>>& s
             }
         }
     } catch (const YAML::Exception& e) {
-        *error = c.file + ": " + e.what();
+        *error = YamlFailureText(c.file, e);
         return false;
     }
     if (out->records.size() + c.inlineCount > COMMAND_ARRAY_SIZE) {
@@ -479,7 +479,7 @@ bool AnsReadBuffRecordNames(const std::string& buffsFolder, std::vector<std::str
             *error = e.text;
             return false;
         } catch (const YAML::Exception& e) {
-            *error = path + ": " + e.what();
+            *error = YamlFailureText(path, e);
             return false;
         }
     }

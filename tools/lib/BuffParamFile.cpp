@@ -576,7 +576,7 @@ bool BuffCompileFolder(const std::string& dataDir, std::vector<uint8_t>* bytes, 
         *error = e.text;
         Ok = false;
     } catch (const YAML::Exception& e) {
-        *error = Where + ": " + e.what();
+        *error = Where + ": " + YamlFailureWhat(e);
         Ok = false;
     }
     BuffFreeEntries(Entries);

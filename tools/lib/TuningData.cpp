@@ -233,7 +233,7 @@ bool ReadYaml(const std::string& Path, YAML::Node* Root, std::string* error) {
         *error = e.text;
         return false;
     } catch (const YAML::Exception& e) {
-        *error = Path + ": " + e.what();
+        *error = YamlFailureText(Path, e);
         return false;
     }
     return true;

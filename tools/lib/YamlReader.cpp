@@ -55,12 +55,23 @@ std::string YamlSourceProblem(const YAML::Node& root, bool mapping) {
     return NodeProblem(root, 0);
 }
 
+std::string YamlFailureWhat(const YAML::Exception& e) {
+    // yaml-cpp's "bad conversion": a value read as a number, a flag or a text that is none, or a number
+    // outside what its field holds.
+    if (dynamic_cast<const YAML::BadConversion*>(&e)) return "a value of the wrong kind, or out of its field's range";
+    return e.msg;
+}
+
+std::string YamlFailureText(const std::string& path, const YAML::Exception& e) {
+    return path + ":" + std::to_string(e.mark.is_null() ? 1 : e.mark.line + 1) + ": " + YamlFailureWhat(e);
+}
+
 YAML::Node YamlLoadSource(const std::string& path, const std::string& text, bool mapping) {
     YAML::Node root;
     try {
         root = YAML::Load(text);
     } catch (const YAML::Exception& e) {
-        throw YamlError{path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
+        throw YamlError{YamlFailureText(path, e)};
     }
     return Checked(path, root, mapping);
 }
@@ -72,7 +83,7 @@ YAML::Node YamlLoadSourceFile(const std::string& path, bool mapping) {
     } catch (const YAML::BadFile&) {
         throw YamlError{path + ": cannot read the file"};
     } catch (const YAML::Exception& e) {
-        throw YamlError{path + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg};
+        throw YamlError{YamlFailureText(path, e)};
     }
     return Checked(path, root, mapping);
 }

@@ -18,6 +18,11 @@ struct YamlError {
 // ".inf" (no field takes them), and, with `mapping`, the top level is a mapping. Empty when the source
 // passes, else "<line>: <what>" of the first problem.
 std::string YamlSourceProblem(const YAML::Node& root, bool mapping);
+// A yaml-cpp failure while reading the file `path` (a value of the wrong kind for its field, say) as a
+// refusal: "<file>:<line>: <what>", with the line yaml-cpp marked.
+std::string YamlFailureText(const std::string& path, const YAML::Exception& e);
+// The <what> of it alone.
+std::string YamlFailureWhat(const YAML::Exception& e);
 // Parses `text` (the file `path`) and applies YamlSourceProblem; throws YamlError
 // ("<file>:<line>: <what>") when it cannot be parsed or fails a check.
 YAML::Node YamlLoadSource(const std::string& path, const std::string& text, bool mapping = true);
@@ -94,7 +99,7 @@ bool Guarded(const std::string& path, std::string* error, Body&& body) {
     } catch (const YamlError& e) {  // the checks every source passes
         *error = e.text;
     } catch (const YAML::Exception& e) {
-        *error = path + ": " + e.what();
+        *error = YamlFailureText(path, e);
     } catch (const std::exception& e) {  // the file itself could not be read (a folder, say)
         *error = path + ": cannot be read: " + e.what();
     }

@@ -35,8 +35,8 @@ public:
     CAPVerticalMenu& operator=(const CAPVerticalMenu&) = delete;
 
     // Loads the part table and the menu file, builds the categories and resets the menu. A file that is
-    // short, long, has indices out of range, chains that disagree or loop, or other than four category
-    // roots stops the program with "LoadCAPMenu: bad menu file <path>".
+    // short, long, has indices out of range, an item kind the screen does not know, chains that disagree
+    // or loop, or other than four category roots stops the program with "LoadCAPMenu: bad menu file <path>".
     void LoadCAPMenu(const char* path);
     void FreeMenu();
 

@@ -10,6 +10,7 @@
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
 #include "platform/dvd/dvd.h"
 #include "tests/support/EngineFixture.h"
+#include "tools/lib/AifsmVerify.h"
 #include "tools/lib/AifsmWriter.h"
 #include "tools/lib/BeWriter.h"
 
@@ -31,9 +32,7 @@ protected:
         for (size_t i = 0; i < m_MoveLists.size(); ++i) {
             bool seen = false;
             for (size_t j = 0; j < i; ++j) seen = seen || m_MoveLists[j] == m_MoveLists[i];
-            if (seen) continue;
-            for (int32_t k = 0; k < m_MoveLists[i]->Num(); ++k) delete m_MoveLists[i]->Pairs(k).Value;
-            delete m_MoveLists[i];
+            if (!seen) AiFreeMoveLists(m_MoveLists[i]);
         }
         std::error_code ec;
         std::filesystem::remove_all(m_Disc, ec);

@@ -191,6 +191,7 @@ TEST_F(CAPVerticalMenuDeathTest, AMenuFileThatDoesNotHoldTogetherStopsTheProgram
          0},
         {"a fifth root", [](std::vector<CAPMenuData>& r) { r[kCostumeItem].m_Parent = -1; }, 0},
         {"three roots", [](std::vector<CAPMenuData>& r) { r[kCostumeRoot].m_Parent = 0; }, 0},
+        {"an item kind the screen does not know", [](std::vector<CAPMenuData>& r) { r[kWaistItem].m_Type = 8; }, 0},
         {"bytes after the records", [](std::vector<CAPMenuData>&) {}, 32},
     };
     for (const Case& c : cases) {

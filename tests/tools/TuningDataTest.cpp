@@ -164,7 +164,7 @@ TEST_F(TuningFolder, AimTemplatesNameBonesOfTheGamesTable) {
         std::map<std::string, std::vector<uint8_t>> Files;
         std::string Error;
         EXPECT_EQ(TuningCompileFolder(m_Dir.string(), &Files, &Error), C.Error[0] == 0);
-        EXPECT_EQ(Error, C.Error[0] == 0 ? std::string() : Path + ": line 2: " + C.Error);
+        EXPECT_EQ(Error, C.Error[0] == 0 ? std::string() : Path + ":2: " + C.Error);
     }
 }
 
@@ -183,20 +183,26 @@ TEST_F(TuningFolder, BadSourcesAreRefusedWithTheirFileAndLine) {
          ":3: duplicated key \"AA\""},
         {"an empty damage setter file", "damagesetters.yaml", "defaults: {}\n", ": no styles (a mapping)"},
         {"no aim templates", "aimtemplates.yaml", "templates: []\n", ": no templates (a list)"},
-        {"an unknown character field", "characters.yaml", "characters:\n  AA: {name: A}\n  BB: {helth: 5}\n",
-         ": line 3: BB: unknown character field helth"},
+        {"an unknown character field, on its own line", "characters.yaml",
+         "characters:\n  AA: {name: A}\n  BB:\n    name: B\n    helth: 5\n", ":5: BB: unknown character field helth"},
         {"an unknown damage setter field", "damagesetters.yaml", "styles:\n  0: {Strike: 1}\n  16: {Strik: 1}\n",
-         ": line 3: unknown damage setter field Strik"},
+         ":3: unknown damage setter field Strik"},
+        {"a damage setter byte past 255, on its own line", "damagesetters.yaml",
+         "styles:\n  0:\n    Strike: 1\n    Strike_StylePoints: 300\n",
+         ":4: damage setter field Strike_StylePoints: not a byte"},
+        {"a character text too long, on its own line", "characters.yaml",
+         "characters:\n  AA:\n    scale: 1.0\n    name: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+         ":4: AA: character field name: longer than 63 characters"},
         {"a multiplier that is not a number", "damagesetters.yaml",
          "styles:\n  0: {Strike_Momentum_Multiplier_Attack: .nan}\n",
          ":2: \".nan\" is not a finite number"},
         {"an aim template without its bone", "aimtemplates.yaml",
          "templates:\n  - {name: T, endEffector: RightHand, planeOfMotion: Spine1, minAngle: 0, maxAngle: 1}\n",
-         ": line 2: aim template without bone"},
+         ":2: aim template without bone"},
         {"an angle that is no number", "aimtemplates.yaml",
          "templates:\n  - {name: T, bone: Spine2, endEffector: RightHand, planeOfMotion: Spine1, minAngle: wide, "
          "maxAngle: 1}\n",
-         ": line 2: "},
+         ":2: "},
     };
     for (const Case& C : Cases) {
         TearDown();  // a fresh copy of the sample sources for each case

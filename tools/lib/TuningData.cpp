@@ -87,12 +87,16 @@ struct FCharacterWriter {
 // A key that is present with a value.
 bool Has(const YAML::Node& N) { return N.IsDefined() && !N.IsNull(); }
 
+// The 1-based source line of a node, 0 for a node that was not read from a file.
+int LineOf(const YAML::Node& N) { return N.IsDefined() && !N.Mark().is_null() ? N.Mark().line + 1 : 0; }
+
 // Reads the character data fields from YAML.
 struct FCharacterYamlReader {
     const YAML::Node& Entry;
     const YAML::Node& Defaults;
     std::string* error;
     std::set<std::string> Known;
+    int Line = 0;  // the line of the key at fault
 
     YAML::Node Find(const char* Key) {
         Known.insert(Key);
@@ -101,6 +105,8 @@ struct FCharacterYamlReader {
         return YAML::Node();
     }
     bool Fail(const char* Key, const char* What) {
+        const YAML::Node N = Find(Key);
+        Line = LineOf(N);
         *error = std::string("character field ") + Key + ": " + What;
         return false;
     }
@@ -214,11 +220,12 @@ struct FCharacterYamlReader {
 };
 
 bool CheckKeys(const YAML::Node& Entry, const std::set<std::string>& Known, const char* What,
-               std::string* error) {
+               std::string* error, int* line) {
     if (!Entry.IsMap()) return true;
     for (const auto& Pair : Entry) {
         const std::string Key = Pair.first.as<std::string>();
         if (!Known.count(Key)) {
+            *line = LineOf(Pair.first);
             *error = std::string("unknown ") + What + " field " + Key;
             return false;
         }
@@ -277,19 +284,30 @@ std::vector<uint8_t> AimTemplateBytes(const std::vector<FAimTemplateRecord>& Rec
 }
 
 bool CharacterDataFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UGameCharacterData& Data,
-                           std::string* error) {
+                           std::string* error, int* line) {
+    int Line = 0;
+    if (!line) line = &Line;
+    *line = 0;
     try {
         FCharacterYamlReader R{Entry, Defaults, error, {}};
-        if (!CharacterDataFields(R, Data)) return false;
-        return CheckKeys(Entry, R.Known, "character", error) && CheckKeys(Defaults, R.Known, "character", error);
+        if (!CharacterDataFields(R, Data)) {
+            *line = R.Line;
+            return false;
+        }
+        return CheckKeys(Entry, R.Known, "character", error, line) &&
+               CheckKeys(Defaults, R.Known, "character", error, line);
     } catch (const YAML::Exception& e) {
-        *error = std::string("character data: ") + e.what();
+        *line = e.mark.is_null() ? 0 : e.mark.line + 1;
+        *error = YamlFailureWhat(e);
         return false;
     }
 }
 
 bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UZQ_DamageSetter& Setter,
-                          std::string* error) {
+                          std::string* error, int* line) {
+    int Line = 0;
+    if (!line) line = &Line;
+    *line = 0;
     try {
         std::set<std::string> Known;
         unsigned char* Base = reinterpret_cast<unsigned char*>(static_cast<UZQ_DamageSetterFields*>(&Setter));
@@ -302,6 +320,7 @@ bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, U
             if (Field.Kind == EDamageSetterField::U8) {
                 const int Value = N.as<int>();
                 if (Value < 0 || Value > 255) {
+                    *line = LineOf(N);
                     *error = std::string("damage setter field ") + Field.Name + ": not a byte";
                     return false;
                 }
@@ -312,15 +331,18 @@ bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, U
             } else {
                 const float Value = N.as<float>();
                 if (!std::isfinite(Value)) {
+                    *line = LineOf(N);
                     *error = std::string("damage setter field ") + Field.Name + ": not a finite number";
                     return false;
                 }
                 std::memcpy(Base + Field.Offset, &Value, 4);
             }
         }
-        return CheckKeys(Entry, Known, "damage setter", error) && CheckKeys(Defaults, Known, "damage setter", error);
+        return CheckKeys(Entry, Known, "damage setter", error, line) &&
+               CheckKeys(Defaults, Known, "damage setter", error, line);
     } catch (const YAML::Exception& e) {
-        *error = std::string("damage setter: ") + e.what();
+        *line = e.mark.is_null() ? 0 : e.mark.line + 1;
+        *error = YamlFailureWhat(e);
         return false;
     }
 }
@@ -341,13 +363,13 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
     if (!ReadYaml(CharactersPath, &Characters, error) || !ReadYaml(SettersPath, &Setters, error) ||
         !ReadYaml(AimsPath, &Aims, error))
         return false;
-    // Every refusal names the file and the line of the entry being read.
-    auto At = [](const std::string& Path, const YAML::Node& N) {
-        return N.Mark().is_null() ? Path : Path + ": line " + std::to_string(N.Mark().line + 1);
-    };
+    // Every refusal names the file and the line ("<file>:<line>: <what>"): the line of the node at fault
+    // where the reader knows it, else of the entry being read.
     std::string Where = CharactersPath;
-    auto Refuse = [&](const std::string& Text) {
-        *error = Where + ": " + Text;
+    int EntryLine = 0;
+    auto Refuse = [&](const std::string& Text, int Line = 0) {
+        if (!Line) Line = EntryLine;
+        *error = Line ? Where + ":" + std::to_string(Line) + ": " + Text : Where + ": " + Text;
         return false;
     };
     // A source that lists nothing would give a disc without the files the game reads.
@@ -360,17 +382,20 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
     for (const Section& S : {Section{Characters, CharactersPath, "characters", true},
                              Section{Setters, SettersPath, "styles", true}, Section{Aims, AimsPath, "templates", false}}) {
         Where = S.Path;
+        EntryLine = 0;
         const YAML::Node List = S.Root.IsMap() ? S.Root[S.Key] : YAML::Node();
         if (!List || (S.Map ? !List.IsMap() : !List.IsSequence()) || List.size() == 0)
             return Refuse(std::string("no ") + S.Key + (S.Map ? " (a mapping)" : " (a list)"));
     }
     try {
         for (const auto& Pair : Characters["characters"]) {
-            Where = At(CharactersPath, Pair.first);
+            Where = CharactersPath;
+            EntryLine = LineOf(Pair.first);
             const std::string Short = Pair.first.as<std::string>();
             if (Short.size() != 2) return Refuse("character short name " + Short + " is not two characters");
             UGameCharacterData Data;
-            const bool Read = CharacterDataFromYaml(Pair.second, Characters["defaults"], Data, error);
+            int Line = 0;
+            const bool Read = CharacterDataFromYaml(Pair.second, Characters["defaults"], Data, error, &Line);
             if (Read) {
                 char Name[96];
                 CharacterDataFileName(Name, sizeof(Name), Short.c_str());
@@ -379,22 +404,25 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
             delete Data.aHealthTable;
             delete Data.aStunTable;
             DeleteMomentumData(Data.MomentumData);
-            if (!Read) return Refuse(Short + ": " + *error);
+            if (!Read) return Refuse(Short + ": " + *error, Line);
         }
         for (const auto& Pair : Setters["styles"]) {
-            Where = At(SettersPath, Pair.first);
+            Where = SettersPath;
+            EntryLine = LineOf(Pair.first);
             const uint32_t Style = Pair.first.as<uint32_t>();
             if (Style != 0 && DamageSetterStyleTag(Style)[0] == 0)
                 return Refuse("damage setter style " + std::to_string(Style) + " has no file");
             UZQ_DamageSetter Setter;
-            if (!DamageSetterFromYaml(Pair.second, Setters["defaults"], Setter, error)) return Refuse(*error);
+            int Line = 0;
+            if (!DamageSetterFromYaml(Pair.second, Setters["defaults"], Setter, error, &Line)) return Refuse(*error, Line);
             char Name[64];
             DamageSetterFileName(Name, sizeof(Name), Style);
             (*files)[Name] = DamageSetterBytes(Setter);
         }
         std::vector<FAimTemplateRecord> Records;
         for (const YAML::Node& N : Aims["templates"]) {
-            Where = At(AimsPath, N);
+            Where = AimsPath;
+            EntryLine = LineOf(N);
             if (!N.IsMap()) return Refuse("an aim template is a mapping");
             for (const char* Key : {"name", "bone", "endEffector", "planeOfMotion", "minAngle", "maxAngle"})
                 if (!Has(N[Key])) return Refuse(std::string("aim template without ") + Key);
@@ -419,7 +447,7 @@ bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::
         }
         (*files)["ANS/AIM_TPL.BIN"] = AimTemplateBytes(Records);
     } catch (const YAML::Exception& e) {
-        return Refuse(e.what());
+        return Refuse(YamlFailureWhat(e), e.mark.is_null() ? 0 : e.mark.line + 1);
     }
     return true;
 }

@@ -23,11 +23,12 @@ std::vector<uint8_t> DamageSetterBytes(const UZQ_DamageSetter& Setter);
 std::vector<uint8_t> AimTemplateBytes(const std::vector<FAimTemplateRecord>& Records);
 
 // Fills a record from a YAML map, each key looked up in Entry and then in Defaults; a key in neither
-// leaves the field at zero. Unknown keys in Entry are errors.
+// leaves the field at zero. Unknown keys in Entry are errors. On an error, `*line` (when given) is the
+// source line of the node at fault, 0 when it has none.
 bool CharacterDataFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UGameCharacterData& Data,
-                           std::string* error);
+                           std::string* error, int* line = nullptr);
 bool DamageSetterFromYaml(const YAML::Node& Entry, const YAML::Node& Defaults, UZQ_DamageSetter& Setter,
-                          std::string* error);
+                          std::string* error, int* line = nullptr);
 
 // Every tuning file of a data folder, by disc path (relative to "DATA").
 bool TuningCompileFolder(const std::string& dataDir, std::map<std::string, std::vector<uint8_t>>* files,

@@ -499,7 +499,7 @@ TEST_F(FSMLoaderTest, TheSampleSourcesCompileAndLoad) {
     EXPECT_EQ((*pin)->Moves(0).Probability, 100.0f);
     EXPECT_EQ((*pin)->Moves(0).Move(0).Button, 3);  // ACTION
     // The fight behaviour's moves refer to their lists.
-    ASSERT_EQ(loaded->Machines.Num(), 6);
+    ASSERT_EQ(loaded->Machines.Num(), 8);
     auto* strike = static_cast<UZQ_AIMachine*>(loaded->Machines(0));
     EXPECT_EQ(strike->PriorityClass, 4);
     EXPECT_EQ(strike->InitialPriorityLevel, 10.0f);

@@ -71,6 +71,36 @@ protected:
         EXPECT_EQ(frame, matchFrames + 1) << "the match ran fewer frames than asked";
     }
 
+    // As RunMatch, but the match ends as soon as `each` returns true (it has seen enough), or after
+    // `most` match frames. True when `each` said so.
+    bool RunMatchUntil(int most, const std::function<bool(int, ControllerHostRemote&)>& each) {
+        LEAVES_MATCH_HEAP_BLOCKS;
+        int frame = 0;
+        bool enough = false, ended = false;
+        for (int i = 0; i < most + 600; ++i) {
+            if (m_State.Get(1) == eLevelFlow_Match && !ended) {
+                ControllerHostRemote& Remote = *ControllerHostGetRemote(0);
+                if (frame == 0) {
+                    Remote = ControllerHostRemote();
+                    Remote.connected = true;
+                    Remote.devType = WPAD_DEV_NUNCHUK;
+                }
+                if (frame < most) enough = each(frame, Remote);
+                ended = enough || frame >= most;
+                if (ended) m_Flow.SetGameOver(0);
+                ++frame;
+            }
+            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
+            if (m_State.Get(1) == eLevelFlow_Stats)
+                for (s_pad& p : Pad) p.bnew |= 0x2000;
+            const bool done = m_Flow.run(m_State, 1);
+            EventWait(1);
+            if (done) break;
+        }
+        EXPECT_TRUE(ended) << "the match ended by itself after " << frame << " frames";
+        return enough;
+    }
+
     // Runs the game's own level flow (the one a match's end tells) from the selector's settings until it
     // has torn the level down by itself, at most `limit` frames; nothing here ends the match. Before each
     // match frame `each` gets the frame's number and the first remote, as in RunMatch. True when the

@@ -545,7 +545,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SmcamData smcam;
-    if (!SmcamLoad(std::string(argv[2]) + "/smcam.yaml", &smcam, &error)) {
+    if (!SmcamLoad(std::string(argv[2]) + "/smcam.yaml", &smcam, &error) ||
+        !SmcamCheckLookAtBones(smcam, int(manifest.bones.size()), std::string(argv[2]) + "/smcam.yaml", &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

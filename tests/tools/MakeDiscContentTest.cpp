@@ -68,6 +68,9 @@ TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {
          "the light and the ambient add up to more than 0xFF in a channel"},
         {"mannequin.yaml", "texture: {width: 64, height: 64}\n", "", "missing \"texture\""},
         {"mannequin.yaml", "texture: {width: 64,", "texture: {width: 96,", "the texture's width 96 is not a power of two"},
+        {"smcam.yaml", "{bone: 6, keys: [[0.0, 4.0,", "{bone: 6, keys: [[0.0, 57.0,",
+         "the look-at bone 57 is not one of the skeleton's bones 0 to 56"},
+        {"arena.yaml", "walls: {at: 47.5,", "walls: {at: 50.0,", "the walls stand where the last tier ends"},
     };
     for (const auto& c : cases) {
         SetUp();

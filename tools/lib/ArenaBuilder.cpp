@@ -162,6 +162,46 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
         d.crowdLightNear = r.Colour(crowd, "lightNear");
         d.crowdLightFar = r.Colour(crowd, "lightFar");
         d.weaponColour = r.Colour(r.Member(root, "weapons"), "colour");
+        const YAML::Node hall = r.Member(root, "hall");
+        ArenaHall& H = d.hall;
+        H.floorColour = r.Colour(hall, "floorColour");
+        H.seatColour = r.Colour(hall, "seatColour");
+        H.frontColour = r.Colour(hall, "frontColour");
+        float reach = std::max({d.floorMaxX, d.floorMaxZ, -d.floorMinX}), lastY = 0.0f;
+        for (const YAML::Node& t : r.List(hall, "tiers")) {
+            ArenaTier tier;
+            tier.from = r.Float(t, "from");
+            tier.fromY = r.Float(t, "fromY");
+            tier.to = r.Float(t, "to");
+            tier.toY = r.Float(t, "toY");
+            tier.rows = int32_t(r.Int(t, "rows", 1, 64));
+            if (!(tier.from >= reach && tier.to > tier.from && tier.fromY >= 0.0f && tier.toY >= tier.fromY &&
+                  tier.fromY >= lastY))
+                r.Fail(t, "a tier lies beyond the floor and the tier before it, rising outward");
+            reach = tier.to;
+            lastY = tier.toY;
+            H.tiers.push_back(tier);
+        }
+        const YAML::Node walls = r.Member(hall, "walls");
+        H.wallX = H.wallZ = r.Float(walls, "at");
+        H.backdropZ = r.Float(walls, "backdrop");
+        H.roofY = r.Float(walls, "roof");
+        H.wallColour = r.Colour(walls, "colour");
+        H.roofColour = r.Colour(walls, "roofColour");
+        H.backdropColour = r.Colour(walls, "backdropColour");
+        if (!(std::fabs(H.wallX - reach) < 1e-3f)) r.Fail(walls, "the walls stand where the last tier ends");
+        if (!(H.roofY > lastY && H.backdropZ < d.floorMinZ && H.wallX < 120.0f && H.backdropZ > -120.0f && H.roofY < 120.0f))
+            r.Fail(walls, "the roof lies above the tiers and the backdrop behind the floor, all within 120 m");
+        const YAML::Node rig = r.Member(hall, "rig");
+        H.rigY = r.Float(rig, "height");
+        H.rigHalf = r.Float(rig, "half");
+        H.rigBeam = r.Float(rig, "beam");
+        H.rigLamps = int32_t(r.Int(rig, "lamps", 0, 16));
+        H.rigColour = r.Colour(rig, "colour");
+        H.lampColour = r.Colour(rig, "lampColour");
+        if (!(H.rigY > d.postTop + 1.0f && H.rigY + H.rigBeam < H.roofY && H.rigBeam > 0.0f && H.rigHalf > H.rigBeam &&
+              H.rigHalf < H.tiers.front().from))
+            r.Fail(rig, "the rig hangs between the posts' tops and the roof, within the stands");
     } catch (const YamlError& e) {
         if (error) *error = e.text;
         return false;
@@ -170,8 +210,131 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
     return true;
 }
 
+namespace {
+
+using Uv = std::array<std::array<float, 2>, 4>;
+
+// The quad from the edge a-b (its front) to the edge d-c cut into pieces of at most `piece` metres along
+// a-b, textured: u runs along a-b, one repeat per `uRepeat` metres; v from 0 at a-b to `vRepeats` at d-c.
+void TexturedBand(SceneModelBuilder& sb, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, uint32_t colour,
+                  uint32_t material, float uRepeat, float vRepeats, float piece = 8.0f) {
+    const float len = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    const int n = std::max(1, int(std::ceil(len / piece)));
+    // Each piece's u starts again near 0 (the coordinates stay small), on a whole repeat.
+    const float pieceU = len / float(n) / uRepeat;
+    for (int i = 0; i < n; ++i) {
+        const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
+        const float u0 = pieceU * float(i) - std::floor(pieceU * float(i)), u1 = u0 + pieceU;
+        sb.TexturedQuad(ContentFace(Lerp(a, b, t0), Lerp(a, b, t1), Lerp(d, c, t1), Lerp(d, c, t0)), colour,
+                        Uv{{{u0, 0}, {u1, 0}, {u1, vRepeats}, {u0, vRepeats}}}, material);
+    }
+}
+
+// The upright or flat rectangle from corner `o` along `du` and `dv` in cells of at most `cell` metres,
+// each cell's texture the part (u0..u1, v0..v1) of the whole given by `uv` at o and at o + du + dv.
+void TexturedSheet(SceneModelBuilder& sb, const Vec3& o, const Vec3& du, const Vec3& dv, uint32_t colour, uint32_t material,
+                   std::array<float, 4> uv, float cell = 8.0f) {
+    auto length = [](const Vec3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    const int nu = std::max(1, int(std::ceil(length(du) / cell))), nv = std::max(1, int(std::ceil(length(dv) / cell)));
+    auto at = [&](int i, int j) {
+        const float s = float(i) / float(nu), t = float(j) / float(nv);
+        return Vec3{o[0] + du[0] * s + dv[0] * t, o[1] + du[1] * s + dv[1] * t, o[2] + du[2] * s + dv[2] * t};
+    };
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            float u0 = uv[0] + (uv[2] - uv[0]) * float(i) / float(nu), u1 = uv[0] + (uv[2] - uv[0]) * float(i + 1) / float(nu);
+            float v0 = uv[1] + (uv[3] - uv[1]) * float(j) / float(nv), v1 = uv[1] + (uv[3] - uv[1]) * float(j + 1) / float(nv);
+            // A tiled texture starts each cell near 0, on a whole repeat.
+            const float su = std::floor(std::min(u0, u1)), sv = std::floor(std::min(v0, v1));
+            u0 -= su, u1 -= su, v0 -= sv, v1 -= sv;
+            sb.TexturedQuad(ContentFace(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)), colour,
+                            Uv{{{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}}, material);
+        }
+}
+
+// A box drawn without collision, shaded as the scene's boxes are.
+void DrawnBox(SceneModelBuilder& sb, const Vec3& lo, const Vec3& hi, uint32_t colour) {
+    for (const ContentQuad& q : ContentBox(lo, hi)) sb.Quad(q, colour, 0, 0);
+}
+
+// The hall round the arena's floor: see ArenaHall.
+void Hall(SceneModelBuilder& sb, const ArenaDesc& d) {
+    const ArenaHall& H = d.hall;
+    const uint32_t seats = sb.TexturedMaterial(ARENA_SEAT_TEXTURE), panels = sb.TexturedMaterial(ARENA_PANEL_TEXTURE),
+                   backdrop = sb.TexturedMaterial(ARENA_BACKDROP_TEXTURE);
+    // The risers under the crowd's rows leave the depth alone: the stands' flashes pop among the rows,
+    // partly within the risers' blocks, and show over them. Nothing of the hall lies behind a riser as
+    // the ring's cameras see it (the walls rise from the top of the stands, the space under the stands
+    // is empty), so nothing drawn later shows through one.
+    const uint32_t riserSeats = sb.TexturedMaterial(ARENA_SEAT_TEXTURE, false),
+                   riserPanels = sb.TexturedMaterial(ARENA_PANEL_TEXTURE, false);
+    const float zb = H.backdropZ, r0 = H.tiers.front().from;
+    // The floor between the arena's floor, the stands and the backdrop.
+    auto flat = [&](float x0, float z0, float x1, float z1) {
+        if (x1 > x0 && z1 > z0) TexturedSheet(sb, {x0, 0, z0}, {x1 - x0, 0, 0}, {0, 0, z1 - z0}, H.floorColour, panels,
+                                              {x0 / 4.0f, z0 / 4.0f, x1 / 4.0f, z1 / 4.0f});
+    };
+    flat(-r0, d.floorMaxZ, r0, r0);
+    flat(d.floorMaxX, zb, r0, d.floorMaxZ);
+    flat(-r0, zb, d.floorMinX, d.floorMaxZ);
+    flat(d.floorMinX, zb, d.floorMaxX, d.floorMinZ);
+    // The stands on +X, -X (from the backdrop to the corners) and +Z, mitred at the corners.
+    float below = 0.0f;
+    for (const ArenaTier& t : H.tiers) {
+        const float a = t.from, b = t.to;
+        const std::array<std::array<Vec3, 4>, 3> tops = {{
+            {Vec3{a, t.fromY, zb}, Vec3{a, t.fromY, a}, Vec3{b, t.toY, b}, Vec3{b, t.toY, zb}},
+            {Vec3{-a, t.fromY, a}, Vec3{-a, t.fromY, zb}, Vec3{-b, t.toY, zb}, Vec3{-b, t.toY, b}},
+            {Vec3{a, t.fromY, a}, Vec3{-a, t.fromY, a}, Vec3{-b, t.toY, b}, Vec3{b, t.toY, b}},
+        }};
+        const bool riser = t.to <= ARENA_CROWD_MAX_RADIUS;
+        for (const auto& q : tops) {
+            TexturedBand(sb, q[0], q[1], q[2], q[3], H.seatColour, riser ? riserSeats : seats, 2.0f, float(t.rows));
+            if (t.fromY > below) {
+                const Vec3 lo0 = {q[0][0], below, q[0][2]}, lo1 = {q[1][0], below, q[1][2]};
+                TexturedBand(sb, lo0, lo1, q[1], q[0], H.frontColour, riser ? riserPanels : panels, 4.0f,
+                             (t.fromY - below) / 4.0f);
+            }
+        }
+        below = t.toY;
+    }
+    // Walls from the top of the stands up to the roof, the roof, and the backdrop from the floor up.
+    const float W = H.wallX, Y = H.roofY, w0 = below, wh = Y - below;
+    TexturedSheet(sb, {W, w0, zb}, {0, 0, W - zb}, {0, wh, 0}, H.wallColour, panels, {0, 0, (W - zb) / 4.0f, wh / 4.0f});
+    TexturedSheet(sb, {-W, w0, W}, {0, 0, zb - W}, {0, wh, 0}, H.wallColour, panels, {0, 0, (W - zb) / 4.0f, wh / 4.0f});
+    TexturedSheet(sb, {-W, w0, W}, {2 * W, 0, 0}, {0, wh, 0}, H.wallColour, panels, {0, 0, 2 * W / 4.0f, wh / 4.0f});
+    TexturedSheet(sb, {-W, Y, zb}, {2 * W, 0, 0}, {0, 0, W - zb}, H.roofColour, panels, {0, 0, 2 * W / 6.0f, (W - zb) / 6.0f});
+    TexturedSheet(sb, {W, 0, zb}, {-2 * W, 0, 0}, {0, Y, 0}, H.backdropColour, backdrop, {0, 1, 1, 0}, 16.0f);
+    // The rig: a square of beams above the ring, lamps hanging under it, and a cable up to the roof from
+    // each corner.
+    const float rh = H.rigHalf, bw = H.rigBeam * 0.5f, ry = H.rigY;
+    DrawnBox(sb, {-rh, ry - bw, -rh - bw}, {rh, ry + bw, -rh + bw}, H.rigColour);
+    DrawnBox(sb, {-rh, ry - bw, rh - bw}, {rh, ry + bw, rh + bw}, H.rigColour);
+    DrawnBox(sb, {-rh - bw, ry - bw, -rh + bw}, {-rh + bw, ry + bw, rh - bw}, H.rigColour);
+    DrawnBox(sb, {rh - bw, ry - bw, -rh + bw}, {rh + bw, ry + bw, rh - bw}, H.rigColour);
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2) {
+            const float x = float(sx) * rh, z = float(sz) * rh;
+            DrawnBox(sb, {x - 0.03f, ry + bw, z - 0.03f}, {x + 0.03f, Y, z + 0.03f}, H.rigColour);
+        }
+    const float lamp = bw * 1.2f;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k < H.rigLamps; ++k) {
+            const float along = -rh + 2.0f * rh * (float(k) + 0.5f) / float(H.rigLamps);
+            const float x = side < 2 ? along : (side == 2 ? -rh : rh), z = side < 2 ? (side == 0 ? -rh : rh) : along;
+            const Vec3 lo = {x - lamp, ry - bw - 2 * lamp, z - lamp}, hi = {x + lamp, ry - bw, z + lamp};
+            DrawnBox(sb, lo, hi, H.rigColour);
+            // The lens, facing down a little below the can.
+            const float y = lo[1] - 0.01f, l = lamp * 0.8f;
+            const uint32_t c = H.lampColour;
+            sb.LitQuad(ContentFace({x - l, y, z - l}, {x + l, y, z - l}, {x + l, y, z + l}, {x - l, y, z + l}), {c, c, c, c});
+        }
+}
+
+}  // namespace
+
 std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
-    SceneModelBuilder sb;
+    SceneModelBuilder sb(8);
     // Floor: a grid of cells facing up.
     const int nx = int(std::ceil((d.floorMaxX - d.floorMinX) / d.floorCell));
     const int nz = int(std::ceil((d.floorMaxZ - d.floorMinZ) / d.floorCell));
@@ -236,6 +399,7 @@ std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
     const std::array<ContentQuad, 4> ropes = {InwardWall(-a, -a, a, -a, h, top), InwardWall(a, -a, a, a, h, top),
                                                InwardWall(a, a, -a, a, h, top), InwardWall(-a, a, -a, -a, h, top)};
     for (const ContentQuad& q : ropes) sb.Quad(q, 0, ARENA_ROPE_COLLISION, d.mat.surface, false);
+    Hall(sb, d);
     return sb.Bytes();
 }
 
@@ -422,4 +586,39 @@ TimSpec ArenaStripeTexture(uint32_t colour) {
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) texels[y * 16 + x] = (((x + y) / 4) % 2 ? dark : colour) << 8 | 0xFF;
     return TimRgba8(texels, 16, 16);
+}
+
+std::vector<std::pair<std::string, TimSpec>> ArenaHallTextures() {
+    // Grey levels (0..255) of warm grey texels; the faces' colours set how bright they show.
+    auto grey = [](uint32_t v) { return std::min(255u, v) << 24 | std::min(255u, v * 15 / 16) << 16 | std::min(255u, v * 7 / 8) << 8 | 0xFF; };
+    // Seats: a row per repeat down v (the tread, the seat's edge, its back, the shadow under the next
+    // row), four seats per repeat along u.
+    std::vector<uint32_t> seats(32 * 32);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            uint32_t v = y < 10 ? 150 : y < 13 ? 220 : y < 28 ? 190 : 120;
+            if (y >= 13 && y < 28 && x % 8 == 0) v = 110;
+            seats[y * 32 + x] = grey(v);
+        }
+    // Panels: a square with a darker seam round it and a faint line across its middle.
+    std::vector<uint32_t> panel(32 * 32);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            panel[y * 32 + x] = grey(x < 2 || y < 2 ? 120 : y == 16 ? 170 : 200 - (x + y) % 3 * 6);
+    // The backdrop: a frame round a wide screen between two speaker stacks, lit bars across the screen.
+    constexpr uint32_t BW = 128, BH = 64;
+    std::vector<uint32_t> back(BW * BH);
+    for (uint32_t y = 0; y < BH; ++y)
+        for (uint32_t x = 0; x < BW; ++x) {
+            uint32_t v = 110;
+            const bool screen = x >= 28 && x < 100 && y >= 10 && y < 46;
+            const bool stack = (x >= 8 && x < 22) || (x >= 106 && x < 120);
+            if (screen) v = (y - 10) % 6 < 3 ? 200 : 170;
+            else if (stack && y >= 20) v = (y % 4 == 0) ? 90 : 150;
+            else if (y >= 50 && y < 54) v = 230;  // the stage's lit edge
+            back[y * BW + x] = grey(v);
+        }
+    return {{ARENA_SEAT_TEXTURE, TimRgba8(seats, 32, 32)},
+            {ARENA_PANEL_TEXTURE, TimRgba8(panel, 32, 32)},
+            {ARENA_BACKDROP_TEXTURE, TimRgba8(back, BW, BH)}};
 }

@@ -33,6 +33,32 @@ struct ArenaCrowdGraph {
     std::vector<std::array<Vec3, 2>> rows;
 };
 
+// One tier of the hall's stands round the ring on +X, -X and +Z: a band between the squares `from` and
+// `to` out from the centre (metres), its top rising from `fromY` to `toY` in `rows` rows of seats, its
+// front an upright face from the tier before it (or the floor) up to `fromY`.
+struct ArenaTier {
+    float from = 0, fromY = 0, to = 0, toY = 0;
+    int32_t rows = 1;
+};
+
+// The hall round the crowd: floor, stands, walls, roof, the lighting rig above the ring and the backdrop
+// on -Z. Nothing in it collides.
+struct ArenaHall {
+    uint32_t floorColour = 0;
+    std::vector<ArenaTier> tiers;
+    uint32_t seatColour = 0, frontColour = 0;
+    float wallX = 0, wallZ = 0, backdropZ = 0, roofY = 0;  // side walls at +-wallX, far wall, backdrop, roof
+    uint32_t wallColour = 0, roofColour = 0, backdropColour = 0;
+    float rigY = 0, rigHalf = 0, rigBeam = 0;  // the rig's square of beams: height, half side, beam width
+    int32_t rigLamps = 0;                      // lamps along each beam
+    uint32_t rigColour = 0, lampColour = 0;
+};
+
+// The hall's textures, the names its textured faces use.
+constexpr const char* ARENA_SEAT_TEXTURE = "HALLSEATS";
+constexpr const char* ARENA_PANEL_TEXTURE = "HALLPANEL";
+constexpr const char* ARENA_BACKDROP_TEXTURE = "HALLBACKDROP";
+
 struct ArenaDesc {
     float floorMinX = 0, floorMaxX = 0, floorMinZ = 0, floorMaxZ = 0, floorCell = 1;
     ArenaSurface floor;
@@ -61,6 +87,7 @@ struct ArenaDesc {
     std::vector<ArenaCrowdGraph> crowdGraphs;
     std::vector<uint32_t> crowdShirts;
     uint32_t crowdSkin = 0, crowdTrousers = 0, crowdLightNear = 0, crowdLightFar = 0;
+    ArenaHall hall;
 };
 
 // The ropes' collision faces are in the wrestlers' collision group 1, whose flag is COLLISION_Enemy_Obs:
@@ -72,8 +99,12 @@ constexpr uint16_t ARENA_ROPE_COLLISION = COLLISION_Enemy_Obs;
 // The arena of the manifest's ring measures, dressed from the description at `path`.
 bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out, std::string* error);
 
-// The scene model's chunk: drawing meshes, collision faces and the collision octree.
+// The scene model's chunk: drawing meshes, collision faces and the collision octree. Its drawn positions
+// reach 128 m from the centre (to 4 mm), for the hall.
 std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& desc);
+// The hall's textures (ARENA_SEAT_TEXTURE, ARENA_PANEL_TEXTURE, ARENA_BACKDROP_TEXTURE), each with its
+// name; the scene model names them.
+std::vector<std::pair<std::string, TimSpec>> ArenaHallTextures();
 // The level data: the directional scene light with the ambient, the four cage walls as object
 // instances of `cageGroupName` resting where the cage stands, and the crowd graphs with a waypoint at
 // each row end.

@@ -76,6 +76,7 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
             return false;
         std::vector<WadChunk> chunks = {{a.modelName, "PHM", ArenaSceneBytes(arena)},
                                         {level, "GAM", GamBytes(ArenaLevelData(arena, CONTENT_CAGE_GROUP))}};
+        for (const auto& [name, texture] : ArenaHallTextures()) chunks.push_back({name, "TIM", TimBytes(texture)});
         for (size_t i = 0; i < 3; ++i) {
             if (!NameFits(a.ropeTextures[i], CHUNK_NAME_MAX, "rope texture", error)) return false;
             chunks.push_back({a.ropeTextures[i], "TIM", TimBytes(ArenaStripeTexture(arena.ropeColours[i]))});
@@ -128,11 +129,11 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
     WrlSpec world;
     world.name = CONTENT_WORLD;
     world.atoms.push_back(atom);
-    if (!Put(disc, "DATA/" + std::string(CONTENT_WORLD_ARCHIVE),
-             Archive({{CONTENT_WORLD_SCENE, "PHM", ArenaSceneBytes(arena)},
-                      {CONTENT_WORLD_GROUP, "GRP", GrpBytes(worldGroup), WORLD_GROUP_ID},
-                      {CONTENT_WORLD, "WRL", WrlBytes(world)}}),
-             error))
+    std::vector<WadChunk> worldChunks = {{CONTENT_WORLD_SCENE, "PHM", ArenaSceneBytes(arena)},
+                                         {CONTENT_WORLD_GROUP, "GRP", GrpBytes(worldGroup), WORLD_GROUP_ID},
+                                         {CONTENT_WORLD, "WRL", WrlBytes(world)}};
+    for (const auto& [name, texture] : ArenaHallTextures()) worldChunks.push_back({name, "TIM", TimBytes(texture)});
+    if (!Put(disc, "DATA/" + std::string(CONTENT_WORLD_ARCHIVE), Archive(worldChunks), error))
         return false;
     // The weapons: boxes of their hit boxes, the chair and the plank in the standard archive.
     std::vector<WadChunk> standard, extra;

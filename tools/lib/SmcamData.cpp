@@ -2,6 +2,8 @@
 #include "tools/lib/SmcamData.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 #include "game/UnMiniCore/UnNameCRC.h"
 #include "tools/lib/YamlReader.h"
@@ -38,6 +40,7 @@ bool SmcamLoad(const std::string& path, SmcamData* data, std::string* error) {
                 track.bone = uint32_t(r.Int(r.Member(t, "bone"), 0, 255, "bone"));
                 for (const YAML::Node& k : r.Sequence(t, "keys", 0)) {
                     if (!k.IsSequence() || k.size() != 4) r.Fail(k, "a key is [time, x, y, z]");
+                    track.lines.push_back(k.Mark().line + 1);
                     track.times.push_back(r.Float(k[0], -1e6f, 1e6f, "key time"));
                     track.values.push_back({r.Float(k[1], -1e6f, 1e6f, "key x"), r.Float(k[2], -1e6f, 1e6f, "key y"),
                                             r.Float(k[3], -1e6f, 1e6f, "key z"), 0.0f});
@@ -83,6 +86,23 @@ bool SmcamCheck(const SmcamData& data, std::string* error) {
     }
     if (skips > size_t(SMCAM_SKIP_NAME_COUNT))
         return Fail(error, std::to_string(skips) + " skip names; the table holds " + std::to_string(SMCAM_SKIP_NAME_COUNT));
+    return true;
+}
+
+bool SmcamCheckLookAtBones(const SmcamData& data, int boneCount, const std::string& path, std::string* error) {
+    for (const SmcamShot& shot : data.shots)
+        for (const SmcamTrack& t : shot.tracks) {
+            if (t.bone != SMCAM_LOOK_AT_BONE) continue;
+            for (size_t k = 0; k < t.values.size(); ++k) {
+                const float x = t.values[k][0];
+                if (x >= 0.0f && x < float(boneCount) && x == std::floor(x)) continue;
+                const int line = k < t.lines.size() ? t.lines[k] : 0;
+                char value[32];
+                std::snprintf(value, sizeof value, "%g", double(x));
+                return Fail(error, path + ":" + std::to_string(line) + ": shot \"" + shot.name + "\", bone 6: the look-at bone " +
+                                       value + " is not one of the skeleton's bones 0 to " + std::to_string(boneCount - 1));
+            }
+        }
     return true;
 }
 

@@ -14,11 +14,13 @@ constexpr int32_t SMCAM_RIG_BONES = 10;
 constexpr int32_t SMCAM_SKIP_NAME_COUNT = 34;
 constexpr uint32_t SMCAM_FOCAL_BONE = 4;
 constexpr uint32_t SMCAM_FADE_BONE = 9;
+constexpr uint32_t SMCAM_LOOK_AT_BONE = 6;
 
 struct SmcamTrack {
     uint32_t bone = 0;
     std::vector<float> times;                  // strictly rising, from 0 to the shot's length
     std::vector<std::array<float, 4>> values;  // x, y, z (w 0) per key
+    std::vector<int> lines;                    // each key's line in the file (1 on), 0 when not read from one
 };
 
 struct SmcamShot {
@@ -39,6 +41,9 @@ bool SmcamLoad(const std::string& path, SmcamData* data, std::string* error);
 // The checks the loader applies: rig bones 0-9, keys rising within the shot, fades within 0..1, focal
 // lengths within (0, 180), no repeated or "NONE" shot name, at most 34 skip names.
 bool SmcamCheck(const SmcamData& data, std::string* error);
+// Whether every key of every shot's look-at bone track (rig bone 6) names a bone of a skeleton of
+// `boneCount` bones, by a whole number; false with "<file>:<line>: <what>" of the first that does not.
+bool SmcamCheckLookAtBones(const SmcamData& data, int boneCount, const std::string& path, std::string* error);
 // The shot table: entry 0 the placeholder (the CRC of "NONE", animation 0), then each shot's name CRC
 // and animation.
 std::vector<std::pair<uint32_t, uint32_t>> SmcamShotTable(const SmcamData& data);

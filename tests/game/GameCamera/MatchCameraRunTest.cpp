@@ -59,6 +59,25 @@ bool OnScreen(const FVector& P) {
     return C.w > 0.0f && std::fabs(C.x / C.w) <= 1.0f && std::fabs(C.y / C.w) <= 1.0f;
 }
 
+// Whether the pawn's head is inside the picture of the view just set (the viewport's camera and
+// projection, as the drawing takes them).
+bool HeadInView(AGamePawn* Pawn) {
+    const s_viewport* vp = DrawContext.viewport;
+    if (vp == nullptr || Pawn == nullptr || Pawn->Mesh == nullptr) return false;
+    FMatrix M = FMatrix::Identity;
+    Pawn->Mesh->GetBoneMatrix(FName("Head"), &M);
+    const s_Vector4 Head = {0.01f * M.element[3], 0.01f * M.element[7], 0.01f * M.element[11], 1.0f};
+    s_Vector4 InView, C;
+    Matrix4MultVector4(&vp->cameraMatrix, &InView, &Head);
+    Matrix4MultVector4(&vp->projectionMatrix, &C, &InView);
+    return C.w > 0.0f && std::fabs(C.x / C.w) <= 1.0f && std::fabs(C.y / C.w) <= 1.0f;
+}
+
+// Pixels of the clear colour (0, 0, 0) in a picture.
+int ClearColourPixels(const Picture& P) {
+    return P.CountIn(0, 0, int(P.width), int(P.height), [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
+}
+
 FVector CentreOf(const AGameProgrammaticCamera& Cam) {
     FVector Sum(0.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < Cam.AverageSamples.Num(); ++i) Sum = Sum + Cam.AverageSamples(i);
@@ -106,7 +125,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     enum EPhase { Wait, Walk, Stand, Kick, Finisher, Grounded, Pin, Done };
     EPhase Phase = Wait;
     int PhaseAt = 0, Kicks = 0, Finishers = 0;
-    int OffScreen = 0, FramesSeen = 0, ShotFrames = 0, PausedAfterShot = 0;
+    int OffScreen = 0, FramesSeen = 0, ShotFrames = 0, PausedAfterShot = 0, HeadsOutOfShot = 0;
     bool ShotSeen = false;
     std::string OffScreenAt;
     // Settled frames: the leashed spines unchanged and no scripted zoom for kSettledAfter frames.
@@ -143,6 +162,8 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         const bool ShotOwnsView = GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam->m_animating;
         ShotFrames += ShotOwnsView;
         ShotSeen |= ShotOwnsView;
+        // The shot frames both wrestlers, their heads inside the picture.
+        if (ShotOwnsView && (!HeadInView(Winner) || !HeadInView(Loser))) ++HeadsOutOfShot;
         if (ShotSeen && ShotPicturesTaken <= kShotPictures) {
             if (ShotPicturesTaken == 0) GXHostEnablePixels(GX_TRUE);
             if (ShotPicturesTaken < kShotPictures) {
@@ -285,6 +306,7 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
     // The finisher's shot owned the view for its second, then the match camera took it back.
     EXPECT_GE(ShotFrames, 59);
     EXPECT_LE(ShotFrames, 62);
+    EXPECT_EQ(HeadsOutOfShot, 0);
     EXPECT_EQ(PausedAfterShot, 0);
     EXPECT_EQ(OffScreen, 0) << "first off screen at frame " << OffScreenAt;
     EXPECT_GT(SettledStanding, 0);
@@ -357,6 +379,12 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
         EXPECT_GT(C.Left, 0) << Seen;
         EXPECT_LT(C.Right, int(Mid.width) - 1) << Seen;
         EXPECT_TRUE(KeepsItsColour(Mid, C)) << Seen << ", " << WashedOut(Mid, C) << " washed out";
+    }
+    // Past its fade the shot looks at the hall, never into the clear colour: at most 2% of a picture.
+    for (int i = 20; i < kShotPictures; ++i) {
+        const Picture P = AsPicture(ShotPictures[size_t(i)]);
+        if (P.Empty()) continue;
+        EXPECT_LE(ClearColourPixels(P) * 50, int(P.width * P.height)) << "the shot's picture " << i;
     }
     // A flash's white: a flash's light tops out below pure white on the lit surfaces, which keep their
     // colour.
@@ -499,6 +527,10 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
             EXPECT_GE(A.Height, H / 4) << Moment[i] << ": " << Describe(A);
         }
     }
+
+    // No picture looks into the void: at most 2% of each is the clear colour.
+    for (int i = 0; i < 4; ++i) EXPECT_LE(ClearColourPixels(Pictures[i]) * 50, int(Pictures[i].width * Pictures[i].height)) << Moment[i];
+    EXPECT_LE(ClearColourPixels(Celebration) * 50, int(Celebration.width * Celebration.height)) << "the celebration";
 
     // The celebration: the winner celebrates, both costumes show above the banner (whose badge is blue
     // and white) in their colours.

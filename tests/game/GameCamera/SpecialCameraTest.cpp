@@ -165,7 +165,7 @@ TEST(SampleDiscSpecialCamera, TheFinishersShotPlaysItsSecondAroundThePerformer) 
     GiveMovementDefaults(Pawn);
     Cam.Setup(&Pawn, FName("Finisher_Cinema_Play"));
     ASSERT_EQ(Cam.m_animating, 1);
-    EXPECT_EQ(DrawContext.viewport->hfov, 40.0f);
+    EXPECT_EQ(DrawContext.viewport->hfov, 52.0f);  // the shot's field of view
     int Frames = 0;
     while (Cam.m_animating && Frames < 200) {
         Cam.Update(1.0f / 60.0f);

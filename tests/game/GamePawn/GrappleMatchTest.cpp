@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameGame/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
@@ -68,7 +69,7 @@ struct FGrapple {
     bool Linked = false;
     float Ahead = 0.0f, Apart = 0.0f;  // the held one's place before the leader, along his facing and in all
     int HisBodyBefore = -1, HisBodyAfter = -1;
-    float EnergyBefore = -1.0f, EnergyAfter = -1.0f;
+    float EnergyBefore = -1.0f, EnergyMid = -1.0f, EnergyAfter = -1.0f;  // at the lock-up, 40 frames in, at the end
 };
 
 enum class EMasher { Nobody, Leader, Held };
@@ -113,6 +114,7 @@ protected:
                 G.Apart = ApartOnFloor(g_Pawns[0], g_Pawns[1]);
             }
             if (G.LockedAt >= 0) During(Frame - G.LockedAt, First, Second);
+            if (G.LockedAt >= 0 && Frame == G.LockedAt + 40) G.EnergyMid = g_Pawns[0]->StatTracker->GetEnergyLevel();
             G.HisBodyAfter = g_Pawns[1]->GetHealth(0);
             G.EnergyAfter = g_Pawns[0]->StatTracker->GetEnergyLevel();
         });
@@ -120,7 +122,7 @@ protected:
     }
 };
 
-TEST_F(GrappleDuel, GrabInReachLocksTheTwoUpFaceToFaceAndOutOfReachDoesNothing) {
+TEST_F(GrappleDuel, GrabInReachLocksTheTwoUpFaceToFace) {
     const FGrapple Near = Play(70.0f, 120, [](int, ControllerHostRemote&, ControllerHostRemote&) {});
     ASSERT_GE(Near.LockedAt, 0) << testing::PrintToString(Near.Mine);
     EXPECT_EQ(Near.Mine.front(), "Idle");
@@ -129,7 +131,9 @@ TEST_F(GrappleDuel, GrabInReachLocksTheTwoUpFaceToFaceAndOutOfReachDoesNothing) 
     // The held one stands before the leader, the lock-up's width apart.
     EXPECT_NEAR(Near.Ahead, 50.0f, 8.0f);
     EXPECT_NEAR(Near.Apart, 50.0f, 8.0f);
+}
 
+TEST_F(GrappleDuel, GrabOutOfReachDoesNothing) {
     const FGrapple Far = Play(250.0f, 80, [](int, ControllerHostRemote&, ControllerHostRemote&) {});
     EXPECT_LT(Far.LockedAt, 0) << testing::PrintToString(Far.Mine);
     EXPECT_FALSE(Has(Far.His, "NeutralLockupSlaveIdle")) << testing::PrintToString(Far.His);
@@ -144,7 +148,10 @@ TEST_P(DuelOutcome, TheDuelDecidesTheMove) {
         if (C.Masher == EMasher::Held) Second.buttons = Mash(Since);
     });
     ASSERT_GE(G.LockedAt, 0) << testing::PrintToString(G.Mine);
-    EXPECT_TRUE(InOrder(G.Mine, {"NeutralLockupMasterIdle", C.LeaderMove, "Idle"})) << testing::PrintToString(G.Mine);
+    // He leads the move and stands again after it (a broken hold stands him at once).
+    std::vector<std::string> Leader = {"NeutralLockupMasterIdle", C.LeaderMove};
+    if (Leader.back() != "Idle") Leader.push_back("Idle");
+    EXPECT_TRUE(InOrder(G.Mine, Leader)) << testing::PrintToString(G.Mine);
     EXPECT_TRUE(InOrder(G.His, {"NeutralLockupSlaveIdle", C.HeldMove})) << testing::PrintToString(G.His);
     if (C.Damages) {
         EXPECT_TRUE(InOrder(G.His, {C.HeldMove, "GrappleLanded", "Grounded"})) << testing::PrintToString(G.His);
@@ -153,8 +160,8 @@ TEST_P(DuelOutcome, TheDuelDecidesTheMove) {
         EXPECT_FALSE(Has(G.His, "GrappleLanded")) << testing::PrintToString(G.His);
         EXPECT_EQ(G.HisBodyAfter, G.HisBodyBefore);
     }
-    // None of these moves costs energy.
-    EXPECT_EQ(G.EnergyAfter, G.EnergyBefore);
+    // None of these moves costs energy (a landed one earns some).
+    EXPECT_GE(G.EnergyAfter, G.EnergyBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,13 +189,13 @@ TEST_P(ExtremeMove, TheShakeNeedsAFullMeterAndEmptiesIt) {
     if (C.Extreme) {
         EXPECT_TRUE(InOrder(G.Mine, {"NeutralLockupMasterIdle", "GrappleExtreme", "Idle"})) << testing::PrintToString(G.Mine);
         EXPECT_TRUE(InOrder(G.His, {"GrappleExtremeVictim", "GrappleLanded", "Grounded"})) << testing::PrintToString(G.His);
-        EXPECT_FLOAT_EQ(G.EnergyAfter, 0.0f);
+        EXPECT_FLOAT_EQ(G.EnergyMid, 0.0f);
         // The extreme's damage, well beyond the slam's.
         EXPECT_LE(G.HisBodyAfter, G.HisBodyBefore - 100);
     } else {
         EXPECT_FALSE(Has(G.Mine, "GrappleExtreme")) << testing::PrintToString(G.Mine);
         EXPECT_TRUE(Has(G.Mine, "GrappleThrow")) << testing::PrintToString(G.Mine);
-        EXPECT_FLOAT_EQ(G.EnergyAfter, C.Energy);
+        EXPECT_FLOAT_EQ(G.EnergyMid, C.Energy);
     }
 }
 

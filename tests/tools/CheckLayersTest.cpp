@@ -101,4 +101,26 @@ TEST(CheckLayers, TheRepositoryKeepsItsLayers) {
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
+
+// The architecture page's paths: tools/check-docs.sh --paths fails on a path that does not exist.
+TEST(CheckDocsPaths, FailsOnAPathThePageNamesThatDoesNotExist) {
+    char pattern[] = "/tmp/torvane-docpaths-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "docs");
+    fs::create_directories(root / "game");
+    std::ofstream(root / "game/Here.h") << "#pragma once\n";
+    const std::string command =
+        "bash " + std::string(TORVANE_SOURCE_ROOT) + "/tools/check-docs.sh --paths --root " + root.string();
+    std::ofstream(root / "docs/architecture.md") << "The pawn is in `game/Here.h`; the build in `build/disc`.\n";
+    const ProgramRun present = RunCommand(command);
+    EXPECT_EQ(present.status, 0) << present.out;
+    std::ofstream(root / "docs/architecture.md") << "The pawn is in `game/Here.h` and `game/Gone.h`.\n";
+    const ProgramRun missing = RunCommand(command);
+    EXPECT_NE(missing.status, 0) << missing.out;
+    EXPECT_NE(missing.out.find("docs/architecture.md:1 names game/Gone.h, which does not exist"), std::string::npos)
+        << missing.out;
+    fs::remove_all(root);
+}
+
 }  // namespace

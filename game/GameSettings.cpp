@@ -28,7 +28,6 @@ namespace {
 constexpr uint8_t EXTENSION_CLASSIC = 2;
 // The symbol of the first wrestler's menu name; the others follow by wrestler index.
 constexpr uint32_t UI_NAME_SYMBOL = 0x80000BACu;
-constexpr uint32_t VOLUME_STEPS = 20;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < GAME_SETTINGS_SLOTS; }
 

@@ -9,6 +9,9 @@
 #include "engine/Audio.h"
 #include "game/GameGame/GameMatchManager.h"
 
+// The steps of every volume setting: 0 silent to VOLUME_STEPS full.
+constexpr uint32_t VOLUME_STEPS = 20;
+
 // A wrestler: -1 a created player, 0 none, 1 to 30 the roster.
 typedef int32_t e_player_idx;
 // An arena, 0 to 7.

@@ -5,8 +5,36 @@
 # itself and the build commands of other folders. Paths under /tmp/ go to a folder of this run's own.
 # Each command must exit 0; the sample-match run must leave its pictures and sound, and its frames 717, 969
 # and 1432 must be docs/images/ byte for byte.
+#
+# First, the paths docs/architecture.md names (a word in backquotes with a slash, outside the build
+# folder) must exist. `--paths [--root DIR]` checks only that, in the tree DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+paths_only=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --paths) paths_only=1; shift ;;
+        --root) cd "$2"; shift 2 ;;
+        *) echo "check-docs: unknown argument $1 (use --paths, --root DIR)" >&2; exit 2 ;;
+    esac
+done
+
+missing=0
+if [ -f docs/architecture.md ]; then
+    while IFS=: read -r line path; do
+        case "$path" in build/* | *"<"* | *"*"* | -*) continue ;; esac
+        if [ ! -e "$path" ]; then
+            echo "check-docs: docs/architecture.md:$line names $path, which does not exist" >&2
+            missing=1
+        fi
+    done < <(grep -noE '`[^` ]*/[^` ]*`' docs/architecture.md | tr -d '`')
+fi
+[ "$missing" = 0 ] || exit 1
+if [ "$paths_only" = 1 ]; then
+    echo "check-docs: the paths of docs/architecture.md exist"
+    exit 0
+fi
+
 tmp=$(mktemp -d /tmp/torvane-docs-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 

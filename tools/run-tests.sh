@@ -42,6 +42,8 @@ summary() {
 trap summary EXIT
 
 stage deps bash tools/deps.sh
+# The include direction of engine/, platform/ and game/ (tools/layers.txt), before anything is built.
+stage "layers (include direction)" bash tools/check-layers.sh
 
 # One compiler cache for every clone on this machine: paths inside the clone are hashed relative to it,
 # and no test file is compiled with the clone's own folders (see tests/support/TestPaths.h).

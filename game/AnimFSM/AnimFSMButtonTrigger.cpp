@@ -8,13 +8,7 @@
 #include "game/GameGame/InGameHUD.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
-
-namespace {
-
-constexpr uint8_t kCharacterLeft = 56;
-constexpr uint8_t kCharacterRight = 57;
-
-}  // namespace
+#include "game/ZQ_Input/ZQ_Input.h"
 
 // ---- the base ----
 
@@ -42,8 +36,9 @@ void UZQ_AnimFSMButtonTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPaw
     const uint8_t Pressed = static_cast<UZQ_AnimFSMButtonTriggerBase*>(pTrig)->Button;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
     // On that side of the cage left and right swap.
-    if (Pawn && Pawn->OnCage == 1 && Pawn->OnCageIndex == 2 && (Pressed == kCharacterLeft || Pressed == kCharacterRight)) {
-        const uint8_t Other = Pressed == kCharacterLeft ? kCharacterRight : kCharacterLeft;
+    if (Pawn && Pawn->OnCage == 1 && Pawn->OnCageIndex == 2 &&
+        (Pressed == EButton_CHARACTER_LEFT || Pressed == EButton_CHARACTER_RIGHT)) {
+        const uint8_t Other = Pressed == EButton_CHARACTER_LEFT ? EButton_CHARACTER_RIGHT : EButton_CHARACTER_LEFT;
         if (Button == Other) HandleButtonFound(Pawn);
         return;
     }

@@ -31,7 +31,7 @@ bool SideA(float Angle) { return !(Angle >= 90.0f && Angle < 270.0f); }
 // The side of the current target on its own ladder: -1 without one, else 1 for side A and 0 for B.
 int32_t OpponentSide(APawn* pPawn) {
     AGamePawn* Pawn = CheckedPawn(pPawn);
-    AGamePawn* Subject = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(1));
+    AGamePawn* Subject = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Target));
     if (Subject == nullptr || Subject->OwningPuppetMaster == nullptr) return -1;
     return SideA(LadderSideCheck(Subject, Subject->OwningPuppetMaster)) ? 1 : 0;
 }

@@ -26,7 +26,7 @@ int UZQ_AnimFSMNearObjectTrigger::Tick(float, APawn* pPawn) {
     if (PlayerTargetType <= 3 || PlayerTargetType == 5)
         Subject = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(PlayerTargetType));
     else if (PlayerTargetType == 6)
-        Subject = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(2));
+        Subject = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_NearestOpponent));
     if (Subject == nullptr) return 0;
 
     const int32_t Events = std::max<int32_t>(WorldEventsNum, 1);

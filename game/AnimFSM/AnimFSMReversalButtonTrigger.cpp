@@ -147,9 +147,9 @@ int UGameAnimFSMReversalButtonTrigger::Tick(float, APawn* pPawn) {
         bSatisfied[P] = bButtonHit[P];
         if (bSatisfied[P]) {
             CombatHistogram::GetInstance()->OnCombatEvent(Pawn, Target, ECombatEvent_Reversal, 0, 0);
-            if (float(Pawn->GetHealthPercentage(0)) <= g_GameSettings.fDangerZoneLimit)
-                Pawn->SetHealth(0, MathTableIndex(g_GameSettings.fCriticalHealthLimit / 100.0f *
-                                                  float(Pawn->GetHealthTotal(0))));
+            if (float(Pawn->GetHealthPercentage(EHealthPart_Body)) <= g_GameSettings.fDangerZoneLimit)
+                Pawn->SetHealth(EHealthPart_Body, MathTableIndex(g_GameSettings.fCriticalHealthLimit / 100.0f *
+                                                  float(Pawn->GetHealthTotal(EHealthPart_Body))));
             else
                 Pawn->AddHealth(0, Pawn->ReversalHealthRegain);
         }

@@ -114,13 +114,13 @@ bool TargetsTeamMate(const AGamePawn* Pawn) {
 // A paired-move leader leaving its move: away from a team-mate, then its slaves go.
 void LeaveAsPuppetMaster(AGamePawn* Pawn) {
     if (TargetsTeamMate(Pawn)) {
-        AGamePawn* New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(0));
+        AGamePawn* New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_LastHit));
         if (!OtherTeam(Pawn, New)) {
             New = nullptr;
             for (int32_t i = 0; i < Pawn->PuppetSlavesList.Num() && New == nullptr; ++i)
                 if (OtherTeam(Pawn, Pawn->PuppetSlavesList(i))) New = Pawn->PuppetSlavesList(i);
         }
-        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(8));
+        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_TaggedInOpponent));
         if (New != nullptr) Pawn->AddTarget(New);
     }
     if (Pawn->bIsPuppetMaster) Pawn->UnlinkAllPuppetSlaves();
@@ -134,7 +134,7 @@ void LeaveAsPuppetSlave(AGamePawn* Pawn) {
         AGamePawn* Master = Pawn->OwningPuppetMaster;
         AGamePawn* New = OtherTeam(Pawn, Master) ? Master : nullptr;
         if (New == nullptr && Master != nullptr && OtherTeam(Pawn, Master->TargetPawn)) New = Master->TargetPawn;
-        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(8));
+        if (New == nullptr) New = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_TaggedInOpponent));
         if (New != nullptr) Pawn->AddTarget(New);
     }
     Pawn->QueuedPuppetSlave = nullptr;
@@ -228,12 +228,12 @@ void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Over
             Slave = Pawn->QueuedPuppetSlave;
             Pawn->QueuedPuppetSlave = nullptr;
         } else {
-            Slave = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(1));
+            Slave = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Target));
         }
     }
     if (!Slave) Slave = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(SlaveType));
     if (!Slave) return;
-    AGamePawn* OldPartner = Cast<AGamePawn>(Slave->GetOpponentFromTargetEnum(1));
+    AGamePawn* OldPartner = Cast<AGamePawn>(Slave->GetOpponentFromTargetEnum(ETargetSelector_Target));
     if (!(Pawn->TeamNumber != 0 && Pawn->TeamNumber == Slave->TeamNumber && !Slave->bTargetable)) {
         Pawn->BestTarget.TargetPawn = Pawn->TargetPawn = Slave;
         Slave->BestTarget.TargetPawn = Slave->TargetPawn = Pawn;

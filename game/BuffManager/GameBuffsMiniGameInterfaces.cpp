@@ -83,7 +83,7 @@ void UGameShakeStickMiniGameInterface::InitShakeStick(UGamePlayerBuff* Parent) {
     ShakeStickWidget& Widget = PanelOf(Pawn).m_ShakeStickMeter;
     if (!bRenderStickOnly) Widget.Deactivate();
     Widget.Activate(bRenderStickOnly ? SSMR_StickOnly : SSMR_FullHUD);
-    PlayUISound(16);
+    PlayUISound(EUISound_ShakeStart);
     if (IsComputer(Pawn))
         ReadComputerSticks(Pawn, fThreshhold, m_vLeftLastPosition, m_vRightLastPosition);
     else
@@ -130,7 +130,7 @@ void UGameShakeStickMiniGameInterface::OnRemoveShakeStick(UGamePlayerBuff* Paren
     Pawn->HudData.bDirty = 1;
     Widget.Deactivate();
     Pawn->BuffShakeStickMinigameEnded(bMiniGameComplete);
-    PlayUISound(17);
+    PlayUISound(EUISound_ShakeEnd);
 }
 
 // ---- bouncing bar
@@ -139,7 +139,7 @@ void UGameBouncingBarMiniGameInterface::InitBouncingBar(UGamePlayerBuff* Parent)
     AGamePawn* Pawn = PawnOf(Parent);
     nPlayerNum = Pawn->PlayerNumber;
     Pawn->BuffBouncingBarMinigameStarted(this);
-    PlayUISound(6);
+    PlayUISound(EUISound_BarStart);
     ResetMiniGame();
 }
 
@@ -153,7 +153,7 @@ void UGameBouncingBarMiniGameInterface::ResetMiniGame() {
 void UGameBouncingBarMiniGameInterface::ResetMiniGameCycle() {
     fCurrentBarTime = 0.0f;
     eMiniGameStatus = GameBuffBOUNCINGBARSTATUS_INPROGRESS;
-    PlayUISound(8);
+    PlayUISound(EUISound_BarCycle);
     bPlayedsound = 0;
 }
 
@@ -170,7 +170,7 @@ void UGameBouncingBarMiniGameInterface::TickBouncingBar(float fDeltaTime, UGameP
             fCurrentBarTime = 0.0f;
             eMiniGameStatus = GameBuffBOUNCINGBARSTATUS_TIMEOUT;
             DEBUG_PRINT("Minigame TIMED OUT");
-            PlayUISound(10);
+            PlayUISound(EUISound_BarMiss);
         } else {
             ResetMiniGameCycle();
         }
@@ -190,17 +190,17 @@ void UGameBouncingBarMiniGameInterface::TickBouncingBar(float fDeltaTime, UGameP
     if (p > Half) {
         p -= Half;
         if (!bPlayedsound) {
-            PlayUISound(8);
+            PlayUISound(EUISound_BarCycle);
             bPlayedsound = 1;
         }
     }
     if (Input > 0.0f && eMiniGameStatus == GameBuffBOUNCINGBARSTATUS_INPROGRESS) {
         if (Quarter - Zone <= p && p <= Quarter + Zone) {
             eMiniGameStatus = GameBuffBOUNCINGBARSTATUS_SUCCESS;
-            PlayUISound(9);
+            PlayUISound(EUISound_BarHit);
         } else {
             eMiniGameStatus = GameBuffBOUNCINGBARSTATUS_MISSED;
-            PlayUISound(10);
+            PlayUISound(EUISound_BarMiss);
         }
     }
 }
@@ -352,7 +352,7 @@ void UGameSimonSaysMiniGameInterface::InitSimonSays(UGamePlayerBuff* Parent) {
             break;
         default: break;
     }
-    PlayUISound(25);
+    PlayUISound(EUISound_SimonSequence);
 }
 
 void UGameSimonSaysMiniGameInterface::GenerateButtons(UGamePlayerBuff* Parent, unsigned char Which) {
@@ -428,7 +428,7 @@ void UGameSimonSaysMiniGameInterface::TickSimonSays(float, UGamePlayerBuff* Pare
 
 void UGameSimonSaysMiniGameInterface::DoSimonSaysButtonCorrect(int Slot) {
     SequenceWidget(Slot).AdvanceButtonSelection();
-    PlayUISound(24);
+    PlayUISound(EUISound_SimonCorrect);
 }
 
 void UGameSimonSaysMiniGameInterface::ReInitSimonSays(UGamePlayerBuff* Parent, unsigned char Which) {
@@ -441,12 +441,12 @@ void UGameSimonSaysMiniGameInterface::ReInitSimonSays(UGamePlayerBuff* Parent, u
         aValidPlayers[i].nPlayerCorrect = 0;
         SequenceWidget(i).Activate();
     }
-    PlayUISound(25);
+    PlayUISound(EUISound_SimonSequence);
 }
 
 void UGameSimonSaysMiniGameInterface::OnRemoveSimonSays(UGamePlayerBuff* Parent) {
     QOR_ASSERT(Parent != nullptr, "Parent", kFile, __LINE__);
-    PlayUISound(26);
+    PlayUISound(EUISound_SimonRemoved);
     for (int i = 0; i < 4; ++i) {
         if (aValidPlayers[i].ValidPlayer == nullptr) continue;
         SequenceWidget(i).Deactivate();

@@ -91,7 +91,7 @@ void UGamePinMiniGameBuff::OnAdd() {
     if (pPawn->GetBodyPartDamageStatus(pPawn->m_Body) == kCriticallyInjured) {
         GameMiniGame->nShakeCount = BuffTruncate(1.25f * n);
     } else {
-        const float h = float(pPawn->GetHealthPercentage(0));
+        const float h = float(pPawn->GetHealthPercentage(EHealthPart_Body));
         GameMiniGame->nShakeCount = BuffTruncate((n + 2.0f) - n * h / 100.0f);
     }
     DEBUG_PRINT("Pin Attempt: %d shakes\n", GameMiniGame->nShakeCount);

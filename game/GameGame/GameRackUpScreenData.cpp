@@ -144,7 +144,7 @@ PlayerRanking& GameRackUpScreenData::GetPlayerRanking(const unsigned int index, 
     Ranking.m_Percentage[PlayerRanking::kOffense] = Tune.m_OffenseTuneValues.ComputePoints(
         DamageDealt, DamageTaken, Count(ECombatEvent_SignatureAttack), Count(ECombatEvent_Finisher), Medium, Long,
         unsigned(H->GetCombatMissCount(p)), unsigned(H->GetCombatSuccessCount(p)), Pawn->GetIsWinner(), MatchTime);
-    const int Health = Pawn->GetHealth(0);
+    const int Health = Pawn->GetHealth(EHealthPart_Body);
     Ranking.m_Percentage[PlayerRanking::kDefense] = Tune.m_DefenseTuneValues.ComputePoints(
         unsigned(Health < 0 ? 0 : Health), Count(ECombatEvent_Reversal) + Count(ECombatEvent_Counter),
         Count(ECombatEvent_Block));

@@ -337,12 +337,12 @@ void GenericPopupWindow::Input() {
     const eDialogStyle Style = m_Style;
     if (IsTwoButtonStyle(Style) && (Repeated & PAD_DIRECTIONS)) {
         m_Selection ^= 1;
-        PlayUISound(0);
+        PlayUISound(EUISound_Previous);
         return;
     }
     if (Style == eDialogStyle_AdhocPause) {
         if (Pressed & PAD_ACCEPT) {
-            PlayUISound(UISOUND_SELECT);
+            PlayUISound(EUISound_Accept);
             m_ReturnValue = eDialogResult_Yes;
             StartDrawingOut();
         } else {
@@ -352,7 +352,7 @@ void GenericPopupWindow::Input() {
     }
     if ((Style == eDialogStyle_Cancel || Style == eDialogStyle_YesNo) && (Pressed & PAD_BACK)) {
         m_ReturnValue = eDialogResult_No;
-        PlayUISound(UISOUND_SELECT);
+        PlayUISound(EUISound_Accept);
         StartDrawingOut();
         return;
     }
@@ -360,7 +360,7 @@ void GenericPopupWindow::Input() {
         !IsCodeControlled(Style)) {
         const AcceptResult& Choice = AcceptResults[Style];
         m_ReturnValue = m_Selection == 1 ? Choice.second : Choice.first;
-        PlayUISound(UISOUND_SELECT);
+        PlayUISound(EUISound_Accept);
         StartDrawingOut();
         return;
     }

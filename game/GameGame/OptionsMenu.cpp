@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kSliderSteps = 20;
+constexpr int32_t kSliderSteps = int32_t(VOLUME_STEPS);
 // Text is drawn on its baseline: this share of the text height below a row's centre line.
 constexpr float kBaseline = 0.35f;
 constexpr uint32_t kAccept = 0x2000;
@@ -205,7 +205,7 @@ void OptionsMenuClass::ReloadSliders() {
 }
 
 void OptionsMenuClass::ChangeValue(bool up) {
-    PlayUISound(up ? 1 : 0);
+    PlayUISound(up ? EUISound_Next : EUISound_Previous);
     auto& Current = g_GameSettings.m_Current;
     if (m_SubSelection >= m_SliderNum) {
         OptionsToggleClass& Toggle = m_Toggles[m_SubSelection - m_SliderNum];
@@ -250,15 +250,15 @@ int OptionsMenuClass::Tick() {
         const s_pad& P = Pad[m_ControllingPlayer >= 0 && m_ControllingPlayer < PAD_COUNT ? m_ControllingPlayer : 0];
         const uint32_t Held = P.bnew | P.brepeat;
         if (P.bnew & kAccept) {
-            PlayUISound(3);
+            PlayUISound(EUISound_Accept);
             m_DrawMode = eScreenMode_Deinitialize;
         } else if (P.bnew & kBack) {
             g_GameSettings.Revert();
-            PlayUISound(4);
+            PlayUISound(EUISound_Back);
             m_DrawMode = eScreenMode_Deinitialize;
         } else if ((P.bnew & kStart) && (ContGetType(m_ControllingPlayer) == 1 || ContGetType(m_ControllingPlayer) == 2)) {
             g_GameSettings.SetAudioDefault();
-            PlayUISound(4);
+            PlayUISound(EUISound_Back);
             ReloadSliders();
             if (m_NumSubSelections == 6) {
                 g_GameSettings.m_Current.bAutoSave = 1;
@@ -267,11 +267,11 @@ int OptionsMenuClass::Tick() {
                 m_Toggles[1].SetValue(0);
             }
         } else if (Held & 0x44) {
-            PlayUISound(0);
+            PlayUISound(EUISound_Previous);
             m_SubSelection = m_SubSelection == 0 ? m_NumSubSelections - 1 : m_SubSelection - 1;
             SetHelpText();
         } else if (Held & 0x88) {
-            PlayUISound(1);
+            PlayUISound(EUISound_Next);
             m_SubSelection = m_SubSelection + 1 >= m_NumSubSelections ? 0 : m_SubSelection + 1;
             SetHelpText();
         } else if (Held & 0x11) {

@@ -321,7 +321,7 @@ void PauseMenuClass::Tick() {
         const int32_t Controller = Current.controllerMap[i];
         if (Controller < 0 || Controller >= PAD_COUNT) continue;
         if (Pad[Controller].bnew & kStart) {
-            PlayUISound(UISOUND_SELECT);
+            PlayUISound(EUISound_Accept);
             Pause();
             m_ControllingPlayer = i;
             break;

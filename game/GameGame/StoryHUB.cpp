@@ -32,7 +32,6 @@ constexpr uint32_t kLargeTextColor = 0xE9EAE464u;
 constexpr uint32_t kAccept = 0x2000;
 constexpr uint32_t kLeft = 0x01 | 0x10;
 constexpr uint32_t kRight = 0x02 | 0x20;
-constexpr int kWipeSound = 20;
 
 enum eHubSelection { eHub_Continue = 0, eHub_Save = 1, eHub_Options = 2, eHub_Quit = 3, eHub_Count = 4 };
 // The carousel icon of each option.
@@ -120,7 +119,7 @@ void StoryHUBClass::Layout() {
 
 bool StoryHUBClass::SlideIn() {
     if (m_PlayWipeSound) {
-        PlayUISound(kWipeSound);
+        PlayUISound(EUISound_HubWipe);
         m_PlayWipeSound = 0;
     }
     for (float* Value : {&m_TopOffset.x, &m_BottomOffset.y}) {
@@ -134,7 +133,7 @@ bool StoryHUBClass::SlideIn() {
 
 bool StoryHUBClass::SlideOut() {
     if (m_PlayWipeSound) {
-        PlayUISound(kWipeSound);
+        PlayUISound(EUISound_HubWipe);
         m_PlayWipeSound = 0;
     }
     const float W = float(DrawContext.screenSize.x);
@@ -156,13 +155,13 @@ void StoryHUBClass::MenuInput() {
     const uint32_t Pressed = PadAny.bnew | PadAny.brepeat;
     const bool AcceptHeld = (PadAny.bdown & kAccept) != 0;
     if ((Pressed & kLeft) && !AcceptHeld) {
-        PlayUISound(0);
+        PlayUISound(EUISound_Previous);
         m_Selection = m_Selection <= 0 ? eHub_Quit : m_Selection - 1;
     } else if ((Pressed & kRight) && !AcceptHeld) {
-        PlayUISound(1);
+        PlayUISound(EUISound_Next);
         m_Selection = m_Selection >= eHub_Quit ? eHub_Continue : m_Selection + 1;
     } else if (PadAny.bnew & kAccept) {
-        PlayUISound(3);
+        PlayUISound(EUISound_Accept);
         int32_t Last = 0;
         for (int Port = 0; Port < 4; ++Port) {
             if (Pad[Port].bnew & kAccept) {

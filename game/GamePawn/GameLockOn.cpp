@@ -41,20 +41,20 @@ float AbsAngleBetween(const FVector& L, const FVector& R) {
 
 int32_t RelativeSideOfAngle(float a, int32_t S) {
     const float Low = float(90 - S), High = float(90 + S);
-    if (a >= -Low && a < Low) return 1;
-    if (a >= Low && a < High) return 3;
-    if (a >= -High && a < -Low) return 0;
-    return 2;
+    if (a >= -Low && a < Low) return ERelativeSide_Front;
+    if (a >= Low && a < High) return ERelativeSide_Positive;
+    if (a >= -High && a < -Low) return ERelativeSide_Negative;
+    return ERelativeSide_Behind;
 }
 
 APawn* AGamePawn::GetOpponentFromTargetEnum(int targetType) {
     AGamePawn* Result = nullptr;
     const int32_t n = NumPlayers();
     switch (targetType) {
-        case 0: Result = LastOppHit; break;
-        case 1:
-        case 4: Result = TargetPawn; break;
-        case 2: {
+        case ETargetSelector_LastHit: Result = LastOppHit; break;
+        case ETargetSelector_Target:
+        case ETargetSelector_TargetAgain: Result = TargetPawn; break;
+        case ETargetSelector_NearestOpponent: {
             float Best = 0.0f;
             for (int32_t i = 0; i < n; ++i) {
                 AGamePawn* P = g_Pawns[i];
@@ -69,24 +69,24 @@ APawn* AGamePawn::GetOpponentFromTargetEnum(int targetType) {
             if (Result == nullptr) Result = TargetPawn;
             break;
         }
-        case 3:
+        case ETargetSelector_Teammate:
             if (TeamNumber == 0) return nullptr;
             for (int32_t i = 0; i < n; ++i) {
                 AGamePawn* P = g_Pawns[i];
                 if (P != nullptr && P != this && P->TeamNumber == TeamNumber) Result = P;
             }
             break;
-        case 5: Result = ReactInfo.Attacker; break;
-        case 8:
-        case 9: {
-            const int32_t Wanted = targetType == 8 ? 0 : 1;
+        case ETargetSelector_Attacker: Result = ReactInfo.Attacker; break;
+        case ETargetSelector_TaggedInOpponent:
+        case ETargetSelector_TaggedOutOpponent: {
+            const int32_t Wanted = targetType == ETargetSelector_TaggedInOpponent ? 0 : 1;
             for (int32_t i = 0; i < n; ++i) {
                 AGamePawn* P = g_Pawns[i];
                 if (P != nullptr && P != this && P->TeamNumber != TeamNumber && P->TagStatus == Wanted) Result = P;
             }
             break;
         }
-        case 10: return this;
+        case ETargetSelector_Self: return this;
         default: return nullptr;
     }
     if (Result != nullptr && !(Result->IsPlayerPawn() && (Result->InputHandler != nullptr || Result->bIsAIControlled)))

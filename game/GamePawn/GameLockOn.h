@@ -10,6 +10,14 @@ constexpr float ConeForTargeting = 90.0f;
 // stick.
 constexpr float TresholdAngleForUsingDistance = 10.0f;
 
+// The sides GetActorRelativeDirection and RelativeSideOfAngle give.
+enum ERelativeSide {
+    ERelativeSide_Negative = 0,  // to the side of negative angles
+    ERelativeSide_Front = 1,
+    ERelativeSide_Behind = 2,
+    ERelativeSide_Positive = 3,  // to the side of positive angles
+};
+
 // The side on which something stands, from the angle a (degrees, -180 .. 180) between the pawn's yaw
 // and the direction towards it, with a side sector half-width of S degrees: 1 in front, 3 to the side
 // of positive angles, 0 to the side of negative angles, 2 behind.

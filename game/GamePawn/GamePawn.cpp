@@ -282,7 +282,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     PawnMatchChecks(this, DeltaSeconds);
     // The danger-zone timer: its settings stay 0, so with a timeout of 0 it never fires.
     if (!bDead) {
-        const int32_t Percentage = GetHealthPercentage(0);
+        const int32_t Percentage = GetHealthPercentage(EHealthPart_Body);
         if (float(Percentage) <= g_GameSettings.fDangerZoneLimit) {
             fDangerZoneCounter += DeltaSeconds;
             if (fDangerZoneCounter >= g_GameSettings.fDangerZoneTimeout && g_GameSettings.fDangerZoneTimeout > 0.0f) {

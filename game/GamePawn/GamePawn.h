@@ -116,6 +116,25 @@ struct FGameTarget {
     AGamePawn* TargetPawn;
 };
 
+// What GetOpponentFromTargetEnum resolves: the selectors scripts, triggers, buffs, the AI and the match
+// manager name the wrestlers they act on by.
+enum ETargetSelector {
+    ETargetSelector_LastHit = 0,           // the last pawn this pawn hit
+    ETargetSelector_Target = 1,            // the current target
+    ETargetSelector_NearestOpponent = 2,   // the nearest pawn of another team
+    ETargetSelector_Teammate = 3,          // this pawn's team-mate
+    ETargetSelector_TargetAgain = 4,       // the current target, as 1
+    ETargetSelector_Attacker = 5,          // the attacker of the attack applied to this pawn
+    ETargetSelector_None6 = 6,             // nobody
+    ETargetSelector_None7 = 7,             // nobody
+    ETargetSelector_TaggedInOpponent = 8,  // an opponent tagged in
+    ETargetSelector_TaggedOutOpponent = 9, // an opponent tagged out
+    ETargetSelector_Self = 10,             // this pawn
+};
+
+// The body parts that keep health.
+enum EHealthPart { EHealthPart_Body = 0, EHealthPart_Head = 1, EHealthPart_Arms = 2, EHealthPart_Legs = 3 };
+
 // Health of one body part.
 struct FGameHealthPart {
     int32_t Current;

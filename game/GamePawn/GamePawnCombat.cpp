@@ -21,6 +21,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
+#include "game/GamePawn/GameLockOn.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
@@ -273,9 +274,9 @@ void AGamePawn::CheckAndInitiateImpactBuff() {
         UGameImpactBuff* Impact = new UGameImpactBuff();
         Impact->InitializedFromName = FName_IMPACT;
         AddBuff(Impact);
-        PlayUISound(UISOUND_IMPACT_START);
+        PlayUISound(EUISound_ImpactStart);
     } else if (isMomentumFull() && bPlayImpactSound) {
-        PlayUISound(UISOUND_IMPACT_FULL);
+        PlayUISound(EUISound_ImpactFull);
         bPlayImpactSound = 0;
     }
 }
@@ -316,7 +317,7 @@ void AGamePawn::EnterReactionState() {
     if (IsPairedState(Left) && P != nullptr && IsPairedState(CurrentStateOf(P)) && !bForcedPuppetUnlink) {
         if (P->GetCurrentReactionSet() == EReact_IN_AIR) AnchorInAir(P);
         if (P->GetCurrentReactionSet() == EReact_PIN_SLAVE) {
-            if (APawn* Mate = P->GetOpponentFromTargetEnum(3))
+            if (APawn* Mate = P->GetOpponentFromTargetEnum(ETargetSelector_Teammate))
                 HelpSetFlag(static_cast<AGamePawn*>(Mate)->PlayerNumber, EGMNF_SeenPinBreakUpHelp, 1);
         }
         if (P->AnimFSM != nullptr) P->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, nullptr);
@@ -376,7 +377,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
     ReactInfo.ReactionState = GetCurrentReactionSet();
     const int dir = GetActorRelativeDirection(pAttacker);
     ReactInfo.Attacker = pAttacker;
-    if (bIsBlocking && dir != 2 && !Unblockable(pAttacker->CombatType)) {
+    if (bIsBlocking && dir != ERelativeSide_Behind && !Unblockable(pAttacker->CombatType)) {
         ReactInfo.MomentumAmountAttacker = ReactInfo.MomentumAmountVictim = 0;
         ReactInfo.DamageHead = ReactInfo.DamageBody = ReactInfo.DamageArms = ReactInfo.DamageLegs = 0;
         ReactInfo.StunDamage = 0;
@@ -466,7 +467,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
 void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
     const float Critical = g_GameSettings.fCriticalHealthLimit;
     const float DangerZone = g_GameSettings.fDangerZoneLimit;
-    const float fStartingHealthPct = float(GetHealthPercentage(0));
+    const float fStartingHealthPct = float(GetHealthPercentage(EHealthPart_Body));
     AGamePawn* Attacker = rAttack.Attacker;
     const AnimFSMState* AttackerState = Attacker ? CurrentStateOf(Attacker) : nullptr;
 
@@ -516,11 +517,11 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
             Scale(TruncToInt(Grappling->Table(GrapAttr / 5)));
     }
 
-    const float Pct = float(GetHealthPercentage(0));
+    const float Pct = float(GetHealthPercentage(EHealthPart_Body));
     if (Pct <= Critical && Pct <= DangerZone) {
         if (rAttack.CombatType == ECombatType_FINISHER) {
-            RemoveHealth(0, RealBodyDamage);
-            if (float(GetHealthPercentage(0)) <= DangerZone &&
+            RemoveHealth(EHealthPart_Body, RealBodyDamage);
+            if (float(GetHealthPercentage(EHealthPart_Body)) <= DangerZone &&
                 UGameMatchManager::Singleton()->IsMatchRuleOn(EMatchRule_KnockOut)) {
                 pAttemptedKiller = Attacker;
                 UGameMatchManager::Singleton()->AttemptKill(this, EMatchWinTypes_Knockout);
@@ -535,22 +536,22 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
             case ECombatType_WEAPON_WIDE:
             case ECombatType_WEAPON_WIDE_STRONG:
             case ECombatType_WEAPON:
-            case ECombatTYPE_WEAPON_BURST: RemoveHealth(0, RealBodyDamage); break;
+            case ECombatTYPE_WEAPON_BURST: RemoveHealth(EHealthPart_Body, RealBodyDamage); break;
             default: break;
         }
     } else {
-        RemoveHealth(0, RealBodyDamage);
-        if (float(GetHealthPercentage(0)) < Critical)
-            SetHealth(0, TruncToInt(Critical / 100.0f * float(GetHealthTotal(0))));
+        RemoveHealth(EHealthPart_Body, RealBodyDamage);
+        if (float(GetHealthPercentage(EHealthPart_Body)) < Critical)
+            SetHealth(EHealthPart_Body, TruncToInt(Critical / 100.0f * float(GetHealthTotal(EHealthPart_Body))));
     }
     HUD.Panel(PlayerNumber).PlayerHit(RealBodyDamage);
 
-    RemoveHealth(1, TruncToInt(float(rAttack.DamageHead) * fDamageMultiplier));
-    RemoveHealth(2, TruncToInt(float(rAttack.DamageArms) * fDamageMultiplier));
-    RemoveHealth(3, TruncToInt(float(rAttack.DamageLegs) * fDamageMultiplier));
+    RemoveHealth(EHealthPart_Head, TruncToInt(float(rAttack.DamageHead) * fDamageMultiplier));
+    RemoveHealth(EHealthPart_Arms, TruncToInt(float(rAttack.DamageArms) * fDamageMultiplier));
+    RemoveHealth(EHealthPart_Legs, TruncToInt(float(rAttack.DamageLegs) * fDamageMultiplier));
     if (!bIsBlocking) StunPlayer(TruncToInt(IncomingStunMultiplier * (float(rAttack.StunDamage) * fStunMultiplier)));
 
-    if (fStartingHealthPct > DangerZone && float(GetHealthPercentage(0)) <= DangerZone)
+    if (fStartingHealthPct > DangerZone && float(GetHealthPercentage(EHealthPart_Body)) <= DangerZone)
         ZQ_UtilitySendZQ_AnimScriptEvent(SFX_Critical, this);
 
     if (Attacker != nullptr) {

@@ -36,7 +36,7 @@ int AGamePawn::IsPawnInTaggedOutArea() {
 
 AGamePawn* AGamePawn::GetTagTeamTeammate() {
     if (!TagTeamMatch()) return nullptr;
-    return Cast<AGamePawn>(GetOpponentFromTargetEnum(3));
+    return Cast<AGamePawn>(GetOpponentFromTargetEnum(ETargetSelector_Teammate));
 }
 
 int AGamePawn::BreakupInvalidPin() {

@@ -58,7 +58,7 @@ AGameWeapon* AGamePawn::GetClosestWeaponOfType(int weaponType) {
     for (int i = 0; i < n; ++i) {
         AGameWeapon* Weapon = GetGameWeapon(i);
         if (Weapon == nullptr || Weapon->WeaponType != weaponType || Weapon->IsHeld || Weapon->bDead) continue;
-        if (!(Weapon->GetHealth(0) > 0)) continue;
+        if (!(Weapon->GetHealth(EHealthPart_Body) > 0)) continue;
         const float d = FloorDistanceSq(this, Weapon);
         if (Best == nullptr || d < BestDistance) {
             Best = Weapon;

@@ -49,7 +49,7 @@ void GameConditionFinisherLevel::Update(int playerID, float) {
 
 bool GameConditionHealth::Check(AGamePawn* p, float pct) {
     if (!p) return false;
-    return float(p->GetHealthPercentage(0)) <= pct;
+    return float(p->GetHealthPercentage(EHealthPart_Body)) <= pct;
 }
 
 bool GameConditionMatchType::Check(int t) { return UGameMatchManager::Singleton()->MatchType == t; }

@@ -234,8 +234,8 @@ void GameHelpSystem::Tick(float dt) {
         AGamePawn* Pawn = g_Pawns[p];
         if (!Pawn || (Pawn->bIsAIControlled && Pawn->Controller) || Pawn->bDead) continue;
         if (!conditions[p].Conditions[0]) continue;  // not set up for a match yet
-        AGamePawn* Opponent = static_cast<AGamePawn*>(Pawn->GetOpponentFromTargetEnum(2));
-        AGamePawn* Partner = static_cast<AGamePawn*>(Pawn->GetOpponentFromTargetEnum(3));
+        AGamePawn* Opponent = static_cast<AGamePawn*>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_NearestOpponent));
+        AGamePawn* Partner = static_cast<AGamePawn*>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Teammate));
         conditions[p].Tick(dt);
         timers[p].Tick(dt);
         FHelpRuleContext Context{p, Pawn, Opponent, Partner, conditions[p], timers[p], flags[p]};

@@ -257,7 +257,7 @@ void ResetRecord(s_save_game& record, const UnlockManager& unlocks, const Offlin
     record.storyModeData = kNoStory;
 }
 
-uint32_t ClampVolume(uint32_t volume) { return volume > 20 ? 20 : volume; }
+uint32_t ClampVolume(uint32_t volume) { return volume > VOLUME_STEPS ? VOLUME_STEPS : volume; }
 
 // One wrestler of a story: a roster wrestler with one of his attires, or (-1) a created player whose
 // slot is in use.

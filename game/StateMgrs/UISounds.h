@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/UISoundIds.h"
+
 struct s_wad;
 struct s_sfx_bank;
 
@@ -14,13 +16,8 @@ extern s_sfx_bank* ui_sfxset;    // the bank, as the last LoadUISounds found it
 // reference on the bank "UISFX" and makes it the default bank (none when it is missing).
 void LoadUISounds();
 
-// The indices that callers play.
-constexpr int32_t UISOUND_SELECT = 3;          // an item chosen or confirmed
-constexpr int32_t UISOUND_IMPACT_START = 14;   // a wrestler's momentum fills and the impact power-up starts
-constexpr int32_t UISOUND_IMPACT_FULL = 15;    // the momentum is full while the impact power-up runs
-
-// The UI sound table's entry of an index 0-31: the symbolic id (top bit set) of the index's symbol number
-// (the generated table g_UISoundSymbols, from data/uisounds.yaml), which the symbol translation table
+// The UI sound table's entry of an index 0-31 (an EUISound): the symbolic id (top bit set) of the index's
+// symbol number (the generated table g_UISoundSymbols, from data/uisounds.yaml), which the symbol translation table
 // turns into the sound's id in the loaded bank.
 int32_t UISoundIds(int Sound);
 

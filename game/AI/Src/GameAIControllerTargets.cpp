@@ -34,12 +34,12 @@ AGamePawn* AGameAIController::GetOpponentDuringAPin(UGameAISubsystem& Subsystem)
     if (OwnPawn == Attacker || OwnPawn == Victim) return nullptr;
     if (Attacker->IsPawnOutOfRing() && !UGameMatchManager::Singleton()->IsMatchRuleOn(EMatchRule_2v2Tornado))
         return nullptr;
-    AGamePawn* Mate = Cast<AGamePawn>(OwnPawn->GetOpponentFromTargetEnum(3));
+    AGamePawn* Mate = Cast<AGamePawn>(OwnPawn->GetOpponentFromTargetEnum(ETargetSelector_Teammate));
     if (!Mate) return nullptr;
     if (Mate == Attacker) {
         // My partner pins: his victim's partner may come to break it up.
         bShouldISavePin = 0;
-        return Cast<AGamePawn>(Victim->GetOpponentFromTargetEnum(3));
+        return Cast<AGamePawn>(Victim->GetOpponentFromTargetEnum(ETargetSelector_Teammate));
     }
     if (Mate == Victim) {
         bShouldISavePin = 1;

@@ -23,8 +23,6 @@ namespace {
 
 // A squared distance at or above it stands for no destination.
 constexpr float kNoDestination = 3.4e12f;
-// The partner, as GetOpponentFromTargetEnum names him.
-constexpr int kTargetTeammate = 3;
 // How far around the ring the way-finding keeps the wrestler.
 constexpr float kCharRadius = 160.0f;
 // Room a get-in point wants from other wrestlers.
@@ -45,7 +43,9 @@ GamePathfinder* NavPathfinder() { return UGameAISubsystem::GetSubsystem()->Pathf
 
 AGamePawn* AsGamePawn(APawn* Pawn) { return static_cast<AGamePawn*>(Pawn); }
 AGamePawn* OwnOf(AGameAIController& C) { return AsGamePawn(C.Pawn); }
-AGamePawn* PartnerOf(AGamePawn& Pawn) { return Cast<AGamePawn>(Pawn.GetOpponentFromTargetEnum(kTargetTeammate)); }
+AGamePawn* PartnerOf(AGamePawn& Pawn) {
+    return Cast<AGamePawn>(Pawn.GetOpponentFromTargetEnum(ETargetSelector_Teammate));
+}
 
 // The controller that runs the context's AI instance, or null.
 AGameAIController* LeafController(LogicScriptContext* Context) {

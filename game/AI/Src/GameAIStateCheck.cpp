@@ -28,7 +28,9 @@ constexpr float kRadiansPerDegree = 0.0174533f;
 AGameAIController* ControllerOf(LogicScriptContext* Context) { return GameAIControllerOf(Context); }
 AGamePawn* MeOf(AGameAIController* Controller) { return GameAIPawnOf(Controller); }
 AGamePawn* TargetOf(AGameAIController* Controller) { return Controller ? Controller->CurrentTarget : nullptr; }
-AGamePawn* TeammateOf(AGamePawn* Pawn) { return Pawn ? Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(3)) : nullptr; }
+AGamePawn* TeammateOf(AGamePawn* Pawn) {
+    return Pawn ? Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Teammate)) : nullptr;
+}
 
 // Me with bSelf, else my teammate with bTeammate, else the target.
 AGamePawn* SelfTeammateOrTarget(AGameAIController* Controller, uint8_t bSelf, uint8_t bTeammate) {
@@ -335,9 +337,9 @@ int32_t UGameAITransitionLogic_TagCooldown::Process(LogicScriptContext* Context)
     if (!Me) return 0;
     AGamePawn* Subject = Me;
     if (bTeammate && bValidOpponent)
-        Subject = Cast<AGamePawn>(Me->GetOpponentFromTargetEnum(9));
+        Subject = Cast<AGamePawn>(Me->GetOpponentFromTargetEnum(ETargetSelector_TaggedOutOpponent));
     else if (bValidOpponent)
-        Subject = Cast<AGamePawn>(Me->GetOpponentFromTargetEnum(8));
+        Subject = Cast<AGamePawn>(Me->GetOpponentFromTargetEnum(ETargetSelector_TaggedInOpponent));
     else if (bTeammate)
         Subject = TeammateOf(Me);
     return Subject && Subject->TagTeamCoolDownTimer != 0.0f;

@@ -121,7 +121,7 @@ int UGameAITargetingRule_OpponentHasWeapon::Evaluate(AGamePawn*, AGamePawn* Oppo
 }
 
 int UGameAITargetingRule_OpponentHealth::Evaluate(AGamePawn*, AGamePawn* Opponent, FGameAIPawnTargetingInfo*, int) const {
-    const int Health = Opponent->GetHealthPercentage(0);
+    const int Health = Opponent->GetHealthPercentage(EHealthPart_Body);
     if (Health < 25) return ScoreAt_0_25;
     if (Health < 50) return ScoreAt_25_50;
     if (Health < 75) return ScoreAt_50_75;
@@ -151,7 +151,7 @@ int UGameAITargetingRule_OpponentLocation::Evaluate(AGamePawn*, AGamePawn* Oppon
 
 int UGameAITargetingRule_OpponentsTarget::Evaluate(AGamePawn* Me, AGamePawn* Opponent, FGameAIPawnTargetingInfo*,
                                                    int) const {
-    return Pick(Cast<AGamePawn>(Opponent->GetOpponentFromTargetEnum(1)) == Me, *this);
+    return Pick(Cast<AGamePawn>(Opponent->GetOpponentFromTargetEnum(ETargetSelector_Target)) == Me, *this);
 }
 
 int UGameAITargetingRule_OpponentStatus::Evaluate(AGamePawn* Me, AGamePawn*, FGameAIPawnTargetingInfo*, int) const {

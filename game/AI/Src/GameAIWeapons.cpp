@@ -51,7 +51,8 @@ void UGameAIStateLogic_SelectWeapon::Process(LogicScriptContext* Context, float 
             if (!Wanted) continue;
             if (bRequiredSameSideOfRing && Weapon->IsPawnOutOfRing() != Me->IsPawnOutOfRing()) continue;
             const float Dist = std::sqrt(AIHorizontalDistanceSquared(Me->Location, Weapon->Location));
-            if (Weapon->GetHealthPercentage(0) < MinHealth && !(Dist < IgnoreMinHealthDistance)) continue;
+            if (Weapon->GetHealthPercentage(EHealthPart_Body) < MinHealth && !(Dist < IgnoreMinHealthDistance))
+                continue;
             if (!bNearest) {
                 Chosen = Weapon;
                 break;

@@ -445,7 +445,7 @@ void ZQ_AnimScriptCmd_MovePawnToOffsetLocation::Run(UZQ_AnimNodeScriptPlayer* pl
     AGamePawn* pawn = AnimScriptFindPawn(player);
     // A flight of no frames has no velocity: such a command does nothing.
     if (!pawn || mTicksToReach < 1) return;
-    AGamePawn* attacker = Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(5));
+    AGamePawn* attacker = Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(ETargetSelector_Attacker));
     if (!attacker) return;
     FVector anchor = attacker->Location;
     if (mBoneNameToOffsetFrom.Index != 0) anchor = AnimScriptGetBoneLocation(attacker->Mesh, mBoneNameToOffsetFrom);

@@ -202,7 +202,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* victim = OwnerPawn(player);
     if (!victim) return;
     FGameAttackInfo info;
-    AGamePawn* attacker = Cast<AGamePawn>(victim->GetOpponentFromTargetEnum(5));
+    AGamePawn* attacker = Cast<AGamePawn>(victim->GetOpponentFromTargetEnum(ETargetSelector_Attacker));
     // A pawn without a state machine (a weapon or a breakable) is in no state.
     AnimFSMState* state = attacker && attacker->AnimFSM ? attacker->AnimFSM->CurrentState : nullptr;
     if (!bOverRide) {

@@ -217,7 +217,7 @@ bool AIControlled(const AGamePawn* Pawn) { return Pawn->bIsAIControlled && Pawn-
 void ZQ_AnimScriptCmd_SwapControlToTeammate::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* Pawn = AnimScriptFindPawn(player);
     if (!Pawn) return;
-    AGamePawn* Mate = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(3));
+    AGamePawn* Mate = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Teammate));
     if (Mate) {
         for (int32_t i = 0; i < 4 && i < g_GameSettings.m_Current.iNumPlayers; ++i) {
             AGamePawn* P = g_Pawns[i];
@@ -240,7 +240,7 @@ void ZQ_AnimScriptCmd_SetTagTeamStatus::Run(UZQ_AnimNodeScriptPlayer* player) {
     if (!Pawn) return;
     Pawn->TagStatus = mStatus;
     if (mStatus == 0) Pawn->LastTimeTaggedIn = GameTime;
-    AGamePawn* Mate = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(3));
+    AGamePawn* Mate = Cast<AGamePawn>(Pawn->GetOpponentFromTargetEnum(ETargetSelector_Teammate));
     if (!Mate) return;
     Mate->TagStatus = 1 - mStatus;
     if (Mate->TagStatus == 0) Mate->LastTimeTaggedIn = GameTime;

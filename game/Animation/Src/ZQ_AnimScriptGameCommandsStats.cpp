@@ -9,7 +9,9 @@
 namespace {
 
 // The attacker of the reaction the pawn is in, when it is a wrestler pawn.
-AGamePawn* AttackerOf(AGamePawn* pawn) { return Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(5)); }
+AGamePawn* AttackerOf(AGamePawn* pawn) {
+    return Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(ETargetSelector_Attacker));
+}
 
 // Credits counted with one more table victim (when there is one to credit) and offers the tables
 // win over victim to the match.

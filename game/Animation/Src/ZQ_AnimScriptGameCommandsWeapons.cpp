@@ -57,7 +57,7 @@ void ZQ_AnimScriptCmd_SetAttachWeapon::Run(UZQ_AnimNodeScriptPlayer* player) {
 void ZQ_AnimScriptCmd_SetStealWeapon::Run(UZQ_AnimNodeScriptPlayer* player) {
     AGamePawn* pawn = AnimScriptFindPawn(player);
     if (pawn == nullptr) return;
-    AGamePawn* victim = Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(5));
+    AGamePawn* victim = Cast<AGamePawn>(pawn->GetOpponentFromTargetEnum(ETargetSelector_Attacker));
     if (victim == nullptr || victim->GameWeapon == nullptr) return;
     AGameWeapon* weapon = victim->GameWeapon;
     victim->ReleaseWeapon();

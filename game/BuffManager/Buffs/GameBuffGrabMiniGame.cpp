@@ -40,7 +40,7 @@ int GameBuffGrabMiniGame::InitGrab(UGameBuffParametersBase& params) {
 
     int64_t Target = ShakeTargetForHealth(m_pPawn, R.ShakeStick.nShakeCount, R.nExtraShakesRampFromHealth);
     Target += R.nExtraShakesPerAttempt;
-    if (float(m_pPawn->GetHealthPercentage(0)) <= g_GameSettings.fCriticalHealthLimit)
+    if (float(m_pPawn->GetHealthPercentage(EHealthPart_Body)) <= g_GameSettings.fCriticalHealthLimit)
         Target += R.nExtraShakesPerAttemptWhileCrit;
     m_ShakeStick.InitShakeStick(m_pPawn, R.ShakeStick.fThreshhold, SaturateShakeCount(Target), 0, R.ShakeStick.InputSignalNames,
                                 R.ShakeStick.nShakePPSPBLimit, R.ShakeStick.nOpponentBaseShakeCount,

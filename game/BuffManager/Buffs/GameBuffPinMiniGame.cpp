@@ -65,7 +65,7 @@ int GameBuffPinMiniGame::InitPin(UGameBuffParametersBase& params) {
     // Without a pinning opponent there are no attempts to count.
     if (AGamePawn* Pinner = m_pPawn->TargetPawn) {
         Target += int64_t(R.nExtraShakesPerAttempt) * Pinner->nPinAttempsOn;
-        if (m_pPawn->GetHealthPercentage(0) <= 10) {
+        if (m_pPawn->GetHealthPercentage(EHealthPart_Body) <= 10) {
             Pinner->nPinAttempsOnCrit = SaturateShakeCount(int64_t(Pinner->nPinAttempsOnCrit) + 1);
             Target += int64_t(R.nExtraShakesPerAttemptWhileCrit) * Pinner->nPinAttempsOnCrit;
         }

@@ -48,10 +48,10 @@ int GameBuffTaunt::InitTaunt(UGameBuffParametersBase& params) {
 
     float Body = R.BodyRegen, Head = R.HeadRegen, Arms = R.ArmsRegen, Legs = R.LegsRegen;
     if (R.OverrideHealthOverTime) {
-        Body = 0.01f * R.BodyPercentRegen * float(m_pPawn->GetHealthTotal(0));
-        Head = 0.01f * R.HeadPercentRegen * float(m_pPawn->GetHealthTotal(1));
-        Arms = 0.01f * R.ArmsPercentRegen * float(m_pPawn->GetHealthTotal(2));
-        Legs = 0.01f * R.LegsPercentRegen * float(m_pPawn->GetHealthTotal(3));
+        Body = 0.01f * R.BodyPercentRegen * float(m_pPawn->GetHealthTotal(EHealthPart_Body));
+        Head = 0.01f * R.HeadPercentRegen * float(m_pPawn->GetHealthTotal(EHealthPart_Head));
+        Arms = 0.01f * R.ArmsPercentRegen * float(m_pPawn->GetHealthTotal(EHealthPart_Arms));
+        Legs = 0.01f * R.LegsPercentRegen * float(m_pPawn->GetHealthTotal(EHealthPart_Legs));
     }
     HealthCap(Body, m_fTotalHealedBody, m_fBodyPercentCap, 0);
     HealthCap(Head, m_fTotalHealedHead, m_fHeadPercentCap, 1);

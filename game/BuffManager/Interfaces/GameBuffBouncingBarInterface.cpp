@@ -28,9 +28,10 @@ float GameBuffBouncingBallInterface::GetHitZonePct(AGamePawn* pPawn) {
     const int32_t Count = m_pSuccessZoneLength != nullptr ? m_pSuccessZoneLength->Num() : 0;
     int32_t Index = 0;
     if (pPawn != nullptr) {
-        AGamePawn* pOpponentPawn = static_cast<AGamePawn*>(pPawn->GetOpponentFromTargetEnum(2));
+        AGamePawn* pOpponentPawn =
+            static_cast<AGamePawn*>(pPawn->GetOpponentFromTargetEnum(ETargetSelector_NearestOpponent));
         QOR_ASSERT(pOpponentPawn != nullptr, "pOpponentPawn", kFile, __LINE__);
-        const float Health = float(pOpponentPawn->GetHealthPercentage(0)) / 100.0f;
+        const float Health = float(pOpponentPawn->GetHealthPercentage(EHealthPart_Body)) / 100.0f;
         Index = int32_t(std::floor(0.5f + Health * float(Count - 1)));
     }
     // No list is a zone nothing hits; a health outside 0 to 100 percent takes the nearer end.

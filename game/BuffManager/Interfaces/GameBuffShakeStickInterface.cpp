@@ -90,7 +90,7 @@ void GameBuffShakeStickInterface::InitShakeStick(AGamePawn* pPawn, float _fThres
     Widget.Activate(_bRenderStickOnly ? SSMR_StickOnly : SSMR_FullHUD);
 
     m_nOpponentMaxGrow = m_nOpponentBaseShakeCount;
-    const int h = Opponent != nullptr ? Opponent->GetHealthPercentage(0) : 100;
+    const int h = Opponent != nullptr ? Opponent->GetHealthPercentage(EHealthPart_Body) : 100;
     const FGameShakeStickOpponentPPSPBTable& T = _OpponentPPSPBLimit;
     m_fOpponentPPSPBLimit = h >= 90   ? T.n90
                             : h >= 80 ? T.n80
@@ -178,6 +178,6 @@ void SendMiniGameTrigger(AGamePawn* Pawn, const FName& Name) {
 }
 
 int64_t ShakeTargetForHealth(AGamePawn* Pawn, int32_t ShakeCount, int32_t RampFromHealth) {
-    const float Health = float(Pawn->GetHealthPercentage(0)) / 100.0f;
+    const float Health = float(Pawn->GetHealthPercentage(EHealthPart_Body)) / 100.0f;
     return int64_t(ShakeCount) + BuffTruncate(Cubic(0.0f, float(RampFromHealth), 1.0f - Health));
 }

@@ -206,28 +206,28 @@ void ArenaSelectScreenFlow::Input(State& state, int level) {
     const uint32_t pressed = Pad[pad].bnew;
     if (GetDirectionInputKey(pad, kPadLeft)) {
         if (m_Selection >= 1) {
-            PlayUISound(0);
+            PlayUISound(EUISound_Previous);
             --m_Selection;
             Reselect();
         }
     } else if (GetDirectionInputKey(pad, kPadRight)) {
         if (m_Selection < kArenaCount - 1) {
-            PlayUISound(1);
+            PlayUISound(EUISound_Next);
             ++m_Selection;
             Reselect();
         }
     } else if (pressed & kPadAccept) {
         if (SelectionUnlocked()) {
-            PlayUISound(3);
+            PlayUISound(EUISound_Accept);
             mNextScreen = eMenuScreen_MenuDone;
             g_GameSettings.SetSelectedArena(g_ArenaIDs[m_Selection]);
             DrawFade(FADE_OUT, kFadeOutSeconds, kFadeColor, 0);
             Go(state, level, eArenaSelectScreen_TransitionOut);
         } else {
-            PlayUISound(4);
+            PlayUISound(EUISound_Back);
         }
     } else if (pressed & kPadBack) {
-        PlayUISound(4);
+        PlayUISound(EUISound_Back);
         mNextScreen = g_ApprovalBuildRunArena ? eMenuScreen_MainMenu : eMenuScreen_PlayerSelect;
         DrawFade(FADE_OUT, kFadeOutSeconds, kFadeColor, 0);
         Go(state, level, eArenaSelectScreen_TransitionOut);

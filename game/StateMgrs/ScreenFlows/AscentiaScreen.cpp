@@ -339,7 +339,7 @@ int AscentiaScreenFlow::run(State& state, int level) {
         case eAscentiaScreen_Idle: {
             const bool left = GetDirectionInputKey(0, kPadLeft) != 0;
             if (left || GetDirectionInputKey(0, kPadRight)) {
-                PlayUISound(left ? 0 : 1);
+                PlayUISound(left ? EUISound_Previous : EUISound_Next);
                 m_NextType = left ? (m_Type - 1 < 0 ? 2 : m_Type - 1) : (m_Type + 1 > 2 ? 0 : m_Type + 1);
                 (left ? m_LeftArrowStartTime : m_RightArrowStartTime) = m_Time;
                 m_FadeInAnimTime = m_Time;
@@ -353,7 +353,7 @@ int AscentiaScreenFlow::run(State& state, int level) {
                 m_DownArrowStartTime = m_Time;
                 m_TopLine += 2;
             } else if (Pad[0].bnew & kPadAccept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 mNextScreen = eMenuScreen_PlayerSelect;
                 g_GameSettings.SetControllerMapping(0, 0);
                 g_GameSettings.m_Current.iNumPlayers = m_Type == eStoryType_TagTeam ? 2 : 1;
@@ -362,7 +362,7 @@ int AscentiaScreenFlow::run(State& state, int level) {
                 g_EnterStoryMode = 1;
                 Go(state, level, eAscentiaScreen_TransitionOut);
             } else if (Pad[0].bnew & kPadBack) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 g_StoryModeManager.m_StoryActive = 0;
                 g_EnterStoryMode = 0;
                 mNextScreen = eMenuScreen_MainMenu;

@@ -25,7 +25,6 @@ constexpr float kAttractFadeSeconds = 0.75f;
 constexpr float kIdleUnits = 30.0f;
 constexpr float kAttractUnits = 54.0f;
 constexpr float kPromptRestOffset = 80.0f;
-constexpr int kStartSound = 3;
 
 }  // namespace
 
@@ -104,7 +103,7 @@ int AttractStartScreenFlow::run(State& state, const int level) {
 
         case eAttractStartScreen_Idle:
             if (startPressed) {
-                PlayUISound(kStartSound);
+                PlayUISound(EUISound_Accept);
                 Go(state, level, eAttractStartScreen_TransitionOut);
             } else if (mTime - mAttractStartTime > kIdleUnits) {
                 DrawFade(FADE_OUT, kAttractFadeSeconds, kFadeColor, 0);

@@ -499,7 +499,7 @@ int CAPMenuItem::tickInput() {
     const uint32_t field = record ? record->m_NodeName : 0;
     const float now = CAPScreenNow();
     // A confirm or back that hands the menu a direction.
-    const auto Go = [this](int sound, int32_t direction) {
+    const auto Go = [this](EUISound sound, int32_t direction) {
         PlayUISound(sound);
         m_ItemNavDirection = direction;
         return 1;
@@ -507,7 +507,7 @@ int CAPMenuItem::tickInput() {
     // A confirmed choice of a list: the stored one goes back; another is stored and goes back when it
     // may be chosen, else the list stays.
     const auto Choose = [&](bool allowed) {
-        PlayUISound(3);
+        PlayUISound(EUISound_Accept);
         if (StoredInt(field) == m_ItemID) {
             m_ItemNavDirection = -1;
         } else if (allowed) {
@@ -519,18 +519,18 @@ int CAPMenuItem::tickInput() {
 
     switch (m_Type) {
         case eCAPMenuItemType_Nav:
-            if (accept) return Go(3, 1);
-            if (back) return Go(4, -1);
+            if (accept) return Go(EUISound_Accept, 1);
+            if (back) return Go(EUISound_Back, -1);
             return 0;
 
         case eCAPMenuItemType_Scalar:
             if (left || right) {
-                PlayUISound(left ? 0 : 1);
+                PlayUISound(left ? EUISound_Previous : EUISound_Next);
                 m_ItemScalar = Clamp(m_ItemScalar + (left ? -kSliderStep : kSliderStep), 0.0f, 1.0f);
                 (left ? m_ScalarLeftArrowStartTime : m_ScalarRightArrowStartTime) = now;
                 return 1;
             }
-            if (back) return Go(4, -1);
+            if (back) return Go(EUISound_Back, -1);
             return 0;
 
         case eCAPMenuItemType_Selection:
@@ -538,7 +538,7 @@ int CAPMenuItem::tickInput() {
                 return Choose((field == kCAPFieldStyle &&
                                g_UnlockManager.IsWrestlerUnlocked(int(CAPModelInfo::GetBasicPlayer(m_ItemID)))) ||
                               field == kCAPFieldNickname);
-            if (back) return Go(4, -1);
+            if (back) return Go(EUISound_Back, -1);
             return 0;
 
         case eCAPMenuItemType_StateMovie: {
@@ -549,7 +549,7 @@ int CAPMenuItem::tickInput() {
             }
             if (accept) return Choose(!ChoiceLocked());
             if (back) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 m_ItemNavDirection = -1;
                 StopMovieIfPlaying();
                 m_DrawMovie = 0;
@@ -562,22 +562,22 @@ int CAPMenuItem::tickInput() {
             const uint32_t held = Pad[0].brepeat;
             bool moved = true;
             if (left) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_XColor = ClampInt(m_XColor - 1, 0, kCAPHueSteps - 1);
             } else if (right) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_XColor = ClampInt(m_XColor + 1, 0, kCAPHueSteps - 1);
             } else if (up) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_YColor = ClampInt(m_YColor - 1, 0, kCAPDarknessSteps - 1);
             } else if (down) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_YColor = ClampInt(m_YColor + 1, 0, kCAPDarknessSteps - 1);
             } else if (held & kBrightnessUp) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_VColor = ClampInt(m_VColor + 1, 0, kCAPBrightnessSteps - 1);
             } else if (held & kBrightnessDown) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_VColor = ClampInt(m_VColor - 1, 0, kCAPBrightnessSteps - 1);
             } else {
                 moved = false;
@@ -587,13 +587,13 @@ int CAPMenuItem::tickInput() {
                 return 1;
             }
             if (accept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 m_ItemNavDirection = -1;
                 if (m_ItemColor != StoredColor(field)) StoreColor(m_ItemColor);
                 return 1;
             }
             if (back) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 StoreColor(m_PreviousColor);
                 m_ItemNavDirection = -1;
                 return 1;
@@ -609,31 +609,31 @@ int CAPMenuItem::tickInput() {
                 return 1;
             };
             if (left) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 if (!row || row->m_GridCurrentSelection == 0) return 0;
                 --row->m_GridCurrentSelection;
                 return follow();
             }
             if (right) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 if (!row || int(row->m_GridCurrentSelection) >= int(row->m_GridCount) - 1) return 0;
                 ++row->m_GridCurrentSelection;
                 return follow();
             }
             if (up) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 if (!row || !GridRow(m_ParentMenu->Record(row->m_PrevSibling)) || m_GridRow == 0) return 0;
                 --m_GridRow;
                 return follow();
             }
             if (down) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 if (!row || !GridRow(m_ParentMenu->Record(row->m_NextSibling))) return 0;
                 ++m_GridRow;
                 return follow();
             }
             if (accept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 m_ItemNavDirection = -1;
                 const int32_t choice = int32_t(getSelection());
                 if (choice != StoredInt(field)) {
@@ -647,7 +647,7 @@ int CAPMenuItem::tickInput() {
                 return 1;
             }
             if (back) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 m_ItemNavDirection = -1;
                 PreviewPart(m_ParentMenu, field, StoredInt(field), 0);
                 return 1;

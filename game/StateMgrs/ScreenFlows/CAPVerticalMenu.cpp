@@ -256,7 +256,7 @@ void CAPVerticalMenu::tickInput() {
     auto grid = [&] { return m_CurrentMenu[m_Selection].m_Type == eCAPMenuItemType_GridSelection; };
 
     if (GetDirectionInputKey(0, kPadUp)) {
-        PlayUISound(0);
+        PlayUISound(EUISound_Previous);
         m_InputStartTime = now;
         if (!grid()) {
             if (m_Selection == 0) {
@@ -275,7 +275,7 @@ void CAPVerticalMenu::tickInput() {
             }
         }
     } else if (GetDirectionInputKey(0, kPadDown)) {
-        PlayUISound(1);
+        PlayUISound(EUISound_Next);
         m_InputStartTime = now;
         if (!grid()) {
             if (m_Selection == window - 1) {
@@ -294,7 +294,7 @@ void CAPVerticalMenu::tickInput() {
             }
         }
     } else if (grid() && (GetDirectionInputKey(0, kPadLeft) || GetDirectionInputKey(0, kPadRight))) {
-        PlayUISound(GetDirectionInputKey(0, kPadLeft) ? 0 : 1);
+        PlayUISound(GetDirectionInputKey(0, kPadLeft) ? EUISound_Previous : EUISound_Next);
         m_InputStartTime = now;
     }
     if (moved && m_CurrentPercent >= 0.0f && m_NumCurrentItems > window)

@@ -489,14 +489,14 @@ int ControllerSelectScreenFlow::tickInput() {
     for (long c = 0; c < 4; ++c) {
         const uint32_t pressed = Pad[c].bnew;
         if (pressed & kPadBack) {
-            PlayUISound(4);
+            PlayUISound(EUISound_Back);
             mNextScreen = eMenuScreen_MainMenu;
             requested = eControllerSelectScreen_TransitionOut;
         }
         if (!m_Controllers[c].m_Active) continue;
         const long s = getSlotAssignment(c);
         if (GetDirectionInputKey(int(c), kPadLeft)) {
-            PlayUISound(0);
+            PlayUISound(EUISound_Previous);
             if (s < 0) {
                 const long to = FindFreeSlot(true, n - 1, -1, -1);
                 if (to >= 0) assignSlot(c, to);
@@ -509,7 +509,7 @@ int ControllerSelectScreenFlow::tickInput() {
                 else clearSlot(s);
             }
         } else if (GetDirectionInputKey(int(c), kPadRight)) {
-            PlayUISound(1);
+            PlayUISound(EUISound_Next);
             if (s < 0) {
                 const long to = FindFreeSlot(false, 0, n, 1);
                 if (to >= 0) assignSlot(c, to);
@@ -525,13 +525,13 @@ int ControllerSelectScreenFlow::tickInput() {
         if (pressed & kPadAccept) {
             const long assigned = getNumAssignedSlots();
             if (assigned == 0) {
-                PlayUISound(2);
+                PlayUISound(EUISound_Refused);
             } else if (assigned >= getNumControllers()) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 mNextScreen = eMenuScreen_PlayerSelect;
                 requested = eControllerSelectScreen_TransitionOut;
             } else {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 requested = eControllerSelectScreen_ConfirmPrompt;
             }
         }

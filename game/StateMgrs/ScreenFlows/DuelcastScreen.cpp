@@ -463,23 +463,23 @@ void DuelcastScreenFlow::AssignControllers(State& state, int depth) {
         const s_Vector2 seat0 = m_ControllerTarget[0].m_Position, seat1 = m_ControllerTarget[1].m_Position;
         if (GetDirectionInputKey(int(i), kPadLeft)) {
             if (!widget.m_IsAssigned && m_SeatsTaken[0] == -1) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 widget.assign(seat0);
                 m_SeatsTaken[0] = i;
                 m_AssignedStartTime[0] = m_Time;
             } else if (widget.m_IsAssigned && m_SeatsTaken[1] == i) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 widget.clearAssigned();
                 m_SeatsTaken[1] = -1;
             }
         } else if (GetDirectionInputKey(int(i), kPadRight)) {
             if (!widget.m_IsAssigned && m_SeatsTaken[1] == -1) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 widget.assign(seat1);
                 m_SeatsTaken[1] = i;
                 m_AssignedStartTime[1] = m_Time;
             } else if (widget.m_IsAssigned && m_SeatsTaken[0] == i) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 widget.clearAssigned();
                 m_SeatsTaken[0] = -1;
             }

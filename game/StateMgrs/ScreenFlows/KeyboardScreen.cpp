@@ -105,28 +105,28 @@ int KeyboardScreenFlow::run(State& state, int level) {
                 } else {
                     Go(state, level, eKeyboardScreen_ImproperNameIdle);
                 }
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
             } else if (pressed & kKeyboardCancel) {
                 mNextScreen = eMenuScreen_None;
                 Go(state, level, eKeyboardScreen_TransitionOut);
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
             } else if (pressed & kKeyboardCursorLeft) {
                 moveCursor(eCursorDirection_Left);
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
             } else if (pressed & kKeyboardCursorRight) {
                 moveCursor(eCursorDirection_Right);
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
             } else if (GetDirectionInputKey(0, kPadUp)) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 row = row == 0 ? kRows - 1 : row - 1;
             } else if (GetDirectionInputKey(0, kPadDown)) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 row = row == kRows - 1 ? 0 : row + 1;
             } else if (GetDirectionInputKey(0, kPadLeft)) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 column = column == 0 ? kColumns - 1 : column - 1;
             } else if (GetDirectionInputKey(0, kPadRight)) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 column = column == kColumns - 1 ? 0 : column + 1;
             }
             m_Selection = {float(column), float(row)};
@@ -155,15 +155,15 @@ int KeyboardScreenFlow::run(State& state, int level) {
 void KeyboardScreenFlow::handleButtonInput() {
     const uint32_t pressed = Pad[0].bnew;
     if (pressed & kPadAccept) {
-        PlayUISound(3);
+        PlayUISound(EUISound_Accept);
         const int row = int(m_Selection.y), column = int(m_Selection.x);
         if (row >= 0 && row < kRows && column >= 0 && column < kColumns)
             insertCharAtCursor(g_KeyboardLines[row][column]);
     } else if (pressed & kPadBack) {
-        PlayUISound(4);
+        PlayUISound(EUISound_Back);
         deleteCharAtCursor();
     } else if (pressed & (SpaceOnX() ? kKeyboardSpaceGC : kKeyboardSpaceRemote)) {
-        PlayUISound(3);
+        PlayUISound(EUISound_Accept);
         insertCharAtCursor(' ');
     }
 }

@@ -55,7 +55,6 @@ const char* const kMenuWadName = "SHELL/MAINMENU.WAD";
 
 // The debug unlock: left, right, up, down, 1 and 2 of the first remote held together.
 constexpr uint32_t kDebugUnlockButtons = PAD_LEFT | PAD_RIGHT | PAD_UP | PAD_DOWN | PAD_SHOULDER_L | PAD_SHOULDER_R;
-constexpr int kDebugUnlockSound = 28;
 
 // The movie flags of the background movie: in the background, looping.
 constexpr unsigned long kBackgroundMovieFlags = 25;
@@ -240,7 +239,7 @@ void MainMenuFlow::ShutDown(State& state, int level) {
 
 int MainMenuFlow::run(State& state, const int level) {
     if ((Pad[0].bdown & kDebugUnlockButtons) == kDebugUnlockButtons) {
-        PlayUISound(kDebugUnlockSound);
+        PlayUISound(EUISound_UnlockAll);
         g_UnlockManager.UnlockAll();
     }
 

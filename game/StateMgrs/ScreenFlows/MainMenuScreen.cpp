@@ -54,8 +54,6 @@ constexpr uint32_t kBlack = 0x000000FF;
 constexpr int kCapturePlayerArena = 7;
 constexpr int kStoryTagTeamPath = 2;
 
-enum eUISound { kSoundUp = 0, kSoundDown = 1, kSoundRefused = 2, kSoundAccept = 3, kSoundBack = 4 };
-
 // The option screens' row moves, for the option screens that have rows to move between.
 template <class T>
 auto OptionPrevious(T* screen, int) -> decltype(screen->optionPrevious(), void()) {
@@ -253,13 +251,13 @@ int MainMenuScreenFlow::run(State& state, int level) {
             const uint32_t pressed = Pad[0].bnew;
             if (GetDirectionInputKey(0, kPadUp)) {
                 if (m_CAPCurrentIndex > 0) {
-                    PlayUISound(kSoundUp);
+                    PlayUISound(EUISound_Previous);
                     --m_CAPCurrentIndex;
                 }
             } else if (GetDirectionInputKey(0, kPadDown)) {
-                PlayUISound(kSoundUp);
+                PlayUISound(EUISound_Previous);
                 if (m_CAPCurrentIndex < g_LoadSave.GetNumOfUsedCapModels() - 1) {
-                    PlayUISound(kSoundDown);
+                    PlayUISound(EUISound_Next);
                     ++m_CAPCurrentIndex;
                 }
             } else if (pressed & kPadAccept) {
@@ -278,7 +276,7 @@ int MainMenuScreenFlow::run(State& state, int level) {
                     Go(state, level, eMainMenuScreen_TransitionOut);
                 }
             } else if (pressed & kPadBack) {
-                PlayUISound(kSoundBack);
+                PlayUISound(EUISound_Back);
                 Go(state, level, eMainMenuScreen_CAPSelectionOut);
             }
             break;
@@ -570,11 +568,11 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
     switch (mMenuMode) {
         case eMenuMode_MainMenu:
             if (input == eMainMenuInput_Back) {
-                PlayUISound(kSoundRefused);
+                PlayUISound(EUISound_Refused);
                 return eMainMenuScreen_Idle;
             }
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             switch (entry) {
                 case 0: {
                     const unsigned char next = OpenMode(eMenuMode_Exhibition, false);
@@ -605,7 +603,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Exhibition:
             mMenuModePrevious = eMenuMode_MainMenu;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             switch (entry) {
                 case 0: return OpenMode(eMenuMode_Standard, false);
                 case 1: return SetUpMatch(EMatchType_TagTeamTornado, EMatchMode_TagTeam, EMatchRule_2v2Tornado, 4);
@@ -619,7 +617,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Standard:
             mMenuModePrevious = eMenuMode_Exhibition;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             switch (entry) {
                 case 0: return SetUpMatch(EMatchType_Standard, EMatchMode_Singles, EMatchRule_1v1, 2);
                 case 1: return SetUpMatch(EMatchType_TripleThreat, EMatchMode_FreeForAll, EMatchRule_1v1v1, 3);
@@ -632,7 +630,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_BrakmorMatch:
             mMenuModePrevious = eMenuMode_Exhibition;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             switch (entry) {
                 case 0: return SetUpMatch(EMatchType_Brakmor, EMatchMode_Singles, EMatchRule_1v1, 2);
                 case 1: return SetUpMatch(EMatchType_Brakmor, EMatchMode_TagTeam, EMatchRule_2v2Tornado, 4);
@@ -646,7 +644,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Elimination:
             mMenuModePrevious = eMenuMode_Exhibition;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             switch (entry) {
                 case 0: return SetUpMatch(EMatchType_EliminationMatch, EMatchMode_TagTeam, EMatchRule_2v2Tornado, 4);
                 case 1: return SetUpMatch(EMatchType_EliminationMatch, EMatchMode_FreeForAll, EMatchRule_1v1v1, 3);
@@ -659,7 +657,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Story:
             mMenuModePrevious = eMenuMode_MainMenu;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             if (entry == 0) {
                 ContinueStory();
                 return eMainMenuScreen_TransitionOut;
@@ -677,7 +675,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_CAP:
             mMenuModePrevious = eMenuMode_MainMenu;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             if (entry == 0) {
                 if (g_LoadSave.GetNumOfUsedCapModels() < kCapSaveSlots) {
                     CAPScreenSaveSlot = g_LoadSave.GetFirstUnusedCapModel();
@@ -703,7 +701,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Options:
             mMenuModePrevious = eMenuMode_MainMenu;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             if (entry == 0) {
                 if (!SoundOptionsScreen) {
                     SoundOptionsScreen = new SoundOptionsScreenFlow;
@@ -740,7 +738,7 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
         case eMenuMode_Extras:
             mMenuModePrevious = eMenuMode_MainMenu;
             if (!confirm) break;
-            PlayUISound(kSoundAccept);
+            PlayUISound(EUISound_Accept);
             if (entry == 0) {
                 mNextScreen = eMenuScreen_PlayerSelect;
                 mm->ResetMatchRules();
@@ -780,24 +778,24 @@ unsigned char MainMenuScreenFlow::HandleMenuInput() {
     switch (input) {
         case eMainMenuInput_Up:
             if (mSelection[mode] != 0) {
-                PlayUISound(kSoundUp);
+                PlayUISound(EUISound_Previous);
                 m_CurrentMenu.selectionUp();
                 --mSelection[mode];
             } else {
-                PlayUISound(kSoundRefused);
+                PlayUISound(EUISound_Refused);
             }
             return eMainMenuScreen_Idle;
         case eMainMenuInput_Down:
             if (long(mSelection[mode]) < long(NumMenuStrings[mode]) - 1) {
-                PlayUISound(kSoundDown);
+                PlayUISound(EUISound_Next);
                 m_CurrentMenu.selectionDown();
                 ++mSelection[mode];
             } else {
-                PlayUISound(kSoundRefused);
+                PlayUISound(EUISound_Refused);
             }
             return eMainMenuScreen_Idle;
         case eMainMenuInput_Back:
-            PlayUISound(kSoundBack);
+            PlayUISound(EUISound_Back);
             QOR_ASSERT_MSG(mMenuModePrevious < eMenuMode_NONE, "mMenuModePrevious < eMenuMode_NONE", "MainMenuScreen",
                            __LINE__, "Can't go back!");
             return OpenMode(mMenuModePrevious, true);

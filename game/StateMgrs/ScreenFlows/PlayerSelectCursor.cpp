@@ -185,16 +185,16 @@ void PlayerSelectCursor::tickInput(PlayerSelectCursor** cursors) {
         case eCharacterSelectState_Selecting: {
             bool moved = true;
             if (GetDirectionInputKey(pad, kPadUp)) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_Row = m_Row - 1 < 0 ? 1 : m_Row - 1;
             } else if (GetDirectionInputKey(pad, kPadDown)) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_Row = m_Row + 1 > 1 ? 0 : m_Row + 1;
             } else if (GetDirectionInputKey(pad, kPadLeft)) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_Column = m_Column - 1 < 0 ? 15 : m_Column - 1;
             } else if (GetDirectionInputKey(pad, kPadRight)) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_Column = m_Column + 1 > 15 ? 0 : m_Column + 1;
             } else {
                 moved = false;
@@ -221,7 +221,7 @@ void PlayerSelectCursor::tickInput(PlayerSelectCursor** cursors) {
                 break;
             }
             if (pressed & kPadAccept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 if (cell == kCreatedPlayerCell) {
                     if (g_LoadSave.GetNumOfUsedCapModels() > 0) {
                         m_CapSlot = g_LoadSave.GetFirstUsedCapModel();
@@ -246,15 +246,15 @@ void PlayerSelectCursor::tickInput(PlayerSelectCursor** cursors) {
         case eCharacterSelectState_CAPSelection: {
             if (!IsCapSelectorOpen()) break;
             if (GetDirectionInputKey(pad, kPadLeft)) {
-                PlayUISound(0);
+                PlayUISound(EUISound_Previous);
                 m_CapSlot = g_LoadSave.GetPrevUsedCapModel(int(m_CapSlot));
                 if (panel) panel->SetCapSelection(m_CapSlot);
             } else if (GetDirectionInputKey(pad, kPadRight)) {
-                PlayUISound(1);
+                PlayUISound(EUISound_Next);
                 m_CapSlot = g_LoadSave.GetNextUsedCapModel(int(m_CapSlot));
                 if (panel) panel->SetCapSelection(m_CapSlot);
             } else if (pressed & kPadAccept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 const int count = PlayerSelectPlayerCount();
                 bool taken = false;
                 for (int i = 0; i < count; ++i)
@@ -270,7 +270,7 @@ void PlayerSelectCursor::tickInput(PlayerSelectCursor** cursors) {
                     }
                 }
             } else if (pressed & kPadBack) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 if (panel) panel->CancelCAPSelector();
                 m_InputState = eCharacterSelectState_Selecting;
             }
@@ -279,7 +279,7 @@ void PlayerSelectCursor::tickInput(PlayerSelectCursor** cursors) {
 
         case eCharacterSelectState_Ready:
             if (pressed & kPadBack) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 if (panel) panel->SetReady(0);
                 ClearNewPresses(m_ControllerID);
                 m_InputState = eCharacterSelectState_Selecting;

@@ -351,7 +351,7 @@ int PlayerSelectScreenFlow::run(State& state, const int level) {
             }
             bool left = false;
             if (allReady && accept) {
-                PlayUISound(3);
+                PlayUISound(EUISound_Accept);
                 for (int i = 0; i < count; ++i) m_Cursors[i]->commitCharacter(1);
                 mNextScreen = story || g_ApprovalBuildRun ? eMenuScreen_MenuDone : eMenuScreen_ArenaSelect;
                 Go(state, level, ePlayerSelectScreen_WaitForAsync);
@@ -361,7 +361,7 @@ int PlayerSelectScreenFlow::run(State& state, const int level) {
             const bool back = m_ControllingController >= 0 && m_ControllingController < PAD_COUNT &&
                               (Pad[m_ControllingController].bnew & kPadBack);
             if (!left && controlling && !controlling->isReady() && !controlling->IsCapSelectorOpen() && back) {
-                PlayUISound(4);
+                PlayUISound(EUISound_Back);
                 mNextScreen = story ? eMenuScreen_Story
                               : g_ApprovalBuildRun ? eMenuScreen_MainMenu
                                                    : eMenuScreen_ControllerSelect;

@@ -18,7 +18,6 @@ s_thread* SoundOptionsScreenThread = nullptr;
 s_font* g_OptionsFont = nullptr;
 
 constexpr float kRowPitch = 64.0f;
-constexpr int kSampleSound = 3;
 constexpr uint32_t kCurrentColor = 0xFFFFFFFF;
 constexpr uint32_t kOtherElementColor = 0x808080FF;
 constexpr uint32_t kOtherTextColor = 0x999999FF;
@@ -125,7 +124,7 @@ void SoundOptionsScreenFlow::revertChanges() {
 void SoundOptionsScreenFlow::SetVolume(eOptionsSound_t option) {
     const SoundSliderOption& slider = m_SoundSliderOption[option];
     const long maxValue = slider.m_MaxValue > 0 ? slider.m_MaxValue : 100;
-    const uint32_t level = uint32_t(20 * (100 * slider.m_Value / maxValue) / 100);
+    const uint32_t level = uint32_t(VOLUME_STEPS * (100 * slider.m_Value / maxValue) / 100);
     switch (option) {
         case eOptions_Music: g_GameSettings.SetMusicVolume(level); break;
         case eOptions_SoundFX: g_GameSettings.SetEffectsVolume(level); break;
@@ -139,7 +138,7 @@ void SoundOptionsScreenFlow::SetVolume(eOptionsSound_t option) {
 
 void SoundOptionsScreenFlow::SampleVolume(eOptionsSound_t option) {
     // The music itself is heard; the others play the sample.
-    if (option != eOptions_Music) PlayUISound(kSampleSound);
+    if (option != eOptions_Music) PlayUISound(EUISound_Accept);
 }
 
 void SoundOptionsScreenFlow::freeResources() {

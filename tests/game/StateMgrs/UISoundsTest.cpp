@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(UISoundsTest, AnIndexPlaysItsSymbolsSoundOnceWithTheEffectsMix) {
-    EXPECT_EQ(UISoundIds(UISOUND_SELECT), int32_t(0x80000000u | 4625u));
-    PlayUISound(UISOUND_SELECT);
+    EXPECT_EQ(UISoundIds(EUISound_Accept), int32_t(0x80000000u | 4625u));
+    PlayUISound(EUISound_Accept);
     ASSERT_EQ(Playing(), 1);
     EXPECT_EQ(SfxGetId(0), 0);  // sound 0 of the bank bound to data id 5
     EXPECT_TRUE(SfxIsSameBank(5 << 16, 0));
@@ -86,8 +86,8 @@ TEST_F(UISoundsTest, NothingPlaysOutsideTheTableAtVolumeZeroOrUnderANearOpaqueFa
 // again plays the second sound once, after the play-sound flag is raised.
 TEST_F(UISoundsTest, AFullMomentumPlaysTheImpactSoundsOnce) {
     LoadBank("IMPACT", {{"START", TestTone(400), 32000}, {"FULL", TestTone(400), 32000}}, 6);
-    Symbol(uint32_t(g_UISoundSymbols[UISOUND_IMPACT_START]), 6 << 16);
-    Symbol(uint32_t(g_UISoundSymbols[UISOUND_IMPACT_FULL]), (6 << 16) | 1);
+    Symbol(uint32_t(g_UISoundSymbols[EUISound_ImpactStart]), 6 << 16);
+    Symbol(uint32_t(g_UISoundSymbols[EUISound_ImpactFull]), (6 << 16) | 1);
     AGamePawn Pawn;
     Pawn.MaximumMomentum = 1000.0f;
     Pawn.ImpactMultiplier = 1.0f;

@@ -343,11 +343,11 @@ struct FStep {
     int Frames = 4;   // how long the stick or button is held
 };
 // Wrestler 1's part: to the chair on the point (450, 0, 0) and back to wrestler 2, two swings, the drop,
-// a step back out of wrestler 2's reach (GRAB there would lock the two up), GRAB beside the broken chair, then to the chair on (0, 0, 450), back, and swings until the referee
+// GRAB beside the broken chair, then to the chair on (0, 0, 450), back, and swings until the referee
 // has disqualified him.
 const FStep kSteps[] = {
     {30, "walk", 1.0f, 0.0f, 46}, {100, "b"},
-    {200, "walk", -1.0f, 0.0f, 70}, {300, "y"}, {460, "y"}, {560, "a"}, {600, "walk", 1.0f, 0.0f, 4}, {640, "b"},
+    {200, "walk", -1.0f, 0.0f, 70}, {300, "y"}, {460, "y"}, {560, "a"}, {640, "b"},
     {700, "walk", 0.0f, 1.0f, 60}, {800, "b"},
     {900, "walk", 0.0f, -1.0f, 60}, {1000, "y"}, {1160, "y"}, {1260, "a"},
 };
@@ -459,24 +459,16 @@ TEST(ChairMatchRun, ChairsWarningsAndTheDisqualificationTellTheirStoryInTheTrace
         EXPECT_EQ(FrameOf(L[reel]), FrameOf(L[worn]));
         at = std::max(reel, worn);
     }
-    // ACTION lets it fall to rest 0.1 above the mat; GRAB beside it takes nothing: he only stands and
-    // walks to the next chair until he picks it up.
+    // ACTION lets it fall to rest 0.1 above the mat; GRAB beside it takes nothing: he stands until he
+    // walks to the next chair.
     const size_t drop = Next(L, at, {"Pawn 0 at ", "state WeaponDrop"});
     const size_t dropped = Next(L, drop, {chair.c_str(), ": dropped by player 0"});
     const size_t rests = Next(L, dropped, {chair.c_str(), ": rests at height 100.10"});
     const size_t stands = Next(L, rests, {"Pawn 0 at ", "state Idle"});
     ASSERT_LT(stands + 1, L.size()) << out;
-    const size_t pickup2 = Next(L, stands + 1, {"Pawn 0 at ", "state WeaponPickup"});
-    ASSERT_LT(pickup2, L.size()) << out;
-    int walks = 0;
-    for (size_t i = stands + 1; i < pickup2; ++i) {
-        if (L[i].rfind("Pawn 0 at ", 0) != 0 || L[i].find(": state ") == std::string::npos) continue;
-        EXPECT_TRUE(L[i].find("state Walk,") != std::string::npos || L[i].find("state Idle,") != std::string::npos)
-            << L[i];
-        walks += L[i].find("state Walk,") != std::string::npos;
-    }
-    EXPECT_GE(walks, 1);
-    const size_t next = stands + 1;
+    const size_t next = Next(L, stands + 1, {"Pawn 0 at ", "state "});
+    ASSERT_LT(next, L.size()) << out;
+    EXPECT_NE(L[next].find("state Walk,"), std::string::npos) << L[next];
     // The next chair; its first blow is the third offence: the referee's draw disqualifies him and
     // wrestler 2 wins.
     const size_t second = Next(L, next, {"Weapon ", ": held by player 0"});

@@ -267,20 +267,11 @@ TEST_F(AIFightMatch, TwoComputerWrestlersFightUntilOneWinsByPin) {
     EXPECT_EQ(Dead[l], 1);
     EXPECT_EQ(DeathType[l], EMatchWinTypes_Pin);
     EXPECT_EQ(Dead[w], 0);
-    // The winner floors him with the kick or a grapple's slam, throw or extreme move before the pin.
-    const bool Kicked = Has(Seen.Fight[w], "Fight Kick"), Grappled = Has(Seen.Fight[w], "Fight Grapple");
-    EXPECT_TRUE(Kicked || Grappled) << testing::PrintToString(Seen.Fight[w]);
-    EXPECT_TRUE(InOrder(Seen.Fight[w], {"Fight Approach", "Fight Strike", Kicked ? "Fight Kick" : "Fight Grapple",
-                                        "Fight ToZone", "Fight Pin"}))
+    EXPECT_TRUE(InOrder(Seen.Fight[w], {"Fight Approach", "Fight Strike", "Fight Kick", "Fight ToZone", "Fight Pin"}))
         << testing::PrintToString(Seen.Fight[w]);
-    EXPECT_TRUE(InOrder(Seen.States[w], {"Walk", "Punch", "Pin", "VictoryWait"}))
+    EXPECT_TRUE(InOrder(Seen.States[w], {"Walk", "Punch", "Kick", "Pin", "VictoryWait"}))
         << testing::PrintToString(Seen.States[w]);
-    EXPECT_TRUE(Has(Seen.States[w], "Kick") || Has(Seen.States[w], "GrappleSlam") ||
-                Has(Seen.States[w], "GrappleThrow") || Has(Seen.States[w], "GrappleExtreme"))
-        << testing::PrintToString(Seen.States[w]);
-    EXPECT_TRUE(InOrder(Seen.States[l], {"HitReact", "Grounded", "Pinned", "Dejected"}))
-        << testing::PrintToString(Seen.States[l]);
-    EXPECT_TRUE(Has(Seen.States[l], "KnockedDown") || Has(Seen.States[l], "GrappleLanded"))
+    EXPECT_TRUE(InOrder(Seen.States[l], {"HitReact", "KnockedDown", "Grounded", "Pinned", "Dejected"}))
         << testing::PrintToString(Seen.States[l]);
     EXPECT_TRUE(Has(Seen.Latent[l], "MiniGames ShakeSlow")) << testing::PrintToString(Seen.Latent[l]);
     // He shook, but too slowly for the count.

@@ -16,6 +16,7 @@
 
 #include <stdlib.h>
 
+#include "game/UnMiniCore/UnFName.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 
 namespace {
@@ -128,6 +129,8 @@ TEST(TuningSources, BadCharacterSourcesAreRefused) {
 class TuningFolder : public testing::Test {
 protected:
     void SetUp() override {
+        // As in tuningc: names read from a source are copied into the name pool, not pointed at.
+        FName::bExternalMemory = 0;
         char Pattern[] = "/tmp/torvane-tuning-XXXXXX";
         ASSERT_NE(mkdtemp(Pattern), nullptr);
         m_Dir = Pattern;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "game/GameGame/OfflineBeltBadgeManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/LoadSave/LoadSave.h"
+#include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SaveImage.h"
 #include "tests/support/SelectorScript.h"
@@ -82,45 +82,34 @@ std::string CreatedPlayerFinisherScript() {
     press("a", 1, 60);
     press("a", 0, 150);
     press("a", 0, 60);    // the first arena
-    auto stick = [&](int from, int to, const char* xy) {
-        s << from << " remote 0 stick " << xy << "\n" << to << " remote 0 stick 0 0\n";
-    };
-    stick(kWalkIn, kWalkIn + 26, "0.7 0");
+    auto stick = [&](int frame, const char* xy) { s << frame << " remote 0 stick " << xy << "\n"; };
+    stick(kWalkIn, "0.7 0");
+    stick(kWalkIn + 26, "0 0");
     for (int r = 0; r < kRounds; ++r) {
         const int c = kFirstKick + r * kRound;
-        stick(c, c + 20, "0.7 0");
-        stick(c + 26, c + 32, "0.7 0");
+        stick(c, "0.7 0");
+        stick(c + 20, "0 0");
+        stick(c + 26, "0.7 0");
         PressRemote(s, c + 28, 0, "z a");
+        stick(c + 32, "0 0");
     }
     const char* const kDirections[4] = {"0.7 0", "-0.7 0", "0 0.7", "0 -0.7"};
     for (int d = 0; d < 4; ++d) {
         const int c = kFirstKick + kRounds * kRound + d * kTry;
-        stick(c, c + 6, kDirections[d]);
+        stick(c, kDirections[d]);
         PressRemote(s, c + 2, 0, "z a");
+        stick(c + 6, "0 0");
     }
-    // The lines in frame order.
-    std::istringstream in(s.str());
-    std::multimap<int, std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.emplace(std::stoi(line), line);
-    std::string out;
-    for (const auto& [frame, line] : lines) out += line + "\n";
-    return out;
+    return s.str();
 }
 
 // The wrestlers' trace lines of `slot` that hold `what`, in order.
-std::vector<std::string> LinesOf(const std::string& out, int slot, const std::string& what) {
+std::vector<std::string> LinesOf(const std::vector<std::string>& lines, int slot, const std::string& what) {
     const std::string head = "Pawn " + std::to_string(slot) + " at ";
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, head.size(), head) == 0 && line.find(what) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-int FrameOf(const std::string& line) {
-    int slot = 0, frame = -1;
-    return std::sscanf(line.c_str(), "Pawn %d at %d:", &slot, &frame) == 2 ? frame : -1;
+    std::vector<std::string> found;
+    for (size_t i = FindPawnLine(lines, 0, head, what); i < lines.size(); i = FindPawnLine(lines, i + 1, head, what))
+        found.push_back(lines[i]);
+    return found;
 }
 
 }  // namespace
@@ -142,30 +131,31 @@ TEST(CapFinisherRun, TheCreatedPlayerEarnsAndPlaysHisOwnFinisher) {
     fs::remove_all(dir);
     const std::string& out = run.out;
     ASSERT_EQ(run.status, 0) << out;
+    const std::vector<std::string> lines = PawnTraceLines(out);
 
     // The match has the created player in the first seat, on remote 0, and his finisher's overlay.
-    EXPECT_NE(out.find("slot 0 {-1, "), std::string::npos) << out;
+    EXPECT_NE(out.find("slot 0 {-1, 255, AI 0, team 1, ctrl 0}"), std::string::npos) << out;
     EXPECT_NE(out.find("Loading AnimFSM Overlay ANIMFSM/CBRVAN.BIN\n"), std::string::npos) << out;
 
     // His finisher comes once the kicks have filled the meter, never before: every press of the rounds is
     // the plain kick and floors wrestler 2.
-    const std::vector<std::string> finishers = LinesOf(out, 0, ": state Finisher,");
+    const std::vector<std::string> finishers = LinesOf(lines, 0, ": state Finisher,");
     ASSERT_FALSE(finishers.empty()) << out;
-    const int at = FrameOf(finishers.front());
+    const int at = PawnLineFrame(finishers.front());
     EXPECT_GT(at, kFirstKick + (kRounds - 1) * kRound) << finishers.front();
     int floored = 0;
-    for (const std::string& line : LinesOf(out, 1, ": state KnockedDown,")) floored += FrameOf(line) < at;
+    for (const std::string& line : LinesOf(lines, 1, ": state KnockedDown,")) floored += PawnLineFrame(line) < at;
     EXPECT_GE(floored, kRounds) << out;
-    EXPECT_TRUE(LinesOf(out, 1, "Finisher").empty()) << out;
+    EXPECT_TRUE(LinesOf(lines, 1, "Finisher").empty()) << out;
 
     // The state is his overlay's: stamped for created players with his finisher set, playing the
     // overlay's script rather than the base finisher's.
     const std::string expected = ": created player's state Finisher, finisher set " +
                                  std::to_string(AlphabetizedPlayerTable[CAPModelInfo().fin_finisher].remap) +
                                  ", script CapFinisher_01";
-    const std::vector<std::string> own = LinesOf(out, 0, ": created player's state ");
+    const std::vector<std::string> own = LinesOf(lines, 0, ": created player's state ");
     for (const std::string& line : finishers)
-        EXPECT_NE(std::find(own.begin(), own.end(), "Pawn 0 at " + std::to_string(FrameOf(line)) + expected), own.end())
+        EXPECT_NE(std::find(own.begin(), own.end(), "Pawn 0 at " + std::to_string(PawnLineFrame(line)) + expected), own.end())
             << line << "\n" << out;
     EXPECT_EQ(out.find("Unknown CAP FSM!"), std::string::npos) << out;
 }

@@ -2,7 +2,7 @@
 // is picked on the exhibition's player select and plays a one on one against an idle second player. He
 // kicks him down until his finisher meter is full and then does his finisher (KICK with the stick toward
 // his opponent): the wrestlers' trace shows him in the finisher state his created-player overlay gives
-// him, with that overlay's script, not his base wrestler's.
+// him, with that overlay's script, not his base wrestler's, and the finisher wins the match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,10 +54,10 @@ constexpr int kWalkIn = 2720;
 // at the ropes), then the finisher's press, KICK with the stick that way. Below a full meter that is the plain kick: it floors him, and he is up again before the
 // next round. Each landed kick fills the meter by 31.5 of its 1000: the 32nd fills it.
 constexpr int kFirstKick = 2880, kRound = 500, kRounds = 32;
-// Then the finisher's press once with each of the stick's four directions, kTry frames apart: the
-// camera has turned with the wrestlers by then, and one of them points toward him on screen.
-constexpr int kTry = 90;
-constexpr int kFrames = kFirstKick + kRounds * kRound + 4 * kTry + 160;
+// Then four more rounds whose press has the stick in each of its four directions in turn: the camera
+// has turned with the wrestlers by then, and one of them points toward him on screen. The others are
+// plain kicks again.
+constexpr int kFrames = kFirstKick + (kRounds + 4) * kRound;
 
 std::string CreatedPlayerFinisherScript() {
     std::ostringstream s;
@@ -85,20 +85,14 @@ std::string CreatedPlayerFinisherScript() {
     auto stick = [&](int frame, const char* xy) { s << frame << " remote 0 stick " << xy << "\n"; };
     stick(kWalkIn, "0.7 0");
     stick(kWalkIn + 26, "0 0");
-    for (int r = 0; r < kRounds; ++r) {
+    const char* const kDirections[4] = {"0.7 0", "-0.7 0", "0 0.7", "0 -0.7"};
+    for (int r = 0; r < kRounds + 4; ++r) {
         const int c = kFirstKick + r * kRound;
         stick(c, "0.7 0");
         stick(c + 20, "0 0");
-        stick(c + 26, "0.7 0");
+        stick(c + 26, r < kRounds ? "0.7 0" : kDirections[r - kRounds]);
         PressRemote(s, c + 28, 0, "z a");
         stick(c + 32, "0 0");
-    }
-    const char* const kDirections[4] = {"0.7 0", "-0.7 0", "0 0.7", "0 -0.7"};
-    for (int d = 0; d < 4; ++d) {
-        const int c = kFirstKick + kRounds * kRound + d * kTry;
-        stick(c, kDirections[d]);
-        PressRemote(s, c + 2, 0, "z a");
-        stick(c + 6, "0 0");
     }
     return s.str();
 }
@@ -114,8 +108,8 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& lines, int slot
 
 }  // namespace
 
-// About 16,500 frames of match (four and a half minutes at the console's pace): the kicks that fill the
-// meter one by one are most of the run.
+// About 18,000 frames of match (five minutes at the console's pace): the kicks that fill the meter one by
+// one, each waiting for wrestler 2 to stand again, are most of the run.
 TEST(CapFinisherRun, TheCreatedPlayerEarnsAndPlaysHisOwnFinisher) {
     char pattern[] = "/tmp/torvane-capfinisher-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -158,4 +152,12 @@ TEST(CapFinisherRun, TheCreatedPlayerEarnsAndPlaysHisOwnFinisher) {
         EXPECT_NE(std::find(own.begin(), own.end(), "Pawn 0 at " + std::to_string(PawnLineFrame(line)) + expected), own.end())
             << line << "\n" << out;
     EXPECT_EQ(out.find("Unknown CAP FSM!"), std::string::npos) << out;
+
+    // It lands: wrestler 2 reels from it, knocked out, and the created player has won.
+    const size_t from = FindPawnLine(lines, 0, "Pawn 0 at ", ": state Finisher,");
+    const size_t reels = FindPawnLine(lines, from, "Pawn 1 at ", ": state HitReact,");
+    ASSERT_LT(reels, lines.size()) << out;
+    EXPECT_NE(FindPawnLine(lines, reels, "Pawn 1 at ", "KnockOut_NoReset"), lines.size()) << out;
+    EXPECT_LT(FindPawnLine(lines, reels, "Pawn 1 at ", ": state Dejected,"), lines.size()) << out;
+    EXPECT_LT(FindPawnLine(lines, reels, "Pawn 0 at ", ": state VictoryWait,"), lines.size()) << out;
 }

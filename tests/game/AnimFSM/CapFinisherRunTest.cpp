@@ -111,6 +111,9 @@ std::vector<std::string> LinesOf(const std::vector<std::string>& lines, int slot
 // About 18,000 frames of match (five minutes at the console's pace): the kicks that fill the meter one by
 // one, each waiting for wrestler 2 to stand again, are most of the run.
 TEST(CapFinisherRun, TheCreatedPlayerEarnsAndPlaysHisOwnFinisher) {
+    // Five minutes of match: the sanitizer build leaves the overlay's states to the in-process created
+    // player's match test.
+    SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     char pattern[] = "/tmp/torvane-capfinisher-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path dir = pattern;

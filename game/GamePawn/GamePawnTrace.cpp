@@ -8,6 +8,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
+#include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameSettings.h"
@@ -93,6 +94,17 @@ void TraceScriptSettings(int32_t Slot, const AGamePawn* Pawn, FTracedPawn& Now, 
     }
 }
 
+// A state a created player's overlay gave him has the name of the base state it stands in for: it gets
+// a second line with the finisher set it was stamped with and the script it plays.
+void TraceCreatedPlayerState(int32_t Slot, const AnimFSMState* State) {
+    if (State == nullptr || State->templateStyle != ANIMFSM_STYLE_CAP) return;
+    const char* Name = State->InternalName.GetName();
+    const char* Script = State->NumAnimTrees > 0 && State->ScriptName != nullptr ? State->ScriptName[0].GetName() : nullptr;
+    DEBUG_PRINT("Pawn %d at %u: created player's state %s, finisher set %u, script %s\n", int(Slot),
+                unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", unsigned(State->templateCharType),
+                Script != nullptr ? Script : "None");
+}
+
 // The AI instance of a computer-controlled wrestler, or null.
 UZQ_AIFSMInstance* AIInstanceOf(const AGamePawn* Pawn) {
     if (Pawn == nullptr || !Pawn->bIsAIControlled || Pawn->Controller == nullptr) return nullptr;
@@ -144,6 +156,7 @@ void GamePawnTraceFrame() {
             DEBUG_PRINT("Pawn %d at %u: state %s, target %d, master %d, location %.1f %.1f %.1f\n", int(i),
                         unsigned(VIGetRetraceCount()), Name != nullptr ? Name : "None", int(SlotOf(Now.Target)),
                         int(SlotOf(Now.Master)), Pawn->Location.x, Pawn->Location.y, Pawn->Location.z);
+            if (Now.State != Was.State || Was.Pawn != Pawn) TraceCreatedPlayerState(i, Now.State);
         }
         if (Pawn != nullptr) TraceScriptSettings(i, Pawn, Now, Was.Pawn == Pawn ? Was : FTracedPawn());
         // A computer wrestler whose running behaviours (or their states) changed.

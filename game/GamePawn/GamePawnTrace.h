@@ -5,7 +5,8 @@
 // A computer-controlled wrestler gets a line whenever his running behaviours change: each behaviour
 // slot's machine and state, "-" for an empty slot. What a move's script sets on a wrestler gets a line
 // when it changes: the rope-simulation points and rope-lock bones, the custom flags set ("none"), the
-// style-point override; and a line each time a wrestler's style points are shown.
+// style-point override; and a line each time a wrestler's style points are shown. A created player in a
+// state his own overlay gave him gets a second line with its finisher set and script.
 #pragma once
 
 // Prints the changes of this frame when the trace is on; does nothing otherwise.

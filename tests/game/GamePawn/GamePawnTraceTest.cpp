@@ -4,10 +4,12 @@
 // distance shown changes, gone with the link.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/AnimFSM/AnimFSM.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GamePawn/GamePawnTrace.h"
@@ -137,6 +139,53 @@ TEST_F(GamePawnTraceTest, ScriptSettingsPrintWhenTheyChangeAndStylePointsWhenSho
     ReportCapture Report;
     GamePlayerMessaging::DisplayStylePoints(1, 10);
     EXPECT_EQ(Report.Text(), "Pawn 1 at " + std::to_string(VIGetRetraceCount()) + ": style points 10\n");
+}
+
+// Makes `State` one with one script, stamped as an overlay stamps its variants.
+void Stamp(AnimFSMState& State, const char* Name, const char* Script, uint32_t Style, uint32_t Type) {
+    // The name table keeps the text a name is first made from: the caller's lasting text, not the field
+    // on this stack, as the loader's names come from its name pool.
+    const FName Lasting(Script);
+    char Field[64] = {};
+    std::strncpy(Field, Script, sizeof Field - 1);
+    State.NumAnimTrees = 1;
+    State.Construct(Name, Field, "None");
+    State.templateStyle = Style;
+    State.templateCharType = Type;
+}
+
+// Overlay states carry the base state's name: a created player's (style 0x80000000) gets the second line
+// with its finisher set and script, on the frame he enters it only; the base state, a fighting style's
+// and a match type's do not.
+TEST_F(GamePawnTraceTest, ACreatedPlayersOverlayStateGetsItsOwnLine) {
+    struct Case {
+        const char* what;
+        uint32_t style, type;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"base", 0, 0, {"Pawn 0: state Finisher, target -1, master -1, location 10.0 100.0 20.0"}},
+        {"fighting style", 0x20, 0, {"Pawn 0: state Finisher, target -1, master -1, location 10.0 100.0 20.0"}},
+        {"wrestler", 0, 0x4, {"Pawn 0: state Finisher, target -1, master -1, location 10.0 100.0 20.0"}},
+        {"match type", 0xFFFFFFFFu, 0, {"Pawn 0: state Finisher, target -1, master -1, location 10.0 100.0 20.0"}},
+        {"created player", 0x80000000u, 7,
+         {"Pawn 0: state Finisher, target -1, master -1, location 10.0 100.0 20.0",
+          "Pawn 0: created player's state Finisher, finisher set 7, script CapFinisher_01"}},
+    };
+    AnimFSMMachineInstance Machine;
+    m_Pawn.AnimFSM = &Machine;
+    Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimFSMState State;
+        Stamp(State, "Finisher", "CapFinisher_01", c.style, c.type);
+        Machine.CurrentState = &State;
+        EXPECT_EQ(Frame(), c.lines);
+        EXPECT_EQ(Frame(), Lines{});
+        Machine.CurrentState = nullptr;
+        EXPECT_EQ(Frame(), Lines{"Pawn 0: state None, target -1, master -1, location 10.0 100.0 20.0"});
+    }
+    m_Pawn.AnimFSM = nullptr;
 }
 
 }  // namespace

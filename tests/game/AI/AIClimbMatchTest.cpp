@@ -19,6 +19,8 @@ constexpr int kMostFrames = 20000;
 constexpr float kSpotX = 0.0f, kSpotZ = 280.0f;
 // The human's body health, in hundredths of his full health: below the fight's three quarters.
 constexpr int kWorn = 70;
+// How near the computer wrestler may stand before the human stops walking to his place.
+constexpr float kKeepClear = 140.0f;
 
 struct FClimbs {
     int Downs = 0, Pins = 0, Climbs = 0, Perches = 0, Dives = 0, DiveHits = 0;
@@ -58,13 +60,15 @@ TEST_F(AIClimbMatch, AComputerWrestlerNowAndThenClimbsTheCornerAndDivesAtAFallen
             // Shakes the stick from side to side as fast as it counts.
             Remote.stickX = (Frame / 3) % 2 ? 1.0f : -1.0f;
         } else if (Me == "Idle" || Me == "Walk") {
-            // His place by the ropes; while the computer wrestler perches, he goes for it.
+            // His place by the ropes, unless the computer wrestler stands close by (he does not push into
+            // it); while the computer wrestler perches, he goes for it.
             float dx = kSpotX - Human->Location.x, dz = kSpotZ - Human->Location.z;
-            if (It == "TBIdle" || It == "TBDive") {
+            const bool Perched = It == "TBIdle" || It == "TBDive";
+            if (Perched) {
                 dx = Computer->Location.x - Human->Location.x;
                 dz = Computer->Location.z - Human->Location.z;
             }
-            if (std::hypot(dx, dz) > 30.0f) {
+            if (std::hypot(dx, dz) > 30.0f && (Perched || ApartOnFloor(Human, Computer) > kKeepClear)) {
                 const FViewStick Stick = StickThroughCurrentView(dx, dz, kWalkStick);
                 Remote.stickX = Stick.x;
                 Remote.stickY = Stick.y;

@@ -114,7 +114,7 @@ std::string SelectorScript(bool firstAI) {
 
 // The two computer wrestlers' match ends by pin and its post-match boards come up at this frame; both
 // boards are ready at once and the first remote's A takes "Exit".
-constexpr int kComputerBoardsShown = 3265;
+constexpr int kComputerBoardsShown = 3625;
 
 TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -351,6 +351,49 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     EXPECT_GT(KickOut, DownAt + kPinAfterKick);
     EXPECT_GT(AttackAgain, KickOut) << testing::PrintToString(Seen.Fight[1]);
     EXPECT_FALSE(Decided);
+}
+
+// The pin's stick game is played by both wrestlers: the pinned one shakes to get out, the pinning one to
+// hold him down. A human held below three quarters of his body health stands still until the computer
+// wrestler kicks him down and pins him, then shakes his stick as fast as it counts and kicks out: the
+// computer wrestler's mini-game behaviour plays while it pins and leaves its slot once the pin is over,
+// so the strike's recovery and the targeting take the slot again. Every pin of the match is watched.
+TEST_F(AIFightMatch, APinningComputerWrestlersStickGameEndsWithThePin) {
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    constexpr int kWorn = 70;                  // the human's body health, in hundredths of his full health
+    constexpr int kLeaveWithin = 30;           // frames after the pin's end
+    int Full = 0, Pins = 0, PinEnd = -1, Lingered = 0, ShookPinning = 0;
+    std::string WasIt, LatentAtEnd;
+    RunMatchUntil(6000, [&](int Frame, ControllerHostRemote& Remote) {
+        AGamePawn* Human = g_Pawns[0];
+        AGamePawn* Computer = g_Pawns[1];
+        if (Frame == 0) Full = Human->GetHealth(0);
+        Human->SetHealth(0, Full * kWorn / 100);
+        const std::string Me = StateOf(Human), It = StateOf(Computer);
+        const std::string Latent = BehaviourOf(Computer, aifsm_bt_Latent);
+        Remote.buttons = 0;
+        Remote.stickX = Remote.stickY = 0.0f;
+        if (Me == "Pinned") Remote.stickX = (Frame / 3) % 2 ? 1.0f : -1.0f;
+        if (It == "Pin" && Latent.rfind("MiniGames Shake", 0) == 0) ++ShookPinning;
+        if (WasIt == "Pin" && It != "Pin") {
+            ++Pins;
+            PinEnd = Frame;
+        }
+        if (PinEnd >= 0 && Frame == PinEnd + kLeaveWithin) {
+            if (Latent.rfind("MiniGames", 0) == 0) {
+                ++Lingered;
+                LatentAtEnd = Latent;
+            }
+            PinEnd = -1;
+        }
+        WasIt = It;
+        // Two pins he kicked out of are enough; the match may also end in the computer's win.
+        return Pins >= 2 || UGameMatchManager::Singleton()->MatchWinner != nullptr;
+    });
+    ASSERT_GE(Pins, 1) << "the computer wrestler never pinned";
+    EXPECT_GT(ShookPinning, 0) << "the pinning computer wrestler never played the stick game";
+    EXPECT_EQ(Lingered, 0) << Lingered << " of " << Pins << " pins over and still " << LatentAtEnd << " "
+                           << kLeaveWithin << " frames later";
 }
 
 // The same as a torvane run.

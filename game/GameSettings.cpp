@@ -236,6 +236,8 @@ void SetChannelVolume(CGameSettings& settings, EVolumeChannel channel, uint32_t 
     }
 }
 
+const s_VOLUME_MIX& MusicVolumeMix() { return g_GameSettings.m_musicVolumeMix; }
+
 void CGameSettings::Mirror() { std::memcpy(&m_Mirror, &m_Current, sizeof(_Settings)); }
 
 int CGameSettings::Changed() const { return std::memcmp(&m_Mirror, &m_Current, sizeof(_Settings)) != 0; }

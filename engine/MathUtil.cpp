@@ -469,6 +469,10 @@ void Matrix4ToQuat(s_Quaternion* q, const s_Matrix4* m) {
     q->z = v[2];
 }
 
+// Spherical interpolation of rotations: takes the shorter way round by negating the end quaternion when
+// the two are more than a half turn apart, and blends linearly once they are within 1e-6 of each other.
+// The pawn's vector slerp (GameEngineMathSlerpVectors) is a different rule: it flips only the cosine,
+// never the end, blends linearly within 1e-5, and returns how far the result lies from the start.
 void QuatSlerp(s_Quaternion* out, const s_Quaternion* a, const s_Quaternion* b, float t) {
     s_Quaternion to = *b;
     float cosom = a->x * to.x + a->y * to.y + a->z * to.z + a->w * to.w;

@@ -224,6 +224,20 @@ void CGameSettings::UpdateVolumeMix(uint32_t level, s_VOLUME_MIX* mix) const {
     mix->volL = mix->volR = mix->volC = mix->volLS = mix->volRS = mix->volLFE = v;
 }
 
+void SetChannelVolume(CGameSettings& settings, EVolumeChannel channel, uint32_t step) {
+    switch (channel) {
+        case EVolumeChannel_Music: settings.SetMusicVolume(step); break;
+        case EVolumeChannel_Effects: settings.SetEffectsVolume(step); break;
+        case EVolumeChannel_Speech:
+            settings.m_Current.speechVolume = step;
+            settings.UpdateVolumeMix(step, &settings.m_speechVolumeMix);
+            break;
+        case EVolumeChannel_Crowd: settings.SetCrowdVolume(step); break;
+    }
+}
+
+const s_VOLUME_MIX& MusicVolumeMix() { return g_GameSettings.m_musicVolumeMix; }
+
 void CGameSettings::Mirror() { std::memcpy(&m_Mirror, &m_Current, sizeof(_Settings)); }
 
 int CGameSettings::Changed() const { return std::memcmp(&m_Mirror, &m_Current, sizeof(_Settings)) != 0; }

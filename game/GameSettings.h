@@ -152,3 +152,20 @@ private:
 };
 
 extern CGameSettings g_GameSettings;
+
+// The four volumes an options slider sets; the game volume has no slider.
+enum EVolumeChannel {
+    EVolumeChannel_Music,
+    EVolumeChannel_Effects,
+    EVolumeChannel_Speech,
+    EVolumeChannel_Crowd,
+};
+
+// Writes a slider's step (0 to VOLUME_STEPS) to its channel: music, effects and crowd through their
+// setters, which recompute the channel's mix; speech, which has no setter, stored directly and its mix
+// updated. Both options screens call it after their own slider-to-step conversion.
+void SetChannelVolume(CGameSettings& settings, EVolumeChannel channel, uint32_t step);
+
+// The mix every music stream plays at: the menus' music, the entrance music and the match's music start
+// with it and take it again when the music volume may have changed.
+const s_VOLUME_MIX& MusicVolumeMix();

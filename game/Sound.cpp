@@ -318,8 +318,7 @@ void CloseIntroMusicStream() { CloseStreamFile(&streamfileMusic, &streamMusic); 
 
 s_stream* StartMusic(s_stream_file* file, uint32_t id, uint32_t flags) {
     if (!file) return nullptr;
-    const s_VOLUME_MIX mix = g_GameSettings.m_musicVolumeMix;
-    s_stream* stream = StreamStart(file, id, &mix, flags);
+    s_stream* stream = StreamStart(file, id, &MusicVolumeMix(), flags);
     if (stream)
         SoundTrace("music %s entry 0x%08X %s", s_MusicFileName, unsigned(id), (flags & STREAM_FLAG_LOOP) ? "loop" : "once");
     return stream;
@@ -332,7 +331,7 @@ void PlayIntroMusic(AGamePawn*, int entrance) {
         const int index = entrance >= 0 && entrance < ENTRANCE_MUSIC_COUNT ? entrance : 0;
         streamMusic = StartMusic(streamfileMusic, EntranceMusicIds[index], 0);
     }
-    if (streamMusic) StreamSetVolume(streamMusic, &g_GameSettings.m_musicVolumeMix);
+    if (streamMusic) StreamSetVolume(streamMusic, &MusicVolumeMix());
 }
 
 void PlayVictoryMusic(AGamePawn* winner) {

@@ -266,15 +266,13 @@ const TextureRegionCoords CapClothingRegions[eCSMT_MAX] = {
     eTextureRegion_Head,       eTextureRegion_Head,
 };
 
-namespace {
-
-// Groups whose colour tints every channel (the skin and body hair); the rest tint through the single-
-// channel scheme.
 bool AllChannelsGroup(CAP_SELECTED_MESH_TYPE t) {
     return t == eCSMT_SKIN_TYPE || t == eCSMT_FACE_TYPE || t == eCSMT_SCARS || t == eCSMT_DEFINITION ||
            t == eCSMT_STUBBLE || t == eCSMT_CHEST_HAIR || t == eCSMT_BACK_HAIR || t == eCSMT_ARM_HAIR ||
            t == eCSMT_LEG_HAIR || t == eCSMT_HAIRLINE;
 }
+
+namespace {
 
 void SetRect(CapTextureRegion& r, TextureRegionCoords coords) {
     const CapRect& rect = CapModel::DefaultRegions[coords];

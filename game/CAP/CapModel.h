@@ -198,6 +198,10 @@ extern CapBoneScale CustomBoneScales[CAP_NUM_BONES];
 // Rescales a vertex's weights to sixteenths summing to exactly 1.
 void NormalizeBoneWeights(_POF_VERTEX2* vertex, float sum);
 
+// Groups whose colour tints every channel (the skin and body hair); the rest tint through the single-
+// channel scheme. The disc builder paints its sample parts by the same rule.
+bool AllChannelsGroup(CAP_SELECTED_MESH_TYPE t);
+
 class CapModel {
 public:
     static const CapRect DefaultRegions[eTextureRegion_Max];

@@ -64,7 +64,9 @@ void CheckMusic(FEMusicHistory<N>* history) {
         if (history && history->lastindex >= N) history->Clear();
         if (streamMusicFE && FileWithoutError(streamMusicFE) && (streamMusicFE->flags & STREAM_FLAG_HOLD))
             streamMusicFE->flags &= ~STREAM_FLAG_HOLD;
-        if (StreamIsPlaying(streamMusicFE)) StreamSetVolume(streamMusicFE, &g_GameSettings.m_musicVolumeMix);
+        // Every frame the playing track takes the music mix again: a slider moved on an options screen
+        // is heard at once, and nothing else has to tell the menus' music about it.
+        if (StreamIsPlaying(streamMusicFE)) StreamSetVolume(streamMusicFE, &MusicVolumeMix());
         if (!streamMusicFE || StreamIsFinished(streamMusicFE)) {
             int32_t track = 0;
             if (history) {
@@ -110,7 +112,7 @@ s_stream* StartFEMusic(s_stream_file* file, int track) {
         soundcheck = ThreadInsertPriorityDebug("SoundResetCheckThread", nullptr, nullptr, SoundResetCheckThread, nullptr,
                                                FE_SOUND_CHECK_PRIORITY);
     if (!file) return nullptr;
-    s_stream* stream = StreamStart(file, uint32_t(track), &g_GameSettings.m_musicVolumeMix, 0);
+    s_stream* stream = StreamStart(file, uint32_t(track), &MusicVolumeMix(), 0);
     if (stream) SoundTrace("menu music %s entry %d", s_FileName, track);
     return stream;
 }

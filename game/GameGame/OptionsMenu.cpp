@@ -76,7 +76,7 @@ float OptionsSliderClass::DecrementValue() {
 }
 
 uint32_t OptionsSliderClass::GetScaledValue(unsigned long scale) const {
-    // The ceiling of scale x step / 20, counted in whole numbers.
+    // The ceiling of scale x step / 20, counted in whole numbers (the sound options screen truncates instead).
     return uint32_t((uint64_t(scale) * uint64_t(m_Step) + kSliderSteps - 1) / kSliderSteps);
 }
 
@@ -218,16 +218,10 @@ void OptionsMenuClass::ChangeValue(bool up) {
         Slider.IncrementValue();
     else
         Slider.DecrementValue();
-    const uint32_t Step = Slider.GetScaledValue(kSliderSteps);
-    switch (m_SubSelection) {
-        case 0: g_GameSettings.SetMusicVolume(Step); break;
-        case 1:
-            Current.speechVolume = Step;
-            g_GameSettings.UpdateVolumeMix(Current.speechVolume, &g_GameSettings.m_speechVolumeMix);
-            break;
-        case 2: g_GameSettings.SetCrowdVolume(Step); break;
-        default: g_GameSettings.SetEffectsVolume(Step); break;
-    }
+    // The sliders' order on the menu: music, speech, crowd, effects.
+    static constexpr EVolumeChannel kChannels[4] = {EVolumeChannel_Music, EVolumeChannel_Speech, EVolumeChannel_Crowd,
+                                                    EVolumeChannel_Effects};
+    SetChannelVolume(g_GameSettings, kChannels[m_SubSelection], Slider.GetScaledValue(kSliderSteps));
 }
 
 int OptionsMenuClass::Tick() {

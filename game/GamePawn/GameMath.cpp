@@ -35,6 +35,9 @@ bool RaySegmentParameters(const FVector& RayOrigin, const FVector& RayDir, const
 
 }  // namespace
 
+// Spherical interpolation of two directions. Unlike the engine's quaternion slerp (QuatSlerp), a negative
+// cosine only has its sign turned (the end vector is kept, so the arc is not the shorter one), the linear
+// blend takes over within 1e-5 rather than 1e-6, and the distance from From to the result is returned.
 float GameEngineMathSlerpVectors(FVector& Res, const FVector From, const FVector To, float TValue) {
     float cosom = From.DotProduct(To);
     if (cosom < 0.00001f) cosom = -cosom;

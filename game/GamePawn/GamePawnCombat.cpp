@@ -148,6 +148,14 @@ FDamageSetterColumns DamageSetterColumns(const UZQ_DamageSetter* Setter, uint8_t
     }
 }
 
+bool TakeStylePointOverride(AGamePawn& Pawn, int32_t& Amount) {
+    if (!Pawn.bOverrideStylePoints) return false;
+    Amount = Pawn.nOverrideStylePointsValue;
+    Pawn.bOverrideStylePoints = 0;
+    Pawn.nOverrideStylePointsValue = 0;
+    return true;
+}
+
 
 // Health.
 
@@ -472,11 +480,7 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
     const AnimFSMState* AttackerState = Attacker ? CurrentStateOf(Attacker) : nullptr;
 
     if (AttackerState != nullptr) {
-        if (Attacker->bOverrideStylePoints) {
-            rAttack.StylePointAmount = Attacker->nOverrideStylePointsValue;
-            Attacker->bOverrideStylePoints = 0;
-            Attacker->nOverrideStylePointsValue = 0;
-        } else {
+        if (!TakeStylePointOverride(*Attacker, rAttack.StylePointAmount)) {
             const uint8_t Category = DamageSetterColumns(Attacker->DamageSetter, AttackerState->CombatType).StylePoints;
             if (Category < 16) rAttack.StylePointAmount = StylePointValues[Category];
         }

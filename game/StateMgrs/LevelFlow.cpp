@@ -539,334 +539,424 @@ bool LevelFlow::RunPlayerCapture() {
     return false;
 }
 
-bool LevelFlow::run(State& state, const int level) {
-    auto Next = [&](int Value) { state.Set("LevelFlow", level, Value); };
+namespace {
+// The arena of the player capture, which has no crowd, announcer, state machines or buffs.
+constexpr e_arena_idx kCaptureArena = 7;
+}  // namespace
+
+bool LevelFlow::OnInit(const LevelFlowNext& Next) {
     const auto& Settings = g_GameSettings.m_Current;
+    currentWrestlerIntro = 0;
+    m_Aborted = 0;
+    HomeButtonEnable(0);
+    HeapPrintAvail("LevelFlow: Start");
+    InGameHeapGroup = QorAllocNewHeapGroup(-10240, -1048576);
+    QorHeapGroupPush(InGameHeapGroup);
+    // A restart's teardown has put the last picture up already: one loading screen covers the
+    // whole reload, never a second one over it.
+    if (!g_StoryModeManager.m_StoryActive && !g_LoadingScreen.m_Enabled)
+        g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
+    if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
+        // A capture: the level manager as in a match; outside the capture arena crowd and
+        // commentary are switched on and the match's buffs, scripts and sounds load. No aim
+        // bones, popup or crowd banks.
+        const bool CaptureArena = Settings.selectedArena == kCaptureArena;
+        if (!CaptureArena) {
+            g_GameSettings.m_Current.bCrowdOn = 1;
+            g_GameSettings.m_Current.bCommentaryOn = 1;
+            g_GameSettings.SetPlayerStatsDefault();
+        }
+        if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
+        GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
+        if (!CaptureArena) {
+            LoadBuffParamInstances();
+            AnimScriptStartup();
+            SfxStopAll();
+            SfxSoundVolumeDefault = SfxGetSfxVolume();
+            m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 2);
+            mSfxIGSet = SfxLoad("INGSFX", nullptr);
+        }
+    } else {
+        // Every computer wrestler of the match plays at the difficulty the options hold.
+        g_GameSettings.SetPlayerStatsDefault();
+        if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
+        AimBoneStartup();
+        AnimScriptStartup();
+        LoadBuffParamInstances();
+        GenPop.Init();
+        GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
+        SfxStopAll();
+        SfxSoundVolumeDefault = SfxGetSfxVolume();
+        m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 0);
+        mSfxIGSet = SfxLoad("INGSFX", nullptr);
+        mSfxCrowdSet = SfxLoad("CRWDSFX", nullptr);
+        mSfxCrowdLocSet = SfxLoad("PSPCRLP", nullptr);
+    }
+    Next(eLevelFlow_SetupPlayers);
+    return false;
+}
+
+bool LevelFlow::OnSetupPlayers(const LevelFlowNext& Next) {
+    const auto& Settings = g_GameSettings.m_Current;
+    LevelFlowPrintSetup();
+    if (GameLevelMgr) {
+        // The player capture's wrestler only turns on the spot: no state machines, buffs or
+        // animation FSM in the capture arena.
+        if (Settings.selectedArena != kCaptureArena) {
+            AnimFSMStartup();
+            GameBuffsStartup();
+            GameLevelMgr->LoadAnimFSM();
+        }
+        if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
+        for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)
+            GameLevelMgr->SetPlayer(i, g_GameSettings.GetSelectedCharacter(i),
+                                    (signed char)g_GameSettings.GetSelectedCharacterModel(i),
+                                    g_GameSettings.GetCharacterIsAI(i), g_GameSettings.GetCharacterTeamNumber(i));
+    }
+    m_bGameOver = m_bQuitOut = 0;
+    Next(eLevelFlow_StopScene);
+    return false;
+}
+
+bool LevelFlow::OnStopScene(const LevelFlowNext& Next) {
+    QorScene.SetEnable(0);
+    SetGamePause(1);
+    ObjectRenderEnable(0);
+    EnableDrawRopes(0);
+    Next(eLevelFlow_WaitFrame);
+    return false;
+}
+
+bool LevelFlow::OnWaitFrame(const LevelFlowNext& Next) {
+    Next(eLevelFlow_StartLoad);
+    return false;
+}
+
+bool LevelFlow::OnStartLoad(const LevelFlowNext& Next) {
+    Next(eLevelFlow_LoadData);
+    return false;
+}
+
+bool LevelFlow::OnLoadData(const LevelFlowNext& Next) {
+    const auto& Settings = g_GameSettings.m_Current;
+    if (GameLevelMgr && GameLevelMgr->LoadData()) {
+        g_LoadingScreen.EndScreen(true);
+        SetStickEnabledAllPawns(false);
+        SfxSetSfxVolume(1.0f);
+        if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(0);
+        HeapPrintAvail("LevelFlow: Systems Started Up");
+        if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+            HUD.Init();
+            PauseMenu.Init();
+        }
+        Next(eLevelFlow_Loaded);
+    } else {
+        m_Aborted = 1;
+        Next(eLevelFlow_Teardown);
+    }
+    return false;
+}
+
+bool LevelFlow::OnLoaded(const LevelFlowNext& Next) {
+    Next(eLevelFlow_StartScene);
+    return false;
+}
+
+bool LevelFlow::OnStartScene(const LevelFlowNext& Next) {
+    const auto& Settings = g_GameSettings.m_Current;
+    QorScene.SetEnable(1);
+    SetGamePause(0);
+    ObjectRenderEnable(1);
+    g_ObjDraw = 1;
+    if (Settings.selectedArena != kCaptureArena) {
+        SetCrowdUpdate(1);
+        EnableDrawRopes(1);
+    }
+    PauseMenu.Pause(0);
+    m_bIsLevelActive = 1;
+    if (Settings.selectedArena != kCaptureArena) {
+        ResetSound();
+        LoadGameStreams();
+        StartCrowdLoop();
+    }
+    if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
+        if (g_GameSettings.bAdHoc || !Settings.bPlayMovies || m_bSkipIntros) {
+            ResetRootBoneScale(g_Pawns[currentWrestlerIntro]);
+            m_bSkipIntros = 0;
+            Next(eLevelFlow_PrepareMatch);
+        } else {
+            StartArenaIntro();
+            Next(eLevelFlow_ArenaIntro);
+        }
+    } else {
+        GameLevelMgr->StartTextureMovie();
+        Next(eLevelFlow_PrepareMatch);
+    }
+    return false;
+}
+
+bool LevelFlow::OnArenaIntro(const LevelFlowNext& Next) {
+    if (WaitCutscene(0.75f)) {
+        StopCurrentCutscene();
+        OpenIntroMusicStream();
+        Next(eLevelFlow_EntranceInit);
+    }
+    return false;
+}
+
+bool LevelFlow::OnEntranceInit(const LevelFlowNext& Next) {
+    BloomBrightness = 0.3f;
+    Next(StartEntrance() ? eLevelFlow_Entrance : eLevelFlow_EntranceDone);
+    return false;
+}
+
+bool LevelFlow::OnEntrance(const LevelFlowNext& Next) {
+    if (WaitCutscene(1.0f)) {
+        StopCurrentCutscene();
+        GameLevelMgr->EndBinkTextureMovie();
+        Next(eLevelFlow_EntranceDone);
+    }
+    return false;
+}
+
+bool LevelFlow::OnEntranceDone(const LevelFlowNext& Next) {
+    Next(FinishEntrance() ? eLevelFlow_PrepareMatch : eLevelFlow_EntranceInit);
+    return false;
+}
+
+bool LevelFlow::OnPrepareMatch(const LevelFlowNext& Next) {
+    if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
+    UnloadTruss();
+    if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
+    GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
+    GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
+    GameLevelMgr->m_ProgrammaticCam->Init();
+    GameLevelMgr->StartTextureMovie();
+    BloomBrightness = 1.0f;
+    if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
+        Next(StartCapture());
+        return false;
+    }
+    UTrailRendering::Singleton();
+    EndLoadingScreenAtStart(true);
+    HUD.m_Enabled = 1;
+    if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
+    GameLevelMgr->StartCamThread();
+    GamePawnStartup();
+    Next(eLevelFlow_IntroCamera);
+    return false;
+}
+
+bool LevelFlow::OnIntroCamera(const LevelFlowNext& Next) {
+    GameLevelMgr->BeginSpecialMove(nullptr, FName_MatchIntroCam());
+    DrawFade(FADE_IN, 1.0f, 0, 0);
+    PlaySoundGroup(2, SOUND_KIND_CROWD, g_Pawns[0]);
+    delay = 120;
+    Next(eLevelFlow_PreMatch);
+    return false;
+}
+
+bool LevelFlow::OnPreMatch(const LevelFlowNext& Next) {
+    if (m_bGameOver) {
+        HUD.m_Enabled = 0;
+        HUD.Deinit();
+        SetGamePause(1);
+        Next(eLevelFlow_LeaveLevel);
+    } else if (delay == 120) {
+        // The first frame of the countdown: the commentators open the match.
+        delay = 119;
+        SetStickEnabledAllPawns(false);
+        GameLevelMgr->GameLoop();
+        AGameCommentarySystem::Singleton()->PlayCommentary(FName_MATCHSTART, g_Pawns[0]);
+    } else if (delay != 0) {
+        --delay;
+        SetStickEnabledAllPawns(false);
+        GameLevelMgr->GameLoop();
+    } else {
+        HomeButtonEnable(1);
+        Next(eLevelFlow_StartMatch);
+    }
+    return false;
+}
+
+bool LevelFlow::OnStartMatch(const LevelFlowNext& Next) {
+    PlaySoundGroup(2, SOUND_KIND_GAME, g_Pawns[0]);
+    PauseMenu.m_PauseEnabled = 1;
+    GameLevelMgr->StartMatch();
+    SetStickEnabledAllPawns(true);
+    ZQ_InputStartup();
+    for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers; ++i) HelpStartTimer(i, EGTT_MatchTimer);
+    Next(eLevelFlow_Match);
+    return false;
+}
+
+bool LevelFlow::OnMatch(const LevelFlowNext& Next) {
+    if (!ContGetGCAvailable(0)) {
+        const uint32_t Held = Pad[0].bdown;
+        if ((Held & SHORTCUT_PAWN0) == SHORTCUT_PAWN0)
+            GiveMatchTo(0);
+        else if ((Held & SHORTCUT_PAWN1) == SHORTCUT_PAWN1)
+            GiveMatchTo(1);
+    }
+    if (m_bGameOver) {
+        HUD.m_Enabled = 0;
+        HUD.Deinit();
+        if (m_bQuitOut) {
+            StopCrowdLoop();
+            SetGamePause(1);
+            HomeButtonEnable(0);
+            SfxSetSfxVolume(0.0f);
+            Next(eLevelFlow_LeaveLevel);
+        } else {
+            DrawResetFade();
+            HomeButtonEnable(0);
+            Next(eLevelFlow_MatchOver);
+        }
+    }
+    GameLevelMgr->GameLoop();
+    return false;
+}
+
+bool LevelFlow::OnMatchOver(const LevelFlowNext& Next) {
+    GameLevelMgr->GameLoop();
+    Next(eLevelFlow_StatsInit);
+    return false;
+}
+
+bool LevelFlow::OnStatsInit(const LevelFlowNext& Next) {
+    HUD.m_Enabled = 0;
+    PauseMenu.m_PauseEnabled = 0;
+    g_ButtonBar.InitResources();
+    g_ButtonBar.SetVerticalPosition(306.0f);
+    g_ButtonBar.SetHeightScale(1.4f);
+    g_ButtonBar.StartFadeIn(0.6f, 0.0f);
+    ControllerMessageDisable();
+    StopCrowdLoop();
+    UGameMatchManager::Singleton()->bMatchOver = 1;
+    PostGameStatsScreen.Init();
+    PostGameStatsScreen.PopulateAllStats();
+    PostGameStatsScreen.UpdateUnlockablesProgress();
+    PostGameStatsScreen.Start();
+    SetGamePause(1);
+    Next(eLevelFlow_Stats);
+    return false;
+}
+
+bool LevelFlow::OnStats(const LevelFlowNext& Next) {
+    if (PostGameStatsScreen.Tick()) {
+        SfxSetSfxVolume(0.0f);
+        Next(eLevelFlow_StatsExit);
+    }
+    return false;
+}
+
+bool LevelFlow::OnStatsExit(const LevelFlowNext& Next) {
+    DrawFade(FADE_OUT, 1.0f, 0x000000FF, 0);
+    DrawWaitFade();
+    PostGameStatsScreen.Deinit();
+    g_ButtonBar.FreeResources();
+    Next(eLevelFlow_LeaveLevel);
+    return false;
+}
+
+bool LevelFlow::OnLeaveLevel(const LevelFlowNext& Next) {
+    ControllerMessageDisable();
+    if (g_StoryModeManager.m_StoryActive) {
+        if (g_StoryModeManager.m_StoryType == eStoryType_TagTeam) g_GameSettings.RestoreTagTeamPartner();
+        g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
+    }
+    m_bIsLevelActive = 0;
+    PauseMenu.Pause(0);
+    QorScene.SetEnable(0);
+    ObjectRenderEnable(0);
+    EnableDrawRopes(0);
+    SetCrowdUpdate(0);
+    Next(eLevelFlow_LeaveWait);
+    return false;
+}
+
+bool LevelFlow::OnLeaveWait(const LevelFlowNext& Next) {
+    Next(eLevelFlow_Teardown);
+    return false;
+}
+
+bool LevelFlow::OnPlayerCapture(const LevelFlowNext& Next) {
+    if (RunPlayerCapture()) Next(eLevelFlow_Teardown);
+    return false;
+}
+
+bool LevelFlow::OnArenaCapture(const LevelFlowNext& Next) {
+    if (QorCutScenePlaying(cur_cutscene) && !(bUserCancelledIntro && terminateIntroTime <= 0.0f)) {
+        GameLevelMgr->GameLoop();
+    } else {
+        if (cur_cutscene) {
+            GameCutsceneStop(cur_cutscene);
+            QorCutSceneStop(cur_cutscene);
+            cur_cutscene = nullptr;
+        }
+        UGameMatchManager::Singleton()->ResetMatchRules();
+        Next(eLevelFlow_Teardown);
+    }
+    return false;
+}
+
+bool LevelFlow::OnTeardown(const LevelFlowNext& Next) {
+    Teardown();
+    if (m_bRestartLevel) {
+        g_LoadingScreen.StartScreen(eLoadScreen_LastUsed, nullptr, 0);
+        m_bRestartLevel = 0;
+        m_bSkipIntros = 1;
+        Next(eLevelFlow_Init);
+        return false;
+    }
+    return true;
+}
+
+bool LevelFlow::run(State& state, const int level) {
+    const int Current = state.Get(level);
     // The match's sound: the crowd monitor while the match is prepared, played and decided, the
     // announcer's queue at every other time (the capture arena has neither).
-    constexpr e_arena_idx kCaptureArena = 7;
-    if (!g_ApprovalBuildRunArena && Settings.selectedArena != kCaptureArena) {
-        const int Current = state.Get(level);
+    if (!g_ApprovalBuildRunArena && g_GameSettings.m_Current.selectedArena != kCaptureArena) {
         if (Current >= eLevelFlow_PrepareMatch && Current <= eLevelFlow_MatchOver)
             MoniterCrowdLoop();
         else
             CheckAnnQueue();
     }
-    switch (state.Get(level)) {
-        case eLevelFlow_Init:
-            currentWrestlerIntro = 0;
-            m_Aborted = 0;
-            HomeButtonEnable(0);
-            HeapPrintAvail("LevelFlow: Start");
-            InGameHeapGroup = QorAllocNewHeapGroup(-10240, -1048576);
-            QorHeapGroupPush(InGameHeapGroup);
-            // A restart's teardown has put the last picture up already: one loading screen covers the
-            // whole reload, never a second one over it.
-            if (!g_StoryModeManager.m_StoryActive && !g_LoadingScreen.m_Enabled)
-                g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreenWithTip, nullptr, 0);
-            if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
-                // A capture: the level manager as in a match; outside the capture arena crowd and
-                // commentary are switched on and the match's buffs, scripts and sounds load. No aim
-                // bones, popup or crowd banks.
-                const bool CaptureArena = Settings.selectedArena == kCaptureArena;
-                if (!CaptureArena) {
-                    g_GameSettings.m_Current.bCrowdOn = 1;
-                    g_GameSettings.m_Current.bCommentaryOn = 1;
-                    g_GameSettings.SetPlayerStatsDefault();
-                }
-                if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
-                GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
-                if (!CaptureArena) {
-                    LoadBuffParamInstances();
-                    AnimScriptStartup();
-                    SfxStopAll();
-                    SfxSoundVolumeDefault = SfxGetSfxVolume();
-                    m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 2);
-                    mSfxIGSet = SfxLoad("INGSFX", nullptr);
-                }
-            } else {
-                // Every computer wrestler of the match plays at the difficulty the options hold.
-                g_GameSettings.SetPlayerStatsDefault();
-                if (GameLevelMgr == nullptr) GameLevelMgr = new LevelMgr(nullptr);
-                AimBoneStartup();
-                AnimScriptStartup();
-                LoadBuffParamInstances();
-                GenPop.Init();
-                GameLevelMgr->m_ArenaIdx = Settings.selectedArena;
-                SfxStopAll();
-                SfxSoundVolumeDefault = SfxGetSfxVolume();
-                m_IngameSFXWad = WadLoadAsyncWait("IGSNDS.WAD", 0);
-                mSfxIGSet = SfxLoad("INGSFX", nullptr);
-                mSfxCrowdSet = SfxLoad("CRWDSFX", nullptr);
-                mSfxCrowdLocSet = SfxLoad("PSPCRLP", nullptr);
-            }
-            Next(eLevelFlow_SetupPlayers);
-            break;
-        case eLevelFlow_SetupPlayers:
-            LevelFlowPrintSetup();
-            if (GameLevelMgr) {
-                // The player capture's wrestler only turns on the spot: no state machines, buffs or
-                // animation FSM in the capture arena.
-                if (Settings.selectedArena != kCaptureArena) {
-                    AnimFSMStartup();
-                    GameBuffsStartup();
-                    GameLevelMgr->LoadAnimFSM();
-                }
-                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) g_GameSettings.SwapTagTeamPlayers();
-                for (int32_t i = 0; i < Settings.iNumPlayers && i < 4; ++i)
-                    GameLevelMgr->SetPlayer(i, g_GameSettings.GetSelectedCharacter(i),
-                                            (signed char)g_GameSettings.GetSelectedCharacterModel(i),
-                                            g_GameSettings.GetCharacterIsAI(i), g_GameSettings.GetCharacterTeamNumber(i));
-            }
-            m_bGameOver = m_bQuitOut = 0;
-            Next(eLevelFlow_StopScene);
-            break;
-        case eLevelFlow_StopScene:
-            QorScene.SetEnable(0);
-            SetGamePause(1);
-            ObjectRenderEnable(0);
-            EnableDrawRopes(0);
-            Next(eLevelFlow_WaitFrame);
-            break;
-        case eLevelFlow_WaitFrame:
-            Next(eLevelFlow_StartLoad);
-            break;
-        case eLevelFlow_StartLoad:
-            Next(eLevelFlow_LoadData);
-            break;
-        case eLevelFlow_LoadData:
-            if (GameLevelMgr && GameLevelMgr->LoadData()) {
-                g_LoadingScreen.EndScreen(true);
-                SetStickEnabledAllPawns(false);
-                SfxSetSfxVolume(1.0f);
-                if (Settings.selectedArena != kCaptureArena) SetCrowdUpdate(0);
-                HeapPrintAvail("LevelFlow: Systems Started Up");
-                if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
-                    HUD.Init();
-                    PauseMenu.Init();
-                }
-                Next(eLevelFlow_Loaded);
-            } else {
-                m_Aborted = 1;
-                Next(eLevelFlow_Teardown);
-            }
-            break;
-        case eLevelFlow_Loaded:
-            Next(eLevelFlow_StartScene);
-            break;
-        case eLevelFlow_StartScene:
-            QorScene.SetEnable(1);
-            SetGamePause(0);
-            ObjectRenderEnable(1);
-            g_ObjDraw = 1;
-            if (Settings.selectedArena != kCaptureArena) {
-                SetCrowdUpdate(1);
-                EnableDrawRopes(1);
-            }
-            PauseMenu.Pause(0);
-            m_bIsLevelActive = 1;
-            if (Settings.selectedArena != kCaptureArena) {
-                ResetSound();
-                LoadGameStreams();
-                StartCrowdLoop();
-            }
-            if (!g_ApprovalBuildRun && !g_ApprovalBuildRunArena) {
-                if (g_GameSettings.bAdHoc || !Settings.bPlayMovies || m_bSkipIntros) {
-                    ResetRootBoneScale(g_Pawns[currentWrestlerIntro]);
-                    m_bSkipIntros = 0;
-                    Next(eLevelFlow_PrepareMatch);
-                } else {
-                    StartArenaIntro();
-                    Next(eLevelFlow_ArenaIntro);
-                }
-            } else {
-                GameLevelMgr->StartTextureMovie();
-                Next(eLevelFlow_PrepareMatch);
-            }
-            break;
-        case eLevelFlow_ArenaIntro:
-            if (WaitCutscene(0.75f)) {
-                StopCurrentCutscene();
-                OpenIntroMusicStream();
-                Next(eLevelFlow_EntranceInit);
-            }
-            break;
-        case eLevelFlow_EntranceInit:
-            BloomBrightness = 0.3f;
-            Next(StartEntrance() ? eLevelFlow_Entrance : eLevelFlow_EntranceDone);
-            break;
-        case eLevelFlow_Entrance:
-            if (WaitCutscene(1.0f)) {
-                StopCurrentCutscene();
-                GameLevelMgr->EndBinkTextureMovie();
-                Next(eLevelFlow_EntranceDone);
-            }
-            break;
-        case eLevelFlow_EntranceDone:
-            Next(FinishEntrance() ? eLevelFlow_PrepareMatch : eLevelFlow_EntranceInit);
-            break;
-        case eLevelFlow_PrepareMatch:
-            if (UGameMatchManager::Singleton()->MatchType == EMatchType_SteelCage) GameLevelMgr->LowerCage();
-            UnloadTruss();
-            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
-            GameLevelMgr->m_ProgrammaticCam->ResetCameraParameters();
-            GameLevelMgr->m_ProgrammaticCam->ClearPointsOfInterest();
-            GameLevelMgr->m_ProgrammaticCam->Init();
-            GameLevelMgr->StartTextureMovie();
-            BloomBrightness = 1.0f;
-            if (g_ApprovalBuildRun || g_ApprovalBuildRunArena) {
-                Next(StartCapture());
-                break;
-            }
-            UTrailRendering::Singleton();
-            EndLoadingScreenAtStart(true);
-            HUD.m_Enabled = 1;
-            if (CrowdSys) CrowdSys->m_DarkenCrowdBlockingCamera = 1;
-            GameLevelMgr->StartCamThread();
-            GamePawnStartup();
-            Next(eLevelFlow_IntroCamera);
-            break;
-        case eLevelFlow_IntroCamera:
-            GameLevelMgr->BeginSpecialMove(nullptr, FName_MatchIntroCam());
-            DrawFade(FADE_IN, 1.0f, 0, 0);
-            PlaySoundGroup(2, SOUND_KIND_CROWD, g_Pawns[0]);
-            delay = 120;
-            Next(eLevelFlow_PreMatch);
-            break;
-        case eLevelFlow_PreMatch:
-            if (m_bGameOver) {
-                HUD.m_Enabled = 0;
-                HUD.Deinit();
-                SetGamePause(1);
-                Next(eLevelFlow_LeaveLevel);
-            } else if (delay == 120) {
-                // The first frame of the countdown: the commentators open the match.
-                delay = 119;
-                SetStickEnabledAllPawns(false);
-                GameLevelMgr->GameLoop();
-                AGameCommentarySystem::Singleton()->PlayCommentary(FName_MATCHSTART, g_Pawns[0]);
-            } else if (delay != 0) {
-                --delay;
-                SetStickEnabledAllPawns(false);
-                GameLevelMgr->GameLoop();
-            } else {
-                HomeButtonEnable(1);
-                Next(eLevelFlow_StartMatch);
-            }
-            break;
-        case eLevelFlow_StartMatch:
-            PlaySoundGroup(2, SOUND_KIND_GAME, g_Pawns[0]);
-            PauseMenu.m_PauseEnabled = 1;
-            GameLevelMgr->StartMatch();
-            SetStickEnabledAllPawns(true);
-            ZQ_InputStartup();
-            for (int32_t i = 0; i < g_GameSettings.m_Current.iNumPlayers; ++i) HelpStartTimer(i, EGTT_MatchTimer);
-            Next(eLevelFlow_Match);
-            break;
-        case eLevelFlow_Match:
-            if (!ContGetGCAvailable(0)) {
-                const uint32_t Held = Pad[0].bdown;
-                if ((Held & SHORTCUT_PAWN0) == SHORTCUT_PAWN0)
-                    GiveMatchTo(0);
-                else if ((Held & SHORTCUT_PAWN1) == SHORTCUT_PAWN1)
-                    GiveMatchTo(1);
-            }
-            if (m_bGameOver) {
-                HUD.m_Enabled = 0;
-                HUD.Deinit();
-                if (m_bQuitOut) {
-                    StopCrowdLoop();
-                    SetGamePause(1);
-                    HomeButtonEnable(0);
-                    SfxSetSfxVolume(0.0f);
-                    Next(eLevelFlow_LeaveLevel);
-                } else {
-                    DrawResetFade();
-                    HomeButtonEnable(0);
-                    Next(eLevelFlow_MatchOver);
-                }
-            }
-            GameLevelMgr->GameLoop();
-            break;
-        case eLevelFlow_MatchOver:
-            GameLevelMgr->GameLoop();
-            Next(eLevelFlow_StatsInit);
-            break;
-        case eLevelFlow_StatsInit:
-            HUD.m_Enabled = 0;
-            PauseMenu.m_PauseEnabled = 0;
-            g_ButtonBar.InitResources();
-            g_ButtonBar.SetVerticalPosition(306.0f);
-            g_ButtonBar.SetHeightScale(1.4f);
-            g_ButtonBar.StartFadeIn(0.6f, 0.0f);
-            ControllerMessageDisable();
-            StopCrowdLoop();
-            UGameMatchManager::Singleton()->bMatchOver = 1;
-            PostGameStatsScreen.Init();
-            PostGameStatsScreen.PopulateAllStats();
-            PostGameStatsScreen.UpdateUnlockablesProgress();
-            PostGameStatsScreen.Start();
-            SetGamePause(1);
-            Next(eLevelFlow_Stats);
-            break;
-        case eLevelFlow_Stats:
-            if (PostGameStatsScreen.Tick()) {
-                SfxSetSfxVolume(0.0f);
-                Next(eLevelFlow_StatsExit);
-            }
-            break;
-        case eLevelFlow_StatsExit:
-            DrawFade(FADE_OUT, 1.0f, 0x000000FF, 0);
-            DrawWaitFade();
-            PostGameStatsScreen.Deinit();
-            g_ButtonBar.FreeResources();
-            Next(eLevelFlow_LeaveLevel);
-            break;
-        case eLevelFlow_LeaveLevel:
-            ControllerMessageDisable();
-            if (g_StoryModeManager.m_StoryActive) {
-                if (g_StoryModeManager.m_StoryType == eStoryType_TagTeam) g_GameSettings.RestoreTagTeamPartner();
-                g_StoryModeManager.m_bWinningTeam = m_bQuitOut ? -1 : UGameMatchManager::Singleton()->WinningTeam;
-            }
-            m_bIsLevelActive = 0;
-            PauseMenu.Pause(0);
-            QorScene.SetEnable(0);
-            ObjectRenderEnable(0);
-            EnableDrawRopes(0);
-            SetCrowdUpdate(0);
-            Next(eLevelFlow_LeaveWait);
-            break;
-        case eLevelFlow_LeaveWait:
-            Next(eLevelFlow_Teardown);
-            break;
-        case eLevelFlow_PlayerCapture:
-            if (RunPlayerCapture()) Next(eLevelFlow_Teardown);
-            break;
-        case eLevelFlow_ArenaCapture:
-            if (QorCutScenePlaying(cur_cutscene) && !(bUserCancelledIntro && terminateIntroTime <= 0.0f)) {
-                GameLevelMgr->GameLoop();
-            } else {
-                if (cur_cutscene) {
-                    GameCutsceneStop(cur_cutscene);
-                    QorCutSceneStop(cur_cutscene);
-                    cur_cutscene = nullptr;
-                }
-                UGameMatchManager::Singleton()->ResetMatchRules();
-                Next(eLevelFlow_Teardown);
-            }
-            break;
-        case eLevelFlow_Teardown:
-            Teardown();
-            if (m_bRestartLevel) {
-                g_LoadingScreen.StartScreen(eLoadScreen_LastUsed, nullptr, 0);
-                m_bRestartLevel = 0;
-                m_bSkipIntros = 1;
-                Next(eLevelFlow_Init);
-                return false;
-            }
-            return true;
-        default:
-            break;
-    }
+    // Each state's frame, by the order of the state numbers: the match from its first load to its teardown,
+    // with the two capture runs before the teardown.
+    using Handler = bool (LevelFlow::*)(const LevelFlowNext&);
+    static constexpr struct {
+        eLevelFlowState State;
+        Handler Run;
+    } kStates[] = {
+        {eLevelFlow_Init, &LevelFlow::OnInit},
+        {eLevelFlow_SetupPlayers, &LevelFlow::OnSetupPlayers},
+        {eLevelFlow_StopScene, &LevelFlow::OnStopScene},
+        {eLevelFlow_WaitFrame, &LevelFlow::OnWaitFrame},
+        {eLevelFlow_StartLoad, &LevelFlow::OnStartLoad},
+        {eLevelFlow_LoadData, &LevelFlow::OnLoadData},
+        {eLevelFlow_Loaded, &LevelFlow::OnLoaded},
+        {eLevelFlow_StartScene, &LevelFlow::OnStartScene},
+        {eLevelFlow_ArenaIntro, &LevelFlow::OnArenaIntro},
+        {eLevelFlow_EntranceInit, &LevelFlow::OnEntranceInit},
+        {eLevelFlow_Entrance, &LevelFlow::OnEntrance},
+        {eLevelFlow_EntranceDone, &LevelFlow::OnEntranceDone},
+        {eLevelFlow_PrepareMatch, &LevelFlow::OnPrepareMatch},
+        {eLevelFlow_IntroCamera, &LevelFlow::OnIntroCamera},
+        {eLevelFlow_PreMatch, &LevelFlow::OnPreMatch},
+        {eLevelFlow_StartMatch, &LevelFlow::OnStartMatch},
+        {eLevelFlow_Match, &LevelFlow::OnMatch},
+        {eLevelFlow_MatchOver, &LevelFlow::OnMatchOver},
+        {eLevelFlow_StatsInit, &LevelFlow::OnStatsInit},
+        {eLevelFlow_Stats, &LevelFlow::OnStats},
+        {eLevelFlow_StatsExit, &LevelFlow::OnStatsExit},
+        {eLevelFlow_LeaveLevel, &LevelFlow::OnLeaveLevel},
+        {eLevelFlow_LeaveWait, &LevelFlow::OnLeaveWait},
+        {eLevelFlow_PlayerCapture, &LevelFlow::OnPlayerCapture},
+        {eLevelFlow_ArenaCapture, &LevelFlow::OnArenaCapture},
+        {eLevelFlow_Teardown, &LevelFlow::OnTeardown},
+    };
+    for (const auto& Entry : kStates)
+        if (Entry.State == Current) return (this->*Entry.Run)(LevelFlowNext{state, level});
     return false;
 }

@@ -9,6 +9,13 @@
 struct s_wad;
 struct s_sfx_bank;
 
+// Moves the flow to its next state at this level.
+struct LevelFlowNext {
+    State& state;
+    int level;
+    void operator()(int Value) const { state.Set("LevelFlow", level, Value); }
+};
+
 enum eLevelFlowState {
     eLevelFlow_Init = 0,
     eLevelFlow_SetupPlayers = 1,
@@ -64,6 +71,33 @@ public:
     int m_bSkipIntros;
 
 private:
+    // One frame of each state: true on the frame the level is torn down and not restarting.
+    bool OnInit(const LevelFlowNext& Next);
+    bool OnSetupPlayers(const LevelFlowNext& Next);
+    bool OnStopScene(const LevelFlowNext& Next);
+    bool OnWaitFrame(const LevelFlowNext& Next);
+    bool OnStartLoad(const LevelFlowNext& Next);
+    bool OnLoadData(const LevelFlowNext& Next);
+    bool OnLoaded(const LevelFlowNext& Next);
+    bool OnStartScene(const LevelFlowNext& Next);
+    bool OnArenaIntro(const LevelFlowNext& Next);
+    bool OnEntranceInit(const LevelFlowNext& Next);
+    bool OnEntrance(const LevelFlowNext& Next);
+    bool OnEntranceDone(const LevelFlowNext& Next);
+    bool OnPrepareMatch(const LevelFlowNext& Next);
+    bool OnIntroCamera(const LevelFlowNext& Next);
+    bool OnPreMatch(const LevelFlowNext& Next);
+    bool OnStartMatch(const LevelFlowNext& Next);
+    bool OnMatch(const LevelFlowNext& Next);
+    bool OnMatchOver(const LevelFlowNext& Next);
+    bool OnStatsInit(const LevelFlowNext& Next);
+    bool OnStats(const LevelFlowNext& Next);
+    bool OnStatsExit(const LevelFlowNext& Next);
+    bool OnLeaveLevel(const LevelFlowNext& Next);
+    bool OnLeaveWait(const LevelFlowNext& Next);
+    bool OnPlayerCapture(const LevelFlowNext& Next);
+    bool OnArenaCapture(const LevelFlowNext& Next);
+    bool OnTeardown(const LevelFlowNext& Next);
     void Teardown();
     // The arena intro and the entrances: starting the intro, the wait of one cut scene (true once it is
     // over and flushed), and one wrestler's entrance.

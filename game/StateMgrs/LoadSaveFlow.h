@@ -50,6 +50,8 @@ constexpr size_t kBodyLineLength = 44;
 // Breaks the body into lines of at most kBodyLineLength characters at spaces, in place.
 void WrapPopupBody(char* body);
 
+struct LoadSaveFlowStep;
+
 class LoadSaveFlow {
 public:
     LoadSaveFlow();
@@ -69,6 +71,35 @@ public:
     int m_bSaveGameRequired = 1;
     // Frames the current creation, deletion or room check has failed in a row.
     int m_RetryFrames = 0;
+
+private:
+    // One frame of each state: true on the frame the operation is over.
+    bool OnInit(LoadSaveFlowStep& step);
+    bool OnWaitOnGenPopClose(LoadSaveFlowStep& step);
+    bool OnCheckEnoughSpace(LoadSaveFlowStep& step);
+    bool OnCheckEnoughSpaceError(LoadSaveFlowStep& step);
+    bool OnCreateNewSave(LoadSaveFlowStep& step);
+    bool OnCancelSaveConfirmation(LoadSaveFlowStep& step);
+    bool OnCreatingNewSave(LoadSaveFlowStep& step);
+    bool OnCreateNewSaveDone(LoadSaveFlowStep& step);
+    bool OnAutosaveCaution(LoadSaveFlowStep& step);
+    bool OnSaveCheck(LoadSaveFlowStep& step);
+    bool OnOverwritePrompt(LoadSaveFlowStep& step);
+    bool OnSaving_Pre(LoadSaveFlowStep& step);
+    bool OnSaveWaitForPopup(LoadSaveFlowStep& step);
+    bool OnSaving(LoadSaveFlowStep& step);
+    bool OnSaveDone(LoadSaveFlowStep& step);
+    bool OnSaveErrorCreate(LoadSaveFlowStep& step);
+    bool OnErrorDisplay(LoadSaveFlowStep& step);
+    bool OnDeleting(LoadSaveFlowStep& step);
+    bool OnDeleteDone(LoadSaveFlowStep& step);
+    bool OnAutosaveDisabledMessage(LoadSaveFlowStep& step);
+    bool OnLoadCheck(LoadSaveFlowStep& step);
+    bool OnLoading_Pre(LoadSaveFlowStep& step);
+    bool OnLoading(LoadSaveFlowStep& step);
+    bool OnLoadDone(LoadSaveFlowStep& step);
+    bool OnLoadErrorCreate(LoadSaveFlowStep& step);
+    bool OnDeinit(LoadSaveFlowStep& step);
 };
 
 extern LoadSaveFlow g_LoadSaveFlow;

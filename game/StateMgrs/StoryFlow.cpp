@@ -178,387 +178,466 @@ void StoryFlow::AfterSave(State& state, int depth) {
     }
 }
 
-bool StoryFlow::run(State& state, const int depth) {
+bool StoryFlow::OnInit(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    ResetSound();
+    Story.m_StoryActive = 1;
+    if (Story.m_CurrentProfile.storyProgress >= kProgressRestartAbove) Story.SetProgress(kProgressRestart);
+    Go(state, depth, GetNextState());
+    return false;
+}
+
+bool StoryFlow::OnLoadScreen(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
+    FadeAndWait(FADE_IN);
+    m_fTimer = kLoadScreenSeconds;
+    Go(state, depth, eStoryFlow_LoadScreenIdle);
+    return false;
+}
+
+bool StoryFlow::OnLoadScreenIdle(State& state, int depth) {
+    m_fTimer -= RealDeltaTime;
+    if (m_fTimer <= 0.0f) {
+        FadeAndWait(FADE_OUT);
+        DrawScreenEnd();
+        Go(state, depth, GetNextState());
+    }
+    return false;
+}
+
+bool StoryFlow::OnLoadScreenDialog(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
+    g_LoadingScreenTextWidget.Init("", 5);
+    m_SkipTextOn = 0;
+    m_fTimer = 0.0f;
+    FadeAndWait(FADE_IN);
+    m_LSDReset = 0;
+    m_SubtitleIndex = Event->num2;
+    X = Event->num3;
+    Y = Event->num4;
+    StartDialogueSubtitles(m_SubtitleIndex, X, Y);
+    Go(state, depth, eStoryFlow_LoadScreenDialogIdle);
+    return false;
+}
+
+bool StoryFlow::OnLoadScreenDialogReset(State& state, int depth) {
+    m_fTimer -= kFrameSeconds;
+    if (m_fTimer <= 0.0f) {
+        m_LSDReset = 0;
+        StartDialogueSubtitles(m_SubtitleIndex, X, Y);
+        m_fTimer = 0.0f;
+        Go(state, depth, eStoryFlow_LoadScreenDialogIdle);
+    }
+    return false;
+}
+
+bool StoryFlow::OnLoadScreenDialogIdle(State& state, int depth) {
+    m_fTimer += kFrameSeconds;
+    if (m_LSDReset) {
+        StopSubtitles();
+        Go(state, depth, eStoryFlow_LoadScreenDialogReset);
+        return false;
+    }
+    if (m_SkipTextOn && (PadAny.bnew & kSkipTextButton)) StopSubtitles();
+    // A dialogue without subtitles has nothing to wait for: it stays as long as a load screen.
+    const bool Done = m_SubtitleIndex != 0
+                          ? g_sSubtitleManager && g_sSubtitleManager->State == SUBTITLE_STATE_DONE
+                          : m_fTimer >= kLoadScreenSeconds;
+    if (Done) {
+        StopSubtitles();
+        FadeAndWait(FADE_OUT);
+        DrawScreenEnd();
+        g_LoadingScreenTextWidget.Deinit();
+        Go(state, depth, GetNextState());
+    }
+    return false;
+}
+
+bool StoryFlow::OnPlayMovie(State& state, int depth) {
     StoryModeManager& Story = g_StoryModeManager;
     auto& Current = g_GameSettings.m_Current;
-    switch (state.Get(depth)) {
-        case eStoryFlow_Init:
-            ResetSound();
-            Story.m_StoryActive = 1;
-            if (Story.m_CurrentProfile.storyProgress >= kProgressRestartAbove) Story.SetProgress(kProgressRestart);
-            Go(state, depth, GetNextState());
-            break;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    DrawFade(FADE_IN, kFadeSeconds, kFadeColor, 0);
+    const bool Subtitles = Event->num1 != 0 && Current.bSubtitles;
+    if (Subtitles) {
+        SubtitleManager* Manager = SubtitleManager::Singleton();
+        Manager->Start(uint32_t(Event->num1), uint16_t(DrawContext.screenCenter.x),
+                       uint16_t(0.85f * float(DrawContext.screenSize.y)),
+                       long(0.9f * float(DrawContext.screenSize.x)), 1);
+        Manager->SyncWithMovieTime();
+    }
+    BinkPlayMovie(Event->string1, 0, false);
+    StopSubtitles();
+    DrawFade(FADE_OUT, 0.0f, kFadeColor, 0);
+    Go(state, depth, GetNextState());
+    return false;
+}
 
-        case eStoryFlow_LoadScreen: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
-            FadeAndWait(FADE_IN);
-            m_fTimer = kLoadScreenSeconds;
-            Go(state, depth, eStoryFlow_LoadScreenIdle);
-            break;
-        }
-        case eStoryFlow_LoadScreenIdle:
-            m_fTimer -= RealDeltaTime;
-            if (m_fTimer <= 0.0f) {
-                FadeAndWait(FADE_OUT);
-                DrawScreenEnd();
-                Go(state, depth, GetNextState());
-            }
-            break;
+bool StoryFlow::OnSetupWrestlers(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    auto& Current = g_GameSettings.m_Current;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    const int Slot = Event->num1;
+    e_player_idx Wrestler = Event->num2;
+    const int32_t Team = TeamOf(Slot);
+    if (Wrestler != 0) {
+        if (IsAscentia()) Wrestler = AscentiaWrestler(Wrestler);
+        const bool InSlots = Slot >= 0 && Slot < GAME_SETTINGS_SLOTS;
+        const int Computer = IsAscentia() ? Slot != 0 : (InSlots && Current.controllerMap[Slot] == -1);
+        g_GameSettings.SetSelectedCharacter(Slot, Wrestler, uint8_t(Event->num3), Computer, Team);
+    } else if (Slot >= 0 && Slot < GAME_SETTINGS_SLOTS) {
+        // The player's own wrestler stays, on the side the rules give his slot: a story begun
+        // without the front end's set-up would otherwise play him on no team, and his wins
+        // would not count as his.
+        Current.playerTeamNum[Slot] = Team;
+    }
+    if (IsAscentia()) {
+        // The hub records the port that accepted last as 1 + the port; 0 is none known, which
+        // falls back to the first controller.
+        const int32_t Last = Story.m_LastActiveController;
+        g_GameSettings.SetControllerMapping(0, Last >= 1 && Last <= 4 ? Last - 1 : 0);
+    }
+    Go(state, depth, GetNextState());
+    return false;
+}
 
-        case eStoryFlow_LoadScreenDialog: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
-            g_LoadingScreenTextWidget.Init("", 5);
-            m_SkipTextOn = 0;
-            m_fTimer = 0.0f;
-            FadeAndWait(FADE_IN);
-            m_LSDReset = 0;
-            m_SubtitleIndex = Event->num2;
-            X = Event->num3;
-            Y = Event->num4;
-            StartDialogueSubtitles(m_SubtitleIndex, X, Y);
-            Go(state, depth, eStoryFlow_LoadScreenDialogIdle);
-            break;
-        }
-        case eStoryFlow_LoadScreenDialogReset:
-            m_fTimer -= kFrameSeconds;
-            if (m_fTimer <= 0.0f) {
-                m_LSDReset = 0;
-                StartDialogueSubtitles(m_SubtitleIndex, X, Y);
-                m_fTimer = 0.0f;
-                Go(state, depth, eStoryFlow_LoadScreenDialogIdle);
-            }
-            break;
-        case eStoryFlow_LoadScreenDialogIdle: {
-            m_fTimer += kFrameSeconds;
-            if (m_LSDReset) {
-                StopSubtitles();
-                Go(state, depth, eStoryFlow_LoadScreenDialogReset);
-                break;
-            }
-            if (m_SkipTextOn && (PadAny.bnew & kSkipTextButton)) StopSubtitles();
-            // A dialogue without subtitles has nothing to wait for: it stays as long as a load screen.
-            const bool Done = m_SubtitleIndex != 0
-                                  ? g_sSubtitleManager && g_sSubtitleManager->State == SUBTITLE_STATE_DONE
-                                  : m_fTimer >= kLoadScreenSeconds;
-            if (Done) {
-                StopSubtitles();
-                FadeAndWait(FADE_OUT);
-                DrawScreenEnd();
-                g_LoadingScreenTextWidget.Deinit();
-                Go(state, depth, GetNextState());
-            }
-            break;
-        }
-
-        case eStoryFlow_PlayMovie: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            DrawFade(FADE_IN, kFadeSeconds, kFadeColor, 0);
-            const bool Subtitles = Event->num1 != 0 && Current.bSubtitles;
-            if (Subtitles) {
-                SubtitleManager* Manager = SubtitleManager::Singleton();
-                Manager->Start(uint32_t(Event->num1), uint16_t(DrawContext.screenCenter.x),
-                               uint16_t(0.85f * float(DrawContext.screenSize.y)),
-                               long(0.9f * float(DrawContext.screenSize.x)), 1);
-                Manager->SyncWithMovieTime();
-            }
-            BinkPlayMovie(Event->string1, 0, false);
-            StopSubtitles();
-            DrawFade(FADE_OUT, 0.0f, kFadeColor, 0);
-            Go(state, depth, GetNextState());
-            break;
-        }
-
-        case eStoryFlow_SetupWrestlers: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            const int Slot = Event->num1;
-            e_player_idx Wrestler = Event->num2;
-            const int32_t Team = TeamOf(Slot);
-            if (Wrestler != 0) {
-                if (IsAscentia()) Wrestler = AscentiaWrestler(Wrestler);
-                const bool InSlots = Slot >= 0 && Slot < GAME_SETTINGS_SLOTS;
-                const int Computer = IsAscentia() ? Slot != 0 : (InSlots && Current.controllerMap[Slot] == -1);
-                g_GameSettings.SetSelectedCharacter(Slot, Wrestler, uint8_t(Event->num3), Computer, Team);
-            } else if (Slot >= 0 && Slot < GAME_SETTINGS_SLOTS) {
-                // The player's own wrestler stays, on the side the rules give his slot: a story begun
-                // without the front end's set-up would otherwise play him on no team, and his wins
-                // would not count as his.
-                Current.playerTeamNum[Slot] = Team;
-            }
-            if (IsAscentia()) {
-                // The hub records the port that accepted last as 1 + the port; 0 is none known, which
-                // falls back to the first controller.
-                const int32_t Last = Story.m_LastActiveController;
-                g_GameSettings.SetControllerMapping(0, Last >= 1 && Last <= 4 ? Last - 1 : 0);
-            }
-            Go(state, depth, GetNextState());
-            break;
-        }
-
-        case eStoryFlow_SetupMatch: {
-            UGameMatchManager* Match = UGameMatchManager::Singleton();
-            Match->ResetMatchRules();
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            Match->SetMatchType(Event->num1);
-            const bool TagStory = Story.m_StoryType == eStoryType_TagTeam;
-            auto Set = [&](int mode, int players) {
-                Match->MatchMode = uint8_t(mode);
-                Current.iNumPlayers = players;
-            };
-            switch (Event->num1) {
-                case EMatchType_Standard:
-                case EMatchType_SteelCage:
-                case EMatchType_TablesMatch: Set(EMatchMode_Singles, 2); break;
-                case EMatchType_Brakmor:
-                    if (TagStory)
-                        Set(EMatchMode_TagTeam, 4);
-                    else
-                        Set(EMatchMode_Singles, 2);
-                    break;
-                case EMatchType_Handicap: Set(EMatchMode_Handicap1v2, 3); break;
-                case EMatchType_TripleThreat: Set(EMatchMode_FreeForAll, 3); break;
-                case EMatchType_TagTeamTornado: Set(EMatchMode_TagTeam, 4); break;
-                case EMatchType_FatalFourWay: Set(EMatchMode_FreeForAll, 4); break;
-                case EMatchType_EliminationMatch:
-                    Match->MatchMode = uint8_t(TagStory ? EMatchMode_TagTeam : EMatchMode_FreeForAll);
-                    break;
-                default: break;
-            }
-            g_GameSettings.SetSelectedArena(Event->num2);
-            Current.bCrowdOn = Event->num3;
-            Current.bCommentaryOn = Event->num4;
-            for (int Rule = 0; Rule < EMatchRule_MAX; ++Rule) Match->SetMatchRule(uint8_t(Rule), 0);
-            Go(state, depth, GetNextState());
-            break;
-        }
-
-        case eStoryFlow_SetMatchRules: {
-            UGameMatchManager* Match = UGameMatchManager::Singleton();
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            const int32_t Rules[6] = {Event->num1, Event->num2, Event->num3, Event->num4, Event->num5, Event->num6};
-            bool PlayersSet = false;
-            for (const int32_t Rule : Rules) {
-                if (Rule < 0) continue;
-                Match->SetMatchRule(uint8_t(Rule), 1);
-                if (Match->MatchType == EMatchType_EliminationMatch && !PlayersSet && Rule >= 4 && Rule <= 6) {
-                    Current.iNumPlayers = Rule == EMatchRule_1v1v1 ? 3 : 4;
-                    PlayersSet = true;
-                }
-            }
-            Go(state, depth, GetNextState());
-            break;
-        }
-
-        case eStoryFlow_SetSubstitute:
-            Story.GetNextStoryEvent();
-            Story.GetSubstituteCharacters();
-            Go(state, depth, GetNextState());
-            break;
-
-        case eStoryFlow_InitMatch: {
-            const s_StoryEventGeneric* Event = Story.PeekNextStoryEvent();
-            const char* Name = Event && Event->string1 && Event->string1[0] ? Event->string1 : nullptr;
-            // The loading art is held only while the screen starts; the chapter's archive stays loaded
-            // for the pictures after the match.
-            s_wad* LoadingArt = IsAscentia() ? WadLoadAsyncWait(StoryLoadingArtArchives[Story.m_StoryType], 0) : nullptr;
-            if (Name)
-                g_LoadingScreen.StartScreen(eLoadScreen_StoryProgress, Name,
-                                            Story.m_StoryType == eStoryType_Legends ? 1 : 0);
+bool StoryFlow::OnSetupMatch(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    auto& Current = g_GameSettings.m_Current;
+    UGameMatchManager* Match = UGameMatchManager::Singleton();
+    Match->ResetMatchRules();
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    Match->SetMatchType(Event->num1);
+    const bool TagStory = Story.m_StoryType == eStoryType_TagTeam;
+    auto Set = [&](int mode, int players) {
+        Match->MatchMode = uint8_t(mode);
+        Current.iNumPlayers = players;
+    };
+    switch (Event->num1) {
+        case EMatchType_Standard:
+        case EMatchType_SteelCage:
+        case EMatchType_TablesMatch: Set(EMatchMode_Singles, 2); break;
+        case EMatchType_Brakmor:
+            if (TagStory)
+                Set(EMatchMode_TagTeam, 4);
             else
-                g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreen, nullptr, 0);
-            if (LoadingArt) WadFree(LoadingArt);
-            Story.m_bWinningTeam = 0;
-            Story.m_bUseHardcoreRule = Event ? Event->num2 : 0;
-            Go(state, depth, eStoryFlow_PlayMatch);
+                Set(EMatchMode_Singles, 2);
             break;
-        }
+        case EMatchType_Handicap: Set(EMatchMode_Handicap1v2, 3); break;
+        case EMatchType_TripleThreat: Set(EMatchMode_FreeForAll, 3); break;
+        case EMatchType_TagTeamTornado: Set(EMatchMode_TagTeam, 4); break;
+        case EMatchType_FatalFourWay: Set(EMatchMode_FreeForAll, 4); break;
+        case EMatchType_EliminationMatch:
+            Match->MatchMode = uint8_t(TagStory ? EMatchMode_TagTeam : EMatchMode_FreeForAll);
+            break;
+        default: break;
+    }
+    g_GameSettings.SetSelectedArena(Event->num2);
+    Current.bCrowdOn = Event->num3;
+    Current.bCommentaryOn = Event->num4;
+    for (int Rule = 0; Rule < EMatchRule_MAX; ++Rule) Match->SetMatchRule(uint8_t(Rule), 0);
+    Go(state, depth, GetNextState());
+    return false;
+}
 
-        case eStoryFlow_PlayMatch:
-            if (g_LevelFlow.run(state, depth + 1)) {
-                if (IsAscentia() && Story.m_bWinningTeam != 1) {
-                    Go(state, depth, eStoryFlow_Deinit);
-                    break;
-                }
-                Story.GetNextStoryEvent();
-                FadeAndWait(FADE_IN);
-                Go(state, depth, GetNextState());
-            }
-            break;
-
-        case eStoryFlow_Autosave: {
-            if (IsAscentia()) Story.GetNextStoryEvent();
-            if (Current.bAutoSave || Story.PeekNextStoryEventType() == eStoryEvent_End) {
-                if (IsAscentia()) {
-                    s_storyProfile& Saved = g_LoadSave.m_SaveGameData.storyModeData;
-                    Saved.storyPath = Story.m_StoryType;
-                    Saved.storyProgress = Story.m_CurrentProfile.storyProgress;
-                    auto Keep = [](int slot, e_player_idx& wrestler, int32_t& outfit) {
-                        wrestler = g_GameSettings.GetSelectedCharacter(slot);
-                        outfit = wrestler == -1 ? g_GameSettings.GetSelectedCAPIndex(slot)
-                                                : int32_t(g_GameSettings.GetSelectedCharacterModel(slot));
-                    };
-                    Keep(0, Saved.storyWrestler1, Saved.storyWrestler1Outfit);
-                    if (Story.m_StoryType == eStoryType_TagTeam)
-                        Keep(1, Saved.storyWrestler2, Saved.storyWrestler2Outfit);
-                }
-                Go(state, depth, eStoryFlow_AutosaveIdle);
-            } else {
-                Go(state, depth, m_SaveAndQuit ? int(eStoryFlow_Deinit) : GetNextState());
-            }
-            break;
+bool StoryFlow::OnSetMatchRules(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    auto& Current = g_GameSettings.m_Current;
+    UGameMatchManager* Match = UGameMatchManager::Singleton();
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    const int32_t Rules[6] = {Event->num1, Event->num2, Event->num3, Event->num4, Event->num5, Event->num6};
+    bool PlayersSet = false;
+    for (const int32_t Rule : Rules) {
+        if (Rule < 0) continue;
+        Match->SetMatchRule(uint8_t(Rule), 1);
+        if (Match->MatchType == EMatchType_EliminationMatch && !PlayersSet && Rule >= 4 && Rule <= 6) {
+            Current.iNumPlayers = Rule == EMatchRule_1v1v1 ? 3 : 4;
+            PlayersSet = true;
         }
-        case eStoryFlow_AutosaveIdle:
-            // A save under way runs to its end even when it has switched autosave off (a declined creation).
-            if (Current.bAutoSave || state.Get(depth + 1) != 0) {
-                if (g_LoadSaveFlow.run(state, depth + 1, SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_Character))
-                    AfterSave(state, depth);
-                break;
-            }
-            if (const int Answer = GenPop.Run(eDialogStyle_YesNo, eDialogType_Normal, "",
-                                              MenuStringText(long(kStorySaveQuestionString)), eDialogResult_None)) {
-                if (Answer == eDialogResult_Yes)
-                    Go(state, depth, eStoryFlow_SaveIdle);
-                else
-                    AfterSave(state, depth);
-            }
-            break;
-        case eStoryFlow_SaveIdle:
-            if (g_LoadSaveFlow.run(state, depth + 1, SAVELOAD_PROCESS_SAVING, eLoadSaveDataType_Character))
-                AfterSave(state, depth);
-            break;
+    }
+    Go(state, depth, GetNextState());
+    return false;
+}
 
-        case eStoryFlow_AXQUnlockCheck: {
-            Story.GetNextStoryEvent();
-            StartUnlockMessage();
-            bool Unlocked = RewardSlot(0, Story.m_StoryType);
-            if (Story.m_StoryType == eStoryType_TagTeam) Unlocked = RewardSlot(1, EBadgeType_TagTeam) || Unlocked;
-            Go(state, depth, Unlocked ? int(eStoryFlow_QVUnlockIdle) : GetNextState());
-            break;
+bool StoryFlow::OnSetSubstitute(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    Story.GetNextStoryEvent();
+    Story.GetSubstituteCharacters();
+    Go(state, depth, GetNextState());
+    return false;
+}
+
+bool StoryFlow::OnInitMatch(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.PeekNextStoryEvent();
+    const char* Name = Event && Event->string1 && Event->string1[0] ? Event->string1 : nullptr;
+    // The loading art is held only while the screen starts; the chapter's archive stays loaded
+    // for the pictures after the match.
+    s_wad* LoadingArt = IsAscentia() ? WadLoadAsyncWait(StoryLoadingArtArchives[Story.m_StoryType], 0) : nullptr;
+    if (Name)
+        g_LoadingScreen.StartScreen(eLoadScreen_StoryProgress, Name,
+                                    Story.m_StoryType == eStoryType_Legends ? 1 : 0);
+    else
+        g_LoadingScreen.StartScreen(eLoadScreen_RandomLoadScreen, nullptr, 0);
+    if (LoadingArt) WadFree(LoadingArt);
+    Story.m_bWinningTeam = 0;
+    Story.m_bUseHardcoreRule = Event ? Event->num2 : 0;
+    Go(state, depth, eStoryFlow_PlayMatch);
+    return false;
+}
+
+bool StoryFlow::OnPlayMatch(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    if (g_LevelFlow.run(state, depth + 1)) {
+        if (IsAscentia() && Story.m_bWinningTeam != 1) {
+            Go(state, depth, eStoryFlow_Deinit);
+            return false;
         }
-        case eStoryFlow_QVUnlockCheck: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            const int32_t Team = Story.m_bWinningTeam;
-            // A quit match (-1) or a draw (0) has no winning side, so no controller.
-            if (Team < 1 || Team > GAME_SETTINGS_SLOTS || Current.controllerMap[Team - 1] == -1) {
-                Go(state, depth, GetNextState());
-                break;
-            }
-            StartUnlockMessage();
-            bool Unlocked = false;
-            const int32_t Wrestlers[2] = {Event->num1, Event->num2};
-            const int32_t Texts[3] = {Event->num4, Event->num5, Event->num6};
-            for (int i = 0; i < 2; ++i) {
-                if (Wrestlers[i] && !g_UnlockManager.IsWrestlerUnlocked(Wrestlers[i]) && Team == i + 1) {
-                    g_UnlockManager.UnlockWrestlerByIndex(Wrestlers[i]);
-                    AppendUnlockText(uint32_t(Texts[i]), "\n\n");
+        Story.GetNextStoryEvent();
+        FadeAndWait(FADE_IN);
+        Go(state, depth, GetNextState());
+    }
+    return false;
+}
+
+bool StoryFlow::OnAutosave(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    auto& Current = g_GameSettings.m_Current;
+    if (IsAscentia()) Story.GetNextStoryEvent();
+    if (Current.bAutoSave || Story.PeekNextStoryEventType() == eStoryEvent_End) {
+        if (IsAscentia()) {
+            s_storyProfile& Saved = g_LoadSave.m_SaveGameData.storyModeData;
+            Saved.storyPath = Story.m_StoryType;
+            Saved.storyProgress = Story.m_CurrentProfile.storyProgress;
+            auto Keep = [](int slot, e_player_idx& wrestler, int32_t& outfit) {
+                wrestler = g_GameSettings.GetSelectedCharacter(slot);
+                outfit = wrestler == -1 ? g_GameSettings.GetSelectedCAPIndex(slot)
+                                        : int32_t(g_GameSettings.GetSelectedCharacterModel(slot));
+            };
+            Keep(0, Saved.storyWrestler1, Saved.storyWrestler1Outfit);
+            if (Story.m_StoryType == eStoryType_TagTeam)
+                Keep(1, Saved.storyWrestler2, Saved.storyWrestler2Outfit);
+        }
+        Go(state, depth, eStoryFlow_AutosaveIdle);
+    } else {
+        Go(state, depth, m_SaveAndQuit ? int(eStoryFlow_Deinit) : GetNextState());
+    }
+    return false;
+}
+
+bool StoryFlow::OnAutosaveIdle(State& state, int depth) {
+    auto& Current = g_GameSettings.m_Current;
+    // A save under way runs to its end even when it has switched autosave off (a declined creation).
+    if (Current.bAutoSave || state.Get(depth + 1) != 0) {
+        if (g_LoadSaveFlow.run(state, depth + 1, SAVELOAD_PROCESS_AUTOSAVE, eLoadSaveDataType_Character))
+            AfterSave(state, depth);
+        return false;
+    }
+    if (const int Answer = GenPop.Run(eDialogStyle_YesNo, eDialogType_Normal, "",
+                                      MenuStringText(long(kStorySaveQuestionString)), eDialogResult_None)) {
+        if (Answer == eDialogResult_Yes)
+            Go(state, depth, eStoryFlow_SaveIdle);
+        else
+            AfterSave(state, depth);
+    }
+    return false;
+}
+
+bool StoryFlow::OnSaveIdle(State& state, int depth) {
+    if (g_LoadSaveFlow.run(state, depth + 1, SAVELOAD_PROCESS_SAVING, eLoadSaveDataType_Character))
+        AfterSave(state, depth);
+    return false;
+}
+
+bool StoryFlow::OnAXQUnlockCheck(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    Story.GetNextStoryEvent();
+    StartUnlockMessage();
+    bool Unlocked = RewardSlot(0, Story.m_StoryType);
+    if (Story.m_StoryType == eStoryType_TagTeam) Unlocked = RewardSlot(1, EBadgeType_TagTeam) || Unlocked;
+    Go(state, depth, Unlocked ? int(eStoryFlow_QVUnlockIdle) : GetNextState());
+    return false;
+}
+
+bool StoryFlow::OnQVUnlockCheck(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    auto& Current = g_GameSettings.m_Current;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    const int32_t Team = Story.m_bWinningTeam;
+    // A quit match (-1) or a draw (0) has no winning side, so no controller.
+    if (Team < 1 || Team > GAME_SETTINGS_SLOTS || Current.controllerMap[Team - 1] == -1) {
+        Go(state, depth, GetNextState());
+        return false;
+    }
+    StartUnlockMessage();
+    bool Unlocked = false;
+    const int32_t Wrestlers[2] = {Event->num1, Event->num2};
+    const int32_t Texts[3] = {Event->num4, Event->num5, Event->num6};
+    for (int i = 0; i < 2; ++i) {
+        if (Wrestlers[i] && !g_UnlockManager.IsWrestlerUnlocked(Wrestlers[i]) && Team == i + 1) {
+            g_UnlockManager.UnlockWrestlerByIndex(Wrestlers[i]);
+            AppendUnlockText(uint32_t(Texts[i]), "\n\n");
+            Unlocked = true;
+        }
+    }
+    if (Event->num3 > 0 && !g_UnlockManager.IsDuelcastLevelUnlocked(Event->num3) &&
+        g_UnlockManager.UnlockDuelcastLevel(Event->num3 - 2)) {
+        AppendUnlockText(uint32_t(Texts[2]), "");
+        Unlocked = true;
+    }
+    Go(state, depth, Unlocked ? int(eStoryFlow_QVUnlockIdle) : GetNextState());
+    return false;
+}
+
+bool StoryFlow::OnQVUnlockIdle(State& state, int depth) {
+    if (GenPop.Run(eDialogStyle_OK, eDialogType_Normal, nullptr, m_UnlockMessage, eDialogResult_None))
+        Go(state, depth, eStoryFlow_Autosave);
+    return false;
+}
+
+bool StoryFlow::OnUnlock(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    bool Unlocked = false;
+    if (Event->eventType == 9) {
+        const int32_t Ids[3] = {Event->num1, Event->num2, Event->num3};
+        for (int Slot = 0; Slot < 2; ++Slot) {
+            if (g_GameSettings.GetCharacterIsAI(Slot)) continue;
+            for (const int32_t Id : Ids)
+                if (Id == g_GameSettings.GetSelectedCharacter(Slot) && g_UnlockManager.UnlockWrestlerByIndex(Id))
                     Unlocked = true;
-                }
-            }
-            if (Event->num3 > 0 && !g_UnlockManager.IsDuelcastLevelUnlocked(Event->num3) &&
-                g_UnlockManager.UnlockDuelcastLevel(Event->num3 - 2)) {
-                AppendUnlockText(uint32_t(Texts[2]), "");
-                Unlocked = true;
-            }
-            Go(state, depth, Unlocked ? int(eStoryFlow_QVUnlockIdle) : GetNextState());
-            break;
         }
-        case eStoryFlow_QVUnlockIdle:
-            if (GenPop.Run(eDialogStyle_OK, eDialogType_Normal, nullptr, m_UnlockMessage, eDialogResult_None))
-                Go(state, depth, eStoryFlow_Autosave);
-            break;
+    } else if (Event->eventType == 10 && Event->num3 >= 0) {
+        const int First = g_UnlockManager.UnlockArenaByIndex(Event->num1);
+        const int Second = g_UnlockManager.UnlockArenaByIndex(Event->num2);
+        Unlocked = First || Second;
+    }
+    if (Unlocked) {
+        UnlockScreen.Init(Event);
+        Go(state, depth, eStoryFlow_UnlockIdle);
+    } else {
+        Go(state, depth, GetNextState());
+    }
+    return false;
+}
 
-        case eStoryFlow_Unlock: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            bool Unlocked = false;
-            if (Event->eventType == 9) {
-                const int32_t Ids[3] = {Event->num1, Event->num2, Event->num3};
-                for (int Slot = 0; Slot < 2; ++Slot) {
-                    if (g_GameSettings.GetCharacterIsAI(Slot)) continue;
-                    for (const int32_t Id : Ids)
-                        if (Id == g_GameSettings.GetSelectedCharacter(Slot) && g_UnlockManager.UnlockWrestlerByIndex(Id))
-                            Unlocked = true;
-                }
-            } else if (Event->eventType == 10 && Event->num3 >= 0) {
-                const int First = g_UnlockManager.UnlockArenaByIndex(Event->num1);
-                const int Second = g_UnlockManager.UnlockArenaByIndex(Event->num2);
-                Unlocked = First || Second;
-            }
-            if (Unlocked) {
-                UnlockScreen.Init(Event);
-                Go(state, depth, eStoryFlow_UnlockIdle);
-            } else {
-                Go(state, depth, GetNextState());
-            }
-            break;
-        }
-        case eStoryFlow_UnlockIdle:
-            if (UnlockScreen.Tick()) Go(state, depth, eStoryFlow_AutosaveIdle);
-            break;
+bool StoryFlow::OnUnlockIdle(State& state, int depth) {
+    if (UnlockScreen.Tick()) Go(state, depth, eStoryFlow_AutosaveIdle);
+    return false;
+}
 
-        case eStoryFlow_SetChapter: {
-            const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
-            if (uint32_t(Event->num1) != m_CurrentChapter) {
-                m_CurrentChapter = uint32_t(Event->num1);
-                FreeAssetWad();
-                char Name[32];
-                std::snprintf(Name, sizeof Name, "STORY/C%1d.WAD", int(m_CurrentChapter));
-                m_assetWad = WadLoadAsyncWait(Name, 0);
-            }
-            Go(state, depth, GetNextState());
-            break;
-        }
+bool StoryFlow::OnSetChapter(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.GetNextStoryEvent();
+    if (uint32_t(Event->num1) != m_CurrentChapter) {
+        m_CurrentChapter = uint32_t(Event->num1);
+        FreeAssetWad();
+        char Name[32];
+        std::snprintf(Name, sizeof Name, "STORY/C%1d.WAD", int(m_CurrentChapter));
+        m_assetWad = WadLoadAsyncWait(Name, 0);
+    }
+    Go(state, depth, GetNextState());
+    return false;
+}
 
-        case eStoryFlow_ScaleformHubInit: {
-            const s_StoryEventGeneric* Event = Story.PeekNextStoryEvent();
-            DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
-            StoryHUB.Init();
-            FadeAndWait(FADE_IN);
-            Go(state, depth, eStoryFlow_ScaleformHubIdle);
-            break;
-        }
-        case eStoryFlow_ScaleformHubIdle:
-            if (StoryHUB.Tick()) {
-                if (StoryHUB.m_Selection == 0) {
-                    Story.GetNextStoryEvent();
-                    Go(state, depth, eStoryFlow_ScaleformHubExit);
-                } else if (StoryHUB.m_Selection == 3) {
-                    // Leaving takes the hub's picture and art down as continuing does.
-                    FadeAndWait(FADE_OUT);
-                    DrawScreenEnd();
-                    StoryHUB.Deinit();
-                    Go(state, depth, eStoryFlow_Deinit);
-                }
-            }
-            break;
-        case eStoryFlow_ScaleformHubExit:
+bool StoryFlow::OnScaleformHubInit(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    const s_StoryEventGeneric* Event = Story.PeekNextStoryEvent();
+    DrawScreenTextureStart(Event->string1, SCREEN_FLAT, kScreenPriority);
+    StoryHUB.Init();
+    FadeAndWait(FADE_IN);
+    Go(state, depth, eStoryFlow_ScaleformHubIdle);
+    return false;
+}
+
+bool StoryFlow::OnScaleformHubIdle(State& state, int depth) {
+    StoryModeManager& Story = g_StoryModeManager;
+    if (StoryHUB.Tick()) {
+        if (StoryHUB.m_Selection == 0) {
+            Story.GetNextStoryEvent();
+            Go(state, depth, eStoryFlow_ScaleformHubExit);
+        } else if (StoryHUB.m_Selection == 3) {
+            // Leaving takes the hub's picture and art down as continuing does.
             FadeAndWait(FADE_OUT);
             DrawScreenEnd();
             StoryHUB.Deinit();
-            Go(state, depth, GetNextState());
-            break;
-
-        case eStoryFlow_StoryComplete:
             Go(state, depth, eStoryFlow_Deinit);
-            break;
-
-        case eStoryFlow_Deinit: {
-            FreeAssetWad();
-            // A save-and-quit asked for in a match the story does not go on from (a lost one) ends here.
-            m_SaveAndQuit = 0;
-            // The chapter's archive is gone: a later story loads it again.
-            m_CurrentChapter = 0;
-            Story.m_StoryActive = 0;
-            Story.SetCurrentSlot(-1);
-            const char* Screen = "mm_main.swf";
-            if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker)
-                std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
-            return true;
         }
-
-        default:
-            Go(state, depth, eStoryFlow_Deinit);
-            break;
     }
+    return false;
+}
+
+bool StoryFlow::OnScaleformHubExit(State& state, int depth) {
+    FadeAndWait(FADE_OUT);
+    DrawScreenEnd();
+    StoryHUB.Deinit();
+    Go(state, depth, GetNextState());
+    return false;
+}
+
+bool StoryFlow::OnStoryComplete(State& state, int depth) {
+    Go(state, depth, eStoryFlow_Deinit);
+    return false;
+}
+
+bool StoryFlow::OnDeinit(State&, int) {
+    StoryModeManager& Story = g_StoryModeManager;
+    FreeAssetWad();
+    // A save-and-quit asked for in a match the story does not go on from (a lost one) ends here.
+    m_SaveAndQuit = 0;
+    // The chapter's archive is gone: a later story loads it again.
+    m_CurrentChapter = 0;
+    Story.m_StoryActive = 0;
+    Story.SetCurrentSlot(-1);
+    const char* Screen = "mm_main.swf";
+    if (std::strlen(Screen) < sizeof g_GameSettings.m_ScreenTracker)
+        std::strcpy(g_GameSettings.m_ScreenTracker, Screen);
+    return true;
+}
+
+bool StoryFlow::run(State& state, const int depth) {
+    // Each state's frame, by the order of the state numbers.
+    using Handler = bool (StoryFlow::*)(State&, int);
+    static constexpr struct {
+        e_StoryFlowStates State;
+        Handler Run;
+    } kStates[] = {
+        {eStoryFlow_Init, &StoryFlow::OnInit},
+        {eStoryFlow_LoadScreen, &StoryFlow::OnLoadScreen},
+        {eStoryFlow_LoadScreenIdle, &StoryFlow::OnLoadScreenIdle},
+        {eStoryFlow_LoadScreenDialog, &StoryFlow::OnLoadScreenDialog},
+        {eStoryFlow_LoadScreenDialogReset, &StoryFlow::OnLoadScreenDialogReset},
+        {eStoryFlow_LoadScreenDialogIdle, &StoryFlow::OnLoadScreenDialogIdle},
+        {eStoryFlow_PlayMovie, &StoryFlow::OnPlayMovie},
+        {eStoryFlow_SetupWrestlers, &StoryFlow::OnSetupWrestlers},
+        {eStoryFlow_SetupMatch, &StoryFlow::OnSetupMatch},
+        {eStoryFlow_SetMatchRules, &StoryFlow::OnSetMatchRules},
+        {eStoryFlow_SetSubstitute, &StoryFlow::OnSetSubstitute},
+        {eStoryFlow_InitMatch, &StoryFlow::OnInitMatch},
+        {eStoryFlow_PlayMatch, &StoryFlow::OnPlayMatch},
+        {eStoryFlow_Autosave, &StoryFlow::OnAutosave},
+        {eStoryFlow_AutosaveIdle, &StoryFlow::OnAutosaveIdle},
+        {eStoryFlow_SaveIdle, &StoryFlow::OnSaveIdle},
+        {eStoryFlow_AXQUnlockCheck, &StoryFlow::OnAXQUnlockCheck},
+        {eStoryFlow_QVUnlockCheck, &StoryFlow::OnQVUnlockCheck},
+        {eStoryFlow_QVUnlockIdle, &StoryFlow::OnQVUnlockIdle},
+        {eStoryFlow_Unlock, &StoryFlow::OnUnlock},
+        {eStoryFlow_UnlockIdle, &StoryFlow::OnUnlockIdle},
+        {eStoryFlow_SetChapter, &StoryFlow::OnSetChapter},
+        {eStoryFlow_ScaleformHubInit, &StoryFlow::OnScaleformHubInit},
+        {eStoryFlow_ScaleformHubIdle, &StoryFlow::OnScaleformHubIdle},
+        {eStoryFlow_ScaleformHubExit, &StoryFlow::OnScaleformHubExit},
+        {eStoryFlow_StoryComplete, &StoryFlow::OnStoryComplete},
+        {eStoryFlow_Deinit, &StoryFlow::OnDeinit},
+    };
+    const int Current = state.Get(depth);
+    for (const auto& Entry : kStates)
+        if (Entry.State == Current) return (this->*Entry.Run)(state, depth);
+    // A state the flow does not know ends the story.
+    Go(state, depth, eStoryFlow_Deinit);
     return false;
 }

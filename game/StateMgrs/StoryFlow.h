@@ -79,6 +79,34 @@ public:
     int32_t Y = 0;
 
 private:
+    // One frame of each state: true on the frame the story ends.
+    bool OnInit(State& state, int depth);
+    bool OnLoadScreen(State& state, int depth);
+    bool OnLoadScreenIdle(State& state, int depth);
+    bool OnLoadScreenDialog(State& state, int depth);
+    bool OnLoadScreenDialogReset(State& state, int depth);
+    bool OnLoadScreenDialogIdle(State& state, int depth);
+    bool OnPlayMovie(State& state, int depth);
+    bool OnSetupWrestlers(State& state, int depth);
+    bool OnSetupMatch(State& state, int depth);
+    bool OnSetMatchRules(State& state, int depth);
+    bool OnSetSubstitute(State& state, int depth);
+    bool OnInitMatch(State& state, int depth);
+    bool OnPlayMatch(State& state, int depth);
+    bool OnAutosave(State& state, int depth);
+    bool OnAutosaveIdle(State& state, int depth);
+    bool OnSaveIdle(State& state, int depth);
+    bool OnAXQUnlockCheck(State& state, int depth);
+    bool OnQVUnlockCheck(State& state, int depth);
+    bool OnQVUnlockIdle(State& state, int depth);
+    bool OnUnlock(State& state, int depth);
+    bool OnUnlockIdle(State& state, int depth);
+    bool OnSetChapter(State& state, int depth);
+    bool OnScaleformHubInit(State& state, int depth);
+    bool OnScaleformHubIdle(State& state, int depth);
+    bool OnScaleformHubExit(State& state, int depth);
+    bool OnStoryComplete(State& state, int depth);
+    bool OnDeinit(State& state, int depth);
     void Go(State& state, int depth, int value);
     void FreeAssetWad();
     // The unlock popup's text: the header and "%s\n\n", then what Append adds, bounded by the buffer.

@@ -125,6 +125,36 @@ TEST(GameSettings, TheGameVolumeScalesEveryMixAndLevelsAboveTwentyAreClamped) {
     ExpectMix(S->m_crowdVolumeMix, 0.0f);
 }
 
+// A slider's step lands in its own channel's value and mix (scaled by the game volume) and nowhere else.
+struct ChannelCase {
+    EVolumeChannel Channel;
+    uint32_t _Settings::*Value;
+    s_VOLUME_MIX CGameSettings::*Mix;
+};
+
+TEST(GameSettings, AStepWrittenToAChannelSetsOnlyThatChannelsValueAndMix) {
+    const ChannelCase Cases[] = {
+        {EVolumeChannel_Music, &_Settings::musicVolume, &CGameSettings::m_musicVolumeMix},
+        {EVolumeChannel_Effects, &_Settings::effectsVolume, &CGameSettings::m_sfxVolumeMix},
+        {EVolumeChannel_Speech, &_Settings::speechVolume, &CGameSettings::m_speechVolumeMix},
+        {EVolumeChannel_Crowd, &_Settings::crowdVolume, &CGameSettings::m_crowdVolumeMix},
+    };
+    for (const ChannelCase& c : Cases) {
+        SCOPED_TRACE(int(c.Channel));
+        auto S = Settings();
+        S->SetGameVolume(10);
+        SetChannelVolume(*S, c.Channel, 5);
+        EXPECT_EQ(S->m_Current.*c.Value, 5u);
+        ExpectMix((*S).*c.Mix, 0.125f);
+        for (const ChannelCase& Other : Cases) {
+            if (Other.Channel == c.Channel) continue;
+            EXPECT_EQ(S->m_Current.*Other.Value, VOLUME_STEPS);
+            ExpectMix((*S).*Other.Mix, 0.5f);
+        }
+        EXPECT_EQ(S->m_Current.gameVolume, 10u);
+    }
+}
+
 TEST(GameSettings, RevertUndoesEveryChangeSinceMirror) {
     auto S = Settings();
     S->Mirror();

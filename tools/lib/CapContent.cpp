@@ -368,12 +368,6 @@ struct PartInfo {
     CAP_SELECTED_MESH_TYPE group = eCSMT_MAX;
 };
 
-bool AllChannelsGroup(CAP_SELECTED_MESH_TYPE t) {
-    return t == eCSMT_SKIN_TYPE || t == eCSMT_FACE_TYPE || t == eCSMT_SCARS || t == eCSMT_DEFINITION ||
-           t == eCSMT_STUBBLE || t == eCSMT_CHEST_HAIR || t == eCSMT_BACK_HAIR || t == eCSMT_ARM_HAIR ||
-           t == eCSMT_LEG_HAIR || t == eCSMT_HAIRLINE;
-}
-
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }

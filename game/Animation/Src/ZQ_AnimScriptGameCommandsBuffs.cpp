@@ -144,29 +144,6 @@ void ZQ_AnimScriptCmd_CheckSubmissionRopeBreak::Run(UZQ_AnimNodeScriptPlayer* pl
 
 // ---- Damage, stun and impact
 
-FAnimScriptSetterEntry AnimScriptDamageSetterEntry(const UZQ_DamageSetter* s, uint8_t combatType) {
-    if (!s) return {0, 0, 0};
-    switch (combatType) {
-        case 1: return {s->Strike, s->Strike_Stun, s->Strike_StylePoints};
-        case 2: return {s->StrongStrike, s->StrongStrike_Stun, s->StrongStrike_StylePoints};
-        case 3: return {s->Grab, s->Grab_Stun, s->Grab_StylePoints};
-        case 4: return {s->Aerial, s->Aerial_Stun, s->Aerial_StylePoints};
-        case 5: return {s->Finishers, s->Finishers_Stun, s->Finishers_StylePoints};
-        case 6: return {s->StrongGrab, s->StrongGrab_Stun, s->StrongGrab_StylePoints};
-        case 7: return {s->RunningStrike, s->RunningStrike_Stun, s->RunningStrike_StylePoints};
-        case 8: return {s->RunningGrab, s->RunningGrab_Stun, s->RunningGrab_StylePoints};
-        case 9: return {s->RunningStrongStrike, s->RunningStrongStrike_Stun, s->RunningStrongStrike_StylePoints};
-        case 10: return {s->RunningStrongGrab, s->RunningStrongGrab_Stun, s->RunningStrongGrab_StylePoints};
-        case 11: return {s->WeaponsStrong, s->WeaponsStrong_Stun, s->WeaponsStrong_StylePoints};
-        case 14: return {s->Weapons, s->Weapons_Stun, s->Weapons_StylePoints};
-        case 15: return {s->ExtremeSignature, s->ExtremeSignature_Stun, s->ExtremeSignature_StylePoints};
-        case 16: return {s->ChargedStrike, s->ChargedStrike_Stun, s->ChargedStrike_StylePoints};
-        case 17: return {s->ChargedGrab, s->ChargedGrab_Stun, s->ChargedGrab_StylePoints};
-        case 18: return {s->WeaponsBurst, s->WeaponsBurst_Stun, s->WeaponsBurst_StylePoints};
-        default: return {0, 0, 0};
-    }
-}
-
 namespace {
 
 // Multiplies the four damages by the table's entry for the attribute level, truncated to a whole
@@ -207,7 +184,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
     AnimFSMState* state = attacker && attacker->AnimFSM ? attacker->AnimFSM->CurrentState : nullptr;
     if (!bOverRide) {
         if (attacker && state) {
-            const FAnimScriptSetterEntry e = AnimScriptDamageSetterEntry(attacker->DamageSetter, state->CombatType);
+            const FDamageSetterColumns e = DamageSetterColumns(attacker->DamageSetter, state->CombatType);
             info.DamageBody = e.Damage;
             info.StunDamage = e.Stun;
         }
@@ -225,13 +202,9 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
     if (attacker) {
         const bool aiWithController = attacker->bIsAIControlled && attacker->Controller;
         if (!aiWithController && info.DamageBody > 0 && state) {
-            if (victim->bOverrideStylePoints) {
-                info.StylePointAmount = victim->nOverrideStylePointsValue;
-                victim->bOverrideStylePoints = 0;
-                victim->nOverrideStylePointsValue = 0;
-            } else {
+            if (!TakeStylePointOverride(*victim, info.StylePointAmount)) {
                 const uint8_t index =
-                    AnimScriptDamageSetterEntry(attacker->DamageSetter, state->CombatType).StylePointIndex;
+                    DamageSetterColumns(attacker->DamageSetter, state->CombatType).StylePoints;
                 info.StylePointAmount = index < 16 ? attacker->StylePointValues[index] : 0;
             }
         }

@@ -135,10 +135,3 @@ public:
     int32_t mImpactAmount = 20;
 };
 
-// The damage-setter columns for a combat type: damage, stun and style-point index; all 0 for the
-// types without a column (none, the wide weapon types, 19 and above).
-struct FAnimScriptSetterEntry {
-    int32_t Damage, Stun;
-    uint8_t StylePointIndex;
-};
-FAnimScriptSetterEntry AnimScriptDamageSetterEntry(const UZQ_DamageSetter* setter, uint8_t combatType);

@@ -5,6 +5,7 @@
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/GamePawnCombat.h"
 #include "game/GameSettings.h"
 
 namespace {
@@ -53,8 +54,8 @@ int GameBuffGrabMiniGame::InitGrab(UGameBuffParametersBase& params) {
         AGamePawn* Grabber = m_pPawn->OwningPuppetMaster;
         if (Grabber != nullptr && Grabber->AnimFSM != nullptr && Grabber->AnimFSM->CurrentState != nullptr &&
             Grabber->AnimFSM->DamageSet != nullptr) {
-            const FAnimScriptSetterEntry Entry =
-                AnimScriptDamageSetterEntry(Grabber->AnimFSM->DamageSet, Grabber->AnimFSM->CurrentState->CombatType);
+            const FDamageSetterColumns Entry =
+                DamageSetterColumns(Grabber->AnimFSM->DamageSet, Grabber->AnimFSM->CurrentState->CombatType);
             FGameAttackInfo Hit;
             Hit.DamageBody = Entry.Damage;
             Hit.StunDamage = Entry.Stun;

@@ -56,31 +56,6 @@ constexpr const char* kLockedLabel = "?????";
 // The arrows' kick: 0 at rest, 5 layout units at a fifteenth of a second, back by 0.15 s.
 const TimeValuePair ScalarAnimOffset[] = {{0.0f, 0.0f}, {0.0667f, 5.0f}, {0.15f, 0.0f}};
 
-// Textures of the screen by index.
-enum {
-    kTexScaleBG = 1,
-    kTexHolderSelected = 3,
-    kTexArrow = 14,
-    kTexMenuBase = 15,
-    kTexSliderBG = 19,
-    kTexColorBackground = 20,
-    kTexBrightnessShield = 21,
-    kTexColorFill = 22,
-    kTexColorSwatch = 23,
-    kTexColorReticle = 24,
-    kTexEditColor = 26,
-    kTexMovieLock = 28,
-    kTexMovieWindow = 29,
-    kTexIconHolder = 30,
-    kTexThumbnailGlow = 31,
-    kTexThumbnailExtents = 32,
-    kTexThumbnailGradient = 33,
-    kTexPlaceholder = 34,
-    kTexIconsBase = 38,
-    kTexIconsClassic = 39,
-    kTexIconsPad = 40,
-};
-
 // A record that is a row of a part grid (a grid's rows end where its list holds something else).
 const CAPMenuData* GridRow(const CAPMenuData* record) {
     return record && record->m_Type == eCAPMenuItemType_GridSelection ? record : nullptr;

@@ -78,22 +78,6 @@ constexpr uint32_t kSymbol = 0x80000000u;
 // The arrows' kick after a category change.
 const TimeValuePair ScalarAnimOffset[] = {{0.0f, 0.0f}, {0.0667f, 5.0f}, {0.15f, 0.0f}};
 
-enum {
-    kTexVignette = 0,
-    kTexHolderOff = 2,
-    kTexHolderOn = 3,
-    kTexFirstCategory = 4,
-    kTexGoldBar = 9,
-    kTexGoldBarDesaturated = 10,
-    kTexNameShading = 11,
-    kTexStripe = 12,
-    kTexNameBG = 13,
-    kTexArrow = 14,
-    kTexIconsBase = 38,
-    kTexIconsClassic = 39,
-    kTexIconsPad = 40,
-};
-
 void Set(MenuElement& e, float x, float y, float w, float h) {
     e.m_Position = {x, y};
     e.m_Size = {w, h};

@@ -41,6 +41,42 @@ enum eCAPCamera_t {
 extern const s_Vector3 CAP_CameraLocations[eCAPCamera_Num];
 
 constexpr int kCAPScreenTextures = 114;
+// The screen's textures by their place in the texture table, for the screen, its menu rows and its list.
+enum ECAPTexture {
+    kTexVignette = 0,
+    kTexScaleBG = 1,
+    kTexHolderOff = 2,
+    kTexHolderOn = 3,
+    kTexHolderSelected = 3,
+    kTexFirstCategory = 4,
+    kTexGoldBar = 9,
+    kTexGoldBarDesaturated = 10,
+    kTexNameShading = 11,
+    kTexStripe = 12,
+    kTexNameBG = 13,
+    kTexArrow = 14,
+    kTexMenuBase = 15,
+    kTexSliderBG = 19,
+    kTexColorBackground = 20,
+    kTexBrightnessShield = 21,
+    kTexColorFill = 22,
+    kTexColorSwatch = 23,
+    kTexColorReticle = 24,
+    kTexEditColor = 26,
+    kTexMovieLock = 28,
+    kTexMovieWindow = 29,
+    kTexIconHolder = 30,
+    kTexThumbnailGlow = 31,
+    kTexThumbnailExtents = 32,
+    kTexThumbnailGradient = 33,
+    kTexPlaceholder = 34,
+    kTexScrollArrow = 35,
+    kTexScrollBG = 36,
+    kTexScrollPill = 37,
+    kTexIconsBase = 38,
+    kTexIconsClassic = 39,
+    kTexIconsPad = 40,
+};
 // Where the menu icons start in the texture table: icon n is texture kCAPFirstIconTexture + n.
 constexpr int kCAPFirstIconTexture = 41;
 

@@ -31,8 +31,6 @@ constexpr uint32_t kHeadViewItems[] = {0xE18C96CA, 0xBB835EA7, 0xA427C990, 0xD2A
                                        0x44452497, 0x33F0580A, 0x7F4EEC12};
 constexpr uint32_t kFeetViewItem = 0x9391E7EA;
 
-enum { kTexScrollArrow = 35, kTexScrollBG = 36, kTexScrollPill = 37 };
-
 bool HeadViewItem(uint32_t name) {
     for (uint32_t id : kHeadViewItems)
         if (id == name) return true;

@@ -22,6 +22,13 @@ constexpr uint32_t kCurrentColor = 0xFFFFFFFF;
 constexpr uint32_t kOtherElementColor = 0x808080FF;
 constexpr uint32_t kOtherTextColor = 0x999999FF;
 
+// This screen's slider to a volume step: the slider's whole percentage of its range, then the whole part
+// of that share of VOLUME_STEPS (the options menu's sliders round up instead).
+uint32_t VolumeStep(const SoundSliderOption& slider) {
+    const long maxValue = slider.m_MaxValue > 0 ? slider.m_MaxValue : 100;
+    return uint32_t(VOLUME_STEPS * (100 * slider.m_Value / maxValue) / 100);
+}
+
 void SoundOptionsRenderTask(s_thread*, void*) {
     if (SoundOptionsScreenFlow::m_Screen) SoundOptionsScreenFlow::m_Screen->render();
 }
@@ -122,18 +129,9 @@ void SoundOptionsScreenFlow::revertChanges() {
 }
 
 void SoundOptionsScreenFlow::SetVolume(eOptionsSound_t option) {
-    const SoundSliderOption& slider = m_SoundSliderOption[option];
-    const long maxValue = slider.m_MaxValue > 0 ? slider.m_MaxValue : 100;
-    const uint32_t level = uint32_t(VOLUME_STEPS * (100 * slider.m_Value / maxValue) / 100);
-    switch (option) {
-        case eOptions_Music: g_GameSettings.SetMusicVolume(level); break;
-        case eOptions_SoundFX: g_GameSettings.SetEffectsVolume(level); break;
-        case eOptions_Dialogue:
-            g_GameSettings.m_Current.speechVolume = level;
-            g_GameSettings.UpdateVolumeMix(level, &g_GameSettings.m_speechVolumeMix);
-            break;
-        case eOptions_Crowd: g_GameSettings.SetCrowdVolume(level); break;
-    }
+    static constexpr EVolumeChannel kChannels[kNumOptions] = {EVolumeChannel_Music, EVolumeChannel_Effects,
+                                                             EVolumeChannel_Speech, EVolumeChannel_Crowd};
+    SetChannelVolume(g_GameSettings, kChannels[option], VolumeStep(m_SoundSliderOption[option]));
 }
 
 void SoundOptionsScreenFlow::SampleVolume(eOptionsSound_t option) {

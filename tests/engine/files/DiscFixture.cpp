@@ -51,13 +51,10 @@ void RegisterTestLoader(uint32_t type) { WadRegisterType(type, TestLoad, TestFre
 
 void DiscTest::SetUp() {
     EngineKernelTest::SetUp();
-    char pattern[] = "/tmp/torvane-disc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_Disc = pattern;
-    ASSERT_TRUE(DVDHostSetRoot(m_Disc.c_str()));
+    m_Disc = m_Folder.Path();
+    ASSERT_FALSE(m_Disc.empty());
+    ASSERT_TRUE(m_Folder.Mount());
     DVDHostClearReadLog();
-    FileColdReset();
-    FileWarmReset(0);
     DataWarmReset(m_MaxData);
     WadColdReset();
     WadWarmReset(920);
@@ -65,18 +62,7 @@ void DiscTest::SetUp() {
     g_TestLoader = {};
 }
 
-void DiscTest::TearDown() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_Disc, ec);
-}
-
 void DiscTest::WriteDiscFile(const std::string& path, std::vector<uint8_t> bytes, bool pad) {
     while (pad && bytes.size() % 32) bytes.push_back(0);
-    std::filesystem::path full = std::filesystem::path(m_Disc) / path;
-    std::filesystem::create_directories(full.parent_path());
-    FILE* f = std::fopen(full.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    EXPECT_EQ(written, bytes.size());
-    std::fclose(f);
+    EXPECT_TRUE(m_Folder.Write(path, bytes)) << path;
 }

@@ -10,14 +10,15 @@
 #include "engine/Data.h"
 #include "engine/Wad.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDisc.h"
 
 class DiscTest : public EngineKernelTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Writes a disc file; padded to 32 bytes, as the disc tools write them, unless told otherwise.
     void WriteDiscFile(const std::string& path, std::vector<uint8_t> bytes, bool pad = true);
 
+    TempDisc m_Folder;
     std::string m_Disc;
     uint32_t m_MaxData = 920;  // data registry entries
 };

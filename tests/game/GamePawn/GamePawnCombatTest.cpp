@@ -314,6 +314,25 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"weapon burst", 1.0f, 0, 12, 0, false, ECombatTYPE_WEAPON_BURST, 988, 1000, 5, 13}),
     RuleName<DamageCase>);
 
+// A script's style-point override counts for one landed hit; without one the caller's amount is kept for
+// its own fallback.
+TEST_F(CombatTest, AStylePointOverrideIsTakenOnceAndOtherwiseLeavesTheAmount) {
+    m_Pawn.bOverrideStylePoints = 1;
+    m_Pawn.nOverrideStylePointsValue = 40;
+    int32_t Amount = 7;
+    EXPECT_TRUE(TakeStylePointOverride(m_Pawn, Amount));
+    EXPECT_EQ(Amount, 40);
+    EXPECT_EQ(m_Pawn.bOverrideStylePoints, 0);
+    EXPECT_EQ(m_Pawn.nOverrideStylePointsValue, 0);
+    Amount = 7;
+    EXPECT_FALSE(TakeStylePointOverride(m_Pawn, Amount));
+    EXPECT_EQ(Amount, 7);
+    // An override of zero style points is still an override.
+    m_Pawn.bOverrideStylePoints = 1;
+    EXPECT_TRUE(TakeStylePointOverride(m_Pawn, Amount));
+    EXPECT_EQ(Amount, 0);
+}
+
 TEST_F(CombatTest, ARecordWithoutAttackerStillDamagesButLeavesNoHistogramEntry) {
     FGameAttackInfo Attack;
     Attack.DamageBody = 1000;

@@ -1,5 +1,5 @@
-// The pin's scripted zoom (the pinned wrestler's script in data/ans/scripts/pin.yaml) as the match camera
-// plays it, with the pinning pair lying at spots round the ring: the lens never comes so near a rope that
+// The pins' scripted zoom (the pinned wrestler's scripts in data/ans/scripts/pin.yaml, the pin's and the
+// older pin's) as the match camera plays it, with the pinning pair lying at spots round the ring: the lens never comes so near a rope that
 // the rope, within 150 units of it, crosses the middle third of the picture (the band between a third and
 // two thirds of its height, where the pair lies).
 #include <gtest/gtest.h>
@@ -25,14 +25,14 @@ struct FPinZoom {
     float destination = 0, in = 0, out = 0, duration = 0;
 };
 
-// The ZoomGameCamera command of the pinned wrestler's script, as the source gives it.
-FPinZoom PinnedZoom() {
+// The ZoomGameCamera command of a pinned wrestler's script, as the source gives it.
+FPinZoom PinnedZoom(const std::string& Script = "Pinned_01") {
     std::ifstream in(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts/pin.yaml");
     std::string line;
     bool inPinned = false;
     FPinZoom zoom;
     while (std::getline(in, line)) {
-        if (line.find("script:") != std::string::npos) inPinned = line.find("script: Pinned_01") != std::string::npos;
+        if (line.find("script:") != std::string::npos) inPinned = line.find("script: " + Script) != std::string::npos;
         const size_t at = line.find("ZoomGameCamera,");
         if (inPinned && at != std::string::npos) {
             zoom.present = std::sscanf(line.c_str() + at, "ZoomGameCamera, %f, %f, %f, %f", &zoom.destination, &zoom.in,
@@ -97,7 +97,6 @@ protected:
 };
 
 TEST_F(PinZoom, NoRopeNearTheLensCrossesTheMiddleThirdWhereverThePinHappens) {
-    const FPinZoom Zoom = PinnedZoom();
     struct Spot {
         const char* name;
         float x, y;
@@ -105,13 +104,18 @@ TEST_F(PinZoom, NoRopeNearTheLensCrossesTheMiddleThirdWhereverThePinHappens) {
     // The camera looks from -y: the near side is at -y.
     const Spot Spots[] = {{"centre", 0, 0},       {"near side", 0, -260},    {"far side", 0, 260},
                           {"left side", -260, 0}, {"near corner", 250, -250}, {"far corner", -250, 250}};
-    for (const Spot& S : Spots) {
-        for (const float Way : {-1.0f, 1.0f}) {
-            // The pinned wrestler on the mat (its top at 100 units), the pinner lying across him.
-            LieAt(1, FVector(S.x, S.y, 115.0f), Way);
-            LieAt(0, FVector(S.x + 10.0f * Way, S.y + 15.0f, 140.0f), -Way);
-            float Nearest = 0.0f;
-            EXPECT_EQ(PlayZoom(Zoom, &Nearest), "") << S.name << ", heads to " << Way << "; zoom " << Zoom.destination;
+    for (const char* Script : {"Pinned_01", "PinnedOld_01"}) {
+        const FPinZoom Zoom = PinnedZoom(Script);
+        ASSERT_TRUE(Zoom.present) << Script;
+        for (const Spot& S : Spots) {
+            for (const float Way : {-1.0f, 1.0f}) {
+                // The pinned wrestler on the mat (its top at 100 units), the pinner lying across him.
+                LieAt(1, FVector(S.x, S.y, 115.0f), Way);
+                LieAt(0, FVector(S.x + 10.0f * Way, S.y + 15.0f, 140.0f), -Way);
+                float Nearest = 0.0f;
+                EXPECT_EQ(PlayZoom(Zoom, &Nearest), "")
+                    << Script << ", " << S.name << ", heads to " << Way << "; zoom " << Zoom.destination;
+            }
         }
     }
 }

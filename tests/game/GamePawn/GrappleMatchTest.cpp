@@ -2,9 +2,10 @@
 // from standing with the opponent on his feet within reach locks the two up: wrestler 1 leads in
 // "NeutralLockupMasterIdle", wrestler 2 is held in "NeutralLockupSlaveIdle" before him, and the
 // button-mash duel starts. The duel decides: wrestler 1 mashing wins the slam, nobody mashing runs out
-// into the throw, wrestler 2 mashing breaks the hold. The remote shaken in the lock-up is the extreme
-// move, only with a full energy meter, which it empties; below that the shake does nothing. Wrestler
-// 2's REVERSAL inside his window turns the hold. Two computer wrestlers grapple each other on hard.
+// into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
+// remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
+// empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
+// Two computer wrestlers grapple each other on hard, and not on medium.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/LevelMgr.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
 namespace {
@@ -70,6 +73,7 @@ struct FGrapple {
     float Ahead = 0.0f, Apart = 0.0f;  // the held one's place before the leader, along his facing and in all
     int HisBodyBefore = -1, HisBodyAfter = -1;
     float EnergyBefore = -1.0f, EnergyMid = -1.0f, EnergyAfter = -1.0f;  // at the lock-up, 40 frames in, at the end
+    bool Shot = false;  // the special-move camera played a shot after the lock-up
 };
 
 enum class EMasher { Nobody, Leader, Held };
@@ -114,6 +118,9 @@ protected:
                 G.Apart = ApartOnFloor(g_Pawns[0], g_Pawns[1]);
             }
             if (G.LockedAt >= 0) During(Frame - G.LockedAt, First, Second);
+            if (G.LockedAt >= 0 && GameLevelMgr && GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam &&
+                GameLevelMgr->m_SpecialCam->m_animating)
+                G.Shot = true;
             if (G.LockedAt >= 0 && Frame == G.LockedAt + 40) G.EnergyMid = g_Pawns[0]->StatTracker->GetEnergyLevel();
             G.HisBodyAfter = g_Pawns[1]->GetHealth(0);
             G.EnergyAfter = g_Pawns[0]->StatTracker->GetEnergyLevel();
@@ -204,12 +211,14 @@ TEST_P(ExtremeMove, TheShakeNeedsAFullMeterAndEmptiesIt) {
         EXPECT_TRUE(InOrder(G.Mine, {"NeutralLockupMasterIdle", "GrappleExtreme", "Idle"})) << testing::PrintToString(G.Mine);
         EXPECT_TRUE(InOrder(G.His, {"GrappleExtremeVictim", "GrappleLanded", "Grounded"})) << testing::PrintToString(G.His);
         EXPECT_FLOAT_EQ(G.EnergyMid, 0.0f);
+        EXPECT_TRUE(G.Shot);
         // The extreme's damage, well beyond the slam's.
         EXPECT_LE(G.HisBodyAfter, G.HisBodyBefore - 100);
     } else {
         EXPECT_FALSE(Has(G.Mine, "GrappleExtreme")) << testing::PrintToString(G.Mine);
         EXPECT_TRUE(Has(G.Mine, "GrappleThrow")) << testing::PrintToString(G.Mine);
         EXPECT_FLOAT_EQ(G.EnergyMid, C.Energy);
+        EXPECT_FALSE(G.Shot);
     }
 }
 

@@ -240,7 +240,7 @@ TEST_F(BuffSampleTest, TheSampleFileHasOneRecordPerReadKindAndLoadsAsWritten) {
     for (int32_t i = 0; i < gBuffParams.Num(); ++i) Kinds.insert(gBuffParams.Pairs(i).Value->BuffType);
     EXPECT_EQ(int32_t(Kinds.size()), gBuffParams.Num());
     EXPECT_EQ(Kinds,
-              (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28,
+              (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                                   29}));
     FName Punch("OD_PUNCH");
     auto* OdPunch = static_cast<UGameBuffOutgoingDamageParams*>(FindBuffParam(Punch));

@@ -52,7 +52,12 @@ constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",
                                                     "counter", "counterAttack",
                                                     "runStrike", "ropeRebound", "tbClimb", "tbIdle", "tbDive",
                                                     "tbClimbDown", "tbFall", "chargeStrike", "chargedStrike",
-                                                    "chargeGrab", "chargedGrab"};
+                                                    "chargeGrab", "chargedGrab",
+                                                    // the grapple
+                                                    "lockupMaster", "lockupSlave", "grappleSlam",
+                                                    "grappleSlamVictim", "grappleThrow", "grappleThrowVictim",
+                                                    "grappleExtreme", "grappleExtremeVictim", "grappleLanded",
+                                                    "grappleReversal"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;

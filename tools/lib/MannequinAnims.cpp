@@ -190,6 +190,10 @@ constexpr int32_t GAME_PUNCH_IMPACT = 17, GAME_BLOCK = 22, GAME_WHOOSH_REG = 25,
                   GAME_ROPES_REG = 45;
 constexpr int32_t GAME_WHOOSH_HEAVY = 27, GAME_TURNBUCKLE_REG = 43,
                   GAME_TURNBUCKLE_HEAVY = 44;
+// The grapple's heavier landings and grunts.
+constexpr int32_t GROUND_SLAM_MED = 8, GROUND_SLAM_HVY = 9;
+constexpr int32_t GRUNT_IMPACT_PAIN = 2, GRUNT_IMPACT_PREMOVE = 3, GRUNT_IMPACT_HEAVY = 5,
+                  GRUNT_IMPACT_HEAVY_ALWAYS = 6;
 
 // The guard's arms: fists up before the face, elbows in.
 void GuardArms(Pose& p) {
@@ -197,6 +201,155 @@ void GuardArms(Pose& p) {
     p.rot[RARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, 65));
     p.rot[LFORE] = AxisAngle(Y, -115);
     p.rot[RFORE] = AxisAngle(Y, 115);
+}
+
+// The grapple's motions. The two stand locked up face to face, LOCKUP_APART apart: the leading
+// wrestler's root stands that far before him, where the pair's coupling puts the held one's root (and
+// his body); the held one faces the way the leader faces, so his body is turned about to
+// face him. The slam, the throw and the extreme move lift the held one and drive him down onto the mat
+// on his own spot, where he lands lying face up as a grounded wrestler lies.
+constexpr float LOCKUP_APART = 50.0f;
+
+// A pose keyed at times: Smooth blends between the keys, the first and last held outside them.
+Pose KeyedPose(const std::vector<std::pair<float, Pose>>& keys, float t) {
+    if (t <= keys.front().first) return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t > keys[i].first) continue;
+        const float span = keys[i].first - keys[i - 1].first;
+        return Blend(keys[i].second, keys[i - 1].second, span > 0 ? Smooth((t - keys[i - 1].first) / span) : 1.0f);
+    }
+    return keys.back().second;
+}
+
+// The lock-up's hold: leaning in, knees bent, the hands on the other's neck and shoulder; `sway` rocks
+// the body in the struggle.
+Pose LockupHold(float sway) {
+    Pose p = Standing(0);
+    ArmsToward(p, 0.15f, 0.2f, 0.97f, 1.0f);
+    p.rot[LFORE] = AxisAngle(Y, -25);
+    p.rot[RFORE] = AxisAngle(Y, 25);
+    p.rot[SPINE] = AxisAngle(X, 18 + 4 * sway);
+    p.rot[SPINE2] = AxisAngle(Y, 6 * sway);
+    p.rot[LUPLEG] = AxisAngle(X, -15);
+    p.rot[RUPLEG] = AxisAngle(X, -15);
+    p.rot[LLEG] = AxisAngle(X, 25);
+    p.rot[RLEG] = AxisAngle(X, 25);
+    p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 5.0f;
+    return p;
+}
+
+// The leader's pose with his root before him.
+Pose Leading(Pose p) {
+    p.root = {0, -LOCKUP_APART, 0};
+    return p;
+}
+
+// The held one's pose, his body turned about to face the leader.
+Pose Held(Pose p) {
+    p.rot[HIPS] = Mul(AxisAngle(Y, 180), p.Get(HIPS));
+    return p;
+}
+
+// Lying face up `height` above the mat, as a grounded wrestler lies at that height.
+Pose LyingUp(float height) {
+    Pose p = Grounded(0);
+    p.hips[1] = height;
+    return p;
+}
+
+void AddGrappleKinds(std::vector<KindDef>& k) {
+    k.push_back({"lockupMaster", 2.0f, true, [](float t, float) {
+                     return Leading(LockupHold(std::sin(2 * PI * t / 2.0f)));
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SHUFFLE),
+                     SoundAt(1.5f, SFX_GROUND, GROUND_SHUFFLE)}});
+    k.push_back({"lockupSlave", 2.0f, true, [](float t, float) {
+                     return Held(LockupHold(-std::sin(2 * PI * t / 2.0f)));
+                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_PREMOVE)}});
+    k.push_back({"grappleSlam", 1.2f, false, [](float t, float) {
+                     // Arms around his waist, up with him over the shoulder, and down with him hard.
+                     Pose wrap = LockupHold(0);
+                     ArmsToward(wrap, 0.1f, -0.3f, 0.95f, 1.0f);
+                     wrap.hips[1] = MANNEQUIN_HIPS_HEIGHT - 12.0f;
+                     Pose lift = Standing(0);
+                     ArmsToward(lift, 0.2f, 0.85f, 0.45f, 1.0f);
+                     lift.rot[SPINE] = AxisAngle(X, -12);
+                     Pose drive = Standing(0);
+                     ArmsToward(drive, 0.1f, -0.75f, 0.65f, 1.0f);
+                     drive.rot[SPINE] = AxisAngle(X, 50);
+                     drive.hips[1] = MANNEQUIN_HIPS_HEIGHT - 22.0f;
+                     return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.25f, wrap}, {0.5f, lift}, {0.67f, drive},
+                                               {0.85f, drive}, {1.2f, Standing(0)}}, t));
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GAME, GAME_WHOOSH_HEAVY),
+                     SoundAt(0.67f, SFX_GROUND, GROUND_SLAM_MED)}});
+    k.push_back({"grappleSlamVictim", 1.3f, false, [](float t, float) {
+                     // Lifted off his feet, turned over in the air and driven down flat on his back.
+                     Pose lifted = LyingUp(MANNEQUIN_HIPS_HEIGHT + 45.0f);
+                     lifted.rot[HIPS] = Mul(AxisAngle(Y, 90), AxisAngle(X, -60));
+                     return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.25f, Held(LockupHold(0))}, {0.5f, lifted},
+                                       {0.67f, LyingUp(12)}, {1.3f, LyingUp(12)}}, t);
+                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_HEAVY)}});
+    k.push_back({"grappleThrow", 1.1f, false, [](float t, float) {
+                     // A turn of the hips that pulls him across and over, the arms letting go low.
+                     Pose pull = LockupHold(0);
+                     pull.rot[SPINE2] = AxisAngle(Y, 40);
+                     pull.hips[1] = MANNEQUIN_HIPS_HEIGHT - 10.0f;
+                     Pose release = Standing(0);
+                     ArmsToward(release, 0.3f, -0.5f, 0.8f, 1.0f);
+                     release.rot[SPINE2] = AxisAngle(Y, -35);
+                     release.rot[SPINE] = AxisAngle(X, 30);
+                     return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.3f, pull}, {0.6f, release}, {0.75f, release},
+                                               {1.1f, Standing(0)}}, t));
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.4f, SFX_GAME, GAME_WHOOSH_MD),
+                     SoundAt(0.6f, SFX_GROUND, GROUND_SLAM_REG)}});
+    k.push_back({"grappleThrowVictim", 1.2f, false, [](float t, float) {
+                     // Over the hip, legs high, onto his back.
+                     Pose over = LyingUp(MANNEQUIN_HIPS_HEIGHT + 20.0f);
+                     over.rot[HIPS] = Mul(AxisAngle(Y, 180), AxisAngle(X, 150));
+                     return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.3f, Held(LockupHold(0))}, {0.45f, over},
+                                       {0.6f, LyingUp(12)}, {1.2f, LyingUp(12)}}, t);
+                 }, {SoundAt(0.55f, SFX_GRUNT, GRUNT_IMPACT_PAIN)}});
+    k.push_back({"grappleExtreme", 1.6f, false, [](float t, float) {
+                     // Up over his head at arm's length, held there, and down with all his weight.
+                     Pose press = Standing(0);
+                     ArmsToward(press, 0.1f, 1.0f, 0.1f, 1.0f);
+                     press.rot[SPINE] = AxisAngle(X, -8);
+                     Pose turn = press;
+                     turn.rot[SPINE2] = AxisAngle(Y, 30);
+                     Pose drive = Standing(0);
+                     ArmsToward(drive, 0.1f, -0.8f, 0.6f, 1.0f);
+                     drive.rot[SPINE] = AxisAngle(X, 55);
+                     drive.hips[1] = MANNEQUIN_HIPS_HEIGHT - 30.0f;
+                     drive.rot[LUPLEG] = AxisAngle(X, -45);
+                     drive.rot[RUPLEG] = AxisAngle(X, -45);
+                     drive.rot[LLEG] = AxisAngle(X, 70);
+                     drive.rot[RLEG] = AxisAngle(X, 70);
+                     return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.4f, press}, {0.8f, turn}, {1.0f, drive},
+                                               {1.2f, drive}, {1.6f, Standing(0)}}, t));
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GAME, GAME_WHOOSH_HEAVY),
+                     SoundAt(1.0f, SFX_GROUND, GROUND_SLAM_HVY)}});
+    k.push_back({"grappleExtremeVictim", 1.7f, false, [](float t, float) {
+                     // Pressed overhead on his back, turned there, and slammed down from the top.
+                     Pose up = LyingUp(MANNEQUIN_HIPS_HEIGHT + 95.0f);
+                     Pose turned = up;
+                     turned.rot[HIPS] = Mul(AxisAngle(Y, 40), up.Get(HIPS));
+                     return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.4f, up}, {0.8f, turned}, {1.0f, LyingUp(12)},
+                                       {1.7f, LyingUp(12)}}, t);
+                 }, {SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_HEAVY_ALWAYS)}});
+    k.push_back({"grappleLanded", 0.5f, false, [](float t, float) {
+                     // The mat gives under him and throws him up a little.
+                     return LyingUp(12 + 8 * Bump(t, 0.3f));
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
+    k.push_back({"grappleReversal", 0.8f, false, [](float t, float) {
+                     // He spins out of the hold with a back elbow, ending turned away from him.
+                     Pose out = Standing(0);
+                     out.rot[RARM] = Mul(AxisAngle(Y, 60), AxisAngle(Z, 70));
+                     out.rot[RFORE] = AxisAngle(Y, 120);
+                     out.rot[SPINE2] = AxisAngle(Y, 30);
+                     Pose spin = out;
+                     spin.rot[HIPS] = AxisAngle(Y, 90);
+                     return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.25f, spin}, {0.4f, out}, {0.8f, Standing(0)}},
+                                      t);
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_MD)}});
 }
 
 std::vector<KindDef> MakeKinds() {
@@ -637,6 +790,7 @@ std::vector<KindDef> MakeKinds() {
                      p.root = {0, 0, 30 * Smooth(t / 0.3f)};
                      return p;
                  }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SLAM_REG)}});
+    AddGrappleKinds(k);
     return k;
 }
 

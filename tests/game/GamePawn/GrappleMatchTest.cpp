@@ -1,0 +1,295 @@
+// The grapple in a singles match of the sample disc, in the test process. GRAB (B on the nunchuk remote)
+// from standing with the opponent on his feet within reach locks the two up: wrestler 1 leads in
+// "NeutralLockupMasterIdle", wrestler 2 is held in "NeutralLockupSlaveIdle" before him, and the
+// button-mash duel starts. The duel decides: wrestler 1 mashing wins the slam, nobody mashing runs out
+// into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
+// remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
+// empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
+// Two computer wrestlers grapple each other on hard, and not on medium.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/GameCamera/GameSpecialCamera.h"
+#include "game/GameGame/InGameHUD.h"
+#include "game/GameSettings.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/LevelMgr.h"
+#include "tests/game/GamePawn/PadMatchFixture.h"
+
+namespace {
+
+constexpr float kOnMat = 179.3f;
+
+class GrappleMatch : public PadMatchTest {
+protected:
+    static void PutDown(AGamePawn* Pawn, const FVector& To) {
+        Pawn->BackgroundFloorCollisionDisable = 1;
+        Pawn->Move(To - Pawn->Location);
+        Pawn->BackgroundFloorCollisionDisable = 0;
+    }
+    // Both wrestlers facing each other `Apart` apart across the ring's centre line.
+    static void FaceOff(float Apart) {
+        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
+        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
+        const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
+        for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
+            FRotator Facing = Pawn->Rotation;
+            Facing.Yaw = Pawn == g_Pawns[0] ? Toward : Toward + 180.0f;
+            Pawn->ZQ_DesiredRotation = Facing;
+            Pawn->SetRotation(Facing);
+        }
+    }
+    static void Note(std::vector<std::string>& Seen, const AGamePawn* Pawn) {
+        const std::string S = StateOf(Pawn);
+        if (Seen.empty() || Seen.back() != S) Seen.push_back(S);
+    }
+    static bool Has(const std::vector<std::string>& Seen, const std::string& State) {
+        return std::find(Seen.begin(), Seen.end(), State) != Seen.end();
+    }
+    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
+        size_t At = 0;
+        for (const std::string& S : Seen)
+            if (At < Order.size() && S == Order[At]) ++At;
+        return At == Order.size();
+    }
+    // A remote's nunchuk buttons: B (GRAB), A (PUNCH), C held with A (REVERSAL).
+    static void Press(ControllerHostRemote& Remote, uint32_t Buttons) {
+        if (!Remote.connected) PlugIn(Remote, WPAD_DEV_NUNCHUK);
+        Remote.buttons = Buttons;
+    }
+    // A mashed A: down two frames in every four.
+    static uint32_t Mash(int Frame) { return (Frame % 4) < 2 ? WPAD_BUTTON_A : 0u; }
+};
+
+// What one grapple shows: each wrestler's states, the lock-up's placement, health and energy.
+struct FGrapple {
+    std::vector<std::string> Mine, His;
+    int LockedAt = -1;
+    bool Linked = false;
+    float Ahead = 0.0f, Apart = 0.0f;  // the held one's place before the leader, along his facing and in all
+    int HisBodyBefore = -1, HisBodyAfter = -1;
+    float EnergyBefore = -1.0f, EnergyMid = -1.0f, EnergyAfter = -1.0f;  // at the lock-up, 40 frames in, at the end
+    bool Shot = false;  // the special-move camera played a shot after the lock-up
+};
+
+enum class EMasher { Nobody, Leader, Held };
+
+struct FDuelCase {
+    const char* Name;
+    EMasher Masher;
+    const char* LeaderMove;  // the leader's state after the lock-up
+    const char* HeldMove;    // the held one's
+    bool Damages;
+};
+
+class GrappleDuel : public GrappleMatch {
+protected:
+    // Wrestler 1 grabs at frame kGrab from `Apart` away; `During` plays both remotes while they are
+    // locked up (frames counted from the lock-up).
+    FGrapple Play(float Apart, int Frames, const std::function<void(int, ControllerHostRemote&, ControllerHostRemote&)>& During,
+                  float Energy = 0.0f) {
+        constexpr int kPlaced = 5, kGrab = 20;
+        FGrapple G;
+        RunMatchWithBothRemotes(Frames, [&](int Frame, ControllerHostRemote& First, ControllerHostRemote& Second) {
+            if (Frame == kPlaced) {
+                FaceOff(Apart);
+                if (Energy > 0.0f) g_Pawns[0]->StatTracker->AddEnergy(Energy);
+            }
+            Press(First, Frame == kGrab || Frame == kGrab + 1 ? WPAD_BUTTON_B : 0u);
+            Second.buttons = 0;
+            First.accX = 0.0f;
+            if (Frame < kGrab) return;
+            Note(G.Mine, g_Pawns[0]);
+            Note(G.His, g_Pawns[1]);
+            if (G.LockedAt < 0 && StateOf(g_Pawns[0]) == "NeutralLockupMasterIdle") {
+                G.LockedAt = Frame;
+                G.HisBodyBefore = g_Pawns[1]->GetHealth(0);
+                G.EnergyBefore = g_Pawns[0]->StatTracker->GetEnergyLevel();
+            }
+            if (G.LockedAt >= 0 && Frame == G.LockedAt + 20) {
+                G.Linked = g_Pawns[0]->bIsPuppetMaster && g_Pawns[1]->OwningPuppetMaster == g_Pawns[0];
+                const FVector D = g_Pawns[1]->Location - g_Pawns[0]->Location;
+                const FVector Facing = g_Pawns[0]->Rotation.Vector();
+                G.Ahead = D.x * Facing.x + D.z * Facing.z;
+                G.Apart = ApartOnFloor(g_Pawns[0], g_Pawns[1]);
+            }
+            if (G.LockedAt >= 0) During(Frame - G.LockedAt, First, Second);
+            if (G.LockedAt >= 0 && GameLevelMgr && GameLevelMgr->m_SpecialMoveMode && GameLevelMgr->m_SpecialCam &&
+                GameLevelMgr->m_SpecialCam->m_animating)
+                G.Shot = true;
+            if (G.LockedAt >= 0 && Frame == G.LockedAt + 40) G.EnergyMid = g_Pawns[0]->StatTracker->GetEnergyLevel();
+            G.HisBodyAfter = g_Pawns[1]->GetHealth(0);
+            G.EnergyAfter = g_Pawns[0]->StatTracker->GetEnergyLevel();
+        });
+        return G;
+    }
+};
+
+TEST_F(GrappleDuel, GrabInReachLocksTheTwoUpFaceToFace) {
+    const FGrapple Near = Play(70.0f, 120, [](int, ControllerHostRemote&, ControllerHostRemote&) {});
+    ASSERT_GE(Near.LockedAt, 0) << testing::PrintToString(Near.Mine);
+    EXPECT_EQ(Near.Mine.front(), "Idle");
+    EXPECT_TRUE(Has(Near.His, "NeutralLockupSlaveIdle")) << testing::PrintToString(Near.His);
+    EXPECT_TRUE(Near.Linked);
+    // The held one stands before the leader, the lock-up's width apart.
+    EXPECT_NEAR(Near.Ahead, 50.0f, 8.0f);
+    EXPECT_NEAR(Near.Apart, 50.0f, 8.0f);
+}
+
+TEST_F(GrappleDuel, GrabOutOfReachDoesNothing) {
+    const FGrapple Far = Play(250.0f, 80, [](int, ControllerHostRemote&, ControllerHostRemote&) {});
+    EXPECT_LT(Far.LockedAt, 0) << testing::PrintToString(Far.Mine);
+    EXPECT_FALSE(Has(Far.His, "NeutralLockupSlaveIdle")) << testing::PrintToString(Far.His);
+}
+
+class DuelOutcome : public GrappleDuel, public testing::WithParamInterface<FDuelCase> {};
+
+TEST_P(DuelOutcome, TheDuelDecidesTheMove) {
+    const FDuelCase& C = GetParam();
+    const FGrapple G = Play(70.0f, 520, [&](int Since, ControllerHostRemote& First, ControllerHostRemote& Second) {
+        if (C.Masher == EMasher::Leader) Press(First, Mash(Since));
+        if (C.Masher == EMasher::Held) Second.buttons = Mash(Since);
+    });
+    ASSERT_GE(G.LockedAt, 0) << testing::PrintToString(G.Mine);
+    // He leads the move and stands again after it (a broken hold stands him at once).
+    std::vector<std::string> Leader = {"NeutralLockupMasterIdle", C.LeaderMove};
+    if (Leader.back() != "Idle") Leader.push_back("Idle");
+    EXPECT_TRUE(InOrder(G.Mine, Leader)) << testing::PrintToString(G.Mine);
+    EXPECT_TRUE(InOrder(G.His, {"NeutralLockupSlaveIdle", C.HeldMove})) << testing::PrintToString(G.His);
+    if (C.Damages) {
+        EXPECT_TRUE(InOrder(G.His, {C.HeldMove, "GrappleLanded", "Grounded"})) << testing::PrintToString(G.His);
+        EXPECT_LT(G.HisBodyAfter, G.HisBodyBefore);
+    } else {
+        EXPECT_FALSE(Has(G.His, "GrappleLanded")) << testing::PrintToString(G.His);
+        EXPECT_EQ(G.HisBodyAfter, G.HisBodyBefore);
+    }
+    // None of these moves costs energy (a landed one earns some).
+    EXPECT_GE(G.EnergyAfter, G.EnergyBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mashers, DuelOutcome,
+    testing::Values(FDuelCase{"LeaderWinsTheSlam", EMasher::Leader, "GrappleSlam", "GrappleSlamVictim", true},
+                    FDuelCase{"UndecidedIsTheThrow", EMasher::Nobody, "GrappleThrow", "GrappleThrowVictim", true},
+                    FDuelCase{"HeldOneBreaksFree", EMasher::Held, "Idle", "Idle", false}),
+    [](const testing::TestParamInfo<FDuelCase>& info) { return std::string(info.param.Name); });
+
+// Held by the human, a fresh computer wrestler mashes the duel (as it shakes a stick game) and wins it
+// against a human who presses nothing: the hold breaks, nobody is thrown.
+TEST_F(GrappleDuel, AHeldComputerWrestlerMashesItselfFree) {
+    const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    g_GameSettings.m_Current.difficulty = eCAID_Medium;
+    const FGrapple G = Play(70.0f, 420, [](int, ControllerHostRemote&, ControllerHostRemote&) {});
+    g_GameSettings.m_Current.difficulty = Was;
+    ASSERT_GE(G.LockedAt, 0) << testing::PrintToString(G.Mine);
+    EXPECT_TRUE(InOrder(G.His, {"NeutralLockupSlaveIdle", "Idle"})) << testing::PrintToString(G.His);
+    EXPECT_FALSE(Has(G.His, "GrappleThrowVictim")) << testing::PrintToString(G.His);
+    EXPECT_FALSE(Has(G.His, "GrappleSlamVictim")) << testing::PrintToString(G.His);
+}
+
+struct FExtremeCase {
+    const char* Name;
+    float Energy;
+    bool Extreme;
+};
+
+class ExtremeMove : public GrappleDuel, public testing::WithParamInterface<FExtremeCase> {};
+
+TEST_P(ExtremeMove, TheShakeNeedsAFullMeterAndEmptiesIt) {
+    const FExtremeCase& C = GetParam();
+    const FGrapple G = Play(70.0f, 420, [](int Since, ControllerHostRemote& First, ControllerHostRemote&) {
+        if (Since >= 30 && Since < 33) First.accX = 6.0f;
+    }, C.Energy);
+    ASSERT_GE(G.LockedAt, 0) << testing::PrintToString(G.Mine);
+    EXPECT_FLOAT_EQ(G.EnergyBefore, C.Energy);
+    if (C.Extreme) {
+        EXPECT_TRUE(InOrder(G.Mine, {"NeutralLockupMasterIdle", "GrappleExtreme", "Idle"})) << testing::PrintToString(G.Mine);
+        EXPECT_TRUE(InOrder(G.His, {"GrappleExtremeVictim", "GrappleLanded", "Grounded"})) << testing::PrintToString(G.His);
+        EXPECT_FLOAT_EQ(G.EnergyMid, 0.0f);
+        EXPECT_TRUE(G.Shot);
+        // The extreme's damage, well beyond the slam's.
+        EXPECT_LE(G.HisBodyAfter, G.HisBodyBefore - 100);
+    } else {
+        EXPECT_FALSE(Has(G.Mine, "GrappleExtreme")) << testing::PrintToString(G.Mine);
+        EXPECT_TRUE(Has(G.Mine, "GrappleThrow")) << testing::PrintToString(G.Mine);
+        EXPECT_FLOAT_EQ(G.EnergyMid, C.Energy);
+        EXPECT_FALSE(G.Shot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meters, ExtremeMove,
+                         testing::Values(FExtremeCase{"Full", 1000.0f, true}, FExtremeCase{"OneShort", 999.0f, false}),
+                         [](const testing::TestParamInfo<FExtremeCase>& info) { return std::string(info.param.Name); });
+
+struct FReversalCase {
+    const char* Name;
+    int PressAt;  // frames into the hold
+    bool Reverses;
+};
+
+class GrappleReversal : public GrappleDuel, public testing::WithParamInterface<FReversalCase> {};
+
+TEST_P(GrappleReversal, ReversalInsideTheWindowTurnsTheHold) {
+    const FReversalCase& C = GetParam();
+    bool Icon = false;
+    const FGrapple G = Play(70.0f, 300, [&](int Since, ControllerHostRemote&, ControllerHostRemote& Second) {
+        Icon = Icon || HUD.Panel(g_Pawns[1]->PlayerNumber).m_ReversalStartTime >= 0.0f;
+        if (Since >= C.PressAt && Since < C.PressAt + 3)
+            Second.buttons = WPAD_BUTTON_C | (Since > C.PressAt ? WPAD_BUTTON_A : 0u);
+    });
+    ASSERT_GE(G.LockedAt, 0) << testing::PrintToString(G.Mine);
+    EXPECT_TRUE(Icon);
+    if (C.Reverses) {
+        EXPECT_TRUE(InOrder(G.His, {"NeutralLockupSlaveIdle", "GrappleReversal", "Idle"})) << testing::PrintToString(G.His);
+        EXPECT_TRUE(InOrder(G.Mine, {"NeutralLockupMasterIdle", "HitReact"})) << testing::PrintToString(G.Mine);
+    } else {
+        EXPECT_FALSE(Has(G.His, "GrappleReversal")) << testing::PrintToString(G.His);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, GrappleReversal,
+                         testing::Values(FReversalCase{"InsideTheWindow", 50, true},
+                                         FReversalCase{"BeforeTheWindow", 10, false}),
+                         [](const testing::TestParamInfo<FReversalCase>& info) { return std::string(info.param.Name); });
+
+struct FComputerCase {
+    const char* Name;
+    ECharacterAIDifficulty Difficulty;
+    bool Grapples;
+};
+
+class ComputerGrapple : public GrappleMatch, public testing::WithParamInterface<FComputerCase> {};
+
+// Two computer wrestlers grapple each other on hard; on medium the computer leaves the grapple alone.
+TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleOnHardOnly) {
+    const FComputerCase& C = GetParam();
+    const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
+    g_GameSettings.m_Current.playerIsAI[0] = 1;
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    g_GameSettings.m_Current.difficulty = C.Difficulty;
+    std::vector<std::string> Seen[2];
+    RunMatch(3000, [&](int, ControllerHostRemote&) {
+        Note(Seen[0], g_Pawns[0]);
+        Note(Seen[1], g_Pawns[1]);
+    });
+    g_GameSettings.m_Current.difficulty = Was;
+    bool Locked = false;
+    for (int Slot : {0, 1}) {
+        if (!Has(Seen[Slot], "NeutralLockupMasterIdle")) continue;
+        Locked = true;
+        EXPECT_TRUE(Has(Seen[1 - Slot], "NeutralLockupSlaveIdle")) << testing::PrintToString(Seen[1 - Slot]);
+    }
+    EXPECT_EQ(Locked, C.Grapples) << testing::PrintToString(Seen[0]) << testing::PrintToString(Seen[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrapple,
+                         testing::Values(FComputerCase{"Hard", eCAID_Hard, true},
+                                         FComputerCase{"Medium", eCAID_Medium, false}),
+                         [](const testing::TestParamInfo<FComputerCase>& info) { return std::string(info.param.Name); });
+
+}  // namespace

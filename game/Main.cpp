@@ -21,6 +21,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/host/AppMain.h"
 
@@ -30,6 +31,7 @@ uint32_t GSRandSeed = 0;
 uint32_t QorSeedMix(uint32_t x, uint32_t k) { return (((x + k) & 0xDE7FCFEBu) << 3) ^ 0x18424225u; }
 
 int QorMain() {
+    InstallMatchHooks();
     HardwareSetGameName("Torvane");
     QorlibColdReset(VIDEO_MODE_640x480, nullptr);
 

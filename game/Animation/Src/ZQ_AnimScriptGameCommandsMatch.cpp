@@ -10,9 +10,8 @@
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
-#include "game/GameGame/InGameHUD.h"
-#include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "game/Sound.h"
@@ -75,14 +74,14 @@ void SceneMatchEnd() {
         }
     }
     g_LevelFlow.SetGameOver(0);
-    g_Marquee.Deinit();
+    MATCH_HOOK(MarqueeDeinit)();
 }
 
 // The case of the event's CRC; false when the CRC is none of them.
 bool RunSceneCase(uint32_t Crc, AGamePawn* Pawn) {
     switch (Crc) {
-        case SCENE_LETTERBOX_ON: HUD.AddLetterbox(0.75f, Pawn); return true;
-        case SCENE_LETTERBOX_OFF: HUD.RemoveLetterbox(0.75f, nullptr); return true;
+        case SCENE_LETTERBOX_ON: MATCH_HOOK(AddLetterbox)(0.75f, Pawn); return true;
+        case SCENE_LETTERBOX_OFF: MATCH_HOOK(RemoveLetterbox)(0.75f, nullptr); return true;
         case SCENE_FADE_OUT: DrawFade(FADE_OUT, 0.5f, 0x000000FF, 0); return true;
         case SCENE_FADE_IN: DrawFade(FADE_IN, 0.5f, 0x000000FF, 0); return true;
         case SCENE_TRIGGER_WINNER: SendToWinners(Trigger_Winner, Trigger_Winner_Size); return true;

@@ -88,7 +88,8 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
         }
     }
 
-    if (Pawn->Controller && Pawn->Controller->InBreakOutState(newState->InternalName) && PreviousState != CurrentState) {
+    if (Pawn->Controller && MATCH_HOOK(AIInBreakOutState)(Pawn->Controller, newState->InternalName) &&
+        PreviousState != CurrentState) {
         TickTransitions(0.0f, FreeTransitions.Num() ? &FreeTransitions(0) : nullptr, FreeTransitions.Num(), Pawn,
                         nullptr);
         TickTransitions(0.0f, CurrentState->transitionsOut, CurrentState->NumOutTransitions, Pawn, nullptr);

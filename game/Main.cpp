@@ -22,6 +22,7 @@
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "game/StateMgrs/InstallMatchHooks.h"
+#include "game/StateMgrs/MainFlow.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/host/AppMain.h"
 
@@ -71,7 +72,7 @@ int QorMain() {
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);
-    GameShell();
+    GameShell([] { return g_MainFlow.run(); }, &g_ExitToOs);
     // End on the first display buffer.
     while (PassCount & 1) EventWait(1);
     DEBUG_PRINT("QorlibExit\n");

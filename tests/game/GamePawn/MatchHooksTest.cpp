@@ -22,7 +22,7 @@ std::vector<FRecordedHit> s_Hits;
 void RecordPlayerHit(int32_t Player, long Damage) { s_Hits.push_back({Player, Damage}); }
 
 class MatchHooksTest : public HitTest {
-protected:
+public:
     void SetUp() override {
         HitTest::SetUp();
         GamePawnStaticInit();
@@ -39,6 +39,11 @@ protected:
         Attacker.CombatType = ECombatType_STRIKE;
         Attacker.RigidBodyAttackInfos.DamageBody = Body;
         Attacker.RigidBodyAttackInfos.StunDamage = 5;
+    }
+    // The attack reaches the victim, who enters his reaction to it.
+    static void Land(AGamePawn& Attacker, AGamePawn& Victim) {
+        Victim.BeHit(&Attacker, &Attacker.RigidBodyAttackInfos);
+        Victim.EnterReactionState();
     }
 
     FMatchHooks m_Saved{};
@@ -59,7 +64,7 @@ TEST_P(LandedHitTest, TellsTheHudOnceWithTheVictimsSlotAndBodyDamage) {
     m_Other.PlayerNumber = c.VictimSlot;
     m_Pawn.DamageMultiplier = c.DamageMultiplier;
     Arm(m_Pawn, c.Body);
-    m_Other.BeHit(&m_Pawn, &m_Pawn.RigidBodyAttackInfos);
+    Land(m_Pawn, m_Other);
     EXPECT_EQ(s_Hits, (std::vector<FRecordedHit>{{c.VictimSlot, c.Recorded}}));
 }
 
@@ -88,9 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     Hooks, MissingHookTest,
     testing::Values(MissingCase{"PlayerHit",
                                 [](AGamePawn& Attacker, AGamePawn& Victim) {
-                                    Attacker.CombatType = ECombatType_STRIKE;
-                                    Attacker.RigidBodyAttackInfos.DamageBody = 12;
-                                    Victim.BeHit(&Attacker, &Attacker.RigidBodyAttackInfos);
+                                    MatchHooksTest::Arm(Attacker, 12);
+                                    MatchHooksTest::Land(Attacker, Victim);
                                 }},
                     MissingCase{"InitAI", [](AGamePawn&, AGamePawn& Victim) { Victim.InitAI(); }}),
     [](const testing::TestParamInfo<MissingCase>& Info) { return std::string(Info.param.Hook); });

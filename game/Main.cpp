@@ -21,6 +21,8 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
+#include "game/StateMgrs/MainFlow.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "platform/host/AppMain.h"
 
@@ -30,6 +32,7 @@ uint32_t GSRandSeed = 0;
 uint32_t QorSeedMix(uint32_t x, uint32_t k) { return (((x + k) & 0xDE7FCFEBu) << 3) ^ 0x18424225u; }
 
 int QorMain() {
+    InstallMatchHooks();
     HardwareSetGameName("Torvane");
     QorlibColdReset(VIDEO_MODE_640x480, nullptr);
 
@@ -69,7 +72,7 @@ int QorMain() {
     g_GameSettings.SetDefault();
     HomeButtonStartup(nullptr);
     HomeButtonEnable(0);
-    GameShell();
+    GameShell([] { return g_MainFlow.run(); }, &g_ExitToOs);
     // End on the first display buffer.
     while (PassCount & 1) EventWait(1);
     DEBUG_PRINT("QorlibExit\n");

@@ -1,4 +1,5 @@
 // Player creation: spawn points, creation flags and the wrestler's pawn.
+#include "game/GamePawn/MatchHooks.h"
 #include "game/Player.h"
 #include "game/Cutscene/GameCutscene.h"
 
@@ -22,7 +23,6 @@
 #include "engine/QorMalloc.h"
 #include "engine/QorMaterial.h"
 #include "engine/SceneLights.h"
-#include "game/AI/Src/GameAISubsystem.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/LevelMgrTables.h"
@@ -356,7 +356,7 @@ long PlayerCreate(s_object* object, uint32_t createFlags) {
     // The facing controller starts idle: one tick a turn, at most 180 degrees a tick, nothing to face.
     Pawn->RotationInfo = new UGamePlayerRotation(Pawn);
     Pawn->RotationInfo->TickCount = 1.0f;
-    UGameAISubsystem::GetSubsystem()->AddParticipant(Pawn);
+    MATCH_HOOK(AddAIParticipant)(Pawn);
 
     const s_Vector3 InstanceScale =
         Instance ? s_Vector3{Instance->scale.x, Instance->scale.y, Instance->scale.z, 0.0f} : s_Vector3{1, 1, 1, 0};

@@ -57,7 +57,6 @@
 #include "engine/World.h"
 #include "game/GameSettings.h"
 #include "game/InstanceSceneLight.h"
-#include "game/StateMgrs/MainFlow.h"
 #include "platform/os/os.h"
 #include "platform/vi/vi.h"
 
@@ -216,15 +215,15 @@ void QorlibExit() {
     FileExit();
 }
 
-int GameShell() {
+int GameShell(bool (*RunTopFlow)(), const int* ExitToOs) {
     g_GameSettings.m_Current.bPlayMovies = 0;
     UISetDisabled();
     UIFadeOutEnable(0);
     DrawSetClearColor(0x000000FF);
     DrawFade(FADE_IN, 1.0f, 0x000000FF, 0);
     for (;;) {
-        if (g_MainFlow.run()) return 0;
-        if (g_ExitToOs) {
+        if (RunTopFlow()) return 0;
+        if (*ExitToOs) {
             for (int i = 0; i < 2; ++i) {
                 VISetBlack(1);
                 VIFlush();

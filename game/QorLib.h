@@ -11,4 +11,6 @@ void QorlibWarmReset(u_video_mode videomode, s_qorlib_config* config);
 void QorlibDefaultConfig(s_qorlib_config* config);
 void QorlibStartup();
 void QorlibExit();
-int GameShell();
+// The shell's loop: runs the top flow once a frame until it says the game is over (returns 0); while
+// *ExitToOs is set it leaves for the console's data-management screen.
+int GameShell(bool (*RunTopFlow)(), const int* ExitToOs);

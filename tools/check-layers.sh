@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The include-direction check: every folder of engine/, platform/ and game/ belongs to a layer of
 # tools/layers.txt, and an #include may point to its own layer, a layer of the same rank or a lower one.
-# An include that points higher passes only through an "allow" line (an edge the design wants) or a
-# "hook-wanted" line (an edge still to be turned into a hook); engine/ and platform/ never include game/.
+# An include that points higher passes only through an "allow" line (an edge the design wants); a lower
+# layer that must reach a higher one calls a hook instead. engine/ and platform/ never include game/.
 # Each include that breaks the rule is printed as file:line with both layers and the table line to
 # change. With a docs/architecture.md in the tree, its layer map must be the one --map prints.
 #
@@ -107,10 +107,10 @@ includes | awk -v table="$table" '
             } else if (w[1] == "map" && n == 3) {
                 if (!(w[3] in rank)) { fail(table ":" ln ": map names layer " w[3] ", which no layer line declares above it"); continue }
                 mapfrom[++nmap] = w[2]; maplayer[nmap] = w[3]; mapline[nmap] = ln
-            } else if ((w[1] == "allow" || w[1] == "hook-wanted") && n == 3) {
+            } else if (w[1] == "allow" && n == 3) {
                 edge[++nedge] = w[1]; edgefrom[nedge] = w[2]; edgeto[nedge] = w[3]; edgeline[nedge] = ln; used[nedge] = 0
             } else {
-                fail(table ":" ln ": bad table line (want \"layer NAME RANK\", \"map PATH LAYER\", \"allow FROM TO\" or \"hook-wanted FROM TO\"): " raw)
+                fail(table ":" ln ": bad table line (want \"layer NAME RANK\", \"map PATH LAYER\" or \"allow FROM TO\"): " raw)
             }
         }
         if (nmap == 0) fail(table ": no map lines")
@@ -133,7 +133,7 @@ includes | awk -v table="$table" '
         }
         if (rank[b] <= rank[a]) next
         for (i = 1; i <= nedge; i++)
-            if (covers(edgefrom[i], file) && covers(edgeto[i], target)) { used[i]++; if (edge[i] == "hook-wanted") wanted++; next }
+            if (covers(edgefrom[i], file) && covers(edgeto[i], target)) { used[i]++; next }
         fail(file ":" line ": includes " target ": layer " a " (rank " rank[a] ") up to layer " b " (rank " rank[b] "); " \
              table ":" mapline[e] " maps " mapfrom[e] " to " a ": turn the call into a hook, move the file, or add \"allow " mapfrom[e] " " target "\" if the design wants the edge")
         upward++
@@ -141,7 +141,7 @@ includes | awk -v table="$table" '
     END {
         for (i = 1; i <= nedge; i++)
             if (!used[i]) fail(table ":" edgeline[i] ": " edge[i] " " edgefrom[i] " " edgeto[i] " matches no include any more: delete the line")
-        printf "check-layers: %d upward include(s) not in the table, %d still wanted as hooks\n", upward, wanted
+        printf "check-layers: %d upward include(s) not in the table\n", upward
         exit bad
     }' || status=1
 

@@ -5,7 +5,7 @@
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/ZQ_Input.h"
@@ -91,7 +91,7 @@ int UZQ_AnimFSMButtonTrigger::Tick(float dt, APawn* pPawn) {
         Pawn->bReversalWindowOpen = Ticks >= float(StartTick) && (Ticks <= float(EndTick) || EndTick <= 0);
     if (bIsReversal && !bReversalDisplayed && Ticks >= float(StartTick) && Pawn->bStateChangeAnimRelevant &&
         !Pawn->bStunned) {
-        HUD.ShowReversalIcon(P);
+        MATCH_HOOK(ShowReversalIcon)(P);
         bReversalDisplayed = 1;
     }
     if (iButtonSpammed >= NumSpamButtonPresses) return 0;

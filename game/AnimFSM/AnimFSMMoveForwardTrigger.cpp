@@ -5,6 +5,7 @@
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/ZQ_Input/input.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool StickReleased(const AGamePawn* Pawn) {
         return FVector(x, y, 0.0f).Size() < STICK_VALUE_DETERMINING_MOVEMENT;
     }
     if (!Pawn->Controller) return true;
-    const FVector& Wanted = Pawn->Controller->GameDesiredDirectionLastFrame;
+    const FVector Wanted = MATCH_HOOK(AIDesiredDirectionLastFrame)(Pawn->Controller);
     return Wanted.x == 0.0f && Wanted.y == 0.0f && Wanted.z == 0.0f;
 }
 

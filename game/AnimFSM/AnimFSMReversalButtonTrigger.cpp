@@ -8,7 +8,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
@@ -136,7 +136,7 @@ int UGameAnimFSMReversalButtonTrigger::Tick(float, APawn* pPawn) {
     Pawn->bReversalWindowOpen = uint8_t(IsTimeInReversalWindow(fTime, Mod));
     if (IsTimeInReversalWindow(fTime + 0.0833f, Mod) && !bReversalDisplayed && Pawn->bStateChangeAnimRelevant &&
         !Pawn->bStunned) {
-        HUD.ShowReversalIcon(P);
+        MATCH_HOOK(ShowReversalIcon)(P);
         bReversalDisplayed = 1;
     }
     if (!AllowSpamming && Pawn->ReversalSpammed) {

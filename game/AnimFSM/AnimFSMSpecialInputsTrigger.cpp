@@ -4,6 +4,7 @@
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/ZQ_Input/input.h"
 
 namespace {
@@ -25,25 +26,6 @@ int ReadInput(const UZQ_InputHandler& Input, uint8_t Kind, bool CageSwap) {
 }
 
 // The AI controller's press for an input kind; the presses are taken.
-int ReadController(AGameAIController& AI, uint8_t Kind) {
-    int Result = 0;
-    switch (Kind) {
-        case 0:
-        case 10:
-            Result = AI.bPressTowardAwayButtons;
-            AI.bPressTowardAwayButtons = 0;
-            break;
-        case 1:
-        case 2:
-            Result = AI.bPressCharacterLeftRightButtons;
-            AI.bPressCharacterLeftRightButtons = 0;
-            break;
-        case 5: Result = AI.bHoldingBlockButton == 0; break;
-        default: break;
-    }
-    return Result;
-}
-
 }  // namespace
 
 int UGameAnimFSMSpecialInputsTrigger::Tick(float, APawn* pPawn) {
@@ -60,7 +42,7 @@ int UGameAnimFSMSpecialInputsTrigger::Tick(float, APawn* pPawn) {
         for (uint8_t i = 0; i < InputTypesNum && !Result; ++i) Result = ReadInput(*Input, InputTypes[i], CageSwap);
     } else if (AGameAIController* AI = Pawn->Controller) {
         // The controller goes through every entry: the last one decides.
-        for (uint8_t i = 0; i < InputTypesNum; ++i) Result = ReadController(*AI, InputTypes[i]);
+        for (uint8_t i = 0; i < InputTypesNum; ++i) Result = MATCH_HOOK(AIReadSpecialInput)(AI, InputTypes[i]);
     }
     bSatisfied[P] = uint8_t(Result);
     return bSatisfied[P];

@@ -18,13 +18,12 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/GameGame/GamePlayerMessaging.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePlayerRotation.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
-#include "game/HelpSystem/IngameMessageManager.h"
 #include "game/Main.h"
 
 FName g_FSMStateName[4];
@@ -89,7 +88,8 @@ void AnimFSMMachineInstance::ChangeState(AnimFSMState* inState, float transition
         }
     }
 
-    if (Pawn->Controller && Pawn->Controller->InBreakOutState(newState->InternalName) && PreviousState != CurrentState) {
+    if (Pawn->Controller && MATCH_HOOK(AIInBreakOutState)(Pawn->Controller, newState->InternalName) &&
+        PreviousState != CurrentState) {
         TickTransitions(0.0f, FreeTransitions.Num() ? &FreeTransitions(0) : nullptr, FreeTransitions.Num(), Pawn,
                         nullptr);
         TickTransitions(0.0f, CurrentState->transitionsOut, CurrentState->NumOutTransitions, Pawn, nullptr);
@@ -280,7 +280,7 @@ void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Over
     GetGamePhysicsWorldSingleton().SetCollision(Pawn, Slave, false);
     if (Pawn->bDisplayReversalMessageFromStrike) {
         GamePlayerMessaging::DisplayReversal(Pawn->PlayerNumber);
-        HUD.HideReversalIcon(Pawn->PlayerNumber);
+        MATCH_HOOK(HideReversalIcon)(Pawn->PlayerNumber);
     }
 }
 
@@ -290,12 +290,12 @@ void AnimFSMState::Enter(APawn* pPawn) {
     g_FSMStateName[P] = InternalName;
     Pawn->BlockingVolumeReset = 2;
     if (Pawn->CombatType == ECombatType_FINISHER) {
-        HelpSetFlag(P, EGMNF_UsedFinisher, 1);
-        if (GMessageManager) GMessageManager->HideAll();
+        MATCH_HOOK(HelpSetFlag)(P, EGMNF_UsedFinisher, 1);
+        MATCH_HOOK(HideAllMessages)();
     } else if (Pawn->CombatType == ECombatType_EXTREME_SIGNATURE) {
-        if (GMessageManager) GMessageManager->HideAll();
+        MATCH_HOOK(HideAllMessages)();
     }
-    HUD.RemoveLetterbox(0.75f, Pawn);
+    MATCH_HOOK(RemoveLetterbox)(0.75f, Pawn);
     Pawn->bOverrideStylePoints = 0;
     Pawn->bForcedPuppetUnlink = 0;
     Pawn->ZQ_DesiredRotation = Pawn->Rotation;

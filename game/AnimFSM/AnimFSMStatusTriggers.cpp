@@ -2,7 +2,6 @@
 // weapon, created players, class types, custom flags and the AI's named triggers; the random draw,
 // the Crosswire meter event, and the kinds that always or never hold.
 #include "engine/QorRand.h"
-#include "game/AI/Src/AINamedTriggersManager.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
@@ -10,6 +9,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"
 
@@ -117,7 +117,7 @@ int UGameAnimFSMAINamedTrigger::Tick(float, APawn* pPawn) {
     const uint8_t P = AnimFSMPlayerSlot(pPawn);
     bSatisfied[P] = 0;
     AGamePawn* Pawn = static_cast<AGamePawn*>(pPawn);
-    if (Pawn && AINamedTriggersManager::GetInstance()->IsNamedTriggerActive(Pawn->PlayerNumber, AITriggerName))
+    if (Pawn && MATCH_HOOK(AINamedTriggerActive)(Pawn->PlayerNumber, AITriggerName))
         bSatisfied[P] = 1;
     return bSatisfied[P];
 }

@@ -6,6 +6,7 @@
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "engine/NGC/NGC_Debug.h"
 
@@ -41,8 +42,7 @@ FVector LocatorOffset(const AGamePawn* P, const FRotator& Facing) {
 
 // The AI keeps its target for at least two frames while a paired move runs.
 void HoldTarget(AGamePawn* P, float DeltaSeconds) {
-    if (P->Controller != nullptr && P->Controller->TargetOverrideTimer < 2.0f * DeltaSeconds)
-        P->Controller->TargetOverrideTimer = 2.0f * DeltaSeconds;
+    if (P->Controller != nullptr) MATCH_HOOK(AIKeepTargetOverride)(P->Controller, 2.0f * DeltaSeconds);
 }
 
 bool Noticeable(const FVector& P) {

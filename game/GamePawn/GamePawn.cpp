@@ -3,11 +3,8 @@
 
 #include "engine/Draw.h"
 #include "engine/HModel.h"
-#include "engine/NGC/NGC_DataFile.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
-#include "game/AI/Src/GameAIController.h"
-#include "game/AI/Src/ZQ_AIMachine.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
@@ -16,6 +13,7 @@
 #include "game/GameGame/GameMatchManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GameWeapon.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
@@ -263,7 +261,7 @@ void AGamePawn::TickSpecial(float DeltaSeconds) {
     if (bPauseAnimation || bHidePawnFromGameplay) return;
     PlaceModel(this);
     if (bIsAIControlled && Controller != nullptr)
-        Controller->Tick(DeltaSeconds, 3);
+        MATCH_HOOK(AITick)(Controller, DeltaSeconds, 3);
     else
         HumanControl(this, DeltaSeconds);
     if (OwningPuppetMaster == nullptr && PuppetSlavesList.Num() == 0) FindBestLockonTarget();
@@ -329,7 +327,7 @@ void AGamePawn::NativeOnAnimBegin(UAnimNodeSequence*) {
 }
 
 void AGamePawn::NativeOnAnimEnd(UAnimNodeSequence*) {
-    if (bIsAIControlled && Controller != nullptr) Controller->OnAnimEndNotify();
+    if (bIsAIControlled && Controller != nullptr) MATCH_HOOK(AIAnimEnd)(Controller);
     // The pawn's buffs hear of every animation end (a taunt that plays to its end completes on it).
     RecieveBuffEvent(BuffEvent_ANIM_FINISHED_SENT, nullptr);
     bOverrideOutOfRing = 0;
@@ -346,26 +344,19 @@ void AGamePawn::SetStickEnabled(int bEnable) {
 
 void AGamePawn::ReleaseController() {
     if (Controller == nullptr) return;
-    // The controller leaves its default event context to the match's memory; on this host the pawn
-    // frees it with the controller.
-    UZQ_AIEventContext* Context = Controller->DefaultAIEventContext;
-    delete Controller;
-    delete Context;
+    MATCH_HOOK(ReleaseAIController)(Controller);
     Controller = nullptr;
 }
 
 void AGamePawn::InitAI() {
     AIFSMAsset = GameLevelMgr != nullptr ? GameLevelMgr->m_fsmAIMachine : nullptr;
     ReleaseController();
-    // A stop while the AI is set up from its machines is damage in the machines' file.
-    const QorDataFileScope Using(AIFSMAsset != nullptr ? AIFSMAsset->FileName : nullptr);
-    Controller = new AGameAIController(this);
-    Controller->InitializeAI();
+    MATCH_HOOK(InitAI)(this);
 }
 
 void AGamePawn::SwitchToAIControl() {
     bIsAIControlled = 1;
-    if (Controller != nullptr) Controller->Reset();
+    if (Controller != nullptr) MATCH_HOOK(AIReset)(Controller);
     if (InputHandler != nullptr) InputHandler->Disable(1);
     DEBUG_PRINT("Switched to AI Control\n");
 }

@@ -4,7 +4,6 @@
 // attack.
 #include <cstdint>
 
-#include "game/StateMgrs/UISounds.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
@@ -16,7 +15,6 @@
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/GamePlayerMessaging.h"
-#include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
@@ -25,8 +23,9 @@
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
-#include "game/HelpSystem/IngameMessageManager.h"
+#include "game/UISoundIds.h"
 
 namespace {
 
@@ -199,7 +198,7 @@ int AGamePawn::SetHealth(unsigned char Bodypart, int Value) {
     FGameHealthPart* Part = GetBodyPart(Bodypart);
     Part->Current = Value;
     ValidateHealth(Part);
-    HUD.Panel(PlayerNumber).UpdatePawnHealth();
+    MATCH_HOOK(UpdatePawnHealth)(PlayerNumber);
     return Part->Current;
 }
 
@@ -282,9 +281,9 @@ void AGamePawn::CheckAndInitiateImpactBuff() {
         UGameImpactBuff* Impact = new UGameImpactBuff();
         Impact->InitializedFromName = FName_IMPACT;
         AddBuff(Impact);
-        PlayUISound(EUISound_ImpactStart);
+        MATCH_HOOK(PlayUISound)(EUISound_ImpactStart);
     } else if (isMomentumFull() && bPlayImpactSound) {
-        PlayUISound(EUISound_ImpactFull);
+        MATCH_HOOK(PlayUISound)(EUISound_ImpactFull);
         bPlayImpactSound = 0;
     }
 }
@@ -326,7 +325,7 @@ void AGamePawn::EnterReactionState() {
         if (P->GetCurrentReactionSet() == EReact_IN_AIR) AnchorInAir(P);
         if (P->GetCurrentReactionSet() == EReact_PIN_SLAVE) {
             if (APawn* Mate = P->GetOpponentFromTargetEnum(ETargetSelector_Teammate))
-                HelpSetFlag(static_cast<AGamePawn*>(Mate)->PlayerNumber, EGMNF_SeenPinBreakUpHelp, 1);
+                MATCH_HOOK(HelpSetFlag)(static_cast<AGamePawn*>(Mate)->PlayerNumber, EGMNF_SeenPinBreakUpHelp, 1);
         }
         if (P->AnimFSM != nullptr) P->AnimFSM->ProcessTriggerName(PuppetBreakupTrigger, -1.0f, nullptr);
         RecieveBuffEvent(BuffEvent_PUPPET_BREAKUP, nullptr);
@@ -418,7 +417,7 @@ int AGamePawn::BeHit(AGamePawn* pAttacker, FGameAttackInfo* pAttack) {
                                         nullptr);
         CombatHistogram::GetInstance()->OnCombatEvent(this, pAttack->Attacker, ECombatEvent_Counter, 0, 0);
         bDisplayReversalMessageFromStrike = 1;
-        HUD.HideReversalIcon(PlayerNumber);
+        MATCH_HOOK(HideReversalIcon)(PlayerNumber);
         RecieveBuffEvent(BuffEvent_COUNTER_VOLUME_HIT, nullptr);
         AddHealth(0, ReversalHealthRegain);
     }
@@ -548,7 +547,7 @@ void AGamePawn::SuccessfulHit(FGameAttackInfo& rAttack) {
         if (float(GetHealthPercentage(EHealthPart_Body)) < Critical)
             SetHealth(EHealthPart_Body, TruncToInt(Critical / 100.0f * float(GetHealthTotal(EHealthPart_Body))));
     }
-    HUD.Panel(PlayerNumber).PlayerHit(RealBodyDamage);
+    MATCH_HOOK(PlayerHit)(PlayerNumber, RealBodyDamage);
 
     RemoveHealth(EHealthPart_Head, TruncToInt(float(rAttack.DamageHead) * fDamageMultiplier));
     RemoveHealth(EHealthPart_Arms, TruncToInt(float(rAttack.DamageArms) * fDamageMultiplier));

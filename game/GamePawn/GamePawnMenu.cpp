@@ -9,8 +9,6 @@
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/QorThread.h"
-#include "game/AI/Src/GameAIController.h"
-#include "game/AI/Src/GamePathfinding.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/AnimFSM/AnimFSMUpdate.h"
@@ -19,6 +17,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
@@ -219,9 +218,11 @@ void DrawLabels(const AGamePawn* pawn, int slot, s_Vector3 anchor) {
         next(state < EReact_MAX ? g_ERectNames[state] : "");
     }
     if (Bit(PAWN_MENU_AI)) {
-        for (const char* text : {g_AILatent[slot], g_AITatics[slot], g_AINormal[slot]})
+        for (int which = 0; which < 3; ++which) {
+            const char* text = MATCH_HOOK(AIDebugText)(slot, which);
             if (text[0] != '\0') next(text);
-        if (GamePathfinder* pathfinder = GamePathfinder::GamePathfinderSingleton()) pathfinder->DrawPathfindingNodes();
+        }
+        MATCH_HOOK(DrawPathfindingNodes)();
     }
 }
 

@@ -1,47 +1,47 @@
 // The pawn's mini-game hooks and its custom flags.
-#include "game/AI/Src/GameAIController.h"
 #include "game/GameGame/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 
 bool AGamePawn::IsMiniGameAIControlled() const { return bIsAIControlled && Controller != nullptr; }
 
 void AGamePawn::BuffBouncingBarMinigameStarted(const UGameBouncingBarMiniGameInterface* BuffObject) {
-    if (IsMiniGameAIControlled()) Controller->StartBouncingBarMinigame(BuffObject);
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStartBouncingBar)(Controller, BuffObject);
 }
 
 void AGamePawn::BuffBouncingBarMinigameEnded() {
-    if (IsMiniGameAIControlled()) Controller->StopBouncingBarMinigame();
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStopBouncingBar)(Controller);
 }
 
 void AGamePawn::BouncingBarStartedLean(const GameBuffBouncingBallInterface* BuffObject) {
-    if (IsMiniGameAIControlled()) Controller->StartBouncingBarMinigameLean(BuffObject);
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStartBouncingBarLean)(Controller, BuffObject);
 }
 
 void AGamePawn::BouncingBarEndedLean() {
-    if (IsMiniGameAIControlled()) Controller->StopBouncingBarMinigameLean();
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStopBouncingBarLean)(Controller);
 }
 
 // A human pawn's count stays 0: its start does not count, and the end's decrement is floored.
 void AGamePawn::BuffShakeStickMinigameStarted() {
     if (!IsMiniGameAIControlled()) return;
-    Controller->StartShakeStickMinigame();
+    MATCH_HOOK(AIStartShakeStick)(Controller);
     ++AIShakeStickMiniGame;
 }
 
 void AGamePawn::BuffShakeStickMinigameEnded(int) {
     --AIShakeStickMiniGame;
     if (AIShakeStickMiniGame < 0) AIShakeStickMiniGame = 0;
-    if (IsMiniGameAIControlled() && AIShakeStickMiniGame == 0) Controller->StopShakeStickMinigame();
+    if (IsMiniGameAIControlled() && AIShakeStickMiniGame == 0) MATCH_HOOK(AIStopShakeStick)(Controller);
 }
 
 void AGamePawn::SimonSaysStarted() {
     bTickFSMFullFrames = 1;
-    if (IsMiniGameAIControlled()) Controller->SendAIFSMEvent(&Controller->Event(EventSimonSaysMinigameStart));
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStartSimonSays)(Controller);
 }
 
 void AGamePawn::SimonSaysEnded() {
     bTickFSMFullFrames = 0;
-    if (IsMiniGameAIControlled()) Controller->StopSimonSaysMinigame();
+    if (IsMiniGameAIControlled()) MATCH_HOOK(AIStopSimonSays)(Controller);
 }
 
 void AGamePawn::SetCustomFlag(FName oFlag, int bSetting) {

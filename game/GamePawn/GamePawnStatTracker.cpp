@@ -10,7 +10,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnEvents.h"
 #include "game/GameSettings.h"
-#include "game/HelpSystem/IngameMessageManager.h"
+#include "game/GamePawn/MatchHooks.h"
 
 namespace {
 
@@ -368,7 +368,7 @@ void UGamePawnStatTracker::ResetEnergy() { m_EnergyLevel = 0.0f; }
 void UGamePawnStatTracker::AddFinisher(float amount) {
     m_FinisherLevel += amount;
     if (m_FinisherLevel > MaxFinisherLevel) m_FinisherLevel = MaxFinisherLevel;
-    if (m_FinisherLevel >= MaxFinisherLevel && Outer != nullptr) HelpStartTimer(Outer->PlayerNumber, EGTT_FinisherTimer);
+    if (m_FinisherLevel >= MaxFinisherLevel && Outer != nullptr) MATCH_HOOK(HelpStartTimer)(Outer->PlayerNumber, EGTT_FinisherTimer);
 }
 
 void UGamePawnStatTracker::RemoveFinisher(float amount) {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
@@ -31,8 +31,8 @@ struct FTracedPawn {
     // before he turns in it.
     FRotator MasterFacing{};
     // A computer wrestler's running behaviours and their states, per behaviour slot.
-    const UZQ_FSMMachine* Behaviour[aifsm_bt_MAX] = {};
-    const UZQ_FSMState* BehaviourState[aifsm_bt_MAX] = {};
+    const UZQ_FSMMachine* Behaviour[MATCH_HOOK_AI_BEHAVIOURS] = {};
+    const UZQ_FSMState* BehaviourState[MATCH_HOOK_AI_BEHAVIOURS] = {};
     // The rope-simulation slots, the two rope-lock bones, the custom flags set and the style-point
     // override; a wrestler's first frame compares against these starting values.
     int32_t RopePoints[4] = {-1, -1, -1, -1};
@@ -105,11 +105,11 @@ void TraceCreatedPlayerState(int32_t Slot, const AnimFSMState* State) {
                 Script != nullptr ? Script : "None");
 }
 
-// The AI instance of a computer-controlled wrestler, or null.
-UZQ_AIFSMInstance* AIInstanceOf(const AGamePawn* Pawn) {
+// The controller of a computer-controlled wrestler whose AI runs, or null; with one, its running
+// behaviours and their states.
+const AGameAIController* RunningAI(const AGamePawn* Pawn, FTracedPawn& Into) {
     if (Pawn == nullptr || !Pawn->bIsAIControlled || Pawn->Controller == nullptr) return nullptr;
-    UZQ_AIFSMComponent* Component = Pawn->Controller->AIFSMComponent;
-    return Component != nullptr ? Component->FSMInstance : nullptr;
+    return MATCH_HOOK(AIBehaviours)(Pawn->Controller, Into.Behaviour, Into.BehaviourState) ? Pawn->Controller : nullptr;
 }
 
 FTracedPawn s_Traced[4];
@@ -141,13 +141,7 @@ void GamePawnTraceFrame() {
             Now.State = Pawn->AnimFSM != nullptr ? Pawn->AnimFSM->CurrentState : nullptr;
             Now.Target = Pawn->TargetPawn;
             Now.Master = Pawn->OwningPuppetMaster;
-            if (UZQ_AIFSMInstance* Instance = AIInstanceOf(Pawn)) {
-                for (int32_t b = 0; b < aifsm_bt_MAX; ++b) {
-                    Now.Behaviour[b] = Instance->CurrentBehavior[b];
-                    const UZQ_AIFSMScriptContext* Context = Now.Behaviour[b] ? Instance->ContextOf(Instance->CurrentBehavior[b]) : nullptr;
-                    Now.BehaviourState[b] = Context != nullptr ? Context->CurrentState : nullptr;
-                }
-            }
+            RunningAI(Pawn, Now);
         }
         FTracedPawn& Was = s_Traced[i];
         if (Pawn != nullptr && (Was.Pawn != Pawn || Was.State != Now.State || Was.Target != Now.Target ||
@@ -160,14 +154,15 @@ void GamePawnTraceFrame() {
         }
         if (Pawn != nullptr) TraceScriptSettings(i, Pawn, Now, Was.Pawn == Pawn ? Was : FTracedPawn());
         // A computer wrestler whose running behaviours (or their states) changed.
-        if (UZQ_AIFSMInstance* Instance = AIInstanceOf(Pawn)) {
+        FTracedPawn Running;
+        if (const AGameAIController* AI = RunningAI(Pawn, Running)) {
             bool Changed = Was.Pawn != Pawn;
-            for (int32_t b = 0; b < aifsm_bt_MAX; ++b)
+            for (int32_t b = 0; b < MATCH_HOOK_AI_BEHAVIOURS; ++b)
                 Changed = Changed || Was.Behaviour[b] != Now.Behaviour[b] || Was.BehaviourState[b] != Now.BehaviourState[b];
             if (Changed) {
-                char Texts[aifsm_bt_MAX][AI_DEBUG_TEXT_BYTES];
-                for (int32_t b = 0; b < aifsm_bt_MAX; ++b) {
-                    GameAIBehaviourText(Instance, b, Texts[b]);
+                char Texts[MATCH_HOOK_AI_BEHAVIOURS][MATCH_HOOK_AI_TEXT_BYTES];
+                for (int32_t b = 0; b < MATCH_HOOK_AI_BEHAVIOURS; ++b) {
+                    MATCH_HOOK(AIBehaviourText)(AI, b, Texts[b]);
                     if (Texts[b][0] == 0) std::snprintf(Texts[b], sizeof(Texts[b]), "-");
                 }
                 DEBUG_PRINT("AI %d at %u: %s | %s | %s\n", int(i), unsigned(VIGetRetraceCount()), Texts[0], Texts[1],

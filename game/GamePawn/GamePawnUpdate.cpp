@@ -19,6 +19,7 @@
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/GameWeaponTrace.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"
 #include "game/Player.h"
@@ -178,7 +179,7 @@ void GamePawnUpdateThread(s_thread*, void*) {
         // A machine that has never changed state has no previous state to ask about.
         if (Player != nullptr && Player->mOnBreakOutClearOverrides && Pawn->AnimFSM != nullptr &&
             Pawn->AnimFSM->PreviousState != nullptr &&
-            Pawn->Controller->InBreakOutState(Pawn->AnimFSM->PreviousState->InternalName))
+            MATCH_HOOK(AIInBreakOutState)(Pawn->Controller, Pawn->AnimFSM->PreviousState->InternalName))
             Player->mScriptInterpOverrides.Empty();
         if (Player != nullptr) {
             Player->ApplyPendingSetAnims();

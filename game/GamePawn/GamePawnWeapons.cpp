@@ -3,7 +3,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWeapon.h"
-#include "game/HelpSystem/IngameMessageManager.h"
+#include "game/GamePawn/MatchHooks.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void AGamePawn::HoldWeapon(AGameWeapon* pWeapon) {
     GameWeapon = pWeapon;
     pWeapon->LastOwner = this;
     pWeapon->DoWeaponSpawnReplace();
-    HelpSetFlag(PlayerNumber, EGMNF_SeenPickUpWeaponHelp, 1);
+    MATCH_HOOK(HelpSetFlag)(PlayerNumber, EGMNF_SeenPickUpWeaponHelp, 1);
 }
 
 void AGamePawn::ReleaseWeapon() {

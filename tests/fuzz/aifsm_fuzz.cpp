@@ -24,6 +24,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -252,6 +253,7 @@ void Run(UZQ_AIFSM* asset) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
+    InstallMatchHooks();
     FName::bExternalMemory = 0;
     std::vector<uint8_t> moves, sample;
     std::string error;

@@ -9,6 +9,7 @@
 #include "game/AI/Src/GameAIVars.h"
 #include "game/AI/Src/ZQ_AIFSMInstance.h"
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AifsmYaml.h"
 #include "tools/lib/AivarsFile.h"
@@ -19,6 +20,7 @@ UZQ_AIFSM* g_Asset = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
+    InstallMatchHooks();
     FName::bExternalMemory = 0;
     const std::string dir = TORVANE_SOURCE_ROOT "/data/ai";
     std::vector<uint8_t> moves, asset;

@@ -25,6 +25,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
 #include "engine/NGC/NGC_DataFile.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -60,6 +61,7 @@ void PlayAll() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
+    InstallMatchHooks();
     FName::bExternalMemory = 0;
     AnimScriptStaticInit();
     AnsFileData file;

@@ -18,11 +18,13 @@
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"
+#include "game/StateMgrs/InstallMatchHooks.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/TuningData.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
+    InstallMatchHooks();
     FName::bExternalMemory = 0;
     std::map<std::string, std::vector<uint8_t>> files;
     std::string error;

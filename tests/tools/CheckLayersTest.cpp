@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLayersTest,
     ::testing::Values(
         LayerCase{"AllowedEdgePasses", {}, "", true, "0 upward include(s) not in the table"},
-        LayerCase{"HookWantedEdgePassesAndIsCounted",
+        LayerCase{"AnUpwardEdgeCannotBeLeftForLater",
                   {{"game/Pawn/Wanted.cpp", "#include \"game/Hud/Hud.h\"\n"}},
-                  "hook-wanted game/Pawn/Wanted.cpp game/Hud/Hud.h\n", true, "1 still wanted as hooks"},
+                  "hook-wanted game/Pawn/Wanted.cpp game/Hud/Hud.h\n", false, "layers.txt:8: bad table line"},
         LayerCase{"LowerToHigherFailsWithLineLayersAndTableLine",
                   {{"game/Pawn/Up.cpp", "// the HUD\n#include \"game/Hud/Hud.h\"\n"}}, "", false,
                   "game/Pawn/Up.cpp:2: includes game/Hud/Hud.h: layer pawn (rank 2) up to layer hud (rank 3); "},

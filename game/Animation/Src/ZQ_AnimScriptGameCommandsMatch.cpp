@@ -5,19 +5,15 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorRand.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameCamera/GameSpecialCamera.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/CameraFlashSystem/CameraFlashSystem.h"
-#include "game/GameGame/InGameHUD.h"
-#include "game/GameGame/Marquee.h"
 #include "game/GamePawn/GamePawn.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"
 #include "game/Sound.h"
 #include "game/Main.h"
-#include "game/StateMgrs/LevelFlow.h"
 
 FName Trigger_Winner[Trigger_Winner_Size] = {FName("CelebrateBig_01"), FName("CelebrateExhausted_01"),
                                              FName("CelebrateOnKnees_01")};
@@ -74,34 +70,32 @@ void SceneMatchEnd() {
             M->SetMatchWinningTeam(Pawn->TeamNumber);
         }
     }
-    g_LevelFlow.SetGameOver(0);
-    g_Marquee.Deinit();
+    MATCH_HOOK(SetGameOver)(0);
+    MATCH_HOOK(MarqueeDeinit)();
 }
 
 // The case of the event's CRC; false when the CRC is none of them.
 bool RunSceneCase(uint32_t Crc, AGamePawn* Pawn) {
     switch (Crc) {
-        case SCENE_LETTERBOX_ON: HUD.AddLetterbox(0.75f, Pawn); return true;
-        case SCENE_LETTERBOX_OFF: HUD.RemoveLetterbox(0.75f, nullptr); return true;
+        case SCENE_LETTERBOX_ON: MATCH_HOOK(AddLetterbox)(0.75f, Pawn); return true;
+        case SCENE_LETTERBOX_OFF: MATCH_HOOK(RemoveLetterbox)(0.75f, nullptr); return true;
         case SCENE_FADE_OUT: DrawFade(FADE_OUT, 0.5f, 0x000000FF, 0); return true;
         case SCENE_FADE_IN: DrawFade(FADE_IN, 0.5f, 0x000000FF, 0); return true;
         case SCENE_TRIGGER_WINNER: SendToWinners(Trigger_Winner, Trigger_Winner_Size); return true;
         case SCENE_TRIGGER_DEJECTED: SendToWinners(Trigger_Dejected, Trigger_Dejected_Size); return true;
         case SCENE_LOW_FLASHES_ON:
         case SCENE_LOW_FLASHES_ON_2:
-            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(true);
+            MATCH_HOOK(SetLowFlashes)(true);
             return true;
         case SCENE_LOW_FLASHES_OFF:
-            if (CameraFlashSys) CameraFlashSys->SetLowFlashes(false);
+            MATCH_HOOK(SetLowFlashes)(false);
             return true;
         case SCENE_HIGH_FLASHES_OFF:
-            if (CameraFlashSys) CameraFlashSys->bIsHighOn = false;
+            MATCH_HOOK(HighFlashesOff)();
             return true;
         case SCENE_ALL_FLASHES_OFF:
-            if (CameraFlashSys) {
-                CameraFlashSys->SetLowFlashes(false);
-                CameraFlashSys->bIsHighOn = false;
-            }
+            MATCH_HOOK(SetLowFlashes)(false);
+            MATCH_HOOK(HighFlashesOff)();
             return true;
         case SCENE_TIMESCALE_SOUND_IN:
             SoundAdjustTimescaleIn();
@@ -148,11 +142,11 @@ void ZQ_AnimScriptCmd_SceneEvent::Run(UZQ_AnimNodeScriptPlayer* player) {
     QOR_ASSERT_MSG(SpecialMoveCam != nullptr, "SpecialMoveCam != NULL", FILE_NAME, __LINE__,
                    "Why isn't the Special Cam available?");
     bool bHandled = false;
-    if (SpecialMoveCam->GetSpecialCameraID(EventFName) >= 0) {
+    if (MATCH_HOOK(SpecialCameraID)(SpecialMoveCam, EventFName) >= 0) {
         bHandled = true;
         if (GameLevelMgr->m_VictoryFade) GameLevelMgr->VictoryFadeEnd();
         GameLevelMgr->BeginSpecialMove(Pawn, EventFName);
-    } else if (SpecialMoveCam->IsSpecialCameraSkip(EventFName)) {
+    } else if (MATCH_HOOK(IsSpecialCameraSkip)(SpecialMoveCam, EventFName)) {
         bHandled = true;
         GameLevelMgr->EndSpecialMoveCheck(Pawn);
     }

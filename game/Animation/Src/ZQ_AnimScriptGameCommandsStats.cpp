@@ -2,7 +2,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsStats.h"
 
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 
@@ -18,7 +18,7 @@ AGamePawn* AttackerOf(AGamePawn* pawn) {
 void CountTable(AGamePawn* victim, AGamePawn* counted) {
     if (counted) {
         ++counted->nTableVictimsCount;
-        HUD.SetTableCount(counted->PlayerNumber, counted->nTableVictimsCount);
+        MATCH_HOOK(SetTableCount)(counted->PlayerNumber, counted->nTableVictimsCount);
     }
     UGameMatchManager::Singleton()->AttemptKill(victim, EMatchWinTypes_Tables);
 }

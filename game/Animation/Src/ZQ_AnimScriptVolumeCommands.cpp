@@ -10,11 +10,11 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
-#include "game/AI/Src/GamePSDS.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
+#include "game/GamePawn/MatchHooks.h"
 
 const char* const AttackTriggerNameTexts[MAX_ATTACKTRIGGER_NAMES] = {
     "NORMAL_HIGH", "STRONG_HIGH", "PUPPET_ON_HIT", "KNOCKDOWN_CRUSH", "CLOTHESLINE_EXTREME", "NORMAL_KICK_MID",
@@ -195,7 +195,7 @@ void ZQ_AnimScriptCmd_DisableHitVolume::Run(UZQ_AnimNodeScriptPlayer* player) {
     const AnimFSMState* S = Pawn->AnimFSM ? Pawn->AnimFSM->CurrentState : nullptr;
     if (S == nullptr || Pawn->DamageSetter == nullptr) return;
     const uint8_t Category = DamageSetterColumns(Pawn->DamageSetter, S->CombatType).StylePoints;
-    PSDS::GetInstance()->OnFailedAttack(Pawn->PlayerNumber, Category < 16 ? Pawn->StylePointValues[Category] : 0);
+    MATCH_HOOK(PSDSFailedAttack)(Pawn->PlayerNumber, Category < 16 ? Pawn->StylePointValues[Category] : 0);
 }
 
 void ZQ_AnimScriptCmd_EnableCounterVolume::Serialize(FArchive& Ar, UZQ_AnimScript* uSet) {

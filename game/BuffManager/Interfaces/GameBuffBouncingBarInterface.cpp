@@ -5,6 +5,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Cont.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"

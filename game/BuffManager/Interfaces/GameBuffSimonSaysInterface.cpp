@@ -2,6 +2,7 @@
 #include "game/BuffManager/Interfaces/GameBuffSimonSaysInterface.h"
 
 #include "engine/NGC/NGC_Debug.h"
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/GameBuffs.h"
 #include "game/GamePawn/GamePawn.h"

@@ -1,6 +1,7 @@
 // Button triggers: the press window, the human delay, spam and the cage's swapped sides.
 #include <gtest/gtest.h>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"

@@ -2,6 +2,7 @@
 // finisher hides and the breakout re-tick.
 #include <gtest/gtest.h>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"

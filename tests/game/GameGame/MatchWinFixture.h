@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"

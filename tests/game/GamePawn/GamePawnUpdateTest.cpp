@@ -1,5 +1,6 @@
 // The pawn update task: its start and end, the order in which it advances the pawns, the game time
 // scale, and the capsule queries.
+#include "game/AI/Src/GameAIController.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 
 #include <gtest/gtest.h>

@@ -45,30 +45,13 @@ protected:
     // the flow to its end. Before each match frame `each` gets the frame's number (0 for the first) and
     // the first remote, plugged in with its nunchuk from the first match frame.
     void RunMatch(int matchFrames, const std::function<void(int, ControllerHostRemote&)>& each) {
-        LEAVES_MATCH_HEAP_BLOCKS;
-        int frame = 0;
-        for (int i = 0; i < matchFrames + 600; ++i) {
-            if (m_State.Get(1) == eLevelFlow_Match && frame <= matchFrames) {
-                ControllerHostRemote& Remote = *ControllerHostGetRemote(0);
-                if (frame == 0) {
-                    Remote = ControllerHostRemote();
-                    Remote.connected = true;
-                    Remote.devType = WPAD_DEV_NUNCHUK;
-                }
-                if (frame == matchFrames)
-                    m_Flow.SetGameOver(0);
-                else
-                    each(frame, Remote);
-                ++frame;
-            }
-            // Every player confirms his post-match board with A, then the first controller's A: "Exit".
-            if (m_State.Get(1) == eLevelFlow_Stats)
-                for (s_pad& p : Pad) p.bnew |= 0x2000;
-            const bool done = m_Flow.run(m_State, 1);
-            EventWait(1);
-            if (done) break;
-        }
-        EXPECT_EQ(frame, matchFrames + 1) << "the match ran fewer frames than asked";
+        int played = 0;
+        RunMatchUntil(matchFrames, [&](int frame, ControllerHostRemote& Remote) {
+            each(frame, Remote);
+            played = frame + 1;
+            return false;
+        });
+        EXPECT_EQ(played, matchFrames) << "the match ran fewer frames than asked";
     }
 
     // As RunMatch, but the match ends as soon as `each` returns true (it has seen enough), or after

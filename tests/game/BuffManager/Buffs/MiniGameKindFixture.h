@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/AI/Src/GameAIController.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/GameGame/InGameHUD.h"

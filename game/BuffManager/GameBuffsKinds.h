@@ -64,9 +64,9 @@ public:
                                  UGameTimerInterface* Timer, UGameCountDamageInterface* Count, float ExtraTime,
                                  float Reset);
     void Tick(float fDeltaTime);
-    void OnAdd() {}
+    void OnAdd() {}  // the count opens on the first hit
     void RecieveEvent(EBuffEventType Event, void* Data);
-    void OnRemove() {}
+    void OnRemove() {}  // nothing to undo
     void Reset();
 
     float ExtraTimePerHit;
@@ -136,9 +136,9 @@ class UGameTauntBuff : public UGamePlayerBuff {
 public:
     UGameTauntBuff(UGameAttackBonusBuff* InBonus, UGameDamageOverTimeInterface* InRegen);
     void Tick(float fDeltaTime);
-    void OnAdd() {}
+    void OnAdd() {}  // the regeneration runs from the first tick
     void RecieveEvent(EBuffEventType Event, void* Data);
-    void OnRemove() {}
+    void OnRemove() {}  // the bonus is handed over in RecieveEvent
 
     std::unique_ptr<UGameAttackBonusBuff> Bonus;  // released to the wrestler when the taunt ends
     uint8_t BonusAppliedToPawn = 0;
@@ -167,8 +167,8 @@ class UGameTagTeamInRingBuff : public UGamePlayerBuff {
 public:
     UGameTagTeamInRingBuff(UGameTimerInterface* Timer, int32_t CoolTime);
     void Tick(float fDeltaTime);
-    void OnAdd() {}
-    void RecieveEvent(EBuffEventType, void*) {}
+    void OnAdd() {}  // only the timer matters
+    void RecieveEvent(EBuffEventType, void*) {}  // no event ends the stay early
     void OnRemove();
 
     std::unique_ptr<UGameTimerInterface> GameTimer;
@@ -181,8 +181,8 @@ public:
     UGameTagTeamRegenBuff(UGameTimerInterface* Timer, UGameDamageOverTimeInterface* InRegen,
                           UGameKillOnStateChangeInterface* KOSC);
     void Tick(float fDeltaTime);
-    void OnAdd() {}
-    void OnRemove() {}
+    void OnAdd() {}  // the regeneration runs from the first tick
+    void OnRemove() {}  // healing given stays given
 
     std::unique_ptr<UGameDamageOverTimeInterface> Regen;
     std::unique_ptr<UGameKillOnStateChangeInterface> GameKOSC;

@@ -46,6 +46,7 @@ long AudioWarmReset(uint32_t, uint32_t) {
     return AudioHardwareWarmReset();
 }
 
+// Nothing to shut down on this console: the audio hardware stops with the power.
 void AudioExit() {}
 
 // ---- The queue ----

@@ -157,9 +157,11 @@ void DrawWarmResetRelease() {
     DrawContext.viewport = nullptr;
 }
 
+// Nothing to start or stop on this console: the draw context is set up by the warm reset.
 void DrawStartup(int) {}
 void DrawExit() {}
 int GpuCheckForOverflow() { return 0; }
+// Nothing to prepare or restore around a frame's drawing on this console.
 void GpuStartRender() {}
 void DrawRestoreDrawEnv() {}
 
@@ -906,8 +908,10 @@ int DrawEnableFog(int) { return 0; }
 uint32_t DrawSetCombineMode2(uint32_t mode) { return mode; }
 int DrawEnableMultiSample(int) { return DrawContext.multiSampleEnable; }
 
+// Display lists are not recorded on this console: drawing goes straight to the hardware.
 void DrawDisplayListBegin() {}
 uint32_t DrawDisplayListEnd() { return 0; }
+// Nothing was recorded, so there is nothing to free or play back.
 void DrawDisplayListFree(uint32_t) {}
 void DrawDisplayList(uint32_t) {}
 

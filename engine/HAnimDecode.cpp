@@ -273,6 +273,7 @@ void DecompressQuat(s_Quaternion* quat, uint32_t value) {
     }
 }
 
+// Morph channels drive nothing: models on this console have no morph targets.
 void HAnimProcessMorphChannel(s_hanim*, s_hchannel*, float) {}
 
 long HAnimFindKey(s_hchannel* hchannel, float time, uint32_t keySize) { return BE::FindKey(hchannel, time, keySize); }

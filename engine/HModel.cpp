@@ -504,6 +504,7 @@ void HModelDebugDrawNormals(s_hmodel* hmodel) {
 
 uint32_t HModelReDrawCount() { return ReDraws; }
 
+// Hooks for dynamic vertices and morph targets, which models on this console do not have.
 void HModelUpdateDynaVerts(s_hmodel*) {}
 void HModelStartMorph(s_hmodel*) {}
 void HModelAddMorphTarget(s_hmodel*, int32_t, float) {}

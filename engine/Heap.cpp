@@ -41,6 +41,7 @@ uintptr_t RoundDown(uintptr_t a, uintptr_t align) { return a / align * align; }
 
 uint8_t* HandleEnd(const s_mem_handle* h) { return h->address + h->length; }
 
+// The heap module's frame task has no work to do.
 void HeapThread(s_thread*, void*) {}
 
 void InitBoundary(s_mem_handle* h, uint8_t* address, s_heap* heap) {
@@ -328,6 +329,7 @@ void HeapDump(const s_heap* heap, u_heap_dump_flags heapFlags, const char* msg) 
     DEBUG_PRINT("             Largest Free: %d\n", int(largest));
 }
 
+// Memory types are not tracked: every block is attributed by its tag instead.
 void MemTypePush(s_mem_type*) {}
 void MemTypePop() {}
 void MemTypeAddDebugDisplay(s_mem_type*) {}

@@ -365,6 +365,7 @@ void ModelMatrixIsScaled(s_model* model, int isScaled) {
     else model->flags &= ~MODEL_SCALED;
 }
 
+// Nothing to compute: models carry their bounds from the file.
 void ModelCalcBounds(s_model*) {}
 
 void ModelBoneDrawFilterFunc(int32_t index, uint32_t flags, void* parm) {

@@ -349,6 +349,7 @@ void DefaultParticleSystemLoad(s_PARTSYS_ATTR* attr) {
     }
 }
 
+// The default load allocates nothing, so the default free has nothing to release.
 void DefaultParticleSystemFree(s_PARTSYS_ATTR*) {}
 
 // ---- Systems ----

@@ -48,13 +48,13 @@ public:
     void ShowFrame(BINK* bink, BINKTEXTURESET* set);
     void SetMovieScale();
     int AllocateTextures();
-    void RenderToTexture() {}
+    void RenderToTexture() {}  // nothing to do on this console: frames are drawn from their textures
     void FreeResources();
     void KillThread();
     void SetPaused(int pause);
     uint32_t GetCurrentFrame() const { return m_Bink ? m_Bink->FrameNum : 0; }
     s_texture* GetMovieTexture() const { return m_RenderTargetTexture; }
-    void SetVolume(float, float) {}
+    void SetVolume(float, float) {}  // movie sound is not mixed on this console
 
     BINK* m_Bink;
     char m_fName[64];

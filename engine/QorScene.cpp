@@ -332,6 +332,7 @@ void CQorScene::EmissiveRenderThread(s_thread*, void* record) {
     DrawSetZBufferMode(zmode);
 }
 
+// The scene has no stencil pass on this console; the task only holds its place in the frame.
 void CQorScene::StencilRenderThread(s_thread*, void*) {}
 
 void CQorScene::UpdateFogFade() {

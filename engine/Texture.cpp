@@ -233,6 +233,7 @@ uint32_t TextureGetClutSize(const s_texture* texture) {
 
 uint32_t TextureGetNumMips(const s_texture* texture) { return texture ? texture->numMipMaps : 0; }
 
+// The frame-buffer texture needs no binding, and coordinates no setting, on this console.
 void TextureBindFB() {}
 void TextureUnbindFB() {}
 void TextureSetFloatUV() {}

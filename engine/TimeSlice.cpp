@@ -18,6 +18,7 @@ void TimeSliceStartThread(s_thread*, void*) {
     TimeSliceRealDeltaTime = RealDeltaTime;
 }
 
+// Marks the end of the frame's tasks; there is no work there.
 void TimeSliceEndThread(s_thread*, void*) {}
 
 }  // namespace

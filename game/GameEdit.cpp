@@ -236,6 +236,7 @@ void GameEditShutdown() {
     ParSysEditorShutdown();
 }
 
+// Play mode has no step of its own: the game runs as it does outside the editor.
 void GameEditPlay() {}
 
 void GameEditThread(s_thread*, void*) {
@@ -383,6 +384,7 @@ void BloomSourceMenuFunc(s_menu_item* item) {
 
 // ---- Cheats ----
 
+// The "Player Wins All" cheat has no effect in this game.
 void PlayerWinsAllToggleMenuFunc(s_menu_item*) {}
 
 void SetPawnImpactToFull(s_menu_item*) {
@@ -424,4 +426,5 @@ void ObjectViewMenuFunc(s_menu_item* item) {
     else SelectedObject->debugFlags &= ~bits;
 }
 
+// The editor has no cut-scene dialog, so there is none to close.
 void CutSceneDialogClose() {}

@@ -167,6 +167,7 @@ CSceneLight* SceneLightAdd(const s_Matrix4* matrix, s_INSTANCE* instance, CGameD
     return light;
 }
 
+// SceneLightAdd has set everything a scene light needs.
 void SceneLightInit(CSceneLight*) {}
 
 void SceneLightAutoDataLoad(CSceneLight* light) {

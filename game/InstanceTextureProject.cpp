@@ -133,6 +133,7 @@ void ProjectorUpdateThread(s_thread*, void*) {
     }
 }
 
+// Texture projects have no per-frame update: the draw task does the culling.
 void InstanceTextureProjectUpdateThread(s_thread*, void*) {}
 
 void InstanceTextureProjectDrawThread(s_thread*, void*) {

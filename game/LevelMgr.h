@@ -87,7 +87,7 @@ public:
     void FreeWadsByType(e_level_mgr_wad_type wadType);
     void FreeAllWads();
     void LoadCharacterData(const char* shortName, int index);
-    void SetupMatchType() {}
+    void SetupMatchType() {}  // the flows set the match type on the match manager
     void LoadSpooledAnims();
     void LoadPlayers();
     s_object* AddPlayer(int playerIdx, int isAI, int TeamNum, signed char modelSelected, const s_player_info* playerInfo);

@@ -582,6 +582,7 @@ void ObjectGotCollision(s_object* object, s_INSTANCE* otherInst, s_collision_inf
     ObjectDamage(object, otherInst);
 }
 
+// Scene objects take no damage from collisions.
 void ObjectDamage(s_object*, s_INSTANCE*) {}
 
 void ObjectPhysicsEventFunc(s_physics* physics, long type, void* parm, void*, uint32_t flags) {

@@ -314,6 +314,7 @@ void ObjectDrawShadow(s_object* object) {
     ShadowRenderMulti(object->projParms, DrawContext.lights, DrawContext.numLights);
 }
 
+// Objects have no alternate material in this game.
 void ObjectSetAlternateMaterial(s_object*) {}
 void ObjectUnSetAlternateMaterial(s_object*) {}
 

@@ -378,6 +378,7 @@ void* FileLoad(const char* name, uint32_t* size) {
 }
 
 int32_t FileWriteBytes(int32_t, const void*, uint32_t) { return 0; }
+// Nothing is ever written, so there is nothing to flush.
 void FileIoFlush() {}
 
 void FileSetBasePath(const char* path) {

@@ -41,4 +41,5 @@ int GameInCutscene() { return (SceneFlags & SCENEFLAG_CUTSCENE) ? 1 : 0; }
 
 void ScreenShotEnable(int enable) { ScreenShotModeActive = enable; }
 
+// The video mode is fixed on this console; the interlace request changes nothing.
 void Ps2InterlaceMode() {}

@@ -678,6 +678,7 @@ void ModelSetVertexArray() {
     GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
     GXSetVtxAttrFmt(GXVtxFmt(DL_FORMAT_DIRECT), GX_VA_TEX0, GX_TEX_ST, GX_S16, UV_FRACTION_BITS);
 }
+// Vertex-array and per-instance vertex hooks: meshes are drawn as loaded on this console, so there is nothing to do.
 void ModelClearVertexArray() {}
 void ModelUpdateVerts(s_model*) {}
 void ModelCalculateVertices(s_model*) {}

@@ -3,6 +3,7 @@
 
 #include "engine/QorMaterial.h"
 
+// Nothing to do on this console around a frame's rendering or a projected draw.
 void CQorMaterial::BeginRenderHW() {}
 void CQorMaterial::EndRenderHW() {}
 void CQorMaterial::ProjectionBegin() {}

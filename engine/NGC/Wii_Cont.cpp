@@ -170,6 +170,7 @@ long ContWarmReset() {
     return 0;
 }
 
+// Nothing to shut down: the controller driver stops with the console.
 void ContExit() {}
 
 void* WiiContAlloc32(uint32_t size) {

@@ -904,6 +904,7 @@ uint32_t DrawSetAmbientLightV(const s_Vector4* color) {
     return old;
 }
 
+// Nothing to load on this console: the material setup sends the stored ambient colour with each material.
 void DrawLoadAmbientLight() {}
 
 namespace {

@@ -18,6 +18,7 @@ int UZQ_AnimFSMButtonTriggerBase::Tick(float, APawn* pPawn) {
     return 0;
 }
 
+// The base button trigger takes no events; UZQ_AnimFSMButtonTrigger matches the presses.
 void UZQ_AnimFSMButtonTriggerBase::TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) {}
 
 void UZQ_AnimFSMButtonTriggerBase::ClearSatisfy(uint8_t pawnID) {

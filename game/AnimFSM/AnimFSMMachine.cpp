@@ -162,6 +162,7 @@ AnimFSMState::~AnimFSMState() {
     for (int32_t i = 0; i < SecondarySlaveTriggers.Num(); ++i) delete SecondarySlaveTriggers(i);
 }
 
+// A state has no work of its own per frame: the machine ticks its transitions.
 void AnimFSMState::Tick(float) {}
 
 AnimFSMState* AnimFSMState::GetActualState(AGamePawn* pawn) {

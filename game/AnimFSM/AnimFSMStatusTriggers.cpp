@@ -69,6 +69,7 @@ void UZQ_AnimFSMCrosswireTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* p
     if (pTrig && pTrig->nTriggerType == ANIMFSM_CHANNEL_CROSSWIRE_METER_FULL) bSatisfied[AnimFSMPlayerSlot(pPawn)] = 1;
 }
 
+// The context-sensitive triggers ignore every event, so they never hold.
 void UZQ_AnimFSMContextSensitiveTrigger::TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) {}
 void UZQ_AnimFSMWorldContextSensitiveTrigger::TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) {}
 

@@ -64,6 +64,7 @@ void UZQ_AnimFSMTrigger::TrySatisfy(UZQ_AnimFSMTrigger* pTrig, APawn* pPawn) {
 
 void UZQ_AnimFSMTrigger::ClearSatisfy(uint8_t pawnID) { bSatisfied[pawnID] = 0; }
 
+// The base trigger has nothing of its own to set up; kinds with state of their own override this.
 void UZQ_AnimFSMTrigger::SpecificTriggerInit() {}
 
 void UZQ_AnimFSMTrigger::Init(const char* StringName, uint8_t qorTrigType, uint8_t nTrigType) {

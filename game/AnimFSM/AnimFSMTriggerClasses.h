@@ -271,7 +271,7 @@ public:
     ~UGameAnimFSMUninterruptedHitsTrigger() override;
     // Counts the pawn's string of uninterrupted hits of CombatType within Time.
     int Tick(float dt, APawn* pPawn) override;
-    void TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) override {}
+    void TrySatisfy(UZQ_AnimFSMTrigger*, APawn*) override {}  // the hit event is ignored: Tick counts the string
     // Erases what the last Tick marked from the pawn's record.
     void ClearSatisfy(uint8_t pawnID) override;
     int32_t NumOfUninterruptedAttacks;

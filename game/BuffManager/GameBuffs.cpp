@@ -147,6 +147,7 @@ void DeleteMomentumData(UGameMomentumData* Data) {
     delete Data;
 }
 
+// UI sounds from the mini-games are never played.
 void PlayBuffUISound(FString*) {}
 
 void PlayBuffSoundEvent(AGamePawn* pPawn, FGameBuffSoundEvent SoundEvent) {

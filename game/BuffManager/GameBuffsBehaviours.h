@@ -122,7 +122,7 @@ public:
 class UGameFModCommentaryEventInterface {
 public:
     explicit UGameFModCommentaryEventInterface(int32_t InCommentary) : Commentary(InCommentary) {}
-    void PlaySound(UGamePlayerBuff*) {}
+    void PlaySound(UGamePlayerBuff*) {}  // commentary is not played from a buff's cue
 
     int32_t Commentary;
     FName CommentaryName = FName_NONE;
@@ -131,7 +131,7 @@ public:
 class UGameSoundCueInterface {
 public:
     virtual ~UGameSoundCueInterface() {}
-    virtual void PlaySound(UGamePlayerBuff*) {}
+    virtual void PlaySound(UGamePlayerBuff*) {}  // no buff holds a sound cue
 };
 
 // The impact window's hooks: only the removal acts (momentum to 0).

@@ -36,12 +36,6 @@ UGameIrishWhipTimer::UGameIrishWhipTimer(UGameTimerInterface* Timer, UGameKillOn
     BuffType = PLAYERBUFF_IRISH_WHIP_TIMER;
 }
 
-UGameIrishWhipTimer::~UGameIrishWhipTimer() {
-    delete GameTimer;
-    delete GameKOHT;
-    delete GameSendTrigger;
-}
-
 void UGameIrishWhipTimer::Tick(float fDeltaTime) { GameTimer->TickTimer(fDeltaTime, this); }
 void UGameIrishWhipTimer::OnAdd() { pPawn->bInIrishWhipRun = 1; }
 void UGameIrishWhipTimer::RecieveEvent(uint8_t Event, void* Data) {
@@ -61,19 +55,13 @@ UGameInstantStunBuff::UGameInstantStunBuff(UGameTimerInterface* Timer, UGameCoun
     BuffType = PLAYERBUFF_INSTANT_STUN;
 }
 
-UGameInstantStunBuff::~UGameInstantStunBuff() {
-    delete TimeStunned;
-    delete WhileStunnedDamageLimit;
-    delete StunProperties;
-}
-
 void UGameInstantStunBuff::OnAdd() {
     if (pPawn->bStunned) {
         bDeleteMe = 1;
         bExitEarly = 1;
         return;
     }
-    StartStun(this, TimeStunned, StunProperties);
+    StartStun(this, TimeStunned.get(), StunProperties.get());
 }
 void UGameInstantStunBuff::Tick(float fDeltaTime) {
     if (!bExitEarly) TimeStunned->TickTimer(fDeltaTime, this);
@@ -93,13 +81,7 @@ UGameStunBuffNative::UGameStunBuffNative(UGameCountDamageInterface* DamageLimit,
     BuffType = PLAYERBUFF_STUN_NATIVE;
 }
 
-UGameStunBuffNative::~UGameStunBuffNative() {
-    delete TimeStunned;
-    delete WhileStunnedDamageLimit;
-    delete StunProperties;
-}
-
-void UGameStunBuffNative::OnAdd() { StartStun(this, TimeStunned, StunProperties); }
+void UGameStunBuffNative::OnAdd() { StartStun(this, TimeStunned.get(), StunProperties.get()); }
 void UGameStunBuffNative::Tick(float fDeltaTime) { TimeStunned->TickTimer(fDeltaTime, this); }
 void UGameStunBuffNative::RecieveEvent(EBuffEventType Event, void* Data) {
     WhileStunnedDamageLimit->RecieveOnHitEvent(Event, Data, this);
@@ -120,13 +102,6 @@ UGameCountDamageOverTimeBuff::UGameCountDamageOverTimeBuff(UGameKillOnStateChang
       GameTimer(OrDefault(Timer, 5.0f, uint8_t(1))),
       DamageCount(OrDefault(Count, int32_t(100), int32_t(0), uint8_t(0))) {
     BuffType = PLAYERBUFF_COUNT_DAMAGE;
-}
-
-UGameCountDamageOverTimeBuff::~UGameCountDamageOverTimeBuff() {
-    delete kosc;
-    delete GameSendTrigger;
-    delete GameTimer;
-    delete DamageCount;
 }
 
 void UGameCountDamageOverTimeBuff::Reset() {
@@ -162,13 +137,6 @@ UGameDamageOverTimeBuff::UGameDamageOverTimeBuff(UGameTimerInterface* Timer, UGa
     BuffType = PLAYERBUFF_DAMAGE_OVER_TIME;
 }
 
-UGameDamageOverTimeBuff::~UGameDamageOverTimeBuff() {
-    delete GameTimer;
-    delete GameDOT;
-    delete GameKOSC;
-    delete GameKOHT;
-}
-
 void UGameDamageOverTimeBuff::Tick(float fDeltaTime) {
     GameTimer->TickTimer(fDeltaTime, this);
     GameDOT->TickDamageOverTime(fDeltaTime, this);
@@ -199,14 +167,7 @@ UGameImpactBuff::UGameImpactBuff()
     BuffType = PLAYERBUFF_IMPACT;
     GameWalkSpeed->fWalkSpeed = 4.5f;
     initKOSCI_TArrays();
-    KOSC = new UGameKillOnStateChangeInterface(KOSCI_TArray_GameImpactBuff);
-}
-
-UGameImpactBuff::~UGameImpactBuff() {
-    delete GameTimer;
-    delete GameImpact;
-    delete GameWalkSpeed;
-    delete KOSC;
+    KOSC.reset(new UGameKillOnStateChangeInterface(KOSCI_TArray_GameImpactBuff));
 }
 
 void UGameImpactBuff::OnAdd() {
@@ -244,13 +205,6 @@ UGameAttackBonusBuff::UGameAttackBonusBuff(UGameImpactMultiplierInterface* Impac
     bStackable = stackable;
 }
 
-UGameAttackBonusBuff::~UGameAttackBonusBuff() {
-    delete DamageMultiplier;
-    delete ImpactMultiplier;
-    delete GameTimer;
-    delete ShowIcon;
-}
-
 void UGameAttackBonusBuff::OnAdd() {
     DamageMultiplier->InitDamageMultiplier(this);
     ImpactMultiplier->InitImpactMultiplier(this);
@@ -272,20 +226,15 @@ UGameTauntBuff::UGameTauntBuff(UGameAttackBonusBuff* InBonus, UGameDamageOverTim
     Bonus->InitializedFromName = FName("UGameTauntBuff");
 }
 
-UGameTauntBuff::~UGameTauntBuff() {
-    delete Regen;
-    if (!BonusAppliedToPawn) delete Bonus;
-}
-
 void UGameTauntBuff::Tick(float fDeltaTime) { Regen->TickDamageOverTime(fDeltaTime, this); }
 
 void UGameTauntBuff::RecieveEvent(EBuffEventType Event, void*) {
     if (Event == BuffEvent_TOOK_HIT) {
         bDeleteMe = 1;
-        delete Bonus;
-        Bonus = nullptr;
+        Bonus.reset();
     } else if (pPawn != nullptr && Bonus != nullptr && Event == BuffEvent_ANIM_FINISHED_SENT) {
-        UGameAttackBonusBuff* Handed = Bonus;
+        // The wrestler owns the bonus from here.
+        UGameAttackBonusBuff* Handed = Bonus.release();
         BonusAppliedToPawn = 1;
         bDeleteMe = 1;
         pPawn->AddBuff(Handed);
@@ -299,12 +248,6 @@ UGameReactionCounterBuff::UGameReactionCounterBuff(UGameTimerInterface* Timer, U
     : GameKOHT(KOHT), GameKOSC(KOSC), GameTimer(Timer), Button(iButton), mWidth(Width), mLength(Length),
       mHeight(Height), mRotation(Rotation), mOffsetX(OffsetX), mOffsetY(OffsetY), mOffsetZ(OffsetZ) {
     BuffType = PLAYERBUFF_REACTION_COUNTER;
-}
-
-UGameReactionCounterBuff::~UGameReactionCounterBuff() {
-    delete GameKOHT;
-    delete GameKOSC;
-    delete GameTimer;
 }
 
 void UGameReactionCounterBuff::Tick(float fDeltaTime) {
@@ -335,8 +278,6 @@ UGameTagTeamInRingBuff::UGameTagTeamInRingBuff(UGameTimerInterface* Timer, int32
     BuffType = PLAYERBUFF_TAG_TEAM_IN_RING;
 }
 
-UGameTagTeamInRingBuff::~UGameTagTeamInRingBuff() { delete GameTimer; }
-
 void UGameTagTeamInRingBuff::Tick(float fDeltaTime) { GameTimer->TickTimer(fDeltaTime, this); }
 void UGameTagTeamInRingBuff::OnRemove() {
     pPawn->SetTagTeamBuffTimerDone();
@@ -349,12 +290,6 @@ UGameTagTeamRegenBuff::UGameTagTeamRegenBuff(UGameTimerInterface* Timer, UGameDa
       GameKOSC(KOSC != nullptr ? KOSC : new UGameKillOnStateChangeInterface()),
       GameTimer(OrDefault(Timer, 20.0f, uint8_t(1))) {
     BuffType = PLAYERBUFF_TAG_TEAM_REGEN;
-}
-
-UGameTagTeamRegenBuff::~UGameTagTeamRegenBuff() {
-    delete Regen;
-    delete GameKOSC;
-    delete GameTimer;
 }
 
 void UGameTagTeamRegenBuff::Tick(float fDeltaTime) {

@@ -39,7 +39,7 @@ public:
 // Shows a percentage on the panel's shake meter.
 class UGameStandardMeterInterface {
 public:
-    void InitStandardMeter(UGamePlayerBuff*) {}
+    void InitStandardMeter(UGamePlayerBuff*) {}  // the meter keeps no state: only SetMeterPercentage shows
     void TickStandardMeter(float, UGamePlayerBuff*) {}
     void OnRemoveStandardMeter(UGamePlayerBuff*) {}
     // Clamped to 0..100, shown as a fraction.
@@ -90,10 +90,10 @@ public:
     virtual void TickShakeStick(float fDeltaTime, UGamePlayerBuff* Parent);
     virtual void OnRemoveShakeStick(UGamePlayerBuff*) { m_bShakeStickInitialized = 0; }
     virtual void InitButtons(UGamePlayerBuff*) { m_bButtonsInitialized = 1; }
-    virtual void TickButtons(float, UGamePlayerBuff*) {}
+    virtual void TickButtons(float, UGamePlayerBuff*) {}  // the button part keeps only its registered names
     virtual void OnRemoveButtons(UGamePlayerBuff*) {}
     virtual void RegisterButtons(const TArray<FName>& Names);
-    virtual void InitMiniGame(UGamePlayerBuff*) {}
+    virtual void InitMiniGame(UGamePlayerBuff*) {}  // the stick and button parts carry the state
     virtual void OnRemoveMiniGame(UGamePlayerBuff*) {}
 
     FShakeStickInterface m_ShakeStickInterface;

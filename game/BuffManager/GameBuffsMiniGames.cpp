@@ -27,12 +27,6 @@ void PlayCue(const FPinCue& Cue, UGamePlayerBuff* Parent) {
     Cue.Commentary->PlaySound(Parent);
 }
 
-void DeleteCue(FPinCue& Cue) {
-    delete Cue.Event;
-    delete Cue.Stinger;
-    delete Cue.Commentary;
-}
-
 // The rope system's hook for a won prize; the rope does nothing with it.
 void RopeSystemXmatchWon(AGamePawn*) {}
 
@@ -68,16 +62,6 @@ UGamePinMiniGameBuff::UGamePinMiniGameBuff(UGameTimerInterface* Timer, UGameKill
       GameKOSC(KOSC),
       GameTagTeamWarningIcon(Icon != nullptr ? Icon : new UGameShowIconInterface(2)) {
     BuffType = PLAYERBUFF_PIN_MINIGAME;
-}
-
-UGamePinMiniGameBuff::~UGamePinMiniGameBuff() {
-    delete GameTimer;
-    delete GameMiniGame;
-    delete GameThreeCount;
-    for (FPinCue* Cue : {&PinCount1, &PinCount2, &PinCount3, &PinKickOut, &PinMatchOver}) DeleteCue(*Cue);
-    delete GameSendTrigger;
-    delete GameKOSC;
-    delete GameTagTeamWarningIcon;
 }
 
 void UGamePinMiniGameBuff::OnAdd() {
@@ -165,11 +149,6 @@ UGameStunMiniGameBuff::UGameStunMiniGameBuff(UGameShakeStickMiniGameInterface* M
     BuffType = PLAYERBUFF_STUN_MINIGAME;
 }
 
-UGameStunMiniGameBuff::~UGameStunMiniGameBuff() {
-    delete GameMiniGame;
-    delete GameSendTrigger;
-}
-
 void UGameStunMiniGameBuff::OnAdd() {
     GameMiniGame->bRenderStickOnly = 1;
     GameMiniGame->InitShakeStick(this);
@@ -211,15 +190,6 @@ UGameCrosswireMiniGameBuff::UGameCrosswireMiniGameBuff(UGameBouncingBarMiniGameI
       GameStandardMeter(new UGameStandardMeterInterface()),
       GameSendTrigger(new UGameSendTriggerInterface(FName_TimerOverTrigger)) {
     BuffType = PLAYERBUFF_CROSSWIRE_MINIGAME;
-}
-
-UGameCrosswireMiniGameBuff::~UGameCrosswireMiniGameBuff() {
-    delete GameMiniGame;
-    delete CrosswireWin;
-    delete CrosswireWinStinger;
-    delete CrosswireWinCommentary;
-    delete GameStandardMeter;
-    delete GameSendTrigger;
 }
 
 void UGameCrosswireMiniGameBuff::SetBounceSpeedFromMeter() {
@@ -305,15 +275,6 @@ UGameSubmissionMiniGameBuff::UGameSubmissionMiniGameBuff(UGameSimonSaysMiniGameI
       SubWinCommentary(Commentary != nullptr ? Commentary : new UGameFModCommentaryEventInterface(-1)),
       GameTagTeamWarningIcon(Icon != nullptr ? Icon : new UGameShowIconInterface(2)) {
     BuffType = PLAYERBUFF_SUBMISSION_MINIGAME;
-}
-
-UGameSubmissionMiniGameBuff::~UGameSubmissionMiniGameBuff() {
-    delete GameMiniGame;
-    delete GameSendTrigger;
-    delete SubWin;
-    delete SubWinStinger;
-    delete SubWinCommentary;
-    delete GameTagTeamWarningIcon;
 }
 
 void UGameSubmissionMiniGameBuff::OnAdd() {

@@ -1,5 +1,8 @@
-// The older mini-game player buffs: submission (333), pin (335), Crosswire (340) and stun (344).
+// The older mini-game player buffs: submission (333), pin (335), Crosswire (340) and stun (344). Each
+// holds its behaviours in std::unique_ptr, so they go with the buff.
 #pragma once
+
+#include <memory>
 
 #include "game/BuffManager/GameBuffsBehaviours.h"
 #include "game/BuffManager/GameBuffsMiniGameInterfaces.h"
@@ -16,7 +19,6 @@ public:
                                 UGameFModCommentaryEventInterface* Commentary = nullptr,
                                 UGameFModStingerEventInterface* Stinger = nullptr,
                                 UGameFModEventInterface* Win = nullptr, UGameShowIconInterface* Icon = nullptr);
-    ~UGameSubmissionMiniGameBuff() override;
     void OnAdd();
     void Tick(float fDeltaTime);
     void RecieveEvent(EBuffEventType Event, void* Data);
@@ -25,19 +27,23 @@ public:
     int32_t Count = 0;     // stages the holder completed
     int32_t MaxCount = 3;  // stages that end the hold
     int32_t bShowGame = 0;
-    UGameSimonSaysMiniGameInterface* GameMiniGame;
-    UGameSendTriggerInterface* GameSendTrigger;
-    UGameFModEventInterface* SubWin;
-    UGameFModStingerEventInterface* SubWinStinger;
-    UGameFModCommentaryEventInterface* SubWinCommentary;
-    UGameShowIconInterface* GameTagTeamWarningIcon;
+    std::unique_ptr<UGameSimonSaysMiniGameInterface> GameMiniGame;
+    std::unique_ptr<UGameSendTriggerInterface> GameSendTrigger;
+    std::unique_ptr<UGameFModEventInterface> SubWin;
+    std::unique_ptr<UGameFModStingerEventInterface> SubWinStinger;
+    std::unique_ptr<UGameFModCommentaryEventInterface> SubWinCommentary;
+    std::unique_ptr<UGameShowIconInterface> GameTagTeamWarningIcon;
 };
 
 // The sound event, crowd stinger and commentary cue of one moment of a match.
 struct FPinCue {
-    UGameFModEventInterface* Event;
-    UGameFModStingerEventInterface* Stinger;
-    UGameFModCommentaryEventInterface* Commentary;
+    FPinCue(UGameFModEventInterface* InEvent, UGameFModStingerEventInterface* InStinger,
+            UGameFModCommentaryEventInterface* InCommentary)
+        : Event(InEvent), Stinger(InStinger), Commentary(InCommentary) {}
+
+    std::unique_ptr<UGameFModEventInterface> Event;
+    std::unique_ptr<UGameFModStingerEventInterface> Stinger;
+    std::unique_ptr<UGameFModCommentaryEventInterface> Commentary;
 };
 
 // A pin on the pinned wrestler: the count runs while he shakes to kick out; his target grows the more
@@ -51,19 +57,18 @@ public:
                          UGameFModEventInterface* Events[5], UGameFModStingerEventInterface* Stingers[5],
                          UGameFModCommentaryEventInterface* Commentaries[5], UGameSendTriggerInterface* SendTrigger,
                          UGameShowIconInterface* Icon);
-    ~UGamePinMiniGameBuff() override;
     void OnAdd();
     void Tick(float fDeltaTime);
     void RecieveEvent(EBuffEventType Event, void* Data);
     void OnRemove();
 
-    UGameTimerInterface* GameTimer;
-    UGameShakeStickMiniGameInterface* GameMiniGame;
-    UGameThreeCountInterface* GameThreeCount;
+    std::unique_ptr<UGameTimerInterface> GameTimer;
+    std::unique_ptr<UGameShakeStickMiniGameInterface> GameMiniGame;
+    std::unique_ptr<UGameThreeCountInterface> GameThreeCount;
     FPinCue PinCount1, PinCount2, PinCount3, PinKickOut, PinMatchOver;
-    UGameSendTriggerInterface* GameSendTrigger;
-    UGameKillOnStateChangeInterface* GameKOSC;
-    UGameShowIconInterface* GameTagTeamWarningIcon;
+    std::unique_ptr<UGameSendTriggerInterface> GameSendTrigger;
+    std::unique_ptr<UGameKillOnStateChangeInterface> GameKOSC;
+    std::unique_ptr<UGameShowIconInterface> GameTagTeamWarningIcon;
     bool bCalled2CountSound = false, bCalled3CountSound = false, bGameWon = false;
 };
 
@@ -73,14 +78,13 @@ public:
     // Null behaviours are replaced: a 20-shake game and a sender of "TimerOverTrigger". Both are owned.
     UGameStunMiniGameBuff(UGameShakeStickMiniGameInterface* MiniGame = nullptr,
                           UGameSendTriggerInterface* SendTrigger = nullptr);
-    ~UGameStunMiniGameBuff() override;
     void OnAdd();
     void Tick(float fDeltaTime);
     void RecieveEvent(EBuffEventType Event, void* Data);
     void OnRemove();
 
-    UGameShakeStickMiniGameInterface* GameMiniGame;
-    UGameSendTriggerInterface* GameSendTrigger;
+    std::unique_ptr<UGameShakeStickMiniGameInterface> GameMiniGame;
+    std::unique_ptr<UGameSendTriggerInterface> GameSendTrigger;
 };
 
 // The rope-suspended prize: each press in the bar's zone adds 14.3 % to the wrestler's total and the
@@ -92,7 +96,6 @@ public:
                                UGameFModCommentaryEventInterface* = nullptr,
                                UGameFModStingerEventInterface* = nullptr, UGameFModEventInterface* = nullptr,
                                float = 0.0f, float = 0.0f);
-    ~UGameCrosswireMiniGameBuff() override;
     void OnAdd();
     void Tick(float fDeltaTime);
     void RecieveEvent(EBuffEventType Event, void* Data);
@@ -100,14 +103,14 @@ public:
     // The bar time for the wrestler's total: the stored base time, up to the multiplier faster at 100 %.
     void SetBounceSpeedFromMeter();
 
-    UGameBouncingBarMiniGameInterface* GameMiniGame;
+    std::unique_ptr<UGameBouncingBarMiniGameInterface> GameMiniGame;
     float SuccessRewardPercentage = 14.3f;
     float BouncingBarSpeedMultiplier = 2.0f;
-    UGameFModEventInterface* CrosswireWin;
-    UGameFModStingerEventInterface* CrosswireWinStinger;
-    UGameFModCommentaryEventInterface* CrosswireWinCommentary;
-    UGameStandardMeterInterface* GameStandardMeter;
-    UGameSendTriggerInterface* GameSendTrigger;
+    std::unique_ptr<UGameFModEventInterface> CrosswireWin;
+    std::unique_ptr<UGameFModStingerEventInterface> CrosswireWinStinger;
+    std::unique_ptr<UGameFModCommentaryEventInterface> CrosswireWinCommentary;
+    std::unique_ptr<UGameStandardMeterInterface> GameStandardMeter;
+    std::unique_ptr<UGameSendTriggerInterface> GameSendTrigger;
     int32_t bTriggerSent = 0;
     float StoredBaseTimeLength = 0.0f;
 };

@@ -17,6 +17,7 @@ void PlayerBuffsStaticInit() {
     initKOSCI_TArrays();
 }
 
+// The module keeps no state and runs no task, so a match's start-up and teardown have nothing to do.
 void GameBuffsStartup() {}
 void GameBuffsShutdown() {}
 

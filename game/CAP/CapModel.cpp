@@ -48,6 +48,7 @@ const CapRect CapModel::DefaultRegions[eTextureRegion_Max] = {
 
 CapBoneScale CustomBoneScales[CAP_NUM_BONES] = {};
 
+// Nothing to keep: the bone scales go into each bone's scale, never over its base matrix.
 void BackupBaseMatrices(s_hmodel*) {}
 
 void CapSelectedMesh::Init(long defaultMeshes) {

@@ -180,6 +180,7 @@ void ModelExport::OutputHeaderNgc() {
     }
 }
 
+// Only this console's target has a header tail; the other targets write none.
 void ModelExport::OutputHeaderPs2() {}
 void ModelExport::OutputHeaderPsp() {}
 

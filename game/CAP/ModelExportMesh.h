@@ -91,7 +91,7 @@ public:
     void OutputCommands(QorOutput* out);
     void OutputCommand(QorOutput* out, int32_t type, int32_t p8, int32_t p16, int32_t p32);
     void OutputCommand(QorOutput* out, int32_t type, int32_t p8, int32_t p16a, int32_t p16b, int32_t p16c);
-    void OutputWeightVertexList(QorOutput*) {}
+    void OutputWeightVertexList(QorOutput*) {}  // no target takes a weight-vertex list
     void OutputBuf(QorOutput* out, const char* name, const uint32_t* words, int32_t count);
     // Shifts the list's texture coordinates back towards the origin: sets *uOffset / *vOffset to the
     // whole part of minus the centre when the centre lies beyond +-1; returns 1 when it set one.

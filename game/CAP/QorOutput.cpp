@@ -16,6 +16,7 @@ const int32_t VarTypeSize[12] = {1, 1, 2, 2, 4, 4, 8, 8, 16, 16, 4, 4};
 const char* const VarTypeName[12] = {"Uint8",  "Sint8",  "Uint16",  "Sint16",  "Uint32",  "Sint32",
                                      "Uint64", "Sint64", "Uint128", "Sint128", "Float32", "Float64"};
 
+// The exporter's messages are not shown in the game.
 void QorMessage(const char*, ...) {}
 
 void SwapEndian(uint16_t* v) {

@@ -91,7 +91,7 @@ public:
     void _BlockSize(const char* name, const char* block);
     void _Macro(const char* name, const char* macro, const char* args, int32_t footprint);
     void _Prototype(const char* type, const char* name);
-    void _Include(const char*) {}
+    void _Include(const char*) {}  // text output only; the binary form has no includes
 
     // Labels, blocks and the fix-up pass.
     void _BlockBegin(const char* type, const char* name);

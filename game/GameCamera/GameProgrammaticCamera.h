@@ -57,7 +57,7 @@ public:
 
     // ---- The virtual operations, in slot order ----
     virtual void UpdateProgrammaticCamera(float DeltaTime);
-    virtual void BeginDestroy() {}
+    virtual void BeginDestroy() {}  // nothing calls it; the destructor frees what the camera holds
     virtual void UpdatePointsOfInterest(const float dt, bool init);
     virtual void UpdateCameraRotation(FVector& CameraTargetLocation, const float dt, bool init);
     virtual void UpdateCameraLocation(const FVector& CameraTargetLocation, const float dt, bool init);

@@ -78,7 +78,7 @@ public:
 
     void Reset();
     void Reset(int player);
-    void Init() {}
+    void Init() {}  // the constructor and Reset set everything
 
     void OnCombatEvent(AGamePawn* attacker, AGamePawn* victim, ECombatEvent eventType, int damageDealt,
                        int haveToRegister);

@@ -146,6 +146,7 @@ UGameMatchManager* UGameMatchManager::Singleton() {
     return g_sGameMatchManagerSingleton;
 }
 
+// Nothing to clear here: the level teardown ends with CleanupMatchManager, which does the clearing.
 void UGameMatchManager::Reset() {}
 
 // Every field starts at zero (the member initialisers) before the steps below; the values that no

@@ -175,6 +175,7 @@ void GenericWindow::SetTitle(const char* title) {
     if (title) std::strncpy(m_TitleBuffer, title, sizeof m_TitleBuffer - 1);
 }
 
+// Windows show no icon.
 void GenericWindow::SetIcon(const char*) {}
 
 void GenericWindow::SetColor(unsigned long tint) { m_WindowTint = uint32_t(tint); }

@@ -149,6 +149,7 @@ void PinCountWidget::Render() {
 
 SimonSaysWidget::SimonSaysWidget() { Init(float(DrawContext.screenCenter.x), 100.0f, 0); }
 
+// The button-sequence panel is never drawn, so it has no place or player to take.
 void SimonSaysWidget::Init(float, float, long) {}
 
 void SimonSaysWidget::Activate() {
@@ -157,8 +158,8 @@ void SimonSaysWidget::Activate() {
 
 void SimonSaysWidget::Deactivate() { m_Status = eHUDMode_Deinitialize; }
 
+// The panel shows no buttons, so adding or advancing one changes nothing.
 void SimonSaysWidget::AddButton(long) {}
-
 void SimonSaysWidget::AdvanceButtonSelection() {}
 
 void SimonSaysWidget::Fail() { m_TotalButtons = 0; }
@@ -187,6 +188,7 @@ void MessagingWidget::DisplayStandardMessage(const char* text, unsigned long col
     m_RenderColor = uint32_t(color);
 }
 
+// Style points produce no message.
 void MessagingWidget::DisplayStyleMessage(long) {}
 
 void MessagingWidget::Tick() {

@@ -95,6 +95,7 @@ void PlayerHUDElement::SetName(const char* name) {
     std::strncpy(m_NameplateText.m_Text, name, 32);
 }
 
+// The health meter reads the wrestler every tick, so there is nothing to refresh.
 void PlayerHUDElement::UpdatePawnHealth() {}
 
 void PlayerHUDElement::PlayerHit(long damage) { m_nPlayerDamage = int32_t(damage); }

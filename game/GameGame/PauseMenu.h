@@ -140,7 +140,7 @@ public:
     float DecrementValue();
     uint32_t GetScaledValue(unsigned long scale) const;
     void SetName(const char* name);
-    void Deinit() {}
+    void Deinit() {}  // the options menu frees the shared sprites and fonts
 
     float m_Value = 0.0f;
     int32_t m_Step = 0;
@@ -158,7 +158,7 @@ public:
     long IncrementValue();
     long DecrementValue();
     void SetName(const char* name);
-    void Deinit() {}
+    void Deinit() {}  // the options menu frees the shared fonts
 
     int32_t m_Value = 0;
     int32_t m_Max = 0;

@@ -86,7 +86,7 @@ public:
     static constexpr int kNumTexts = 5;
 
     void Init();
-    void Deinit() {}
+    void Deinit() {}  // the textures belong to PlayerStatsBoard_Resources
     void Render(float frameTime);
     void Start();
     void Reset();

@@ -536,7 +536,7 @@ public:
     virtual float GetSuccessRate_Reversals() { return SuccessRateReversals(); }
     virtual void ReversalKeyPress() { RecordReversalKeyPress(); }
     virtual void ClearReversalSpamFlag() { ClearReversalSpam(); }
-    virtual void EnableCounterVolume() {}
+    virtual void EnableCounterVolume() {}  // the counter volume goes by bIsCounterVolumeEnabled, which its commands set
     virtual void DisableCounterVolume() {}
     virtual void BuffBouncingBarMinigameStartedLean(const GameBuffBouncingBallInterface* BuffObject) {
         BouncingBarStartedLean(BuffObject);
@@ -644,7 +644,7 @@ public:
     void performPhysics(float DeltaSeconds);
     FVector GetExtractedVelocity(float DeltaTime);
     void SetGravity(int bEnable) { bGravity = uint8_t(bEnable & 0xFF); }
-    void KeepAboveGround() {}
+    void KeepAboveGround() {}  // the ground test earlier in the step holds the wrestler up
     int IsAboveGround();
     int IsLyingOnGround() const;
     void UpdatePhysics_Movement_Rotation(float deltaTime, FVector VelocityVec);
@@ -693,7 +693,7 @@ public:
     void CopyTarget(FGameTarget* To, FGameTarget* From);
     void TargetClosestPawn();
     void ChangeTarget(FVector controllerDirection);
-    void DisplayTargetInfo() {}
+    void DisplayTargetInfo() {}  // a debug display the game does not show
     int GetActorRelativeDirection(AActor* pActor);
     int IsPawnOutOfRing();
     int IsPawnInTaggedOutArea();
@@ -712,7 +712,7 @@ public:
     void EnableTimeBasedCounter(int StartTick, int CounterDuration);
     int AmIFinisherVictim();
     void CheckResetBodyZones();
-    void PlaySubmissionWinSounds() {}
+    void PlaySubmissionWinSounds() {}  // the submission win sounds are never played
 
     // The reduction of a long-tagged-in wrestler's attacks from its momentum data; 0.0 without data.
     float TaggedInAttackModifier();
@@ -730,8 +730,8 @@ public:
     int CollisionCheckWeapon(s_collision_info* CollisionInfo);
     // The face-up or face-down bone of the target's body zone nearest to this pawn.
     FName GetClosestZoneBoneName(int bFaceUp);
-    void OnEnableHitVolumeNotify() const {}
-    void SetCounterCollisionVolume(int) {}
+    void OnEnableHitVolumeNotify() const {}  // nothing listens for a hit volume switching on
+    void SetCounterCollisionVolume(int) {}  // the counter volume goes by bIsCounterVolumeEnabled
     // Health per body part (0 body, 1 head, 2 arms, 3 legs); the getters give -1 past part 3.
     int GetHealth(unsigned char Bodypart);
     int GetHealthTotal(unsigned char Bodypart);
@@ -744,7 +744,7 @@ public:
     uint8_t GetBodyPartDamageStatus(FGameHealthPart part);
     void StunPlayer(int nStunAmount);
     int AttemptToKillMe(unsigned char lossType);
-    void IncrementBruise(int) {}
+    void IncrementBruise(int) {}  // bruises are not drawn, so none are counted
     // Momentum, between 0 and MaximumMomentum; reaching the maximum starts the impact.
     int GetCurrentMomentum();
     void SetCurrentMomentum(int value);

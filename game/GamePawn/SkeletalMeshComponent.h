@@ -28,7 +28,7 @@ enum EBoneConstraintKind { BONECONSTRAINT_Abs = 0, BONECONSTRAINT_Chest = 1, BON
 class UBoneConstraint {
 public:
     virtual ~UBoneConstraint() {}
-    virtual void Update(s_hmodel*) {}
+    virtual void Update(s_hmodel*) {}  // the kinds move the bone; the base moves none
 
     int32_t m_constraintActive = 0;
     int32_t m_constrainId = 0;

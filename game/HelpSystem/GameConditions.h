@@ -21,7 +21,7 @@ public:
     // holds on every later tick.
     virtual bool CheckNeedToUpdate() { return m_fTimeSinceLastUpdate >= m_fUpdateInterval; }
     virtual void Tick(float dt) { m_fTimeSinceLastUpdate += dt; }
-    virtual void Update(int /*playerID*/, float /*dt*/) {}
+    virtual void Update(int /*playerID*/, float /*dt*/) {}  // only conditions that keep a running value update
 
     virtual bool Check(int) { return false; }
     virtual bool Check(int, float) { return false; }
@@ -33,7 +33,7 @@ public:
     virtual bool Check(AGamePawn*, int, float) { return false; }
     virtual bool Check(AGamePawn*, int, int) { return false; }
     virtual bool Check(AGamePawn*, AGamePawn*, float) { return false; }
-    virtual void SetCurValue(int, int) {}
+    virtual void SetCurValue(int, int) {}  // only conditions that keep a value store one
 
     float m_fTimeSinceLastUpdate = 0.0f;
     float m_fUpdateInterval = 1.0f;

@@ -148,7 +148,7 @@ public:
     int DeleteWiiSaveInfo();
     void SetSaveLoadError(eSAVELOAD_ERROR error) { m_SaveLoadError = error; }
     void StopErrorThread();
-    void ClearCardChangedFlag(int) {}
+    void ClearCardChangedFlag(int) {}  // the save memory cannot be swapped, so there is no flag
 
     void LoadIconData();
     void FreeIconData();

@@ -480,4 +480,5 @@ void RopeShake(float value) {
     Sys->ApplyVibration(ROPE_SHAKE_STRENGTH);
 }
 
+// The ropes have nothing to do when the prize match is won.
 void RopeSystemXmatchWon(AGamePawn*) {}

@@ -268,8 +268,8 @@ void AGameCommentarySystem::PlayMatchSlowCommentary(UGameCommentaryDataTable* Ta
     }
 }
 
+// An answered winning streak gets no commentary, winning or losing.
 void AGameCommentarySystem::PlayWinningCommentary(UGameCommentaryDataTable*, float, AGamePawn*, int) {}
-
 void AGameCommentarySystem::PlayLosingCommentary(UGameCommentaryDataTable*, float, AGamePawn*, int) {}
 
 void AGameCommentarySystem::SetTimeLastLowHealthCommentPlayed(int Slot, float Time) {

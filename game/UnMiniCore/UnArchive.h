@@ -48,10 +48,10 @@ public:
         const int32_t Pos = Tell();
         return Pos != -1 && Pos >= TotalSize();
     }
-    virtual void Seek(int32_t /*InPos*/) {}
-    virtual void DetachBulkData(void* /*BulkData*/, bool /*bEnsureLoaded*/) {}
+    virtual void Seek(int32_t /*InPos*/) {}  // a plain archive cannot seek; the memory archives can
+    virtual void DetachBulkData(void* /*BulkData*/, bool /*bEnsureLoaded*/) {}  // no bulk data is kept
     virtual bool Precache(int32_t /*PrecacheOffset*/, int32_t /*PrecacheSize*/) { return true; }
-    virtual void Flush() {}
+    virtual void Flush() {}  // nothing is buffered
     virtual bool Close() { return !ArIsError; }
     virtual int32_t GetError() { return ArIsError; }
 

@@ -41,6 +41,7 @@ void InitInput() {
     CurrentPadFrame = 0;
 }
 
+// Ad-hoc play reads no input here, so the ring does not advance.
 void TickAdhocInput() {}
 
 void TickInput() {

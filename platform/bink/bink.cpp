@@ -156,6 +156,7 @@ void BinkSetMemory(BINKMEMALLOC alloc, BINKMEMFREE free) {
     s_Free = free;
 }
 
+// Our movies carry no sound, so there is no sound system to hook up.
 void BinkSetSoundSystem(BINKSNDOPEN, const BINKSOUNDMEM*) {}
 
 void BinkYCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t rgb[3]) {

@@ -158,6 +158,7 @@ void GXGetFifoPtrs(GXFifoObj* fifo, void** readPtr, void** writePtr) {
     if (readPtr) *readPtr = p;
     if (writePtr) *writePtr = p;
 }
+// Commands run as they are made, so the FIFO never reaches a breakpoint.
 void GXEnableBreakPt(void*) {}
 void GXDisableBreakPt() {}
 void GXSetDrawSync(uint16_t token) {
@@ -600,6 +601,7 @@ void GXSetZCompLoc(GXBool beforeTex) { g->zBeforeTex = beforeTex != 0; }
 void GXSetColorUpdate(GXBool enable) { g->colorUpdate = enable != 0; }
 void GXSetAlphaUpdate(GXBool enable) { g->alphaUpdate = enable != 0; }
 void GXSetDstAlpha(GXBool enable, uint8_t alpha) { g->dstAlphaEnable = enable != 0, g->dstAlpha = alpha; }
+// Colours are stored by truncation to the pixel format; nothing in the game turns dithering on.
 void GXSetDither(GXBool) {}
 
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color) {

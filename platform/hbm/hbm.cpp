@@ -59,6 +59,7 @@ void HBMDelete() {
 
 void HBMSetAdjustFlag(int flag) { s_AdjustFlag = flag; }
 int HBMCreateSound(void* soundData, void*, uint32_t) { return Ours(soundData, HBM_SOUND_MAGIC) ? 1 : 0; }
+// HBMCreateSound keeps nothing, so there is nothing to delete.
 void HBMDeleteSound() {}
 
 void HBMInit() {
@@ -116,6 +117,7 @@ void HBMDraw() {
     }
 }
 
+// The menu stand-in plays no sound.
 void HBMUpdateSound() {}
 
 int HBMHostIsCreated() { return s_Created ? 1 : 0; }

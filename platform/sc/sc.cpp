@@ -8,6 +8,7 @@ namespace {
 SCHostSettings s_Settings;
 }
 
+// The host hands its settings in before the game starts (SCHostSetSettings); there is nothing to start.
 void SCInit() {}
 int32_t SCCheckStatus() { return SC_STATUS_READY; }
 uint8_t SCGetLanguage() { return s_Settings.language; }

@@ -24,7 +24,7 @@ public:
     UGameAIMovesList() {}
     UGameAIMovesList(const UGameAIMovesList&) = delete;
     UGameAIMovesList& operator=(const UGameAIMovesList&) = delete;
-    virtual void PostLoad() {}
+    virtual void PostLoad() {}  // nothing to fix up after loading; the loader does not call it
     virtual ~UGameAIMovesList() {}
     // One move drawn by weight from a roll of 100 times the shared random fraction: move i when the
     // weights before it sum to at most the roll and the roll is below that sum plus its own weight.

@@ -45,7 +45,7 @@ public:
     // Records a missed attack of a human player at a fifth of its points.
     void OnFailedAttack(int32_t player, int32_t points);
     bool WasLastAttackSuccesful(int32_t player);
-    void Tick(float, int) {}
+    void Tick(float, int) {}  // the skill data changes with attacks, not with time
 
     SPlayerInfo m_playerSkill[NumPlayers];
 };

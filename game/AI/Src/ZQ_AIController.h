@@ -23,7 +23,7 @@ public:
     virtual void Stop() {
         if (FSMInstance) FSMInstance->Stop();
     }
-    virtual void Attach() {}
+    virtual void Attach() {}  // the instance is built by InitComponent; attaching adds nothing
     virtual void Detach() { DestroyInstance(); }
 
     // Replaces the instance by a fresh one; the old one's behaviours are not exited.

@@ -47,7 +47,7 @@ public:
         (void)DeltaSeconds;
         (void)TotalWeight;
     }
-    virtual void OnBecomeRelevant() {}
+    virtual void OnBecomeRelevant() {}  // notifications a plain node has no use for
     virtual void OnCeaseRelevant() {}
     virtual void OnBecomeActive() {}
     virtual void OnCeaseActive() {}
@@ -94,7 +94,7 @@ struct FAnimNotifyEvent {
 // notify events in time order. Bone poses come from the engine model, not from here.
 class UAnimSequence {
 public:
-    void GetBoneAtom(FBoneAtom&, int, float, int, int) const {}
+    void GetBoneAtom(FBoneAtom&, int, float, int, int) const {}  // poses come from the engine model
     float SequenceLength = 0.0f;
     FName SequenceName = FName_NONE;
     float RateScale = 1.0f;
@@ -337,7 +337,7 @@ public:
     // pending script.
     void InitAnim(USkeletalMeshComponent* meshComp, UAnimNodeBlendBase* parent) override;
     void TickAnim(float DeltaSeconds, float TotalWeight) override;
-    void OnBecomeActive() override {}
+    void OnBecomeActive() override {}  // activation starts nothing: the script runs from TickAnim
     // Selects the child that blends to full weight over BlendTime (at once for 0).
     void SetActiveChild(int ChildIndex, float BlendTime);
     float GetChildWeightTotal() const;

@@ -119,7 +119,7 @@ public:
     static constexpr int32_t Tag = 0x09C7F040;
     int32_t GetTag() const override { return Tag; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // the text is read at load and dropped
 };
 
 class ZQ_AnimScriptCmd_PrintDebug : public ZQ_AnimScriptCmd {
@@ -127,7 +127,7 @@ public:
     static constexpr int32_t Tag = 0x0AE1C920;
     int32_t GetTag() const override { return Tag; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // the text is read at load and dropped
 };
 
 class ZQ_AnimScriptCmd_End : public ZQ_AnimScriptCmd {
@@ -166,7 +166,7 @@ public:
     int32_t GetTag() const override { return Tag; }
     int GetType() const override { return ANIMSCRIPT_TYPE_SLEEP; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // a sleep works through its type: the time line holds on it
     float mFrames = 1.0f;
 };
 
@@ -217,7 +217,7 @@ public:
     int32_t GetTag() const override { return Tag; }
     int GetType() const override { return ANIMSCRIPT_TYPE_INTERPOLATE; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // works through its type and fields: the player interpolates
     float mFrame = 0.0f;
     float mDuration = 1.0f;
     int32_t mTransitionCurveTypeID = 0;
@@ -341,7 +341,7 @@ public:
     static constexpr int32_t Tag = 0x0C1A3CE7;
     int32_t GetTag() const override { return Tag; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // read with the script; it changes nothing
     int32_t mIsThrown = 1;
 };
 

@@ -41,7 +41,7 @@ public:
     static constexpr int32_t Tag = 0x097A2266;
     int32_t GetTag() const override { return Tag; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // read with the script; it turns nothing
     int32_t mOffset = 0;
 };
 
@@ -122,14 +122,14 @@ class ZQ_AnimScriptCmd_AdjustFacingOnTweenIn : public ZQ_AnimScriptCmd {
 public:
     static constexpr int32_t Tag = 0x0BA095A4;
     int32_t GetTag() const override { return Tag; }
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // the facing is left as it is
 };
 
 class ZQ_AnimScriptCmd_AnchorRotationToRotationLocator : public ZQ_AnimScriptCmd {
 public:
     static constexpr int32_t Tag = 0x097EBA80;
     int32_t GetTag() const override { return Tag; }
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // the rotation is left as it is
 };
 
 // Paired moves.
@@ -139,7 +139,7 @@ public:
     ZQ_AnimScriptCmd_PuppetMakeSlave() : mTriggerName(AnimScriptNoneName()) {}
     int32_t GetTag() const override { return Tag; }
     void Serialize(FArchive& Ar, UZQ_AnimScript* uSet) override;
-    void Run(UZQ_AnimNodeScriptPlayer*) override {}
+    void Run(UZQ_AnimNodeScriptPlayer*) override {}  // only carries its values
     int32_t mTarget = 0;
     FName mTriggerName;
 };

@@ -187,6 +187,7 @@ void ZQ_AnimScriptCmd_StartCrosswireTimer::Serialize(FArchive& Ar, UZQ_AnimScrip
     AnimScriptReadFloat(Ar, mRateValue);
 }
 
+// The prize match keeps no timer of its own: the rate is read and never used.
 void ZQ_AnimScriptCmd_StartCrosswireTimer::Run(UZQ_AnimNodeScriptPlayer*) {}
 
 void ZQ_AnimScriptCmd_StopCrosswireTimer::Run(UZQ_AnimNodeScriptPlayer* player) {

@@ -54,6 +54,7 @@ void AnimScriptSetPawnStatus(AGamePawn* pawn, int32_t status) {
 void AnimScriptSetGravity(AGamePawn* pawn, int32_t enable) { pawn->SetGravity(enable); }
 void AnimScriptSetLockOn(AGamePawn* pawn, int32_t enable) { pawn->bLockOn = uint8_t(enable); }
 void AnimScriptSetAllowRun(AGamePawn* pawn, int32_t enable) { pawn->bAllowRun = uint8_t(enable); }
+// For the commands that are read and run but change nothing on the wrestler.
 void AnimScriptNoEffect(AGamePawn*, int32_t) {}
 void AnimScriptSetTurnbuckleFlag(AGamePawn* pawn, int32_t flag) { pawn->bIsUsingTurnbuckle = uint8_t(flag); }
 void AnimScriptChangeCombatType(AGamePawn* pawn, int32_t type) { pawn->CombatType = uint8_t(type); }

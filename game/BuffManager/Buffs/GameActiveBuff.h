@@ -35,8 +35,8 @@ public:
     }
     virtual void Tick(float fDeltaTime) { TickLifetime(fDeltaTime); }
     virtual void RecieveEvent(unsigned char Event, void* Data) { CountHit(Event, Data); }
-    virtual void ProcessBuffTriggerName(FName) {}
-    virtual void ScaleBuff(float) {}
+    virtual void ProcessBuffTriggerName(FName) {}  // only the build-up buff acts on trigger names
+    virtual void ScaleBuff(float) {}               // only the damage kinds scale
     virtual void KillOnStateChange() { KillOnListedState(); }
 
     // The base behaviours: Init's fill from the record, OnRemove's hand-back to the holder, Tick's

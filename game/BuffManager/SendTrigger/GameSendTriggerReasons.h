@@ -113,7 +113,7 @@ public:
     // Each kind adds an Init of its own record and keeps this one in scope beside it; a record of the
     // kind matches its own Init exactly, so that is the one a call with such a record runs.
     virtual void Init(int nPawnPlayerNumber, UGameReasonBase* pSourceReason) { InitBase(nPawnPlayerNumber, pSourceReason); }
-    virtual void Tick(float) {}
+    virtual void Tick(float) {}  // each kind ticks and shuts down in its own way; the base does neither
     virtual void Shutdown(FName) {}
     virtual STReasonTypes GetReasonType() { return m_ReasonType; }
     virtual int GetMySize() { return kBaseSize; }

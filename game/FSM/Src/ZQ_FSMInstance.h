@@ -25,8 +25,8 @@ public:
     virtual void Tick(float DeltaTime);
     virtual UZQ_FSMScriptContext* CreateScriptContext();
     virtual void CreateScriptContextsForMachines();
-    virtual void OnBuild() {}
-    virtual void OnDestroy() {}
+    virtual void OnBuild() {}    // hooks for subclasses after a build and before a destruction
+    virtual void OnDestroy() {}  // the base has nothing to do there
     virtual void BuildInstance();
 
     void DestroyInstance();

@@ -59,12 +59,14 @@ template <class T>
 auto OptionPrevious(T* screen, int) -> decltype(screen->optionPrevious(), void()) {
     screen->optionPrevious();
 }
+// A screen without rows has none to move between.
 template <class T>
 void OptionPrevious(T*, long) {}
 template <class T>
 auto OptionNext(T* screen, int) -> decltype(screen->optionNext(), void()) {
     screen->optionNext();
 }
+// A screen without rows has none to move between.
 template <class T>
 void OptionNext(T*, long) {}
 

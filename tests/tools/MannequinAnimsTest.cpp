@@ -41,8 +41,8 @@ protected:
 
     // Where a loop's root bone stands (its first key; the engine clears the bone once it has exported
     // its motion, so the played model does not show it).
-    static Vec3 RootOf(const char* kind) {
-        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+    Vec3 RootOf(const char* kind) const {
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind, m_Man);
         for (const PhaChannel& c : a.channels)
             if (c.bone == 35 && c.type == ANIM_FPOS) return {c.values.front()[0], c.values.front()[1], c.values.front()[2]};
         return {};
@@ -84,7 +84,7 @@ TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     for (const char* kind : {"idle", "grounded", "pinned", "pin", "guard"}) {
         ASSERT_TRUE(Loops(kind)) << kind;
         // The data: every channel's last key equals its first, and the root bone stands still throughout.
-        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind, m_Man);
         bool rootAtOrigin = true;
         for (const PhaChannel& c : a.channels) {
             if (c.type == ANIM_EVENT) continue;
@@ -141,6 +141,85 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     // The punch reaches forward with the right hand.
     Play("punch", 21);
     EXPECT_GT(Bone(20).z, 40.0f);
+}
+
+// How far the body folds at a joint: 0 when the bone `mid` continues straight on from `from`, 90 at a
+// right angle.
+double FoldAt(const s_Vector3& from, const s_Vector3& mid, const s_Vector3& to) {
+    const double ax = mid.x - from.x, ay = mid.y - from.y, az = mid.z - from.z;
+    const double bx = to.x - mid.x, by = to.y - mid.y, bz = to.z - mid.z;
+    const double c = (ax * bx + ay * by + az * bz) / std::sqrt((ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz));
+    return std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI;
+}
+
+// The fall and the get-up bend: somewhere along each the hips (the torso against the thigh) and the
+// knees fold by at least 30 degrees, while the held poses (standing, lying) stay straight.
+TEST_F(MannequinAnimsTest, TheFallAndTheGetUpFoldHipsAndKnees) {
+    struct Case {
+        const char* kind;
+        double atLeast;  // the deepest fold of hips and knees along the motion
+    };
+    const Case cases[] = {{"knockDown", 30.0}, {"getUp", 30.0}, {"grounded", -1.0}, {"idle", -1.0}};
+    for (const Case& c : cases) {
+        const PhaAnim a = MannequinAnim({c.kind, 0.0f, Loops(c.kind)}, c.kind, m_Man);
+        const int frames = int(std::lround(a.timeEnd * 60.0f));
+        double hips = 0, knees = 0;
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(c.kind), 1.0f, Loops(c.kind) ? HANIM_Repeat : 0, 0), nullptr);
+        const s_Matrix4 place = At(0, 0, 0);
+        for (int f = 0; f < frames; ++f) {
+            GameTime += 1.0f / 60.0f;
+            HModelUpdateMatrix(m_H, &place);
+            for (uint32_t side : {0u, 4u}) {
+                // The torso runs from the hips (1) to spine2 (4); the thigh from upleg (27) to leg (28),
+                // the shin on to the foot (29); the right leg's bones stand 4 further.
+                const s_Vector3 upleg = Bone(27 + side), leg = Bone(28 + side), foot = Bone(29 + side);
+                const s_Vector3 hip = Bone(1), chest = Bone(4);
+                // The thigh against the line from the chest down through the hips.
+                const s_Vector3 knee = {hip.x + leg.x - upleg.x, hip.y + leg.y - upleg.y, hip.z + leg.z - upleg.z, 0};
+                hips = std::max(hips, FoldAt(chest, hip, knee));
+                knees = std::max(knees, FoldAt(upleg, leg, foot));
+            }
+        }
+        if (c.atLeast > 0) {
+            EXPECT_GE(hips, c.atLeast) << c.kind;
+            EXPECT_GE(knees, c.atLeast) << c.kind;
+        } else {
+            EXPECT_LT(hips, 10.0) << c.kind;
+            EXPECT_LT(knees, 10.0) << c.kind;
+        }
+    }
+}
+
+// No box of the body passes below the floor in any motion, at any frame: the floor under the root (for
+// the entrance, the mat's top, where he walks out). Every box of the mannequin's body is measured, corner
+// by corner, on the bones it moves with.
+TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
+    for (const MannequinMotion& m : MannequinMotions()) {
+        const float floor = m.kind == "entrance" ? 100.0f : 0.0f;
+        const PhaAnim a = MannequinAnim(m, m.kind, m_Man);
+        const int frames = int(std::lround(a.timeEnd * 60.0f));
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(m.kind, m.angle), 1.0f, m.loop ? HANIM_Repeat : 0, 0), nullptr);
+        const s_Matrix4 place = At(0, 0, 0);
+        float lowest = 1e9f;
+        int at = -1;
+        for (int f = 0; f < frames; ++f) {
+            GameTime += 1.0f / 60.0f;
+            HModelUpdateMatrix(m_H, &place);
+            for (const MannequinPart& part : m_Man.parts) {
+                const Vec3& bind = m_Man.bones[size_t(part.bone)].at;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const s_Vector3 offset = {(corner & 1 ? part.max : part.min)[0] - bind[0],
+                                              (corner & 2 ? part.max : part.min)[1] - bind[1],
+                                              (corner & 4 ? part.max : part.min)[2] - bind[2], 0};
+                    s_Vector3 p;
+                    HModelGetBonePositionWithOffset(m_H, uint32_t(part.bone), &offset, &p);
+                    if (p.y < lowest) lowest = p.y, at = f;
+                }
+            }
+        }
+        // The frames between keys blend them: there a box may dip under a unit.
+        EXPECT_GE(lowest, floor - 1.0f) << m.kind << " " << m.angle << " at frame " << at;
+    }
 }
 
 // The menus' poses: the guard holds both fists up before the chest; the flex raises both fists above the

@@ -431,7 +431,9 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
         const size_t victory = FindPawnLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
         ASSERT_LT(victory, lines.size()) << run.out;
         EXPECT_NE(FindPawnLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << run.out;
-        const size_t celebrate = FindPawnLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1");
+        const std::string celebrating = CelebrationIn(run.out, "Pawn 0 at ");
+        ASSERT_FALSE(celebrating.empty()) << run.out;
+        const size_t celebrate = FindPawnLine(lines, victory, "Pawn 0 at ", celebrating + " target 1");
         ASSERT_LT(celebrate, lines.size()) << run.out;
         // The frames shown at the pin and at the celebration.
         const int pinShown = PinActionAt(start) + kPinShown, celebrationShown = PinActionAt(start) + kCelebrationShown;
@@ -512,7 +514,7 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
     }
     fs::remove_all(dir);
     ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    EXPECT_NE(runs[0].out.find("state Celebrate, target 1"), std::string::npos) << runs[0].out;
+    EXPECT_FALSE(CelebrationIn(runs[0].out, "Pawn 0 at ").empty()) << runs[0].out;
     for (const std::string& picture : shown[0]) ASSERT_FALSE(picture.empty());
     EXPECT_TRUE(runs[1].out == runs[0].out);
     EXPECT_TRUE(shown[1] == shown[0]);

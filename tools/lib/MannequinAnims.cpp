@@ -131,6 +131,10 @@ struct KindDef {
     std::function<Pose(float t, float angle)> pose;
     std::vector<PhaEvent> events;
     float floor = 0.0f;  // the height of the floor he stands on (the entrance's: the mat's top)
+    // Whether the hips rise where a pose would put a box below the floor. The motions that fights are
+    // played with (walks, run, strikes, lying, pinned) keep their measured poses: the fights' balance is
+    // tuned on them.
+    bool floored = false;
 };
 
 Pose Standing(float t) {
@@ -349,7 +353,7 @@ std::vector<KindDef> MakeKinds() {
                      Legs(p, pitch, hip, knee, LYING_HIPS_HEIGHT);
                      return p;
                  }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(1.05f, SFX_GROUND, GROUND_SLAM_REG),
-                     SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
+                     SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}, 0.0f, true});
     k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
     k.push_back({"getUp", 1.5f, false, [](float t, float) {
                      // He sits up drawing his knees in, rocks forward over his feet and stands up off
@@ -361,7 +365,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE] = AxisAngle(X, 40 * Bump(t - 0.2f, 1.2f));
                      Legs(p, pitch, 85 * draw, 120 * draw, LYING_HIPS_HEIGHT);
                      return p;
-                 }, {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+                 }, {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}, 0.0f, true});
     k.push_back({"pinned", 2.0f, true, [](float t, float) {
                      Pose p = Grounded(0);
                      const float s = std::sin(2 * PI * t / 2.0f);
@@ -403,7 +407,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[HEAD] = AxisAngle(X, -15 * w);
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 6 * w;
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, true});
     k.push_back({"celebrateExhausted", 1.0f, true, [](float t, float) {
                      // Spent: bent over with the hands on the knees, heaving up for breath and down again.
                      Pose p = Standing(0);
@@ -414,7 +418,7 @@ std::vector<KindDef> MakeKinds() {
                      ArmsToward(p, -0.15f, -0.6f, 0.8f * w + 0.1f, 1.0f);
                      Legs(p, 0, 20 * w, 35 * w, 0);
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, true});
     k.push_back({"celebrateOnKnees", 1.0f, true, [](float t, float) {
                      // On his knees, the shins flat behind him, throwing both arms up and his head back.
                      Pose p = Standing(0);
@@ -428,7 +432,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[LFOOT] = p.rot[RFOOT] = AxisAngle(X, 90);
                      p.hips[1] = 37 + 6;  // the knees on the floor: a thigh's length above it
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, true});
     k.push_back({"dejected", 2.0f, false, [](float t, float) {
                      // He first backs off a stride: a lost pin leaves him where the winner lay on him, and
                      // the winner stands up there. Then his head and shoulders sag.
@@ -819,7 +823,7 @@ PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, co
         // to either next key (the frames between keys are blended from them).
         float below = 0;
         for (const float at : {t - 0.5f / KEYS_PER_SECOND, t, t + 0.5f / KEYS_PER_SECOND})
-            if (at >= 0 && at <= k.length) below = std::max(below, k.floor - Lowest(k.pose(at, motion.angle), body));
+            if (k.floored && at >= 0 && at <= k.length) below = std::max(below, k.floor - Lowest(k.pose(at, motion.angle), body));
         poses.back().hips[1] += below;
     }
     // A loop ends where it starts (the root motion aside).

@@ -143,59 +143,11 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     EXPECT_GT(Bone(20).z, 40.0f);
 }
 
-// How far the body folds at a joint: 0 when the bone `mid` continues straight on from `from`, 90 at a
-// right angle.
-double FoldAt(const s_Vector3& from, const s_Vector3& mid, const s_Vector3& to) {
-    const double ax = mid.x - from.x, ay = mid.y - from.y, az = mid.z - from.z;
-    const double bx = to.x - mid.x, by = to.y - mid.y, bz = to.z - mid.z;
-    const double c = (ax * bx + ay * by + az * bz) / std::sqrt((ax * ax + ay * ay + az * az) * (bx * bx + by * by + bz * bz));
-    return std::acos(std::max(-1.0, std::min(1.0, c))) * 180.0 / M_PI;
-}
-
-// The fall and the get-up bend: somewhere along each the hips (the torso against the thigh) and the
-// knees fold by at least 30 degrees, while the held poses (standing, lying) stay straight.
-TEST_F(MannequinAnimsTest, TheFallAndTheGetUpFoldHipsAndKnees) {
-    struct Case {
-        const char* kind;
-        double atLeast;  // the deepest fold of hips and knees along the motion
-    };
-    const Case cases[] = {{"knockDown", 30.0}, {"getUp", 30.0}, {"grounded", -1.0}, {"idle", -1.0}};
-    for (const Case& c : cases) {
-        const PhaAnim a = MannequinAnim({c.kind, 0.0f, Loops(c.kind)}, c.kind, m_Man);
-        const int frames = int(std::lround(a.timeEnd * 60.0f));
-        double hips = 0, knees = 0;
-        EXPECT_NE(HModelPlayAnim(m_H, KindId(c.kind), 1.0f, Loops(c.kind) ? HANIM_Repeat : 0, 0), nullptr);
-        const s_Matrix4 place = At(0, 0, 0);
-        for (int f = 0; f < frames; ++f) {
-            GameTime += 1.0f / 60.0f;
-            HModelUpdateMatrix(m_H, &place);
-            for (uint32_t side : {0u, 4u}) {
-                // The torso runs from the hips (1) to spine2 (4); the thigh from upleg (27) to leg (28),
-                // the shin on to the foot (29); the right leg's bones stand 4 further.
-                const s_Vector3 upleg = Bone(27 + side), leg = Bone(28 + side), foot = Bone(29 + side);
-                const s_Vector3 hip = Bone(1), chest = Bone(4);
-                // The thigh against the line from the chest down through the hips.
-                const s_Vector3 knee = {hip.x + leg.x - upleg.x, hip.y + leg.y - upleg.y, hip.z + leg.z - upleg.z, 0};
-                hips = std::max(hips, FoldAt(chest, hip, knee));
-                knees = std::max(knees, FoldAt(upleg, leg, foot));
-            }
-        }
-        if (c.atLeast > 0) {
-            EXPECT_GE(hips, c.atLeast) << c.kind;
-            EXPECT_GE(knees, c.atLeast) << c.kind;
-        } else {
-            EXPECT_LT(hips, 10.0) << c.kind;
-            EXPECT_LT(knees, 10.0) << c.kind;
-        }
-    }
-}
-
-// No box of the body passes below the floor, at any frame, in the motions made to keep to it: the fall,
-// the get-up and the celebrations. Every box of the mannequin's body is measured, corner by corner, on
+// No box of the body passes below the floor, at any frame, in the winner's celebrations. Every box of the mannequin's body is measured, corner by corner, on
 // the bones it moves with.
 TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
     for (const MannequinMotion& m : MannequinMotions()) {
-        if (m.kind != "knockDown" && m.kind != "getUp" && m.kind.rfind("celebrate", 0) != 0) continue;
+        if (m.kind.rfind("celebrate", 0) != 0) continue;
         const float floor = 0.0f;
         const PhaAnim a = MannequinAnim(m, m.kind, m_Man);
         const int frames = int(std::lround(a.timeEnd * 60.0f));

@@ -132,8 +132,8 @@ struct KindDef {
     std::vector<PhaEvent> events;
     float floor = 0.0f;  // the height of the floor he stands on (the entrance's: the mat's top)
     // Whether the hips rise where a pose would put a box below the floor. The motions that fights are
-    // played with (walks, run, strikes, lying, pinned) keep their measured poses: the fights' balance is
-    // tuned on them.
+    // played with (walks, run, strikes, the fall, lying, the get-up, pinned) keep their measured poses:
+    // the computer's fights are tuned on them.
     bool floored = false;
 };
 
@@ -340,32 +340,14 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.1f, SFX_GAME, GAME_WHOOSH_MD)}});
     k.push_back({"knockDown", 1.2f, false, [](float t, float) {
-                     // The knees buckle and he sits down hard, the hips folding, then rolls back flat as
-                     // the legs straighten out before him.
-                     Pose p = Blend(Grounded(0), Standing(0), Smooth(t / 1.2f));
-                     p.root = {0, 0, -40 * Smooth(t / 1.2f)};
-                     const float pitch = 90 * Smooth((t - 0.25f) / 0.85f);
-                     const float hip = 75 * Smooth(t / 0.4f) * (1 - Smooth((t - 0.7f) / 0.5f));
-                     const float knee = 110 * Smooth(t / 0.35f) * (1 - Smooth((t - 0.6f) / 0.6f));
-                     p.rot[HIPS] = AxisAngle(X, -pitch);
-                     p.rot[SPINE] = AxisAngle(X, 25 * Bump(t, 0.9f));
-                     p.rot[HEAD] = AxisAngle(X, 20 * Bump(t - 0.5f, 0.7f));
-                     Legs(p, pitch, hip, knee, LYING_HIPS_HEIGHT);
-                     return p;
+                     Pose down = Grounded(0);
+                     down.root = {0, 0, -40};
+                     return Blend(down, Standing(0), Smooth(t / 1.2f));
                  }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(1.05f, SFX_GROUND, GROUND_SLAM_REG),
-                     SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}, 0.0f, true});
+                     SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
     k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
-    k.push_back({"getUp", 1.5f, false, [](float t, float) {
-                     // He sits up drawing his knees in, rocks forward over his feet and stands up off
-                     // them.
-                     Pose p = Blend(Standing(0), Grounded(0), Smooth(t / 1.5f));
-                     const float pitch = 90 * (1 - Smooth(t / 0.75f));
-                     const float draw = Smooth(t / 0.5f) * (1 - Smooth((t - 0.8f) / 0.7f));
-                     p.rot[HIPS] = AxisAngle(X, -pitch);
-                     p.rot[SPINE] = AxisAngle(X, 40 * Bump(t - 0.2f, 1.2f));
-                     Legs(p, pitch, 85 * draw, 120 * draw, LYING_HIPS_HEIGHT);
-                     return p;
-                 }, {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}, 0.0f, true});
+    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); },
+                 {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
     k.push_back({"pinned", 2.0f, true, [](float t, float) {
                      Pose p = Grounded(0);
                      const float s = std::sin(2 * PI * t / 2.0f);

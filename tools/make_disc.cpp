@@ -175,7 +175,7 @@ bool FrontEndArt(const std::string& data, const GameManifest& manifest, const st
     const uint32_t costume = mannequin.costumes.empty() ? 0x808080 : mannequin.costumes.front().colour;
     if (!UiArtBuild(data + "/ui", ttf, PortraitNames(manifest), art, error, FrontEndSelectCells(manifest, costume)))
         return false;
-    UiArtArchiveFor(*art, UI_ART_FRONTEND_ARCHIVE).chunks.push_back(FrontEndPoseChunk(manifest));
+    UiArtArchiveFor(*art, UI_ART_FRONTEND_ARCHIVE).chunks.push_back(FrontEndPoseChunk(manifest, mannequin));
     return true;
 }
 

@@ -62,3 +62,18 @@ int PawnLineFrame(const std::string& line) {
     if (end == line.c_str() + at + 4 || *end != ':') return -1;
     return int(frame);
 }
+
+bool IsCelebration(const std::string& state) {
+    return state == "CelebrateBig" || state == "CelebrateExhausted" || state == "CelebrateOnKnees";
+}
+
+std::string CelebrationIn(const std::string& out, const std::string& head) {
+    for (const std::string& line : PawnTraceLines(out)) {
+        if (line.rfind(head, 0) != 0) continue;
+        const size_t at = line.find("state ");
+        const size_t end = at == std::string::npos ? at : line.find(',', at);
+        if (end == std::string::npos) continue;
+        if (IsCelebration(line.substr(at + 6, end - at - 6))) return line.substr(at, end - at + 1);
+    }
+    return "";
+}

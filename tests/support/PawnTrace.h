@@ -26,3 +26,9 @@ size_t FindPawnLine(const std::vector<std::string>& lines, size_t from, const st
 
 // The frame a trace line was printed at; -1 for a line of another shape.
 int PawnLineFrame(const std::string& line);
+
+// The winner's celebrations (states of the animation machine), one of which his wait sends him into.
+bool IsCelebration(const std::string& state);
+// The first celebration the trace lines starting with `head` show, as the text "state <name>," of its
+// line; empty when none does.
+std::string CelebrationIn(const std::string& out, const std::string& head);

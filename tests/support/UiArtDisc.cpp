@@ -126,7 +126,10 @@ uint32_t UiArtTestSelectPortraitColor(int cell) {
 
 bool UiArtTestFrontEndChunks(std::vector<WadChunk>* chunks, std::string* error) {
     GameManifest manifest;
-    if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, error)) return false;
+    MannequinDesc body;
+    if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, error) ||
+        !MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", manifest, &body, error))
+        return false;
     for (const std::string& name : UiArtFrontEndTextures()) {
         uint32_t color = 0xFFFFFFFF;
         for (int cell = 0; cell < 32; ++cell)
@@ -145,7 +148,7 @@ bool UiArtTestFrontEndChunks(std::vector<WadChunk>* chunks, std::string* error) 
     const uint32_t sizes[3] = {20, 30, 24};
     for (int i = 0; i < 3; ++i)
         if (!Font(UI_ART_FRONTEND_FONTS[i], sizes[i], chunks, error)) return false;
-    chunks->push_back(FrontEndPoseChunk(manifest));
+    chunks->push_back(FrontEndPoseChunk(manifest, body));
     return true;
 }
 

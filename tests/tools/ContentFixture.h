@@ -43,7 +43,7 @@ protected:
     // A bank "MANANIM" of every motion, in the order of MannequinMotions(), bound to BANK.
     s_hanim_header* LoadKinds() {
         PhaBank bank;
-        for (const MannequinMotion& m : MannequinMotions()) bank.anims.push_back(MannequinAnim(m, m.kind));
+        for (const MannequinMotion& m : MannequinMotions()) bank.anims.push_back(MannequinAnim(m, m.kind, m_Man));
         const std::vector<uint8_t> bytes = PhaBytes(bank);
         s_hanim_header* h = HAnimLoad("MANANIM", ChunkBlock(bytes), 0, uint32_t(bytes.size()));
         DataRegister("MANANIM", "PHA", BANK);

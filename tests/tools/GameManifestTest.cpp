@@ -291,7 +291,7 @@ TEST_F(GameManifestTest, BadCountsAndValuesAreRefusedWithFileAndLine) {
         {"animations.yaml", "symbol: 0x1602", "symbol: 4628", "Punch_01", "symbol number 4628 is an interface sound's"},
         {"animations.yaml", "name: \"Punch_01\"", "name: \"IdleStance_01\"", "kind: punch",
          "animation \"IdleStance_01\" is listed twice"},
-        {"animations.yaml", "kind: celebrate", "kind: bow", "Celebrate_01",
+        {"animations.yaml", "kind: celebrate,", "kind: bow,", "Celebrate_01",
          "animation \"Celebrate_01\" is listed but not made: no kind \"bow\""},
         {"animations.yaml", "bank: BASE, kind: run", "bank: EXTRA, kind: run", "RunFwd_Shared_01",
          "bank \"EXTRA\" is not listed under \"banks\""},

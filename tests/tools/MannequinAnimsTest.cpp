@@ -41,8 +41,8 @@ protected:
 
     // Where a loop's root bone stands (its first key; the engine clears the bone once it has exported
     // its motion, so the played model does not show it).
-    static Vec3 RootOf(const char* kind) {
-        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+    Vec3 RootOf(const char* kind) const {
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind, m_Man);
         for (const PhaChannel& c : a.channels)
             if (c.bone == 35 && c.type == ANIM_FPOS) return {c.values.front()[0], c.values.front()[1], c.values.front()[2]};
         return {};
@@ -84,7 +84,7 @@ TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     for (const char* kind : {"idle", "grounded", "pinned", "pin", "guard"}) {
         ASSERT_TRUE(Loops(kind)) << kind;
         // The data: every channel's last key equals its first, and the root bone stands still throughout.
-        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind);
+        const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind, m_Man);
         bool rootAtOrigin = true;
         for (const PhaChannel& c : a.channels) {
             if (c.type == ANIM_EVENT) continue;
@@ -141,6 +141,38 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     // The punch reaches forward with the right hand.
     Play("punch", 21);
     EXPECT_GT(Bone(20).z, 40.0f);
+}
+
+// No box of the body passes below the floor, at any frame, in the winner's celebrations. Every box of the mannequin's body is measured, corner by corner, on
+// the bones it moves with.
+TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
+    for (const MannequinMotion& m : MannequinMotions()) {
+        if (m.kind.rfind("celebrate", 0) != 0) continue;
+        const float floor = 0.0f;
+        const PhaAnim a = MannequinAnim(m, m.kind, m_Man);
+        const int frames = int(std::lround(a.timeEnd * 60.0f));
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(m.kind, m.angle), 1.0f, m.loop ? HANIM_Repeat : 0, 0), nullptr);
+        const s_Matrix4 place = At(0, 0, 0);
+        float lowest = 1e9f;
+        int at = -1;
+        for (int f = 0; f < frames; ++f) {
+            GameTime += 1.0f / 60.0f;
+            HModelUpdateMatrix(m_H, &place);
+            for (const MannequinPart& part : m_Man.parts) {
+                const Vec3& bind = m_Man.bones[size_t(part.bone)].at;
+                for (int corner = 0; corner < 8; ++corner) {
+                    const s_Vector3 offset = {(corner & 1 ? part.max : part.min)[0] - bind[0],
+                                              (corner & 2 ? part.max : part.min)[1] - bind[1],
+                                              (corner & 4 ? part.max : part.min)[2] - bind[2], 0};
+                    s_Vector3 p;
+                    HModelGetBonePositionWithOffset(m_H, uint32_t(part.bone), &offset, &p);
+                    if (p.y < lowest) lowest = p.y, at = f;
+                }
+            }
+        }
+        // The frames between keys blend them: there a box may dip under a unit.
+        EXPECT_GE(lowest, floor - 1.0f) << m.kind << " " << m.angle << " at frame " << at;
+    }
 }
 
 // The menus' poses: the guard holds both fists up before the chest; the flex raises both fists above the

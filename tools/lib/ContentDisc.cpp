@@ -147,7 +147,7 @@ bool WriteArenas(std::vector<ContentFile>* disc, const ContentPlan& plan, const 
            Put(disc, "DATA/EXTWEAP.WAD", Archive(extra), error);
 }
 
-bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, std::string* error) {
+bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, const MannequinDesc& man, std::string* error) {
     std::vector<PhaBank> banks(plan.banks.size());
     for (size_t b = 0; b < plan.banks.size(); ++b) banks[b].bankNum = plan.banks[b].bank;
     std::set<int32_t> symbols;
@@ -162,7 +162,7 @@ bool WriteAnimations(std::vector<ContentFile>* disc, const ContentPlan& plan, st
         if (a.index != int32_t(bank.anims.size()))
             return Fail(error, "animation \"" + a.name + "\" stands at " + std::to_string(bank.anims.size()) +
                                    " in its bank, not at its index " + std::to_string(a.index));
-        bank.anims.push_back(MannequinAnim(a.motion, a.name));
+        bank.anims.push_back(MannequinAnim(a.motion, a.name, man));
     }
     for (size_t b = 0; b < plan.banks.size(); ++b) {
         const ContentBank& bank = plan.banks[b];
@@ -211,7 +211,7 @@ bool ContentBuild(const std::string& dataDir, const GameManifest& manifest, cons
     MannequinDesc man;
     ArenaDesc arena;
     return MannequinLoad(dataDir + "/mannequin.yaml", manifest, &man, error) &&
-           ArenaLoad(dataDir + "/arena.yaml", manifest.ring, &arena, error) && WriteAnimations(files, plan, error) &&
+           ArenaLoad(dataDir + "/arena.yaml", manifest.ring, &arena, error) && WriteAnimations(files, plan, man, error) &&
            WriteWrestlers(files, plan, man, error) && WriteArenas(files, plan, arena, error);
 }
 

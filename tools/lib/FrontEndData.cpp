@@ -35,10 +35,10 @@ uint8_t Byte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 }  // namespace
 
-WadChunk FrontEndPoseChunk(const GameManifest& manifest) {
+WadChunk FrontEndPoseChunk(const GameManifest& manifest, const MannequinDesc& body) {
     PhaBank bank;
     bank.bankNum = uint16_t(manifest.frontEnd.poseBank);
-    for (const ManifestPose& p : manifest.frontEnd.poses) bank.anims.push_back(MannequinAnim({p.kind, 0.0f, p.loop}, p.name));
+    for (const ManifestPose& p : manifest.frontEnd.poses) bank.anims.push_back(MannequinAnim({p.kind, 0.0f, p.loop}, p.name, body));
     return {manifest.frontEnd.poseChunk, "PHA", PhaBytes(bank), manifest.frontEnd.poseBank};
 }
 

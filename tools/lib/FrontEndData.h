@@ -8,10 +8,11 @@
 
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GameManifest.h"
+#include "tools/lib/Mannequin.h"
 #include "tools/lib/UiArt.h"
 
 // The pose bank: the "PHA" chunk of the poses in bank order, under the bank's data id.
-WadChunk FrontEndPoseChunk(const GameManifest& manifest);
+WadChunk FrontEndPoseChunk(const GameManifest& manifest, const MannequinDesc& body);
 // A movie of the stand-in codec: a few frames of bands drifting down over the movie's gradient.
 std::vector<uint8_t> FrontEndMovieBytes(const ManifestMovie& movie);
 // The same at another size (both even), for movies shown in a window.

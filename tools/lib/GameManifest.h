@@ -44,7 +44,8 @@ constexpr int MANIFEST_MIRROR_TABLE_COUNT = 80;
 // The animation kinds the content generator makes.
 constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",    "punch",  "hitReaction",
                                                     "knockDown", "grounded", "getUp", "pin", "pinned",
-                                                    "celebrate", "dejected", "kick", "guard", "flex",
+                                                    "celebrate", "celebrateBig", "celebrateExhausted",
+                                                    "celebrateOnKnees", "dejected", "kick", "guard", "flex",
                                                     "ropeShowboat", "entrance", "weaponHold",
                                                     "weaponWalk", "weaponPickup", "weaponSwing", "weaponDrop",
                                                     "climbThroughRopes", "apronIdle", "apronWalk", "dropToFloor",

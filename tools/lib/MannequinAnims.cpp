@@ -130,6 +130,11 @@ struct KindDef {
     bool loops;
     std::function<Pose(float t, float angle)> pose;
     std::vector<PhaEvent> events;
+    float floor = 0.0f;  // the height of the floor he stands on (the entrance's: the mat's top)
+    // Whether the hips rise where a pose would put a box below the floor. The motions that fights are
+    // played with (walks, run, strikes, the fall, lying, the get-up, pinned) keep their measured poses:
+    // the computer's fights are tuned on them.
+    bool floored = false;
 };
 
 Pose Standing(float t) {
@@ -143,11 +148,35 @@ Pose Standing(float t) {
     return p;
 }
 
+// How high the hips lie off the floor on the back.
+constexpr float LYING_HIPS_HEIGHT = 12.0f;
+
 Pose Grounded(float t) {
     Pose p;
-    Lying(p, true, 12);
+    Lying(p, true, LYING_HIPS_HEIGHT);
     p.rot[SPINE1] = AxisAngle(X, 3 * std::sin(2 * PI * t / 2.0f));
     return p;
+}
+
+// The legs folded at the hips (`hip` degrees, the thighs forward) and the knees (`knee`), the pelvis
+// pitched back by `pitch`, the hips raised so that the feet stay on the floor but never lower than
+// `lowest` nor so low that the pelvis meets the floor. The sizes are the mannequin's (data/mannequin.yaml):
+// thigh 37, shin 34, the ankle 8 above the sole, the foot from 6 behind the ankle to 16 before it, the
+// pelvis from 9 below the hips to 10 above and 10 to either side.
+void Legs(Pose& p, float pitch, float hip, float knee, float lowest) {
+    p.rot[LUPLEG] = p.rot[RUPLEG] = AxisAngle(X, -hip);
+    p.rot[LLEG] = p.rot[RLEG] = AxisAngle(X, knee);
+    p.rot[LFOOT] = p.rot[RFOOT] = ID;
+    const float thigh = Rad(pitch + hip), shin = Rad(pitch + hip - knee);
+    float below = 37 * std::cos(thigh) + 34 * std::cos(shin);
+    float foot = 0;
+    for (float y : {-8.0f, 0.0f})
+        for (float z : {-6.0f, 16.0f}) foot = std::max(foot, -(y * std::cos(shin) + z * std::sin(shin)));
+    below += foot;
+    const float back = Rad(pitch);
+    for (float y : {-9.0f, 10.0f})
+        for (float z : {-10.0f, 10.0f}) below = std::max(below, -(y * std::cos(back) + z * std::sin(back)));
+    p.hips[1] = std::max(lowest, below);
 }
 
 // Both hands before the chest, a chair's width apart, holding it up before him: the arms reach forward
@@ -352,6 +381,50 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                  }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_MD)}});
 }
 
+// A vector turned by a unit quaternion.
+Vec3 Turn(const Quat& q, const Vec3& v) {
+    const Vec3 u = {q[0], q[1], q[2]};
+    const Vec3 t = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]), 2 * (u[0] * v[1] - u[1] * v[0])};
+    return {v[0] + q[3] * t[0] + (u[1] * t[2] - u[2] * t[1]), v[1] + q[3] * t[1] + (u[2] * t[0] - u[0] * t[2]),
+            v[2] + q[3] * t[2] + (u[0] * t[1] - u[1] * t[0])};
+}
+
+// The lowest point of the body's boxes in the pose, over the root.
+float Lowest(const Pose& p, const MannequinDesc& body) {
+    const size_t n = body.bones.size();
+    std::vector<Quat> rot(n, ID);
+    std::vector<Vec3> at(n, Vec3{});
+    for (size_t i = 0; i < n; ++i) {
+        const MannequinBone& b = body.bones[i];
+        const Quat own = p.Get(int(i));
+        if (b.parent < 0 || size_t(b.parent) >= i) {
+            rot[i] = own;
+            at[i] = b.at;
+            continue;
+        }
+        const size_t up = size_t(b.parent);
+        rot[i] = Mul(rot[up], own);
+        if (int(i) == HIPS) {
+            at[i] = {at[up][0] + p.hips[0], at[up][1] + p.hips[1], at[up][2] + p.hips[2]};
+            continue;
+        }
+        const Vec3 off = Turn(rot[up], {b.at[0] - body.bones[up].at[0], b.at[1] - body.bones[up].at[1],
+                                        b.at[2] - body.bones[up].at[2]});
+        at[i] = {at[up][0] + off[0], at[up][1] + off[1], at[up][2] + off[2]};
+    }
+    float lowest = 1e9f;
+    for (const MannequinPart& part : body.parts) {
+        const size_t b = size_t(part.bone);
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner = {(c & 1 ? part.max : part.min)[0] - body.bones[b].at[0],
+                                 (c & 2 ? part.max : part.min)[1] - body.bones[b].at[1],
+                                 (c & 4 ? part.max : part.min)[2] - body.bones[b].at[2]};
+            lowest = std::min(lowest, at[b][1] + Turn(rot[b], corner)[1]);
+        }
+    }
+    return lowest;
+}
+
 std::vector<KindDef> MakeKinds() {
     std::vector<KindDef> k;
     k.push_back({"idle", 2.0f, true, [](float t, float) { return Standing(t); }, {}});
@@ -456,6 +529,45 @@ std::vector<KindDef> MakeKinds() {
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 8 * std::fabs(std::sin(4 * PI * t / 2.0f)) * w;
                      return p;
                  }, {}});
+    // The winner's celebrations, each a loop of one second whose two halves mirror each other: the
+    // pictures half a second apart differ most.
+    k.push_back({"celebrateBig", 1.0f, true, [](float t, float) {
+                     // Both fists pumped at the sky, bouncing on the toes.
+                     Pose p = Standing(0);
+                     const float w = 0.5f - 0.5f * std::cos(2 * PI * t);
+                     p.rot[LARM] = AxisAngle(Z, 5 + 80 * w);
+                     p.rot[RARM] = AxisAngle(Z, -5 - 80 * w);
+                     p.rot[LFORE] = AxisAngle(Z, 100 * (1 - w));
+                     p.rot[RFORE] = AxisAngle(Z, -100 * (1 - w));
+                     p.rot[HEAD] = AxisAngle(X, -15 * w);
+                     p.hips[1] = MANNEQUIN_HIPS_HEIGHT + 6 * w;
+                     return p;
+                 }, {}, 0.0f, true});
+    k.push_back({"celebrateExhausted", 1.0f, true, [](float t, float) {
+                     // Spent: bent over with the hands on the knees, heaving up for breath and down again.
+                     Pose p = Standing(0);
+                     const float w = 0.5f + 0.5f * std::cos(2 * PI * t);
+                     p.rot[SPINE] = AxisAngle(X, 10 + 35 * w);
+                     p.rot[SPINE1] = AxisAngle(X, 10 * w);
+                     p.rot[HEAD] = AxisAngle(X, -25 * w + 10 * (1 - w));
+                     ArmsToward(p, -0.15f, -0.6f, 0.8f * w + 0.1f, 1.0f);
+                     Legs(p, 0, 20 * w, 35 * w, 0);
+                     return p;
+                 }, {}, 0.0f, true});
+    k.push_back({"celebrateOnKnees", 1.0f, true, [](float t, float) {
+                     // On his knees, the shins flat behind him, throwing both arms up and his head back.
+                     Pose p = Standing(0);
+                     const float w = 0.5f - 0.5f * std::cos(2 * PI * t);
+                     p.rot[LARM] = AxisAngle(Z, -40 + 120 * w);
+                     p.rot[RARM] = AxisAngle(Z, 40 - 120 * w);
+                     p.rot[SPINE1] = AxisAngle(X, -12 * w + 8 * (1 - w));
+                     p.rot[HEAD] = AxisAngle(X, -30 * w + 15 * (1 - w));
+                     Legs(p, 0, 0, 90, 0);
+                     // The feet lie flat behind the shins, the soles up.
+                     p.rot[LFOOT] = p.rot[RFOOT] = AxisAngle(X, 90);
+                     p.hips[1] = 37 + 6;  // the knees on the floor: a thigh's length above it
+                     return p;
+                 }, {}, 0.0f, true});
     k.push_back({"dejected", 2.0f, false, [](float t, float) {
                      // He first backs off a stride: a lost pin leaves him where the winner lay on him, and
                      // the winner stands up there. Then his head and shoulders sag.
@@ -499,7 +611,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
                      p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, -80), w);
                      return p;
-                 }, {}});
+                 }, {}, 100.0f});
     k.push_back({"guard", 2.0f, true, [](float t, float) {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);
@@ -829,7 +941,7 @@ const std::vector<MannequinMotion>& MannequinMotions() {
 
 bool MannequinAnimKnown(const std::string& kind) { return Find(kind) != nullptr; }
 
-PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name) {
+PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, const MannequinDesc& body) {
     const KindDef& k = *Find(motion.kind);
     PhaAnim a;
     a.name = name;
@@ -843,6 +955,12 @@ PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name) {
         const float t = k.length * float(i) / float(keys);
         times.push_back(t);
         poses.push_back(k.pose(t, motion.angle));
+        // No box of the body goes through the floor: the hips rise as far as one would, here or half way
+        // to either next key (the frames between keys are blended from them).
+        float below = 0;
+        for (const float at : {t - 0.5f / KEYS_PER_SECOND, t, t + 0.5f / KEYS_PER_SECOND})
+            if (k.floored && at >= 0 && at <= k.length) below = std::max(below, k.floor - Lowest(k.pose(at, motion.angle), body));
+        poses.back().hips[1] += below;
     }
     // A loop ends where it starts (the root motion aside).
     if (motion.loop) {

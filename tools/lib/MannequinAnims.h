@@ -32,5 +32,6 @@ const std::vector<MannequinMotion>& MannequinMotions();
 // The walk directions' centre angles in direction order 0 to 7.
 const std::vector<float>& MannequinWalkAngles();
 
-// The animation `name` of the motion; the kind must be known.
-PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name);
+// The animation `name` of the motion for the body `body`; the kind must be known. No box of the body
+// passes below the floor he stands on: where a pose would put one there, the hips rise.
+PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, const MannequinDesc& body);

@@ -295,7 +295,11 @@ TEST_F(MatchCameraRun, TheWholeMatchStaysFramedAndSettledFramesKeepTheMargins) {
             if (At < Order.size() && State == Order[At]) ++At;
         return At == Order.size();
     };
-    EXPECT_TRUE(Has(WinnerStates, {"Walk", "Kick", "Walk", "Finisher", "Walk", "Kick", "Pin", "Celebrate"}))
+    // His wait sends him into one of the celebrations.
+    std::vector<std::string> Celebrated = WinnerStates;
+    for (std::string& State : Celebrated)
+        if (IsCelebration(State)) State = "a celebration";
+    EXPECT_TRUE(Has(Celebrated, {"Walk", "Kick", "Walk", "Finisher", "Walk", "Kick", "Pin", "VictoryWait", "a celebration"}))
         << testing::PrintToString(WinnerStates);
     EXPECT_EQ(WinType, EMatchWinTypes_Pin);
     // The match camera owned the view from the intro's failed shot on.
@@ -436,6 +440,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Half a second of frames: the celebration's pictures that far apart show him otherwise.
+constexpr int kHalfASecond = 30;
+
 // Runs torvane on the script for `Frames` frames with the flows, the wrestlers and the cameras traced,
 // writing the pictures of `Shots` into `Dir`.
 ProgramRun RunCameraMatch(const fs::path& Dir, int Frames, const std::string& Shots) {
@@ -461,12 +468,13 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
     ASSERT_FALSE(Dir.empty());
     const std::string Shots = std::to_string(kBeforeKickShown) + "," + std::to_string(kGroundedShown) + "," +
                               std::to_string(kShotShown) + "," + std::to_string(kPinShown) + "," +
-                              std::to_string(kCelebrationShown);
+                              std::to_string(kCelebrationShown) + "," + std::to_string(kCelebrationShown + kHalfASecond);
     const ProgramRun Run = RunCameraMatch(Dir, kRunFrames, Shots);
     const std::array<int, 4> Shown = {kBeforeKickShown, kGroundedShown, kShotShown, kPinShown};
     Picture Pictures[4];
     for (size_t i = 0; i < Shown.size(); ++i) Pictures[i] = ReadPicture(Dir, Shown[i]);
     const Picture Celebration = ReadPicture(Dir, kCelebrationShown);
+    const Picture CelebrationLater = ReadPicture(Dir, kCelebrationShown + kHalfASecond);
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -475,8 +483,11 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
     // once more and pins him to the win; the level ends by itself and the selector comes back within the
     // frame limit.
     size_t From = 0;
-    for (const char* State : {"state Walk,", "state Kick,", "state Kick,", "state Kick,", "state Pin,",
-                              "state VictoryWait,", "state Celebrate,"}) {
+    const std::string Celebrating = CelebrationIn(Out, "Pawn 0 at ");
+    ASSERT_FALSE(Celebrating.empty()) << "the winner never celebrates\n" << Out;
+    for (const std::string& State : {std::string("state Walk,"), std::string("state Kick,"), std::string("state Kick,"),
+                                     std::string("state Kick,"), std::string("state Pin,"),
+                                     std::string("state VictoryWait,"), Celebrating}) {
         const int At = NextRetrace(Out, "Pawn 0 at ", State, &From);
         ASSERT_GE(At, 0) << State << " (in order)\n" << Out;
     }
@@ -534,11 +545,13 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
 
     // The celebration: the winner celebrates, both costumes show above the banner (whose badge is blue
     // and white) in their colours.
-    size_t Celebrating = 0;
-    const int Celebrates = NextRetrace(Out, "Pawn 0 at ", "state Celebrate,", &Celebrating);
-    const int Ends = NextRetrace(Out, "Pawn 0 at ", "state Idle,", &Celebrating);
-    EXPECT_TRUE(Celebrates >= 0 && Celebrates <= kCelebrationShown - 2 && Ends > kCelebrationShown - 2) << Out;
+    size_t CelebratingAt = 0;
+    const int Celebrates = NextRetrace(Out, "Pawn 0 at ", Celebrating, &CelebratingAt);
+    const int Ends = NextRetrace(Out, "Pawn 0 at ", "state Idle,", &CelebratingAt);
+    EXPECT_TRUE(Celebrates >= 0 && Celebrates <= kCelebrationShown - 2 && Ends > kCelebrationShown + kHalfASecond - 2)
+        << Out;
     ASSERT_FALSE(Celebration.Empty());
+    ASSERT_FALSE(CelebrationLater.Empty());
     constexpr uint32_t kAboveBanner = 255;
     Picture Above = Celebration;
     Above.height = kAboveBanner;
@@ -549,6 +562,21 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
         EXPECT_GT(C.Pixels, 500) << Seen;
         EXPECT_TRUE(KeepsItsColour(Above, C)) << Seen << ", " << WashedOut(Above, C) << " washed out";
     }
+    // He moves as he celebrates: half a second on, at least 5% of the box round him (his costume's seen
+    // box, grown by half its height above and half its width to either side, where the arms reach)
+    // looks otherwise.
+    const FCostumeSeen Winner = SeeCostume(Above, CostumeA);
+    const int Grow = (Winner.Right - Winner.Left) / 2;
+    const int X0 = std::max(0, Winner.Left - Grow), X1 = std::min(int(Above.width), Winner.Right + Grow + 1);
+    const int Y0 = std::max(0, Winner.Top - Winner.Height / 2), Y1 = std::min(int(kAboveBanner), Winner.Bottom + 1);
+    int Differ = 0;
+    for (int y = Y0; y < Y1; ++y)
+        for (int x = X0; x < X1; ++x) {
+            const uint8_t *A = Celebration.At(x, y), *B = CelebrationLater.At(x, y);
+            if (std::abs(A[0] - B[0]) + std::abs(A[1] - B[1]) + std::abs(A[2] - B[2]) > 48) ++Differ;
+        }
+    EXPECT_GE(Differ * 20, (X1 - X0) * (Y1 - Y0)) << Differ << " of " << (X1 - X0) * (Y1 - Y0) << " pixels differ, "
+                                                  << Describe(Winner);
 }
 
 // Two runs of the script to the pin print the same and show the same second knock-down.

@@ -5,6 +5,7 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -355,6 +356,10 @@ std::vector<std::string> Matches(const std::string& out) {
             const size_t at = line.find(" at ", pawn), colon = line.find(':', pawn);
             if (at != std::string::npos && colon != std::string::npos && at < colon) line.erase(at + 4, colon - at - 4);
         }
+        // Which celebration the winner goes into is drawn from the same random numbers.
+        for (const char* celebration : {"state CelebrateBig,", "state CelebrateExhausted,", "state CelebrateOnKnees,"})
+            if (const size_t c = line.find(celebration); c != std::string::npos)
+                line.replace(c, std::strlen(celebration), "state <a celebration>,");
         *now += line + "\n";
         if (line == "Flow PS2DebugMenu level 1: 0 -> 1") now = nullptr;
     }
@@ -431,7 +436,11 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
         const size_t victory = FindPawnLine(lines, pinned, "Pawn 0 at ", "state VictoryWait, target 1, master -1");
         ASSERT_LT(victory, lines.size()) << run.out;
         EXPECT_NE(FindPawnLine(lines, victory, "Pawn 1 at ", "state Dejected, target 0"), lines.size()) << run.out;
-        const size_t celebrate = FindPawnLine(lines, victory, "Pawn 0 at ", "state Celebrate, target 1");
+        // Each match's winner goes into one of the celebrations, drawn anew.
+        size_t celebrate = lines.size();
+        for (const char* celebration : {"state CelebrateBig, target 1", "state CelebrateExhausted, target 1",
+                                        "state CelebrateOnKnees, target 1"})
+            celebrate = std::min(celebrate, FindPawnLine(lines, victory, "Pawn 0 at ", celebration));
         ASSERT_LT(celebrate, lines.size()) << run.out;
         // The frames shown at the pin and at the celebration.
         const int pinShown = PinActionAt(start) + kPinShown, celebrationShown = PinActionAt(start) + kCelebrationShown;
@@ -512,7 +521,7 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
     }
     fs::remove_all(dir);
     ASSERT_EQ(runs[0].status, 0) << runs[0].out;
-    EXPECT_NE(runs[0].out.find("state Celebrate, target 1"), std::string::npos) << runs[0].out;
+    EXPECT_FALSE(CelebrationIn(runs[0].out, "Pawn 0 at ").empty()) << runs[0].out;
     for (const std::string& picture : shown[0]) ASSERT_FALSE(picture.empty());
     EXPECT_TRUE(runs[1].out == runs[0].out);
     EXPECT_TRUE(shown[1] == shown[0]);

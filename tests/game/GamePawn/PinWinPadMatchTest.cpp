@@ -7,6 +7,7 @@
 
 #include "game/LevelMgr.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
 
 namespace {
 
@@ -38,7 +39,11 @@ TEST_F(PadMatchTest, AWalkKickAndPinWinTheMatchByPinAndTheLevelEndsByItself) {
             if (At < Order.size() && State == Order[At]) ++At;
         return At == Order.size();
     };
-    EXPECT_TRUE(Has(Winner, {"Idle", "Walk", "Idle", "Kick", "Idle", "Pin", "VictoryWait", "Celebrate", "Idle"}))
+    // His wait sends him into one of the celebrations, which gives way to his stance.
+    std::vector<std::string> Celebrated = Winner;
+    for (std::string& State : Celebrated)
+        if (IsCelebration(State)) State = "a celebration";
+    EXPECT_TRUE(Has(Celebrated, {"Idle", "Walk", "Idle", "Kick", "Idle", "Pin", "VictoryWait", "a celebration", "Idle"}))
         << testing::PrintToString(Winner);
     EXPECT_TRUE(Has(Loser, {"Idle", "KnockedDown", "Grounded", "Pinned", "Dejected"})) << testing::PrintToString(Loser);
     // As the match's last frame saw it: player 1 won by pin, player 2 died of it.

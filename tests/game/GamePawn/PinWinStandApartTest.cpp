@@ -8,6 +8,7 @@
 
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(PadMatchTest, AfterAPinWinTheWinnerGetsUpAndNeitherStandsInsideTheOther) 
         }
         if (Frame == 30) StandingHead = HeadHeight(Winner);
         if (Now == "VictoryWait") HeadBeforeCelebrating = HeadHeight(Winner);
-        if (Now == "Celebrate" && WinnerWas != "Celebrate") ApartAtCelebration = Apart(Winner, Loser);
+        if (IsCelebration(Now) && !IsCelebration(WinnerWas)) ApartAtCelebration = Apart(Winner, Loser);
         WinnerWas = Now;
         // The loser's first second in his dejected stance is his backing off the winner.
         if (StateOf(Loser) == "Dejected" && ++DejectedFrames > 60)

@@ -1,8 +1,8 @@
 // The computer wrestler's defence against a human who only walks up and punches, at each difficulty: a
 // punch it meets with its guard (the recoil behind it) or answers with the counter-attack is a defended
 // opportunity, a punch that makes it reel a lost one; punches that meet it in the middle of its own move
-// or miss decide nothing. The share it defends grows with the difficulty. The human never struggles out
-// of a pin, so a computer wrestler that floors him and pins him ends his part of the match: a level plays
+// or miss decide nothing. The share it defends grows with the difficulty. The human mashes out of a
+// lock-up but never struggles out of a pin, so a computer wrestler that floors him and pins him ends his part of the match: a level plays
 // fresh matches until it has seen enough decided punches.
 #include <gtest/gtest.h>
 
@@ -77,6 +77,9 @@ protected:
                 }
             }
             if (Me != "Punch" && PunchAt >= 0 && Frame > PunchAt + 40) PunchAt = -1;
+            // Held in a lock-up, mash A to break free: a slam and the pin after it would end the match
+            // before its punches are decided.
+            if (Me == "NeutralLockupSlaveIdle") Remote.buttons = Frame % 4 < 2 ? WPAD_BUTTON_A : 0u;
             // Walk up while out of reach; standing in reach, punch while the computer wrestler stands or
             // walks (not in the middle of a move of its own, where the two punches would only cross).
             if (Me == "Idle" || Me == "Walk") {

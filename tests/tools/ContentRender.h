@@ -73,18 +73,28 @@ protected:
         }
         EventWait(1);  // a fresh frame buffer
         CQorScene::RenderThread(nullptr, &QorScene);
-        // The wrestler is lit: here by an even white ambient light alone.
+        DrawLit(h);
+        if (after) after();
+        std::vector<uint32_t> pixels = ReadPicture();
+        HModelFree(h);
+        return pixels;
+    }
+
+    // The model drawn lit by an even white ambient light alone, the light's settings restored after.
+    static void DrawLit(s_hmodel* h) {
         DrawSetFlatColor(0xFFFFFFFF);
         const uint32_t ambient = DrawSetAmbientLight(0xFFFFFFFF);
         DrawEnableLight(1);
         HModelDraw(h);
         DrawEnableLight(0);
         DrawSetAmbientLight(ambient);
-        if (after) after();
+    }
+
+    // The picture drawn so far, as 0xRRGGBB pixels row by row.
+    static std::vector<uint32_t> ReadPicture() {
         std::vector<uint32_t> pixels(size_t(W) * H);
         for (uint16_t y = 0; y < H; ++y)
             for (uint16_t x = 0; x < W; ++x) pixels[size_t(y) * W + x] = Peek(x, y) & 0xFFFFFF;
-        HModelFree(h);
         return pixels;
     }
 

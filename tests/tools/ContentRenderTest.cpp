@@ -114,15 +114,8 @@ TEST_F(ContentRenderTest, TheHeadShowsItsFaceInFront) {
     cam.element[3] = -pos.x, cam.element[7] = -pos.y, cam.element[11] = -pos.z;  // looking down -z
     DrawSetCamera(&cam, &pos, &target);
     EventWait(1);
-    DrawSetFlatColor(0xFFFFFFFF);
-    const uint32_t ambient = DrawSetAmbientLight(0xFFFFFFFF);
-    DrawEnableLight(1);
-    HModelDraw(h);
-    DrawEnableLight(0);
-    DrawSetAmbientLight(ambient);
-    std::vector<uint32_t> pixels(size_t(W) * H);
-    for (uint16_t y = 0; y < H; ++y)
-        for (uint16_t x = 0; x < W; ++x) pixels[size_t(y) * W + x] = Peek(x, y) & 0xFFFFFF;
+    DrawLit(h);
+    const std::vector<uint32_t> pixels = ReadPicture();
     HModelFree(h);
 
     // The head's front: 18 x 22 cm at z = 10 cm, its top at 1.68 m. A point on it `across` (0 to 1, from

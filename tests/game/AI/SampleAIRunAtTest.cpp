@@ -58,6 +58,9 @@ protected:
         Sub->AddParticipant(&P[1]);
     }
     void TearDown() override {
+        // The instance first: it reads the machines the asset holds.
+        C.AIFSMComponent->DestroyInstance();
+        DeleteZQ_FSM(m_Asset);
         UGameAISubsystem::ShutdownSubsystem();
         for (AGamePawn& Pawn : P) Pawn.AnimFSM = nullptr;
         for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;

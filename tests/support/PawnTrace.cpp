@@ -47,6 +47,25 @@ std::vector<std::string> PawnTraceLines(const std::string& out) {
     return lines;
 }
 
+std::vector<std::string> PawnStates(const std::string& out, int slot) {
+    std::vector<std::string> states;
+    const std::string who = "Pawn " + std::to_string(slot) + " at ";
+    for (const std::string& line : PawnTraceLines(out)) {
+        if (line.rfind(who, 0) != 0) continue;
+        const size_t at = line.find(": state "), comma = line.find(',', at);
+        if (at == std::string::npos || comma == std::string::npos) continue;
+        states.push_back(line.substr(at + 8, comma - at - 8));
+    }
+    return states;
+}
+
+bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& order) {
+    size_t at = 0;
+    for (const std::string& s : seen)
+        if (at < order.size() && s == order[at]) ++at;
+    return at == order.size();
+}
+
 size_t FindPawnLine(const std::vector<std::string>& lines, size_t from, const std::string& head,
                     const std::string& what) {
     for (size_t i = from; i < lines.size(); ++i)

@@ -27,6 +27,13 @@ size_t FindPawnLine(const std::vector<std::string>& lines, size_t from, const st
 // The frame a trace line was printed at; -1 for a line of another shape.
 int PawnLineFrame(const std::string& line);
 
+// Wrestler `slot`'s states, in the order his trace lines ("Pawn <slot> at <frame>: state <name>, ...") name
+// them.
+std::vector<std::string> PawnStates(const std::string& out, int slot);
+
+// Whether `seen` holds `order` in that order, not necessarily one after the other.
+bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& order);
+
 // The winner's celebrations (states of the animation machine), one of which his wait sends him into.
 bool IsCelebration(const std::string& state);
 // The first celebration the trace lines starting with `head` show, as the text "state <name>," of its

@@ -11,17 +11,17 @@
 constexpr int kLoadingScreenFrames = 132;
 
 // The first remote's answers to the selector from frame `start`: "Standard" (or the match `matchRow`
-// rows down the list: 2 "Steel Cage"); wrestler 5, model A, controller "1", AI on or off; wrestler 9,
-// model B, controller "2", AI on or off; the first arena. Each answer moves the highlight down `rows`
-// times and presses A. The remote must be connected already.
+// rows down the list: 2 "Steel Cage"); wrestler 5 (or the one `firstRows` rows down the list), model A,
+// controller "1", AI on or off; wrestler 9, model B, controller "2", AI on or off; the first arena. Each
+// answer moves the highlight down `rows` times and presses A. The remote must be connected already.
 inline void SelectorSinglesAnswers(std::ostringstream& s, int start, bool secondAI = true, bool firstAI = false,
-                                   int matchRow = 0) {
+                                   int matchRow = 0, int firstRows = 4) {
     int frame = start;
     auto press = [&](const char* button) {
         s << frame << " remote 0 hold " << button << "\n" << frame + 2 << " remote 0 hold\n";
         frame += 8;
     };
-    for (int rows : {matchRow, 4, 0, 0, firstAI ? 1 : 0, 8, 1, 1, secondAI ? 1 : 0, 0}) {
+    for (int rows : {matchRow, firstRows, 0, 0, firstAI ? 1 : 0, 8, 1, 1, secondAI ? 1 : 0, 0}) {
         for (int i = 0; i < rows; ++i) press("down");
         press("a");
         frame += 6;

@@ -228,12 +228,6 @@ protected:
             }
         }
     };
-    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
-        size_t At = 0;
-        for (const std::string& S : Seen)
-            if (At < Order.size() && S == Order[At]) ++At;
-        return At == Order.size();
-    }
     static bool Has(const std::vector<std::string>& Seen, const std::string& What) {
         return std::find(Seen.begin(), Seen.end(), What) != Seen.end();
     }

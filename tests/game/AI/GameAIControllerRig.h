@@ -1,6 +1,8 @@
 // A game AI controller for wrestler 0 with an AI instance of one behaviour, its pawn in a state that
 // lets the AI move it, wrestlers 0 and 1 in the match's slots and in the AI subsystem (with its ring
-// pathfinder): for running AI logics by hand and reading what they wrote, sent and queued.
+// pathfinder): for running AI logics by hand and reading what they wrote, sent and queued. The two
+// wrestlers and the controller on their own (AIControllerPair) serve fixtures with an AI asset of their
+// own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +14,16 @@
 #include "tests/game/AI/AITestSupport.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 
-class GameAIControllerRig : public testing::Test {
-protected:
-    void SetUp() override {
+// Wrestlers 0 and 1 in the match's slots, wrestler 0 in an idle state with his game AI controller.
+// PlacePair puts them there; StartAI gives the controller an AI instance of `Asset` and enters both in the
+// AI subsystem; StopAI frees the instance (before the asset whose machines it reads goes), shuts the
+// subsystem down and empties the slots.
+struct AIControllerPair {
+    void PlacePair() {
         GetGamePhysicsWorldSingleton();
         GamePhysicsWorld::bpcData.Reset();
         g_GameSettings.m_Current.iNumPlayers = 2;
-        for (int i = 0; i < 4; ++i) g_Pawns[i] = nullptr;
+        for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
         for (int i = 0; i < 2; ++i) {
             GiveMovementDefaults(P[i]);
             P[i].PlayerNumber = i;
@@ -32,6 +37,37 @@ protected:
         P[0].AnimFSM = &Machine;
         C.OwnPawn = &P[0];
         C.Pawn = &P[0];
+    }
+    void StartAI(UZQ_AIFSM* Asset) {
+        C.DefaultAIEventContext = &DefaultContext;
+        C.AIFSMComponent->Owner = &C;
+        C.AIFSMComponent->FSMAsset = Asset;
+        C.AIFSMComponent->InitComponent();
+        Sub = UGameAISubsystem::GetSubsystem();
+        Sub->Init();
+        Sub->AddParticipant(&P[0]);
+        Sub->AddParticipant(&P[1]);
+    }
+    void StopAI() {
+        C.AIFSMComponent->DestroyInstance();
+        UGameAISubsystem::ShutdownSubsystem();
+        for (AGamePawn& Pawn : P) Pawn.AnimFSM = nullptr;
+        for (AGamePawn*& Slot : g_Pawns) Slot = nullptr;
+        GamePhysicsWorld::bpcData.Reset();
+    }
+
+    AGamePawn P[2];
+    AnimFSMState State;
+    AnimFSMMachineInstance Machine;
+    UZQ_AIEventContext DefaultContext;
+    AGameAIController C;
+    UGameAISubsystem* Sub = nullptr;
+};
+
+class GameAIControllerRig : public testing::Test, public AIControllerPair {
+protected:
+    void SetUp() override {
+        PlacePair();
         C.AICollisionRadius = 20.0f;
         C.AvoidanceRadiusScale = 1.0f;
         C.AvoidanceUnsafeDistance = 90.0f;
@@ -41,21 +77,9 @@ protected:
         C.TangentAdjustment = 1.08f;
         C.DynaObstacles = new FAICObstacleCircle[3];
         Rig.Add("B", aibp_priority_Normal, aifsm_bt_Normal, 1.0f);
-        C.DefaultAIEventContext = &DefaultContext;
-        C.AIFSMComponent->Owner = &C;
-        C.AIFSMComponent->FSMAsset = &Rig.Asset;
-        C.AIFSMComponent->InitComponent();
-        Sub = UGameAISubsystem::GetSubsystem();
-        Sub->Init();
-        Sub->AddParticipant(&P[0]);
-        Sub->AddParticipant(&P[1]);
+        StartAI(&Rig.Asset);
     }
-    void TearDown() override {
-        UGameAISubsystem::ShutdownSubsystem();
-        P[0].AnimFSM = nullptr;
-        for (AGamePawn*& Pawn : g_Pawns) Pawn = nullptr;
-        GamePhysicsWorld::bpcData.Reset();
-    }
+    void TearDown() override { StopAI(); }
     UZQ_AIFSMInstance* Instance() { return C.AIFSMComponent->FSMInstance; }
     // The script context the logics run in: that of the one behaviour.
     UZQ_AIFSMScriptContext* Context() { return Instance()->ContextOf(Rig.Asset.Machines(0)); }
@@ -76,11 +100,5 @@ protected:
         Sub->Participants.Find(&P[0])->RopeDistances(Direction) = DistanceSquared;
     }
 
-    AGamePawn P[2];
-    AnimFSMState State;
-    AnimFSMMachineInstance Machine;
     AIRig Rig;
-    UZQ_AIEventContext DefaultContext;
-    AGameAIController C;
-    UGameAISubsystem* Sub = nullptr;
 };

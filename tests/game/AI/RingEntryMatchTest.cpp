@@ -17,6 +17,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/GamePawn/EReactionState.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
 
@@ -117,22 +118,7 @@ TEST(RingEntryRun, AHumanClimbsOutThroughTheRopesDownToTheFloorAndBackInTheSameE
 
 // ---- a computer wrestler put down on the floor ----
 
-class RingEntryMatch : public PadMatchTest {
-protected:
-    // Carries a wrestler to `To` in one step that meets nothing on its way.
-    static void PutDown(AGamePawn* Pawn, const FVector& To) {
-        Pawn->BackgroundFloorCollisionDisable = 1;
-        Pawn->Move(To - Pawn->Location);
-        Pawn->BackgroundFloorCollisionDisable = 0;
-    }
-    // The states `Seen` holds `Order` in, not necessarily one after the other.
-    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
-        size_t At = 0;
-        for (const std::string& S : Seen)
-            if (At < Order.size() && S == Order[At]) ++At;
-        return At == Order.size();
-    }
-};
+class RingEntryMatch : public PadMatchTest {};
 
 TEST_F(RingEntryMatch, AComputerWrestlerOnTheFloorClimbsBackIntoTheRingSayingWhereHeIs) {
     g_GameSettings.m_Current.playerIsAI[1] = 1;

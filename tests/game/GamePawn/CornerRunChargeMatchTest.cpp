@@ -14,42 +14,14 @@
 
 namespace {
 
-// A wrestler's location standing on the mat, and perched on the turnbuckle (60 higher).
-constexpr float kOnMat = 179.3f, kPerched = 239.3f;
+// A wrestler's location perched on the turnbuckle (60 above the mat).
+constexpr float kPerched = kOnMat + 60.0f;
 // The ropes' collision faces stand this far out from the ring's centre; a wrestler's body reaches
 // about 28 from his location.
 constexpr float kRopeFaces = 385.0f, kBodyRadius = 28.0f;
 
 class CornerRunChargeMatch : public PadMatchTest {
 protected:
-    // Carries a wrestler to `To` in one step that meets nothing on its way.
-    static void PutDown(AGamePawn* Pawn, const FVector& To) {
-        Pawn->BackgroundFloorCollisionDisable = 1;
-        Pawn->Move(To - Pawn->Location);
-        Pawn->BackgroundFloorCollisionDisable = 0;
-    }
-    // Both wrestlers facing each other `Apart` apart across the ring's centre line.
-    static void FaceOff(float Apart) {
-        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
-        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
-        const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
-        for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
-            FRotator Facing = Pawn->Rotation;
-            Facing.Yaw = Pawn == g_Pawns[0] ? Toward : Toward + 180.0f;
-            Pawn->ZQ_DesiredRotation = Facing;
-            Pawn->SetRotation(Facing);
-        }
-    }
-    // Appends the pawn's state to `Seen` when it differs from the last one there.
-    static void Note(std::vector<std::string>& Seen, const AGamePawn* Pawn) {
-        const std::string S = StateOf(Pawn);
-        if (Seen.empty() || Seen.back() != S) Seen.push_back(S);
-    }
-    static bool Has(const std::vector<std::string>& Seen, const std::string& State) {
-        for (const std::string& S : Seen)
-            if (S == State) return true;
-        return false;
-    }
     // Whether a wrestler's location `L` stands on the mat inside the ropes, his body clear of their faces
     // and of the corner's post.
     static bool ClearOnTheMat(const FVector& L) {

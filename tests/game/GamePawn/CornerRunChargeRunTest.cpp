@@ -7,10 +7,8 @@
 // the ropes that throws him back off them. No state of these has a special-move shot.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/PawnTrace.h"
@@ -22,23 +20,14 @@ namespace {
 // The match starts at about this frame of the run; the moves come at fixed frames after it.
 constexpr int kMatch = 500 + kLoadingScreenFrames;
 
-// The selector's answers as SelectorSinglesAnswers gives them, but the first wrestler `firstRows` rows
-// down the list; both wrestlers human, the second on a controller nobody touches.
+// The selector's answers with the first wrestler `firstRows` rows down the list; both wrestlers human, the
+// second on a controller nobody touches. Then the match's lines (put in frame order when merged).
 std::string Script(int firstRows) {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    int frame = 100;
-    for (int rows : {0, firstRows, 0, 0, 0, 8, 1, 1, 0, 0}) {
-        for (int i = 0; i <= rows; ++i) {
-            s << frame << " remote 0 hold " << (i < rows ? "down" : "a") << "\n" << frame + 2 << " remote 0 hold\n";
-            frame += 8;
-        }
-        frame += 6;
-    }
+    std::ostringstream selector, match;
+    selector << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(selector, 100, false, false, 0, firstRows);
     const int M = kMatch;
-    // The match's lines, put in frame order at the end (a script's frames never go back).
-    std::vector<std::pair<int, std::string>> lines;
-    auto line = [&](int at, const std::string& what) { lines.emplace_back(at, what); };
+    auto line = [&](int at, const std::string& what) { match << at << " " << what << "\n"; };
     auto classic = [&](int at, const char* buttons, int frames) {
         line(at, std::string("remote 0 classic ") + buttons);
         line(at + frames, "remote 0 classic");
@@ -62,30 +51,7 @@ std::string Script(int firstRows) {
     line(M + 1500, "remote 0 classic zr");  // into the ropes
     line(M + 1600, "remote 0 classic");
     stick(M + 1500, "-0.18 0.5", 20);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [at, what] : lines) s << at << " " << what << "\n";
-    return s.str();
-}
-
-// Wrestler 1's states, in the order the trace names them.
-std::vector<std::string> StatesOfFirst(const std::string& out) {
-    std::vector<std::string> states;
-    for (const std::string& line : PawnTraceLines(out)) {
-        if (line.rfind("Pawn 0 at ", 0) != 0) continue;
-        const size_t at = line.find(": state "), comma = line.find(',', at);
-        if (at == std::string::npos || comma == std::string::npos) continue;
-        states.push_back(line.substr(at + 8, comma - at - 8));
-    }
-    return states;
-}
-
-// Whether `seen` holds `order` in that order, not necessarily one after the other.
-bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& order) {
-    size_t at = 0;
-    for (const std::string& s : seen)
-        if (at < order.size() && s == order[at]) ++at;
-    return at == order.size();
+    return MergeInputScripts(selector.str(), match.str());
 }
 
 class CornerRunChargeRun : public testing::TestWithParam<int> {};
@@ -94,7 +60,7 @@ TEST_P(CornerRunChargeRun, EveryNewStateShowsInTheTraceInItsOrderAndNoShotPlays)
     const std::string command = TorvaneCommand() + " --trace-pawns --trace-camera --frames " + std::to_string(kMatch + 1720);
     const ProgramRun run = RunWithInputScript(command, Script(GetParam()));
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::vector<std::string> seen = StatesOfFirst(run.out);
+    const std::vector<std::string> seen = PawnStates(run.out, 0);
     const std::vector<std::string> order = {"ChargeStrike", "ChargedStrike", "Idle",        "ChargeGrab", "ChargedGrab",
                                             "Idle",         "TBClimb",       "TBIdle",      "TBClimbDown", "Idle",
                                             "TBClimb",      "TBIdle",        "TBDive",      "Idle",        "Run",

@@ -19,43 +19,12 @@
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/LevelMgr.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
+#include "tests/support/PawnTrace.h"
 
 namespace {
 
-constexpr float kOnMat = 179.3f;
-
 class GrappleMatch : public PadMatchTest {
 protected:
-    static void PutDown(AGamePawn* Pawn, const FVector& To) {
-        Pawn->BackgroundFloorCollisionDisable = 1;
-        Pawn->Move(To - Pawn->Location);
-        Pawn->BackgroundFloorCollisionDisable = 0;
-    }
-    // Both wrestlers facing each other `Apart` apart across the ring's centre line.
-    static void FaceOff(float Apart) {
-        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
-        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
-        const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
-        for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
-            FRotator Facing = Pawn->Rotation;
-            Facing.Yaw = Pawn == g_Pawns[0] ? Toward : Toward + 180.0f;
-            Pawn->ZQ_DesiredRotation = Facing;
-            Pawn->SetRotation(Facing);
-        }
-    }
-    static void Note(std::vector<std::string>& Seen, const AGamePawn* Pawn) {
-        const std::string S = StateOf(Pawn);
-        if (Seen.empty() || Seen.back() != S) Seen.push_back(S);
-    }
-    static bool Has(const std::vector<std::string>& Seen, const std::string& State) {
-        return std::find(Seen.begin(), Seen.end(), State) != Seen.end();
-    }
-    static bool InOrder(const std::vector<std::string>& Seen, const std::vector<std::string>& Order) {
-        size_t At = 0;
-        for (const std::string& S : Seen)
-            if (At < Order.size() && S == Order[At]) ++At;
-        return At == Order.size();
-    }
     // A remote's nunchuk buttons: B (GRAB), A (PUNCH), C held with A (REVERSAL).
     static void Press(ControllerHostRemote& Remote, uint32_t Buttons) {
         if (!Remote.connected) PlugIn(Remote, WPAD_DEV_NUNCHUK);

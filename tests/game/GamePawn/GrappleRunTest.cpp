@@ -8,10 +8,8 @@
 // the match has loaded.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/support/PawnTrace.h"
@@ -22,21 +20,14 @@ namespace {
 
 constexpr int kMatch = 500 + kLoadingScreenFrames;
 
-// The selector's answers (the first wrestler `firstRows` rows down the list), then the match's input.
+// The selector's answers (the first wrestler `firstRows` rows down the list, both human, the second on a
+// controller nobody touches), then the match's input.
 std::string Script(int firstRows) {
-    std::ostringstream s;
-    s << "1 remote 0 connect\n";
-    int frame = 100;
-    for (int rows : {0, firstRows, 0, 0, 0, 8, 1, 1, 0, 0}) {
-        for (int i = 0; i <= rows; ++i) {
-            s << frame << " remote 0 hold " << (i < rows ? "down" : "a") << "\n" << frame + 2 << " remote 0 hold\n";
-            frame += 8;
-        }
-        frame += 6;
-    }
+    std::ostringstream selector, match;
+    selector << "1 remote 0 connect\n";
+    SelectorSinglesAnswers(selector, 100, false, false, 0, firstRows);
     const int M = kMatch;
-    std::vector<std::pair<int, std::string>> lines;
-    auto line = [&](int at, const std::string& what) { lines.emplace_back(at, what); };
+    auto line = [&](int at, const std::string& what) { match << at << " " << what << "\n"; };
     line(M - 20, "remote 0 connect classic");
     line(M, "remote 0 lstick 0.5 0");  // up to wrestler 2
     line(M + 22, "remote 0 lstick 0 0");
@@ -50,28 +41,7 @@ std::string Script(int firstRows) {
     line(M + 710, "remote 0 lstick 0 0");
     line(M + 760, "remote 0 classic b");  // grabbed again, and nothing pressed: the throw
     line(M + 764, "remote 0 classic");
-    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [at, what] : lines) s << at << " " << what << "\n";
-    return s.str();
-}
-
-std::vector<std::string> StatesOf(const std::string& out, int slot) {
-    std::vector<std::string> states;
-    const std::string who = "Pawn " + std::to_string(slot) + " at ";
-    for (const std::string& line : PawnTraceLines(out)) {
-        if (line.rfind(who, 0) != 0) continue;
-        const size_t at = line.find(": state "), comma = line.find(',', at);
-        if (at == std::string::npos || comma == std::string::npos) continue;
-        states.push_back(line.substr(at + 8, comma - at - 8));
-    }
-    return states;
-}
-
-bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& order) {
-    size_t at = 0;
-    for (const std::string& s : seen)
-        if (at < order.size() && s == order[at]) ++at;
-    return at == order.size();
+    return MergeInputScripts(selector.str(), match.str());
 }
 
 class GrappleRun : public testing::TestWithParam<int> {};
@@ -81,7 +51,7 @@ TEST_P(GrappleRun, TheSlamAndTheThrowShowInTheTraceInOrderWithTheirSounds) {
         TorvaneCommand() + " --trace-pawns --trace-camera --trace-audio --frames " + std::to_string(kMatch + 1200);
     const ProgramRun run = RunWithInputScript(command, Script(GetParam()));
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::vector<std::string> mine = StatesOf(run.out, 0), his = StatesOf(run.out, 1);
+    const std::vector<std::string> mine = PawnStates(run.out, 0), his = PawnStates(run.out, 1);
     EXPECT_TRUE(InOrder(mine, {"NeutralLockupMasterIdle", "GrappleSlam", "Idle", "NeutralLockupMasterIdle",
                                "GrappleThrow", "Idle"}))
         << testing::PrintToString(mine);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/Pad.h"
 #include "engine/NGC/NGC_Main.h"
@@ -27,6 +30,9 @@
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/support/GameBoot.h"
 #include "tests/support/ViewStick.h"
+
+// A wrestler's location standing on the ring's mat.
+inline constexpr float kOnMat = 179.3f;
 
 class PadMatchTest : public FlowTest {
 protected:
@@ -182,6 +188,33 @@ protected:
         if (Pawn == nullptr || Pawn->AnimFSM == nullptr || Pawn->AnimFSM->CurrentState == nullptr) return "";
         const char* Name = Pawn->AnimFSM->CurrentState->InternalName.GetName();
         return Name ? Name : "";
+    }
+
+    // Carries a wrestler to `To` in one step that meets nothing on its way.
+    static void PutDown(AGamePawn* Pawn, const FVector& To) {
+        Pawn->BackgroundFloorCollisionDisable = 1;
+        Pawn->Move(To - Pawn->Location);
+        Pawn->BackgroundFloorCollisionDisable = 0;
+    }
+    // Both wrestlers standing on the mat facing each other `Apart` apart across the ring's centre line.
+    static void FaceOff(float Apart) {
+        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
+        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
+        const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
+        for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
+            FRotator Facing = Pawn->Rotation;
+            Facing.Yaw = Pawn == g_Pawns[0] ? Toward : Toward + 180.0f;
+            Pawn->ZQ_DesiredRotation = Facing;
+            Pawn->SetRotation(Facing);
+        }
+    }
+    // Appends the pawn's state to `Seen` when it differs from the last one there.
+    static void Note(std::vector<std::string>& Seen, const AGamePawn* Pawn) {
+        const std::string S = StateOf(Pawn);
+        if (Seen.empty() || Seen.back() != S) Seen.push_back(S);
+    }
+    static bool Has(const std::vector<std::string>& Seen, const std::string& State) {
+        return std::find(Seen.begin(), Seen.end(), State) != Seen.end();
     }
 
     // The remote with `Device` plugged in afresh, nothing held, unless that device is plugged in already.

@@ -243,14 +243,7 @@ namespace fs = std::filesystem;
 std::string PinMatchScript() {
     std::ostringstream s;
     s << "1 remote 0 connect\n";
-    int frame = 100;
-    for (int rows : {0, 4, 0, 0, 0, 8, 1, 1, 0, 0}) {
-        for (int i = 0; i <= rows; ++i) {
-            s << frame << " remote 0 hold " << (i < rows ? "down" : "a") << "\n" << frame + 2 << " remote 0 hold\n";
-            frame += 8;
-        }
-        frame += 6;
-    }
+    SelectorSinglesAnswers(s, 100, false);
     const int match = kLoadingScreenFrames;
     s << 400 + match << " remote 0 connect classic\n"
       << 560 + match << " remote 0 classic x\n" << 564 + match << " remote 0 classic\n"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/FrontEndScript.h"
+#include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RunPictures.h"
 
@@ -260,18 +261,6 @@ std::string ScriptBefore(const std::string& script, int frame) {
     return out;
 }
 
-// The events in frame order (those of one frame kept in the order given).
-std::string InFrameOrder(const std::string& script) {
-    std::istringstream in(script);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const std::string& a, const std::string& b) { return std::atoi(a.c_str()) < std::atoi(b.c_str()); });
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
-}
-
 // The created player saved on the create-a-player screen plays the exhibition match and is there for the
 // next start: the main menu's edit list shows him.
 TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNextStart) {
@@ -292,7 +281,7 @@ TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNex
     take(p + 354, 0, "a");
     const int inMatch = p + 748, shortcut = p + 798;
     play1 << shortcut << " remote 0 hold minus 1 z\n" << shortcut + 4 << " remote 0 hold\n";
-    m_Script = InFrameOrder(play1.str());
+    m_Script = MergeInputScripts(play1.str(), "");  // the events in frame order
     const fs::path nand = m_Dir / "nand";
     const auto play = [&](Picture* shown, std::vector<char>* save) {
         fs::remove_all(nand);

@@ -200,6 +200,7 @@ void AGameAIController::InitializeAI() {
     IAmStuckZone.Radius = 12.0f;
     IAmStuckZone.Time = 0;
     IAmStuckTime = 4;
+    StepsWithoutWish = 2;
     LastFrameHere = -1;
     DelayedMoveTriggerTimer = kWatchdogSteps;
     const int32_t Player = OwnPawn->PlayerNumber;
@@ -400,7 +401,14 @@ int AGameAIController::Tick(float DeltaSeconds, int) {
 
     const FVector& Here = OwnPawn->Location;
     bool Restart = true;
-    if (GameDesiredSpeed > 0.0f) {
+    // A single step without a wish between steps with one leaves the zone as it is: a wrestler whose
+    // wish comes and goes every other step (he walks into his target's body and is pushed back out of
+    // his arrival distance on the next step) stays on one spot as surely as one who wishes all along.
+    if (GameDesiredSpeed <= 0.0f) {
+        if (StepsWithoutWish < 2) ++StepsWithoutWish;
+        Restart = StepsWithoutWish > 1;
+    } else {
+        StepsWithoutWish = 0;
         const float dx = Here.x - IAmStuckZone.Center.x;
         const float dz = Here.z - IAmStuckZone.Center.z;
         if (dx * dx + dz * dz < IAmStuckZone.Radius * IAmStuckZone.Radius) {

@@ -315,6 +315,7 @@ public:
     float SimonSaysInitialDelay = 0.0f;
     FTimedZone IAmStuckZone;
     int32_t IAmStuckTime = 0;
+    uint8_t StepsWithoutWish = 2;  // steps in a row without a wish to move (up to 2), for the stuck zone
     bool bDelayProcess = false;
     int32_t LastFrameHere = 0;
     uint8_t bLeftSide = 0;

@@ -205,6 +205,33 @@ TEST_F(AIControllerTest, AWrestlerThatCannotGetAwayTellsItsMachineEveryFifthStep
     EXPECT_EQ(steps, (std::vector<int>{5, 10}));
 }
 
+// Held in place, the wrestler is found stuck by the steps that wish to move: a single step without a
+// wish between them (walked into his target, pushed back out of his arrival distance) keeps the count,
+// two in a row restart it.
+TEST_F(AIControllerTest, AWrestlerHeldInPlaceIsFoundStuckThoughHisWishComesAndGoes) {
+    struct Case {
+        const char* wishes;  // one step each: '1' wishes to move, '0' does not
+        std::vector<int> events;
+    };
+    const Case cases[] = {
+        {"10101010101010101010", {9, 19}},
+        {"11011011011011011011", {7, 14}},
+        {"11001100110011001100", {}},
+        {"11110011111", {11}},
+    };
+    for (const Case& k : cases) {
+        AGameAIController* c = Make();
+        std::vector<int> steps;
+        for (int step = 1; k.wishes[step - 1] != '\0'; ++step) {
+            speed = k.wishes[step - 1] == '1' ? 1.0f : 0.0f;
+            c->Tick(kFrame, 3);
+            if (CountEvents(c, EventCannotMove)) steps.push_back(step);
+        }
+        EXPECT_EQ(steps, k.events) << k.wishes;
+        pawn.ReleaseController();
+    }
+}
+
 TEST_F(AIControllerTest, TheWatchdogRestartsAStillAIAfter360Steps) {
     AGameAIController* c = Make();
     ReportCapture report;

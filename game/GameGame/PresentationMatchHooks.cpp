@@ -1,6 +1,7 @@
 // The presentation's entries of the match hooks (see the header).
 #include "game/GameGame/PresentationMatchHooks.h"
 
+#include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"
 #include "game/GamePawn/MatchHooks.h"
@@ -15,6 +16,8 @@ void InstallPresentationMatchHooks(FMatchHooks& Hooks) {
     Hooks.AddLetterbox = [](float Time, AGamePawn* Pawn) { HUD.AddLetterbox(Time, Pawn); };
     Hooks.RemoveLetterbox = [](float Time, AGamePawn* Pawn) { HUD.RemoveLetterbox(Time, Pawn); };
     Hooks.SetTableCount = [](int32_t Player, long Count) { HUD.SetTableCount(Player, Count); };
+    Hooks.DisplayStylePoints = GamePlayerMessaging::DisplayStylePoints;
+    Hooks.DisplayReversal = GamePlayerMessaging::DisplayReversal;
     Hooks.HideAllMessages = [] {
         if (GMessageManager) GMessageManager->HideAll();
     };

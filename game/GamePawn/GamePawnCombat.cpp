@@ -14,7 +14,6 @@
 #include "game/GameGame/GameCharacterData.h"
 #include "game/GameGame/GameCombatHistogram.h"
 #include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GameGame/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
@@ -311,7 +310,7 @@ void AGamePawn::EnterReactionState() {
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;
-    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(A->PlayerNumber, ReactInfo.StylePointAmount);
+    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) MATCH_HOOK(DisplayStylePoints)(A->PlayerNumber, ReactInfo.StylePointAmount);
     RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     if (A->GameWeapon != nullptr && IsReactingToWeaponAttack()) {
         UGameMatchManager::Singleton()->UpdatePawnWeaponWarning(A);

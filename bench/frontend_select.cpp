@@ -12,7 +12,7 @@
 #include "engine/HModel.h"
 #include "engine/MathUtil.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/MenuDraw.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"

@@ -17,7 +17,7 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameRailCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GamePawn/GamePawn.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"

@@ -18,7 +18,7 @@
 #include "engine/SymbolTrans.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"

@@ -8,7 +8,7 @@
 
 #include "game/GameGame/AnimTimeValuePair.h"
 #include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 
 struct s_font;

@@ -11,7 +11,7 @@
 #include "engine/QorThread.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GameGame/GameRackUpScreenData.h"
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/MenuDraw.h"

@@ -32,7 +32,7 @@
 #include "game/GameCamera/GameFreeCamera.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameHUD.h"

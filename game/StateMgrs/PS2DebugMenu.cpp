@@ -8,7 +8,7 @@
 #include "engine/Font.h"
 #include "engine/UIObject.h"
 #include "game/GameGame/DuelcastManager.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"

@@ -11,7 +11,7 @@
 #include "engine/Pad.h"
 #include "engine/QorBink.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/MenuDraw.h"

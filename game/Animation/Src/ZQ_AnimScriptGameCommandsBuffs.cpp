@@ -11,8 +11,8 @@
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/MatchHooks.h"
 

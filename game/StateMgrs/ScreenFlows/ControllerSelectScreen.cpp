@@ -14,7 +14,7 @@
 #include "engine/Texture.h"
 #include "game/GameGame/ButtonBar.h"
 #include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"

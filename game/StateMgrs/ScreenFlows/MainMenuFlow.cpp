@@ -12,7 +12,7 @@
 #include "engine/QorThread.h"
 #include "engine/Wad.h"
 #include "game/GameGame/ButtonBar.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/LoadingScreen.h"
 #include "game/GameGame/UnlockManager.h"

@@ -12,7 +12,7 @@
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
 #include "engine/Texture.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"

@@ -10,7 +10,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/Pad.h"
 #include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"

@@ -11,7 +11,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/Pad.h"
 #include "engine/Texture.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"

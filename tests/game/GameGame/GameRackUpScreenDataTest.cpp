@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Draw.h"
-#include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/Pad.h"
-#include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManager.h"
 #include "game/GameGame/InGameMenu.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"

@@ -15,7 +15,7 @@
 #include "engine/NGC/NGC_Main.h"
 #include "game/CameraFlashSystem/CameraFlashSystem.h"
 #include "game/CrowdSystem/CrowdSystem.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameCamera/GameFreeCamera.h"

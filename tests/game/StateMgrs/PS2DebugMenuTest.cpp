@@ -10,7 +10,7 @@
 #include "engine/UIObject.h"
 #include "engine/Wad.h"
 #include "game/GameGame/StoryModeManager.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/PS2DebugMenu.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"

@@ -13,7 +13,7 @@
 
 #include "GameTables.h"
 #include "engine/Draw.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/StoryModeManager.h"

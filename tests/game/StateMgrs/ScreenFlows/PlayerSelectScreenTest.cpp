@@ -12,7 +12,7 @@
 #include "GameTables.h"
 #include "engine/Pad.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/StoryModeManager.h"
 #include "game/GameGame/UnlockManager.h"
 #include "game/GameSettings.h"

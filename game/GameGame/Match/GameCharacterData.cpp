@@ -1,5 +1,5 @@
 // Character data: the file reader, the pawn set-up from a record and the pawn's CTA_ accessors.
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 
 #include <cstdio>
 #include <cstring>

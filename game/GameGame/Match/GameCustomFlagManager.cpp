@@ -1,5 +1,5 @@
 // The custom-flag manager and its two compiled-in name lists.
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/GamePawn/GamePawn.h"

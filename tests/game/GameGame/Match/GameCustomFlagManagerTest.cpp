@@ -1,5 +1,5 @@
 // Custom flags: the two compiled-in lists, their bits in the pawn's words, and the reports.
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 #include <gtest/gtest.h>

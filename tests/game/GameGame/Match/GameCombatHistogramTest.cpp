@@ -1,6 +1,6 @@
 // The combat histogram: counting and de-duplication, registration, combos and their time-out, the
 // bounded queue, the two counting walks, the overwhelmed test, and the fatal and non-fatal bad input.
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"

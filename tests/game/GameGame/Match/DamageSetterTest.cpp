@@ -1,6 +1,6 @@
 // The damage setter: file names by style, the file's order against the record's, a missing or short
 // file, and the reaction-state hold of the pawn.
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The match manager: its first state, the match types' rules, the guarded rule changes, the resets and
 // the clean-up, the per-frame entry and the fatal checks.
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameGame/GameCageShake.h"
+#include "game/GameGame/Match/GameCageShake.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"

@@ -7,10 +7,10 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "platform/dvd/dvd.h"
-#include "tests/game/GameGame/MatchWinFixture.h"
+#include "tests/game/GameGame/Match/MatchWinFixture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {

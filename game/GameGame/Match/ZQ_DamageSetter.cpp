@@ -1,5 +1,5 @@
 // The damage setter: the file's field list and the reader.
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Character data: the file read field by field, tables and abilities, damaged files, the pawn set-up
 // from a record and the accessors of a pawn with and without one.
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 
 #include <gtest/gtest.h>
 

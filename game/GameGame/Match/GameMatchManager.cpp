@@ -1,6 +1,6 @@
 // The match manager: its life (construction, the resets around a match, the clean-up at level
 // teardown), the per-frame entry, the rule operations and the built-in match-type rule table.
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/QorRand.h"
@@ -11,7 +11,7 @@
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Marquee.h"

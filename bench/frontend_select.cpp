@@ -14,7 +14,7 @@
 #include "engine/Wad.h"
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/MenuDraw.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/ScreenFlows/PlayerSelectScreen.h"
 #include "platform/gx/gx.h"

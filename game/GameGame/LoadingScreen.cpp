@@ -19,7 +19,7 @@
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "game/GameGame/Match/GameMatchManager.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "platform/host/HostTrace.h"
 #include "platform/vi/vi.h"
 

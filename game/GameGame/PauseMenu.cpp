@@ -14,7 +14,7 @@
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/MenuDraw.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/FlowServices.h"
 #include "game/StateMgrs/LevelFlow.h"

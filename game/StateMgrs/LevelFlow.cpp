@@ -40,7 +40,7 @@
 #include "game/GameGame/ButtonBar.h"
 #include "game/GameGame/PauseMenu.h"
 #include "game/GameGame/PostGameStats.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"

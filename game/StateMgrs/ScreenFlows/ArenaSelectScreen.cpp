@@ -7,7 +7,7 @@
 #include "engine/Pad.h"
 #include "engine/Texture.h"
 #include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/UISounds.h"

@@ -14,7 +14,7 @@
 #include "engine/Texture.h"
 #include "engine/Wad.h"
 #include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/CAP/CAPPartTable.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenDraw.h"

@@ -15,7 +15,7 @@
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/LoadingScreen.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/Fe/FEMusic.h"

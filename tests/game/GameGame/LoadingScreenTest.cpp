@@ -18,7 +18,7 @@
 #include "engine/QorThread.h"
 #include "engine/Sprite.h"
 #include "engine/SymbolTrans.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "platform/gx/gx.h"
 #include "platform/host/HostTrace.h"
 #include "platform/pad/controllers.h"

@@ -16,7 +16,7 @@
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/Match/GameMatchManager.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "game/StateMgrs/FlowServices.h"

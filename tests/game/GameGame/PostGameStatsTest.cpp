@@ -12,7 +12,7 @@
 #include "game/GameGame/InGameMenu.h"
 #include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GameGame/Match/GameMatchManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LoadSave/LoadSave.h"

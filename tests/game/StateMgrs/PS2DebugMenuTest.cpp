@@ -9,7 +9,7 @@
 #include "engine/RViewer.h"
 #include "engine/UIObject.h"
 #include "engine/Wad.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"

@@ -16,7 +16,7 @@
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/InGameMenu.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"

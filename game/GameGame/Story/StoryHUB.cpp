@@ -1,5 +1,5 @@
 // The campaign hub: layout, slides, menu input and drawing (see the header).
-#include "game/GameGame/StoryHUB.h"
+#include "game/GameGame/Story/StoryHUB.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@
 #include "engine/Sprite.h"
 #include "game/GameGame/GenericWindow.h"
 #include "game/GameGame/MenuDraw.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/LoadSave/LoadSave.h"
 #include "game/StateMgrs/LoadSaveFlow.h"

@@ -1,7 +1,7 @@
 // The story manager: progress through the selected story's event script.
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 
 StoryModeManager g_StoryModeManager;
 const s_StoryEventGeneric* g_StoryModeEventList = nullptr;

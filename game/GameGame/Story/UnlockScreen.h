@@ -9,7 +9,7 @@
 #include "game/GameGame/FramedWindow.h"
 #include "game/GameGame/HUDElements.h"
 #include "game/GameGame/HUDWidgets.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 
 struct s_font;
 struct s_sprite_set;

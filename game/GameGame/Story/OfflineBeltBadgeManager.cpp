@@ -1,5 +1,5 @@
 // The belt-badge manager's defaults and queries.
-#include "game/GameGame/OfflineBeltBadgeManager.h"
+#include "game/GameGame/Story/OfflineBeltBadgeManager.h"
 
 OfflineBeltBadgeManager g_OfflineBeltBadgeManager;
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "GameTables.h"
-#include "game/GameGame/DuelcastManager.h"
-#include "game/GameGame/OfflineBeltBadgeManager.h"
-#include "game/GameGame/StoryModeManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/DuelcastManager.h"
+#include "game/GameGame/Story/OfflineBeltBadgeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 
 namespace {
 

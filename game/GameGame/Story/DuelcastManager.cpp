@@ -1,5 +1,5 @@
 // The Duelcast manager's queries over the Duelcast table.
-#include "game/GameGame/DuelcastManager.h"
+#include "game/GameGame/Story/DuelcastManager.h"
 
 #include "engine/StringTable.h"
 #include "engine/SymbolTrans.h"

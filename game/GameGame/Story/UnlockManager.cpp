@@ -1,5 +1,5 @@
 // The unlock manager's defaults and queries.
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 
 UnlockManager g_UnlockManager;
 

@@ -1,5 +1,5 @@
 // The unlock screen: window layout, fades and dismissal, drawing (see the header).
-#include "game/GameGame/UnlockScreen.h"
+#include "game/GameGame/Story/UnlockScreen.h"
 
 #include <cstring>
 

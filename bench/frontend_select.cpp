@@ -13,7 +13,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Wad.h"
 #include "game/GameGame/Match/GameMatchManager.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/ScreenFlows/PlayerSelectScreen.h"

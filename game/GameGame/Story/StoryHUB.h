@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/HUDElements.h"
-#include "game/GameGame/PauseMenu.h"
+#include "game/GameGame/Presentation/HUDElements.h"
+#include "game/GameGame/Presentation/PauseMenu.h"
 #include "game/StateMgrs/State.h"
 
 struct s_font;

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/FramedWindow.h"
-#include "game/GameGame/HUDElements.h"
-#include "game/GameGame/HUDWidgets.h"
+#include "game/GameGame/Presentation/FramedWindow.h"
+#include "game/GameGame/Presentation/HUDElements.h"
+#include "game/GameGame/Presentation/HUDWidgets.h"
 #include "game/GameGame/Story/StoryModeManager.h"
 
 struct s_font;

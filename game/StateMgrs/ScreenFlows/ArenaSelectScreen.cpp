@@ -6,7 +6,7 @@
 #include "engine/Font.h"
 #include "engine/Pad.h"
 #include "engine/Texture.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 #include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"

@@ -13,7 +13,7 @@
 #include "engine/QorLanguage.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 #include "game/GameGame/Story/UnlockManager.h"
 #include "game/CAP/CAPPartTable.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"

@@ -11,7 +11,7 @@
 #include "engine/HAnim.h"
 #include "engine/HModel.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 #include "game/GameGame/Story/OfflineBeltBadgeManager.h"
 #include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameGame/Story/UnlockManager.h"

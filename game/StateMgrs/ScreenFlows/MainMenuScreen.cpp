@@ -13,7 +13,7 @@
 #include "engine/QorThread.h"
 #include "engine/Texture.h"
 #include "game/GameGame/Match/GameMatchManager.h"
-#include "game/GameGame/InGameMenu.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
 #include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"

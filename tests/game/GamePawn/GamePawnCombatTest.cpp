@@ -7,7 +7,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GameGame/Match/GameCharacterData.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GamePawnStatTracker.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/NGC/NGC_Main.h"
-#include "game/GameGame/InGameHUD.h"
 #include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "tests/game/StateMgrs/FlowFixture.h"

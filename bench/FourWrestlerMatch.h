@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "engine/NGC/NGC_Main.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/State.h"

@@ -18,7 +18,7 @@
 #include "engine/QorMalloc.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AI/Src/GameAISubsystem.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"

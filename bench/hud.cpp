@@ -9,7 +9,7 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 
 namespace {

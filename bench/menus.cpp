@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "bench/FourWrestlerMatch.h"
-#include "game/GameGame/PostGameStats.h"
+#include "game/GameGame/Presentation/PostGameStats.h"
 
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
 #include "platform/gx/gx.h"
-#include "game/GameGame/ButtonBar.h"
-#include "game/GameGame/InGameMenu.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/ButtonBar.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "tests/support/GameBoot.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/Sprite.h"
-#include "game/GameGame/ButtonBar.h"
-#include "game/GameGame/InGameMenu.h"
-#include "game/GameGame/PauseMenu.h"
+#include "game/GameGame/Presentation/ButtonBar.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
+#include "game/GameGame/Presentation/PauseMenu.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/SymbolTrans.h"
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgrTables.h"
 

@@ -14,7 +14,7 @@
 #include "engine/QorScene.h"
 #include "engine/QorThread.h"
 #include "game/CrowdSystem/CrowdSystem.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnMenu.h"
 #include "game/GamePawn/GameWeapon.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/Audio.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 
 // The steps of every volume setting: 0 silent to VOLUME_STEPS full.
 constexpr uint32_t VOLUME_STEPS = 20;

@@ -2,7 +2,7 @@
 #include "game/LevelMgr.h"
 #include "game/GamePawn/GameWeapon.h"
 
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/LevelMgrSingletons.h"
 
 #include <cstdio>
@@ -34,10 +34,10 @@
 #include "game/GameCamera/GameProgrammaticCamera.h"
 #include "game/GameCamera/GameSpecialCamera.h"
 #include "game/AI/Src/ZQ_AIFSMLoader.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameCustomFlagManager.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GamePawn/GamePawnMenu.h"

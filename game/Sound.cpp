@@ -13,7 +13,7 @@
 #include "engine/Sfx.h"
 #include "engine/Stream.h"
 #include "game/GameCRand.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"

@@ -12,7 +12,7 @@
 #include "engine/Draw.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "GameTables.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tools/lib/AnimFsmYaml.h"
 #include "tools/lib/CompilerArgs.h"

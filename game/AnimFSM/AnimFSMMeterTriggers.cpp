@@ -5,7 +5,7 @@
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/AnimFSM/AnimFSMSpatial.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 

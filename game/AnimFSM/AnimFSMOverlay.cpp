@@ -11,7 +11,7 @@
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/AnimFSM/AnimFSMLoad_local.h"
 #include "game/CAP/CAPModelInfo.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "GameTables.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"

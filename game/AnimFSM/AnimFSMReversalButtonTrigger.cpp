@@ -4,7 +4,7 @@
 #include "engine/HAnim.h"
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"

@@ -11,13 +11,12 @@
 #include "game/AnimFSM/AnimFSMUpdate.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/BuffTypes.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
-#include "game/GameGame/GamePlayerMessaging.h"
 #include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnUpdate.h"
@@ -279,7 +278,7 @@ void AnimFSMState::EnterAsPuppetMaster(AGamePawn* Pawn, UZQ_AnimFSMTrigger* Over
     Pawn->LastOppHit = Slave;
     GetGamePhysicsWorldSingleton().SetCollision(Pawn, Slave, false);
     if (Pawn->bDisplayReversalMessageFromStrike) {
-        GamePlayerMessaging::DisplayReversal(Pawn->PlayerNumber);
+        MATCH_HOOK(DisplayReversal)(Pawn->PlayerNumber);
         MATCH_HOOK(HideReversalIcon)(Pawn->PlayerNumber);
     }
 }

@@ -8,8 +8,8 @@
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/Parameters.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

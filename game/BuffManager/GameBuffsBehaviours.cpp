@@ -6,7 +6,7 @@
 #include "engine/MathUtil.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameIconManager.h"
+#include "game/GameGame/Presentation/GameIconManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/Sound.h"

@@ -7,7 +7,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"

@@ -5,7 +5,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 FName FName_StunMiniGameWon, FName_StunMiniGameLost;

@@ -4,7 +4,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 

@@ -15,7 +15,7 @@
 #include "game/CAP/CAPPartTable.h"
 #include "game/CAP/CapRecordCheck.h"
 #include "game/CAP/CookedCapModels.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/InstanceSceneLight.h"
 
 CapModel* DebugCapModel = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
 #include "game/GameCRand.h"
-#include "game/GameGame/LoadingScreen.h"
+#include "game/GameGame/Presentation/LoadingScreen.h"
 #include "game/GameSettings.h"
 #include "game/SoundTrace.h"
 

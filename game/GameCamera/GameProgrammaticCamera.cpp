@@ -7,7 +7,7 @@
 
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

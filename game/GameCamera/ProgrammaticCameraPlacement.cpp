@@ -6,7 +6,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GameMath.h"
 
 namespace {

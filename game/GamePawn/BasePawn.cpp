@@ -10,7 +10,7 @@
 #include "engine/PolyCollide.h"
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/GamePawn/GamePlayerRotation.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GameMath.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"

@@ -10,7 +10,7 @@
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/GamePawn/GamePawnMovementTracker.h"
 #include "game/GamePawn/GamePlayerRotation.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/MatchHooks.h"

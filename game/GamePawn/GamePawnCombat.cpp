@@ -11,11 +11,10 @@
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/BuffManager/GameBuffsKinds.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/GamePlayerMessaging.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawnCombat.h"
@@ -311,7 +310,7 @@ void AGamePawn::EnterReactionState() {
     ReactInfo.RealVictim = this;
     if (A->StatTracker != nullptr) A->StatTracker->SuccessfulAttack(ReactInfo);
     const bool AttackerIsAI = A->bIsAIControlled && A->Controller != nullptr;
-    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(A->PlayerNumber, ReactInfo.StylePointAmount);
+    if (!AttackerIsAI && ReactInfo.StylePointAmount != 0) MATCH_HOOK(DisplayStylePoints)(A->PlayerNumber, ReactInfo.StylePointAmount);
     RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     if (A->GameWeapon != nullptr && IsReactingToWeaponAttack()) {
         UGameMatchManager::Singleton()->UpdatePawnWeaponWarning(A);

@@ -2,11 +2,11 @@
 // go with them.
 #include <cstring>
 
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/AnimFSM/AnimFSMTriggerChannels.h"
 
 namespace {

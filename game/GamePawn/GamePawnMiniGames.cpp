@@ -1,5 +1,5 @@
 // The pawn's mini-game hooks and its custom flags.
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/MatchHooks.h"
 

@@ -1,7 +1,7 @@
 // Ring and tag status of a wrestler: out of the ring, in its team's tagged-out area, its tag partner,
 // the break-up of an illegal pin and the computer's take-over of a tagged-out partner.
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

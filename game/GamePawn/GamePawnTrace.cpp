@@ -9,7 +9,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GamePawn/MatchHooks.h"
 #include "game/GameSettings.h"
 #include "platform/host/HostTrace.h"

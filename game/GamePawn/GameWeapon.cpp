@@ -10,7 +10,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameRand.h"
 #include "game/GamePawn/GameWeaponTrace.h"
 #include "game/Object.h"

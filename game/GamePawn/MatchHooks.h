@@ -30,7 +30,8 @@ constexpr int32_t MATCH_HOOK_AI_TEXT_BYTES = 128;
 
 struct FMatchHooks {
     // The HUD: a player's panel hears of a landed hit (the body damage) and redraws the health bars; the
-    // reversal icon; the cinematic letterbox; a player's count of tables broken.
+    // reversal icon; the cinematic letterbox; a player's count of tables broken; the style points a
+    // player scored and the reversal notice on his panel.
     void (*PlayerHit)(int32_t Player, long Damage);
     void (*UpdatePawnHealth)(int32_t Player);
     void (*ShowReversalIcon)(int32_t Player);
@@ -38,6 +39,8 @@ struct FMatchHooks {
     void (*AddLetterbox)(float Time, AGamePawn* Pawn);
     void (*RemoveLetterbox)(float Time, AGamePawn* Pawn);
     void (*SetTableCount)(int32_t Player, long Count);
+    void (*DisplayStylePoints)(int32_t Player, int Points);
+    void (*DisplayReversal)(int32_t Player);
     // The in-match help: every message window fades out; a player's help flag and stopwatch.
     void (*HideAllMessages)();
     void (*HelpSetFlag)(int32_t Player, EGameMatchNamedFlags Flag, uint32_t Value);

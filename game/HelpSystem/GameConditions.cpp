@@ -4,7 +4,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/BuffTypes.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GameSettings.h"

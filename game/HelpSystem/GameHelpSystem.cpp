@@ -4,7 +4,7 @@
 #include "game/HelpSystem/GameHelpSystem.h"
 
 #include "game/BuffManager/BuffTypes.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GamePawn/ZQ_ProximityVolumes.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "engine/NGC/NGC_Clock.h"
-#include "game/GameGame/OfflineBeltBadgeManager.h"
-#include "game/GameGame/StoryModeManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/OfflineBeltBadgeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "platform/nand/nand.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/NGC/NGC_Debug.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameRand.h"
 #include "game/GameSettings.h"

@@ -8,7 +8,7 @@
 #include "game/CAP/CapModel.h"
 #include "game/CAP/CapPreview.h"
 #include "game/CAP/CookedCapModels.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/StateMgrs/State.h"
 
 // The save slot 0-9 of the created player being created, edited or deleted; -1 for none.

@@ -3,7 +3,7 @@
 
 #include "game/AI/Src/AIMatchHooks.h"
 #include "game/GameCamera/CameraMatchHooks.h"
-#include "game/GameGame/PresentationMatchHooks.h"
+#include "game/GameGame/Presentation/PresentationMatchHooks.h"
 #include "game/GamePawn/MatchHooks.h"
 #include "game/StateMgrs/LevelFlow.h"
 

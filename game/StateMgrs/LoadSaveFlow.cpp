@@ -7,8 +7,8 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/NGC_MCard.h"
 #include "engine/NGC/Wii_HomeButton.h"
-#include "game/GameGame/GenericWindow.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/MainFlow.h"
 

@@ -21,7 +21,7 @@
 #include "engine/QorMalloc.h"
 #include "engine/Record.h"
 #include "game/AnimFSM/AnimFSMLoad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "platform/os/os.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/lib/AnimFsmYaml.h"

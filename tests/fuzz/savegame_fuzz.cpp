@@ -24,7 +24,7 @@
 #include "game/CAP/CapPreview.h"
 #include "game/CAP/CapRecordCheck.h"
 #include "game/CAP/CookedCapModels.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/LoadSave/LoadSave.h"
 #include "platform/nand/nand.h"

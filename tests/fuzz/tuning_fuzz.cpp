@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GameAimTemplates.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCombat.h"

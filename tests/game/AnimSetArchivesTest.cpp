@@ -10,7 +10,7 @@
 #include "engine/HAnim.h"
 #include "engine/Wad.h"
 #include "game/AnimWadLoad.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "GameTables.h"
 #include "tests/game/UnMiniCore/AssertText.h"

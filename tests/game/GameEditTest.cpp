@@ -10,7 +10,7 @@
 #include "engine/QorThread.h"
 #include "engine/UIObject.h"
 #include "game/GameEdit.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawnMenu.h"
 #include "game/Object.h"
 #include "platform/dvd/dvd.h"

@@ -13,7 +13,7 @@
 #include "engine/HModel.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "engine/Model.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

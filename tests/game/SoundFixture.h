@@ -19,7 +19,7 @@
 #include "engine/Stream.h"
 #include "engine/Wad.h"
 #include "game/GameCRand.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/LevelMgr.h"

@@ -15,7 +15,7 @@
 #include "engine/Wad.h"
 #include "game/Subtitles.h"
 #include "platform/gx/gx.h"
-#include "tests/game/GameGame/ScreenDiscFixture.h"
+#include "tests/game/GameGame/Presentation/ScreenDiscFixture.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tools/lib/ChunkWriters.h"

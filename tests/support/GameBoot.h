@@ -10,7 +10,7 @@
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GamePawn/GamePawn.h"
-#include "game/GameGame/GenericWindow.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"

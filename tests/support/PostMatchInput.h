@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Pad.h"
-#include "game/GameGame/PostGameStats.h"
+#include "game/GameGame/Presentation/PostGameStats.h"
 
 inline void ConfirmPostMatchScreen() {
     if (PostGameStatsScreen.m_RenderTask == nullptr) return;

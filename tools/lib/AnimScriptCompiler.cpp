@@ -18,7 +18,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptCommands.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsPlayerBuffs.h"
 #include "game/Animation/Src/ZQ_AnimScriptVolumeCommands.h"
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "tools/lib/NameCrcSolve.h"
 #include "tools/lib/YamlReader.h"
 

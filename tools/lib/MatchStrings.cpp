@@ -5,8 +5,8 @@
 
 #include "GameTables.h"
 #include "engine/SymbolTrans.h"
-#include "game/GameGame/LoadingScreen.h"
-#include "game/GameGame/Marquee.h"
+#include "game/GameGame/Presentation/LoadingScreen.h"
+#include "game/GameGame/Presentation/Marquee.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "tools/lib/YamlReader.h"
 

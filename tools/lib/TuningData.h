@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/GamePawn/GameAimTemplates.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 
 namespace YAML {
 class Node;

@@ -3,7 +3,7 @@
 // seconds. Asking for a trigger consumes it; triggers nobody asks for expire. One store per match.
 #pragma once
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "game/UnMiniCore/UnTemplate.h"
 

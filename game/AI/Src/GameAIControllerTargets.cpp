@@ -8,7 +8,7 @@
 
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 
 namespace {
 }  // namespace

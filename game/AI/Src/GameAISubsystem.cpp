@@ -12,7 +12,7 @@
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AI/Src/GamePSDS.h"
 #include "game/AI/Src/GamePathfinding.h"
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GamePawn/GameDotLogger.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnEvents.h"

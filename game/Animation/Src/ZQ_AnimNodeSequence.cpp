@@ -12,7 +12,7 @@
 #include "game/AnimFSM/AnimFSMUpdate.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/Sound.h"
 

@@ -6,8 +6,8 @@
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/BuffTypes.h"
-#include "game/GameGame/GameCageShake.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCageShake.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GameWeapon.h"
 

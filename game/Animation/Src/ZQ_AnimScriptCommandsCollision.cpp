@@ -3,7 +3,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"

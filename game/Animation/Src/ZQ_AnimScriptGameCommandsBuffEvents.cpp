@@ -4,7 +4,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameCageShake.h"
+#include "game/GameGame/Match/GameCageShake.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

@@ -11,10 +11,10 @@
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/SerializeGameBuffs.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GamePlayerMessaging.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
+#include "game/GamePawn/MatchHooks.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ void ZQ_AnimScriptCmd_ApplyDamage::Run(UZQ_AnimNodeScriptPlayer* player) {
         info.RealVictim = victim;
         if (attacker->StatTracker) attacker->StatTracker->SuccessfulAttack(info);
         AGameCommentarySystem::Singleton()->RegisterSuccessfulHit(attacker);
-        if (info.StylePointAmount != 0) GamePlayerMessaging::DisplayStylePoints(attacker->PlayerNumber, info.StylePointAmount);
+        if (info.StylePointAmount != 0) MATCH_HOOK(DisplayStylePoints)(attacker->PlayerNumber, info.StylePointAmount);
         info.StylePointAmount = 0;
         info.Attacker = attacker;
         info.CombatType = state ? state->CombatType : attacker->CombatType;

@@ -1,7 +1,7 @@
 // The statistics commands (see the header).
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsStats.h"
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/MatchHooks.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"

@@ -4,7 +4,7 @@
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/GameIconManager.h"
+#include "game/GameGame/Presentation/GameIconManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/Animation/Src/ZQ_AnimScriptGameCommandsMatch.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 

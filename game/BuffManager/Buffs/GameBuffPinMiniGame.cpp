@@ -2,7 +2,7 @@
 #include "engine/NGC/NGC_Debug.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 

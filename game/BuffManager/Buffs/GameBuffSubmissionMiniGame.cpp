@@ -4,8 +4,8 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"
 

@@ -1,7 +1,7 @@
 // The tag-team kinds: a buff carried over to the tag partner, and the time allowed in the ring.
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

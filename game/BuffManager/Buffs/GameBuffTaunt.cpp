@@ -1,7 +1,7 @@
 // The taunt: regeneration while it plays, an attack bonus and momentum when it runs to its end.
 #include "game/BuffManager/Buffs/GameBuffKindsLocal.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 #include "game/GamePawn/GamePawn.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"

@@ -7,7 +7,7 @@
 #include "engine/Pad.h"
 #include "engine/Texture.h"
 #include "engine/Wad.h"
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/AnimTimeValuePair.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/AnimTimeValuePair.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/Fog2Bounce.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"

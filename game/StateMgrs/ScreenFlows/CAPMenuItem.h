@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/CAP/CapMenuFile.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/VerticalMenu.h"
 
 class CAPVerticalMenu;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 struct s_font;
 struct s_texture;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 struct s_wad;
 struct s_wad_status;

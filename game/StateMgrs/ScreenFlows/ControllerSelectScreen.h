@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 

@@ -9,8 +9,8 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/Pad.h"
 #include "engine/Texture.h"
-#include "game/GameGame/InGameMenu.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 
 struct s_font;
 struct s_texture;

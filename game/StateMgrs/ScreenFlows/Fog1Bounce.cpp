@@ -1,7 +1,7 @@
 // The rotating fog layer.
 #include "game/StateMgrs/ScreenFlows/Fog1Bounce.h"
 
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "game/StateMgrs/ScreenFlows/Fog2Bounce.h"
 
 #include "engine/Draw.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/Fog1Bounce.h"
 
 struct s_texture;

@@ -12,7 +12,7 @@
 #include "engine/NGC/Wii_Cont.h"
 #include "engine/Pad.h"
 #include "engine/Texture.h"
-#include "game/GameGame/GenericWindow.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/UISounds.h"
 

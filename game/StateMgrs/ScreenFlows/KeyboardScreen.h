@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 

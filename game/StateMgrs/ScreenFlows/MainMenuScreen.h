@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "game/GameGame/GenericWindow.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 #include "game/StateMgrs/ScreenFlows/VerticalMenu.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 class CharacterSelect;
 class PlayerSelectScreenFlow;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 #include "game/StateMgrs/ScreenFlows/CharacterSelect.h"
 #include "game/StateMgrs/ScreenFlows/Fog1Bounce.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuFlow.h"

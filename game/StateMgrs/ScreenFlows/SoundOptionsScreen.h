@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 struct s_texture;
 struct s_thread;

@@ -3,7 +3,7 @@
 
 #include "engine/Draw.h"
 #include "engine/Texture.h"
-#include "game/GameGame/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
 
 TransitionScreenFlow* TransitionScreenFlow::mScreen = nullptr;
 int32_t TransitionRenderState = eTransitionScreen_Init;

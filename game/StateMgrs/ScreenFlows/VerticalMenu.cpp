@@ -6,7 +6,7 @@
 #include "GameTables.h"
 #include "engine/Draw.h"
 #include "engine/Font.h"
-#include "game/GameGame/InGameMenu.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
 #include "game/StateMgrs/ScreenFlows/MainMenuScreen.h"
 #include "game/StateMgrs/ScreenFlows/ScreenFlowCommon.h"
 

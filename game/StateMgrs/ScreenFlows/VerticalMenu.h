@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "engine/MathUtil.h"
-#include "game/GameGame/GameAnimHelpers.h"
-#include "game/GameGame/MenuDraw.h"
+#include "game/GameGame/Presentation/GameAnimHelpers.h"
+#include "game/GameGame/Presentation/MenuDraw.h"
 
 enum eMenuMode_t {
     eMenuMode_MainMenu = 0,

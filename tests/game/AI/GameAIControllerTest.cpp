@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "tests/game/AI/AITestSupport.h"
 #include "tests/game/FSM/FSMLoaderFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"

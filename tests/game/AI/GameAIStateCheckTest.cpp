@@ -6,8 +6,8 @@
 
 #include "game/AI/Src/GameAIWeapons.h"
 #include "engine/Draw.h"
-#include "game/GameGame/GameCombatHistogram.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/Logic/Src/ZQ_Formula.h"

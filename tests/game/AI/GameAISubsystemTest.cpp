@@ -16,7 +16,7 @@
 #include "game/GamePawn/GameDotLogger.h"
 #include "game/GamePawn/GamePawn.h"
 #include "engine/Draw.h"
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GameSettings.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/UnMiniCore/AssertText.h"

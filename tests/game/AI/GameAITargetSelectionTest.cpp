@@ -7,7 +7,7 @@
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AI/Src/GameAITargeting.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "tests/game/AI/AITestSupport.h"
 

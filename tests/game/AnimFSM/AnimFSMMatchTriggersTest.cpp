@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 

@@ -2,7 +2,7 @@
 // pawn without a target.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/AnimFSM/AnimFSMTriggerClasses.h"
 #include "game/GamePawn/GamePawn.h"

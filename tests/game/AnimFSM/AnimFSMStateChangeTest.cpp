@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/AI/Src/GameAIController.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"
 #include "game/Main.h"

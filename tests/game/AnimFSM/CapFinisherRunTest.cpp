@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "game/CAP/CAPModelInfo.h"
-#include "game/GameGame/OfflineBeltBadgeManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/OfflineBeltBadgeManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/LoadSave/LoadSave.h"
 #include "tests/support/PawnTrace.h"
 #include "tests/support/ProgramRun.h"

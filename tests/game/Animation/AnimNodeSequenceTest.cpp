@@ -7,7 +7,7 @@
 #include "GameTables.h"
 #include "game/Animation/Src/ZQ_AnimNodeScriptPlayer.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"

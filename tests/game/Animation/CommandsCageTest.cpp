@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
-#include "game/GameGame/GameCageShake.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCageShake.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"

@@ -3,7 +3,7 @@
 // blocking volumes; the commands that stop the program without a player node or skeletal component.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "tests/game/Animation/AnimScriptFixture.h"

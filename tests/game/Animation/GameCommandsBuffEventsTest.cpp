@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/BuffManager/SerializeGameBuffs.h"
-#include "game/GameGame/GameCageShake.h"
+#include "game/GameGame/Match/GameCageShake.h"
 #include "game/GameSettings.h"
 #include "tests/game/Animation/AnimScriptFixture.h"
 #include "tests/game/BuffManager/BuffFixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GamePawn/GamePawnStatTracker.h"
-#include "tests/game/GameGame/MatchWinFixture.h"
+#include "tests/game/GameGame/Match/MatchWinFixture.h"
 #include "tests/support/ReportCapture.h"
 
 namespace {

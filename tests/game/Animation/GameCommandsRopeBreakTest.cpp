@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/Animation/Src/ZQ_AnimScript.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "game/Main.h"
 #include "tests/game/Animation/AnimScriptFixture.h"

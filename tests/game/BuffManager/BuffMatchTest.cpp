@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 #include "tests/support/ProgramRun.h"

@@ -6,7 +6,7 @@
 
 #include "game/AI/Src/GameAIController.h"
 #include "game/BuffManager/GameBuffsMiniGames.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"

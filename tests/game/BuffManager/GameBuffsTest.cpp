@@ -1,8 +1,8 @@
 // The momentum data: states from the ranges, the buffs of a range on a change of state, the drift
 // back to the middle and the tagged-in attack reduction.
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "tests/game/BuffManager/Buffs/KindFixture.h"
 
 class MomentumDataTest : public BuffKindTest {

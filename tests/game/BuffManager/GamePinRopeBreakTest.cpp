@@ -4,7 +4,7 @@
 
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameBuffs.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "engine/Draw.h"
 #include "tests/support/CommentaryRig.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"

@@ -15,7 +15,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CookedCapModels.h"
-#include "game/GameGame/GameCharacterData.h"
+#include "game/GameGame/Match/GameCharacterData.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/LevelMgr.h"
 #include "game/LevelMgrTables.h"

@@ -12,7 +12,7 @@
 #include "engine/QorThread.h"
 #include "game/Fe/FEMusic.h"
 #include "game/GameCRand.h"
-#include "game/GameGame/LoadingScreen.h"
+#include "game/GameGame/Presentation/LoadingScreen.h"
 #include "platform/vi/vi.h"
 #include "tests/game/StateMgrs/FlowFixture.h"
 

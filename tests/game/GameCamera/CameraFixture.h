@@ -11,7 +11,7 @@
 #include "engine/HModel.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
 #include "game/GameCamera/GameProgrammaticCamera.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "game/GameSettings.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "tests/game/GameCamera/CameraFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 

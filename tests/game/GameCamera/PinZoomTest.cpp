@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/GameCamera/GameRailCamera.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/Rope/Rope.h"
 #include "tests/game/GameCamera/CameraFixture.h"
 

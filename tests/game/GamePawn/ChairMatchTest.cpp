@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/QorRand.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawnEvents.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "game/GameRand.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 

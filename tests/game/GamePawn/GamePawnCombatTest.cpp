@@ -6,9 +6,9 @@
 
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/InGameHUD.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawnCombat.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"

@@ -1,7 +1,7 @@
 // The pawn's start of a match: its start values, the tables it fills, and the small operations beside.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/GameGame/DiscFolderFixture.h"
 

@@ -6,7 +6,7 @@
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/Interfaces/GameBouncingBarMiniGameInterface.h"
 #include "game/BuffManager/Interfaces/GameBuffBouncingBarInterface.h"
-#include "game/GameGame/GameCustomFlagManager.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/support/EngineFixture.h"

@@ -2,7 +2,7 @@
 // illegal pin, the computer's take-over of a tagged-out partner and the roster identity.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "tests/game/GamePawn/LockOnFixture.h"
 

@@ -5,9 +5,9 @@
 
 #include "game/AI/Src/GameAISubsystem.h"
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/ZQ_DamageSetter.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Match/ZQ_DamageSetter.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/GameSettings.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/AnimFSM/AnimFSM.h"
-#include "game/GameGame/GameCustomFlagManager.h"
-#include "game/GameGame/GamePlayerMessaging.h"
+#include "game/GameGame/Match/GameCustomFlagManager.h"
+#include "game/GameGame/Presentation/GamePlayerMessaging.h"
 #include "game/GamePawn/GamePawnTrace.h"
 #include "game/GamePawn/GamePawnUpdate.h"
 #include "game/GameSettings.h"

@@ -11,7 +11,7 @@
 #include "game/BuffManager/GameActiveBuffManager.h"
 #include "game/BuffManager/GameBuffsPlayer.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameRand.h"
 #include "game/Object.h"
 #include "game/Physics.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/GameCamera/GameSpecialCamera.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/GamePawn/GamePawnStatTracker.h"
 #include "game/LevelMgr.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Collision.h"
 #include "engine/HModel.h"
-#include "game/GameGame/GameCombatHistogram.h"
+#include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/GamePawnCollision.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"

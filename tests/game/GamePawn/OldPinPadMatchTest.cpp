@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/BuffManager/GameBuffsMiniGames.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"

@@ -18,7 +18,7 @@
 #include "game/AnimFSM/AnimFSM.h"
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/Object.h"
 #include "game/StateMgrs/LevelFlow.h"

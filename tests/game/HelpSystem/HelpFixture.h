@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "tests/support/HelpMessageRig.h"

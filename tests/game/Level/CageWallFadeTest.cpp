@@ -9,7 +9,7 @@
 
 #include "engine/GameData.h"
 #include "game/GameCamera/GameRailCamera.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/LevelMgr.h"
 #include "tests/game/ObjectFixture.h"

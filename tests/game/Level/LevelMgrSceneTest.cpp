@@ -8,7 +8,7 @@
 
 #include "engine/GameData.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/LevelMgr.h"
 #include "game/LevelMgrSingletons.h"
 #include "tests/game/ObjectFixture.h"

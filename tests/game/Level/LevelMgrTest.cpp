@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "engine/Data.h"
 #include "engine/GameData.h"

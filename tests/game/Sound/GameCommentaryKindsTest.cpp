@@ -2,7 +2,7 @@
 // filler's one try per spell, the slow-match cycle and the two kinds of banter.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "tests/game/Sound/GameCommentaryFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 

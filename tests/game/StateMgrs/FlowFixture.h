@@ -10,7 +10,7 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "game/StateMgrs/LevelFlow.h"

@@ -2,7 +2,7 @@
 // the wrestler, the triggers they send and the steel-cage win.
 #include <functional>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/HelpSystem/IngameMessageManager.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
 #include "tests/support/HelpMessageRig.h"

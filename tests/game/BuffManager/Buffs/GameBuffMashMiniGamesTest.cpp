@@ -7,8 +7,8 @@
 
 #include "game/AnimFSM/AnimFSMTrigger.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"

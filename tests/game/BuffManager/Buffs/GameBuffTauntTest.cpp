@@ -1,7 +1,7 @@
 // The tag-team, weapon and taunt kinds.
 #include "game/GameSettings.h"
-#include "game/GameGame/GameCharacterData.h"
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameCharacterData.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GameWeapon.h"
 #include "tests/game/BuffManager/Buffs/KindFixture.h"
 

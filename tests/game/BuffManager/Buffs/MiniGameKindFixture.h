@@ -10,7 +10,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/BuffManager/Buffs/GameBuffKinds.h"
 #include "game/BuffManager/GameActiveBuffManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"

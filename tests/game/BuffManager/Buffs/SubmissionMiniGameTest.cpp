@@ -1,6 +1,6 @@
 // The submission game and its rope-break timer.
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/Main.h"
 #include "tests/game/BuffManager/Buffs/MiniGameKindFixture.h"
 

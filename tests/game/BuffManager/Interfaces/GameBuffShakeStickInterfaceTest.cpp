@@ -5,7 +5,7 @@
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
 #include "game/BuffManager/Interfaces/GameBuffShakeStickInterface.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/ZQ_Input/input.h"
 #include "tests/game/UnMiniCore/AssertText.h"

@@ -6,7 +6,7 @@
 
 #include "game/AI/Src/GameAIController.h"
 #include "game/AnimFSM/AnimFSMPawnSide.h"
-#include "game/GameGame/InGameHUD.h"
+#include "game/GameGame/Presentation/InGameHUD.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "game/ZQ_Input/input.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/StateMgrs/LevelFlow.h"
 #include "game/StateMgrs/ScreenFlows/ArenaSelectScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/SelectScreenFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameGame/StoryModeManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/ScreenFlows/AscentiaScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/SelectScreenFixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/QorBink.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "GameTables.h"
 #include "tests/game/StateMgrs/ScreenFlows/CAPScreenFixture.h"
 

@@ -2,7 +2,7 @@
 // rules, the extension message, the default wrestlers written on leaving and a frame of it.
 #include <gtest/gtest.h>
 
-#include "game/GameGame/GameMatchManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/StateMgrs/ScreenFlows/ControllerSelectScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/SelectScreenFixture.h"
 

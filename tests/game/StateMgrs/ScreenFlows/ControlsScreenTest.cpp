@@ -7,10 +7,10 @@
 
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
-#include "game/GameGame/InGameMenu.h"
+#include "game/GameGame/Presentation/InGameMenu.h"
 #include "platform/pad/controllers.h"
 #include "platform/wpad/wpad.h"
-#include "tests/game/GameGame/ScreenDiscFixture.h"
+#include "tests/game/GameGame/Presentation/ScreenDiscFixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "game/GameGame/DuelcastManager.h"
-#include "game/GameGame/StoryModeManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Story/DuelcastManager.h"
+#include "game/GameGame/Story/StoryModeManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/StateMgrs/MainFlow.h"
 #include "game/StateMgrs/ScreenFlows/DuelcastScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/SelectScreenFixture.h"

@@ -31,7 +31,7 @@
 #include "game/StateMgrs/ScreenFlows/PlayerSelectScreen.h"
 #include "game/StateMgrs/ScreenFlows/TransitionScreen.h"
 #include "game/StateMgrs/UISounds.h"
-#include "tests/game/GameGame/ScreenDiscFixture.h"
+#include "tests/game/GameGame/Presentation/ScreenDiscFixture.h"
 #include "tools/lib/FontBaker.h"
 #include "tools/lib/MovieWriter.h"
 

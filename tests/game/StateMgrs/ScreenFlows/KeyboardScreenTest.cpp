@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/GameGame/GenericWindow.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/StateMgrs/ScreenFlows/KeyboardScreen.h"
 #include "tests/game/StateMgrs/ScreenFlows/FrontEndFixture.h"
 

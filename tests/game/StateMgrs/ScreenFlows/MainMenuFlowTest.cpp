@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/Wad.h"
-#include "game/GameGame/GameMatchManager.h"
-#include "game/GameGame/UnlockManager.h"
+#include "game/GameGame/Match/GameMatchManager.h"
+#include "game/GameGame/Story/UnlockManager.h"
 #include "game/GameSettings.h"
 #include "game/StateMgrs/CreatedPlayerServices.h"
 #include "game/StateMgrs/LevelFlow.h"

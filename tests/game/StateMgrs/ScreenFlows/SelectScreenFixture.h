@@ -9,7 +9,7 @@
 #include "engine/Draw.h"
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
-#include "game/GameGame/GenericWindow.h"
+#include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "platform/pad/controllers.h"
 #include "platform/wpad/wpad.h"

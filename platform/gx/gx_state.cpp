@@ -125,6 +125,8 @@ void ResetState() {
     s.clearDepth = 0xFFFFFF;
     for (auto& c : s.efbColor) c = 0x000000FF;
     for (auto& d : s.efbDepth) d = 0xFFFFFF;
+    const uint16_t whole[4] = {0, 0, kEfbWidth, kEfbHeight};
+    DepthTilesFilled(whole, 0xFFFFFF);
 }
 
 }  // namespace gx

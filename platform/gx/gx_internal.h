@@ -133,6 +133,9 @@ struct State {
 
     // The embedded frame buffer: colour as 0xRRGGBBAA words, depth as 24-bit values in 32-bit words.
     uint32_t efbColor[kEfbWidth * kEfbHeight];
+    // Every colour word's alpha byte is 255: only the pixel format with alpha (GX_PF_RGBA6_Z24) stores
+    // another, so this holds from the power-on state until that format is set.
+    bool efbAlphaOpaque = true;
     uint32_t efbDepth[kEfbWidth * kEfbHeight];
     // For each depth tile (rows of kDepthTilesX), a bound of the depths stored in it: the nearest and the
     // farthest (kDepthTileExact), or depths at most as near and at least as far (kDepthTileLoose), or nothing

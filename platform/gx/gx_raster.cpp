@@ -1270,10 +1270,28 @@ GX_AVX2_BEGIN
 #undef GX_FAST_SPAN_NAME
 GX_AVX2_END
 
+// Whether row spans of one colour leave every pixel as it was: they write no depth, every stored alpha is
+// already the 255 they store, and the blend gives the stored colour back -- an add of black, the alpha blend
+// of a colour of alpha 0, or factors that weigh the source 0 and the stored colour 1 at the colour's alpha
+// (the glow's add of its black picture, a fade at its clear end). Pixels that fail a compare write nothing.
+bool SpansChangeNothing(const SpanPlan& p) {
+    if (p.mapped || p.zWrite || !g->efbAlphaOpaque) return false;
+    const int32_t a = p.colour[3], sa = a + (a >> 7), ia = (255 - a) + ((255 - a) >> 7);
+    switch (p.blendKind) {
+        case SPAN_ADD: return p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 0;
+        case SPAN_ALPHA: return a == 0;
+        case SPAN_FACTORS:
+            return p.bs.one * 256 + p.bs.alpha * sa + p.bs.inverse * ia == 0 &&
+                   p.bd.one * 256 + p.bd.alpha * sa + p.bd.inverse * ia == 256;
+        default: return false;
+    }
+}
+
 // Draws the rows of `sc` as flat row spans when the triangle allows it.
 bool FastSpans(const Scan& sc, const Planes& pl, DepthTiles& tiles) {
     SpanPlan p;
     if (!PlanSpans(sc, pl, &p)) return false;
+    if (SpansChangeNothing(p)) return true;
     if (UseAvx2()) SpanRowsAvx2(sc, p, tiles);
     else SpanRows(sc, p, tiles);
     return true;

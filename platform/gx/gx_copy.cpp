@@ -95,6 +95,7 @@ void Clear(const uint16_t* rect) {
     if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
     ClearJob job{rect, keep, set, g->clearDepth, g->zUpdate};
     RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
+    if (job.depth) DepthTilesFilled(rect, job.clearDepth);
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
@@ -108,6 +109,19 @@ uint32_t DispLines() {
 }
 
 }  // namespace
+
+void DepthTilesFilled(const uint16_t* rect, uint32_t depth) {
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2] - 1, y1 = rect[1] + rect[3] - 1;
+    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty)
+        for (int tx = x0 / kDepthTile; tx <= x1 / kDepthTile; ++tx) {
+            const int t = ty * kDepthTilesX + tx;
+            const bool whole = tx * kDepthTile >= x0 && (tx + 1) * kDepthTile - 1 <= x1 && ty * kDepthTile >= y0 &&
+                               (ty + 1) * kDepthTile - 1 <= y1;
+            if (whole) g->depthTileMin[t] = g->depthTileMax[t] = depth, g->depthTileState[t] = kDepthTileExact;
+            else g->depthTileState[t] = kDepthTileStale;
+        }
+}
+
 }  // namespace gx
 
 using namespace gx;

@@ -11,6 +11,11 @@ constexpr int kEfbWidth = 640;
 constexpr int kEfbHeight = 528;
 constexpr uint32_t kTmemSize = 1u << 20;
 constexpr int kMaxVertexBytes = 256;
+// The depth buffer's coarse bound works on tiles of this many pixels a side (rows of tiles lie inside the
+// pool's bands of 16 rows, so a band's thread alone reads and writes its tiles).
+constexpr int kDepthTile = 8;
+constexpr int kDepthTilesX = kEfbWidth / kDepthTile, kDepthTilesY = kEfbHeight / kDepthTile;
+enum : uint8_t { kDepthTileExact, kDepthTileLoose, kDepthTileStale };
 
 // Stops the program with a message naming the call.
 [[noreturn]] void Fail(const char* call, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -128,13 +133,33 @@ struct State {
 
     // The embedded frame buffer: colour as 0xRRGGBBAA words, depth as 24-bit values in 32-bit words.
     uint32_t efbColor[kEfbWidth * kEfbHeight];
+    // Every colour word's alpha byte is 255: only the pixel format with alpha (GX_PF_RGBA6_Z24) stores
+    // another, so this holds from the power-on state until that format is set.
+    bool efbAlphaOpaque = true;
     uint32_t efbDepth[kEfbWidth * kEfbHeight];
+    // For each depth tile (rows of kDepthTilesX), a bound of the depths stored in it: the nearest and the
+    // farthest (kDepthTileExact), or depths at most as near and at least as far (kDepthTileLoose), or nothing
+    // known (kDepthTileStale). Every writer of efbDepth marks the tiles it writes stale (MarkDepthWritten) or
+    // keeps their bound; a stale bound, or a loose one that does not settle a question, is worked out again
+    // from the buffer when it is next read.
+    uint32_t depthTileMin[kDepthTilesX * kDepthTilesY];
+    uint32_t depthTileMax[kDepthTilesX * kDepthTilesY];
+    uint8_t depthTileState[kDepthTilesX * kDepthTilesY];
 };
 
 extern State* g;
 
 // Sets every register to its power-on value (GXInit).
 void ResetState();
+
+// Marks the depth tiles of columns x0..x1 of row y stale: their depths may have been written.
+inline void MarkDepthWritten(int y, int x0, int x1) {
+    uint8_t* const state = g->depthTileState + (y / kDepthTile) * kDepthTilesX;
+    for (int t = x0 / kDepthTile; t <= x1 / kDepthTile; ++t) state[t] = kDepthTileStale;
+}
+// After the rectangle (left, top, width, height) of the depth buffer was set to `depth`: the tiles it covers
+// whole hold that depth alone, those it covers in part are stale.
+void DepthTilesFilled(const uint16_t* rect, uint32_t depth);
 
 // A decoded vertex, in model space as the vertex data gave it.
 struct Vertex {

@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/gx/gx_internal.h"
@@ -448,7 +448,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
     const uint32_t z = DepthValue(p.depth);
     if (s.zEnable && s.zBeforeTex) {
         if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z;
+        if (s.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
     }
 
     // Texture environment.
@@ -518,7 +518,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
 
     if (s.zEnable && !s.zBeforeTex) {
         if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z;
+        if (s.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
     }
 
     // Blend.
@@ -787,6 +787,186 @@ inline unsigned DepthPassBits(uint8_t func) {
 inline int32_t DepthPasses(uint32_t z, uint32_t stored, int32_t below, int32_t at, int32_t above) {
     return (int32_t(z < stored) & below) | (int32_t(z == stored) & at) | (int32_t(z > stored) & above);
 }
+
+// The nearest and farthest of a tile's depths (`rows`: its first row in the depth buffer).
+void TileDepthRange(const uint32_t* rows, uint32_t* nearest, uint32_t* farthest) {
+    uint32_t lo[kDepthTile], hi[kDepthTile];
+    for (int j = 0; j < kDepthTile; ++j) lo[j] = hi[j] = rows[j];
+    for (int r = 1; r < kDepthTile; ++r)
+        for (int j = 0; j < kDepthTile; ++j) {
+            const uint32_t z = rows[size_t(r) * kEfbWidth + j];
+            lo[j] = z < lo[j] ? z : lo[j];
+            hi[j] = z > hi[j] ? z : hi[j];
+        }
+    uint32_t a = lo[0], b = hi[0];
+    for (int j = 1; j < kDepthTile; ++j) a = std::min(a, lo[j]), b = std::max(b, hi[j]);
+    *nearest = a, *farthest = b;
+}
+
+#if defined(__SSE2__)
+GX_AVX2_BEGIN
+static_assert(kDepthTile % 8 == 0, "a tile's row is whole 256-bit vectors");
+__attribute__((target("avx2"))) void TileDepthRangeAvx2(const uint32_t* rows, uint32_t* nearest, uint32_t* farthest) {
+    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows)), hi = lo;
+    for (int r = 0; r < kDepthTile; ++r)
+        for (int x = 0; x < kDepthTile; x += 8) {
+            const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + size_t(r) * kEfbWidth + x));
+            lo = _mm256_min_epu32(lo, z), hi = _mm256_max_epu32(hi, z);
+        }
+    __m128i l = _mm_min_epu32(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
+    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
+    l = _mm_min_epu32(l, _mm_shuffle_epi32(l, 0x4E)), h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0x4E));
+    l = _mm_min_epu32(l, _mm_shuffle_epi32(l, 0xB1)), h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0xB1));
+    *nearest = uint32_t(_mm_cvtsi128_si32(l)), *farthest = uint32_t(_mm_cvtsi128_si32(h));
+}
+GX_AVX2_END
+#endif
+
+// Works out tile t's exact depth bound from the buffer.
+inline void SettleDepthTile(int t, bool avx2) {
+    State& s = *g;
+    const int tx = t % kDepthTilesX, ty = t / kDepthTilesX;
+    const uint32_t* rows = s.efbDepth + size_t(ty) * kDepthTile * kEfbWidth + size_t(tx) * kDepthTile;
+#if defined(__SSE2__)
+    if (avx2) TileDepthRangeAvx2(rows, &s.depthTileMin[t], &s.depthTileMax[t]);
+    else TileDepthRange(rows, &s.depthTileMin[t], &s.depthTileMax[t]);
+#else
+    (void)avx2;
+    TileDepthRange(rows, &s.depthTileMin[t], &s.depthTileMax[t]);
+#endif
+    s.depthTileState[t] = kDepthTileExact;
+}
+
+// The rows of a triangle cut into runs of columns by depth tile: a tile whose stored depths no pixel of the
+// triangle can pass (from the tile's depth bound, the depth function and the triangle's depth over the tile)
+// is skipped before any of its pixels is worked out, and a triangle whose every tile is skipped before its
+// set-up; such pixels would all fail the depth compare, which writes nothing. The triangle's depth over a
+// tile is bounded from its plane at the tile's corners, in double, widened by a margin that covers the float
+// arithmetic that gives each pixel its depth; a triangle of one depth is exact. A tile the triangle may write
+// depth in is marked stale when it is first asked about.
+class DepthTiles {
+public:
+    // The rows of box `sc` of a triangle with depth planes `depth` (normalised: 0 .. 1 for 0 .. 0xFFFFFF)
+    // under the current depth state; `test`: whether its tiles are tested at all. The flat layers drawn
+    // without perspective (the glow, the fades, the 2D drawing) are seldom behind anything, and asking about
+    // their many tiles costs more than it saves.
+    DepthTiles(const Scan& sc, const float depth[3], bool test) : x0_(sc.x0), y0_(sc.y0), x1_(sc.x1), y1_(sc.y1) {
+        const State& s = *g;
+        write_ = s.zEnable && s.zUpdate;
+        const unsigned pass = DepthPassBits(s.zFunc);
+        below_ = pass & 1, at_ = (pass >> 1) & 1, above_ = pass >> 2;
+        // With depth off or a function that passes every depth, nothing is skipped.
+        test_ = test && s.zEnable && pass != 7u;
+        if (!test_) return;
+        avx2_ = UseAvx2();
+        constexpr double kUnits = 16777215.0;
+        if (depth[1] == 0.0f && depth[2] == 0.0f) {
+            // One depth over the triangle: every pixel's is this value.
+            z00_ = zMin_ = zMax_ = DepthValue(depth[0]);
+        } else {
+            const double d0 = depth[0], d1 = depth[1], d2 = depth[2];
+            const double b1 = double(sc.rowStart[1] - sc.bias[1]), b2 = double(sc.rowStart[2] - sc.bias[2]);
+            z00_ = (d0 + (b1 * d1 + b2 * d2) * sc.invArea) * kUnits;
+            dx_ = (double(sc.stepX[1]) * d1 + double(sc.stepX[2]) * d2) * sc.invArea * kUnits;
+            dy_ = (double(sc.stepY[1]) * d1 + double(sc.stepY[2]) * d2) * sc.invArea * kUnits;
+            zMin_ = std::min({d0, d0 + d1, d0 + d2}) * kUnits, zMax_ = std::max({d0, d0 + d1, d0 + d2}) * kUnits;
+            // A pixel's depth is float arithmetic on weights rounded to float (a few units of error at most at
+            // these magnitudes), scaled, offset by a half and truncated: 16 times what the rounding can reach.
+            margin_ = 2.0 + (std::fabs(d0) + std::fabs(d1) + std::fabs(d2)) * kUnits * 0x1p-19;
+        }
+        test_ = std::isfinite(z00_) && std::isfinite(dx_) && std::isfinite(dy_) && std::isfinite(zMin_) &&
+                std::isfinite(zMax_);
+        if (!test_) return;
+        tx0_ = x0_ / kDepthTile, ty0_ = y0_ / kDepthTile;
+        cols_ = x1_ / kDepthTile - tx0_ + 1;
+        std::memset(hidden_, -1, size_t(cols_) * size_t(y1_ / kDepthTile - ty0_ + 1));
+    }
+
+    // Whether every tile of the box lies behind the stored depths.
+    bool AllHidden() {
+        if (!test_) return false;
+        for (int ty = y0_ / kDepthTile; ty <= y1_ / kDepthTile; ++ty)
+            for (int tx = tx0_; tx <= x1_ / kDepthTile; ++tx)
+                if (!Hidden(tx, ty)) return false;
+        return true;
+    }
+
+    // The runs of row y whose tiles may pass, in order: StartRow(y), then NextRun until it returns false.
+    void StartRow(int y) {
+        if (!test_ && write_ && y / kDepthTile != markedRow_) {
+            // Nothing is skipped; the row of tiles may be written.
+            markedRow_ = y / kDepthTile;
+            MarkDepthWritten(y, x0_, x1_);
+        }
+        ty_ = y / kDepthTile;
+    }
+    // The next run [*r0, *r1] of the columns [*k, k1] (relative to the box's left column); *k moves past it.
+    __attribute__((always_inline)) bool NextRun(int* k, int k1, int* r0, int* r1) {
+        int at = *k;
+        if (at > k1) return false;
+        if (test_) {
+            while (Hidden((x0_ + at) / kDepthTile, ty_)) {
+                at = ((x0_ + at) / kDepthTile + 1) * kDepthTile - x0_;
+                if (at > k1) return false;
+            }
+            int end = std::min(k1, ((x0_ + at) / kDepthTile + 1) * kDepthTile - 1 - x0_);
+            while (end < k1 && !Hidden((x0_ + end + 1) / kDepthTile, ty_)) end = std::min(k1, end + kDepthTile);
+            *r0 = at, *r1 = end;
+        } else {
+            *r0 = at, *r1 = k1;
+        }
+        *k = *r1 + 1;
+        return true;
+    }
+
+private:
+    // Whether tile (tx, ty) of the box holds depths no pixel of the triangle passes.
+    __attribute__((always_inline)) bool Hidden(int tx, int ty) {
+        const int8_t h = hidden_[(ty - ty0_) * cols_ + (tx - tx0_)];
+        return h >= 0 ? h : WorkOut(tx, ty);
+    }
+    bool WorkOut(int tx, int ty) {
+        State& s = *g;
+        const int t = ty * kDepthTilesX + tx;
+        if (s.depthTileState[t] == kDepthTileStale) SettleDepthTile(t, avx2_);
+        // The box's columns and rows inside the tile, relative to the box.
+        const double ca = std::max(tx * kDepthTile, x0_) - x0_, cb = std::min(tx * kDepthTile + kDepthTile - 1, x1_) - x0_;
+        const double ra = std::max(ty * kDepthTile, y0_) - y0_, rb = std::min(ty * kDepthTile + kDepthTile - 1, y1_) - y0_;
+        // Every stored depth and every pixel's depth is in 0 .. 0xFFFFFF.
+        double lo = std::max(zMin_, z00_ + std::min(dx_ * ca, dx_ * cb) + std::min(dy_ * ra, dy_ * rb)) - margin_;
+        double hi = std::min(zMax_, z00_ + std::max(dx_ * ca, dx_ * cb) + std::max(dy_ * ra, dy_ * rb)) + margin_;
+        lo = std::max(lo, 0.0), hi = std::min(hi, 16777215.0);
+        double n = s.depthTileMin[t], f = s.depthTileMax[t];
+        bool passes = (below_ && lo < f) || (at_ && lo <= f && hi >= n) || (above_ && hi > n);
+        // A loose bound's nearest is at most the nearest stored depth and its farthest at least the farthest:
+        // where some pixel would pass against those two alone, it passes against the exact bound too; else the
+        // exact bound may say otherwise.
+        if (passes && s.depthTileState[t] == kDepthTileLoose &&
+            !((below_ && lo < n) || (at_ && lo <= n && hi >= f) || (above_ && hi > f))) {
+            SettleDepthTile(t, avx2_);
+            n = s.depthTileMin[t], f = s.depthTileMax[t];
+            passes = (below_ && lo < f) || (at_ && lo <= f && hi >= n) || (above_ && hi > n);
+        }
+        hidden_[(ty - ty0_) * cols_ + (tx - tx0_)] = passes ? 0 : 1;
+        if (passes && write_) {
+            // The pixels written take depths in [lo, hi], and only where they pass: a function that passes
+            // nothing above the stored depth never moves the farthest out, one that passes nothing below never
+            // moves the nearest in.
+            if (below_) s.depthTileMin[t] = std::min(s.depthTileMin[t], uint32_t(lo));
+            if (above_) s.depthTileMax[t] = std::max(s.depthTileMax[t], uint32_t(std::ceil(hi)));
+            s.depthTileState[t] = kDepthTileLoose;
+        }
+        return !passes;
+    }
+
+    int x0_, y0_, x1_, y1_;
+    int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, markedRow_ = -1;
+    double z00_ = 0, dx_ = 0, dy_ = 0, zMin_ = 0, zMax_ = 0, margin_ = 0;
+    bool write_ = false, test_ = false, avx2_ = false;
+    bool below_ = false, at_ = false, above_ = false;
+    // Per tile of the box (rows of cols_): -1 not yet worked out, 1 hidden, 0 not.
+    int8_t hidden_[kDepthTilesX * kDepthTilesY];
+};
 
 constexpr int kBatch = 16;
 constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -1090,16 +1270,34 @@ GX_AVX2_BEGIN
 #undef GX_FAST_SPAN_NAME
 GX_AVX2_END
 
+// Whether row spans of one colour leave every pixel as it was: they write no depth, every stored alpha is
+// already the 255 they store, and the blend gives the stored colour back -- an add of black, the alpha blend
+// of a colour of alpha 0, or factors that weigh the source 0 and the stored colour 1 at the colour's alpha
+// (the glow's add of its black picture, a fade at its clear end). Pixels that fail a compare write nothing.
+bool SpansChangeNothing(const SpanPlan& p) {
+    if (p.mapped || p.zWrite || !g->efbAlphaOpaque) return false;
+    const int32_t a = p.colour[3], sa = a + (a >> 7), ia = (255 - a) + ((255 - a) >> 7);
+    switch (p.blendKind) {
+        case SPAN_ADD: return p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 0;
+        case SPAN_ALPHA: return a == 0;
+        case SPAN_FACTORS:
+            return p.bs.one * 256 + p.bs.alpha * sa + p.bs.inverse * ia == 0 &&
+                   p.bd.one * 256 + p.bd.alpha * sa + p.bd.inverse * ia == 256;
+        default: return false;
+    }
+}
+
 // Draws the rows of `sc` as flat row spans when the triangle allows it.
-bool FastSpans(const Scan& sc, const Planes& pl) {
+bool FastSpans(const Scan& sc, const Planes& pl, DepthTiles& tiles) {
     SpanPlan p;
     if (!PlanSpans(sc, pl, &p)) return false;
-    if (UseAvx2()) SpanRowsAvx2(sc, p);
-    else SpanRows(sc, p);
+    if (SpansChangeNothing(p)) return true;
+    if (UseAvx2()) SpanRowsAvx2(sc, p, tiles);
+    else SpanRows(sc, p, tiles);
     return true;
 }
 
-using FastTriangleFn = void (*)(const Scan&, const Planes&);
+using FastTriangleFn = void (*)(const Scan&, const Planes&, DepthTiles&);
 
 template <FastKind kKind, bool kBlend, SamplerKind kSampler>
 FastTriangleFn PickPersp(bool persp) {
@@ -1290,8 +1488,10 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     for (int i = 0; i < 3; ++i) sc.rowStart[i] += int64_t(y0 - whole.y0) * sc.stepY[i];
     sc.y0 = y0, sc.y1 = y1;
     if (s_Fast != FAST_NONE) {
-        if (FastSpans(sc, planes)) return;
-        PickFastTriangle(planes.perspective)(sc, planes);
+        DepthTiles tiles(sc, planes.depth, planes.perspective);
+        if (tiles.AllHidden()) return;
+        if (FastSpans(sc, planes, tiles)) return;
+        PickFastTriangle(planes.perspective)(sc, planes, tiles);
         return;
     }
     const double invArea = sc.invArea;

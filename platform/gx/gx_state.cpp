@@ -124,7 +124,10 @@ void ResetState() {
     s.clearColor = GXColor{0, 0, 0, 0};
     s.clearDepth = 0xFFFFFF;
     for (auto& c : s.efbColor) c = 0x000000FF;
+    s.efbAlphaOpaque = true;
     for (auto& d : s.efbDepth) d = 0xFFFFFF;
+    const uint16_t whole[4] = {0, 0, kEfbWidth, kEfbHeight};
+    DepthTilesFilled(whole, 0xFFFFFF);
 }
 
 }  // namespace gx
@@ -620,4 +623,5 @@ void GXSetPixelFmt(GXPixelFmt pixelFmt, GXZFmt16 zFmt) {
     if (uint32_t(pixelFmt) > GX_PF_RGB565_Z16 || uint32_t(zFmt) > GX_ZC_FAR)
         Fail("GXSetPixelFmt", "(%d, %d) out of range\n", int(pixelFmt), int(zFmt));
     g->pixelFmt = uint8_t(pixelFmt);
+    if (pixelFmt == GX_PF_RGBA6_Z24) g->efbAlphaOpaque = false;
 }

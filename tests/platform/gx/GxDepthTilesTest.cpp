@@ -1,0 +1,163 @@
+// The tiles of a triangle that lie wholly behind the stored depths are skipped; what is drawn must be what
+// the general pipeline draws (it compares every pixel), whatever wrote the stored depths and whatever the
+// depth function: walls drawn with depth writes on and off, through the triangle loops, the row spans and the
+// general pipeline, writes that move the stored depths farther (always, greater), clears of colour alone and
+// copies that clear depth in the whole view or in part of it (tiles cut by the rectangle's edges).
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/platform/gx/GxScene.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 128;
+
+enum class Step {
+    Wall,         // a tilted quad over most of the view, under perspective
+    Probe,        // a tilted triangle in part of the view, under perspective
+    FlatWall,     // a quad of one depth (normalised `depth`) without perspective: the row spans
+    GeneralWall,  // a wall through the general pipeline (a blend the fast loops leave to it)
+    ClearColour,  // a display copy that clears colour, depth writes off (`clear` is not written)
+    ClearDepth,   // a texture copy that clears colour and depth (to `clear`) over the whole view
+    ClearPart,    // the same over a rectangle whose edges cut tiles
+};
+
+struct DrawStep {
+    Step kind;
+    GXCompare func = GX_LEQUAL;
+    bool write = true;
+    float depth = 3.0f;  // eye distance (1 .. 10), or the normalised depth of a flat wall
+    uint32_t clear = 0xFFFFFF;
+};
+
+struct TilesCase {
+    std::string name;
+    std::vector<DrawStep> steps;
+};
+void PrintTo(const TilesCase& c, std::ostream* os) { *os << c.name; }
+
+DrawStep Wall(float depth, GXCompare func = GX_LEQUAL, bool write = true) { return {Step::Wall, func, write, depth}; }
+DrawStep Probe(float depth, GXCompare func = GX_LEQUAL, bool write = true) { return {Step::Probe, func, write, depth}; }
+
+class GxDepthTiles : public GxScene, public ::testing::WithParamInterface<TilesCase> {
+public:
+    static void Perspective() {
+        Mtx44 p;
+        C_MTXFrustum(p, 1, -1, -1, 1, 1, 10);
+        GXSetProjection(p, GX_PERSPECTIVE);
+        GXSetViewport(0, 0, kWidth, kHeight, 0, 1);
+    }
+    // A point of the view at (x, y) in -1 .. 1 and eye distance d.
+    static void At(float x, float y, float d, uint32_t rgba) {
+        GXPosition3f32(x * d, y * d, -d);
+        GXColor1u32(rgba);
+        GXTexCoord2f32(0, 0);
+    }
+
+    std::vector<uint32_t> Render(bool fast, bool simd, uint32_t seed) {
+        GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
+        GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
+        Clear({30, 60, 90, 255}, 0xFFFFFF);
+        Perspective();
+        std::mt19937 r(seed);
+        std::uniform_real_distribution<float> jitter(-0.15f, 0.15f), tilt(0.9f, 1.3f);
+        for (const DrawStep& st : GetParam().steps) {
+            const uint32_t colour = uint32_t(r()) | 0xFFu;
+            GXSetZMode(GX_TRUE, st.func, st.write ? GX_TRUE : GX_FALSE);
+            switch (st.kind) {
+                case Step::Wall:
+                case Step::GeneralWall: {
+                    if (st.kind == Step::GeneralWall) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCCLR, GX_BL_ZERO, GX_LO_COPY);
+                    // The same seed gives the same wall at the same distance (an equal compare can pass).
+                    std::mt19937 w(seed * 31u + uint32_t(st.depth * 100.0f));
+                    std::uniform_real_distribution<float> edge(-0.95f, -0.6f), far(0.9f, 1.4f);
+                    const float x0 = edge(w), y0 = edge(w), x1 = -edge(w), y1 = -edge(w), k = far(w);
+                    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                    At(x0, y0, st.depth, colour);
+                    At(x1, y0, st.depth * k, colour);
+                    At(x1, y1, st.depth * k, colour);
+                    At(x0, y1, st.depth, colour);
+                    GXEnd();
+                    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+                    break;
+                }
+                case Step::Probe:
+                    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                    At(-0.7f + jitter(r), -0.5f + jitter(r), st.depth, colour);
+                    At(0.8f + jitter(r), -0.2f + jitter(r), st.depth * tilt(r), colour);
+                    At(-0.1f + jitter(r), 0.9f + jitter(r), st.depth * tilt(r), colour);
+                    GXEnd();
+                    break;
+                case Step::FlatWall: {
+                    Mtx44 ortho;
+                    C_MTXOrtho(ortho, 0.0f, 448.0f, 0.0f, 640.0f, 0.0f, 1.0f);
+                    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+                    GXSetViewport(0, 0, 640, 448, 0, 1);
+                    Quad(13.0f + jitter(r) * 20.0f, 9.0f, 141.0f + jitter(r) * 20.0f, 117.0f, st.depth, colour);
+                    Perspective();
+                    break;
+                }
+                case Step::ClearColour:
+                    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
+                    GXSetCopyClear(GXColor{200, 10, 10, 255}, st.clear);
+                    GXSetDispCopySrc(0, 0, kWidth, kHeight);
+                    GXSetDispCopyDst(kWidth, kHeight);
+                    m_Xfb.assign(size_t(kWidth) * kHeight * 2, 0);
+                    GXCopyDisp(m_Xfb.data(), GX_TRUE);
+                    break;
+                case Step::ClearDepth:
+                case Step::ClearPart: {
+                    const bool part = st.kind == Step::ClearPart;
+                    const uint16_t left = part ? 21 : 0, top = part ? 13 : 0;
+                    const uint16_t w = part ? 90 : kWidth, h = part ? 74 : kHeight;
+                    GXSetCopyClear(GXColor{10, 200, 10, 255}, st.clear);
+                    GXSetTexCopySrc(left, top, w, h);
+                    GXSetTexCopyDst(w, h, GX_TF_RGBA8, GX_FALSE);
+                    m_Copy.assign(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0), 0);
+                    GXCopyTex(m_Copy.data(), GX_TRUE);
+                    break;
+                }
+            }
+        }
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) out.push_back(Peek(x, y)), out.push_back(PeekZ(x, y));
+        return out;
+    }
+    std::vector<uint8_t> m_Copy;
+};
+
+TEST_P(GxDepthTiles, MatchTheGeneralPipeline) {
+    ExpectFastPathsMatchGeneral(4, kWidth, 2, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
+}
+
+std::vector<TilesCase> Cases() {
+    return {
+        {"LessAndLessOrEqualBehindAWall", {Wall(3), Probe(6, GX_LESS), Probe(7), Probe(2)}},
+        {"WallWithDepthWritesOff", {Wall(3, GX_LEQUAL, false), Probe(6), Probe(8, GX_LESS, false)}},
+        {"GreaterAndGreaterOrEqual", {Wall(3), Probe(6, GX_GREATER), Probe(2, GX_GEQUAL), Probe(5, GX_GREATER, false)}},
+        {"EqualAndNotEqual", {Wall(3), Wall(3, GX_EQUAL), Probe(6, GX_EQUAL), Probe(6, GX_NEQUAL), Probe(2, GX_NEQUAL)}},
+        {"NeverThenAlwaysFarther", {Wall(3), Probe(6), Probe(2, GX_NEVER), Probe(8, GX_ALWAYS), Probe(6), Probe(9)}},
+        {"GreaterWritesFarther", {Wall(2), Probe(6), Wall(8, GX_GREATER), Probe(5), Probe(4, GX_GREATER)}},
+        // A probe first settles the tiles' bounds on the wall's depths.
+        {"ClearOfColourOnly", {Wall(3), Probe(6), {Step::ClearColour}, Probe(6, GX_GREATER), Probe(7), Probe(2)}},
+        {"ClearOfColourOnlyNear",
+         {Wall(3), Probe(6), {Step::ClearColour, GX_LEQUAL, true, 0, 0}, Probe(6), Probe(2, GX_GREATER)}},
+        {"CopyThatClearsDepth", {Wall(3), Probe(6), {Step::ClearDepth}, Probe(6), Probe(6, GX_GREATER)}},
+        {"CopyThatClearsDepthNear",
+         {Wall(3), Probe(2), {Step::ClearDepth, GX_LEQUAL, true, 0, 0x200000}, Probe(6, GX_GREATER), Probe(2),
+          Wall(4, GX_GEQUAL)}},
+        {"CopyThatClearsPartOfDepth",
+         {Wall(3), Probe(6), {Step::ClearPart, GX_LEQUAL, true, 0, 0x400000}, Probe(6), Probe(1.5f, GX_GREATER),
+          Probe(9, GX_GREATER)}},
+        {"FlatLayerWritesFarther", {Wall(2), Probe(6), {Step::FlatWall, GX_ALWAYS, true, 0.995f}, Probe(6), Probe(3, GX_LESS)}},
+        {"FlatLayerWithoutWrites", {Wall(2), {Step::FlatWall, GX_ALWAYS, false, 0.995f}, Probe(6), Probe(1.5f)}},
+        {"GeneralPipelineWritesFarther", {Wall(2), Probe(6), {Step::GeneralWall, GX_ALWAYS, true, 9}, Probe(6), Probe(9.5f)}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, GxDepthTiles, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<TilesCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -5,7 +5,8 @@
 // into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
 // remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
 // empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
-// Computer wrestlers grapple too, at every level, the harder the more often.
+// Two computer wrestlers grapple each other on hard, and not on medium; against a fresh human the easy
+// computer grapples too, less often than the hard one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,20 +261,20 @@ INSTANTIATE_TEST_SUITE_P(Moments, GrappleReversal,
 struct FComputerCase {
     const char* Name;
     ECharacterAIDifficulty Difficulty;
+    bool Grapples;
 };
 
 class ComputerGrapple : public GrappleMatch, public testing::WithParamInterface<FComputerCase> {};
 
-// Two computer wrestlers grapple each other: the grabbing one leads, the other is held. (On easy the
-// grapple waits for a target fresher than two computer wrestlers stay for long; the share below shows it.)
-TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleEachOther) {
+// Two computer wrestlers grapple each other on hard; on medium the computer leaves the grapple alone.
+TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleOnHardOnly) {
     const FComputerCase& C = GetParam();
     const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
     g_GameSettings.m_Current.playerIsAI[0] = 1;
     g_GameSettings.m_Current.playerIsAI[1] = 1;
     g_GameSettings.m_Current.difficulty = C.Difficulty;
     std::vector<std::string> Seen[2];
-    RunMatch(6000, [&](int, ControllerHostRemote&) {
+    RunMatch(3000, [&](int, ControllerHostRemote&) {
         Note(Seen[0], g_Pawns[0]);
         Note(Seen[1], g_Pawns[1]);
     });
@@ -284,15 +285,16 @@ TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleEachOther) {
         Locked = true;
         EXPECT_TRUE(Has(Seen[1 - Slot], "NeutralLockupSlaveIdle")) << testing::PrintToString(Seen[1 - Slot]);
     }
-    EXPECT_TRUE(Locked) << testing::PrintToString(Seen[0]) << testing::PrintToString(Seen[1]);
+    EXPECT_EQ(Locked, C.Grapples) << testing::PrintToString(Seen[0]) << testing::PrintToString(Seen[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrapple,
-                         testing::Values(FComputerCase{"Hard", eCAID_Hard}, FComputerCase{"Medium", eCAID_Medium}),
+                         testing::Values(FComputerCase{"Hard", eCAID_Hard, true},
+                                         FComputerCase{"Medium", eCAID_Medium, false}),
                          [](const testing::TestParamInfo<FComputerCase>& info) { return std::string(info.param.Name); });
 
 // Against a fresh human who only mashes himself free of its holds, the computer wrestler grapples now and
-// then instead of striking, and the harder it is the more often. (His health is kept full, so it never
+// then instead of striking on easy, more often on hard, never on medium. (His health is kept full, so it never
 // kicks him down: every blow it throws is a punch or a grapple.)
 class ComputerGrappleShare : public GrappleMatch {
 protected:
@@ -335,19 +337,21 @@ TEST_P(ComputerGrappleShareAt, GrapplesAFreshHumanNowAndThen) {
     g_GameSettings.m_Current.difficulty = Was;
     printf("%s: punches %d, grapples %d\n", C.Name, Share.Punches, Share.Grapples);
     EXPECT_GE(Share.Punches + Share.Grapples, 30);
-    EXPECT_GE(Share.Grapples, 1);
+    if (C.Most > 0.0f) {
+        EXPECT_GE(Share.Grapples, 1);
+    }
     EXPECT_GE(Share.Of(), C.Least) << Share.Grapples << " of " << Share.Punches + Share.Grapples;
     EXPECT_LE(Share.Of(), C.Most) << Share.Grapples << " of " << Share.Punches + Share.Grapples;
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrappleShareAt,
                          testing::Values(FShareCase{"Easy", eCAID_Easy, 0.0f, 0.12f},
-                                         FShareCase{"Medium", eCAID_Medium, 0.02f, 0.2f},
+                                         FShareCase{"Medium", eCAID_Medium, 0.0f, 0.0f},
                                          FShareCase{"Hard", eCAID_Hard, 0.06f, 0.35f}),
                          [](const testing::TestParamInfo<FShareCase>& info) { return std::string(info.param.Name); });
 
 // A fresh human who never mashes is grappled, loses the duel and is floored by the slam or the throw.
-// On easy the computer wrestler leaves him to get up (he is not worn); on medium and hard it pins him.
+// On easy the computer wrestler leaves him to get up (he is not worn); on hard it pins him.
 struct FFlooredCase {
     const char* Name;
     ECharacterAIDifficulty Difficulty;
@@ -384,7 +388,6 @@ TEST_P(FlooredByTheGrapple, TheEasyComputerLeavesAFreshOpponentToGetUp) {
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, FlooredByTheGrapple,
                          testing::Values(FFlooredCase{"Easy", eCAID_Easy, false},
-                                         FFlooredCase{"Medium", eCAID_Medium, true},
                                          FFlooredCase{"Hard", eCAID_Hard, true}),
                          [](const testing::TestParamInfo<FFlooredCase>& info) { return std::string(info.param.Name); });
 

@@ -114,7 +114,7 @@ std::string SelectorScript(bool firstAI) {
 
 // The two computer wrestlers' match ends by pin and its post-match boards come up at this frame; both
 // boards are ready at once and the first remote's A takes "Exit".
-constexpr int kComputerBoardsShown = 3625;
+constexpr int kComputerBoardsShown = 3742;
 
 TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();

@@ -5,6 +5,7 @@
 // computer wrestler runs at an opponent far across the ring and ends the run with the running strike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -151,6 +152,52 @@ TEST_P(StruckOffTheCorner, HeLandsOnTheMatInsideTheRingClearOfThePostAndTheRopes
 
 // Just after he starts up, half way up, and perched.
 INSTANTIATE_TEST_SUITE_P(Moments, StruckOffTheCorner, testing::Values(3, 30, 90));
+
+// A computer wrestler coming up to an opponent who climbs the turnbuckle: on easy it lets him be and he
+// stays up until he climbs down by himself; on medium and hard it strikes him off, on the way up or
+// perched.
+struct FClimberCase {
+    const char* Name;
+    ECharacterAIDifficulty Difficulty;
+    bool StruckOff;
+};
+
+class AComputerWrestlerAndAClimber : public CornerRunChargeMatch, public testing::WithParamInterface<FClimberCase> {};
+
+TEST_P(AComputerWrestlerAndAClimber, StrikesHimOffTheCornerAboveEasy) {
+    const FClimberCase& c = GetParam();
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    g_GameSettings.m_Current.difficulty = c.Difficulty;
+    constexpr int kPlaced = 5, kClimb = 20, kLast = 500;
+    std::vector<std::string> mine;
+    float nearest = 1e9f;
+    RunMatch(kLast, [&](int frame, ControllerHostRemote& Remote) {
+        if (frame == kPlaced) {
+            PutDown(g_Pawns[0], kInCorner);
+            PutDown(g_Pawns[1], FVector(160.0f, kOnMat, 160.0f));
+        }
+        if (frame == kClimb) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+        if (frame == kClimb + 4) HoldClassic(Remote, 0);
+        if (frame < kClimb) return;
+        Note(mine, g_Pawns[0]);
+        const std::string me = StateOf(g_Pawns[0]);
+        if (me == "TBClimb" || me == "TBIdle") nearest = std::min(nearest, ApartOnFloor(g_Pawns[0], g_Pawns[1]));
+    });
+    ASSERT_TRUE(Has(mine, "TBClimb")) << testing::PrintToString(mine);
+    // The computer wrestler came up to the corner while he was up there, either way.
+    EXPECT_LT(nearest, 120.0f);
+    EXPECT_EQ(Has(mine, "TBFall"), c.StruckOff) << testing::PrintToString(mine);
+    if (!c.StruckOff) {
+        EXPECT_TRUE(Has(mine, "TBIdle")) << testing::PrintToString(mine);
+        EXPECT_TRUE(Has(mine, "TBClimbDown")) << testing::PrintToString(mine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AComputerWrestlerAndAClimber,
+                         testing::Values(FClimberCase{"Easy", eCAID_Easy, false},
+                                         FClimberCase{"Medium", eCAID_Medium, true},
+                                         FClimberCase{"Hard", eCAID_Hard, true}),
+                         [](const testing::TestParamInfo<FClimberCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(CornerRunChargeMatch, AComputerWrestlerRunsAtAFarOpponentAndEndsWithTheRunningStrike) {
     g_GameSettings.m_Current.playerIsAI[1] = 1;

@@ -5,7 +5,8 @@
 // into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
 // remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
 // empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
-// Two computer wrestlers grapple each other on hard, and not on medium.
+// Two computer wrestlers grapple each other on hard, and not on medium; against a fresh human the easy
+// computer grapples too, less often than the hard one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,5 +261,103 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrapple,
                          testing::Values(FComputerCase{"Hard", eCAID_Hard, true},
                                          FComputerCase{"Medium", eCAID_Medium, false}),
                          [](const testing::TestParamInfo<FComputerCase>& info) { return std::string(info.param.Name); });
+
+// Against a fresh human who only mashes himself free of its holds, the computer wrestler grapples now and
+// then instead of striking on easy, more often on hard, never on medium. (His health is kept full, so it never
+// kicks him down: every blow it throws is a punch or a grapple.)
+class ComputerGrappleShare : public GrappleMatch {
+protected:
+    struct FShare {
+        int Punches = 0, Grapples = 0;
+        float Of() const { return Punches + Grapples ? float(Grapples) / float(Punches + Grapples) : 0.0f; }
+    };
+    FShare Play(ECharacterAIDifficulty Difficulty) {
+        g_GameSettings.m_Current.playerIsAI[1] = 1;
+        g_GameSettings.m_Current.difficulty = Difficulty;
+        FShare Share;
+        std::string Was;
+        int Full = 0;
+        RunMatch(kFrames, [&](int Frame, ControllerHostRemote& Remote) {
+            if (Frame == 0) Full = g_Pawns[0]->GetHealth(0);
+            g_Pawns[0]->SetHealth(0, Full);
+            const std::string It = StateOf(g_Pawns[1]);
+            if (It != Was && It == "Punch") ++Share.Punches;
+            if (It != Was && It == "NeutralLockupMasterIdle") ++Share.Grapples;
+            Was = It;
+            Press(Remote, StateOf(g_Pawns[0]) == "NeutralLockupSlaveIdle" ? Mash(Frame) : 0u);
+        });
+        return Share;
+    }
+    static constexpr int kFrames = 9000;
+};
+
+struct FShareCase {
+    const char* Name;
+    ECharacterAIDifficulty Difficulty;
+    float Least, Most;  // the share of its blows that are grapples
+};
+
+class ComputerGrappleShareAt : public ComputerGrappleShare, public testing::WithParamInterface<FShareCase> {};
+
+TEST_P(ComputerGrappleShareAt, GrapplesAFreshHumanNowAndThen) {
+    const FShareCase& C = GetParam();
+    const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
+    const FShare Share = Play(C.Difficulty);
+    g_GameSettings.m_Current.difficulty = Was;
+    printf("%s: punches %d, grapples %d\n", C.Name, Share.Punches, Share.Grapples);
+    EXPECT_GE(Share.Punches + Share.Grapples, 30);
+    if (C.Most > 0.0f) {
+        EXPECT_GE(Share.Grapples, 1);
+    }
+    EXPECT_GE(Share.Of(), C.Least) << Share.Grapples << " of " << Share.Punches + Share.Grapples;
+    EXPECT_LE(Share.Of(), C.Most) << Share.Grapples << " of " << Share.Punches + Share.Grapples;
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrappleShareAt,
+                         testing::Values(FShareCase{"Easy", eCAID_Easy, 0.0f, 0.12f},
+                                         FShareCase{"Medium", eCAID_Medium, 0.0f, 0.0f},
+                                         FShareCase{"Hard", eCAID_Hard, 0.06f, 0.35f}),
+                         [](const testing::TestParamInfo<FShareCase>& info) { return std::string(info.param.Name); });
+
+// A fresh human who never mashes is grappled, loses the duel and is floored by the slam or the throw.
+// On easy the computer wrestler leaves him to get up (he is not worn); on hard it pins him.
+struct FFlooredCase {
+    const char* Name;
+    ECharacterAIDifficulty Difficulty;
+    bool Pins;
+};
+
+class FlooredByTheGrapple : public GrappleMatch, public testing::WithParamInterface<FFlooredCase> {};
+
+TEST_P(FlooredByTheGrapple, TheEasyComputerLeavesAFreshOpponentToGetUp) {
+    const FFlooredCase& C = GetParam();
+    const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    g_GameSettings.m_Current.difficulty = C.Difficulty;
+    std::vector<std::string> Mine;
+    int Full = 0, LandedAt = -1;
+    const bool Seen = RunMatchUntil(12000, [&](int Frame, ControllerHostRemote& Remote) {
+        if (Frame == 0) Full = g_Pawns[0]->GetHealth(0);
+        Press(Remote, 0u);
+        Note(Mine, g_Pawns[0]);
+        const bool Victim = Has(Mine, "GrappleSlamVictim") || Has(Mine, "GrappleThrowVictim");
+        // Fresh until the grapple floors him: what the slam or the throw takes is his own.
+        if (!Victim) g_Pawns[0]->SetHealth(0, Full);
+        if (Victim && LandedAt < 0 && StateOf(g_Pawns[0]) == "Grounded") LandedAt = Frame;
+        return Mine.back() == "Pinned" || (LandedAt >= 0 && Frame > LandedAt + 400);
+    });
+    g_GameSettings.m_Current.difficulty = Was;
+    ASSERT_TRUE(Seen) << testing::PrintToString(Mine);
+    ASSERT_GE(LandedAt, 0) << testing::PrintToString(Mine);
+    EXPECT_EQ(Has(Mine, "Pinned"), C.Pins) << testing::PrintToString(Mine);
+    if (!C.Pins) {
+        EXPECT_TRUE(Has(Mine, "GetUp")) << testing::PrintToString(Mine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, FlooredByTheGrapple,
+                         testing::Values(FFlooredCase{"Easy", eCAID_Easy, false},
+                                         FFlooredCase{"Hard", eCAID_Hard, true}),
+                         [](const testing::TestParamInfo<FFlooredCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -73,11 +73,6 @@ bool HeadInView(AGamePawn* Pawn) {
     return C.w > 0.0f && std::fabs(C.x / C.w) <= 1.0f && std::fabs(C.y / C.w) <= 1.0f;
 }
 
-// Pixels of the clear colour (0, 0, 0) in a picture.
-int ClearColourPixels(const Picture& P) {
-    return P.CountIn(0, 0, int(P.width), int(P.height), [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
-}
-
 FVector CentreOf(const AGameProgrammaticCamera& Cam) {
     FVector Sum(0.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < Cam.AverageSamples.Num(); ++i) Sum = Sum + Cam.AverageSamples(i);

@@ -399,6 +399,11 @@ void CQorMaterial::SetList(s_QOR_MATERIAL* list, long count) {
     m_MaterialList = list;
     m_NumMaterials = count;
     if (m_Locked) return;
+    // The draw modes last applied may no longer be in force: a model's draw puts back the combine, cull,
+    // depth-write and stencil modes it found, and the object draw turns depth writes on after each
+    // object, neither through the materials. The next material compares its modes with those in force,
+    // so that one of the same modes as the last (the next of a row of cage walls) still gets them.
+    m_DrawMode = DrawModesInForce();
     if (count == 0) {
         m_Material = &MaterialModes[0];
         MaterialDefaultFunc(m_Material);
@@ -460,13 +465,17 @@ void CQorMaterial::EndRender() {
     m_Active = 0;
 }
 
-void CQorMaterial::SaveDrawContext() {
+s_MATERIAL_DRAW_MODE CQorMaterial::DrawModesInForce() {
     const s_draw_context& dc = DrawContext;
-    m_DrawMode = {uint8_t(dc.combineMode), uint8_t(dc.cullMode), uint8_t(dc.zBufferMode),
-                  uint8_t(dc.zBufferWriteEnable), uint8_t(dc.samplerStateList[0].wrapMode[0]),
-                  uint8_t(dc.stencilMode), uint8_t((dc.flags & DF_LightEnabled) ? 1 : 0), 0};
+    return {uint8_t(dc.combineMode), uint8_t(dc.cullMode), uint8_t(dc.zBufferMode), uint8_t(dc.zBufferWriteEnable),
+            uint8_t(dc.samplerStateList[0].wrapMode[0]), uint8_t(dc.stencilMode),
+            uint8_t((dc.flags & DF_LightEnabled) ? 1 : 0), 0};
+}
+
+void CQorMaterial::SaveDrawContext() {
+    m_DrawMode = DrawModesInForce();
     m_DrawModeSave = m_DrawMode;
-    m_DepthOffset = dc.viewport ? dc.viewport->depthOffset : 0.0f;
+    m_DepthOffset = DrawContext.viewport ? DrawContext.viewport->depthOffset : 0.0f;
     m_ContextSaved = 1;
 }
 

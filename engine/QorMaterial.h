@@ -155,6 +155,9 @@ public:
     void BeginRender();
     void EndRender();
     void SaveDrawContext();
+    // The draw context's combine, cull, depth-test and depth-write modes, sampler 0's wrap mode, stencil
+    // mode and lighting switch, as a material's draw modes.
+    static s_MATERIAL_DRAW_MODE DrawModesInForce();
     void RestoreDrawContext();
     void DefaultDrawContext();
     void SetDrawModes(const s_MATERIAL_DRAW_MODE& modes);

@@ -88,6 +88,11 @@ struct Picture {
     }
 };
 
+// Pixels of the clear colour (0, 0, 0) in a picture: where nothing was drawn.
+inline int ClearColourPixels(const Picture& P) {
+    return P.CountIn(0, 0, int(P.width), int(P.height), [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
+}
+
 // The picture of `retrace` a run wrote into `dir` (empty when it wrote none).
 inline Picture ReadPicture(const std::filesystem::path& dir, int retrace) {
     char name[32];

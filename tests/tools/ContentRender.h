@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/QorScene.h"
+#include "engine/Texture.h"
 #include "tests/tools/ContentFixture.h"
 
 constexpr uint16_t W = 640, H = 480;
@@ -57,9 +58,10 @@ protected:
     }
     void TearDown() override { QorScene.Shutdown(); }
 
-    // One picture: the scene, then the mannequin of `model` idling on the mat for `frames` frames, then
-    // `after` (a draw over them).
-    std::vector<uint32_t> Render(const char* model, int frames = 30, const std::function<void()>& after = nullptr) {
+    // One picture: `before` (a draw under them), the scene, then the mannequin of `model` idling on the mat
+    // for `frames` frames, then `after` (a draw over them).
+    std::vector<uint32_t> Render(const char* model, int frames = 30, const std::function<void()>& after = nullptr,
+                                 const std::function<void()>& before = nullptr) {
         s_hmodel* h = HModelLoad(model, 0);
         EXPECT_NE(h, nullptr);
         if (!h) return {};
@@ -72,12 +74,29 @@ protected:
             HModelUpdateMatrixAndScale(h, &place, &scale);
         }
         EventWait(1);  // a fresh frame buffer
+        if (before) before();
         CQorScene::RenderThread(nullptr, &QorScene);
         DrawLit(h);
         if (after) after();
         std::vector<uint32_t> pixels = ReadPicture();
         HModelFree(h);
         return pixels;
+    }
+
+    // The sample cage wall (its chain-link texture loaded), standing on the ring's edge on +Z, facing the
+    // camera between it and the wrestler; the caller frees it.
+    s_hmodel* LoadCageWall() {
+        const std::vector<uint8_t> tim = TimBytes(ArenaChainLinkTexture(0xFFFFFF));
+        if (TextureLoad(CONTENT_CAGE_TEXTURE, ChunkBlock(tim), uint32_t(tim.size())) == nullptr) return nullptr;
+        const float half = m_Arena.cageAt;
+        if (LoadPhm("CAGEWALL", ArenaCageWallModel({-half, 0, -0.03f}, {half, m_Arena.cageHeight, 0.03f}, m_Arena.cageColour,
+                                                   CONTENT_CAGE_TEXTURE, m_Arena.post.surface)) == nullptr)
+            return nullptr;
+        s_hmodel* wall = HModelLoad("CAGEWALL", 0);
+        if (wall == nullptr) return nullptr;
+        const s_Matrix4 place = At(0, m_Arena.ringHeight, half);
+        HModelUpdateMatrix(wall, &place);
+        return wall;
     }
 
     // The model drawn lit by an even white ambient light alone, the light's settings restored after.

@@ -46,16 +46,8 @@ TEST_F(ContentRenderTest, AnotherCostumeChangesOnlyTheMannequinsColour) {
 // fade in the flat colour's alpha, blending locked on): through its holes the costume shows unchanged, on
 // its wire the costume shows through at half strength; full strength, the wire covers it.
 TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
-    const std::vector<uint8_t> tim = TimBytes(ArenaChainLinkTexture(0xFFFFFF));
-    ASSERT_NE(TextureLoad(CONTENT_CAGE_TEXTURE, ChunkBlock(tim), uint32_t(tim.size())), nullptr);
-    const float half = m_Arena.cageAt;
-    ASSERT_NE(LoadPhm("CAGEWALL", ArenaCageWallModel({-half, 0, -0.03f}, {half, m_Arena.cageHeight, 0.03f},
-                                                     m_Arena.cageColour, CONTENT_CAGE_TEXTURE, m_Arena.post.surface)),
-              nullptr);
-    s_hmodel* wall = HModelLoad("CAGEWALL", 0);
+    s_hmodel* wall = LoadCageWall();
     ASSERT_NE(wall, nullptr);
-    const s_Matrix4 place = At(0, m_Arena.ringHeight, half);  // the wall facing the camera
-    HModelUpdateMatrix(wall, &place);
     auto drawWall = [&](float alpha) {
         return [&, alpha] {
             DrawSetFlatColor(0xFFFFFF00u | uint32_t(255.0f * alpha));
@@ -98,6 +90,42 @@ TEST_F(ContentRenderTest, TheWrestlerShowsThroughTheCageWall) {
     EXPECT_GT(holes, costume / 2);
     EXPECT_GT(wire, costume / 20);
     EXPECT_EQ(wireShowsRed, wire);
+}
+
+// Cage walls drawn one after another as the object draw draws unfaded ones (nothing locked; after each
+// object it turns depth writes back on, and each model's draw puts back the modes it found): each wall
+// still draws with its own modes, without depth writes, so what is drawn behind them afterwards (here the
+// arena and the wrestler; in a match the hall and the crowd) shows through their holes instead of the
+// clear colour.
+TEST_F(ContentRenderTest, WhatIsDrawnAfterTheCageWallsShowsThroughTheirHoles) {
+    s_hmodel* wall = LoadCageWall();
+    ASSERT_NE(wall, nullptr);
+    const std::vector<uint32_t> bare = Render("MANA");
+    const std::vector<uint32_t> behind = Render("MANA", 30, nullptr, [&] {
+        DrawSetFlatColor(0xFFFFFFFF);
+        DrawEnableLight(1);
+        DrawLightsOn();
+        for (int i = 0; i < 3; ++i) {
+            HModelDraw(wall);
+            DrawSetZBufferWrite(1);
+        }
+        DrawLightsOff();
+        DrawEnableLight(0);
+    });
+    HModelFree(wall);
+    ASSERT_EQ(behind.size(), bare.size());
+    int costume = 0, stillCostume = 0, clearBare = 0, clearBehind = 0;
+    for (size_t i = 0; i < bare.size(); ++i) {
+        clearBare += bare[i] == 0;
+        clearBehind += behind[i] == 0;
+        const Rgb b = Split(bare[i]);
+        if (!(b.r > 50 && b.r > 2 * b.g && b.r > 2 * b.b)) continue;  // the costume, not the skin
+        ++costume;
+        if (behind[i] == bare[i]) ++stillCostume;
+    }
+    ASSERT_GT(costume, 200);
+    EXPECT_GT(stillCostume, costume / 2);
+    EXPECT_LE(clearBehind, clearBare);
 }
 
 // The head seen close from the front, in the bind pose under an even white light: the texture's face

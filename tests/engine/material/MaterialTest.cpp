@@ -102,6 +102,28 @@ TEST_F(MaterialTest, ARejectedMaterialStaysCurrentSoALaterSetPassesWithoutApplyi
     EXPECT_EQ(QorMaterial.TestFilter(0), 1);
 }
 
+// A model's draw puts back the modes it found after its materials, and the object draw turns depth
+// writes on after each object, both past the materials: the next model's list, with a material of the
+// same draw modes as the last one applied, still gets them.
+TEST_F(MaterialTest, ANewListAppliesTheModesOfItsMaterialAfterTheDrawStateChangedBehindTheMaterials) {
+    s_QOR_MATERIAL wall[1] = {Marked(MF_Has_Opaque)};
+    wall[0].drawModes.zbufwrite = 0;
+    QorMaterial.EndRender();
+    QorMaterial.SetFilter(MATERIAL_FILTER_DEFAULT);
+    QorMaterial.SetList(wall, 1);
+    ASSERT_EQ(QorMaterial.Set(0), 1);
+    ASSERT_EQ(DrawContext.combineMode, uint32_t(DC_COMBINE_SUBTRACT));
+    ASSERT_EQ(DrawContext.zBufferWriteEnable, 0);
+    // The draw puts back what it found; the object draw turns depth writes on.
+    DrawSetCombineMode(DC_COMBINE_ALPHA);
+    DrawSetZBufferWrite(1);
+    s_QOR_MATERIAL next[1] = {wall[0]};
+    QorMaterial.SetList(next, 1);
+    EXPECT_EQ(QorMaterial.Set(0), 1);
+    EXPECT_EQ(DrawContext.combineMode, uint32_t(DC_COMBINE_SUBTRACT));
+    EXPECT_EQ(DrawContext.zBufferWriteEnable, 0);
+}
+
 TEST_F(MaterialTest, AnEmptyListDrawsWithTheDefaultMaterialAndALockOverridesTheList) {
     QorMaterial.SetList(nullptr, 0);
     EXPECT_EQ(QorMaterial.m_Material, QorMaterial.GetMaterialModePtr(0));

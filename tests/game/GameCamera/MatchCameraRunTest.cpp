@@ -73,11 +73,6 @@ bool HeadInView(AGamePawn* Pawn) {
     return C.w > 0.0f && std::fabs(C.x / C.w) <= 1.0f && std::fabs(C.y / C.w) <= 1.0f;
 }
 
-// Pixels of the clear colour (0, 0, 0) in a picture.
-int ClearColourPixels(const Picture& P) {
-    return P.CountIn(0, 0, int(P.width), int(P.height), [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
-}
-
 FVector CentreOf(const AGameProgrammaticCamera& Cam) {
     FVector Sum(0.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < Cam.AverageSamples.Num(); ++i) Sum = Sum + Cam.AverageSamples(i);
@@ -514,8 +509,9 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
     EXPECT_TRUE(Fell >= 0 && Fell <= kShotShown - 2 && Lay > kShotShown - 2) << Fell << " " << Lay << "\n" << Out;
     EXPECT_TRUE(Between(Out, "Pawn 0 at ", "state Pin,", "state VictoryWait,", kPinShown - 2)) << Out;
 
-    // In each, both costumes show, each well inside the picture (the grounded wrestler lies partly behind
-    // the near ropes); where a wrestler stands he is at least a quarter of the picture tall.
+    // In each, both costumes show, each well inside the picture (a wrestler lying on the mat, grounded or
+    // pinned at the match camera's own distance, shows less of his costume; the grounded one lies partly
+    // behind the near ropes); where a wrestler stands he is at least a quarter of the picture tall.
     const char* Moment[4] = {"before the kick", "wrestler 2 grounded", "the second kick's knock-down", "the pin"};
     for (int i = 0; i < 4; ++i) {
         const Picture& P = Pictures[i];
@@ -524,7 +520,7 @@ TEST(MatchCameraProgramRun, TheMatchShowsBothCostumesLargeAndTheKickFromAnEmptyM
         const FCostumeSeen A = SeeCostume(P, CostumeA), B = SeeCostume(P, CostumeB);
         for (const FCostumeSeen* C : {&A, &B}) {
             const std::string Seen = std::string(Moment[i]) + ": " + (C == &A ? "costume A " : "costume B ") + Describe(*C);
-            EXPECT_GT(C->Pixels, i == 1 ? 600 : 1000) << Seen;
+            EXPECT_GT(C->Pixels, i == 1 || i == 3 ? 600 : 1000) << Seen;
             EXPECT_GT(C->Left, 0) << Seen;
             EXPECT_LT(C->Right, W - 1) << Seen;
             EXPECT_LT(C->Bottom, H - 1) << Seen;

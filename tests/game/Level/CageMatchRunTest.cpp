@@ -1,7 +1,10 @@
 // The steel cage as a player sees it, as a torvane process: the selector's steel-cage match (wrestler 1 in
 // costume A on remote 0, wrestler 2 in costume B standing), wrestler 1 walking from the centre toward the
 // camera up to the near wall. The cage's chain-link shows across the ring, and both costumes show through
-// the near wall, which the camera line crosses all along and so stays half transparent.
+// the near wall, which the camera line crosses all along and so stays half transparent. The stands show
+// through every wall: at most 2% of each picture is the clear colour, also while the two side walls draw
+// one right after the other (as wrestler 1 nears the near wall), where the second once left its holes
+// black.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,8 +24,9 @@ namespace fs = std::filesystem;
 constexpr int kSteelCageRow = 2;  // "Steel Cage" in the selector's match list
 // Wrestler 1 walks toward the camera (the stick pulled back) for kWalkFrames frames from kWalkFrom.
 constexpr int kWalkFrom = 700, kWalkFrames = 45;
-// The pictures: both wrestlers standing where the match put them, and wrestler 1 come up to the near wall.
-constexpr int kStartShown = 690, kByTheWallShown = 850, kRunFrames = 860;
+// The pictures: both wrestlers standing where the match put them, wrestler 1 nearing the near wall, and
+// come up to it.
+constexpr int kStartShown = 690, kNearingShown = 780, kByTheWallShown = 850, kRunFrames = 860;
 
 std::string CageMatchScript() {
     std::ostringstream s;
@@ -58,8 +62,10 @@ TEST(CageMatchProgramRun, TheCageShowsAndBothCostumesShowThroughTheFadedNearWall
     const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kRunFrames) +
                                       " --input " + (Dir / "script.txt").string() +
                                       ScreenshotArgs(Dir.string(), std::to_string(kStartShown) + "," +
+                                                                       std::to_string(kNearingShown) + "," +
                                                                        std::to_string(kByTheWallShown)));
-    const Picture Pictures[2] = {ReadPicture(Dir, kStartShown), ReadPicture(Dir, kByTheWallShown)};
+    const Picture Pictures[3] = {ReadPicture(Dir, kStartShown), ReadPicture(Dir, kNearingShown),
+                                 ReadPicture(Dir, kByTheWallShown)};
     fs::remove_all(Dir);
     const std::string& Out = Run.out;
     ASSERT_EQ(Run.status, 0) << Out;
@@ -70,8 +76,8 @@ TEST(CageMatchProgramRun, TheCageShowsAndBothCostumesShowThroughTheFadedNearWall
     EXPECT_LT(ByTheWall, -200.0f) << Out;
     EXPECT_GT(ByTheWall, -400.0f) << Out;
 
-    const char* Moment[2] = {"at the start", "by the near wall"};
-    for (int i = 0; i < 2; ++i) {
+    const char* Moment[3] = {"at the start", "nearing the near wall", "by the near wall"};
+    for (int i = 0; i < 3; ++i) {
         const Picture& P = Pictures[i];
         ASSERT_FALSE(P.Empty()) << Moment[i];
         const int W = int(P.width), H = int(P.height);
@@ -84,6 +90,8 @@ TEST(CageMatchProgramRun, TheCageShowsAndBothCostumesShowThroughTheFadedNearWall
         const int Mats = P.CountIn(0, H * 3 / 4, W, H, Mat), Wires = P.CountIn(0, H * 3 / 4, W, H, WireOverMat);
         EXPECT_GT(Mats, W * H / 16) << Moment[i];
         EXPECT_GT(Wires, W * H / 100) << Moment[i];
+        // No void: the stands, the hall and the crowd fill what the walls let through.
+        EXPECT_LE(ClearColourPixels(P) * 50, W * H) << Moment[i];
     }
 }
 

@@ -137,15 +137,17 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     EXPECT_NE(numbers[1], numbers[2]);
 
     // The hint's window, its gold frame centred at (W - 110, 111): its sides found on rows clear of the pin
-    // count's box below it, its top and bottom on columns right of that box.
+    // count's box below it, its top and bottom on columns right of that box; both left of the picture's
+    // last 24 columns, past the frame's right side, where the ring's gold corner post stands in the pin's
+    // picture.
     const Picture hint = ReadPicture(pics, window);
     ASSERT_FALSE(hint.Empty());
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 80; y < 140; ++y)
-        for (int x = w / 2; x < w; ++x)
+        for (int x = w / 2; x < w - 24; ++x)
             if (Gold(hint.At(x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x);
     for (int y = 40; y < 180; ++y)
-        for (int x = w - 150; x < w; ++x)
+        for (int x = w - 150; x < w - 24; ++x)
             if (Gold(hint.At(x, y))) y0 = std::min(y0, y), y1 = std::max(y1, y);
     EXPECT_NEAR((x0 + x1) / 2.0, w - 110, 2.0) << x0 << "-" << x1;
     EXPECT_NEAR((y0 + y1) / 2.0, 111, 2.0) << y0 << "-" << y1;

@@ -24,6 +24,8 @@
 #include "engine/Wad.h"
 #include "game/CAP/CapModel.h"
 #include "game/CAP/CapPreview.h"
+#include "game/InstanceSceneLight.h"
+#include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "platform/dvd/dvd.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/draw/DrawFixture.h"
@@ -130,7 +132,9 @@ TEST_F(CapContentTest, TheTestArchiveHoldsTheBodyOnTheCreatedPlayersSkeleton) {
 
 // The screen's set loads as the screen loads it; the scene draws it through its mesh octree (a scene
 // model without one draws nothing), its vertices lie where they were placed (past 32 m from the origin
-// too) and its placed objects hold no light, so the preview keeps its own.
+// too) and its placed objects hold one directional light with an ambient override: a placed light of
+// another type reaches the preview as a light from its own spot, not along its direction. The light
+// and the ambient add up to at most 1.0 in each channel, so the lit face keeps the costume's colours.
 TEST_F(CapContentTest, TheSetLoadsAsTheScreenLoadsItAndTheSceneCanDrawIt) {
     WriteDisc();
     s_wad* wad = WadLoad("LEVELS/CAPLVL1", 1);
@@ -148,8 +152,27 @@ TEST_F(CapContentTest, TheSetLoadsAsTheScreenLoadsItAndTheSceneCanDrawIt) {
     ModelFree(set);
     CGameData* placed = GameDataLoad("GDCAPLEVEL", nullptr, 0);
     ASSERT_NE(placed, nullptr);
+    std::vector<const s_INSTANCE_SCENE_LIGHT*> lights;
     for (uint32_t i = 0; i < uint32_t(placed->GetNumInstances()); ++i)
-        EXPECT_NE(placed->GetInstance(i)->type, uint32_t(INSTANCE_TYPE_INSTANCE_SCENE_LIGHT));
+        if (placed->GetInstance(i)->type == uint32_t(INSTANCE_TYPE_INSTANCE_SCENE_LIGHT))
+            lights.push_back(static_cast<const s_INSTANCE_SCENE_LIGHT*>(placed->GetInstance(i)));
+    ASSERT_EQ(lights.size(), 1u);
+    const s_INSTANCE_SCENE_LIGHT& light = *lights[0];
+    EXPECT_EQ(light.light.type, uint32_t(LIGHT_TYPE_DIRECTIONAL));
+    EXPECT_GT(light.radius, 0.0f) << "a placed light of radius 0 only marks the specular position";
+    // It comes down onto the preview from the cameras' side.
+    const s_Vector4& d = light.light.direction;
+    EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-4f);
+    EXPECT_LT(d.y, -0.3f);
+    const s_Vector3& camera = CAP_CameraLocations[eCAPCamera_Full];
+    EXPECT_GT(d.x * (kCapPreviewPosition.x - camera.x) + d.z * (kCapPreviewPosition.z - camera.z), 0.0f);
+    const float diffuse[3] = {light.light.diffuse.x, light.light.diffuse.y, light.light.diffuse.z};
+    const float ambient[3] = {light.SceneAmbient.x, light.SceneAmbient.y, light.SceneAmbient.z};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GT(ambient[c], 0.0f) << "channel " << c << ": no ambient override";
+        EXPECT_GT(diffuse[c], ambient[c]) << "channel " << c;
+        EXPECT_LE(diffuse[c] + ambient[c], 1.0f + 1e-4f) << "channel " << c;
+    }
     GameDataFree(placed);
     WadFree(wad);
 }

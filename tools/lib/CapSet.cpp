@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/GameData.h"
+#include "engine/InstanceList.h"
 #include "game/CAP/CapPreview.h"
+#include "game/InstanceSceneLight.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GamWriter.h"
@@ -132,6 +134,32 @@ private:
     SceneModelBuilder m_Builder;
 };
 
+// The preview's key light: white, from the cameras' side, above them and a little to one side, over
+// an ambient that keeps the faces it misses readable. Light and ambient add up to 1.0 in each channel,
+// so the face it meets square on shows the costume's own colours and no face washes out.
+constexpr float kKeyLight = 0.7f;
+constexpr uint32_t kAmbient = 0x4C4C4C;  // 0.3 a channel
+constexpr float kKeyDrop = 0.8f;         // the light's fall per unit across the floor
+constexpr float kKeySide = 0.35f;        // radians off the line from the cameras
+
+GamInstance KeyLight(const s_Vector3& spot, float away) {
+    GamInstance light;
+    light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
+    light.name = "CAPKEYLIGHT";
+    light.pos = light.lightPosition = {spot.x, spot.y + 3.0f, spot.z, 1.0f};
+    light.radius = 100.0f;  // any non-zero radius makes the instance a light
+    light.lightType = LIGHT_TYPE_DIRECTIONAL;
+    const float heading = away + kKeySide;
+    const float len = std::sqrt(1.0f + kKeyDrop * kKeyDrop);
+    light.direction = {std::sin(heading) / len, -kKeyDrop / len, std::cos(heading) / len, 0.0f};
+    light.diffuse = light.specular = {kKeyLight, kKeyLight, kKeyLight, 1.0f};
+    light.intensity = 1.0f;
+    light.lightRadius = 1000000.0f;
+    const float a = float(kAmbient & 0xFF) / 255.0f;
+    light.sceneAmbient = {a, a, a, 1.0f};
+    return light;
+}
+
 GamPlaceholder Mark(const char* name, const s_Vector3& at, uint32_t type) {
     GamPlaceholder p;
     p.name = name;
@@ -152,6 +180,7 @@ std::vector<uint8_t> CapSetArchive(const CapSetShape& shape) {
     set.Build();
 
     GamSpec placed;
+    placed.instances.push_back(KeyLight(spot, away));
     placed.placeholders.push_back(Mark("CAPPLAYER", spot, PLACEHOLDER_TYPE_PLACEHOLDER_PLAYER_INIT));
     placed.placeholders.push_back(Mark("CAPCAMHEAD", CAP_CameraLocations[eCAPCamera_Head], PLACEHOLDER_TYPE_PLACEHOLDER_CAMERA_INIT));
     placed.placeholders.push_back(Mark("CAPCAMFULL", CAP_CameraLocations[eCAPCamera_Full], PLACEHOLDER_TYPE_PLACEHOLDER_CAMERA_INIT));

@@ -4,7 +4,8 @@
 // backdrop behind, wide and tall enough to fill every camera's view, all within the cameras' near and
 // far planes. Its light is baked into the vertex colours (a pool of light on the dais, the floor and the
 // backdrop darkening away from it); the scene draws it at full ambient. The placed objects mark where the
-// preview stands and the three cameras; they hold no light, so the preview keeps its own.
+// preview stands and the three cameras, and place the preview's key light: a directional light with an
+// ambient override, which light the preview alone (the scene takes point lights only).
 #pragma once
 
 #include <cstdint>

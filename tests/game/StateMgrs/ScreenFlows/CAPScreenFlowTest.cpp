@@ -287,7 +287,7 @@ TEST_F(CAPScreenFlowTest, TheSetFillsTheViewOfEveryCamera) {
 
 // The preview hides what stands behind it. The screen's flat drawing leaves blending on and the body's
 // texture carries the specular in its alpha, yet with the set off the preview's body shows no black from
-// behind it.
+// behind it. (Its faces in shade are dark, but keep their colour: the ambient alone lights them.)
 TEST_F(CAPScreenFlowTest, ThePreviewIsDrawnOpaque) {
     PrepareCapSlots();  // as the front end has them: the bake has its slot's texture
     Start();
@@ -303,7 +303,7 @@ TEST_F(CAPScreenFlowTest, ThePreviewIsDrawnOpaque) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* p = &shown.rgb[(size_t(y) * shown.width + size_t(x)) * 3];
-            dark += p[0] + p[1] + p[2] < 60;
+            dark += std::max({p[0], p[1], p[2]}) < 20;
         }
     EXPECT_LT(dark, (x1 - x0) * (y1 - y0) / 20);
 }

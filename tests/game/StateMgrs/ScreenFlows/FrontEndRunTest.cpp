@@ -69,6 +69,11 @@ protected:
 bool Black(const uint8_t* p) { return p[0] + p[1] + p[2] < 12; }
 // A pixel washed out to white by the light.
 bool WashedWhite(const uint8_t* p) { return p[0] >= 240 && p[1] >= 240 && p[2] >= 240; }
+// A grey pixel with every channel in [low, high).
+bool GreyIn(const uint8_t* c, int low, int high) {
+    const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+    return lo >= low && hi < high && hi - lo < 24;
+}
 // Whether at most 1% of the box [x0, x1) x [y0, y1) is washed out.
 bool KeepsItsColours(const Picture& p, int x0, int y0, int x1, int y1) {
     return 100 * p.CountIn(x0, y0, x1, y1, WashedWhite) <= (x1 - x0) * (y1 - y0);
@@ -354,6 +359,39 @@ TEST_F(FrontEndRun, TheSavedCreatedPlayerPlaysTheMatchAndIsInTheEditListOfTheNex
     ASSERT_FALSE(edit.Empty());
     // The name in yellow on the list's lit first row.
     EXPECT_GT(edit.CountIn(280, 130, 360, 150, [](const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] < 100; }), 30);
+}
+
+TEST_F(FrontEndRun, TheCreatedPlayerPreviewIsShadedByTheSetsLight) {
+    // The preview as the screen comes up, in the default costume (white top and tights, yellow and red
+    // parts), lit by the set's key light over its ambient. Lit at full strength from every side, each
+    // face reads its texture's colour at the top of its range: the white near clipping, no face in
+    // shade. Lit by the ambient alone the whole preview is dark grey.
+    const int shown = m_At.capShown;
+    const ProgramRun run = Run(std::to_string(shown), shown + 2);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const Picture p = ReadPicture(m_Dir / "shots", shown);
+    ASSERT_FALSE(p.Empty());
+    struct Reading {
+        const char* what;
+        bool (*seen)(const uint8_t*);
+        int atLeast, atMost;
+    };
+    constexpr int kAny = 1 << 30;
+    const Reading readings[] = {
+        {"white at the top of its range", [](const uint8_t* c) { return std::min({c[0], c[1], c[2]}) >= 205; }, 0,
+         200},
+        {"white on the faces the light meets", [](const uint8_t* c) { return GreyIn(c, 150, 215); }, 1000, kAny},
+        {"white on the faces it misses", [](const uint8_t* c) { return GreyIn(c, 40, 120); }, 500, kAny},
+        {"yellow in shade",
+         [](const uint8_t* c) { return c[0] >= 60 && c[0] < 140 && c[1] >= 60 && c[1] < 140 && c[2] < 40; }, 250,
+         kAny},
+    };
+    for (const Reading& r : readings) {
+        const int n = p.CountIn(390, 150, 490, 350, r.seen);
+        EXPECT_GE(n, r.atLeast) << r.what;
+        EXPECT_LE(n, r.atMost) << r.what;
+    }
+    EXPECT_TRUE(KeepsItsColours(p, 390, 150, 490, 350)) << p.CountIn(390, 150, 490, 350, WashedWhite);
 }
 
 TEST_F(FrontEndRun, TheCreatedPlayerRowsShowTheirIconsInHoldersClearOfTheirLabels) {

@@ -37,10 +37,6 @@ public:
     void Destroy() {
         if (m_FreeRecords) QorMallocFree(m_FreeRecords);
         if (m_Records) QorMallocFree(m_Records);
-        Forget();
-    }
-    // Drops the records without freeing them: their blocks went with heaps laid out afresh.
-    void Forget() {
         m_FreeRecords = nullptr;
         m_Records = nullptr;
         m_FreeIndex = 0;

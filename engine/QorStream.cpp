@@ -37,10 +37,7 @@ s_VOLUME_MIX Scaled(const s_VOLUME_MIX& m, float f) {
 }  // namespace
 
 e_error_code CQorStreamManager::ColdReset() {
-    // The task and the records went with the task list and heaps the warm reset lays out afresh.
     m_UpdateThreadPtr = nullptr;
-    StreamRecords.Forget();
-    StreamList = nullptr;
     m_DialogVolume = m_EffectVolume = m_MusicVolume = 1.0f;
     return RET_NO_ERROR;
 }

@@ -104,8 +104,6 @@ extern uint32_t StreamSizeSpuRAM;
 extern s_stream* CurFileStream;
 extern int32_t StreamDMAInProgress;
 
-// Forgets the rings: their blocks go with the heaps the next warm reset lays out afresh.
-long StreamColdReset();
 long StreamWarmReset(uint32_t mainRamBufSize, uint32_t spuRamBufSize);
 void StreamSetBufferSize(uint32_t mainRamBufSize, uint32_t spuRamBufSize);
 

@@ -202,11 +202,6 @@ long FileColdReset() {
     std::strcpy(BasePath, "\\");
     Directory[0] = 0;
     Path[0] = 0;
-    // The heaps and the task list are about to be laid out afresh: the sector buffers and the status
-    // task taken from the old ones are gone, not freed, and the warm reset takes new ones.
-    for (s_ngc_file& f : Files) f.sectorBuffer = nullptr;
-    DvdPollStatusThreadPtr = nullptr;
-    FileSystemInitialized = false;
     return 0;
 }
 

@@ -69,8 +69,6 @@ long AudioHardwareColdReset() {
     OSReport("OSGetSoundMode  = %d\n", int(mode));
     AudioMode = mode ? AUDIO_MODE_STEREO : AUDIO_MODE_MONO;
     DefaultVoiceEnvelope = {0x8000, 0};
-    // Its block went with the heaps the warm reset lays out afresh: the warm reset takes a new one.
-    ARamZeroBuffer = nullptr;
     return 0;
 }
 

@@ -213,12 +213,7 @@ void AllocFrameBuffers(uint32_t size) {
 void DrawHardwareColdReset() {
     VISetPostRetraceCallback(GpuVblankIRQ);
     VblTickCount = 0;
-    // The heaps are about to be laid out afresh: the buffers taken from the old ones are gone, not
-    // freed, and the warm reset takes new ones.
     Fifo1 = Fifo2 = nullptr;
-    FrameBuffer[0] = FrameBuffer[1] = nullptr;
-    XfbFrameBufferSize = 0;
-    GpuBufferPtr = nullptr;
     GpuFirstTime = 1;
     ScreenShotWorkingBuffer = nullptr;
     DEBUG_PRINT("Setting Warning Level to ALL\n");

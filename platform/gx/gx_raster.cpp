@@ -935,7 +935,7 @@ private:
         // Every stored depth and every pixel's depth is in 0 .. 0xFFFFFF.
         double lo = std::max(zMin_, z00_ + std::min(dx_ * ca, dx_ * cb) + std::min(dy_ * ra, dy_ * rb)) - margin_;
         double hi = std::min(zMax_, z00_ + std::max(dx_ * ca, dx_ * cb) + std::max(dy_ * ra, dy_ * rb)) + margin_;
-        lo = std::max(lo, 0.0), hi = std::min(hi, 16777215.0);
+        lo = std::clamp(lo, 0.0, 16777215.0), hi = std::clamp(hi, 0.0, 16777215.0);
         double n = s.depthTileMin[t], f = s.depthTileMax[t];
         bool passes = (below_ && lo < f) || (at_ && lo <= f && hi >= n) || (above_ && hi > n);
         // A loose bound's nearest is at most the nearest stored depth and its farthest at least the farthest:

@@ -15,6 +15,7 @@
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/model/ModelFixture.h"
 #include "tests/tools/ContentFixture.h"
+#include "tests/tools/PlacedLightChecks.h"
 #include "tools/lib/GamWriter.h"
 
 namespace {
@@ -156,6 +157,17 @@ TEST_F(ArenaTest, EveryCollisionFaceFacesUpOrBlocksTheCameraTooButTheRopes) {
     PolyCollideCacheFree(all);
 }
 
+// The arena's light as the level data places it: the level's directional light over an ambient, coming
+// down onto the ring from the match camera's side.
+void ExpectTheArenaLight(const s_INSTANCE_SCENE_LIGHT& light) {
+    ExpectADirectionalLightWithHeadroom(light);
+    const s_Vector4& d = light.light.direction;
+    EXPECT_LT(d.y, -0.5f) << "it comes down onto the ring";
+    // The wrestlers' draw turns the light by the camera's heading across the floor: x is the part that
+    // runs along the heading, away from the camera, so the sides the camera sees are the lit ones.
+    EXPECT_GT(d.x, 0.3f) << "it comes from the cameras' side";
+}
+
 TEST_F(ArenaTest, TheLevelDataHoldsTheLightAndFourCageWalls) {
     const std::vector<uint8_t> bytes = GamBytes(ArenaLevelData(m_Arena, CONTENT_CAGE_GROUP));
     CGameData* data = GameDataLoad("GDSAMPLE", ChunkBlock(bytes), uint32_t(bytes.size()));
@@ -165,7 +177,10 @@ TEST_F(ArenaTest, TheLevelDataHoldsTheLightAndFourCageWalls) {
     for (int32_t i = 0; i < data->GetNumInstances(); ++i) {
         const s_INSTANCE* inst = data->GetInstance(i);
         ASSERT_NE(inst, nullptr);
-        if (inst->type == INSTANCE_TYPE_INSTANCE_SCENE_LIGHT) ++lights;
+        if (inst->type == INSTANCE_TYPE_INSTANCE_SCENE_LIGHT) {
+            ++lights;
+            ExpectTheArenaLight(*static_cast<const s_INSTANCE_SCENE_LIGHT*>(inst));
+        }
         if (inst->type != INSTANCE_TYPE_INSTANCE_OBJECT) continue;
         const s_INSTANCE_OBJECT* o = static_cast<const s_INSTANCE_OBJECT*>(inst);
         EXPECT_STREQ(o->dataName, CONTENT_CAGE_GROUP);

@@ -29,6 +29,7 @@
 #include "platform/dvd/dvd.h"
 #include "platform/os/ByteOrder.h"
 #include "tests/engine/draw/DrawFixture.h"
+#include "tests/tools/PlacedLightChecks.h"
 #include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
 #include "tools/lib/CapSet.h"
@@ -158,21 +159,12 @@ TEST_F(CapContentTest, TheSetLoadsAsTheScreenLoadsItAndTheSceneCanDrawIt) {
             lights.push_back(static_cast<const s_INSTANCE_SCENE_LIGHT*>(placed->GetInstance(i)));
     ASSERT_EQ(lights.size(), 1u);
     const s_INSTANCE_SCENE_LIGHT& light = *lights[0];
-    EXPECT_EQ(light.light.type, uint32_t(LIGHT_TYPE_DIRECTIONAL));
-    EXPECT_GT(light.radius, 0.0f) << "a placed light of radius 0 only marks the specular position";
+    ExpectADirectionalLightWithHeadroom(light);
     // It comes down onto the preview from the cameras' side.
     const s_Vector4& d = light.light.direction;
-    EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0f, 1e-4f);
     EXPECT_LT(d.y, -0.3f);
     const s_Vector3& camera = CAP_CameraLocations[eCAPCamera_Full];
     EXPECT_GT(d.x * (kCapPreviewPosition.x - camera.x) + d.z * (kCapPreviewPosition.z - camera.z), 0.0f);
-    const float diffuse[3] = {light.light.diffuse.x, light.light.diffuse.y, light.light.diffuse.z};
-    const float ambient[3] = {light.SceneAmbient.x, light.SceneAmbient.y, light.SceneAmbient.z};
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_GT(ambient[c], 0.0f) << "channel " << c << ": no ambient override";
-        EXPECT_GT(diffuse[c], ambient[c]) << "channel " << c;
-        EXPECT_LE(diffuse[c] + ambient[c], 1.0f + 1e-4f) << "channel " << c;
-    }
     GameDataFree(placed);
     WadFree(wad);
 }

@@ -9,7 +9,7 @@
 #include "engine/InstanceList.h"
 #include "engine/ModelFile.h"
 #include "engine/PolyCollide.h"
-#include "engine/SceneLights.h"
+#include "game/InstanceSceneLight.h"
 #include "platform/os/ByteOrder.h"
 #include "tools/lib/OctreeBuilder.h"
 
@@ -96,6 +96,7 @@ bool ArenaLoad(const std::string& path, const ManifestRing& ring, ArenaDesc* out
 
         const YAML::Node light = r.Member(root, "light");
         d.lightDirection = r.Vector(light, "direction");
+        if (!(d.lightDirection[1] < 0.0f)) r.Fail(light, "the light's direction points down (its y below 0)");
         d.lightColour = r.Colour(light, "colour");
         d.ambient = r.Colour(light, "ambient");
         for (int c = 0; c < 24; c += 8)
@@ -408,8 +409,10 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     GamInstance light;
     light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
     light.name = "ARENALIGHT";
-    light.radius = 100.0f;
-    light.lightType = SCENE_LIGHT_DIR;
+    light.radius = 100.0f;  // any non-zero radius makes the instance a light
+    // The level's placed lights number their types apart from the renderer's: this one is the level's
+    // directional light, which the instance handler makes the scene's global light along `direction`.
+    light.lightType = LIGHT_TYPE_DIRECTIONAL;
     const Vec3& dir = d.lightDirection;
     const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
     light.direction = {dir[0] / len, dir[1] / len, dir[2] / len, 0};
@@ -418,7 +421,7 @@ GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     };
     light.diffuse = rgba(d.lightColour);
     light.intensity = 1.0f;
-    light.lightRadius = 100.0f;
+    light.lightRadius = 1000000.0f;
     light.pos = light.lightPosition = {0, 10, 0, 1};
     light.sceneAmbient = rgba(d.ambient);
     g.instances.push_back(light);

@@ -1308,8 +1308,9 @@ FastTriangleFn PickPersp(bool persp) {
 
 template <FastKind kKind, bool kBlend>
 FastTriangleFn PickSampler(bool persp) {
-    if (kKind == FAST_PASS) return PickPersp<kKind, kBlend, SAMPLE_WHITE>(persp);
-    switch (s_SamplerKind) {
+    // A pass of the rasterised colour reads no map: only its white sampler is built.
+    if constexpr (kKind == FAST_PASS) return PickPersp<kKind, kBlend, SAMPLE_WHITE>(persp);
+    else switch (s_SamplerKind) {
         case SAMPLE_RGBA8_NEAR: return PickPersp<kKind, kBlend, SAMPLE_RGBA8_NEAR>(persp);
         case SAMPLE_RGBA8_LINEAR: return PickPersp<kKind, kBlend, SAMPLE_RGBA8_LINEAR>(persp);
         case SAMPLE_ANY_NEAR: return PickPersp<kKind, kBlend, SAMPLE_ANY_NEAR>(persp);

@@ -38,6 +38,9 @@ s_VOLUME_MIX Scaled(const s_VOLUME_MIX& m, float f) {
 
 e_error_code CQorStreamManager::ColdReset() {
     m_UpdateThreadPtr = nullptr;
+    // The records of an earlier start go back while their heap is still whole.
+    StreamRecords.Destroy();
+    StreamList = nullptr;
     m_DialogVolume = m_EffectVolume = m_MusicVolume = 1.0f;
     return RET_NO_ERROR;
 }

@@ -50,6 +50,16 @@ bool EntryUsable(const s_stream_file* f, const s_ngc_pak_entry& e) {
 
 }  // namespace
 
+long StreamColdReset() {
+    for (int i = 0; i < STREAM_MAX_STREAMS; ++i) {
+        SfxFreeARAM(StaticStreamAramBuffers[i]);
+        QorFree(StaticStreamRamBuffers[i]);
+        StaticStreamAramBuffers[i] = nullptr;
+        StaticStreamRamBuffers[i] = nullptr;
+    }
+    return 0;
+}
+
 long StreamWarmReset(uint32_t mainRamBufSize, uint32_t spuRamBufSize) {
     StreamSetBufferSize(mainRamBufSize, spuRamBufSize);
     for (int i = 0; i < STREAM_MAX_STREAMS; ++i) {

@@ -104,6 +104,9 @@ extern uint32_t StreamSizeSpuRAM;
 extern s_stream* CurFileStream;
 extern int32_t StreamDMAInProgress;
 
+// Gives back the rings of an earlier start while the heaps that hold them are still whole: the warm
+// reset lays the heaps out afresh before it takes new ones.
+long StreamColdReset();
 long StreamWarmReset(uint32_t mainRamBufSize, uint32_t spuRamBufSize);
 void StreamSetBufferSize(uint32_t mainRamBufSize, uint32_t spuRamBufSize);
 

@@ -123,6 +123,7 @@ void QorlibColdReset(u_video_mode videomode, s_qorlib_config* config) {
     PadColdReset();
     WadColdReset();
     AudioColdReset();
+    StreamColdReset();
     SymbolTransColdReset();
     CGameData::ColdReset();
     CInstanceList::ColdReset();

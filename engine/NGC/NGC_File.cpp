@@ -199,6 +199,9 @@ int32_t FileFindRecord(const char* name) {
 }  // namespace
 
 long FileColdReset() {
+    // The windows and the polling task of an earlier start go back while the heap and the task list
+    // that gave them are still whole (the warm reset lays both out afresh).
+    FileExit();
     std::strcpy(BasePath, "\\");
     Directory[0] = 0;
     Path[0] = 0;

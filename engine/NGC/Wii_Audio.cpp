@@ -61,6 +61,10 @@ uint32_t AudioPitchToRatio(uint32_t sampleRate, float pitch) {
 // ---- Resets ----
 
 long AudioHardwareColdReset() {
+    // The block of silence of an earlier start goes back while its heap is still whole (the warm reset
+    // lays the heaps out afresh and takes a new one).
+    SfxFreeARAM(ARamZeroBuffer);
+    ARamZeroBuffer = nullptr;
     AIInit(nullptr);
     if (!AICheckInit()) OSPanic("Wii_Audio", __LINE__, "AIInit failed\n");
     AXInit();

@@ -213,6 +213,14 @@ void AllocFrameBuffers(uint32_t size) {
 void DrawHardwareColdReset() {
     VISetPostRetraceCallback(GpuVblankIRQ);
     VblTickCount = 0;
+    // An earlier start of the engine gives its frame buffers back now, while the heap that holds them is
+    // still whole: the warm reset lays the heaps out afresh before it takes new ones.
+    for (uint8_t*& fb : FrameBuffer) {
+        QorFree(fb);
+        fb = nullptr;
+    }
+    XfbFrameBufferSize = 0;
+    GpuBufferPtr = nullptr;
     Fifo1 = Fifo2 = nullptr;
     GpuFirstTime = 1;
     ScreenShotWorkingBuffer = nullptr;

@@ -6,18 +6,31 @@
 
 #include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Main.h"
+#include "engine/QorMalloc.h"
 #include "engine/Wad.h"
 #include "game/AnimWadLoad.h"
 #include "game/Animation/Src/ZQ_AnimScript.h"
+#include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/GameSettings.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
 
+// The game's match manager of an earlier bring-up in this process: the warm reset lays the heaps out
+// afresh, so one made in them is gone with them and is only forgotten; one the host made (before any
+// heaps) is deleted. The next bring-up makes a new one, as the main flow's start-up does. Call it before
+// the engine's cold reset, while the heaps that hold the old one are whole.
+inline void DropEarlierMatchManager() {
+    UGameMatchManager*& Manager = g_sGameMatchManagerSingleton;
+    if (Manager && !MainSystemHeap.Contains(Manager) && !MainSystemExtraHeap.Contains(Manager)) delete Manager;
+    Manager = nullptr;
+}
+
 // False when the disc folder cannot be read.
 inline bool BootGameOnDisc(const char* disc) {
     if (!DVDHostSetRoot(disc)) return false;
+    DropEarlierMatchManager();
     QorlibColdReset(VIDEO_MODE_640x480, nullptr);
     s_qorlib_config config;
     QorlibDefaultConfig(&config);

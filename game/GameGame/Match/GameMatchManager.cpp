@@ -21,11 +21,11 @@
 #include "game/Main.h"
 #include "game/StateMgrs/LevelFlow.h"
 
+UGameMatchManager* g_sGameMatchManagerSingleton = nullptr;
+
 namespace {
 
 const char* const FILE_NAME = "GameMatchManager";
-
-UGameMatchManager* g_sGameMatchManagerSingleton = nullptr;
 
 const char* const EMatchTypes_Names[EMatchType_MAX + 1] = {
     "EMatchType_Standard",    "EMatchType_TagTeam",      "EMatchType_TagTeamTornado",   "EMatchType_Handicap",

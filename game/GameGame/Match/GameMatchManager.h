@@ -264,6 +264,9 @@ public:
     float m_fTimeToDelayMatchEnd = 0.0f;
 };
 
+// The instance Singleton() hands out; null until the first call.
+extern UGameMatchManager* g_sGameMatchManagerSingleton;
+
 // The symbol entries of the two warning messages and their colours (red in the top byte).
 constexpr uint32_t MATCH_SYMBOL_DISQUALIFIED = 53208;
 constexpr uint32_t MATCH_SYMBOL_WARNING = 53210;

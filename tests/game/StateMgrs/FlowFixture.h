@@ -16,6 +16,7 @@
 #include "game/StateMgrs/LevelFlow.h"
 #include "engine/Pad.h"
 #include "platform/dvd/dvd.h"
+#include "tests/support/GameBoot.h"
 
 // The singles match the match tests play: "Standard" in the first arena, wrestler 5 in costume A on the
 // first controller against wrestler 9 in costume B on the second, both human; movies off, as the debug
@@ -77,6 +78,7 @@ protected:
 
     void Boot(const std::string& disc = TORVANE_DEFAULT_DISC) {
         ASSERT_TRUE(DVDHostSetRoot(disc.c_str()));
+        DropEarlierMatchManager();
         QorlibColdReset(VIDEO_MODE_640x480, nullptr);
         QorlibWarmReset(VIDEO_MODE_640x480, nullptr);
         FileChangeDirectory("DATA");

@@ -16,6 +16,9 @@ constexpr float KEYS_PER_SECOND = 15.0f;
 // How far to his side the pinning wrestler's root stands from the pinned one's: more than a body's
 // width (about 50 units across the shoulders).
 constexpr float PIN_ROOT_ASIDE = 60.0f;
+// How high the pinning wrestler's hips lie over the mat: his chest lies on the pinned one's, his legs
+// clear of the pinned one's body as the pinned one glides under him.
+constexpr float PIN_HIPS_HEIGHT = 34.0f;
 
 float Rad(float degrees) { return degrees * PI / 180.0f; }
 
@@ -509,12 +512,13 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {}});
     k.push_back({"pin", 2.0f, true, [](float t, float) {
-                     // Face down across the pinned wrestler, on top of it. The pinning wrestler's root
-                     // stands a body's width to his side, his body drawn back over the pinned one: the
-                     // pair's coupling lays the roots that far apart, so that when the pin ends each
-                     // stands up on his own spot instead of inside the other.
+                     // Face down across the pinned wrestler, on top of it, the chest on his and clear of
+                     // his arms. The pinning wrestler's root stands a body's width to his side, his body
+                     // drawn back over the pinned one: the pair's coupling lays the roots that far apart,
+                     // so that when the pin ends each stands up on his own spot instead of inside the
+                     // other.
                      Pose p;
-                     Lying(p, false, 32);
+                     Lying(p, false, PIN_HIPS_HEIGHT);
                      p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
                      p.root = {PIN_ROOT_ASIDE, 0, 0};
                      p.hips[0] = -PIN_ROOT_ASIDE;

@@ -196,10 +196,13 @@ protected:
         Pawn->Move(To - Pawn->Location);
         Pawn->BackgroundFloorCollisionDisable = 0;
     }
-    // Both wrestlers standing on the mat facing each other `Apart` apart across the ring's centre line.
-    static void FaceOff(float Apart) {
-        PutDown(g_Pawns[0], FVector(Apart * 0.5f, kOnMat, 0.0f));
-        PutDown(g_Pawns[1], FVector(-Apart * 0.5f, kOnMat, 0.0f));
+    // Both wrestlers standing on the mat facing each other `Apart` apart about the ring's centre, wrestler
+    // 1 at the heading `Heading` (degrees about the vertical, 0 along +X) from wrestler 2.
+    static void FaceOff(float Apart, float Heading = 0.0f) {
+        const float H = Heading * 3.14159265f / 180.0f;
+        const float X = 0.5f * Apart * std::cos(H), Z = 0.5f * Apart * std::sin(H);
+        PutDown(g_Pawns[0], FVector(X, kOnMat, Z));
+        PutDown(g_Pawns[1], FVector(-X, kOnMat, -Z));
         const float Toward = (g_Pawns[1]->Location - g_Pawns[0]->Location).Rotation().Yaw;
         for (AGamePawn* Pawn : {g_Pawns[0], g_Pawns[1]}) {
             FRotator Facing = Pawn->Rotation;

@@ -1,7 +1,7 @@
 // End to end: the pin's coupling in a running singles match. Wrestler 1 walks up to wrestler 2 with the
 // nunchuk stick, his classic controller's KICK (X) floors him and ACTION (A) beside him pins him: from
 // then on the pinned wrestler's puppet anchor lies on the pinning one's after every frame but those of the
-// pinning wrestler's glide onto him. Walked away
+// two glides that bring them together (the pinned one onto his place, then the pinning one onto him). Walked away
 // from the fallen wrestler to about 300 units, ACTION pins nobody. Both in the test process and as
 // torvane processes, whose pawn trace shows the anchors' distance and whose runs repeat exactly.
 #include <cmath>
@@ -49,6 +49,8 @@ struct FSeen {
                               // the frame: he may turn later in it)
     bool Gliding = false;     // wrestler 1's glide onto wrestler 2 (and his turn to him) runs in the
                               // coming frame
+    bool SlaveGliding = false;  // wrestler 2's glide onto his place under wrestler 1 runs in the coming
+                                // frame
 };
 
 // Wrestler 1's pad, frame by frame: the stick toward wrestler 2 from frame 20 until he is within
@@ -154,7 +156,8 @@ protected:
             const bool Linked = Master == First;
             Seen.push_back({Frame, StateOf(First), StateOf(Second), Apart(First, Second),
                             Linked ? 0 : Master == nullptr ? -1 : 1, int(First->PuppetSlavesList.Num()),
-                            Linked ? AnchorGap(Second, First, FacingBefore) : -1.0f, First->bMasterInterpToSlave != 0});
+                            Linked ? AnchorGap(Second, First, FacingBefore) : -1.0f, First->bMasterInterpToSlave != 0,
+                            Linked && Second->SlaveInterpFrames > 0.0f});
             FacingBefore = First->Rotation;
             Pad->Play(Seen.back(), Remote);
         });
@@ -166,7 +169,7 @@ protected:
         for (const FSeen& F : Seen)
             Out << F.Frame << " " << F.First << "/" << F.Second << " apart " << F.Apart << " master " << F.Master
                 << " slaves " << F.Slaves
-                << " gap " << F.Gap << (F.Gliding ? " gliding" : "") << "\n";
+                << " gap " << F.Gap << (F.Gliding ? " gliding" : "") << (F.SlaveGliding ? " pinned gliding" : "") << "\n";
         return Out.str();
     }
 };
@@ -198,17 +201,21 @@ TEST_F(PinCouplingMatchTest, AWalkUpKickAndActionPinAndTheAnchorsAgreeAfterEvery
     // The coupling step is the pinning wrestler's, early in his update, so the frame that couples
     // runs it before the link exists; from the next frame on, for as long as the two stay coupled
     // (through the count and past it), the anchors lie on each other, but for the frames of the
-    // pinning wrestler's glide onto the pinned one: its eight frames move him alone, the pinned one
-    // waits for their end.
-    int Checked = 0, Drifted = -1, Open = 0;
+    // glides: first the pinned one's onto his place (eight frames, from the coupling's first), then
+    // the pinning wrestler's onto the pinned one (eight frames that move him alone, the pinned one
+    // waiting for their end).
+    int Checked = 0, Drifted = -1, Open = 0, SlaveOpen = 0;
     for (size_t i = size_t(Pin) + 1; i < Seen.size() && Seen[i].Master == 0; ++i, ++Checked) {
         const bool Apart = !(Seen[i].Gap < 0.01f);
         if (Seen[i - 1].Gliding) Open += Apart;
+        else if (Seen[i - 1].SlaveGliding) SlaveOpen += Apart;
         else if (Drifted < 0 && Apart) Drifted = Seen[i].Frame;
     }
     EXPECT_EQ(Drifted, -1) << "the anchors lie apart after frame " << Drifted << "\n" << Trail;
     EXPECT_GE(Checked, 60) << Trail;
     EXPECT_LE(Open, 8) << Trail;
+    EXPECT_LE(SlaveOpen, 8) << Trail;
+    EXPECT_TRUE(Seen[size_t(Pin) + 1].SlaveGliding) << "the pinned one is set on his place at once\n" << Trail;
 }
 
 TEST_F(PinCouplingMatchTest, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) {
@@ -269,8 +276,9 @@ std::string PinScript() {
 
 std::string PinPictures() { return std::to_string(kPinActionAt) + "-" + std::to_string(kPinRunFrames); }
 
-// The pinned wrestler's line of the frame after the coupling shows his anchor on his master's, and it
-// stays there (no other anchor line) while the count runs; every frame of the pin is shown.
+// The pinned wrestler's lines from the frame after the coupling show his anchor gliding onto his
+// master's, and once the glides are over it stays there (no other anchor line) while the count runs;
+// every frame of the pin is shown.
 TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
     const fs::path Dir = ScriptFolder("script.txt", PinScript());
@@ -289,20 +297,21 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     ASSERT_GE(PinAt, kPinActionAt) << Run.out;
     EXPECT_NE(FindPawnLine(Lines, 0, "Pawn 0 at " + std::to_string(PinAt) + ":", "state Pin, target 1"), Lines.size())
         << Run.out;
-    // No anchor line before the coupling; one on the frame after it, at 0.0 from wrestler 1's. Then
-    // the pinning wrestler's glide onto the pinned one (eight frames, in which the pinned one waits)
-    // opens a gap that closes at its end; no line after that, so the anchors lie on each other again
-    // while the count runs.
+    // No anchor line before the coupling; one on the frame after it, the pinned wrestler on his way
+    // onto his place (his glide of eight frames). Then the pinning wrestler's glide onto the pinned one
+    // (eight frames, in which the pinned one waits) opens a gap that closes at its end; no line after
+    // that, so the anchors lie on each other again while the count runs.
     std::vector<std::string> Anchors;
     for (size_t i = 0; i < Lines.size(); ++i)
         if (Lines[i].find(": anchor ") != std::string::npos) {
             EXPECT_GT(i, Pinned) << Lines[i];
             Anchors.push_back(Lines[i]);
         }
-    const std::string Anchored = "Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor 0.0 from master 0";
+    const std::string Gliding = "Pawn 1 at " + std::to_string(PinAt + 1) + ": anchor ";
     ASSERT_FALSE(Anchors.empty()) << Run.out;
-    EXPECT_EQ(Anchors.front(), Anchored) << Run.out;
-    EXPECT_LE(Anchors.size(), 9u) << Run.out;
+    EXPECT_EQ(Anchors.front().substr(0, Gliding.size()), Gliding) << Run.out;
+    EXPECT_EQ(Anchors.front().find(": anchor 0.0 "), std::string::npos) << Run.out;
+    EXPECT_LE(Anchors.size(), 17u) << Run.out;
     const std::string& Last = Anchors.back();
     EXPECT_EQ(Last.substr(Last.find(':')), ": anchor 0.0 from master 0") << Run.out;
     EXPECT_LE(RetraceOf(Last), PinAt + 30) << Run.out;

@@ -9,7 +9,6 @@
 #include "engine/InstanceList.h"
 #include "engine/ModelFile.h"
 #include "engine/PolyCollide.h"
-#include "game/InstanceSceneLight.h"
 #include "platform/os/ByteOrder.h"
 #include "tools/lib/OctreeBuilder.h"
 
@@ -406,25 +405,13 @@ std::vector<uint8_t> ArenaSceneBytes(const ArenaDesc& d) {
 
 GamSpec ArenaLevelData(const ArenaDesc& d, const std::string& cageGroupName) {
     GamSpec g;
-    GamInstance light;
-    light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
-    light.name = "ARENALIGHT";
-    light.radius = 100.0f;  // any non-zero radius makes the instance a light
-    // The level's placed lights number their types apart from the renderer's: this one is the level's
-    // directional light, which the instance handler makes the scene's global light along `direction`.
-    light.lightType = LIGHT_TYPE_DIRECTIONAL;
     const Vec3& dir = d.lightDirection;
     const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    light.direction = {dir[0] / len, dir[1] / len, dir[2] / len, 0};
     auto rgba = [](uint32_t rgb) {
         return GamVec4{float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, 1.0f};
     };
-    light.diffuse = rgba(d.lightColour);
-    light.intensity = 1.0f;
-    light.lightRadius = 1000000.0f;
-    light.pos = light.lightPosition = {0, 10, 0, 1};
-    light.sceneAmbient = rgba(d.ambient);
-    g.instances.push_back(light);
+    g.instances.push_back(GamDirectionalLight("ARENALIGHT", {0, 10, 0, 1}, {dir[0] / len, dir[1] / len, dir[2] / len, 0},
+                                              rgba(d.lightColour), rgba(d.ambient)));
     // The cage walls, one per side, each turned so that its model's -z side faces the ring's centre.
     const float at = d.cageAt, s = std::sqrt(0.5f);
     const std::array<std::pair<GamVec4, GamVec4>, 4> walls = {{{{at, d.ringHeight, 0, 1}, {0, -s, 0, s}},

@@ -5,9 +5,7 @@
 #include <cmath>
 
 #include "engine/GameData.h"
-#include "engine/InstanceList.h"
 #include "game/CAP/CapPreview.h"
-#include "game/InstanceSceneLight.h"
 #include "game/StateMgrs/ScreenFlows/CAPScreenFlow.h"
 #include "tools/lib/ChunkWriters.h"
 #include "tools/lib/GamWriter.h"
@@ -143,20 +141,13 @@ constexpr float kKeyDrop = 0.8f;         // the light's fall per unit across the
 constexpr float kKeySide = 0.35f;        // radians off the line from the cameras
 
 GamInstance KeyLight(const s_Vector3& spot, float away) {
-    GamInstance light;
-    light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
-    light.name = "CAPKEYLIGHT";
-    light.pos = light.lightPosition = {spot.x, spot.y + 3.0f, spot.z, 1.0f};
-    light.radius = 100.0f;  // any non-zero radius makes the instance a light
-    light.lightType = LIGHT_TYPE_DIRECTIONAL;
     const float heading = away + kKeySide;
     const float len = std::sqrt(1.0f + kKeyDrop * kKeyDrop);
-    light.direction = {std::sin(heading) / len, -kKeyDrop / len, std::cos(heading) / len, 0.0f};
-    light.diffuse = light.specular = {kKeyLight, kKeyLight, kKeyLight, 1.0f};
-    light.intensity = 1.0f;
-    light.lightRadius = 1000000.0f;
     const float a = float(kAmbient & 0xFF) / 255.0f;
-    light.sceneAmbient = {a, a, a, 1.0f};
+    GamInstance light = GamDirectionalLight("CAPKEYLIGHT", {spot.x, spot.y + 3.0f, spot.z, 1.0f},
+                                            {std::sin(heading) / len, -kKeyDrop / len, std::cos(heading) / len, 0.0f},
+                                            {kKeyLight, kKeyLight, kKeyLight, 1.0f}, {a, a, a, 1.0f});
+    light.specular = light.diffuse;
     return light;
 }
 

@@ -2,6 +2,8 @@
 #include "tools/lib/GamWriter.h"
 
 #include "engine/GameDataFile.h"
+#include "engine/InstanceList.h"
+#include "game/InstanceSceneLight.h"
 #include "tools/lib/BeWriter.h"
 
 namespace {
@@ -126,6 +128,24 @@ Octree InstanceTree(const GamSpec& desc) {
 }
 
 }  // namespace
+
+GamInstance GamDirectionalLight(const std::string& name, const GamVec4& at, const GamVec4& unitDirection,
+                                const GamVec4& colour, const GamVec4& ambient) {
+    GamInstance light;
+    light.type = INSTANCE_TYPE_INSTANCE_SCENE_LIGHT;
+    light.name = name;
+    light.pos = light.lightPosition = at;
+    light.radius = 100.0f;  // any non-zero radius makes the instance a light
+    // The level's placed lights number their types apart from the renderer's: this is the level's
+    // directional light.
+    light.lightType = LIGHT_TYPE_DIRECTIONAL;
+    light.direction = unitDirection;
+    light.diffuse = colour;
+    light.intensity = 1.0f;
+    light.lightRadius = 1000000.0f;
+    light.sceneAmbient = ambient;
+    return light;
+}
 
 std::vector<uint8_t> GamBytes(const GamSpec& desc) { return GamBytes(desc, InstanceTree(desc)); }
 

@@ -115,6 +115,12 @@ struct GamSpec {
     bool octree = true;  // false writes no octree (offset 0)
 };
 
+// A level's placed directional light, which the instance handler makes the scene's global light: it shines
+// along `unitDirection` (the caller's, of length 1) from everywhere, with its colour and the scene's ambient
+// in place of the level's own. `at` only places the instance in the tree.
+GamInstance GamDirectionalLight(const std::string& name, const GamVec4& at, const GamVec4& unitDirection,
+                                const GamVec4& colour, const GamVec4& ambient);
+
 std::vector<uint8_t> GamBytes(const GamSpec& desc);
 // The same with a given tree in place of the built one.
 std::vector<uint8_t> GamBytes(const GamSpec& desc, const Octree& tree);

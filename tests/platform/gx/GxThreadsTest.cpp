@@ -226,7 +226,13 @@ std::vector<ThreadScene> Scenes() {
                      case 3: GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE); break;
                      case 4: GXSetFog(GX_FOG_LIN, 0.2f, 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255}); break;
                      case 5: GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0); break;
-                     case 6: t.LoadRandomTexture(GX_TF_RGB565, 16, GX_NEAR, false); break;
+                     case 6:
+                         // The new map in memory of its own: the primitives sent before still read the old one
+                         // (as on the console, memory a map was drawn from is written again only once the
+                         // texture cache is invalidated, which waits for them).
+                         t.m_Maps[0].swap(t.m_Texture);
+                         t.LoadRandomTexture(GX_TF_RGB565, 16, GX_NEAR, false);
+                         break;
                      case 7: {
                          const GXTevStageID second = GXTevStageID(1);
                          GXSetNumTevStages(2);

@@ -1470,9 +1470,10 @@ void OpenBatch() {
     };
     rebase(b.prepared->sampler.map);
     for (int t = 0; t < b.prepared->chain.taps; ++t) rebase(b.prepared->chain.tap[t].ls.map);
+    // The thread's own prepared state still names the live registers: whichever thread draws the batch,
+    // the graphics thread too, takes the copy first.
     b.id = s_NextBatchId++;
     b.count = 0, b.pixels = 0;
-    s_HeldBatch = b.id;
     s_BatchOpen = true;
 }
 

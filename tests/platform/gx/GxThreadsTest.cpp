@@ -106,14 +106,17 @@ public:
     // A small triangle, then primitives over the whole screen under the same state: one batch, large enough
     // for the workers, whose maps are sampled as the small first primitive chose (a large map read in place).
     static void Batch(uint32_t seed) {
-        const float small[3][2] = {{300, 200}, {306, 200}, {300, 205}};
-        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
-        for (auto& p : small) Vertex(p[0], p[1], 0.5f, 0xFFFFFFFFu, p[0] / 7, p[1] / 5);
-        GXEnd();
+        SmallTriangle();
         RandomTriangles(seed, 3, 4, false);
     }
+    static void SmallTriangle() {
+        const float small[3][2] = {{300, 200}, {340, 200}, {300, 230}};
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (auto& p : small) Vertex(p[0], p[1], 0.0f, 0xFFFFFFFFu, p[0] / 7, p[1] / 5);
+        GXEnd();
+    }
 
-    std::vector<uint8_t> m_Texture, m_Target, m_Palette, m_Maps[8];
+    std::vector<uint8_t> m_Texture, m_Target, m_Palette, m_Maps[10];
 };
 
 TEST_P(GxThreads, EveryWorkerCountGivesTheSameBytes) {
@@ -288,6 +291,12 @@ std::vector<ThreadScene> Scenes() {
              GxThreads::Batch(300);
              GxThreads::LoadMap(t.m_Maps[1], r, 128, GX_TF_I8, GX_NEAR, GX_TEXMAP0);
              GxThreads::Batch(301);
+             // A batch too small for the workers, which the graphics thread draws once the map register holds
+             // a map of another format.
+             GxThreads::LoadMap(t.m_Maps[8], r, 128, GX_TF_RGB5A3, GX_LINEAR, GX_TEXMAP0);
+             GxThreads::SmallTriangle();
+             GxThreads::LoadMap(t.m_Maps[9], r, 128, GX_TF_I8, GX_NEAR, GX_TEXMAP0);
+             GxThreads::SmallTriangle();
              // Small maps decoded for their primitives, in turn.
              for (int i = 0; i < 4; ++i) {
                  GxThreads::LoadMap(t.m_Maps[2 + i], r, 8, i % 2 ? GX_TF_RGB565 : GX_TF_RGBA8, GX_LINEAR, GX_TEXMAP0);

@@ -180,6 +180,19 @@ void TakeAndWait(Pool& p) {
     }
 }
 
+// Publishes a job after the one started before is done, with a run for the caller when `caller`; without
+// workers does every band on the caller and returns false.
+bool Start(PoolTask task, void* context, int bands, bool caller) {
+    FinishPool();
+    Pool* p = ReadyPool(bands);
+    if (!p) {
+        for (int b = 0; b < bands; ++b) task(context, b);
+        return false;
+    }
+    Publish(*p, task, context, bands, caller);
+    return true;
+}
+
 }  // namespace
 
 int PoolWorkers() {
@@ -193,25 +206,11 @@ void SetPoolWorkers(int workers) {
 }
 
 void RunPool(PoolTask task, void* context, int bands) {
-    FinishPool();
-    Pool* p = ReadyPool(bands);
-    if (!p) {
-        for (int b = 0; b < bands; ++b) task(context, b);
-        return;
-    }
-    Publish(*p, task, context, bands, true);
-    TakeAndWait(*p);
+    if (Start(task, context, bands, true)) TakeAndWait(*s_Pool);
 }
 
 void StartPool(PoolTask task, void* context, int bands) {
-    FinishPool();
-    Pool* p = ReadyPool(bands);
-    if (!p) {
-        for (int b = 0; b < bands; ++b) task(context, b);
-        return;
-    }
-    Publish(*p, task, context, bands, false);
-    p->started = true;
+    if (Start(task, context, bands, false)) s_Pool->started = true;
 }
 
 void FinishPool() {

@@ -92,15 +92,10 @@ public:
         }
     }
 
-    // A size x size map of random texels in `format` without mip-maps, kept in `bytes`, loaded into `map`.
+    // A size x size map of random texels in `format`, kept in `bytes`, loaded into `map`.
     static void LoadMap(std::vector<uint8_t>& bytes, std::mt19937& r, uint16_t size, GXTexFmt format,
                         GXTexFilter filter, GXTexMapID map) {
-        bytes.resize(GXGetTexBufferSize(size, size, format, GX_FALSE, 0));
-        for (auto& b : bytes) b = uint8_t(r());
-        GXTexObj obj;
-        GXInitTexObj(&obj, bytes.data(), size, size, format, GX_REPEAT, GX_REPEAT, GX_FALSE);
-        GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&obj, map);
+        LoadRandomMap(bytes, r, size, size, format, GX_REPEAT, GX_REPEAT, filter, map);
     }
 
     // A small triangle, then primitives over the whole screen under the same state: one batch, large enough

@@ -148,6 +148,10 @@ struct State {
 };
 
 extern State* g;
+// The registers the pixels being drawn read: on a thread drawing a batch of queued primitives, the state the
+// batch was recorded under (the graphics thread may have changed the live registers since); else the live ones.
+extern __thread const State* t_BatchRegs;
+inline const State& Regs() { return t_BatchRegs ? *t_BatchRegs : *g; }
 
 // Sets every register to its power-on value (GXInit).
 void ResetState();

@@ -1,7 +1,8 @@
 // The graphics processor's own parallelism: a pool of workers that share out a job's bands (groups of rows
 // of the embedded frame buffer, or of a copy's lines). A band is taken whole by one thread, so whatever a
 // band does in order stays in that order; bands touch disjoint rows. The caller (the graphics thread) takes
-// bands itself and returns once every band is done, so nothing is left running.
+// bands itself and returns once every band is done, so nothing is left running; or it starts a job for the
+// workers alone and goes on with its own work until it waits for that job's end.
 #pragma once
 
 namespace gx {
@@ -19,5 +20,12 @@ void SetPoolWorkers(int workers);
 // thread that has finished its run takes the others' remaining bands one at a time, so a worker the host has
 // not scheduled yet holds nobody up.
 void RunPool(PoolTask task, void* context, int bands);
+// Starts `task` for bands 0 .. bands - 1 on the workers alone and returns at once, so the caller can go on
+// with other work while they draw; the workers share the bands as RunPool shares them, each with a run of
+// its own. FinishPool must follow before the next job. Without workers the caller does every band here.
+void StartPool(PoolTask task, void* context, int bands);
+// Takes the bands of the started job that no worker has taken yet and returns once every band is done.
+// Does nothing when no job was started.
+void FinishPool();
 
 }  // namespace gx

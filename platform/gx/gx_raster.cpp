@@ -72,8 +72,8 @@ struct CompiledStage {
     int8_t chan;      // rasterised channel 0 or 1, -1 for none
     int8_t map;       // texture map, -1 for none
     uint8_t coord;
-    const uint8_t* rasSwap;
-    const uint8_t* texSwap;
+    uint8_t rasSwap[4];
+    uint8_t texSwap[4];
 };
 
 struct Layout {
@@ -84,7 +84,10 @@ struct Layout {
     uint8_t used[kMaxAttr];
     CompiledStage stage[16];
 };
-Layout s_Layout;
+// What is prepared for the primitives being drawn (s_Layout and the other s_ variables marked thread_local
+// below) is each thread's own: the graphics thread prepares the next primitives while the workers draw a
+// batch of earlier ones with the copy recorded with that batch (Batch).
+thread_local Layout s_Layout;
 
 inline uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
@@ -333,7 +336,7 @@ inline int TevCombine(int a, int b, int c, int d, int op, int bias, int scale, b
 
 // Texture level of detail at a pixel from the screen-space derivatives of the coordinate.
 float TexLod(int map, float s, float t, float sdx, float tdx, float sdy, float tdy) {
-    const TexMap& m = g->texMap[map];
+    const TexMap& m = Regs().texMap[map];
     const float w = m.obj.width, h = m.obj.height;
     const float ux = (sdx - s) * w, vx = (tdx - t) * h, uy = (sdy - s) * w, vy = (tdy - t) * h;
     const float lx = ux * ux + vx * vx, ly = uy * uy + vy * vy;
@@ -351,7 +354,7 @@ struct FogSetup {
     float start = 0, end = 0, span = 0;                 // span: end - start
     int atZero = 0, atOne = 0;                          // the weights at x = 0 and x = 1
 };
-FogSetup s_Fog;
+thread_local FogSetup s_Fog;
 
 // The eye depth ze at normalised depth d, and the fog's x (0..1) at ze, in their two forms each.
 inline float FogZOrtho(const FogSetup& f, float d) { return f.nearZ + d * f.range; }
@@ -396,7 +399,7 @@ void SetUpFog() {
 int FogFactor(float d) { return FogWeight(s_Fog, FogX(s_Fog, d)); }
 
 // Whether the texture stage needs screen-space derivatives (mip-mapping or distinct filters).
-bool s_NeedLod = false;
+thread_local bool s_NeedLod = false;
 
 // Fast paths: a first stage that passes or modulates the rasterised colour of channel 0 (by one texture read
 // without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
@@ -423,8 +426,8 @@ bool s_NeedLod = false;
 // where something reads it (the alpha compare, the source-alpha blend, a colour input).
 enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE, FAST_CHAIN };
 bool s_FastEnabled = true;
-FastKind s_Fast = FAST_NONE;
-bool s_FastBlend = false;
+thread_local FastKind s_Fast = FAST_NONE;
+thread_local bool s_FastBlend = false;
 // The fast blends: factors one and one, the source alpha and its inverse, or others of zero, one, the source
 // alpha and its inverse, each factor as fs = one 256 + alpha a' + inverse (255 - a)' (weights 0 or 1, with
 // a' = a + (a >> 7)).
@@ -432,34 +435,35 @@ enum FastBlendKind { BLEND_ADD, BLEND_ALPHA, BLEND_FACTORS };
 struct BlendFactors {
     int32_t one, alpha, inverse;
 };
-FastBlendKind s_FastBlendKind = BLEND_ALPHA;
-BlendFactors s_BlendSrc = {}, s_BlendDst = {};
-bool s_AlphaPass[256];
-bool s_AlphaAll = false;  // every alpha passes the compare
+thread_local FastBlendKind s_FastBlendKind = BLEND_ALPHA;
+thread_local BlendFactors s_BlendSrc = {}, s_BlendDst = {};
+thread_local bool s_AlphaPass[256];
+thread_local bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
-int s_PostWeight[16][4];
-int s_PostStages = 0;
-bool s_FastFog = false;
+thread_local int s_PostWeight[16][4];
+thread_local int s_PostStages = 0;
+thread_local bool s_FastFog = false;
 
 
 void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy) {
-    State& s = *g;
+    State& s = *g;  // the frame buffer
+    const State& rg = Regs();
     const size_t index = size_t(py) * kEfbWidth + px;
     const uint32_t z = DepthValue(p.depth);
-    if (s.zEnable && s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
+    if (rg.zEnable && rg.zBeforeTex) {
+        if (!Compare(rg.zFunc, z, s.efbDepth[index])) return;
+        if (rg.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
     }
 
     // Texture environment.
     int in[10][4];
     for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 4; ++i) in[r][i] = s.tevReg[r][i];
+        for (int i = 0; i < 4; ++i) in[r][i] = rg.tevReg[r][i];
     for (int i = 0; i < 4; ++i) in[7][i] = 255, in[8][i] = 128, in[9][i] = 0;
     int last = 0, lastA = 0;
-    for (int st = 0; st < s.numTevStages; ++st) {
+    for (int st = 0; st < rg.numTevStages; ++st) {
         const CompiledStage& cs = s_Layout.stage[st];
-        const TevStage& t = s.tev[st];
+        const TevStage& t = rg.tev[st];
         if (cs.map >= 0) {
             const float* a = p.attr + s_Layout.texBase + cs.coord * 3;
             float u = a[0], v = a[1];
@@ -507,26 +511,26 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
                 ClampI(reg[lastA][3], 0, 255)};
 
     // Fog.
-    if (s.fogType != GX_FOG_NONE) {
+    if (rg.fogType != GX_FOG_NONE) {
         const int F = FogFactor(p.dn);
-        const uint8_t* fc = &s.fogColor.r;
+        const uint8_t* fc = &rg.fogColor.r;
         for (int i = 0; i < 3; ++i) c[i] += ((fc[i] - c[i]) * F + 128) >> 8;
     }
 
     // Alpha compare.
     if (!s_AlphaPass[c[3]]) return;
 
-    if (s.zEnable && !s.zBeforeTex) {
-        if (!Compare(s.zFunc, z, s.efbDepth[index])) return;
-        if (s.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
+    if (rg.zEnable && !rg.zBeforeTex) {
+        if (!Compare(rg.zFunc, z, s.efbDepth[index])) return;
+        if (rg.zUpdate) s.efbDepth[index] = z, MarkDepthWritten(py, px, px);
     }
 
     // Blend.
     const uint32_t dstWord = s.efbColor[index];
     const int dst[4] = {int(dstWord >> 24), int((dstWord >> 16) & 255), int((dstWord >> 8) & 255),
-                        s.pixelFmt == GX_PF_RGBA6_Z24 ? int(dstWord & 255) : 255};
+                        rg.pixelFmt == GX_PF_RGBA6_Z24 ? int(dstWord & 255) : 255};
     int out[4];
-    switch (s.blendType) {
+    switch (rg.blendType) {
         case GX_BM_BLEND: {
             for (int i = 0; i < 4; ++i) {
                 auto factor = [&](int f, bool source) -> int {
@@ -541,7 +545,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
                         default: return 255 - dst[3];
                     }
                 };
-                int fs = factor(s.blendSrc, true), fd = factor(s.blendDst, false);
+                int fs = factor(rg.blendSrc, true), fd = factor(rg.blendDst, false);
                 fs += fs >> 7, fd += fd >> 7;
                 const int v = (c[i] * fs + dst[i] * fd + 128) >> 8;
                 out[i] = v > 255 ? 255 : v;
@@ -555,7 +559,7 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
             for (int i = 0; i < 4; ++i) {
                 const int sv = c[i], dv = dst[i];
                 int v;
-                switch (s.logicOp) {
+                switch (rg.logicOp) {
                     case GX_LO_CLEAR: v = 0; break;
                     case GX_LO_AND: v = sv & dv; break;
                     case GX_LO_REVAND: v = sv & ~dv; break;
@@ -580,21 +584,21 @@ void RunPixel(int px, int py, const Pixel& p, const Pixel* pdx, const Pixel* pdy
             for (int i = 0; i < 4; ++i) out[i] = c[i];
             break;
     }
-    if (s.dstAlphaEnable) out[3] = s.dstAlpha;
+    if (rg.dstAlphaEnable) out[3] = rg.dstAlpha;
 
     // Store in the pixel format, under the update masks.
     uint32_t word = dstWord;
-    if (s.colorUpdate) {
+    if (rg.colorUpdate) {
         int r = out[0], gr = out[1], b = out[2];
-        if (s.pixelFmt == GX_PF_RGBA6_Z24) {
+        if (rg.pixelFmt == GX_PF_RGBA6_Z24) {
             r = (r & 0xFC) | (r >> 6), gr = (gr & 0xFC) | (gr >> 6), b = (b & 0xFC) | (b >> 6);
-        } else if (s.pixelFmt == GX_PF_RGB565_Z16) {
+        } else if (rg.pixelFmt == GX_PF_RGB565_Z16) {
             r = (r & 0xF8) | (r >> 5), gr = (gr & 0xFC) | (gr >> 6), b = (b & 0xF8) | (b >> 5);
         }
         word = (uint32_t(r) << 24) | (uint32_t(gr) << 16) | (uint32_t(b) << 8) | (word & 255);
     }
-    if (s.pixelFmt == GX_PF_RGBA6_Z24) {
-        if (s.alphaUpdate) word = (word & ~255u) | uint32_t((out[3] & 0xFC) | (out[3] >> 6));
+    if (rg.pixelFmt == GX_PF_RGBA6_Z24) {
+        if (rg.alphaUpdate) word = (word & ~255u) | uint32_t((out[3] & 0xFC) | (out[3] >> 6));
     } else {
         word |= 255;
     }
@@ -705,8 +709,8 @@ enum SamplerKind {
     SAMPLE_DECODED_NEAR,
     SAMPLE_DECODED_LINEAR
 };
-LevelSampler s_Sampler;
-SamplerKind s_SamplerKind = SAMPLE_WHITE;
+thread_local LevelSampler s_Sampler;
+thread_local SamplerKind s_SamplerKind = SAMPLE_WHITE;
 // A buffer of the host's heap whose new elements are left unset when it grows (every user writes what it
 // reads: a decoded map is written whole before it is sampled).
 template <class T>
@@ -730,10 +734,10 @@ struct UnsetHostAllocator : HostAllocator<T> {
 template <class T>
 using HostBuffer = std::vector<T, UnsetHostAllocator<T>>;
 // Level 0 of the primitive's map decoded for the primitive (texels as lanes R, G, B, A, rows of w texels),
-// and the same texels packed as bytes.
-HostBuffer<uint64_t> s_Decoded;
-// The same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads.
-HostBuffer<uint32_t> s_Packed;
+// and the same texels packed as bytes R, G, B, A (R lowest), the form the triangle loop reads. They live in
+// the buffers of the batch the primitive is recorded in (Batch).
+thread_local const uint64_t* s_DecodedLanes = nullptr;
+thread_local const uint32_t* s_PackedTexels = nullptr;
 // The channels of a decoded map that hold one value over the whole map: byte i of `same` is 0xFF when
 // channel i of every texel equals that of `first`. A sample of such channels is that value wherever it is
 // taken (the filter of four equal texels is the texel), so the fast paths skip the coordinates and reads.
@@ -749,8 +753,8 @@ struct MapValues {
     // Channel i of the first texel (the map's value where the channel is one value).
     int32_t Channel(int i) const { return int32_t((first >> (8 * i)) & 255); }
 };
-// The values of s_Packed.
-MapValues s_PackedValues;
+// The values of s_PackedTexels.
+thread_local MapValues s_PackedValues;
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -851,7 +855,7 @@ public:
     // without perspective (the glow, the fades, the 2D drawing) are seldom behind anything, and asking about
     // their many tiles costs more than it saves.
     DepthTiles(const Scan& sc, const float depth[3], bool test) : x0_(sc.x0), y0_(sc.y0), x1_(sc.x1), y1_(sc.y1) {
-        const State& s = *g;
+        const State& s = Regs();
         write_ = s.zEnable && s.zUpdate;
         const unsigned pass = DepthPassBits(s.zFunc);
         below_ = pass & 1, at_ = (pass >> 1) & 1, above_ = pass >> 2;
@@ -1018,12 +1022,10 @@ struct Chain {
     ChainTap tap[kMaxTaps];
     ChainOp op[16][4];
 };
-Chain s_Chain;
+thread_local Chain s_Chain;
 constexpr int kMaxChainConst = 16 * 4 * 4;
-alignas(32) int32_t s_ChainConst[kMaxChainConst][kBatch];
-int s_ChainConstCount = 0;
-// Level 0 of each map a chain decodes for the primitive.
-HostBuffer<uint32_t> s_ChainPacked[8];
+alignas(32) thread_local int32_t s_ChainConst[kMaxChainConst][kBatch];
+thread_local int s_ChainConstCount = 0;
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
 // + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
@@ -1129,7 +1131,7 @@ enum SpanBlend : uint8_t { SPAN_NONE, SPAN_ADD, SPAN_ALPHA, SPAN_FACTORS };
 
 struct SpanPlan {
     bool mapped = false;    // a map's texels; else one colour
-    bool decoded = false;   // the map decoded for the primitive (s_Packed); else RGBA8 read in place
+    bool decoded = false;   // the map decoded for the primitive (s_PackedTexels); else RGBA8 read in place
     bool modulate = false;  // the texels times the rasterised colour (it is not opaque white)
     bool fog = false;       // the texels' colours take fog of weight fogF
     int32_t colour[4] = {};  // mapped: the rasterised colour; else the colour after the stages and fog
@@ -1192,7 +1194,7 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     } else if (s_Fast != FAST_PASS && s_Fast != FAST_MODULATE) {
         return false;
     }
-    const State& s = *g;
+    const State& s = Regs();
     for (int i = 0; i < 4; ++i)
         if (pl.d1[i] != 0.0f || pl.d2[i] != 0.0f) return false;
     if (s.zEnable && (pl.depth[1] != 0.0f || pl.depth[2] != 0.0f)) return false;
@@ -1227,7 +1229,7 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
             return false;
         p->ls = ls;
         p->decoded = s_SamplerKind == SAMPLE_DECODED_NEAR;
-        p->packed = s_Packed.data();
+        p->packed = s_PackedTexels;
         p->texX = cu, p->texY = cv, p->texStepY = vy;
         for (int i = 0; i < 4; ++i) p->colour[i] = c[i], p->modulate = p->modulate || c[i] != 255;
         p->postStages = s_PostStages;
@@ -1275,7 +1277,7 @@ GX_AVX2_END
 // of a colour of alpha 0, or factors that weigh the source 0 and the stored colour 1 at the colour's alpha
 // (the glow's add of its black picture, a fade at its clear end). Pixels that fail a compare write nothing.
 bool SpansChangeNothing(const SpanPlan& p) {
-    if (p.mapped || p.zWrite || !g->efbAlphaOpaque) return false;
+    if (p.mapped || p.zWrite || !Regs().efbAlphaOpaque) return false;
     const int32_t a = p.colour[3], sa = a + (a >> 7), ia = (255 - a) + ((255 - a) >> 7);
     switch (p.blendKind) {
         case SPAN_ADD: return p.colour[0] == 0 && p.colour[1] == 0 && p.colour[2] == 0;
@@ -1332,72 +1334,105 @@ FastTriangleFn PickFastTriangle(bool persp) {
 // one thread, its rows of every queued triangle in submission order, so a pixel sees the same triangles in
 // the same order at any worker count.
 constexpr int kBandRows = 16;
+constexpr int kBands = (kEfbHeight + kBandRows - 1) / kBandRows;
 // Below this many pixels in the boxes of the queued triangles, the graphics thread draws them alone.
 constexpr int64_t kPoolMinPixels = 4096;
+// At most this many triangles are queued at once; a longer run of one state is drawn in parts.
+constexpr size_t kMaxQueued = 8192;
 
 struct QueuedTriangle {
     Scan sc;
     Planes planes;
 };
-// Triangles of the primitives drawn under the current state, set up and waiting for the workers (filled while
-// s_Queueing; at most kMaxQueued). The queue lives in the host's heap (std::realloc): operator new is the
-// game's heap.
-QueuedTriangle* s_Queue = nullptr;
-constexpr size_t kMaxQueued = 8192;
-size_t s_QueueCount = 0, s_QueueCapacity = 0;
-bool s_Queueing = false;
-int64_t s_QueuedPixels = 0;
 
-void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1);
-void FlushQueue();
+// What is prepared for a batch's primitives, as the thread_local variables above hold it.
+struct Prepared {
+    Layout layout;
+    FogSetup fog;
+    bool needLod;
+    FastKind fast;
+    bool fastBlend;
+    FastBlendKind fastBlendKind;
+    BlendFactors blendSrc, blendDst;
+    bool alphaPass[256];
+    bool alphaAll;
+    uint8_t alphaMadeFor[5];
+    bool alphaMade;
+    int postWeight[16][4];
+    int postStages;
+    bool fastFog;
+    LevelSampler sampler;
+    SamplerKind samplerKind;
+    const uint64_t* decodedLanes;
+    const uint32_t* packedTexels;
+    MapValues packedValues;
+    Chain chain;
+    int chainConstCount;
+    alignas(32) int32_t chainConst[kMaxChainConst][kBatch];
+};
 
-void EmitTriangle(const Scan& sc, const Planes& planes) {
-    if (!s_Queueing) {
-        RasterRows(sc, planes, sc.y0, sc.y1);
-        return;
-    }
-    // A long run of primitives under one state is drawn in parts (the registers hold that state still).
-    if (s_QueueCount == kMaxQueued) FlushQueue();
-    if (s_QueueCount == s_QueueCapacity) {
-        const size_t capacity = s_QueueCapacity ? s_QueueCapacity * 2 : 1024;
-        void* grown = std::realloc(s_Queue, capacity * sizeof(QueuedTriangle));
-        if (!grown) Fail("GXEnd", "out of host memory for %zu triangles\n", capacity);
-        s_Queue = static_cast<QueuedTriangle*>(grown);
-        s_QueueCapacity = capacity;
-    }
-    s_Queue[s_QueueCount++] = QueuedTriangle{sc, planes};
-    s_QueuedPixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
+// The alpha compare's table is made again only when the compare changed since the last primitive.
+thread_local uint8_t s_AlphaMadeFor[5];
+thread_local bool s_AlphaMade = false;
+
+// Copies the thread's prepared state into `p` (`save`) or `p` into the thread's.
+void CopyPrepared(Prepared& p, bool save) {
+    auto copy = [save](auto& mine, auto& kept) {
+        static_assert(sizeof mine == sizeof kept, "the same variable");
+        if (save) std::memcpy(&kept, &mine, sizeof mine);
+        else std::memcpy(&mine, &kept, sizeof mine);
+    };
+    copy(s_Layout, p.layout), copy(s_Fog, p.fog), copy(s_NeedLod, p.needLod), copy(s_Fast, p.fast);
+    copy(s_FastBlend, p.fastBlend), copy(s_FastBlendKind, p.fastBlendKind);
+    copy(s_BlendSrc, p.blendSrc), copy(s_BlendDst, p.blendDst);
+    copy(s_AlphaPass, p.alphaPass), copy(s_AlphaAll, p.alphaAll);
+    copy(s_AlphaMadeFor, p.alphaMadeFor), copy(s_AlphaMade, p.alphaMade);
+    copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
+    copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
+    copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
+    copy(s_Chain, p.chain), copy(s_ChainConstCount, p.chainConstCount);
+    const size_t rows = size_t(save ? s_ChainConstCount : p.chainConstCount) * sizeof s_ChainConst[0];
+    if (save) std::memcpy(p.chainConst, s_ChainConst, rows);
+    else std::memcpy(s_ChainConst, p.chainConst, rows);
 }
 
-// Band `band` of the queued triangles: its rows of every triangle, in submission order.
-void RasterBand(void*, int band) {
-    const int b0 = band * kBandRows, b1 = b0 + kBandRows - 1;
-    for (size_t i = 0; i < s_QueueCount; ++i) {
-        const QueuedTriangle& t = s_Queue[i];
-        if (t.sc.y1 < b0 || t.sc.y0 > b1) continue;
-        RasterRows(t.sc, t.planes, std::max(t.sc.y0, b0), std::min(t.sc.y1, b1));
-    }
-}
+// A batch: primitives drawn under one state, set up and queued for the workers, with everything their pixels
+// read that the graphics thread may change before they are drawn -- the registers of that state (texture
+// coordinates' kinds, texture environment, maps, pixel pipeline), what was prepared from them and the maps
+// decoded for them. While the workers draw one batch, the graphics thread records the next into the other,
+// so a primitive never sees the state or a map of a later one. Everything lives in the host's heap
+// (std::malloc, std::realloc): operator new is the game's heap.
+struct Batch {
+    uint64_t id = 0;  // a new one each time the batch is recorded
+    QueuedTriangle* queue = nullptr;
+    size_t count = 0, capacity = 0;
+    int64_t pixels = 0;  // in the boxes of the queued triangles
+    State* regs = nullptr;  // the registers' state the batch was recorded under (its kBatchState ranges)
+    Prepared* prepared = nullptr;
+    HostBuffer<uint64_t> decoded;  // the primitive's map, as lanes, where the portable loop filters from them
+    HostBuffer<uint32_t> packed;   // the primitive's map, packed
+    HostBuffer<uint32_t> chainPacked[8];  // level 0 of each map a chain decodes
+};
+Batch s_Batches[2];
+int s_Recording = 0;       // the batch primitives are recorded into (and maps decoded into)
+bool s_BatchOpen = false;  // it holds primitives
+bool s_InFlight = false;   // the other batch is being drawn by the workers
+bool s_Queueing = false;   // triangles go to the recorded batch, not straight to the pixels
+uint64_t s_NextBatchId = 1;
 
-// Draws the queued triangles and empties the queue.
-void FlushQueue() {
-    if (s_QueuedPixels >= kPoolMinPixels) {
-        RunPool(RasterBand, nullptr, (kEfbHeight + kBandRows - 1) / kBandRows);
-    } else {
-        for (size_t i = 0; i < s_QueueCount; ++i) RasterRows(s_Queue[i].sc, s_Queue[i].planes, s_Queue[i].sc.y0, s_Queue[i].sc.y1);
-    }
-    s_QueueCount = 0;
-    s_QueuedPixels = 0;
-}
+// The batch whose prepared state the thread holds (0: none, or the one it is preparing).
+thread_local uint64_t s_HeldBatch = 0;
 
-// Consecutive primitives drawn under one state share the queue, so that many small ones (the arena's meshes,
+Batch& RecordingBatch() { return s_Batches[s_Recording]; }
+
+// Consecutive primitives drawn under one state share a batch, so that many small ones (the arena's meshes,
 // each a few hundred pixels) make one job for the pool instead of each being drawn by the graphics thread
-// alone. The state the queued triangles' pixels read -- the texture coordinates' count and kinds, the texture
-// environment, the maps and the pixel pipeline -- is kept as it was for the first of them; a primitive
-// drawn under the same state joins them (and takes their layout and decoded maps), any other draws them
-// first. Whatever reads or writes the frame buffer or texture memory, or tells the game that drawing is done,
-// draws them first too (FlushDraws). They read the maps' texels when they are drawn, as the hardware reads
-// them after the commands are sent: a game that changes a map in memory invalidates the texture cache.
+// alone. The state the queued triangles' pixels read: the texture coordinates' count and kinds, the texture
+// environment, the maps and the pixel pipeline. A primitive drawn under the same state as the open batch's
+// joins it (and takes its layout and decoded maps); any other starts a new batch. Whatever reads or writes the
+// frame buffer or texture memory, or tells the game that drawing is done, waits for every batch to be drawn
+// (FlushDraws). They read the maps' texels when they are drawn, as the hardware reads them after the commands
+// are sent: a game that changes a map in memory invalidates the texture cache.
 struct StateRange {
     size_t begin, end;
 };
@@ -1406,39 +1441,122 @@ constexpr StateRange kBatchState[] = {
     {offsetof(State, numTevStages), offsetof(State, tmem)},
     {offsetof(State, blendType), offsetof(State, dispSrc)},
 };
-constexpr size_t BatchStateBytes() {
-    size_t n = 0;
-    for (const StateRange& r : kBatchState) n += r.end - r.begin;
-    return n;
-}
-alignas(16) unsigned char s_BatchState[BatchStateBytes()];
-bool s_BatchOpen = false;  // the queue holds primitives drawn under s_BatchState
 
-// Calls fn(saved, live, bytes) for each range of the saved state and of the registers.
-template <class Fn>
-void ForBatchState(Fn&& fn) {
-    unsigned char* saved = s_BatchState;
-    for (const StateRange& r : kBatchState) {
-        fn(saved, reinterpret_cast<unsigned char*>(g) + r.begin, r.end - r.begin);
-        saved += r.end - r.begin;
+bool SameBatchState(const State& kept) {
+    for (const StateRange& r : kBatchState)
+        if (std::memcmp(reinterpret_cast<const unsigned char*>(g) + r.begin,
+                        reinterpret_cast<const unsigned char*>(&kept) + r.begin, r.end - r.begin) != 0)
+            return false;
+    return true;
+}
+
+// Opens the recording batch for primitives drawn under the current registers and what the graphics thread
+// has prepared for them.
+void OpenBatch() {
+    Batch& b = RecordingBatch();
+    if (!b.regs) {
+        b.regs = static_cast<State*>(std::malloc(sizeof(State)));
+        b.prepared = static_cast<Prepared*>(std::aligned_alloc(alignof(Prepared), sizeof(Prepared)));
+        if (!b.regs || !b.prepared) Fail("GXEnd", "out of host memory for a batch of primitives\n");
     }
+    for (const StateRange& r : kBatchState)
+        std::memcpy(reinterpret_cast<unsigned char*>(b.regs) + r.begin,
+                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+    b.regs->efbAlphaOpaque = g->efbAlphaOpaque;
+    CopyPrepared(*b.prepared, true);
+    // The samplers name their map's registers: the batch's own copy of them.
+    auto rebase = [&](const TexMap*& map) {
+        if (map >= g->texMap && map < g->texMap + 8) map = b.regs->texMap + (map - g->texMap);
+    };
+    rebase(b.prepared->sampler.map);
+    for (int t = 0; t < b.prepared->chain.taps; ++t) rebase(b.prepared->chain.tap[t].ls.map);
+    // The thread's own prepared state still names the live registers: whichever thread draws the batch,
+    // the graphics thread too, takes the copy first.
+    b.id = s_NextBatchId++;
+    b.count = 0, b.pixels = 0;
+    s_BatchOpen = true;
 }
 
-void SaveBatchState() {
-    ForBatchState([](unsigned char* saved, const unsigned char* live, size_t n) { std::memcpy(saved, live, n); });
+// Makes the thread's prepared state and registers those of batch `b`, for drawing its pixels.
+void EnterBatch(const Batch& b) {
+    if (s_HeldBatch != b.id) {
+        CopyPrepared(*b.prepared, false);
+        s_HeldBatch = b.id;
+    }
+    t_BatchRegs = b.regs;
 }
 
-bool SameBatchState() {
-    bool same = true;
-    ForBatchState([&](const unsigned char* saved, const unsigned char* live, size_t n) {
-        same = same && std::memcmp(saved, live, n) == 0;
-    });
-    return same;
+void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1);
+void DrawRecordedNow();
+
+void EmitTriangle(const Scan& sc, const Planes& planes) {
+    if (!s_Queueing) {
+        RasterRows(sc, planes, sc.y0, sc.y1);
+        return;
+    }
+    Batch& b = RecordingBatch();
+    // A long run of primitives under one state is drawn in parts.
+    if (b.count == kMaxQueued) DrawRecordedNow();
+    if (b.count == b.capacity) {
+        const size_t capacity = b.capacity ? b.capacity * 2 : 1024;
+        void* grown = std::realloc(b.queue, capacity * sizeof(QueuedTriangle));
+        if (!grown) Fail("GXEnd", "out of host memory for %zu triangles\n", capacity);
+        b.queue = static_cast<QueuedTriangle*>(grown);
+        b.capacity = capacity;
+    }
+    b.queue[b.count++] = QueuedTriangle{sc, planes};
+    b.pixels += int64_t(sc.x1 - sc.x0 + 1) * (sc.y1 - sc.y0 + 1);
 }
 
-// Exchanges the registers' state with the saved one.
-void SwapBatchState() {
-    ForBatchState([](unsigned char* saved, unsigned char* live, size_t n) { std::swap_ranges(saved, saved + n, live); });
+// Band `band` of a batch's triangles: its rows of every triangle, in submission order.
+void RasterBand(void* context, int band) {
+    const Batch& b = *static_cast<const Batch*>(context);
+    EnterBatch(b);
+    const int b0 = band * kBandRows, b1 = b0 + kBandRows - 1;
+    for (size_t i = 0; i < b.count; ++i) {
+        const QueuedTriangle& t = b.queue[i];
+        if (t.sc.y1 < b0 || t.sc.y0 > b1) continue;
+        RasterRows(t.sc, t.planes, std::max(t.sc.y0, b0), std::min(t.sc.y1, b1));
+    }
+    t_BatchRegs = nullptr;
+}
+
+// Waits for the batch the workers are drawing, taking its bands that no worker has taken yet.
+void FinishInFlight() {
+    if (!s_InFlight) return;
+    FinishPool();
+    s_InFlight = false;
+}
+
+// Draws the recorded batch with the graphics thread taking part, after the one in flight, and leaves it
+// empty and open (a long run of one state drawn in parts).
+void DrawRecordedNow() {
+    FinishInFlight();
+    Batch& b = RecordingBatch();
+    if (b.pixels >= kPoolMinPixels) {
+        RunPool(RasterBand, &b, kBands);
+    } else {
+        EnterBatch(b);
+        for (size_t i = 0; i < b.count; ++i) RasterRows(b.queue[i].sc, b.queue[i].planes, b.queue[i].sc.y0, b.queue[i].sc.y1);
+        t_BatchRegs = nullptr;
+    }
+    b.count = 0, b.pixels = 0;
+}
+
+// Closes the recorded batch: after the one in flight, the workers start on it and the graphics thread goes
+// on recording into the other batch (a small one it draws itself first). With `wait`, it takes part and
+// returns once the batch is drawn.
+void CloseBatch(bool wait) {
+    s_BatchOpen = false;
+    Batch& b = RecordingBatch();
+    if (wait || b.pixels < kPoolMinPixels) {
+        DrawRecordedNow();
+        return;
+    }
+    FinishInFlight();
+    StartPool(RasterBand, &b, kBands);
+    s_InFlight = true;
+    s_Recording ^= 1;
 }
 
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).
@@ -1684,24 +1802,27 @@ MapValues DecodePacked(const LevelSampler& ls, uint32_t* out) {
     return v;
 }
 
-// Level 0 of a prepared map decoded for the primitive, packed into s_Packed (its values in s_PackedValues),
-// and as lanes into s_Decoded where the portable loop filters from them (a filtered map repeating at
+// Level 0 of a prepared map decoded for the primitive into the recording batch's buffers, packed (at
+// s_PackedTexels, its values in s_PackedValues), and as lanes (at s_DecodedLanes) where the portable loop filters from them (a filtered map repeating at
 // power-of-two sizes).
 void DecodeForPrimitive(const LevelSampler& ls) {
-    HostBuffer<uint32_t>& packed = s_Packed;
+    Batch& b = RecordingBatch();
+    HostBuffer<uint32_t>& packed = b.packed;
     const size_t texels = size_t(ls.w) * size_t(ls.h);
     packed.resize(texels);
+    s_PackedTexels = packed.data();
     s_PackedValues = {};
     if (!PixelsOn()) return;
     s_PackedValues = DecodePacked(ls, packed.data());
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     if (UseAvx2() || !ls.linear || !repeatPow2) return;
-    s_Decoded.resize(texels);
+    b.decoded.resize(texels);
     for (size_t i = 0; i < texels; ++i) {
         const uint32_t t = packed[i];
-        s_Decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
+        b.decoded[i] = Lanes(t & 255, (t >> 8) & 255, (t >> 16) & 255, t >> 24);
     }
+    s_DecodedLanes = b.decoded.data();
 }
 
 // The first kind of fast path: a first stage that passes or modulates the rasterised colour (the stages after
@@ -1872,7 +1993,7 @@ void DecodeWherePays(const XVertex* xs, int count) {
         if (pixels < 0) pixels = PrimitivePixels(xs, count);
         const int64_t texels = int64_t(tap.ls.w) * tap.ls.h;
         if (texels > kDecodeTexelsPerSample * pixels * reads) continue;
-        HostBuffer<uint32_t>& packed = s_ChainPacked[tap.map];
+        HostBuffer<uint32_t>& packed = RecordingBatch().chainPacked[tap.map];
         packed.resize(size_t(texels));
         const MapValues values = DecodePacked(tap.ls, packed.data());
         for (int o = t; o < ch.taps; ++o)
@@ -1893,6 +2014,7 @@ bool FastBlendFactor(uint8_t factor, BlendFactors* out) {
 }
 
 void PrepareLayout(int vertices) {
+    s_HeldBatch = 0;  // the thread's prepared state is this primitive's from here
     SetUpFog();
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
     s_Layout.texBase = 8;
@@ -1905,8 +2027,8 @@ void PrepareLayout(int vertices) {
         cs.c[0] = ColorArg(t.ca), cs.c[1] = ColorArg(t.cb), cs.c[2] = ColorArg(t.cc), cs.c[3] = ColorArg(t.cd);
         cs.a[0] = AlphaArg(t.aa), cs.a[1] = AlphaArg(t.ab), cs.a[2] = AlphaArg(t.ac), cs.a[3] = AlphaArg(t.ad);
         KonstColor(t, cs.konst);
-        cs.rasSwap = g->swapTable[t.rasSwap];
-        cs.texSwap = g->swapTable[t.texSwap];
+        std::memcpy(cs.rasSwap, g->swapTable[t.rasSwap], 4);
+        std::memcpy(cs.texSwap, g->swapTable[t.texSwap], 4);
         cs.chan = -1;
         if (t.chan == GX_COLOR0A0 || t.chan == GX_COLOR0 || t.chan == GX_ALPHA0) cs.chan = 0;
         else if (t.chan == GX_COLOR1A1 || t.chan == GX_COLOR1 || t.chan == GX_ALPHA1) cs.chan = 1;
@@ -1927,9 +2049,6 @@ void PrepareLayout(int vertices) {
     s_Layout.numUsed = 0;
     for (int i = 0; i < s_Layout.numAttr; ++i)
         if (usedAttr[i]) s_Layout.used[s_Layout.numUsed++] = uint8_t(i);
-    // The alpha compare's table, made again only when the compare changed since the last primitive.
-    static uint8_t s_AlphaMadeFor[5];
-    static bool s_AlphaMade = false;
     const uint8_t alphaCompare[5] = {g->alphaComp0, g->alphaRef0, g->alphaOp, g->alphaComp1, g->alphaRef1};
     if (!s_AlphaMade || std::memcmp(alphaCompare, s_AlphaMadeFor, sizeof alphaCompare) != 0) {
         for (int a = 0; a < 256; ++a) {
@@ -1972,13 +2091,11 @@ bool s_SimdEnabled = true;
 
 }  // namespace
 
+__thread const State* t_BatchRegs = nullptr;
+
 void FlushDraws() {
-    if (!s_BatchOpen) return;
-    s_BatchOpen = false;
-    // The queued triangles' pixels read the registers as they were when they were drawn.
-    SwapBatchState();
-    FlushQueue();
-    SwapBatchState();
+    if (s_BatchOpen) CloseBatch(true);
+    FinishInFlight();
 }
 
 void SetFastPaths(bool enable) {
@@ -1998,9 +2115,11 @@ bool UseAvx2() {
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
     const bool queueing = PoolWorkers() > 1 && PixelsOn();
-    const bool joins = queueing && s_BatchOpen && SameBatchState();
+    const bool joins = queueing && s_BatchOpen && SameBatchState(*RecordingBatch().regs);
     if (!joins) {
-        FlushDraws();
+        // A new state: the open batch goes to the workers while this one is recorded.
+        if (queueing && s_BatchOpen) CloseBatch(false);
+        else if (!queueing) FlushDraws();
         PrepareLayout(count);
     }
     // The transformed vertices, in the host's heap like the triangle queue.
@@ -2019,6 +2138,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
     if (!joins) DecodeWherePays(xs, count);
+    if (queueing && !joins) OpenBatch();
     s_Queueing = queueing;
     switch (prim) {
         case GX_TRIANGLES:
@@ -2051,10 +2171,6 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         default: break;
     }
     s_Queueing = false;
-    if (queueing && !joins) {
-        SaveBatchState();
-        s_BatchOpen = true;
-    }
 }
 
 }  // namespace gx

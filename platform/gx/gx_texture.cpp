@@ -261,7 +261,7 @@ void DecodeLevel0(const LevelSampler& ls, uint64_t* out) {
 }
 
 void SampleTexture(int map, float s, float t, float lod, uint8_t out[4]) {
-    const TexMap& m = g->texMap[map];
+    const TexMap& m = Regs().texMap[map];
     if (!m.loaded || !m.obj.image) {
         out[0] = out[1] = out[2] = out[3] = 255;
         return;

@@ -84,6 +84,7 @@ TEST_F(GxLight, LightsOutsideTheMaskAreIgnored) {
     GXLightObj light;
     GXInitLightColor(&light, GXColor{153, 153, 153, 255});
     GXInitLightPos(&light, 0, 0, 1000000.0f);
+    GXInitLightDir(&light, 0, 0, -1);
     GXInitLightSpot(&light, 90.5f, GX_SP_FLAT);
     GXInitLightAttnK(&light, 1, 0, 0);
     GXLoadLightObjImm(&light, GX_LIGHT3);

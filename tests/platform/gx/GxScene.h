@@ -73,15 +73,16 @@ public:
         }
     }
 
-    // Fills `bytes` with random texels for a w x h map and loads it, without mipmaps, into map 0.
+    // Fills `bytes` with random texels for a w x h map and loads it, without mipmaps, into `map`.
     static void LoadRandomMap(std::vector<uint8_t>& bytes, std::mt19937& r, uint16_t w, uint16_t h, GXTexFmt format,
-                              GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexFilter filter) {
+                              GXTexWrapMode wrapS, GXTexWrapMode wrapT, GXTexFilter filter,
+                              GXTexMapID map = GX_TEXMAP0) {
         bytes.resize(GXGetTexBufferSize(w, h, format, GX_FALSE, 0));
         for (auto& b : bytes) b = uint8_t(r());
         GXTexObj obj;
         GXInitTexObj(&obj, bytes.data(), w, h, format, wrapS, wrapT, GX_FALSE);
         GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXLoadTexObj(&obj, map);
     }
 
     static void Triangle(const float (&xy)[3][2], float depth, uint32_t rgba) {

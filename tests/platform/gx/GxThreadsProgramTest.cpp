@@ -1,4 +1,5 @@
-// The torvane program draws the same frames with one rasteriser thread and with eight.
+// The torvane program draws the same frames with one rasteriser thread and with eight, and the sample match
+// the same frames and output at 1, 2, 4 and 8.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,35 @@ TEST(TorvaneGxThreads, OneThreadAndEightWriteTheSameFrames) {
     }
     EXPECT_GT(files, 30u);
     EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir / "8"), fs::directory_iterator())), files);
+    fs::remove_all(dir);
+}
+
+// The front end, the loading screen and the first match frames of the sample match script, every frame drawn
+// (the workers draw one batch while the graphics thread records the next): ten pictures of the match and
+// the program's output are the same at every thread count.
+TEST(TorvaneGxThreads, TheSampleMatchIsTheSameAtEveryThreadCount) {
+    char pattern[] = "/tmp/torvane_gx_match_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const std::string script = std::string(TORVANE_SOURCE_ROOT) + "/data/scripts/match.txt";
+    const int threads[4] = {1, 2, 4, 8};
+    std::string outputs[4];
+    for (int i = 0; i < 4; ++i) {
+        const fs::path shots = dir / std::to_string(threads[i]);
+        fs::create_directories(shots);
+        outputs[i] = RunTorvane("--frames 640 --input " + script + " --gx-threads " + std::to_string(threads[i]) +
+                                " --screenshot-dir " + shots.string() +
+                                " --screenshot-frames 540,550,560,570,580,590,600,610,620,630");
+    }
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(dir / "1")) pictures.push_back(entry.path().filename());
+    EXPECT_EQ(pictures.size(), 10u) << outputs[0];
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(outputs[0], outputs[i]) << threads[i] << " threads";
+        for (const fs::path& name : pictures)
+            EXPECT_EQ(ReadFile(dir / std::to_string(threads[i]) / name), ReadFile(dir / "1" / name))
+                << threads[i] << " threads, " << name;
+    }
     fs::remove_all(dir);
 }
 

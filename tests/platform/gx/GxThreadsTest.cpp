@@ -1,7 +1,8 @@
 // The rasteriser's workers: every scene gives the same frame buffer (colour and depth through the peeks),
-// the same display copies, the same texture copies, the same clear and the same draw-sync token at 1, 2 and
-// 8 workers, on the specialised pixel loops and on the general pipeline; the workers' queue holds primitives
-// drawn under one state until the state or the maps change.
+// the same display copies, the same texture copies, the same clear and the same draw-sync token at 1, 2, 4
+// and 8 workers, on the specialised pixel loops and on the general pipeline; the workers' queue holds
+// primitives drawn under one state until the state or the maps change, and the workers draw one such batch
+// while the next is recorded.
 #include <random>
 #include <string>
 
@@ -91,13 +92,32 @@ public:
         }
     }
 
-    std::vector<uint8_t> m_Texture, m_Target, m_Palette;
+    // A size x size map of random texels in `format`, kept in `bytes`, loaded into `map`.
+    static void LoadMap(std::vector<uint8_t>& bytes, std::mt19937& r, uint16_t size, GXTexFmt format,
+                        GXTexFilter filter, GXTexMapID map) {
+        LoadRandomMap(bytes, r, size, size, format, GX_REPEAT, GX_REPEAT, filter, map);
+    }
+
+    // A small triangle, then primitives over the whole screen under the same state: one batch, large enough
+    // for the workers, whose maps are sampled as the small first primitive chose (a large map read in place).
+    static void Batch(uint32_t seed) {
+        SmallTriangle();
+        RandomTriangles(seed, 3, 4, false);
+    }
+    static void SmallTriangle() {
+        const float small[3][2] = {{300, 200}, {340, 200}, {300, 230}};
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        for (auto& p : small) Vertex(p[0], p[1], 0.0f, 0xFFFFFFFFu, p[0] / 7, p[1] / 5);
+        GXEnd();
+    }
+
+    std::vector<uint8_t> m_Texture, m_Target, m_Palette, m_Maps[10];
 };
 
 TEST_P(GxThreads, EveryWorkerCountGivesTheSameBytes) {
     for (const bool fast : {true, false}) {
         const Output one = Render(1, fast);
-        for (const int threads : {2, 8}) {
+        for (const int threads : {2, 4, 8}) {
             const Output many = Render(threads, fast);
             const char* path = fast ? "fast" : "general";
             EXPECT_EQ(one.token, many.token);
@@ -204,7 +224,13 @@ std::vector<ThreadScene> Scenes() {
                      case 3: GXSetZMode(GX_TRUE, GX_GREATER, GX_TRUE); break;
                      case 4: GXSetFog(GX_FOG_LIN, 0.2f, 0.8f, 0.0f, 1.0f, GXColor{10, 200, 30, 255}); break;
                      case 5: GXSetAlphaCompare(GX_GREATER, 128, GX_AOP_AND, GX_ALWAYS, 0); break;
-                     case 6: t.LoadRandomTexture(GX_TF_RGB565, 16, GX_NEAR, false); break;
+                     case 6:
+                         // The new map in memory of its own: the primitives sent before still read the old one
+                         // (as on the console, memory a map was drawn from is written again only once the
+                         // texture cache is invalidated, which waits for them).
+                         t.m_Maps[0].swap(t.m_Texture);
+                         t.LoadRandomTexture(GX_TF_RGB565, 16, GX_NEAR, false);
+                         break;
                      case 7: {
                          const GXTevStageID second = GXTevStageID(1);
                          GXSetNumTevStages(2);
@@ -243,6 +269,74 @@ std::vector<ThreadScene> Scenes() {
                  }
                  GXEnd();
              }
+         }},
+        {"BatchesDrawnWhileTheNextIsRecorded",
+         [](GxThreads& t, Output* out) {
+             // The workers draw a batch while the graphics thread records the next: every primitive reads the
+             // registers, the maps (the map registers, the maps decoded for it) and the frame as they were when
+             // it was sent, never those of a later one. Each change below ends a batch. Every map has memory of
+             // its own: as on the console, a map's memory is written again only once the texture cache is
+             // invalidated, which waits for the primitives sent before.
+             std::mt19937 r(21);
+             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+             GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+             // Large maps read in place, of another format in the same map register each time.
+             GxThreads::LoadMap(t.m_Maps[0], r, 128, GX_TF_RGB5A3, GX_LINEAR, GX_TEXMAP0);
+             GxThreads::Batch(300);
+             GxThreads::LoadMap(t.m_Maps[1], r, 128, GX_TF_I8, GX_NEAR, GX_TEXMAP0);
+             GxThreads::Batch(301);
+             // A batch too small for the workers, which the graphics thread draws once the map register holds
+             // a map of another format.
+             GxThreads::LoadMap(t.m_Maps[8], r, 128, GX_TF_RGB5A3, GX_LINEAR, GX_TEXMAP0);
+             GxThreads::SmallTriangle();
+             GxThreads::LoadMap(t.m_Maps[9], r, 128, GX_TF_I8, GX_NEAR, GX_TEXMAP0);
+             GxThreads::SmallTriangle();
+             // Small maps decoded for their primitives, in turn.
+             for (int i = 0; i < 4; ++i) {
+                 GxThreads::LoadMap(t.m_Maps[2 + i], r, 8, i % 2 ? GX_TF_RGB565 : GX_TF_RGBA8, GX_LINEAR, GX_TEXMAP0);
+                 GxThreads::RandomTriangles(302 + i, 2, 4, false);
+             }
+             // Two stages (a chain): the second's map read through a swap table, its register and the
+             // konstant colour changing between batches.
+             GxThreads::LoadMap(t.m_Maps[6], r, 32, GX_TF_IA8, GX_LINEAR, GX_TEXMAP1);
+             GXSetNumTevStages(2);
+             GXSetTevOrder(GXTevStageID(1), GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR_NULL);
+             GXSetTevColorIn(GXTevStageID(1), GX_CC_CPREV, GX_CC_TEXC, GX_CC_C0, GX_CC_KONST);
+             GXSetTevAlphaIn(GXTevStageID(1), GX_CA_ZERO, GX_CA_APREV, GX_CA_TEXA, GX_CA_ZERO);
+             GXSetTevKColorSel(GXTevStageID(1), GX_TEV_KCSEL_K1);
+             GXSetTevSwapMode(GXTevStageID(1), GX_TEV_SWAP0, GX_TEV_SWAP2);
+             for (int i = 0; i < 3; ++i) {
+                 GXSetTevSwapModeTable(GX_TEV_SWAP2, GXTevColorChan(i), GX_CH_BLUE, GXTevColorChan(2 - i), GX_CH_ALPHA);
+                 GXSetTevColor(GX_TEVREG0, GXColor{uint8_t(40 * i), 90, uint8_t(200 - 50 * i), 255});
+                 GXSetTevKColor(GX_KCOLOR1, GXColor{10, uint8_t(30 * i), 60, 128});
+                 GxThreads::RandomTriangles(310 + i, 2, 4, true);
+             }
+             GXSetNumTevStages(1);
+             // A map's texels rewritten in place once the texture cache is invalidated.
+             GxThreads::LoadMap(t.m_Maps[7], r, 8, GX_TF_RGBA8, GX_LINEAR, GX_TEXMAP0);
+             GxThreads::RandomTriangles(320, 2, 4, false);
+             GXInvalidateTexAll();
+             for (auto& b : t.m_Maps[7]) b = uint8_t(r());
+             GxThreads::RandomTriangles(321, 2, 4, false);
+             // The frame copied into a map and drawn with at once; then a copy that clears part of the frame
+             // (colour and depth) between primitives.
+             GXSetTexCopySrc(100, 60, 256, 256);
+             GXSetTexCopyDst(128, 128, GX_TF_RGBA8, GX_TRUE);
+             t.m_Target.assign(GXGetTexBufferSize(128, 128, GX_TF_RGBA8, GX_FALSE, 0), 0);
+             GXCopyTex(t.m_Target.data(), GX_FALSE);
+             GXTexObj copied;
+             GXInitTexObj(&copied, t.m_Target.data(), 128, 128, GX_TF_RGBA8, GX_MIRROR, GX_REPEAT, GX_FALSE);
+             GXLoadTexObj(&copied, GX_TEXMAP0);
+             GxThreads::RandomTriangles(322, 3, 4, false);
+             GXSetCopyClear(GXColor{200, 10, 90, 255}, 0x400000);
+             std::vector<uint8_t> cleared(GXGetTexBufferSize(64, 64, GX_TF_RGB565, GX_FALSE, 0), 0);
+             GXSetTexCopySrc(320, 200, 64, 64);
+             GXSetTexCopyDst(64, 64, GX_TF_RGB565, GX_FALSE);
+             GXCopyTex(cleared.data(), GX_TRUE);
+             GxThreads::RandomTriangles(323, 3, 4, true);
+             out->copies = t.m_Target;
+             out->copies.insert(out->copies.end(), cleared.begin(), cleared.end());
          }},
         {"MapsChangedInMemoryBetweenPrimitives",
          [](GxThreads& t, Output*) {

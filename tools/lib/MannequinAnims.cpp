@@ -573,12 +573,14 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {}, 0.0f, true});
     k.push_back({"dejected", 2.0f, false, [](float t, float) {
-                     // He first backs off a stride: a lost pin leaves him where the winner lay on him, and
-                     // the winner stands up there. Then his head and shoulders sag.
-                     constexpr float BACK_OFF = 90.0f, BACK_TIME = 0.9f;
-                     const float step = std::min(t, BACK_TIME);
+                     // He first scrambles back a stride: a lost pin leaves him where the winner lay on
+                     // him, and the winner stands up there, one behind the other when the camera looks
+                     // along them. He moves off fastest at once and slows into the stance, so that the two
+                     // stand apart as soon as they are up. Then his head and shoulders sag.
+                     constexpr float BACK_OFF = 90.0f, BACK_TIME = 0.5f;
+                     const float step = std::min(t, BACK_TIME), u = 1.0f - step / BACK_TIME;
                      Pose p = Stride(step, BACK_TIME, 180, 20 * Bump(step, BACK_TIME), 0, 0);
-                     p.root = {0, 0, -BACK_OFF * Smooth(t / BACK_TIME)};
+                     p.root = {0, 0, -BACK_OFF * (1.0f - u * u)};
                      const float w = Smooth((t - BACK_TIME) / 0.8f);
                      p.rot[HEAD] = AxisAngle(X, 30 * w);
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);

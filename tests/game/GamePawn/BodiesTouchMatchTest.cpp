@@ -1,10 +1,15 @@
-// The pin's pair lie together without passing through each other: in a running singles match wrestler 1
-// kicks wrestler 2 down and pins him, facing him along one of four headings, and the mannequin's body
-// boxes on the two wrestlers' posed bones are measured every frame of the pin once the glides that bring
-// them together are over: no box of one reaches more than 2 units into a box of the other.
+// The pin's pair lie together without passing through each other and part on screen afterwards: in a
+// running singles match wrestler 1 kicks wrestler 2 down and pins him, facing him along one of four
+// headings. The mannequin's body boxes on the two wrestlers' posed bones are measured every frame of the
+// pin once the glides that bring them together are over: no box of one reaches more than 2 units into a
+// box of the other. From the pin's end until the winner banner has left, the rectangles the two bodies
+// cover in the picture overlap by at most a quarter of the smaller: the viewer sees two wrestlers, not
+// one standing behind the other.
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "game/GameGame/Presentation/Marquee.h"
 #include "tests/game/GamePawn/BodyBoxes.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
@@ -12,6 +17,10 @@ namespace {
 
 // How deep a box of one wrestler may reach into the other's.
 constexpr float kMostDepth = 2.0f;
+// How much of the smaller wrestler's rectangle in the picture the other's may cover after the pin, once
+// the two have had a quarter of a second to get up from it (lying, one covers the other).
+constexpr float kMostScreenOverlap = 0.25f;
+constexpr int kStandingUp = 15;
 
 class BodiesTouchTest : public PadMatchTest, public testing::WithParamInterface<float> {
 protected:
@@ -20,7 +29,39 @@ protected:
         ASSERT_TRUE(m_Boxes.Load());
     }
 
+    // Plays the match to its end: wrestler 1 floors wrestler 2 with KICK from the heading under test and
+    // pins him with ACTION a third of a second after he lies on the ground. `Each` sees every match
+    // frame's result (the frame's number, wrestler 1's state). Fills the pin's first and first-after
+    // frames and both wrestlers' states through the match.
+    void PlayThePin(const std::function<void(int Frame, const std::string& Now)>& Each) {
+        const float Heading = GetParam();
+        constexpr int kPlaced = 5, kKick = 30;
+        int GroundedAt = -1;
+        RunMatchToItsEnd(2400, [&](int Frame, ControllerHostRemote& Remote) {
+            AGamePawn* A = g_Pawns[0];
+            AGamePawn* B = g_Pawns[1];
+            ASSERT_NE(A, nullptr);
+            ASSERT_NE(B, nullptr);
+            if (Frame == kPlaced) FaceOff(70.0f, Heading);
+            Note(m_Mine, A);
+            Note(m_His, B);
+            if (Frame == kKick) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+            if (Frame == kKick + 4) HoldClassic(Remote, 0);
+            if (GroundedAt < 0 && StateOf(B) == "Grounded") GroundedAt = Frame;
+            if (GroundedAt >= 0 && Frame == GroundedAt + 20) HoldClassic(Remote, WPAD_CL_BUTTON_A);
+            if (GroundedAt >= 0 && Frame == GroundedAt + 24) HoldClassic(Remote, 0);
+            // What the frame just run left.
+            const std::string Now = StateOf(A);
+            if (m_PinAt < 0 && Now == "Pin") m_PinAt = Frame;
+            if (m_PinAt >= 0 && m_PinEnd < 0 && Now != "Pin") m_PinEnd = Frame;
+            Each(Frame, Now);
+        });
+    }
+    std::string Seen() const { return testing::PrintToString(m_Mine) + " / " + testing::PrintToString(m_His); }
+
     BodyBoxes m_Boxes;
+    std::vector<std::string> m_Mine, m_His;
+    int m_PinAt = -1, m_PinEnd = -1;
 };
 
 std::string HeadingName(const testing::TestParamInfo<float>& Info) {
@@ -28,45 +69,49 @@ std::string HeadingName(const testing::TestParamInfo<float>& Info) {
 }
 
 TEST_P(BodiesTouchTest, ThePinsPairLiesTogetherWithoutPassingThroughEachOther) {
-    const float Heading = GetParam();
-    constexpr int kPlaced = 5, kKick = 30;
-    int GroundedAt = -1, PinAt = -1, PinEnd = -1, Held = 0;
+    int Held = 0;
     float Deepest = 0.0f;
     std::string DeepestAt;
-    std::vector<std::string> Mine, His;
-    RunMatchToItsEnd(2400, [&](int Frame, ControllerHostRemote& Remote) {
+    PlayThePin([&](int Frame, const std::string& Now) {
         AGamePawn* A = g_Pawns[0];
         AGamePawn* B = g_Pawns[1];
-        ASSERT_NE(A, nullptr);
-        ASSERT_NE(B, nullptr);
-        if (Frame == kPlaced) FaceOff(70.0f, Heading);
-        Note(Mine, A);
-        Note(His, B);
-        // KICK floors him; ACTION a third of a second after he lies on the ground pins him.
-        if (Frame == kKick) HoldClassic(Remote, WPAD_CL_BUTTON_X);
-        if (Frame == kKick + 4) HoldClassic(Remote, 0);
-        if (GroundedAt < 0 && StateOf(B) == "Grounded") GroundedAt = Frame;
-        if (GroundedAt >= 0 && Frame == GroundedAt + 20) HoldClassic(Remote, WPAD_CL_BUTTON_A);
-        if (GroundedAt >= 0 && Frame == GroundedAt + 24) HoldClassic(Remote, 0);
-
-        // What the frame just run left: the pair, once both glides that bring them together are over.
-        const std::string Now = StateOf(A);
-        if (PinAt < 0 && Now == "Pin") PinAt = Frame;
-        if (PinAt >= 0 && PinEnd < 0 && Now != "Pin") PinEnd = Frame;
-        if (Now != "Pin" || A->bMasterInterpToSlave || B->SlaveInterpFrames > 0.0f || Frame <= PinAt + 1) return;
+        // The pair, once both glides that bring them together are over.
+        if (Now != "Pin" || A->bMasterInterpToSlave || B->SlaveInterpFrames > 0.0f || Frame <= m_PinAt + 1) return;
         ++Held;
         const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(A), m_Boxes.Of(B));
         if (D.Depth > Deepest) {
             Deepest = D.Depth;
-            DeepestAt = "pin frame " + std::to_string(Frame - PinAt) + ": " + D.Parts;
+            DeepestAt = "pin frame " + std::to_string(Frame - m_PinAt) + ": " + D.Parts;
         }
     });
-    const std::string Seen = testing::PrintToString(Mine) + " / " + testing::PrintToString(His);
-    ASSERT_GE(PinAt, 0) << Seen;
-    ASSERT_GT(PinEnd, PinAt + 120) << "the pin ended before its count: " << Seen;
-    EXPECT_TRUE(Has(Mine, "VictoryWait") && Has(His, "Dejected")) << Seen;
+    ASSERT_GE(m_PinAt, 0) << Seen();
+    ASSERT_GT(m_PinEnd, m_PinAt + 120) << "the pin ended before its count: " << Seen();
+    EXPECT_TRUE(Has(m_Mine, "VictoryWait") && Has(m_His, "Dejected")) << Seen();
     EXPECT_GT(Held, 150);
     EXPECT_LE(Deepest, kMostDepth) << DeepestAt;
+}
+
+TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
+    int Measured = 0, Worst = -1;
+    float WorstOverlap = 0.0f;
+    bool BannerShown = false, BannerLeft = false;
+    PlayThePin([&](int Frame, const std::string&) {
+        if (m_PinEnd < 0 || Frame < m_PinEnd + kStandingUp || BannerLeft) return;
+        if (g_Marquee.m_State != MARQUEE_NOT_PLAYING) BannerShown = true;
+        else if (BannerShown) BannerLeft = true;
+        const BodyBoxes::FScreenBox A = BodyBoxes::OnScreen(m_Boxes.Of(g_Pawns[0]));
+        const BodyBoxes::FScreenBox B = BodyBoxes::OnScreen(m_Boxes.Of(g_Pawns[1]));
+        // Both wrestlers stay in the picture while the match's end plays.
+        EXPECT_FALSE(A.Empty() || B.Empty()) << "frame " << Frame - m_PinEnd << " after the pin";
+        ++Measured;
+        const float Overlap = BodyBoxes::OverlapOfSmaller(A, B);
+        if (Overlap > WorstOverlap) WorstOverlap = Overlap, Worst = Frame - m_PinEnd;
+    });
+    ASSERT_GE(m_PinEnd, 0) << Seen();
+    EXPECT_TRUE(BannerLeft) << "the winner banner never left; " << Seen();
+    // The banner shows 3 s after the match is decided and plays for well over 3 s.
+    EXPECT_GT(Measured, 300);
+    EXPECT_LE(WorstOverlap, kMostScreenOverlap) << Worst << " frames after the pin";
 }
 
 INSTANTIATE_TEST_SUITE_P(FourHeadings, BodiesTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f), HeadingName);

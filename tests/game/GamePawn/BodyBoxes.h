@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Draw.h"
 #include "engine/HModel.h"
+#include "engine/MathUtil.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tools/lib/Mannequin.h"
@@ -112,6 +114,50 @@ public:
                 }
             }
         return Worst;
+    }
+
+    // The rectangle a body covers in the picture of the view just drawn (the viewport's camera and
+    // projection), in the picture's -1..1 coordinates and cut to the picture; empty when no corner of its
+    // boxes lies in front of the lens.
+    struct FScreenBox {
+        float Left = 1.0f, Right = -1.0f, Bottom = 1.0f, Top = -1.0f;
+        bool Empty() const { return Right <= Left || Top <= Bottom; }
+        float Area() const { return Empty() ? 0.0f : (Right - Left) * (Top - Bottom); }
+    };
+    static FScreenBox OnScreen(const std::vector<FBodyBox>& Body) {
+        FScreenBox S;
+        const s_viewport* vp = DrawContext.viewport;
+        if (vp == nullptr) return S;
+        float L = 1e9f, R = -1e9f, B = 1e9f, T = -1e9f;
+        for (const FBodyBox& Box : Body)
+            for (int Corner = 0; Corner < 8; ++Corner) {
+                s_Vector4 P = {0.0f, 0.0f, 0.0f, 1.0f};
+                float* At[3] = {&P.x, &P.y, &P.z};
+                for (int k = 0; k < 3; ++k) {
+                    float V = Box.Centre[size_t(k)];
+                    for (int a = 0; a < 3; ++a)
+                        V += (Corner & (1 << a) ? 1.0f : -1.0f) * Box.Half[size_t(a)] * Box.Axis[size_t(a)][size_t(k)];
+                    *At[k] = V / kUnitsPerEngineUnit;
+                }
+                s_Vector4 InView, C;
+                Matrix4MultVector4(&vp->cameraMatrix, &InView, &P);
+                Matrix4MultVector4(&vp->projectionMatrix, &C, &InView);
+                if (C.w <= 0.0f) continue;
+                L = std::min(L, C.x / C.w), R = std::max(R, C.x / C.w);
+                B = std::min(B, C.y / C.w), T = std::max(T, C.y / C.w);
+            }
+        if (R < L) return S;
+        S.Left = std::max(L, -1.0f), S.Right = std::min(R, 1.0f);
+        S.Bottom = std::max(B, -1.0f), S.Top = std::min(T, 1.0f);
+        return S;
+    }
+    // How much of the smaller of two screen rectangles the other covers, 0 to 1 (0 when either is empty).
+    static float OverlapOfSmaller(const FScreenBox& A, const FScreenBox& B) {
+        const float Smaller = std::min(A.Area(), B.Area());
+        if (Smaller <= 0.0f) return 0.0f;
+        const float W = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
+        const float H = std::min(A.Top, B.Top) - std::max(A.Bottom, B.Bottom);
+        return W <= 0.0f || H <= 0.0f ? 0.0f : W * H / Smaller;
     }
 
     std::string BoneOf(const FBodyBox& B) const { return m_Man.bones[size_t(m_Man.parts[size_t(B.Part)].bone)].name; }

@@ -72,7 +72,7 @@ std::vector<uint8_t> NavigationSeed(const AiAsset& base) {
 std::vector<std::vector<uint8_t>> Seeds() {
     std::vector<uint8_t> moves, sample;
     std::string error;
-    if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &sample, &error)) std::abort();
+    if (!AiCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ai", &moves, &sample, &error)) std::abort();
     AiAsset small;
     AiMachine m;
     m.name = "M";
@@ -257,7 +257,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     std::vector<uint8_t> moves, sample;
     std::string error;
-    if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &sample, &error)) std::abort();
+    if (!AiCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ai", &moves, &sample, &error)) std::abort();
     FuzzWriteDiscFile("AIFSM/AIMOVES.BIN", moves);
     FuzzInitialize(argc, argv, Seeds());
     FuzzCatchPanics();

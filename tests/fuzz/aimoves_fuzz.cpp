@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     std::vector<uint8_t> moves, asset;
     std::string error;
-    if (!AiCompileFolder(TORVANE_SOURCE_ROOT "/data/ai", &moves, &asset, &error)) std::abort();
+    if (!AiCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ai", &moves, &asset, &error)) std::abort();
     FuzzWriteDiscFile("AIFSM/MWFSM.BIN", asset);
     FuzzInitialize(argc, argv, {moves});
     FuzzCatchPanics("Damaged data file: AIFSM/AIMOVES.BIN");

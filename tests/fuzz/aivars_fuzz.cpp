@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
     InstallMatchHooks();
     FName::bExternalMemory = 0;
-    const std::string dir = TORVANE_SOURCE_ROOT "/data/ai";
+    const std::string dir = std::string(TORVANE_SOURCE_ROOT) + "/data/ai";
     std::vector<uint8_t> moves, asset;
     std::vector<AiVarsFile> files;
     std::string error;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     std::vector<AfDiscFile> files;
     std::string error;
-    if (!AfCompileFolder(TORVANE_SOURCE_ROOT "/data/animfsm", &files, &error)) std::abort();
+    if (!AfCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/animfsm", &files, &error)) std::abort();
     std::vector<std::vector<uint8_t>> parts(4);
     for (const AfDiscFile& f : files) {
         FuzzWriteDiscFile(f.path, f.bytes);

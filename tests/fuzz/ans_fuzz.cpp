@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     AnimScriptStaticInit();
     AnsFileData file;
     std::string error;
-    if (!AnsCompileFolder(TORVANE_SOURCE_ROOT "/data/ans/scripts", &file, &error)) std::abort();
+    if (!AnsCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/ans/scripts", &file, &error)) std::abort();
     FuzzInitialize(argc, argv, {AnsWriteFile(file)});
     FuzzCatchPanics();
     return 0;

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     std::vector<uint8_t> sample;
     std::string error;
-    if (!BuffCompileFolder(TORVANE_SOURCE_ROOT "/data", &sample, &error)) std::abort();
+    if (!BuffCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data", &sample, &error)) std::abort();
     FuzzInitialize(argc, argv, {sample, EveryClass()});
     FuzzCatchPanics();
     return 0;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
     std::vector<uint8_t> parts, menu;
     std::string error;
-    if (!CapCompileFolder(TORVANE_SOURCE_ROOT "/data/cap", &parts, &menu, &error)) std::abort();
+    if (!CapCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data/cap", &parts, &menu, &error)) std::abort();
     FuzzInitialize(argc, argv, {parts});
     return 0;
 }

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     CommSource source;
     std::string error;
-    if (!CommSourceLoad(TORVANE_SOURCE_ROOT "/data/commentary", &source, &error)) std::abort();
+    if (!CommSourceLoad(std::string(TORVANE_SOURCE_ROOT) + "/data/commentary", &source, &error)) std::abort();
     FuzzSeeds seeds;
     // The general table and two character tables.
     for (const CommSrcTable& t : source.tables)

@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     GameManifest manifest;
     std::vector<CsfSourceScene> scenes;
     std::string error;
-    if (!GameManifestLoad(TORVANE_FUZZ_DATA_DIR, &manifest, &error) ||
-        !CsfSourceLoadFolder(std::string(TORVANE_FUZZ_DATA_DIR) + "/cutscenes", manifest, &scenes, &error))
+    if (!GameManifestLoad(TORVANE_DATA_DIR, &manifest, &error) ||
+        !CsfSourceLoadFolder(std::string(TORVANE_DATA_DIR) + "/cutscenes", manifest, &scenes, &error))
         std::abort();
     for (const CsfSourceScene& s : scenes) seeds.push_back(CsfBuild(s.scene));
     seeds.push_back(ObjectScene());

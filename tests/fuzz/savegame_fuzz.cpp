@@ -48,7 +48,7 @@ bool AtDefaults(const s_save_game& record) {
 // The create-a-player data of the sample disc: the parts table, the test archive of body meshes and the
 // part archives.
 void WriteCapData() {
-    const std::string data = TORVANE_SOURCE_ROOT "/data";
+    const std::string data = std::string(TORVANE_SOURCE_ROOT) + "/data";
     std::string error;
     std::vector<uint8_t> parts, menu;
     GameManifest manifest;

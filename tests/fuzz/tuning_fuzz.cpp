@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FName::bExternalMemory = 0;
     std::map<std::string, std::vector<uint8_t>> files;
     std::string error;
-    if (!TuningCompileFolder(TORVANE_SOURCE_ROOT "/data", &files, &error)) std::abort();
+    if (!TuningCompileFolder(std::string(TORVANE_SOURCE_ROOT) + "/data", &files, &error)) std::abort();
     FuzzSeeds seeds;
     for (const auto& [path, bytes] : files) {
         if (path.rfind("TMPLATES/", 0) != 0) continue;

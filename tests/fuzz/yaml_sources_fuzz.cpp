@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzEngineStart();
     FName::bExternalMemory = 0;
     g_Data = FuzzTempFolder("yaml") + "/data";
-    fs::copy(TORVANE_SOURCE_ROOT "/data", g_Data, fs::copy_options::recursive);
+    fs::copy(std::string(TORVANE_SOURCE_ROOT) + "/data", g_Data, fs::copy_options::recursive);
     std::string error;
     if (!GameManifestLoad(g_Data, &g_Manifest, &error)) std::abort();
     for (const ManifestWrestler& w : g_Manifest.wrestlers) g_ShortNames.push_back(w.shortName);

@@ -5,8 +5,8 @@
 // into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
 // remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
 // empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
-// Two computer wrestlers grapple each other on hard; against a fresh human the computer grapples on every
-// level, least often on easy and most often on hard.
+// Two computer wrestlers grapple each other on hard and medium; against a fresh human the computer grapples
+// on every level, least often on easy and most often on hard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,8 +235,8 @@ struct FComputerCase {
 
 class ComputerGrapple : public GrappleMatch, public testing::WithParamInterface<FComputerCase> {};
 
-// Two computer wrestlers grapple each other on hard. (On medium the grapple waits for a target barely
-// touched, so between two computer wrestlers it comes only now and then, in a match's first exchanges.)
+// Two computer wrestlers grapple each other on hard, and on medium in a match's first exchanges, while
+// the target is barely touched.
 TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleEachOther) {
     const FComputerCase& C = GetParam();
     const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
@@ -259,7 +259,8 @@ TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleEachOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrapple,
-                         testing::Values(FComputerCase{"Hard", eCAID_Hard, true}),
+                         testing::Values(FComputerCase{"Hard", eCAID_Hard, true},
+                                         FComputerCase{"Medium", eCAID_Medium, true}),
                          [](const testing::TestParamInfo<FComputerCase>& info) { return std::string(info.param.Name); });
 
 // Against a fresh human who only mashes himself free of its holds, the computer wrestler grapples now and

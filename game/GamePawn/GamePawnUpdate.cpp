@@ -116,6 +116,11 @@ void GamePawnStartup() {
 }
 
 void GamePawnShutdown() {
+    // The pooled buffs end while every wrestler is still there: one may reach both wrestlers of a duel
+    // (the button-mash duel tells each his side of it), so ending it with a wrestler already freed would
+    // read him through freed memory. Freeing each wrestler then finds his buffs ended.
+    for (AGamePawn* Pawn : g_Pawns)
+        if (Pawn != nullptr) Pawn->ReleaseBuffNode();
     for (int32_t i = 0; i < 4; ++i) {
         if (g_Pawns[i] != nullptr) {
             GetGamePhysicsWorldSingleton().UnregisterGamePawn(g_Pawns[i]);

@@ -79,6 +79,22 @@ void AGameAIController::Construct() {
     for (int32_t i = 0; i < GAME_AI_EVENT_COUNT; ++i) AIEvents[i].Name = FName(GGameAIEventNames[i]);
     ButtonTrigger = new UZQ_AnimFSMButtonTrigger;
     ButtonTrigger->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
+    auto* Emulated = new UZQ_AnimFSMButtonTrigger;
+    Emulated->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
+    Emulated->Button = 0;
+    Emulated->StartTick = 0;
+    Emulated->EndTick = -1;
+    Emulated->StartSpamTick = 0;
+    Emulated->EndSpamTick = 10;
+    Emulated->NumSpamButtonPresses = 2;
+    Emulated->AllowSpamming = 1;
+    Emulated->bIsReversal = 0;
+    Emulated->bReversalDisplayed = 0;
+    Emulated->iButtonSpammed = 0;
+    Emulated->TickWindowFromInterpStart = 0.0f;
+    Emulated->LinkFrame = 0;
+    Emulated->bUseButtonList = 0;
+    EmulatedButtonTrigger = Emulated;
     for (const char* Name : kStatesAllowingMove) new (AnimFSMStatesAllowingMove) FName(Name);
     for (const char* Name : kBreakoutStates) new (BreakoutStates) FName(Name);
 }
@@ -120,6 +136,8 @@ AGameAIController::AGameAIController(AGamePawn* InPawn) {
 AGameAIController::~AGameAIController() {
     delete ButtonTrigger;
     ButtonTrigger = nullptr;
+    delete EmulatedButtonTrigger;
+    EmulatedButtonTrigger = nullptr;
     if (AIFSMComponent) AIFSMComponent->DestroyInstance();
     delete[] DynaObstacles;
     DynaObstacles = nullptr;

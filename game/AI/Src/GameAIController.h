@@ -262,6 +262,9 @@ public:
     uint8_t bObstaclesUpdated = 0;
     FVector TempDestinationPoint = FVector(0.0f, 0.0f, 0.0f);
     UZQ_AnimFSMButtonTriggerBase* ButtonTrigger = nullptr;
+    // The trigger the AI's emulated block press hands to PerformMove (a button trigger open at once, that
+    // may be pressed again); the controller's own, made and freed with it like ButtonTrigger.
+    UZQ_AnimFSMButtonTriggerBase* EmulatedButtonTrigger = nullptr;
     TArray<FGameAIComboParams>* CurrentCombo = nullptr;
     int32_t CurrentButtonDelay = 0;
     int32_t NextComboMove = 0;

@@ -41,28 +41,6 @@ float GetDifficultyScalar(AGameAIController& Controller) {
     return float(Controller.CurrentDifficultyLevel) / float(Controller.TotalDifficultyValues);
 }
 
-UZQ_AnimFSMButtonTriggerBase* GameAIEmulatedButtonTrigger() {
-    static UZQ_AnimFSMButtonTrigger* Trigger = [] {
-        auto* T = new UZQ_AnimFSMButtonTrigger;
-        T->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
-        T->Button = 0;
-        T->StartTick = 0;
-        T->EndTick = -1;
-        T->StartSpamTick = 0;
-        T->EndSpamTick = 10;
-        T->NumSpamButtonPresses = 2;
-        T->AllowSpamming = 1;
-        T->bIsReversal = 0;
-        T->bReversalDisplayed = 0;
-        T->iButtonSpammed = 0;
-        T->TickWindowFromInterpStart = 0.0f;
-        T->LinkFrame = 0;
-        T->bUseButtonList = 0;
-        return T;
-    }();
-    return Trigger;
-}
-
 void UGameAIStateLogic_PlayShakeStickMinigame::Process(LogicScriptContext* Context, float DeltaTime) {
     if (AGameAIController* Controller = GameAIControllerOf(Context)) {
         const float Slowest = ShakeDelay(NumShakesPerSecMin);
@@ -152,7 +130,7 @@ void UGameAIStateLogic_EmulateControllerInput::Process(LogicScriptContext* Conte
     if (!Controller) return;
     switch (EmulatedInput) {
         case 0: {
-            UZQ_AnimFSMButtonTriggerBase* Trigger = GameAIEmulatedButtonTrigger();
+            UZQ_AnimFSMButtonTriggerBase* Trigger = Controller->EmulatedButtonTrigger;
             Trigger->Button = uint8_t(EButton_HOLD_BLOCK);
             Controller->PerformMove(Trigger);
             Controller->bHoldingBlockButton = 1;

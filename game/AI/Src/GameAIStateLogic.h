@@ -134,6 +134,3 @@ public:
     FName AITriggerName = FName_NONE;
     float triggerLifetime = 0.0f;
 };
-
-// The button trigger EmulateControllerInput hands to PerformMove; it keeps the last button it carried.
-UZQ_AnimFSMButtonTriggerBase* GameAIEmulatedButtonTrigger();

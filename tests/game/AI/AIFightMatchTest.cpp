@@ -42,12 +42,13 @@ constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFram
 // in each.
 constexpr int kPinAfterKick = 110;
 constexpr int kStepFrames = 8;
-constexpr int kStepAt[3] = {205, 347, 489}, kKicks[3] = {225, 367, 509};
+constexpr int kKickCount = 2;
+constexpr int kStepAt[kKickCount] = {181, 323}, kKicks[kKickCount] = {201, 343};
 // The first frame of the match the selector script starts in the program (after the loading screen,
 // whose picture's load and the weapon archive's take a frame more here than after the other scripts'
 // answers).
 constexpr int kMatchStart = 388 + kLoadingScreenFrames;
-constexpr int kKickAt = kKicks[2], kPinAt = kKickAt + kPinAfterKick;
+constexpr int kKickAt = kKicks[kKickCount - 1], kPinAt = kKickAt + kPinAfterKick;
 // The frames of the two computer wrestlers' fight a second run plays to see that it plays the same.
 constexpr int kFightFrames = 600;
 
@@ -114,7 +115,7 @@ std::string SelectorScript(bool firstAI) {
 
 // The two computer wrestlers' match ends by pin and its post-match boards come up at this frame; both
 // boards are ready at once and the first remote's A takes "Exit".
-constexpr int kComputerBoardsShown = 3742;
+constexpr int kComputerBoardsShown = 4814;
 
 TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     SKIP_MATCH_RUN_CHECKED_IN_PROCESS();
@@ -287,11 +288,17 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     // The human, once he stands again after that punch, walks up to the computer wrestler on his classic
     // controller's left stick and kicks (X); a kick it blocks, counters or steps out of is tried again
     // once he stands again. kPinAfterKick frames after the kick that floors it he pins it (A).
+    // He starts a little worn (kTouched hundredths of his body health): the computer wrestler grapples
+    // only an opponent it has barely touched, and the exchange watched here is its pin, not a grapple.
+    constexpr int kTouched = 90;
     enum { Wait, Walk, Kick, Pin, Done } Phase = Wait;
     int KickAt = -1;
     RunMatch(1200, [&](int Frame, ControllerHostRemote& Remote) {
         if (UGameMatchManager::Singleton()->MatchWinner) Decided = true;
-        if (Frame == 0) PlugIn(Remote, WPAD_DEV_CLASSIC);
+        if (Frame == 0) {
+            PlugIn(Remote, WPAD_DEV_CLASSIC);
+            g_Pawns[0]->SetHealth(0, g_Pawns[0]->GetHealth(0) * kTouched / 100);
+        }
         ASSERT_NE(g_Pawns[1], nullptr);
         Seen.Note(Frame);
         const std::string Human = StateOf(g_Pawns[0]), Computer = StateOf(g_Pawns[1]);
@@ -395,7 +402,7 @@ std::string HumanAgainstAIScript(int matchStart) {
     std::ostringstream s;
     const FViewStick Toward = StickThroughMatchView(-1.0f, 0.0f, 0.4f);
     s << SelectorScript(false) << matchStart + 94 << " remote 0 connect classic\n";
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < kKickCount; ++k)
         s << matchStart + kStepAt[k] << " remote 0 lstick " << Toward.x << " " << Toward.y << "\n"
           << matchStart + kStepAt[k] + kStepFrames << " remote 0 lstick 0 0\n"
           << matchStart + kKicks[k] << " remote 0 classic x\n" << matchStart + kKicks[k] + 4 << " remote 0 classic\n";

@@ -121,8 +121,8 @@ TEST_F(StateAction, EmulatedBlockIsOfferedReleaseOnlyClearsTheFlag) {
     Run(input);
     EXPECT_EQ(controller.bHoldingBlockButton, 1);
     EXPECT_EQ(controller.WaitingForMoveEnd, 1);
-    EXPECT_EQ(GameAIEmulatedButtonTrigger()->Button, EButton_HOLD_BLOCK);
-    EXPECT_NE(GameAIEmulatedButtonTrigger(), controller.ButtonTrigger);
+    EXPECT_EQ(controller.EmulatedButtonTrigger->Button, EButton_HOLD_BLOCK);
+    EXPECT_NE(controller.EmulatedButtonTrigger, controller.ButtonTrigger);
     for (uint8_t which : {2, 3}) {
         input.EmulatedInput = which;
         Run(input);

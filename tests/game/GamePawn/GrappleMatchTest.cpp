@@ -5,8 +5,8 @@
 // into the throw, wrestler 2 mashing breaks the hold (as a held computer wrestler does by itself). The
 // remote shaken in the lock-up is the extreme move with its shot, only with a full energy meter, which it
 // empties; below that the shake does nothing. Wrestler 2's REVERSAL inside his window turns the hold.
-// Two computer wrestlers grapple each other on hard, and not on medium; against a fresh human the easy
-// computer grapples too, less often than the hard one.
+// Two computer wrestlers grapple each other on hard and medium; against a fresh human the computer grapples
+// on every level, least often on easy and most often on hard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,8 +235,9 @@ struct FComputerCase {
 
 class ComputerGrapple : public GrappleMatch, public testing::WithParamInterface<FComputerCase> {};
 
-// Two computer wrestlers grapple each other on hard; on medium the computer leaves the grapple alone.
-TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleOnHardOnly) {
+// Two computer wrestlers grapple each other on hard, and on medium in a match's first exchanges, while
+// the target is barely touched.
+TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleEachOther) {
     const FComputerCase& C = GetParam();
     const ECharacterAIDifficulty Was = g_GameSettings.m_Current.difficulty;
     g_GameSettings.m_Current.playerIsAI[0] = 1;
@@ -259,12 +260,12 @@ TEST_P(ComputerGrapple, TwoComputerWrestlersGrappleOnHardOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrapple,
                          testing::Values(FComputerCase{"Hard", eCAID_Hard, true},
-                                         FComputerCase{"Medium", eCAID_Medium, false}),
+                                         FComputerCase{"Medium", eCAID_Medium, true}),
                          [](const testing::TestParamInfo<FComputerCase>& info) { return std::string(info.param.Name); });
 
 // Against a fresh human who only mashes himself free of its holds, the computer wrestler grapples now and
-// then instead of striking on easy, more often on hard, never on medium. (His health is kept full, so it never
-// kicks him down: every blow it throws is a punch or a grapple.)
+// then instead of striking: least often on easy, more on medium, most on hard. (His health is kept full, so it
+// never kicks him down: every blow it throws is a punch or a grapple.)
 class ComputerGrappleShare : public GrappleMatch {
 protected:
     struct FShare {
@@ -315,12 +316,13 @@ TEST_P(ComputerGrappleShareAt, GrapplesAFreshHumanNowAndThen) {
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, ComputerGrappleShareAt,
                          testing::Values(FShareCase{"Easy", eCAID_Easy, 0.0f, 0.12f},
-                                         FShareCase{"Medium", eCAID_Medium, 0.0f, 0.0f},
+                                         FShareCase{"Medium", eCAID_Medium, 0.03f, 0.16f},
                                          FShareCase{"Hard", eCAID_Hard, 0.06f, 0.35f}),
                          [](const testing::TestParamInfo<FShareCase>& info) { return std::string(info.param.Name); });
 
 // A fresh human who never mashes is grappled, loses the duel and is floored by the slam or the throw.
-// On easy the computer wrestler leaves him to get up (he is not worn); on hard it pins him.
+// On easy the computer wrestler leaves him to get up (he is not worn), and on medium it lets whomever it
+// grappled up again; on hard it pins him.
 struct FFlooredCase {
     const char* Name;
     ECharacterAIDifficulty Difficulty;
@@ -357,6 +359,7 @@ TEST_P(FlooredByTheGrapple, TheEasyComputerLeavesAFreshOpponentToGetUp) {
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, FlooredByTheGrapple,
                          testing::Values(FFlooredCase{"Easy", eCAID_Easy, false},
+                                         FFlooredCase{"Medium", eCAID_Medium, false},
                                          FFlooredCase{"Hard", eCAID_Hard, true}),
                          [](const testing::TestParamInfo<FFlooredCase>& info) { return std::string(info.param.Name); });
 

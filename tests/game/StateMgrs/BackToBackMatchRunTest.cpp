@@ -1,8 +1,8 @@
 // End to end: one torvane process plays twelve singles matches in a row from the debug selector, both
 // wrestlers the computer's. The first eleven are given to wrestler 1 by the development shortcut once the
 // wrestlers have fought a while, their boards confirmed and left for the selector; the twelfth is fought
-// to its end. Every match's wrestlers walk and strike, the last one is won by a wrestler of its own and
-// its boards come up: what a match leaves behind (its tasks among them) never keeps a later one from
+// to its end. Every match's wrestlers walk and strike or grapple, the last one is won by a wrestler of its
+// own and its boards come up: what a match leaves behind (its tasks among them) never keeps a later one from
 // starting its wrestlers. The task list never runs out.
 #include <gtest/gtest.h>
 
@@ -80,14 +80,16 @@ TEST(BackToBackMatchRun, TwelveMatchesInOneProcessAllMoveAndTheLastEndsByItself)
     for (int m = 0; m < kMatches; ++m) {
         SCOPED_TRACE("match " + std::to_string(m + 1));
         const size_t to = m + 1 < kMatches ? level[m + 1] : out.size();
-        // Both wrestlers walk up and strike: neither stands where the match put him.
+        // Both wrestlers walk up and strike (or lock the other up in a grapple): neither stands where the
+        // match put him.
         for (const char* pawn : {"Pawn 0 at ", "Pawn 1 at "}) {
             const std::vector<std::string> lines = LinesOf(out, pawn, level[m], to);
             bool walked = false, struck = false;
             for (const std::string& line : lines) {
                 walked = walked || line.find(": state Walk,") != std::string::npos;
                 struck = struck || line.find(": state Punch,") != std::string::npos ||
-                         line.find(": state Kick,") != std::string::npos;
+                         line.find(": state Kick,") != std::string::npos ||
+                         line.find(": state NeutralLockupMasterIdle,") != std::string::npos;
             }
             EXPECT_TRUE(walked && struck) << pawn << "\n" << testing::PrintToString(lines);
         }

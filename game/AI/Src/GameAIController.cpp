@@ -79,22 +79,9 @@ void AGameAIController::Construct() {
     for (int32_t i = 0; i < GAME_AI_EVENT_COUNT; ++i) AIEvents[i].Name = FName(GGameAIEventNames[i]);
     ButtonTrigger = new UZQ_AnimFSMButtonTrigger;
     ButtonTrigger->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
-    auto* Emulated = new UZQ_AnimFSMButtonTrigger;
-    Emulated->nTriggerType = ANIMFSM_CHANNEL_BUTTON;
-    Emulated->Button = 0;
-    Emulated->StartTick = 0;
-    Emulated->EndTick = -1;
-    Emulated->StartSpamTick = 0;
-    Emulated->EndSpamTick = 10;
-    Emulated->NumSpamButtonPresses = 2;
-    Emulated->AllowSpamming = 1;
-    Emulated->bIsReversal = 0;
-    Emulated->bReversalDisplayed = 0;
-    Emulated->iButtonSpammed = 0;
-    Emulated->TickWindowFromInterpStart = 0.0f;
-    Emulated->LinkFrame = 0;
-    Emulated->bUseButtonList = 0;
-    EmulatedButtonTrigger = Emulated;
+    // A fresh button trigger is what the emulated block press wants: open at once (ticks 0 to -1), pressed
+    // again as often as the AI likes.
+    EmulatedButtonTrigger = new UZQ_AnimFSMButtonTrigger;
     for (const char* Name : kStatesAllowingMove) new (AnimFSMStatesAllowingMove) FName(Name);
     for (const char* Name : kBreakoutStates) new (BreakoutStates) FName(Name);
 }

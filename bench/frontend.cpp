@@ -5,6 +5,7 @@
 // times its baseline.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Draw.h"
@@ -57,15 +58,26 @@ BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 // The baseline: per visible entry its plate, highlight bar, icon holder and icon and its text (the
 // highlighted one also its shadow); the two dividers; the title and the description; the scroll bar's
-// four parts; the button bar's nine rectangles and the prompt; from the same textures, sprites and fonts
-// at the menu's sizes.
+// four parts; the button bar's nine elements and the prompt; from the same textures, sprites, fonts and
+// strings at the menu's sizes (the button bar's elements where its last frame put them).
 void BM_MainMenuDirectDrawing(benchmark::State& state) {
     OpenMainMenu();
     s_texture* const* textures = MainMenuScreenFlow::g_Texture;
     const Transform2D identity;
-    const char* text = MenuStringText(long(0x80000BCC));
-    if (!text) text = "Exhibition";
+    const VerticalMenu& menu = MainMenuScreenFlow::mScreen->m_CurrentMenu;
+    auto text = [](unsigned long id) {
+        const char* t = MenuStringText(long(id));
+        return t ? t : "";
+    };
+    const char* rows[5];
+    for (int row = 0; row < 5; ++row) rows[row] = text(menu.m_MenuItems[menu.m_FirstVisible + row].m_TextID);
+    const char* title = text(menu.m_TitleText);
+    const char* description = menu.strbuffer;
+    char prompt[256];
+    std::snprintf(prompt, sizeof prompt, "%c %s", char(0x9E), text(kMainMenuAcceptPromptId));
+    s_font* promptFont = FontLoad("EUROSTILE14", nullptr);
     s_sprite_set* bar = g_MenuScrollBar.m_Sprites;
+    const ButtonBar& buttons = g_ButtonBar;
     for (auto _ : state) {
         DrawSetProjection(DC_PROJ_ORTHO);
         DrawSetCombineMode(DC_COMBINE_ALPHA);
@@ -84,28 +96,36 @@ void BM_MainMenuDirectDrawing(benchmark::State& state) {
         FontSetHeight(20.0f);
         for (int row = 0; row < 6; ++row) {
             DrawSetFlatColor(row ? 0x999999FF : 0xFFFFFFFF);
-            FontDrawString(92.0f, 170.0f + 32.5f * float(row % 5), text, 0);
+            FontDrawString(92.0f, 170.0f + 32.5f * float(row % 5), rows[row % 5], 0);
         }
         FontSet(MainMenuScreenFlow::MenuTitleFont);
         FontSetHeight(28.0f);
-        FontDrawString(58.5f, 138.0f, text, 0);
+        FontDrawString(58.5f, 138.0f, title, 0);
         FontSet(MainMenuScreenFlow::MenuDescriptionFont);
         FontSetHeight(16.0f);
-        FontDrawString(55.5f, 335.0f, text, 0);
+        FontDrawString(55.5f, 335.0f, description, 0);
         for (int i = 0; bar && i < 4; ++i) {
             const s_Vector3 pos = {46.0f, 160.0f + 40.0f * float(i), 0.0f, 0.0f};
             const s_Vector2 size = {16.0f, 40.0f};
             SpriteDrawSprite2FlipRot(bar, i, &pos, &size, 0.0f, 0, 255, 0xFFFFFFFF);
         }
-        for (int i = 0; i < 9; ++i) {
-            const s_Vector3 centre = {320.0f, 395.0f, 0.0f, 0.0f};
-            const s_Vector2 size = {640.0f, 28.0f};
-            DrawFilledRectRot(nullptr, 0xFFFFFF80, &centre, &size, 0.0f, 0, 0, 1, 1);
+        for (int i = 0; i < ButtonBar::kNumElements; ++i) {
+            const ButtonBar::Drawn& d = buttons.m_Drawn[i];
+            const ButtonBar::RenderState& r = buttons.m_RenderState[i];
+            const s_Vector3 centre = {d.x + d.w / 2.0f, d.y + d.h / 2.0f, 0.0f, 0.0f};
+            const s_Vector2 size = {d.w, d.h};
+            DrawFilledRectRot(buttons.m_Texture[i], (r.m_Color & 0xFFFFFF00u) | (d.alpha & 0xFFu), &centre, &size,
+                              r.m_Rotation, r.m_UV[0], r.m_UV[1], r.m_UV[2], r.m_UV[3]);
         }
-        FontSetHeight(14.0f);
-        FontDrawString(50.0f, 397.5f, text, 0);
+        if (promptFont) {
+            FontSet(promptFont);
+            FontSetHeight(14.0f);
+            DrawSetFlatColor(0xFFFFFFFF);
+            FontDrawString(50.0f, 397.5f, prompt, 0);
+        }
         DrawFlush();
     }
+    if (promptFont) FontFree(promptFont);
 }
 BENCHMARK(BM_MainMenuDirectDrawing)->Unit(benchmark::kMicrosecond);
 

@@ -653,7 +653,8 @@ struct LaneSet {
     alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
     alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
     alignas(32) int32_t history[kLanes]; // yn1 in the low 16 bits, yn2 in the high 16 bits
-    alignas(32) int32_t coef[kLanes * 8];  // the lane's eight predictors: c1 low, c2 high
+    // Predictor k of every lane, eight lanes to a row (row g * 8 + k): c1 low, c2 high.
+    alignas(32) int32_t coef[kLanes * 8];
 };
 
 // Whether the predictor keeps every step's sum within 32 bits at any scale: |c1 yn1 + c2 yn2| is at most
@@ -773,10 +774,16 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
             header = _mm256_blendv_epi8(header, given, _mm256_cmpgt_epi32(given, _mm256_set1_epi32(-1)));
         }
         shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
-        const __m256i lane = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
-        const __m256i predictor = _mm256_and_si256(_mm256_srli_epi32(header, 4), _mm256_set1_epi32(7));
-        const __m256i index = _mm256_add_epi32(predictor, lane);
-        coef[g] = _mm256_i32gather_epi32(s.coef + g * 64, index, 4);
+        // Each lane's predictor picked from the eight rows by the predictor's three bits, each bit moved to
+        // the top of the lane for the blends (a gather of eight costs more here).
+        const __m256* rows = reinterpret_cast<const __m256*>(s.coef + g * 64);
+        const __m256 bit0 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 27));
+        const __m256 bit1 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 26));
+        const __m256 bit2 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 25));
+        const __m256 p01 = _mm256_blendv_ps(rows[0], rows[1], bit0), p23 = _mm256_blendv_ps(rows[2], rows[3], bit0);
+        const __m256 p45 = _mm256_blendv_ps(rows[4], rows[5], bit0), p67 = _mm256_blendv_ps(rows[6], rows[7], bit0);
+        const __m256 p03 = _mm256_blendv_ps(p01, p23, bit1), p47 = _mm256_blendv_ps(p45, p67, bit1);
+        coef[g] = _mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2));
     }
     // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
     const __m256i pickLow = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
@@ -971,14 +978,14 @@ __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int cou
         s.header0[n] = -1;
         s.history[n] = 0;
         if (n >= count) {
-            std::memset(s.coef + n * 8, 0, 8 * sizeof(int32_t));
+            for (int k = 0; k < 8; ++k) s.coef[(n / 8 * 8 + k) * 8 + n % 8] = 0;
             continue;
         }
         AXVPB* v = frames[n].v;
         AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
-        // c1 and c2 of a predictor side by side are the lane's 32-bit pair (a little-endian host).
-        static_assert(sizeof v->adpcm.coef == 8 * sizeof(int32_t));
-        std::memcpy(s.coef + n * 8, v->adpcm.coef, sizeof v->adpcm.coef);
+        for (int k = 0; k < 8; ++k)
+            s.coef[(n / 8 * 8 + k) * 8 + n % 8] =
+                int32_t(uint32_t(uint16_t(v->adpcm.coef[k * 2])) | uint32_t(uint16_t(v->adpcm.coef[k * 2 + 1])) << 16);
         LaneRun& r = runs[n];
         if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
         s.frame0[n] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;

@@ -1,7 +1,7 @@
 // Mixing cost of the mixer stand-in: looping DSP-ADPCM (encoded with the tools' encoder) or PCM16 voices
 // at assorted pitches (from 16 kHz to about 79 kHz sample data), mixed to 32 kHz stereo. "realtime_x" is
-// how many seconds of audio one core mixes per second (goal: at least 250 with all 64 voices of either
-// format).
+// how many seconds of audio one core mixes per second (goal: at least 300 with 64 ADPCM voices, 250 with
+// 64 PCM16 voices).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -58,7 +58,7 @@ constexpr const char* MANIFEST_ANIMATION_KINDS[] = {"idle",  "walk",      "run",
                                                     "lockupMaster", "lockupSlave", "grappleSlam",
                                                     "grappleSlamVictim", "grappleThrow", "grappleThrowVictim",
                                                     "grappleExtreme", "grappleExtremeVictim", "grappleLanded",
-                                                    "grappleReversal"};
+                                                    "grappleReversal", "finisherPunch"};
 // The player select grid: 2 rows of 16 cells, and the tables' closing entry.
 constexpr int MANIFEST_SELECT_CELL_COUNT = 32;
 constexpr int MANIFEST_SELECT_CREATED_CELL = 7;

@@ -20,6 +20,12 @@ constexpr float PIN_ROOT_ASIDE = 60.0f;
 // clear of the pinned one's body as the pinned one glides under him.
 constexpr float PIN_HIPS_HEIGHT = 34.0f;
 
+// The finisher's punch: how far he steps in (the pawns' bodies stop him when the two stand as close as
+// their collision lets them, 75 apart) and how far the right elbow stays bent inward (degrees). Together
+// they lay the fist on the chest of an opponent 75 apart instead of into it, before his breastbone.
+constexpr float FINISHER_STEP = 10.0f;
+constexpr float FINISHER_ELBOW = 33.0f;
+
 float Rad(float degrees) { return degrees * PI / 180.0f; }
 
 Quat AxisAngle(Vec3 axis, float degrees) {
@@ -443,6 +449,19 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Y, 90), w);
                      p.rot[RFORE] = Slerp(p.rot[RFORE], ID, w);
                      p.rot[SPINE2] = AxisAngle(Y, 15 * w);
+                     return p;
+                 }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_REG)}});
+    k.push_back({"finisherPunch", 0.8f, false, [](float t, float) {
+                     // The finisher's straight right: a short step in behind a right hand driven to the
+                     // chest, the elbow a little bent and the shoulders square, so that the fist stops on
+                     // the chest of an opponent who stands as close as two wrestlers can instead
+                     // of passing into it. Both arrive at frame 12, inside the finisher's hit window; the
+                     // fist holds there and comes back by 0.7 s. The sounds are the punch's.
+                     Pose p = Standing(0);
+                     const float w = t < 0.35f ? Smooth((t - 0.05f) / 0.15f) : 1.0f - Smooth((t - 0.35f) / 0.35f);
+                     p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Y, 90), w);
+                     p.rot[RFORE] = Slerp(p.rot[RFORE], AxisAngle(Y, FINISHER_ELBOW), w);
+                     p.root = {0, 0, FINISHER_STEP * Smooth(t / 0.2f)};
                      return p;
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_REG)}});
     k.push_back({"kick", 0.9f, false, [](float t, float) {

@@ -5,11 +5,17 @@
 // box of the other. From the pin's end until the winner banner has left, the rectangles the two bodies
 // cover in the picture overlap by at most a quarter of the smaller: the viewer sees two wrestlers, not
 // one standing behind the other.
+//
+// The finisher's fist meets its victim: wrestler 1 throws his finisher at wrestler 2 standing before him,
+// from as close as the two can stand to farther than his step in. From the finisher's first frame until
+// it is over and wrestler 2 stands again, no box of one reaches more than 2 units into the other's, and on
+// the frame the blow lands the fist is within 5 units of wrestler 2's body.
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "game/GameGame/Presentation/Marquee.h"
+#include "game/GamePawn/GamePawnStatTracker.h"
 #include "tests/game/GamePawn/BodyBoxes.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
@@ -115,5 +121,92 @@ TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FourHeadings, BodiesTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f), HeadingName);
+
+// How far the fist may stand off the victim's body on the frame the blow lands.
+constexpr float kMostFistGap = 5.0f;
+
+struct FFinisherCase {
+    const char* Name;
+    float Apart;  // where the two are put down, centre to centre; 0: wrestler 1 walks up to wrestler 2
+    float Heading;
+};
+
+class FinisherTouchTest : public PadMatchTest, public testing::WithParamInterface<FFinisherCase> {
+protected:
+    void SetUp() override {
+        PadMatchTest::SetUp();
+        ASSERT_TRUE(m_Boxes.Load());
+    }
+    BodyBoxes m_Boxes;
+};
+
+TEST_P(FinisherTouchTest, TheFistMeetsTheVictimWithoutPassingIntoHim) {
+    const FFinisherCase& Case = GetParam();
+    constexpr int kPlaced = 5;
+    FWalkUp Walk;
+    Walk.From = kPlaced + 1;
+    int PressAt = -1, FinisherAt = -1, HitAt = -1, Measured = 0;
+    float Deepest = 0.0f, FistGap = 1e9f, ApartAtPress = 0.0f;
+    std::string DeepestAt, FistNearest;
+    std::vector<std::string> Mine, His;
+    RunMatchUntil(600, [&](int Frame, ControllerHostRemote& Remote) {
+        AGamePawn* A = g_Pawns[0];
+        AGamePawn* B = g_Pawns[1];
+        EXPECT_NE(A, nullptr);
+        EXPECT_NE(B, nullptr);
+        if (A == nullptr || B == nullptr) return true;
+        if (Frame == kPlaced) FaceOff(Case.Apart > 0.0f ? Case.Apart : 150.0f, Case.Heading);
+        if (Case.Apart <= 0.0f) Walk.Step(Frame, Remote);
+        Note(Mine, A);
+        Note(His, B);
+        // Standing still a third of a second after he is placed or has walked up, he presses the finisher
+        // with a full meter: Z, then Z and A, four frames, the stick toward wrestler 2.
+        const int Ready = Case.Apart > 0.0f ? kPlaced : Walk.StopAt;
+        if (PressAt < 0 && Ready >= 0 && Frame == Ready + 20) {
+            PressAt = Frame;
+            ApartAtPress = ApartOnFloor(A, B);
+            A->StatTracker->AddFinisher(A->StatTracker->MaxFinisherLevel);
+        }
+        Remote.buttons = 0;
+        if (PressAt >= 0 && Frame - PressAt < 10) {
+            const FViewStick Stick = StickToward(A, B, 0.2f);
+            Remote.stickX = Stick.x, Remote.stickY = Stick.y;
+            if (Frame - PressAt < 5) Remote.buttons = WPAD_BUTTON_Z | (Frame > PressAt ? WPAD_BUTTON_A : 0u);
+        } else if (PressAt >= 0 && Frame - PressAt == 10) {
+            Remote.stickX = Remote.stickY = 0.0f;
+        }
+        // What the frame before this one left: from the finisher's first frame until it is over and
+        // wrestler 2 stands again after the blow.
+        if (FinisherAt < 0 && StateOf(A) == "Finisher") FinisherAt = Frame;
+        if (FinisherAt < 0) return false;
+        const std::vector<FBodyBox> MyBoxes = m_Boxes.Of(A), HisBoxes = m_Boxes.Of(B);
+        ++Measured;
+        const BodyBoxes::FDeepest D = m_Boxes.Deepest(MyBoxes, HisBoxes);
+        if (D.Depth > Deepest) {
+            Deepest = D.Depth;
+            DeepestAt = "finisher frame " + std::to_string(Frame - FinisherAt) + ": " + D.Parts;
+        }
+        if (HitAt < 0 && A->StateDurationLastOppHit == B) {
+            HitAt = Frame;
+            const BodyBoxes::FNearest N = m_Boxes.Nearest(m_Boxes.Fist(MyBoxes), HisBoxes);
+            FistGap = N.Gap;
+            FistNearest = N.Part;
+        }
+        return (StateOf(A) != "Finisher" && StateOf(B) == "Idle") || Frame > FinisherAt + 150;
+    });
+    const std::string Seen = testing::PrintToString(Mine) + " / " + testing::PrintToString(His);
+    ASSERT_GE(FinisherAt, 0) << "no finisher from " << ApartAtPress << " apart: " << Seen;
+    ASSERT_GE(HitAt, 0) << "the finisher from " << ApartAtPress << " apart missed: " << Seen;
+    EXPECT_GT(Measured, 60);
+    EXPECT_LE(Deepest, kMostDepth) << DeepestAt << " (" << ApartAtPress << " apart)";
+    EXPECT_LE(FistGap, kMostFistGap) << "finisher frame " << HitAt - FinisherAt << ", nearest " << FistNearest << " ("
+                                     << ApartAtPress << " apart)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, FinisherTouchTest,
+                         testing::Values(FFinisherCase{"walked_up", 0.0f, 0.0f}, FFinisherCase{"closest", 75.5f, 90.0f},
+                                         FFinisherCase{"a_step_away", 80.0f, 180.0f},
+                                         FFinisherCase{"at_the_step", 86.0f, 270.0f}),
+                         [](const testing::TestParamInfo<FFinisherCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

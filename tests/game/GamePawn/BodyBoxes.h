@@ -116,6 +116,28 @@ public:
         return Worst;
     }
 
+    // The fist: the box on the right hand's bone.
+    FBodyBox Fist(const std::vector<FBodyBox>& Body) const {
+        for (const FBodyBox& B : Body)
+            if (BoneOf(B) == "righthand") return B;
+        ADD_FAILURE() << "the mannequin has no right hand";
+        return FBodyBox();
+    }
+    // How far a box stands off the nearest box of a body: its separation along the axis that parts them
+    // best (negative when it lies inside one), with that box's bone name.
+    struct FNearest {
+        float Gap = 1e9f;
+        std::string Part;
+    };
+    FNearest Nearest(const FBodyBox& X, const std::vector<FBodyBox>& Body) const {
+        FNearest Near;
+        for (const FBodyBox& Y : Body) {
+            const float Gap = -Penetration(X, Y);
+            if (Gap < Near.Gap) Near.Gap = Gap, Near.Part = BoneOf(Y);
+        }
+        return Near;
+    }
+
     // The rectangle a body covers in the picture of the view just drawn (the viewport's camera and
     // projection), in the picture's -1..1 coordinates and cut to the picture; empty when no corner of its
     // boxes lies in front of the lens.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -64,8 +65,28 @@ void BandRows(int rows, int band, int* first, int* end) {
 struct ClearJob {
     const uint16_t* rect;
     uint32_t keep, set, clearDepth;
-    bool depth;
+    // Per tile of the frame buffer (rows of kDepthTilesX): whether the clear changes its colour words, its
+    // depths.
+    const bool* colour;
+    const bool* depth;
 };
+
+// Calls fn(x0, x1) for each run [x0, x1) of row y of the rectangle whose tiles `need` marks.
+template <typename Fn>
+inline void ForNeededRuns(const uint16_t* rect, int y, const bool* need, Fn&& fn) {
+    const bool* row = need + (y / kDepthTile) * kDepthTilesX;
+    const int left = rect[0], right = rect[0] + rect[2];
+    for (int tx = left / kDepthTile; tx * kDepthTile < right;) {
+        if (!row[tx]) {
+            ++tx;
+            continue;
+        }
+        int end = tx + 1;
+        while (end * kDepthTile < right && row[end]) ++end;
+        fn(std::max(left, tx * kDepthTile), std::min(right, end * kDepthTile));
+        tx = end;
+    }
+}
 
 void ClearBand(void* context, int band) {
     const ClearJob& job = *static_cast<const ClearJob*>(context);
@@ -74,17 +95,25 @@ void ClearBand(void* context, int band) {
     int first, end;
     BandRows(rect[3], band, &first, &end);
     for (int y = rect[1] + first; y < rect[1] + end; ++y) {
-        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
-        int x = 0;
-        // Where every kept bit is also set, each word becomes `set`: no need to read the row.
-        if ((keep & ~set) == 0) x = rect[2], std::fill_n(colour, rect[2], set);
-        for (; x + kChunk <= rect[2]; x += kChunk)
-            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
-        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
-        if (job.depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], job.clearDepth);
+        ForNeededRuns(rect, y, job.colour, [&](int x0, int x1) {
+            uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + x0;
+            const int n = x1 - x0;
+            int x = 0;
+            // Where every kept bit is also set, each word becomes `set`: no need to read the row.
+            if ((keep & ~set) == 0) x = n, std::fill_n(colour, n, set);
+            for (; x + kChunk <= n; x += kChunk)
+                for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+            for (; x < n; ++x) colour[x] = (colour[x] & keep) | set;
+        });
+        ForNeededRuns(rect, y, job.depth, [&](int x0, int x1) {
+            std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + x0, x1 - x0, job.clearDepth);
+        });
     }
 }
 
+// Clears the rectangle, leaving out the tiles that already hold what it would write (a tile known to hold one
+// colour word that the clear gives back, depths known to be the clear depth alone), and keeps the tiles'
+// colour and depth bounds.
 void Clear(const uint16_t* rect) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
@@ -93,9 +122,41 @@ void Clear(const uint16_t* rect) {
     if (g->colorUpdate) keep = 0xFFu, set = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8);
     if (alpha) keep &= ~0xFFu, set |= c.a;
     if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
-    ClearJob job{rect, keep, set, g->clearDepth, g->zUpdate};
+    const bool writesDepth = g->zUpdate;
+    const uint32_t z = g->clearDepth;
+    static bool needColour[kDepthTilesX * kDepthTilesY], needDepth[kDepthTilesX * kDepthTilesY];
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2] - 1, y1 = rect[1] + rect[3] - 1;
+    bool any = false;
+    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty)
+        for (int tx = x0 / kDepthTile; tx <= x1 / kDepthTile; ++tx) {
+            const int t = ty * kDepthTilesX + tx;
+            const bool whole = tx * kDepthTile >= x0 && (tx + 1) * kDepthTile - 1 <= x1 && ty * kDepthTile >= y0 &&
+                               (ty + 1) * kDepthTile - 1 <= y1;
+            // Colour: a tile of one word the clear gives back is left; a tile covered whole ends as one word
+            // where it was one word or where the clear sets every bit of every word.
+            uint8_t& uniform = g->colorTileUniform[t];
+            uint32_t& value = g->colorTileValue[t];
+            const bool colourSame = (keep == 0xFFFFFFFFu && set == 0) || (uniform && ((value & keep) | set) == value);
+            needColour[t] = !colourSame;
+            if (!colourSame) {
+                g->colorTileStamp[t] = g->colorEpoch;
+                if (whole && uniform) value = (value & keep) | set;
+                else if (whole && (keep & ~set) == 0) uniform = 1, value = set;
+                else uniform = 0;
+            }
+            // Depth: a tile known to hold the clear depth alone is left.
+            const bool depthSame = !writesDepth || (g->depthTileState[t] == kDepthTileExact &&
+                                                     g->depthTileMin[t] == z && g->depthTileMax[t] == z);
+            needDepth[t] = !depthSame;
+            if (!depthSame) {
+                if (whole) g->depthTileMin[t] = g->depthTileMax[t] = z, g->depthTileState[t] = kDepthTileExact;
+                else g->depthTileState[t] = kDepthTileStale;
+            }
+            any = any || !colourSame || !depthSame;
+        }
+    if (!any) return;
+    ClearJob job{rect, keep, set, z, needColour, needDepth};
     RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
-    if (job.depth) DepthTilesFilled(rect, job.clearDepth);
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
@@ -447,7 +508,77 @@ void TexCopyBand(void* context, int band) {
     }
 }
 
+// A texture copy as it was made, with the bytes its destination held just after it: a later copy of the same
+// source rectangle into the same destination with the same settings writes what that one wrote, so where no
+// tile of its source was written since and the destination still holds those bytes, it writes none of them.
+struct TexCopyMemo {
+    uint8_t* dest = nullptr;
+    uint16_t src[4] = {};
+    int w = 0, h = 0, pitch = 0;
+    bool half = false;
+    uint8_t format = 0, pixelFmt = 0;
+    uint32_t epoch = 0;  // the colour epoch the copy took
+    uint8_t* saved = nullptr;
+    size_t bytes = 0, capacity = 0;
+};
+// A few destinations are remembered at once (the sample match copies into a handful of textures a frame).
+constexpr int kTexCopyMemos = 8;
+TexCopyMemo s_TexCopyMemos[kTexCopyMemos];
+int s_NextTexCopyMemo = 0;
+
+// The bytes of the destination from its start to the end of the last tile the copy writes.
+size_t TexCopyExtent(const TexCopyJob& job) {
+    const int tileWidth = job.format == GX_TF_I8 ? 8 : 4;
+    const size_t tileBytes = job.format == GX_TF_RGBA8 ? 64 : 32;
+    const size_t tilesPerRow = size_t((job.pitch + tileWidth - 1) / tileWidth);
+    return size_t((job.h - 1) >> 2) * tilesPerRow * tileBytes + size_t((job.w - 1) / tileWidth + 1) * tileBytes;
+}
+
+// Whether no colour word of the rectangle was written since epoch `epoch` was taken.
+bool ColourUnchangedSince(const uint16_t* rect, uint32_t epoch) {
+    for (int ty = rect[1] / kDepthTile; ty <= (rect[1] + rect[3] - 1) / kDepthTile; ++ty)
+        for (int tx = rect[0] / kDepthTile; tx <= (rect[0] + rect[2] - 1) / kDepthTile; ++tx)
+            if (g->colorTileStamp[ty * kDepthTilesX + tx] >= epoch) return false;
+    return true;
+}
+
+bool SameCopy(const TexCopyMemo& m, const TexCopyJob& job) {
+    return m.dest == job.image && std::equal(m.src, m.src + 4, job.src) && m.w == job.w && m.h == job.h &&
+           m.pitch == job.pitch && m.half == job.half && m.format == job.format && m.pixelFmt == g->pixelFmt;
+}
+
+// Makes the copy of `job` unless its destination already holds what it would write; remembers it.
+void TexCopy(const TexCopyJob& job) {
+    const size_t bytes = TexCopyExtent(job);
+    TexCopyMemo* memo = nullptr;
+    for (TexCopyMemo& m : s_TexCopyMemos)
+        if (m.dest == job.image) memo = &m;
+    if (memo && SameCopy(*memo, job) && memo->bytes == bytes && ColourUnchangedSince(job.src, memo->epoch) &&
+        std::memcmp(job.image, memo->saved, bytes) == 0)
+        return;
+    RunRows(TexCopyBand, const_cast<TexCopyJob*>(&job), job.h, int64_t(job.w) * job.h * (job.half ? 4 : 1));
+    if (!memo) {
+        memo = &s_TexCopyMemos[s_NextTexCopyMemo];
+        s_NextTexCopyMemo = (s_NextTexCopyMemo + 1) % kTexCopyMemos;
+    }
+    if (memo->capacity < bytes) {
+        void* grown = std::realloc(memo->saved, bytes);
+        if (!grown) Fail("GXCopyTex", "out of host memory for %zu bytes\n", bytes);
+        memo->saved = static_cast<uint8_t*>(grown), memo->capacity = bytes;
+    }
+    std::memcpy(memo->saved, job.image, bytes);
+    memo->dest = job.image, memo->w = job.w, memo->h = job.h, memo->pitch = job.pitch, memo->half = job.half;
+    std::copy(job.src, job.src + 4, memo->src);
+    memo->format = job.format, memo->pixelFmt = g->pixelFmt, memo->bytes = bytes;
+    memo->epoch = ++g->colorEpoch;
+}
+
 }  // namespace
+
+void ForgetTexCopies() {
+    for (TexCopyMemo& m : s_TexCopyMemos) m.dest = nullptr;
+}
+
 }  // namespace gx
 
 void GXCopyTex(void* dest, GXBool clear) {
@@ -460,7 +591,7 @@ void GXCopyTex(void* dest, GXBool clear) {
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
     if (!PixelsOn()) return;
     TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat};
-    if (w > 0 && h > 0) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
+    if (w > 0 && h > 0) TexCopy(job);
     if (clear) Clear(r);
 }
 

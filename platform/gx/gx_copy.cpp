@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -139,7 +138,6 @@ void Clear(const uint16_t* rect) {
             const bool colourSame = (keep == 0xFFFFFFFFu && set == 0) || (uniform && ((value & keep) | set) == value);
             needColour[t] = !colourSame;
             if (!colourSame) {
-                g->colorTileStamp[t] = g->colorEpoch;
                 if (whole && uniform) value = (value & keep) | set;
                 else if (whole && (keep & ~set) == 0) uniform = 1, value = set;
                 else uniform = 0;
@@ -508,77 +506,7 @@ void TexCopyBand(void* context, int band) {
     }
 }
 
-// A texture copy as it was made, with the bytes its destination held just after it: a later copy of the same
-// source rectangle into the same destination with the same settings writes what that one wrote, so where no
-// tile of its source was written since and the destination still holds those bytes, it writes none of them.
-struct TexCopyMemo {
-    uint8_t* dest = nullptr;
-    uint16_t src[4] = {};
-    int w = 0, h = 0, pitch = 0;
-    bool half = false;
-    uint8_t format = 0, pixelFmt = 0;
-    uint32_t epoch = 0;  // the colour epoch the copy took
-    uint8_t* saved = nullptr;
-    size_t bytes = 0, capacity = 0;
-};
-// A few destinations are remembered at once (the sample match copies into a handful of textures a frame).
-constexpr int kTexCopyMemos = 8;
-TexCopyMemo s_TexCopyMemos[kTexCopyMemos];
-int s_NextTexCopyMemo = 0;
-
-// The bytes of the destination from its start to the end of the last tile the copy writes.
-size_t TexCopyExtent(const TexCopyJob& job) {
-    const int tileWidth = job.format == GX_TF_I8 ? 8 : 4;
-    const size_t tileBytes = job.format == GX_TF_RGBA8 ? 64 : 32;
-    const size_t tilesPerRow = size_t((job.pitch + tileWidth - 1) / tileWidth);
-    return size_t((job.h - 1) >> 2) * tilesPerRow * tileBytes + size_t((job.w - 1) / tileWidth + 1) * tileBytes;
-}
-
-// Whether no colour word of the rectangle was written since epoch `epoch` was taken.
-bool ColourUnchangedSince(const uint16_t* rect, uint32_t epoch) {
-    for (int ty = rect[1] / kDepthTile; ty <= (rect[1] + rect[3] - 1) / kDepthTile; ++ty)
-        for (int tx = rect[0] / kDepthTile; tx <= (rect[0] + rect[2] - 1) / kDepthTile; ++tx)
-            if (g->colorTileStamp[ty * kDepthTilesX + tx] >= epoch) return false;
-    return true;
-}
-
-bool SameCopy(const TexCopyMemo& m, const TexCopyJob& job) {
-    return m.dest == job.image && std::equal(m.src, m.src + 4, job.src) && m.w == job.w && m.h == job.h &&
-           m.pitch == job.pitch && m.half == job.half && m.format == job.format && m.pixelFmt == g->pixelFmt;
-}
-
-// Makes the copy of `job` unless its destination already holds what it would write; remembers it.
-void TexCopy(const TexCopyJob& job) {
-    const size_t bytes = TexCopyExtent(job);
-    TexCopyMemo* memo = nullptr;
-    for (TexCopyMemo& m : s_TexCopyMemos)
-        if (m.dest == job.image) memo = &m;
-    if (memo && SameCopy(*memo, job) && memo->bytes == bytes && ColourUnchangedSince(job.src, memo->epoch) &&
-        std::memcmp(job.image, memo->saved, bytes) == 0)
-        return;
-    RunRows(TexCopyBand, const_cast<TexCopyJob*>(&job), job.h, int64_t(job.w) * job.h * (job.half ? 4 : 1));
-    if (!memo) {
-        memo = &s_TexCopyMemos[s_NextTexCopyMemo];
-        s_NextTexCopyMemo = (s_NextTexCopyMemo + 1) % kTexCopyMemos;
-    }
-    if (memo->capacity < bytes) {
-        void* grown = std::realloc(memo->saved, bytes);
-        if (!grown) Fail("GXCopyTex", "out of host memory for %zu bytes\n", bytes);
-        memo->saved = static_cast<uint8_t*>(grown), memo->capacity = bytes;
-    }
-    std::memcpy(memo->saved, job.image, bytes);
-    memo->dest = job.image, memo->w = job.w, memo->h = job.h, memo->pitch = job.pitch, memo->half = job.half;
-    std::copy(job.src, job.src + 4, memo->src);
-    memo->format = job.format, memo->pixelFmt = g->pixelFmt, memo->bytes = bytes;
-    memo->epoch = ++g->colorEpoch;
-}
-
 }  // namespace
-
-void ForgetTexCopies() {
-    for (TexCopyMemo& m : s_TexCopyMemos) m.dest = nullptr;
-}
-
 }  // namespace gx
 
 void GXCopyTex(void* dest, GXBool clear) {
@@ -591,7 +519,7 @@ void GXCopyTex(void* dest, GXBool clear) {
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
     if (!PixelsOn()) return;
     TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat};
-    if (w > 0 && h > 0) TexCopy(job);
+    if (w > 0 && h > 0) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
     if (clear) Clear(r);
 }
 

@@ -151,11 +151,6 @@ struct State {
     // A clear leaves the tiles that already hold what it would write as they are.
     uint8_t colorTileUniform[kDepthTilesX * kDepthTilesY];
     uint32_t colorTileValue[kDepthTilesX * kDepthTilesY];
-    // For each tile, the colour epoch of the last write that may have changed a colour word in it; the epoch
-    // moves on at each texture copy, so a copy's source is unchanged since an earlier copy that took epoch E
-    // when every tile it reads has a stamp below E.
-    uint32_t colorTileStamp[kDepthTilesX * kDepthTilesY];
-    uint32_t colorEpoch = 1;
 };
 
 extern State* g;
@@ -178,16 +173,11 @@ inline void MarkColorDrawn(int x0, int y0, int x1, int y1) {
     for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty) {
         uint8_t* const row = g->colorTileUniform + ty * kDepthTilesX;
         std::fill(row + x0 / kDepthTile, row + x1 / kDepthTile + 1, uint8_t(0));
-        uint32_t* const stamp = g->colorTileStamp + ty * kDepthTilesX;
-        std::fill(stamp + x0 / kDepthTile, stamp + x1 / kDepthTile + 1, g->colorEpoch);
     }
 }
 // After the rectangle (left, top, width, height) of the depth buffer was set to `depth`: the tiles it covers
 // whole hold that depth alone, those it covers in part are stale.
 void DepthTilesFilled(const uint16_t* rect, uint32_t depth);
-// Forgets the texture copies remembered for leaving out those that would write what their destination holds
-// (the frame buffer was set anew).
-void ForgetTexCopies();
 
 // A decoded vertex, in model space as the vertex data gave it.
 struct Vertex {

@@ -131,9 +131,6 @@ void ResetState() {
     DepthTilesFilled(whole, 0xFFFFFF);
     std::fill(std::begin(s.colorTileUniform), std::end(s.colorTileUniform), uint8_t(1));
     std::fill(std::begin(s.colorTileValue), std::end(s.colorTileValue), 0x000000FFu);
-    s.colorEpoch = 1;
-    std::fill(std::begin(s.colorTileStamp), std::end(s.colorTileStamp), 0u);
-    ForgetTexCopies();
 }
 
 }  // namespace gx

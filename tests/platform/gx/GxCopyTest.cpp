@@ -252,61 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, GxClearMask,
                                            ClearMaskCase{"AlphaKeepsColour", GX_PF_RGBA6_Z24, false, true}),
                          [](const ::testing::TestParamInfo<ClearMaskCase>& i) { return std::string(i.param.name); });
 
-// A texture copy that would write what its destination already holds writes nothing; every other one must
-// write as a copy into a fresh destination does. One destination takes a run of copies, each compared with a
-// copy of the same settings into a new buffer: repeated, after a draw inside the source and one outside it, a
-// clear that changes the source and one that does not, a byte of the destination changed by the program, and
-// other settings (format, half size, rectangle, pixel format).
-TEST_F(GxCopy, RepeatedTextureCopiesWriteWhatAFreshCopyWrites) {
-    struct Settings {
-        uint16_t left, top, width, height;
-        GXTexFmt format;
-        bool half;
-    };
-    const Settings base{5, 3, 90, 60, GX_TF_RGBA8, false};
-    std::vector<uint8_t> dest(GXGetTexBufferSize(96, 64, GX_TF_RGBA8, GX_FALSE, 0), 0x5A);
-    int copies = 0;
-    auto copy = [&](const Settings& s, bool clear = false) {
-        GXSetTexCopySrc(s.left, s.top, s.width, s.height);
-        GXSetTexCopyDst(96, 64, s.format, s.half ? GX_TRUE : GX_FALSE);
-        std::vector<uint8_t> fresh(dest.size(), 0xA5);
-        GXCopyTex(fresh.data(), GX_FALSE);
-        // The bytes the copy writes: the fresh buffer's wherever it changed, compared with the destination.
-        std::vector<uint8_t> untouched(dest.size(), 0x3C);
-        GXCopyTex(untouched.data(), GX_FALSE);
-        GXCopyTex(dest.data(), clear ? GX_TRUE : GX_FALSE);
-        ++copies;
-        for (size_t i = 0; i < dest.size(); ++i) {
-            if (fresh[i] != 0xA5 || untouched[i] != 0x3C) {
-                ASSERT_EQ(dest[i], fresh[i]) << "copy " << copies << ", byte " << i;
-            }
-        }
-    };
-    Quad(0, 0, 50, 40, 0.5f, 0x20406080);
-    Quad(40, 20, 120, 90, 0.25f, 0x9070A0FF);
-    copy(base);
-    copy(base);
-    Quad(10, 10, 14, 14, 0.1f, 0xFF0000FF);  // inside the source
-    copy(base);
-    Quad(300, 300, 340, 340, 0.1f, 0x00FF00FF);  // outside it
-    copy(base);
-    dest[100] ^= 0xFF;  // the program writes into the destination
-    copy(base);
-    GXSetCopyClear(GXColor{1, 2, 3, 255}, 0xFFFFFF);
-    copy(base, true);  // clears the source after copying it
-    copy(base, true);  // the source is already clear
-    copy(base);
-    Quad(20, 20, 30, 30, 0.05f, 0x102030FF);
-    copy({5, 3, 90, 60, GX_TF_RGB565, false});
-    copy({5, 3, 90, 60, GX_TF_RGBA8, true});
-    copy({5, 3, 90, 60, GX_TF_RGBA8, true});
-    copy({7, 3, 90, 60, GX_TF_RGBA8, true});
-    copy({7, 3, 90, 60, GX_TF_I8, false});
-    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
-    copy({7, 3, 90, 60, GX_TF_I8, false});
-    copy(base);
-}
-
 // A texture copy in every destination format, at full and half size, of an odd rectangle away from the
 // origin into a destination wider than the copy (more rows than one band of the copy's work), read back
 // through the sampler (drawn 1:1 with point sampling): every texel holds its source pixel, or the mean of its

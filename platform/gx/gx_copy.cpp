@@ -64,28 +64,8 @@ void BandRows(int rows, int band, int* first, int* end) {
 struct ClearJob {
     const uint16_t* rect;
     uint32_t keep, set, clearDepth;
-    // Per tile of the frame buffer (rows of kDepthTilesX): whether the clear changes its colour words, its
-    // depths.
-    const bool* colour;
-    const bool* depth;
+    bool depth;
 };
-
-// Calls fn(x0, x1) for each run [x0, x1) of row y of the rectangle whose tiles `need` marks.
-template <typename Fn>
-inline void ForNeededRuns(const uint16_t* rect, int y, const bool* need, Fn&& fn) {
-    const bool* row = need + (y / kDepthTile) * kDepthTilesX;
-    const int left = rect[0], right = rect[0] + rect[2];
-    for (int tx = left / kDepthTile; tx * kDepthTile < right;) {
-        if (!row[tx]) {
-            ++tx;
-            continue;
-        }
-        int end = tx + 1;
-        while (end * kDepthTile < right && row[end]) ++end;
-        fn(std::max(left, tx * kDepthTile), std::min(right, end * kDepthTile));
-        tx = end;
-    }
-}
 
 void ClearBand(void* context, int band) {
     const ClearJob& job = *static_cast<const ClearJob*>(context);
@@ -94,25 +74,34 @@ void ClearBand(void* context, int band) {
     int first, end;
     BandRows(rect[3], band, &first, &end);
     for (int y = rect[1] + first; y < rect[1] + end; ++y) {
-        ForNeededRuns(rect, y, job.colour, [&](int x0, int x1) {
-            uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + x0;
-            const int n = x1 - x0;
-            int x = 0;
-            // Where every kept bit is also set, each word becomes `set`: no need to read the row.
-            if ((keep & ~set) == 0) x = n, std::fill_n(colour, n, set);
-            for (; x + kChunk <= n; x += kChunk)
-                for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
-            for (; x < n; ++x) colour[x] = (colour[x] & keep) | set;
-        });
-        ForNeededRuns(rect, y, job.depth, [&](int x0, int x1) {
-            std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + x0, x1 - x0, job.clearDepth);
-        });
+        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
+        int x = 0;
+        // Where every kept bit is also set, each word becomes `set`: no need to read the row.
+        if ((keep & ~set) == 0) x = rect[2], std::fill_n(colour, rect[2], set);
+        for (; x + kChunk <= rect[2]; x += kChunk)
+            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
+        if (job.depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], job.clearDepth);
     }
 }
 
-// Clears the rectangle, leaving out the tiles that already hold what it would write (a tile known to hold one
-// colour word that the clear gives back, depths known to be the clear depth alone), and keeps the tiles'
-// colour and depth bounds.
+// Calls fn(t, whole) for each tile t the rectangle meets (`whole`: it covers the tile whole) until fn returns
+// false; returns whether every call returned true.
+template <typename Fn>
+bool ForRectTiles(const uint16_t* rect, Fn&& fn) {
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2] - 1, y1 = rect[1] + rect[3] - 1;
+    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty)
+        for (int tx = x0 / kDepthTile; tx <= x1 / kDepthTile; ++tx) {
+            const bool whole = tx * kDepthTile >= x0 && (tx + 1) * kDepthTile - 1 <= x1 && ty * kDepthTile >= y0 &&
+                               (ty + 1) * kDepthTile - 1 <= y1;
+            if (!fn(ty * kDepthTilesX + tx, whole)) return false;
+        }
+    return true;
+}
+
+// Clears the rectangle, unless every tile it meets already holds what it would write (colour words known to be
+// one word that the clear gives back, depths known to be the clear depth alone); keeps the tiles' colour and
+// depth bounds. Leaving out only some tiles of a clear costs more in finding them than it saves.
 void Clear(const uint16_t* rect) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
@@ -123,38 +112,26 @@ void Clear(const uint16_t* rect) {
     if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
     const bool writesDepth = g->zUpdate;
     const uint32_t z = g->clearDepth;
-    static bool needColour[kDepthTilesX * kDepthTilesY], needDepth[kDepthTilesX * kDepthTilesY];
-    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2] - 1, y1 = rect[1] + rect[3] - 1;
-    bool any = false;
-    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty)
-        for (int tx = x0 / kDepthTile; tx <= x1 / kDepthTile; ++tx) {
-            const int t = ty * kDepthTilesX + tx;
-            const bool whole = tx * kDepthTile >= x0 && (tx + 1) * kDepthTile - 1 <= x1 && ty * kDepthTile >= y0 &&
-                               (ty + 1) * kDepthTile - 1 <= y1;
-            // Colour: a tile of one word the clear gives back is left; a tile covered whole ends as one word
-            // where it was one word or where the clear sets every bit of every word.
-            uint8_t& uniform = g->colorTileUniform[t];
-            uint32_t& value = g->colorTileValue[t];
-            const bool colourSame = (keep == 0xFFFFFFFFu && set == 0) || (uniform && ((value & keep) | set) == value);
-            needColour[t] = !colourSame;
-            if (!colourSame) {
-                if (whole && uniform) value = (value & keep) | set;
-                else if (whole && (keep & ~set) == 0) uniform = 1, value = set;
-                else uniform = 0;
-            }
-            // Depth: a tile known to hold the clear depth alone is left.
-            const bool depthSame = !writesDepth || (g->depthTileState[t] == kDepthTileExact &&
-                                                     g->depthTileMin[t] == z && g->depthTileMax[t] == z);
-            needDepth[t] = !depthSame;
-            if (!depthSame) {
-                if (whole) g->depthTileMin[t] = g->depthTileMax[t] = z, g->depthTileState[t] = kDepthTileExact;
-                else g->depthTileState[t] = kDepthTileStale;
-            }
-            any = any || !colourSame || !depthSame;
-        }
-    if (!any) return;
-    ClearJob job{rect, keep, set, z, needColour, needDepth};
+    const bool colourKept = keep == 0xFFFFFFFFu && set == 0;
+    const bool changesNothing = ForRectTiles(rect, [&](int t, bool) {
+        return (colourKept || (g->colorTileUniform[t] && ((g->colorTileValue[t] & keep) | set) == g->colorTileValue[t])) &&
+               (!writesDepth || (g->depthTileState[t] == kDepthTileExact && g->depthTileMin[t] == z && g->depthTileMax[t] == z));
+    });
+    if (changesNothing) return;
+    ClearJob job{rect, keep, set, z, writesDepth};
     RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
+    if (writesDepth) DepthTilesFilled(rect, z);
+    if (colourKept) return;
+    // A tile covered whole ends as one word where it was one word or where the clear sets every bit of every
+    // word; a tile covered in part stays one word only where the clear gives that word back.
+    ForRectTiles(rect, [&](int t, bool whole) {
+        uint8_t& uniform = g->colorTileUniform[t];
+        uint32_t& value = g->colorTileValue[t];
+        if (whole && uniform) value = (value & keep) | set;
+        else if (whole && (keep & ~set) == 0) uniform = 1, value = set;
+        else if (!(uniform && ((value & keep) | set) == value)) uniform = 0;
+        return true;
+    });
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }

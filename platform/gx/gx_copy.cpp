@@ -85,6 +85,23 @@ void ClearBand(void* context, int band) {
     }
 }
 
+// Calls fn(t, whole) for each tile t the rectangle meets (`whole`: it covers the tile whole) until fn returns
+// false; returns whether every call returned true.
+template <typename Fn>
+bool ForRectTiles(const uint16_t* rect, Fn&& fn) {
+    const int x0 = rect[0], y0 = rect[1], x1 = rect[0] + rect[2] - 1, y1 = rect[1] + rect[3] - 1;
+    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty)
+        for (int tx = x0 / kDepthTile; tx <= x1 / kDepthTile; ++tx) {
+            const bool whole = tx * kDepthTile >= x0 && (tx + 1) * kDepthTile - 1 <= x1 && ty * kDepthTile >= y0 &&
+                               (ty + 1) * kDepthTile - 1 <= y1;
+            if (!fn(ty * kDepthTilesX + tx, whole)) return false;
+        }
+    return true;
+}
+
+// Clears the rectangle, unless every tile it meets already holds what it would write (colour words known to be
+// one word that the clear gives back, depths known to be the clear depth alone); keeps the tiles' colour and
+// depth bounds. Leaving out only some tiles of a clear costs more in finding them than it saves.
 void Clear(const uint16_t* rect) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
@@ -93,9 +110,28 @@ void Clear(const uint16_t* rect) {
     if (g->colorUpdate) keep = 0xFFu, set = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8);
     if (alpha) keep &= ~0xFFu, set |= c.a;
     if (g->pixelFmt != GX_PF_RGBA6_Z24) set |= 0xFFu;
-    ClearJob job{rect, keep, set, g->clearDepth, g->zUpdate};
+    const bool writesDepth = g->zUpdate;
+    const uint32_t z = g->clearDepth;
+    const bool colourKept = keep == 0xFFFFFFFFu && set == 0;
+    const bool changesNothing = ForRectTiles(rect, [&](int t, bool) {
+        return (colourKept || (g->colorTileUniform[t] && ((g->colorTileValue[t] & keep) | set) == g->colorTileValue[t])) &&
+               (!writesDepth || (g->depthTileState[t] == kDepthTileExact && g->depthTileMin[t] == z && g->depthTileMax[t] == z));
+    });
+    if (changesNothing) return;
+    ClearJob job{rect, keep, set, z, writesDepth};
     RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
-    if (job.depth) DepthTilesFilled(rect, job.clearDepth);
+    if (writesDepth) DepthTilesFilled(rect, z);
+    if (colourKept) return;
+    // A tile covered whole ends as one word where it was one word or where the clear sets every bit of every
+    // word; a tile covered in part stays one word only where the clear gives that word back.
+    ForRectTiles(rect, [&](int t, bool whole) {
+        uint8_t& uniform = g->colorTileUniform[t];
+        uint32_t& value = g->colorTileValue[t];
+        if (whole && uniform) value = (value & keep) | set;
+        else if (whole && (keep & ~set) == 0) uniform = 1, value = set;
+        else if (!(uniform && ((value & keep) | set) == value)) uniform = 0;
+        return true;
+    });
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }

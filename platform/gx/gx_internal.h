@@ -1,6 +1,7 @@
 // The graphics processor stand-in's state ("registers") and the pieces its source files share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gx/gx.h"
@@ -145,6 +146,11 @@ struct State {
     uint32_t depthTileMin[kDepthTilesX * kDepthTilesY];
     uint32_t depthTileMax[kDepthTilesX * kDepthTilesY];
     uint8_t depthTileState[kDepthTilesX * kDepthTilesY];
+    // For each tile of the same grid, whether every colour word in it is colorTileValue[t]: set where a clear
+    // covers the tile whole, lost where a triangle's box (which bounds every pixel it may write) meets it.
+    // A clear leaves the tiles that already hold what it would write as they are.
+    uint8_t colorTileUniform[kDepthTilesX * kDepthTilesY];
+    uint32_t colorTileValue[kDepthTilesX * kDepthTilesY];
 };
 
 extern State* g;
@@ -160,6 +166,14 @@ void ResetState();
 inline void MarkDepthWritten(int y, int x0, int x1) {
     uint8_t* const state = g->depthTileState + (y / kDepthTile) * kDepthTilesX;
     for (int t = x0 / kDepthTile; t <= x1 / kDepthTile; ++t) state[t] = kDepthTileStale;
+}
+// The colour tiles that columns x0..x1 of rows y0..y1 meet may have been written: they are no longer known
+// to hold one value.
+inline void MarkColorDrawn(int x0, int y0, int x1, int y1) {
+    for (int ty = y0 / kDepthTile; ty <= y1 / kDepthTile; ++ty) {
+        uint8_t* const row = g->colorTileUniform + ty * kDepthTilesX;
+        std::fill(row + x0 / kDepthTile, row + x1 / kDepthTile + 1, uint8_t(0));
+    }
 }
 // After the rectangle (left, top, width, height) of the depth buffer was set to `depth`: the tiles it covers
 // whole hold that depth alone, those it covers in part are stale.

@@ -1579,6 +1579,7 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
     int x0 = std::max({(minX >> 4) - 1, g->scX0, 0}), x1 = std::min({(maxX >> 4) + 1, g->scX1 - 1, kEfbWidth - 1});
     int y0 = std::max({(minY >> 4) - 1, g->scY0, 0}), y1 = std::min({(maxY >> 4) + 1, g->scY1 - 1, kEfbHeight - 1});
     if (x0 > x1 || y0 > y1) return;
+    MarkColorDrawn(x0, y0, x1, y1);
 
     // Edge i is opposite vertex i; a centre on a non top-left edge is outside.
     const SVertex* ea[3] = {v[1], v[2], v[0]};

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"
@@ -128,6 +129,8 @@ void ResetState() {
     for (auto& d : s.efbDepth) d = 0xFFFFFF;
     const uint16_t whole[4] = {0, 0, kEfbWidth, kEfbHeight};
     DepthTilesFilled(whole, 0xFFFFFF);
+    std::fill(std::begin(s.colorTileUniform), std::end(s.colorTileUniform), uint8_t(1));
+    std::fill(std::begin(s.colorTileValue), std::end(s.colorTileValue), 0x000000FFu);
 }
 
 }  // namespace gx

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "game/SoundTables.h"
 #include "tests/engine/anim/HAnimFixture.h"
@@ -143,11 +145,24 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     EXPECT_GT(Bone(20).z, 40.0f);
 }
 
-// No box of the body passes below the floor, at any frame, in the winner's celebrations. Every box of the mannequin's body is measured, corner by corner, on
-// the bones it moves with.
+// No box of the body passes below the floor, at any frame, in any motion but those still listed below.
+// Every box of the mannequin's body is measured, corner by corner, on the bones it moves with.
 TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
+    // Stand-in: these motions still dip below the floor: the knock-down and the get-up blend straight legs
+    // through it, lying and pinned dip by a unit or so at the head and several at the legs, and the
+    // grapple's slam, throw, extreme move and reversal crouch or turn over on straight legs (the thrown
+    // one's arms sweep through the mat too). Bending the grapple's legs changes the computer's even fights
+    // (the super meter fills more slowly), so they wait for that work. Every other motion is held to it.
+    const std::set<std::string> dipping = {"knockDown",          "getUp",          "grounded",
+                                           "pinned",             "grappleSlam",    "grappleSlamVictim",
+                                           "grappleThrow",       "grappleThrowVictim", "grappleExtreme",
+                                           "grappleExtremeVictim", "grappleReversal"};
     for (const MannequinMotion& m : MannequinMotions()) {
-        if (m.kind.rfind("celebrate", 0) != 0) continue;
+        if (dipping.count(m.kind) != 0) continue;
+        // Every motion is measured against the floor its root stands on, the root's own height: the
+        // scripts carry the root onto the apron, the corner or the floor outside, and the body goes with
+        // it. (The entrance stands its root under the ring, a mat's height below the mat it walks on; here
+        // it is held only to the arena's floor.)
         const float floor = 0.0f;
         const PhaAnim a = MannequinAnim(m, m.kind, m_Man);
         const int frames = int(std::lround(a.timeEnd * 60.0f));

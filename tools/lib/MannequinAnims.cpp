@@ -144,6 +144,10 @@ struct KindDef {
     // played with (walks, run, strikes, the fall, lying, the get-up, pinned) keep their measured poses:
     // the computer's fights are tuned on them.
     bool floored = false;
+    // Whether the legs bend where a pose would put a leg's box below the floor: the foot tilts and the
+    // knee bends, the ankle rising over the spot the pose puts it; the hips and the body above them keep
+    // the pose the computer's fights are tuned on.
+    bool legsAbove = false;
 };
 
 Pose Standing(float t) {
@@ -299,10 +303,10 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
     k.push_back({"lockupMaster", 2.0f, true, [](float t, float) {
                      return Leading(LockupHold(std::sin(2 * PI * t / 2.0f)));
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SHUFFLE),
-                     SoundAt(1.5f, SFX_GROUND, GROUND_SHUFFLE)}});
+                     SoundAt(1.5f, SFX_GROUND, GROUND_SHUFFLE)}, 0.0f, false, true});
     k.push_back({"lockupSlave", 2.0f, true, [](float t, float) {
                      return Held(LockupHold(-std::sin(2 * PI * t / 2.0f)));
-                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_PREMOVE)}});
+                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_PREMOVE)}, 0.0f, false, true});
     k.push_back({"grappleSlam", 1.2f, false, [](float t, float) {
                      // Arms around his waist, up with him over the shoulder, and down with him hard.
                      Pose wrap = LockupHold(0);
@@ -398,11 +402,17 @@ Vec3 Turn(const Quat& q, const Vec3& v) {
             v[2] + q[3] * t[2] + (u[0] * t[1] - u[1] * t[0])};
 }
 
-// The lowest point of the body's boxes in the pose, over the root.
-float Lowest(const Pose& p, const MannequinDesc& body) {
+// The bones of a pose placed over the root: each bone's turn and position.
+struct Placed {
+    std::vector<Quat> rot;
+    std::vector<Vec3> at;
+};
+
+Placed Place(const Pose& p, const MannequinDesc& body) {
     const size_t n = body.bones.size();
-    std::vector<Quat> rot(n, ID);
-    std::vector<Vec3> at(n, Vec3{});
+    Placed out{std::vector<Quat>(n, ID), std::vector<Vec3>(n, Vec3{})};
+    std::vector<Quat>& rot = out.rot;
+    std::vector<Vec3>& at = out.at;
     for (size_t i = 0; i < n; ++i) {
         const MannequinBone& b = body.bones[i];
         const Quat own = p.Get(int(i));
@@ -421,17 +431,150 @@ float Lowest(const Pose& p, const MannequinDesc& body) {
                                         b.at[2] - body.bones[up].at[2]});
         at[i] = {at[up][0] + off[0], at[up][1] + off[1], at[up][2] + off[2]};
     }
+    return out;
+}
+
+// The lowest point of the boxes on the bones `only` names (every box when it is empty), as placed.
+float LowestOf(const Placed& placed, const MannequinDesc& body, const std::vector<int>& only) {
     float lowest = 1e9f;
     for (const MannequinPart& part : body.parts) {
+        if (!only.empty() && std::find(only.begin(), only.end(), part.bone) == only.end()) continue;
         const size_t b = size_t(part.bone);
         for (int c = 0; c < 8; ++c) {
             const Vec3 corner = {(c & 1 ? part.max : part.min)[0] - body.bones[b].at[0],
                                  (c & 2 ? part.max : part.min)[1] - body.bones[b].at[1],
                                  (c & 4 ? part.max : part.min)[2] - body.bones[b].at[2]};
-            lowest = std::min(lowest, at[b][1] + Turn(rot[b], corner)[1]);
+            lowest = std::min(lowest, placed.at[b][1] + Turn(placed.rot[b], corner)[1]);
         }
     }
     return lowest;
+}
+
+// The lowest point of the body's boxes in the pose, over the root.
+float Lowest(const Pose& p, const MannequinDesc& body) { return LowestOf(Place(p, body), body, {}); }
+
+Quat Conj(const Quat& q) { return {-q[0], -q[1], -q[2], q[3]}; }
+
+float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+float Distance(const Vec3& a, const Vec3& b) {
+    const Vec3 d = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    return std::sqrt(Dot(d, d));
+}
+// The unit direction from `from` to `to`.
+Vec3 Along(const Vec3& from, const Vec3& to) {
+    const float len = Distance(from, to);
+    return {(to[0] - from[0]) / len, (to[1] - from[1]) / len, (to[2] - from[2]) / len};
+}
+
+// The shortest turn taking the unit direction a onto the unit direction b.
+Quat Arc(const Vec3& a, const Vec3& b) {
+    const float d = Dot(a, b);
+    if (d < -0.9999f) return AxisAngle(std::fabs(a[0]) < 0.9f ? Cross(a, X) : Cross(a, Y), 180);
+    const Vec3 c = Cross(a, b);
+    Quat q = {c[0], c[1], c[2], 1 + d};
+    const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (float& x : q) x /= len;
+    return q;
+}
+
+// Keeps the boxes of the leg from the thigh `upleg` down (the thigh, the shin, the foot) on or above
+// the floor, leaving the hips and the rest of the body as the pose has them. The foot first tilts
+// towards lying flat, no further than it has to; where that is not enough the ankle rises straight up
+// over the spot the pose puts it, the knee bending forward, until the leg clears the floor.
+void LegAboveFloor(Pose& p, const MannequinDesc& body, float floor, int upleg) {
+    const int knee = upleg + 1, foot = upleg + 2;
+    const std::vector<int> boxes = {upleg, knee, foot};
+    auto lowest = [&](const Pose& q) { return LowestOf(Place(q, body), body, boxes); };
+    if (lowest(p) >= floor) return;
+    // The foot turned towards flat by the share t (0: as posed, 1: the sole level).
+    auto tilted = [&](const Pose& q, float t) {
+        const Placed at = Place(q, body);
+        const Quat world = at.rot[size_t(foot)];
+        const Quat flat = Mul(Arc(Turn(world, Y), Y), world);
+        Pose r = q;
+        r.rot[foot] = Mul(Conj(at.rot[size_t(knee)]), Slerp(world, flat, t));
+        return r;
+    };
+    auto tiltFoot = [&](const Pose& q) {
+        if (lowest(tilted(q, 1.0f)) < floor) return tilted(q, 1.0f);
+        float lo = 0.0f, hi = 1.0f;
+        for (int i = 0; i < 16; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (lowest(tilted(q, mid)) >= floor ? hi : lo) = mid;
+        }
+        return tilted(q, hi);
+    };
+    Pose q = tiltFoot(p);
+    if (lowest(q) >= floor) {
+        p = q;
+        return;
+    }
+    const Placed at = Place(p, body);
+    const Vec3 hip = at.at[size_t(upleg)], bent = at.at[size_t(knee)], ankle = at.at[size_t(foot)];
+    const float thigh = Distance(body.bones[size_t(upleg)].at, body.bones[size_t(knee)].at);
+    const float shin = Distance(body.bones[size_t(knee)].at, body.bones[size_t(foot)].at);
+    const Quat parent = at.rot[size_t(body.bones[size_t(upleg)].parent)];
+    float rise = floor - lowest(q);
+    for (int tries = 0; tries < 12; ++tries) {
+        const Vec3 target = {ankle[0], ankle[1] + rise, ankle[2]};
+        const Vec3 u = Along(hip, target);
+        const float d =
+            std::max(std::fabs(thigh - shin) + 0.01f, std::min(thigh + shin - 0.01f, Distance(hip, target)));
+        // The knee bends forward, the way the hips face (the same way at every key, so that the frames
+        // blended between two keys do not straighten the leg through the floor).
+        Vec3 side = Turn(at.rot[HIPS], Z);
+        const float off = Dot(side, u);
+        for (int k = 0; k < 3; ++k) side[k] -= u[k] * off;
+        const float sideLen = std::sqrt(Dot(side, side));
+        const float a = (thigh * thigh - shin * shin + d * d) / (2 * d);
+        const float h = std::sqrt(std::max(0.0f, thigh * thigh - a * a));
+        const Vec3 newKnee = {hip[0] + u[0] * a + side[0] / sideLen * h, hip[1] + u[1] * a + side[1] / sideLen * h,
+                              hip[2] + u[2] * a + side[2] / sideLen * h};
+        const Vec3 newAnkle = {hip[0] + u[0] * d, hip[1] + u[1] * d, hip[2] + u[2] * d};
+        const Quat thighTurn = Mul(Arc(Along(hip, bent), Along(hip, newKnee)), at.rot[size_t(upleg)]);
+        const Quat shinTurn = Mul(Arc(Along(bent, ankle), Along(newKnee, newAnkle)), at.rot[size_t(knee)]);
+        q = p;
+        q.rot[upleg] = Mul(Conj(parent), thighTurn);
+        q.rot[knee] = Mul(Conj(thighTurn), shinTurn);
+        q.rot[foot] = Mul(Conj(shinTurn), at.rot[size_t(foot)]);
+        q = tiltFoot(q);
+        const float low = lowest(q);
+        if (low >= floor) break;
+        rise += std::max(0.25f, floor - low);
+    }
+    p = q;
+}
+
+// The frames between keys blend them: where a blend of two keys would put a leg's box below the floor,
+// both keys bend that leg further, until no blend does. A loop's last key stays its first.
+void LegsAboveBetweenKeys(std::vector<Pose>& poses, const MannequinDesc& body, float floor, bool loop) {
+    for (const int upleg : {LUPLEG, RUPLEG}) {
+        const std::vector<int> boxes = {upleg, upleg + 1, upleg + 2};
+        std::vector<float> above(poses.size(), 0.0f);
+        for (int pass = 0; pass < 16; ++pass) {
+            std::vector<float> shortBy(poses.size(), 0.0f);
+            for (size_t i = 0; i + 1 < poses.size(); ++i)
+                for (const float w : {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f}) {
+                    const float under = floor - LowestOf(Place(Blend(poses[i + 1], poses[i], w), body), body, boxes);
+                    shortBy[i] = std::max(shortBy[i], under);
+                    shortBy[i + 1] = std::max(shortBy[i + 1], under);
+                }
+            if (loop) shortBy.front() = shortBy.back() = std::max(shortBy.front(), shortBy.back());
+            bool lifted = false;
+            for (size_t j = 0; j < poses.size(); ++j) {
+                if (shortBy[j] <= 0.0f || (loop && j + 1 == poses.size())) continue;
+                above[j] += shortBy[j];
+                LegAboveFloor(poses[j], body, floor + above[j], upleg);
+                lifted = true;
+            }
+            if (loop)
+                for (const int bone : {upleg, upleg + 1, upleg + 2}) poses.back().rot[bone] = poses.front().Get(bone);
+            if (!lifted) break;
+        }
+    }
 }
 
 std::vector<KindDef> MakeKinds() {
@@ -439,10 +582,12 @@ std::vector<KindDef> MakeKinds() {
     k.push_back({"idle", 2.0f, true, [](float t, float) { return Standing(t); }, {}});
     k.push_back({"walk", 1.0f, true, [](float t, float angle) { return Stride(t, 1.0f, angle, 25, 110, 0); },
                  {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.25f, SFX_GROUND, GROUND_WALK),
-                  {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)}});
+                  {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)},
+                 0.0f, false, true});
     k.push_back({"run", 0.6f, true, [](float t, float) { return Stride(t, 0.6f, 0, 40, 300, 10); },
                  {{0.15f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.15f, SFX_GROUND, GROUND_RUN),
-                  {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.45f, SFX_GROUND, GROUND_RUN)}});
+                  {0.45f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.45f, SFX_GROUND, GROUND_RUN)},
+                 0.0f, false, true});
     k.push_back({"punch", 0.8f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 0.7f);
@@ -604,7 +749,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[HEAD] = AxisAngle(X, 30 * w);
                      p.rot[SPINE2] = AxisAngle(X, 15 * w);
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, false, true});
     k.push_back({"ropeShowboat", 1.2f, false, [](float t, float) {
                      // His back to the ropes: both arms go out to the sides and back until the hands rest
                      // on the top rope 22 units behind him, at the shoulders' height less 7 (arms straight),
@@ -645,7 +790,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE1] = AxisAngle(X, 6 + 2 * bob);
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 3.0f + 1.5f * bob;
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, false, true});
     k.push_back({"flex", 2.0f, false, [](float t, float) {
                      // Both arms raised to the side and bent up at the elbows, held, then lowered.
                      Pose p = Standing(0);
@@ -669,7 +814,8 @@ std::vector<KindDef> MakeKinds() {
                      Holding(p, 1.0f);
                      return p;
                  }, {{0.25f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_LEFT, 0, 0, 0}, SoundAt(0.25f, SFX_GROUND, GROUND_WALK),
-                     {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)}});
+                     {0.75f, ANIM_EVENT_TYPE_FOOTSTEP_PLAY_RIGHT, 0, 0, 0}, SoundAt(0.75f, SFX_GROUND, GROUND_WALK)},
+                 0.0f, false, true});
     k.push_back({"weaponPickup", 1.0f, false, [](float t, float) {
                      // He bends over and reaches down before him (the hands arrive at 0.45 s, when the
                      // script takes the weapon), then straightens with it held before the chest.
@@ -693,7 +839,7 @@ std::vector<KindDef> MakeKinds() {
                          p.rot[RARM] = Slerp(p.rot[RARM], held.rot[RARM], up);
                      }
                      return p;
-                 }, {SoundAt(0.5f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+                 }, {SoundAt(0.5f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}, 0.0f, false, true});
     k.push_back({"weaponSwing", 1.0f, false, [](float t, float) {
                      // From the hold the chair goes up over the head (by 0.35 s), comes down hard before
                      // him (0.4 to 0.55 s, the blow), and returns to the hold.
@@ -744,7 +890,7 @@ std::vector<KindDef> MakeKinds() {
                      ArmsToward(p, -0.3f, 0.2f, 0.9f, 0.6f * duck);
                      return p;
                  }, {SoundAt(0.2f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.3f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
-                     SoundAt(0.95f, SFX_GROUND, GROUND_STEPS)}});
+                     SoundAt(0.95f, SFX_GROUND, GROUND_STEPS)}, 0.0f, false, true});
     k.push_back({"climbIntoRing", 1.0f, false, [](float t, float) {
                      // The same duck between the ropes, the other way, a little quicker to the feet.
                      Pose p = Standing(0);
@@ -759,7 +905,7 @@ std::vector<KindDef> MakeKinds() {
                      ArmsToward(p, -0.3f, 0.2f, 0.9f, 0.6f * duck);
                      return p;
                  }, {SoundAt(0.15f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.25f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
-                     SoundAt(0.9f, SFX_GROUND, GROUND_STEPS)}});
+                     SoundAt(0.9f, SFX_GROUND, GROUND_STEPS)}, 0.0f, false, true});
     k.push_back({"apronIdle", 2.0f, true, [](float t, float) {
                      // Standing on the narrow apron, the hands back on the top rope behind him.
                      Pose p = Standing(t);
@@ -771,7 +917,8 @@ std::vector<KindDef> MakeKinds() {
                      Pose p = Stride(t, 1.0f, 90, 15, 0, 0);
                      ArmsToward(p, 0.6f, 0.1f, -0.8f, 0.8f);
                      return p;
-                 }, {SoundAt(0.25f, SFX_GROUND, GROUND_SHUFFLE), SoundAt(0.75f, SFX_GROUND, GROUND_SHUFFLE)}});
+                 }, {SoundAt(0.25f, SFX_GROUND, GROUND_SHUFFLE), SoundAt(0.75f, SFX_GROUND, GROUND_SHUFFLE)},
+                 0.0f, false, true});
     k.push_back({"dropToFloor", 0.9f, false, [](float t, float) {
                      // He crouches at the apron's edge, hops down and lands with bent knees.
                      Pose p = Standing(0);
@@ -784,7 +931,8 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE] = AxisAngle(X, 20 * crouch);
                      ArmsToward(p, -0.6f, 0.2f, 0.7f, Bump(t - 0.2f, 0.5f));
                      return p;
-                 }, {SoundAt(0.25f, SFX_GRUNT, GRUNT_EFFORT_JUMP), SoundAt(0.6f, SFX_GROUND, GROUND_STOMP_REG)}});
+                 }, {SoundAt(0.25f, SFX_GRUNT, GRUNT_EFFORT_JUMP), SoundAt(0.6f, SFX_GROUND, GROUND_STOMP_REG)},
+                 0.0f, false, true});
     k.push_back({"climbOntoApron", 1.0f, false, [](float t, float) {
                      // Both hands reach up onto the apron, the right knee comes up onto its edge, and he
                      // pulls himself up and stands.
@@ -796,7 +944,8 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE] = AxisAngle(X, 30 * reach);
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 10.0f * reach;
                      return p;
-                 }, {SoundAt(0.2f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GROUND, GROUND_STEPS)}});
+                 }, {SoundAt(0.2f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GROUND, GROUND_STEPS)},
+                 0.0f, false, true});
     // Running, the rope rebound, the turnbuckle and the charged moves. Their scripts carry the wrestler
     // (the run's speed, the climb's lift, the dive's leap): these are the body's motions while they do.
     k.push_back({"runStrike", 0.8f, false, [](float t, float) {
@@ -821,7 +970,7 @@ std::vector<KindDef> MakeKinds() {
                      const float go = Smooth((t - 0.4f) / 0.3f);
                      return Blend(Stride(0.0f, 0.6f, 0, 40, 0, 10), p, go);
                  }, {SoundAt(0.05f, SFX_GAME, GAME_ROPES_REG), SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR),
-                     SoundAt(0.55f, SFX_GROUND, GROUND_RUN)}});
+                     SoundAt(0.55f, SFX_GROUND, GROUND_RUN)}, 0.0f, false, true});
     k.push_back({"tbClimb", 1.0f, false, [](float t, float) {
                      // Hands on the top rope, he steps up onto the bottom rope and then the middle one,
                      // and straightens up crouched on the corner.
@@ -846,7 +995,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE] = AxisAngle(X, 15);
                      ArmsToward(p, -0.9f, 0.3f, 0.2f, 0.8f + 0.1f * std::sin(2 * PI * t / 2.0f));
                      return p;
-                 }, {}});
+                 }, {}, 0.0f, false, true});
     k.push_back({"tbDive", 1.2f, false, [](float t, float) {
                      // Off the corner: arms up on the spring, stretched out flat in the air, and down
                      // onto the mat before rolling up to his feet.
@@ -860,7 +1009,8 @@ std::vector<KindDef> MakeKinds() {
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 25.0f * crouch;
                      return p;
                  }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_JUMP), SoundAt(0.1f, SFX_GAME, GAME_TURNBUCKLE_HEAVY),
-                     SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_HEAVY), SoundAt(0.7f, SFX_GROUND, GROUND_SLAM_REG)}});
+                     SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_HEAVY), SoundAt(0.7f, SFX_GROUND, GROUND_SLAM_REG)},
+                 0.0f, false, true});
     k.push_back({"tbClimbDown", 0.9f, false, [](float t, float) {
                      // Down off the corner into the ring: a step down to the bottom rope, a hop to the mat.
                      Pose p = Standing(0);
@@ -879,7 +1029,8 @@ std::vector<KindDef> MakeKinds() {
                      ArmsToward(up, -0.5f, 0.8f, 0.2f, 1.0f);
                      return Blend(down, up, Smooth(t / 1.0f));
                  }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(0.05f, SFX_GRUNT, GRUNT_IMPACT_REGULAR),
-                     SoundAt(0.9f, SFX_GROUND, GROUND_SLAM_REG), SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
+                     SoundAt(0.9f, SFX_GROUND, GROUND_SLAM_REG), SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_FALL)},
+                 0.0f, false, true});
     k.push_back({"chargeStrike", 1.0f, true, [](float t, float) {
                      // Winding up: the right fist drawn far back, the body coiled, trembling with it.
                      Pose p = Standing(0);
@@ -915,7 +1066,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[RLEG] = AxisAngle(X, 40);
                      p.rot[SPINE] = AxisAngle(X, 20 + sway);
                      return p;
-                 }, {SoundAt(0.0f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
+                 }, {SoundAt(0.0f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}, 0.0f, false, true});
     k.push_back({"chargedGrab", 1.0f, false, [](float t, float) {
                      // He springs forward, arms closing around the opponent's waist, lifts and drives him
                      // down, and straightens up.
@@ -926,7 +1077,8 @@ std::vector<KindDef> MakeKinds() {
                      p.hips[1] = MANNEQUIN_HIPS_HEIGHT - 15.0f * lunge;
                      p.root = {0, 0, 30 * Smooth(t / 0.3f)};
                      return p;
-                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SLAM_REG)}});
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GROUND, GROUND_SLAM_REG)},
+                 0.0f, false, true});
     AddGrappleKinds(k);
     return k;
 }
@@ -986,6 +1138,8 @@ PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, co
         for (const float at : {t - 0.5f / KEYS_PER_SECOND, t, t + 0.5f / KEYS_PER_SECOND})
             if (k.floored && at >= 0 && at <= k.length) below = std::max(below, k.floor - Lowest(k.pose(at, motion.angle), body));
         poses.back().hips[1] += below;
+        if (k.legsAbove)
+            for (const int upleg : {LUPLEG, RUPLEG}) LegAboveFloor(poses.back(), body, k.floor, upleg);
     }
     // A loop ends where it starts (the root motion aside).
     if (motion.loop) {
@@ -993,6 +1147,7 @@ PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, co
         poses.back() = poses.front();
         poses.back().root = root;
     }
+    if (k.legsAbove) LegsAboveBetweenKeys(poses, body, k.floor, motion.loop);
     if (!k.events.empty()) {
         PhaChannel ev;
         ev.type = ANIM_EVENT;

@@ -435,23 +435,7 @@ Placed Place(const Pose& p, const MannequinDesc& body) {
 }
 
 // The lowest point of the boxes on the bones `only` names (every box when it is empty), as placed.
-float LowestOf(const Placed& placed, const MannequinDesc& body, const std::vector<int>& only) {
-    float lowest = 1e9f;
-    for (const MannequinPart& part : body.parts) {
-        if (!only.empty() && std::find(only.begin(), only.end(), part.bone) == only.end()) continue;
-        const size_t b = size_t(part.bone);
-        for (int c = 0; c < 8; ++c) {
-            const Vec3 corner = {(c & 1 ? part.max : part.min)[0] - body.bones[b].at[0],
-                                 (c & 2 ? part.max : part.min)[1] - body.bones[b].at[1],
-                                 (c & 4 ? part.max : part.min)[2] - body.bones[b].at[2]};
-            lowest = std::min(lowest, placed.at[b][1] + Turn(placed.rot[b], corner)[1]);
-        }
-    }
-    return lowest;
-}
-
-// The lowest point of the body's boxes in the pose, over the root.
-float Lowest(const Pose& p, const MannequinDesc& body) { return LowestOf(Place(p, body), body, {}); }
+float LowestOf(const Placed& placed, const MannequinDesc& body, const std::vector<int>& only);
 
 Quat Conj(const Quat& q) { return {-q[0], -q[1], -q[2], q[3]}; }
 
@@ -575,6 +559,24 @@ void LegsAboveBetweenKeys(std::vector<Pose>& poses, const MannequinDesc& body, f
             if (!lifted) break;
         }
     }
+}
+
+// The lowest point of the body's boxes in the pose, over the root.
+float Lowest(const Pose& p, const MannequinDesc& body) { return LowestOf(Place(p, body), body, {}); }
+
+float LowestOf(const Placed& placed, const MannequinDesc& body, const std::vector<int>& only) {
+    float lowest = 1e9f;
+    for (const MannequinPart& part : body.parts) {
+        if (!only.empty() && std::find(only.begin(), only.end(), part.bone) == only.end()) continue;
+        const size_t b = size_t(part.bone);
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner = {(c & 1 ? part.max : part.min)[0] - body.bones[b].at[0],
+                                 (c & 2 ? part.max : part.min)[1] - body.bones[b].at[1],
+                                 (c & 4 ? part.max : part.min)[2] - body.bones[b].at[2]};
+            lowest = std::min(lowest, placed.at[b][1] + Turn(placed.rot[b], corner)[1]);
+        }
+    }
+    return lowest;
 }
 
 std::vector<KindDef> MakeKinds() {

@@ -49,8 +49,12 @@ void HostDisplayPngStop() { HostRemoveDisplay(Display, nullptr); }
 
 bool HostShownPicture(const void* xfb, uint32_t width, uint32_t height, BOOL black, std::vector<uint8_t>* rgb) {
     if (!xfb || width == 0 || height == 0) return false;
-    rgb->assign(size_t(width) * height * 3, 0);
-    if (!black) HostYuyvToRgb(xfb, width, height, rgb->data());
+    if (black) {
+        rgb->assign(size_t(width) * height * 3, 0);
+    } else {
+        rgb->resize(size_t(width) * height * 3);  // every byte is written
+        HostYuyvToRgb(xfb, width, height, rgb->data());
+    }
     return true;
 }
 
@@ -59,12 +63,17 @@ void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* r
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = in + size_t(y) * width * 2;
         uint8_t* out = rgb + size_t(y) * width * 3;
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* pair = row + (x & ~1u) * 2;
-            const int Y = pair[(x & 1) ? 2 : 0], cb = pair[1] - 128, cr = pair[3] - 128;
-            out[x * 3] = Clamp255(Y + ((359 * cr + 128) >> 8));
-            out[x * 3 + 1] = Clamp255(Y - ((88 * cb + 183 * cr + 128) >> 8));
-            out[x * 3 + 2] = Clamp255(Y + ((454 * cb + 128) >> 8));
+        // A pair of pixels shares its chroma: its three offsets are worked out once.
+        for (uint32_t x = 0; x < width; x += 2) {
+            const uint8_t* pair = row + x * 2;
+            const int cb = pair[1] - 128, cr = pair[3] - 128;
+            const int dr = (359 * cr + 128) >> 8, dg = (88 * cb + 183 * cr + 128) >> 8, db = (454 * cb + 128) >> 8;
+            for (uint32_t p = x; p < x + 2 && p < width; ++p) {
+                const int Y = pair[(p & 1) * 2];
+                out[p * 3] = Clamp255(Y + dr);
+                out[p * 3 + 1] = Clamp255(Y - dg);
+                out[p * 3 + 2] = Clamp255(Y + db);
+            }
         }
     }
 }

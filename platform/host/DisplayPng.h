@@ -25,6 +25,8 @@ void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* r
 // before the game starts: a picture buffer made while the game runs would come from the game's heaps
 // and change them.
 constexpr size_t HOST_PICTURE_MAX_RGB_BYTES = size_t(720) * 576 * 3;
+// The same picture's frame buffer in bytes (YUYV, two a pixel).
+constexpr size_t HOST_PICTURE_MAX_XFB_BYTES = size_t(720) * 576 * 2;
 // The picture a display backend shows for one retrace: the frame buffer converted to RGB, or black while
 // the output is blanked. False (and `rgb` untouched) when no frame buffer has been shown yet.
 bool HostShownPicture(const void* xfb, uint32_t width, uint32_t height, BOOL black, std::vector<uint8_t>* rgb);

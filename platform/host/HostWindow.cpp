@@ -4,9 +4,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -89,14 +92,38 @@ struct LiveController {
     bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
 };
 
+// A picture handed to the presenting thread: the shown frame buffer's bytes (YUYV), or none.
+struct Picture {
+    std::vector<uint8_t> xfb;  // reserved for the largest picture before the game starts
+    uint32_t width = 0, height = 0;
+    bool shown = false;  // a frame buffer is shown (else the window is black)
+    BOOL black = TRUE;
+};
+
 struct WindowState {
     HostWindowSettings settings;
     SDL_Window* window = nullptr;
+    // The presenting thread owns the renderer and its texture: it converts, uploads and presents each picture
+    // the retrace hands over while the game goes on with its next frame. `renderLock` is held around every
+    // call on the renderer and around the reading of the window's events (SDL's renderer follows the
+    // window's size and mode changes from the event queue).
+    std::thread presenter;
+    std::mutex renderLock;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
-    int pictureW = PICTURE_WIDTH, pictureH = PICTURE_HEIGHT;
     std::vector<uint8_t> rgb;
+    Picture presented;  // the presenting thread's own
+    // The hand-over: the latest picture not yet taken (a newer one replaces it), under `pictureLock`.
+    std::mutex pictureLock;
+    std::condition_variable pictureReady;
+    Picture handed;
+    bool pending = false;
+    bool stop = false;
+    bool started = false, startFailed = false;
+    std::string startError;
+    // The picture's size as the game last showed it (the pointer is placed over it); the game's thread's.
+    int pictureW = PICTURE_WIDTH, pictureH = PICTURE_HEIGHT;
     std::chrono::steady_clock::time_point nextFrame;
     bool fullscreen = false;
     // Live input.
@@ -292,24 +319,23 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
     }
 }
 
-void Present(WindowState& w, const void* xfb, uint32_t width, uint32_t height, BOOL black) {
+// Shows a picture in the window (the presenting thread, `renderLock` held).
+void Present(WindowState& w, const Picture& p) {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
-    if (HostShownPicture(xfb, width, height, black, &w.rgb)) {
-        if (!w.texture || w.textureW != int(width) || w.textureH != int(height)) {
+    if (HostShownPicture(p.shown ? p.xfb.data() : nullptr, p.width, p.height, p.black, &w.rgb)) {
+        if (!w.texture || w.textureW != int(p.width) || w.textureH != int(p.height)) {
             if (w.texture) SDL_DestroyTexture(w.texture);
-            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, int(width),
-                                          int(height));
-            w.textureW = int(width);
-            w.textureH = int(height);
+            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                          int(p.width), int(p.height));
+            w.textureW = int(p.width);
+            w.textureH = int(p.height);
         }
-        w.pictureW = int(width);
-        w.pictureH = int(height);
         if (w.texture) {
-            SDL_UpdateTexture(w.texture, nullptr, w.rgb.data(), int(width) * 3);
+            SDL_UpdateTexture(w.texture, nullptr, w.rgb.data(), int(p.width) * 3);
             int outW = 0, outH = 0;
             SDL_GetRendererOutputSize(w.renderer, &outW, &outH);
-            const HostPictureRect r = HostWindowFitPicture(outW, outH, w.pictureW, w.pictureH);
+            const HostPictureRect r = HostWindowFitPicture(outW, outH, int(p.width), int(p.height));
             const SDL_Rect dst = {r.x, r.y, r.w, r.h};
             SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
         }
@@ -317,8 +343,68 @@ void Present(WindowState& w, const void* xfb, uint32_t width, uint32_t height, B
     SDL_RenderPresent(w.renderer);
 }
 
-// At every retrace: wait for the host's clock, read the window's events, show the picture. A frame late
-// on the host's clock is shown at once and the pace starts again from it: nothing is skipped.
+// The presenting thread: makes the renderer, then shows each picture handed over until told to stop, and
+// ends with the renderer (whose context is this thread's).
+void PresentLoop(WindowState* wp) {
+    WindowState& w = *wp;
+    {
+        std::lock_guard<std::mutex> render(w.renderLock);
+        w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+        std::lock_guard<std::mutex> lock(w.pictureLock);
+        if (!w.renderer) w.startError = SDL_GetError(), w.startFailed = true;
+        w.started = true;
+    }
+    w.pictureReady.notify_all();
+    if (!w.renderer) return;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(w.pictureLock);
+            w.pictureReady.wait(lock, [&] { return w.pending || w.stop; });
+            if (w.stop) break;
+            std::swap(w.presented, w.handed);
+            w.pending = false;
+        }
+        std::lock_guard<std::mutex> render(w.renderLock);
+        Present(w, w.presented);
+    }
+    std::lock_guard<std::mutex> render(w.renderLock);
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    SDL_DestroyRenderer(w.renderer);
+    w.texture = nullptr;
+    w.renderer = nullptr;
+}
+
+// Hands a picture to the presenting thread (a copy of the frame buffer's bytes: the game draws on into its
+// buffers); one it has not taken yet is replaced.
+void HandOver(WindowState& w, const void* xfb, uint32_t width, uint32_t height, BOOL black) {
+    {
+        std::lock_guard<std::mutex> lock(w.pictureLock);
+        Picture& p = w.handed;
+        p.shown = xfb && width && height;
+        p.width = width, p.height = height, p.black = black;
+        if (p.shown && !black) {
+            p.xfb.resize(size_t(width) * height * 2);
+            std::memcpy(p.xfb.data(), xfb, p.xfb.size());
+        }
+        w.pending = true;
+    }
+    w.pictureReady.notify_one();
+}
+
+// Reads the window's pending events; with `wait` false, not while a picture is being presented (they are
+// read at the next retrace).
+void ReadEvents(WindowState& w, bool wait) {
+    std::unique_lock<std::mutex> render(w.renderLock, std::defer_lock);
+    if (wait) render.lock();
+    else if (!render.try_lock()) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(w, e);
+    if (w.settings.liveInput) ApplyLiveInput(w);
+}
+
+// At every retrace: wait for the host's clock, read the window's events, hand the picture to the presenting
+// thread. A frame late on the host's clock is shown at once and the pace starts again from it: nothing is
+// skipped.
 void Display(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL black, void*) {
     WindowState& w = *s_Window;
     if (w.settings.pace) {
@@ -329,8 +415,9 @@ void Display(uint32_t, const void* xfb, uint32_t width, uint32_t height, BOOL bl
             w.nextFrame = now;
         w.nextFrame += RETRACE_PERIOD;
     }
-    HostWindowReadEvents();
-    Present(w, xfb, width, height, black);
+    ReadEvents(w, false);
+    if (xfb && width && height) w.pictureW = int(width), w.pictureH = int(height);
+    HandOver(w, xfb, width, height, black);
 }
 
 void PlayAudio(const int16_t* samples, uint32_t frames, void*) {
@@ -422,13 +509,20 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
     }
     auto w = std::make_unique<WindowState>();
     w->settings = settings;
-    w->rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
     w->window = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  PICTURE_WIDTH * settings.scale, PICTURE_HEIGHT * settings.scale,
                                  SDL_WINDOW_RESIZABLE);
-    if (w->window) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-    if (!w->window || !w->renderer) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
+    if (w->window) {
+        w->rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
+        w->handed.xfb.reserve(HOST_PICTURE_MAX_XFB_BYTES);
+        w->presented.xfb.reserve(HOST_PICTURE_MAX_XFB_BYTES);
+        w->presenter = std::thread(PresentLoop, w.get());
+        std::unique_lock<std::mutex> lock(w->pictureLock);
+        w->pictureReady.wait(lock, [&] { return w->started; });
+    }
+    if (!w->window || w->startFailed) {
+        *error = std::string("cannot open a window: ") + (w->window ? w->startError : SDL_GetError());
+        if (w->presenter.joinable()) w->presenter.join();
         if (w->window) SDL_DestroyWindow(w->window);
         SDL_Quit();
         return false;
@@ -438,7 +532,7 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
     OpenAudio(*s_Window);
     HostAddDisplay(Display, nullptr);
     // The first picture is black, and live controllers are plugged in before the game's first read.
-    Present(*s_Window, nullptr, 0, 0, TRUE);
+    HandOver(*s_Window, nullptr, 0, 0, TRUE);
     HostWindowReadEvents();
     if (!s_ExitHandlerSet) {
         OSHostAddShutdownHook(StopAtExit);
@@ -465,10 +559,14 @@ void Close(bool unloadSdl) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         SDL_CloseAudioDevice(w->audio);
     }
+    {
+        std::lock_guard<std::mutex> lock(w->pictureLock);
+        w->stop = true;
+    }
+    w->pictureReady.notify_one();
+    if (w->presenter.joinable()) w->presenter.join();
     for (LiveController& c : w->ports)
         if (c.controller) SDL_GameControllerClose(c.controller);
-    if (w->texture) SDL_DestroyTexture(w->texture);
-    SDL_DestroyRenderer(w->renderer);
     SDL_DestroyWindow(w->window);
     delete w;
     s_Window = nullptr;
@@ -478,10 +576,7 @@ void Close(bool unloadSdl) {
 }  // namespace
 
 void HostWindowReadEvents() {
-    if (!s_Window) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(*s_Window, e);
-    if (s_Window->settings.liveInput) ApplyLiveInput(*s_Window);
+    if (s_Window) ReadEvents(*s_Window, true);
 }
 
 #ifdef TORVANE_SANITIZED

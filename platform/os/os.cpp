@@ -2,6 +2,7 @@
 #include "platform/os/os.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -185,6 +186,11 @@ void OSHostSetReportStream(FILE* stream) { s_ReportStream = stream; }
 void OSHostSetReportHook(OSReportHook hook, void* user) {
     s_ReportHook = hook;
     s_ReportHookUser = user;
+}
+
+bool OSHostOnConsoleThread() {
+    static thread_local const bool t_Console = gettid() == getpid();
+    return t_Console;
 }
 
 // ---- Time ----

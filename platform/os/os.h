@@ -61,6 +61,11 @@ void OSHostSetClockMode(OSHostClockMode mode);
 OSHostClockMode OSHostGetClockMode();
 void OSHostAdvanceTime(OSTime ticks);  // deterministic mode only
 
+// Host: whether the caller runs on the console's own thread (the process's first thread, which runs the
+// game). Threads of the host's libraries (a window's presenting thread and the graphics drivers it calls)
+// take their memory from the host, never from the game's heaps.
+bool OSHostOnConsoleThread();
+
 // ---- Memory arenas and OS heaps ----------------------------------------------------------------
 // Two arenas mapped at fixed host addresses below 4 GiB, larger than the console's.
 constexpr uintptr_t OS_MEM1_BASE = 0x10000000u;

@@ -29,8 +29,11 @@ BOOL s_DimmingEnabled = FALSE;
 BOOL s_Dimmed = FALSE;
 VIHostDisplayFn s_Display = nullptr;
 void* s_DisplayUser = nullptr;
-std::chrono::steady_clock::time_point s_NextRealRetrace;
-// At the real-time pace: the frames that asked to wait for their retrace only after it had passed.
+// The real-time pace: retraces every 1/60 s from VIInit; the last one a wait returned at.
+constexpr std::chrono::steady_clock::duration REAL_RETRACE_PERIOD =
+    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(1000000000 / 60));
+std::chrono::steady_clock::time_point s_LastRealRetrace;
+// At the real-time pace: the retraces that passed without a new frame.
 uint32_t s_MissedRetraces = 0;
 
 void RetraceInterrupt() {
@@ -45,7 +48,7 @@ void VIInit() {
     s_PostRetrace = nullptr;
     s_PreRetrace = nullptr;
     s_Pending = s_Flushed = s_Shown = VISettings();
-    s_NextRealRetrace = std::chrono::steady_clock::now();
+    s_LastRealRetrace = std::chrono::steady_clock::now();
     s_MissedRetraces = 0;
     OSHostSetInterruptHandler(OS_INTR_RETRACE, RetraceInterrupt);
 }
@@ -64,17 +67,17 @@ void VIWaitForRetrace() {
     if (s_RetraceLimit && s_RetraceCount >= s_RetraceLimit) {
         OSReport("torvane: %u frames shown, stopping\n", s_RetraceCount);
         if (OSHostGetClockMode() == OS_CLOCK_REALTIME)
-            OSReport("torvane: %u frames missed their retrace\n", VIHostMissedRetraces());
+            OSReport("torvane: %u of %u retraces passed without a new frame\n", VIHostMissedRetraces(),
+                     s_RetraceCount + VIHostMissedRetraces());
         OSHostExit(0);
     }
     if (OSHostGetClockMode() == OS_CLOCK_REALTIME) {
-        s_NextRealRetrace += std::chrono::microseconds(1000000 / 60);
-        auto now = std::chrono::steady_clock::now();
-        if (s_NextRealRetrace < now) {
-            s_NextRealRetrace = now;
-            ++s_MissedRetraces;
-        }
-        std::this_thread::sleep_until(s_NextRealRetrace);
+        const auto now = std::chrono::steady_clock::now();
+        const VIPaceStep step = VIHostPaceStep(s_LastRealRetrace.time_since_epoch().count(),
+                                               now.time_since_epoch().count(), REAL_RETRACE_PERIOD.count());
+        s_LastRealRetrace = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(step.retrace));
+        s_MissedRetraces += step.missed;
+        std::this_thread::sleep_until(s_LastRealRetrace);
     } else {
         OSHostAdvanceTime(OS_TICKS_PER_RETRACE);
     }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,16 +128,44 @@ TEST_F(Vi, TvFormatAndDimmingFollowTheHost) {
     EXPECT_EQ(VIGetDimmingCount(), 0u);
 }
 
-// At the real-time pace, a frame that comes to its retrace after the retrace has passed is counted as a miss;
-// the count starts again with VIInit.
-TEST_F(Vi, RealTimePaceCountsFramesLateForTheirRetrace) {
+// The real-time pace keeps the retraces on a grid of 1/60 s: a frame late for its retrace waits for the next
+// retrace on the grid, and every retrace that passed before it came is counted as missed.
+TEST(ViPace, ALateFrameWaitsForTheNextRetraceAndCountsEveryRetraceItMissed) {
+    struct Case {
+        int64_t now;
+        int64_t retrace;
+        uint32_t missed;
+    } const cases[] = {
+        {1000, 1600, 0},  // early: waits for the next retrace
+        {1600, 1600, 0},  // at the retrace: shown at it
+        {1601, 2200, 1},  // just late: the next retrace
+        {2200, 2200, 1},  // a whole period late: shown at the retrace it comes at
+        {2201, 2800, 2},
+        {7000, 7000, 9},  // a long load
+        {7001, 7600, 10},
+    };
+    for (const Case& c : cases) {
+        const VIPaceStep step = VIHostPaceStep(1000, c.now, 600);
+        EXPECT_EQ(step.retrace, c.retrace) << c.now;
+        EXPECT_EQ(step.missed, c.missed) << c.now;
+    }
+}
+
+// At the real-time pace a frame late by more than three periods has missed every retrace that passed; the
+// count starts again with VIInit.
+TEST_F(Vi, RealTimePaceCountsEveryRetraceAFrameMissed) {
     OSHostSetClockMode(OS_CLOCK_REALTIME);
     VIInit();
     VIWaitForRetrace();
+    const auto shown = std::chrono::steady_clock::now();
     const uint32_t before = VIHostMissedRetraces();
-    usleep(60000);  // past the next retrace, due 1/60 s after the last
+    usleep(60000);  // past the next three retraces
     VIWaitForRetrace();
-    EXPECT_EQ(VIHostMissedRetraces(), before + 1);
+    const double periods = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count() * 60.0;
+    const uint32_t missed = VIHostMissedRetraces() - before;
+    EXPECT_GE(missed, 3u);
+    // The frame was shown on the grid, the retrace after the ones it missed.
+    EXPECT_EQ(double(missed + 1), std::round(periods)) << periods;
     VIInit();
     EXPECT_EQ(VIHostMissedRetraces(), 0u);
     OSHostSetClockMode(OS_CLOCK_DETERMINISTIC);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
 
 #include "game/SoundTables.h"
 #include "tests/engine/anim/HAnimFixture.h"
@@ -85,14 +88,27 @@ TEST_F(MannequinAnimsTest, EachWalkMovesAlongItsCentreAngleAndSetsItsFeetDown) {
 TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
     for (const char* kind : {"idle", "grounded", "pinned", "pin", "guard"}) {
         ASSERT_TRUE(Loops(kind)) << kind;
-        // The data: every channel's last key equals its first, and the root bone stands still throughout.
+        // The data: the loop's last key, the last that equals its first in every channel, is its last key
+        // or, for a loop with a way in (the pin's), the third from last: the two after it are the way in,
+        // which ends on the loop's second key, where the script goes on. The root bone stands still
+        // throughout.
         const PhaAnim a = MannequinAnim({kind, 0.0f, true}, kind, m_Man);
+        const size_t keys = a.channels.back().values.size();
+        size_t loopEnd = 0;
+        for (size_t i = 1; i < keys; ++i) {
+            bool same = true;
+            for (const PhaChannel& c : a.channels)
+                if (c.type != ANIM_EVENT) same = same && c.values[i] == c.values.front();
+            if (same) loopEnd = i;
+        }
+        EXPECT_EQ(loopEnd, std::string(kind) == "pin" ? keys - 3 : keys - 1) << kind;
         bool rootAtOrigin = true;
         for (const PhaChannel& c : a.channels) {
             if (c.type == ANIM_EVENT) continue;
-            ASSERT_FALSE(c.values.empty());
-            for (int k = 0; k < 4; ++k)
-                EXPECT_FLOAT_EQ(c.values.front()[size_t(k)], c.values.back()[size_t(k)]) << kind << " bone " << c.bone;
+            ASSERT_EQ(c.values.size(), keys);
+            if (loopEnd + 1 < keys) {
+                EXPECT_EQ(c.values.back(), c.values[1]) << kind << " bone " << c.bone;
+            }
             if (c.bone != 35 || c.type != ANIM_FPOS) continue;
             for (const auto& v : c.values)
                 for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(v[size_t(k)], c.values.front()[size_t(k)]) << kind;
@@ -114,6 +130,48 @@ TEST_F(MannequinAnimsTest, IdleGroundedAndPinnedLoopInPlaceWithEqualEndFrames) {
         EXPECT_NEAR(hips2.y, hips.y, 0.5f) << kind;
         EXPECT_NEAR(hips2.x, hips.x, 0.5f) << kind;
     }
+}
+
+// The pinning wrestler's way down (data/ans/scripts/pin.yaml, Pin_01): the script blends into the way in's
+// first key, starts the hold there as each loop starts it, and on the way in's last key goes on at the
+// loop's second key, the pose the way in ends on.
+TEST_F(MannequinAnimsTest, ThePinsScriptBlendsIntoItsWayInAndGoesOnFromTheLoopWhereItEnds) {
+    const PhaAnim a = MannequinAnim({"pin", 0.0f, true}, "pin", m_Man);
+    const std::vector<float>& times = a.channels.back().times;
+    ASSERT_GE(times.size(), 4u);
+    const auto frame = [](float seconds) { return std::lround(seconds * 60.0f); };
+    const long first = frame(times[times.size() - 2]), last = frame(times.back()), loopSecond = frame(times[1]);
+
+    YAML::Node commands;
+    for (const YAML::Node& set : YAML::LoadFile(std::string(TORVANE_DATA_DIR) + "/ans/scripts/pin.yaml")["sets"])
+        for (const YAML::Node& script : set["scripts"])
+            if (script["script"].as<std::string>() == "Pin_01") commands = script["commands"];
+    ASSERT_TRUE(commands.IsSequence());
+    // A command's keyword and parameters, without its frame.
+    const auto body = [](const YAML::Node& c) {
+        std::string text;
+        for (size_t i = 1; i < c.size(); ++i) text += c[i].as<std::string>() + " ";
+        return text;
+    };
+    std::vector<std::string> loopStart, holdStart;
+    long blendTo = -1, jumpTo = -1;
+    for (const YAML::Node& c : commands) {
+        const long at = c[0].as<long>();
+        const std::string what = c[1].as<std::string>();
+        if (what == "Interpolate") {
+            blendTo = std::lround(c[2].as<float>());
+        } else if (what == "GotoFrame" && at == last) {
+            jumpTo = std::lround(c[2].as<float>());
+        } else if (at == 0) {
+            loopStart.push_back(body(c));
+        } else if (at == first) {
+            holdStart.push_back(body(c));
+        }
+    }
+    EXPECT_EQ(blendTo, first);
+    EXPECT_EQ(jumpTo, loopSecond);
+    EXPECT_FALSE(loopStart.empty());
+    EXPECT_EQ(holdStart, loopStart);
 }
 
 TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {

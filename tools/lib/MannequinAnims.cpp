@@ -19,6 +19,10 @@ constexpr float PIN_ROOT_ASIDE = 60.0f;
 // How high the pinning wrestler's hips lie over the mat: his chest lies on the pinned one's, his legs
 // clear of the pinned one's body as the pinned one glides under him.
 constexpr float PIN_HIPS_HEIGHT = 34.0f;
+// How far the pinning wrestler's thighs are raised behind him and his knees bent (degrees) as he comes
+// down onto the pinned one.
+constexpr float PIN_LEAD_THIGHS = 35.0f;
+constexpr float PIN_LEAD_KNEES = 60.0f;
 
 // The finisher's punch: how far he steps in (the pawns' bodies stop him when the two stand as close as
 // their collision lets them, 75 apart) and how far the right elbow stays bent inward (degrees). Together
@@ -148,6 +152,10 @@ struct KindDef {
     // knee bends, the ankle rising over the spot the pose puts it; the hips and the body above them keep
     // the pose the computer's fights are tuned on.
     bool legsAbove = false;
+    // A looping motion's way in, played once: two keys past the loop's end, a key apart, from this pose
+    // to the loop's pose a key in. A script blends into the first of them and, on reaching the second,
+    // goes on from the loop's second key: the loop itself is played as it would be without it.
+    std::function<Pose()> leadIn = nullptr;
 };
 
 Pose Standing(float t) {
@@ -243,6 +251,21 @@ void GuardArms(Pose& p) {
     p.rot[RARM] = Mul(AxisAngle(X, -35), AxisAngle(Z, 65));
     p.rot[LFORE] = AxisAngle(Y, -115);
     p.rot[RFORE] = AxisAngle(Y, 115);
+}
+
+// The pin's hold. Face down across the pinned wrestler, on top of it, the chest on his and clear of his
+// arms. The pinning wrestler's root stands a body's width to his side, his body drawn back over the pinned
+// one: the pair's coupling lays the roots that far apart, so that when the pin ends each stands up on his
+// own spot instead of inside the other. (The game reads a standing root's offset with y and z exchanged;
+// this one lies along x, which the exchange leaves as it is.)
+Pose PinHold(float t) {
+    Pose p;
+    Lying(p, false, PIN_HIPS_HEIGHT);
+    p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
+    p.root = {PIN_ROOT_ASIDE, 0, 0};
+    p.hips[0] = -PIN_ROOT_ASIDE;
+    p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
+    return p;
 }
 
 // The grapple's motions. The two stand locked up face to face, LOCKUP_APART apart: the leading
@@ -677,20 +700,15 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[RUPLEG] = AxisAngle(X, 10 * s);
                      return p;
                  }, {}});
-    k.push_back({"pin", 2.0f, true, [](float t, float) {
-                     // Face down across the pinned wrestler, on top of it, the chest on his and clear of
-                     // his arms. The pinning wrestler's root stands a body's width to his side, his body
-                     // drawn back over the pinned one: the pair's coupling lays the roots that far apart,
-                     // so that when the pin ends each stands up on his own spot instead of inside the
-                     // other.
-                     Pose p;
-                     Lying(p, false, PIN_HIPS_HEIGHT);
-                     p.rot[HIPS] = Mul(AxisAngle(Y, 90), p.rot[HIPS]);
-                     p.root = {PIN_ROOT_ASIDE, 0, 0};
-                     p.hips[0] = -PIN_ROOT_ASIDE;
-                     p.rot[SPINE1] = AxisAngle(X, 2 * std::sin(2 * PI * t / 2.0f));
+    k.push_back({"pin", 2.0f, true, [](float t, float) { return PinHold(t); }, {}, 0.0f, false, false, [] {
+                     // The way down onto him: the hold with the thighs raised behind him and the knees
+                     // bent, the feet up, so that his legs pass over the pinned one's head and hands as
+                     // that one is drawn under him and turned. Only the legs differ from the hold.
+                     Pose p = PinHold(0);
+                     p.rot[LUPLEG] = p.rot[RUPLEG] = AxisAngle(X, PIN_LEAD_THIGHS);
+                     p.rot[LLEG] = p.rot[RLEG] = AxisAngle(X, PIN_LEAD_KNEES);
                      return p;
-                 }, {}});
+                 }});
     k.push_back({"celebrate", 2.0f, false, [](float t, float) {
                      Pose p = Standing(0);
                      const float w = Bump(t, 2.0f);
@@ -1150,6 +1168,16 @@ PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, co
         poses.back().root = root;
     }
     if (k.legsAbove) LegsAboveBetweenKeys(poses, body, k.floor, motion.loop);
+    if (k.leadIn) {
+        // On the whole frames (of 1/60 s) the script names: a key and two past the loop's end.
+        const float end = k.length * 60.0f, key = 60.0f / KEYS_PER_SECOND;
+        const Pose second = poses[1];
+        times.push_back((end + key) / 60.0f);
+        poses.push_back(k.leadIn());
+        times.push_back((end + 2.0f * key) / 60.0f);
+        poses.push_back(second);
+        a.timeEnd = times.back();
+    }
     if (!k.events.empty()) {
         PhaChannel ev;
         ev.type = ANIM_EVENT;

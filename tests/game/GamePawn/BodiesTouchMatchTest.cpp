@@ -1,10 +1,10 @@
 // The pin's pair lie together without passing through each other and part on screen afterwards: in a
 // running singles match wrestler 1 kicks wrestler 2 down and pins him, facing him along one of four
 // headings. The mannequin's body boxes on the two wrestlers' posed bones are measured every frame of the
-// pin once the glides that bring them together are over: no box of one reaches more than 2 units into a
-// box of the other. From the pin's end until the winner banner has left, the rectangles the two bodies
-// cover in the picture overlap by at most a quarter of the smaller: the viewer sees two wrestlers, not
-// one standing behind the other.
+// pin from its first (the pinning wrestler coming down on the pinned one as that one is drawn under him
+// and turned) through the hold: no box of one reaches more than 2 units into a box of the other. From the
+// pin's end until the winner banner has left, the rectangles the two bodies cover in the picture overlap
+// by at most a quarter of the smaller: the viewer sees two wrestlers, not one standing behind the other.
 //
 // The finisher's fist meets its victim: wrestler 1 throws his finisher at wrestler 2 standing before him,
 // from as close as the two can stand to farther than his step in. From the finisher's first frame until
@@ -79,12 +79,9 @@ TEST_P(BodiesTouchTest, ThePinsPairLiesTogetherWithoutPassingThroughEachOther) {
     float Deepest = 0.0f;
     std::string DeepestAt;
     PlayThePin([&](int Frame, const std::string& Now) {
-        AGamePawn* A = g_Pawns[0];
-        AGamePawn* B = g_Pawns[1];
-        // The pair, once both glides that bring them together are over.
-        if (Now != "Pin" || A->bMasterInterpToSlave || B->SlaveInterpFrames > 0.0f || Frame <= m_PinAt + 1) return;
+        if (Now != "Pin") return;
         ++Held;
-        const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(A), m_Boxes.Of(B));
+        const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1]));
         if (D.Depth > Deepest) {
             Deepest = D.Depth;
             DeepestAt = "pin frame " + std::to_string(Frame - m_PinAt) + ": " + D.Parts;

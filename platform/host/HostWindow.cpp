@@ -343,10 +343,9 @@ void Present(WindowState& w, const Picture& p) {
     SDL_RenderPresent(w.renderer);
 }
 
-// The presenting thread: makes the renderer, then shows each picture handed over until told to stop, and
-// ends with the renderer (whose context is this thread's).
-void PresentLoop(WindowState* wp) {
-    WindowState& w = *wp;
+// Makes the renderer, then shows each picture handed over until told to stop, and ends with the renderer
+// (whose context is the presenting thread's).
+void PresentPictures(WindowState& w) {
     {
         std::lock_guard<std::mutex> render(w.renderLock);
         w.renderer = SDL_CreateRenderer(w.window, -1, 0);
@@ -372,6 +371,13 @@ void PresentLoop(WindowState* wp) {
     SDL_DestroyRenderer(w.renderer);
     w.texture = nullptr;
     w.renderer = nullptr;
+}
+
+// The presenting thread. SDL keeps data of its own for each thread that calls it (its error text among
+// them); a thread SDL did not start frees it before it ends.
+void PresentLoop(WindowState* w) {
+    PresentPictures(*w);
+    SDL_TLSCleanup();
 }
 
 // Hands a picture to the presenting thread (a copy of the frame buffer's bytes: the game draws on into its

@@ -112,6 +112,11 @@ uint32_t BlockSize(void* ptr) {
 // Allocations before the heaps exist run the cold boot first; while it cannot run they are the host's.
 bool HeapsReady() { return s_ColdBooted || CMallocHeap::ColdBoot() == 0; }
 
+// Whether the host gives a block instead of the game's heaps: before the heaps exist, and on threads of
+// the host's libraries (a window's presenting thread and the graphics driver it calls), which never touch
+// the game's heaps (asked first, so that such a thread never runs the cold boot).
+bool HostServes() { return !OSHostOnConsoleThread() || !HeapsReady(); }
+
 // The current heap, then the system fallback: the extra heap when the current one is the system heap,
 // the system heap otherwise.
 template <class Op>
@@ -857,7 +862,7 @@ void CMallocHeap::Dump(int blocks) {
 // ---- The allocation interface ----
 
 void* QorMalloc(uint32_t size, const char* tag, const char* file, uint32_t line) {
-    if (!HeapsReady()) return HostAlloc(size, 16);
+    if (HostServes()) return HostAlloc(size, 16);
     void* addr = AllocWithFallback([&](CMallocHeap* heap) { return heap->Malloc(size, tag, file, line); }, true);
     QOR_ASSERT_MSG(addr || mmIgnoreNull, "addr", "QorMalloc", 2639, "Out of Memory: %d\n",
                    int(QorCurrentHeap->LargestAvail()));
@@ -865,7 +870,7 @@ void* QorMalloc(uint32_t size, const char* tag, const char* file, uint32_t line)
 }
 
 void* QorAlignedMalloc(uint32_t size, uint32_t alignment, const char* tag, const char* file, uint32_t line) {
-    if (!HeapsReady()) return HostAlloc(size, alignment);
+    if (HostServes()) return HostAlloc(size, alignment);
     void* addr = AllocWithFallback(
         [&](CMallocHeap* heap) { return heap->AlignedMalloc(size, alignment, tag, file, line); }, false);
     QOR_ASSERT_MSG(addr || mmIgnoreNull, "addr", "QorMalloc", 2871, "Out of Memory: %d\n",
@@ -876,7 +881,7 @@ void* QorAlignedMalloc(uint32_t size, uint32_t alignment, const char* tag, const
 void* QorCalloc(uint32_t count, uint32_t size, const char* tag, const char* file, uint32_t line) {
     void* addr = nullptr;
     const uint64_t total = uint64_t(count) * size;
-    if (!HeapsReady()) {
+    if (HostServes()) {
         if (total > MAX_REQUEST) return nullptr;
         addr = HostAlloc(uint32_t(total), 32);
         if (addr) std::memset(addr, 0, size_t(total));
@@ -895,7 +900,7 @@ void* QorReAlloc(void* ptr, uint32_t size, const char* tag, const char* file, ui
         return nullptr;
     }
     void* newaddr = nullptr;
-    if (!HeapsReady()) {
+    if (HostServes()) {
         newaddr = HostAlloc(size, 16);
     } else if (ptr) {
         CMallocHeap* owner = OwnerOf(ptr);

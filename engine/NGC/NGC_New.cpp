@@ -3,11 +3,9 @@
 // touch the game's heaps), are the host's and go back to it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #include "engine/QorMalloc.h"
-#include "platform/os/os.h"
 
 namespace {
 
@@ -19,42 +17,34 @@ uint32_t RequestAlignment(std::align_val_t alignment) {
     return a < 32 ? 32 : a > 0x80000000u ? 0x80000000u : uint32_t(a);
 }
 
-void* Allocate(std::size_t size, uint32_t alignment, uint32_t line) {
-    if (!OSHostOnConsoleThread()) {
-        void* p = nullptr;
-        return posix_memalign(&p, alignment, size ? size : 1) == 0 ? p : nullptr;
-    }
-    return QorAlignedMalloc(RequestSize(size), alignment, "Malloc", "NGC_New", line);
-}
-
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size, 32, 45); }
+void* operator new(std::size_t size) { return QorAlignedMalloc(RequestSize(size), 32, "Malloc", "NGC_New", 45); }
 
-void* operator new[](std::size_t size) { return Allocate(size, 32, 64); }
+void* operator new[](std::size_t size) { return QorAlignedMalloc(RequestSize(size), 32, "Malloc", "NGC_New", 64); }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, 32, 45);
+    return QorAlignedMalloc(RequestSize(size), 32, "Malloc", "NGC_New", 45);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, 32, 64);
+    return QorAlignedMalloc(RequestSize(size), 32, "Malloc", "NGC_New", 64);
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, RequestAlignment(alignment), 45);
+    return QorAlignedMalloc(RequestSize(size), RequestAlignment(alignment), "Malloc", "NGC_New", 45);
 }
 
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, RequestAlignment(alignment), 64);
+    return QorAlignedMalloc(RequestSize(size), RequestAlignment(alignment), "Malloc", "NGC_New", 64);
 }
 
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, RequestAlignment(alignment), 45);
+    return QorAlignedMalloc(RequestSize(size), RequestAlignment(alignment), "Malloc", "NGC_New", 45);
 }
 
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Allocate(size, RequestAlignment(alignment), 64);
+    return QorAlignedMalloc(RequestSize(size), RequestAlignment(alignment), "Malloc", "NGC_New", 64);
 }
 
 void operator delete(void* ptr) noexcept { QorMallocFree(ptr); }

@@ -1,6 +1,7 @@
 // The engine's global new and delete: objects in the current heap, 32-byte aligned and tagged, and
-// blocks made before the heaps exist given back to the host.
+// blocks made before the heaps exist or on a thread of the host's libraries given back to the host.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 
@@ -52,6 +53,36 @@ TEST(NewDeleteTest, BlocksMadeBeforeTheHeapsGoBackToTheHost) {
     EXPECT_TRUE(MainSystemHeap.Contains(late));
     delete early;
     delete late;
+}
+
+// A thread of the host's libraries (a window's presenting thread, a graphics driver's) never takes the
+// game's heaps, by new or by the engine's own allocation.
+TEST(NewDeleteTest, BlocksMadeOnAHostLibrarysThreadAreTheHosts) {
+    BringUpSystemHeaps();
+    struct Made {
+        std::string* object;
+        void* block;
+    } made{};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, nullptr,
+                  [](void* out) -> void* {
+                      Made& m = *static_cast<Made*>(out);
+                      m.object = new std::string(100, 'z');
+                      m.block = QorAlignedMalloc(64, 32, "Malloc", "NewDeleteTest", __LINE__);
+                      return nullptr;
+                  },
+                  &made),
+              0);
+    pthread_join(thread, nullptr);
+    for (const void* p : {static_cast<const void*>(made.object), const_cast<const void*>(made.block)}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(MainSystemHeap.Contains(p));
+        EXPECT_FALSE(MainSystemExtraHeap.Contains(p));
+    }
+    EXPECT_EQ(*made.object, std::string(100, 'z'));
+    delete made.object;  // the host's blocks go back to the host from any thread
+    QorMallocFree(made.block);
 }
 
 TEST(NewDeleteTest, HeapGroupObjectsLiveInTheirParents) {

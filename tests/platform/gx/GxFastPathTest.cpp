@@ -300,6 +300,14 @@ std::vector<FastCase> Cases() {
     add(Textured("RepeatPowerOfTwoNear"),
         [](FastCase& c) { c.width = 16, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
 
+    // Clamped both ways (the 2D screens' maps), decoded for the primitive and read past both ends: both
+    // filters, a size that is not a power of two, under perspective.
+    add(Textured("ClampBothSmallLinear"), [](FastCase& c) { c.wrapS = c.wrapT = GX_CLAMP, c.blended = true; });
+    add(Textured("ClampBothSmallNear"),
+        [](FastCase& c) { c.wrapS = c.wrapT = GX_CLAMP, c.filter = GX_NEAR, c.alphaTest = true; });
+    add(Textured("ClampBothOddSize"), [](FastCase& c) { c.width = 24, c.height = 12, c.wrapS = c.wrapT = GX_CLAMP; });
+    add(Textured("ClampBothPerspective"), [](FastCase& c) { c.wrapS = c.wrapT = GX_CLAMP, c.perspective = true; });
+
     // Additive blending (the glow passes), saturating where the sums pass 255.
     add(flat, [](FastCase& c) { c.name = "FlatAdditive", c.additive = c.alphaTest = true; });
     add(Textured("TexturedAdditiveFogVaryingDepth"), [](FastCase& c) {

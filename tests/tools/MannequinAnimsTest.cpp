@@ -207,27 +207,22 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
 // Every box of the mannequin's body is measured, corner by corner, on the bones it moves with.
 TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
     // Stand-in: these motions still dip below the floor: the knock-down and the get-up blend straight legs
-    // through it, lying and pinned dip by a unit or so at the head and several at the legs, and the
-    // grapple's slam, throw, extreme move and reversal crouch or turn over on straight legs (the thrown
-    // one's arms sweep through the mat too). Bending the grapple's legs changes the computer's even fights
-    // (the super meter fills more slowly), so they wait for that work. Every other motion is held to it.
-    const std::set<std::string> dipping = {"knockDown",          "getUp",          "grounded",
-                                           "pinned",             "grappleSlam",    "grappleSlamVictim",
-                                           "grappleThrow",       "grappleThrowVictim", "grappleExtreme",
-                                           "grappleExtremeVictim", "grappleReversal"};
+    // through it, and lying and pinned dip by a unit or so at the head and several at the legs. Every other
+    // motion is held to it.
+    const std::set<std::string> dipping = {"knockDown", "getUp", "grounded", "pinned"};
     for (const MannequinMotion& m : MannequinMotions()) {
         if (dipping.count(m.kind) != 0) continue;
         // Every motion is measured against the floor its root stands on, the root's own height: the
         // scripts carry the root onto the apron, the corner or the floor outside, and the body goes with
-        // it. (The entrance stands its root under the ring, a mat's height below the mat it walks on; here
-        // it is held only to the arena's floor.)
-        const float floor = 0.0f;
+        // it. The entrance stands its root under the ring, a mat's height below the mat it walks on.
+        const float floor = MannequinFloor(m.kind);
         const PhaAnim a = MannequinAnim(m, m.kind, m_Man);
         const int frames = int(std::lround(a.timeEnd * 60.0f));
         EXPECT_NE(HModelPlayAnim(m_H, KindId(m.kind, m.angle), 1.0f, m.loop ? HANIM_Repeat : 0, 0), nullptr);
         const s_Matrix4 place = At(0, 0, 0);
         float lowest = 1e9f;
         int at = -1;
+        std::string box;
         for (int f = 0; f < frames; ++f) {
             GameTime += 1.0f / 60.0f;
             HModelUpdateMatrix(m_H, &place);
@@ -239,12 +234,12 @@ TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
                                               (corner & 4 ? part.max : part.min)[2] - bind[2], 0};
                     s_Vector3 p;
                     HModelGetBonePositionWithOffset(m_H, uint32_t(part.bone), &offset, &p);
-                    if (p.y < lowest) lowest = p.y, at = f;
+                    if (p.y < lowest) lowest = p.y, at = f, box = m_Man.bones[size_t(part.bone)].name;
                 }
             }
         }
         // The frames between keys blend them: there a box may dip under a unit.
-        EXPECT_GE(lowest, floor - 1.0f) << m.kind << " " << m.angle << " at frame " << at;
+        EXPECT_GE(lowest, floor - 1.0f) << m.kind << " " << m.angle << " at frame " << at << ", " << box;
     }
 }
 

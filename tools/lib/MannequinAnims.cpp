@@ -345,14 +345,14 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                      return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.25f, wrap}, {0.5f, lift}, {0.67f, drive},
                                                {0.85f, drive}, {1.2f, Standing(0)}}, t));
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.5f, SFX_GAME, GAME_WHOOSH_HEAVY),
-                     SoundAt(0.67f, SFX_GROUND, GROUND_SLAM_MED)}});
+                     SoundAt(0.67f, SFX_GROUND, GROUND_SLAM_MED)}, 0.0f, false, true});
     k.push_back({"grappleSlamVictim", 1.3f, false, [](float t, float) {
                      // Lifted off his feet, turned over in the air and driven down flat on his back.
                      Pose lifted = LyingUp(MANNEQUIN_HIPS_HEIGHT + 45.0f);
                      lifted.rot[HIPS] = Mul(AxisAngle(Y, 90), AxisAngle(X, -60));
                      return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.25f, Held(LockupHold(0))}, {0.5f, lifted},
                                        {0.67f, LyingUp(12)}, {1.3f, LyingUp(12)}}, t);
-                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_HEAVY)}});
+                 }, {SoundAt(0.6f, SFX_GRUNT, GRUNT_IMPACT_HEAVY)}, 0.0f, false, true});
     k.push_back({"grappleThrow", 1.1f, false, [](float t, float) {
                      // A turn of the hips that pulls him across and over, the arms letting go low.
                      Pose pull = LockupHold(0);
@@ -365,14 +365,19 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                      return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.3f, pull}, {0.6f, release}, {0.75f, release},
                                                {1.1f, Standing(0)}}, t));
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.4f, SFX_GAME, GAME_WHOOSH_MD),
-                     SoundAt(0.6f, SFX_GROUND, GROUND_SLAM_REG)}});
+                     SoundAt(0.6f, SFX_GROUND, GROUND_SLAM_REG)}, 0.0f, false, true});
     k.push_back({"grappleThrowVictim", 1.2f, false, [](float t, float) {
-                     // Over the hip, legs high, onto his back.
+                     // Over the hip, legs high, onto his back: the arms held in at his sides as he turns
+                     // over, so that they come down with him instead of sweeping through the mat, and
+                     // thrown out as he lands.
                      Pose over = LyingUp(MANNEQUIN_HIPS_HEIGHT + 20.0f);
                      over.rot[HIPS] = Mul(AxisAngle(Y, 180), AxisAngle(X, 150));
+                     Stance(over);
+                     Pose down = LyingUp(30);
+                     Stance(down);
                      return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.3f, Held(LockupHold(0))}, {0.45f, over},
-                                       {0.6f, LyingUp(12)}, {1.2f, LyingUp(12)}}, t);
-                 }, {SoundAt(0.55f, SFX_GRUNT, GRUNT_IMPACT_PAIN)}});
+                                       {0.55f, down}, {0.6f, LyingUp(12)}, {1.2f, LyingUp(12)}}, t);
+                 }, {SoundAt(0.55f, SFX_GRUNT, GRUNT_IMPACT_PAIN)}, 0.0f, false, true});
     k.push_back({"grappleExtreme", 1.6f, false, [](float t, float) {
                      // Up over his head at arm's length, held there, and down with all his weight.
                      Pose press = Standing(0);
@@ -391,7 +396,7 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                      return Leading(KeyedPose({{0.0f, LockupHold(0)}, {0.4f, press}, {0.8f, turn}, {1.0f, drive},
                                                {1.2f, drive}, {1.6f, Standing(0)}}, t));
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.85f, SFX_GAME, GAME_WHOOSH_HEAVY),
-                     SoundAt(1.0f, SFX_GROUND, GROUND_SLAM_HVY)}});
+                     SoundAt(1.0f, SFX_GROUND, GROUND_SLAM_HVY)}, 0.0f, false, true});
     k.push_back({"grappleExtremeVictim", 1.7f, false, [](float t, float) {
                      // Pressed overhead on his back, turned there, and slammed down from the top.
                      Pose up = LyingUp(MANNEQUIN_HIPS_HEIGHT + 95.0f);
@@ -399,7 +404,7 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                      turned.rot[HIPS] = Mul(AxisAngle(Y, 40), up.Get(HIPS));
                      return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.4f, up}, {0.8f, turned}, {1.0f, LyingUp(12)},
                                        {1.7f, LyingUp(12)}}, t);
-                 }, {SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_HEAVY_ALWAYS)}});
+                 }, {SoundAt(0.95f, SFX_GRUNT, GRUNT_IMPACT_HEAVY_ALWAYS)}, 0.0f, false, true});
     k.push_back({"grappleLanded", 0.5f, false, [](float t, float) {
                      // The mat gives under him and throws him up a little.
                      return LyingUp(12 + 8 * Bump(t, 0.3f));
@@ -414,7 +419,7 @@ void AddGrappleKinds(std::vector<KindDef>& k) {
                      spin.rot[HIPS] = AxisAngle(Y, 90);
                      return KeyedPose({{0.0f, Held(LockupHold(0))}, {0.25f, spin}, {0.4f, out}, {0.8f, Standing(0)}},
                                       t);
-                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_MD)}});
+                 }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_HEAVY), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_MD)}, 0.0f, false, true});
 }
 
 // A vector turned by a unit quaternion.
@@ -801,7 +806,7 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[LARM] = Slerp(p.rot[LARM], AxisAngle(Z, 80), w);
                      p.rot[RARM] = Slerp(p.rot[RARM], AxisAngle(Z, -80), w);
                      return p;
-                 }, {}, 100.0f});
+                 }, {}, 100.0f, false, true});
     k.push_back({"guard", 2.0f, true, [](float t, float) {
                      // Fists up before the face, elbows in, bobbing on the knees.
                      Pose p = Standing(t);
@@ -1137,6 +1142,8 @@ const std::vector<MannequinMotion>& MannequinMotions() {
 }
 
 bool MannequinAnimKnown(const std::string& kind) { return Find(kind) != nullptr; }
+
+float MannequinFloor(const std::string& kind) { return Find(kind)->floor; }
 
 PhaAnim MannequinAnim(const MannequinMotion& motion, const std::string& name, const MannequinDesc& body) {
     const KindDef& k = *Find(motion.kind);

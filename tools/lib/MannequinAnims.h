@@ -26,6 +26,9 @@ struct MannequinMotion {
 // hitReaction, knockDown, grounded, getUp, pin, pinned, celebrate, dejected, entrance, guard, flex,
 // weaponHold, weaponWalk, weaponPickup, weaponSwing, weaponDrop).
 bool MannequinAnimKnown(const std::string& kind);
+// The height of the floor a known kind's body stands on over its root: 0, or for the entrance, whose
+// root stands under the ring, the mat's top.
+float MannequinFloor(const std::string& kind);
 // Every kind once, the walk at each of the walk directions' centre angles (direction order 0 to 7), each
 // with the repeat it is made for.
 const std::vector<MannequinMotion>& MannequinMotions();

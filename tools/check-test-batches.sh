@@ -10,29 +10,25 @@
 set -euo pipefail
 root=$(cd "$1" && pwd) batches=$(cd "$2" && pwd)
 command -v ctags >/dev/null || { echo "check-test-batches: ctags (universal-ctags) is needed" >&2; exit 1; }
-# The headers under tests/ that a file includes, and those they include.
-headers_of() {
-    local todo=("$1") seen=" " f h
-    while [ "${#todo[@]}" -gt 0 ]; do
-        f=${todo[0]}
-        todo=("${todo[@]:1}")
-        for h in $(sed -n 's|^#include "\(tests/.*\.h\)"$|\1|p' "$root/$f"); do
-            case "$seen" in *" $h "*) continue ;; esac
-            seen="$seen$h "
-            echo "$h"
-            todo+=("$h")
-        done
-    done
-}
-# "batch file" for every test file in a batch and every test header that one of them includes: a header
-# is read once in a unit, but its names meet those of all the unit's files.
+# "batch file" for every test file in a batch and every header under tests/ that one of them includes,
+# directly or through another: a header is read once in a unit, but its names meet those of all the
+# unit's files.
+includes=$(cd "$root" && grep -rHo '^#include "tests/[^"]*\.h"' tests | sed 's|:#include "| |; s|"$||')
 members=$(find "$batches" -name '*.cpp' | sort | while IFS= read -r batch; do
-    name=${batch#"$batches"/}
-    for f in $(sed -n 's|^#include "\(.*\)"$|\1|p' "$batch"); do
-        echo "$name $f"
-        headers_of "$f" | sed "s|^|$name |"
-    done | sort -u
-done)
+    sed -n "s|^#include \"\(.*\)\"\$|${batch#"$batches"/} \1|p" "$batch"
+done | awk -v includes="$includes" '
+    BEGIN { n = split(includes, lines, "\n")
+            for (i = 1; i <= n; i++) { split(lines[i], f, " "); deps[f[1]] = deps[f[1]] " " f[2] } }
+    function walk(batch, file,    d, m, i) {
+        m = split(deps[file], d, " ")
+        for (i = 1; i <= m; i++) {
+            if ((batch, d[i]) in done) continue
+            done[batch, d[i]] = 1
+            print batch, d[i]
+            walk(batch, d[i])
+        }
+    }
+    { print; walk($1, $2) }' | sort -u)
 [ -n "$members" ] || { echo "check-test-batches: no batches under $batches" >&2; exit 1; }
 count=$(grep -c '\.cpp$' <<<"$members")
 clashes=$(cd "$root" && awk '{ print $2 }' <<<"$members" | sort -u |

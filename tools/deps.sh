@@ -7,7 +7,7 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev llvm ccache pkg-config
       liblzo2-dev libpng-dev zlib1g-dev libyaml-cpp-dev
       libfreetype-dev fonts-dejavu-core
       libsdl2-dev libx11-dev xvfb xauth
-      espeak-ng)
+      espeak-ng universal-ctags)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -qx 'install ok installed' || missing+=("$p")

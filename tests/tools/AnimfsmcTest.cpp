@@ -65,14 +65,14 @@ TEST(Animfsmc, ABadManifestIsRefusedWithItsName) {
     }
 }
 
-struct RefusalCase {
+struct AnimfsmRefusalCase {
     const char* Rule;
     const char* Yaml;
     bool Overlay;
     const char* Message;
 };
 
-class AnimfsmcRefusal : public testing::TestWithParam<RefusalCase> {};
+class AnimfsmcRefusal : public testing::TestWithParam<AnimfsmRefusalCase> {};
 
 TEST_P(AnimfsmcRefusal, DataTheLoaderWouldMisreadIsRefused) {
     AfMachine base;
@@ -89,65 +89,65 @@ TEST_P(AnimfsmcRefusal, DataTheLoaderWouldMisreadIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Animfsmc, AnimfsmcRefusal,
     testing::Values(
-        RefusalCase{"an unknown target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: Z}]\n",
+        AnimfsmRefusalCase{"an unknown target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: Z}]\n",
                     false, "unknown state: Z"},
-        RefusalCase{"an unknown source in an overlay", "transitions: [{from: Q, to: A}]\n", true, "unknown state: Q"},
-        RefusalCase{"a state name that would make transitions global",
+        AnimfsmRefusalCase{"an unknown source in an overlay", "transitions: [{from: Q, to: A}]\n", true, "unknown state: Q"},
+        AnimfsmRefusalCase{"a state name that would make transitions global",
                     "machine: {StartingState: NoneSuch}\nstates: [{name: NoneSuch}]\n", false, "global or disabled"},
-        RefusalCase{"an intermediate starting state", "machine: {StartingState: A}\nstates: [{name: A, StateType: 7}]\n",
+        AnimfsmRefusalCase{"an intermediate starting state", "machine: {StartingState: A}\nstates: [{name: A, StateType: 7}]\n",
                     false, "intermediate"},
-        RefusalCase{"a code that builds nothing",
+        AnimfsmRefusalCase{"a code that builds nothing",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, triggers: [{code: 100}]}]\n",
                     false, "code 100"},
-        RefusalCase{"the created-player slot kind, which has no test",
+        AnimfsmRefusalCase{"the created-player slot kind, which has no test",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, triggers: [{code: 94}]}]\n",
                     false, "kind 94"},
-        RefusalCase{"an unknown trigger field",
+        AnimfsmRefusalCase{"an unknown trigger field",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{class: UZQ_AnimFSMTrigger, Colour: 3}]}]\n",
                     false, "has no field Colour"},
-        RefusalCase{"slave triggers outside a paired state",
+        AnimfsmRefusalCase{"slave triggers outside a paired state",
                     "machine: {StartingState: A}\nstates: [{name: A, slaves: [{code: 35}]}]\n", false, "slave triggers"},
-        RefusalCase{"a slave record of a type-13 state in an overlay",
+        AnimfsmRefusalCase{"a slave record of a type-13 state in an overlay",
                     "states: [{name: P, StateType: 13, slaves: [{code: 35}]}]\n", true, "slave triggers"},
-        RefusalCase{"a name too long for its field",
+        AnimfsmRefusalCase{"a name too long for its field",
                     "machine: {StartingState: A}\nstates: [{name: A, scripts: "
                     "[ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ]}]\n",
                     false, "too long"},
-        RefusalCase{"a body-zone point above five",
+        AnimfsmRefusalCase{"a body-zone point above five",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{code: 54, ClosestRegistrationPoint: 6}]}]\n",
                     false, "ClosestRegistrationPoint 6 is outside 1 to 5"},
-        RefusalCase{"a body-zone point of zero",
+        AnimfsmRefusalCase{"a body-zone point of zero",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{code: 54, ClosestRegistrationPoint: 0}]}]\n",
                     false, "ClosestRegistrationPoint 0 is outside 1 to 5"},
-        RefusalCase{"a world point type beyond the table",
+        AnimfsmRefusalCase{"a world point type beyond the table",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{code: 37, TargetType: 1, PointTargetType: 36}]}]\n",
                     false, "PointTargetType 36 is outside 0 to 35"},
-        RefusalCase{"a byte field beyond a byte", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: 266}]\n",
+        AnimfsmRefusalCase{"a byte field beyond a byte", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: 266}]\n",
                     false, "line 2: ReactionState 266 is outside 0 to 255"},
-        RefusalCase{"a negative unsigned field",
+        AnimfsmRefusalCase{"a negative unsigned field",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, nStartSide: -5}]\n",
                     false, "line 3: nStartSide -5 is outside 0 to 4294967295"},
-        RefusalCase{"a signed field beyond its word (priorities compare signed)",
+        AnimfsmRefusalCase{"a signed field beyond its word (priorities compare signed)",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, Priority: 3000000000}]\n",
                     false, "line 3: Priority 3000000000 is outside -2147483648 to 2147483647"},
-        RefusalCase{"a number no word holds",
+        AnimfsmRefusalCase{"a number no word holds",
                     "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A, to: A, Priority: 1e20}]\n",
                     false, "line 3: Priority 1e20 is outside"},
-        RefusalCase{"a trigger byte beyond a byte",
+        AnimfsmRefusalCase{"a trigger byte beyond a byte",
                     "machine: {StartingState: A}\nstates: [{name: A}]\n"
                     "transitions: [{from: A, to: A, triggers: [{code: 37, TargetType: 1, PointTargetType: 257}]}]\n",
                     false, "line 3: PointTargetType 257 is outside 0 to 255"},
-        RefusalCase{"a value that is no number", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: high}]\n",
+        AnimfsmRefusalCase{"a value that is no number", "machine: {StartingState: A}\nstates: [{name: A, ReactionState: high}]\n",
                     false, "line 2: high is not a number"},
-        RefusalCase{"a transition without its target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A}]\n",
+        AnimfsmRefusalCase{"a transition without its target", "machine: {StartingState: A}\nstates: [{name: A}]\ntransitions: [{from: A}]\n",
                     false, "line 3: a transition needs the state it goes to"},
-        RefusalCase{"a state without a name", "machine: {StartingState: A}\nstates: [{name: A}, {StateType: 1}]\n",
+        AnimfsmRefusalCase{"a state without a name", "machine: {StartingState: A}\nstates: [{name: A}, {StateType: 1}]\n",
                     false, "line 2: a state needs a name"}),
-    RuleName<RefusalCase>);
+    RuleName<AnimfsmRefusalCase>);
 
 TEST(Animfsmc, BodyZonePointsAndWorldPointTypesInsideTheirRangesAreTaken) {
     for (const char* Trigger : {"{code: 54, ClosestRegistrationPoint: 1}", "{code: 54, ClosestRegistrationPoint: 5}",

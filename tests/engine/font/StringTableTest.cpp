@@ -16,7 +16,7 @@ namespace {
 
 using StringTableTest = DrawEngineTest;
 
-s_string_table* Load(const char* name, const std::vector<uint8_t>& bytes) {
+s_string_table* LoadTable(const char* name, const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "StringTableTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return StringTableLoad(name, p, uint32_t(bytes.size()));
@@ -26,7 +26,7 @@ const std::vector<std::string> kStrings = {"one", "two", "three"};
 
 // A table of the current language bound to data id 12.
 void LoadAt12() {
-    ASSERT_NE(Load("MENU", TxtBytes(Language, 7, kStrings)), nullptr);
+    ASSERT_NE(LoadTable("MENU", TxtBytes(Language, 7, kStrings)), nullptr);
     DataRegister("MENU", "TXT", 12);
 }
 
@@ -64,11 +64,11 @@ TEST_F(StringTableTest, ATableNotLoadedStops) {
 
 TEST_F(StringTableTest, ATableOfAnotherLanguageIsDropped) {
     Language = LANGUAGE_German;
-    EXPECT_EQ(Load("ENGLISH", TxtBytes(LANGUAGE_English | LANGUAGE_American, 0, kStrings)), nullptr);
+    EXPECT_EQ(LoadTable("ENGLISH", TxtBytes(LANGUAGE_English | LANGUAGE_American, 0, kStrings)), nullptr);
     EXPECT_EQ(DataFindEntry("ENGLISH", "TXT"), nullptr);
     DataRegister("ENGLISH", "TXT", 20);
     EXPECT_EQ(DataGetEntry(20), nullptr);
-    s_string_table* german = Load("GERMAN", TxtBytes(LANGUAGE_German | LANGUAGE_French, 0, kStrings));
+    s_string_table* german = LoadTable("GERMAN", TxtBytes(LANGUAGE_German | LANGUAGE_French, 0, kStrings));
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->numStrings, 3);
 }
@@ -76,8 +76,8 @@ TEST_F(StringTableTest, ATableOfAnotherLanguageIsDropped) {
 TEST_F(StringTableTest, TheWarmResetTakesTheEngineLanguage) { EXPECT_EQ(Language, QorLanguage.Get()); }
 
 TEST_F(StringTableTest, ASecondLoadSharesAndTwoFreesRelease) {
-    s_string_table* a = Load("MENU", TxtBytes(Language, 0, kStrings));
-    EXPECT_EQ(Load("MENU", TxtBytes(Language, 0, {"other"})), a);
+    s_string_table* a = LoadTable("MENU", TxtBytes(Language, 0, kStrings));
+    EXPECT_EQ(LoadTable("MENU", TxtBytes(Language, 0, {"other"})), a);
     StringTableFree(a);
     EXPECT_NE(DataFindEntry("MENU", "TXT"), nullptr);
     StringTableFree(a);
@@ -104,7 +104,7 @@ TEST_F(StringTableTest, DamagedTablesFailWithAMessage) {
     };
     for (const auto& c : cases) {
         ReportCapture capture;
-        EXPECT_EQ(Load("BAD", c.bytes), nullptr) << c.what;
+        EXPECT_EQ(LoadTable("BAD", c.bytes), nullptr) << c.what;
         EXPECT_NE(capture.Text().find("StringTableLoad: Damaged string table BAD"), std::string::npos) << c.what;
         EXPECT_EQ(DataFindEntry("BAD", "TXT"), nullptr) << c.what;
     }

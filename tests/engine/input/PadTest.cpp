@@ -174,17 +174,17 @@ TEST_F(PadTest, StartupClearsTheHeldNewAndRepeatWords) {
 
 namespace {
 
-struct StickCase {
+struct PadStickCase {
     int firstBit;
     int32_t x, z;
     float vx, vz, length;
 };
 
-class StickVectorTest : public testing::TestWithParam<StickCase> {};
+class StickVectorTest : public testing::TestWithParam<PadStickCase> {};
 
 // Each axis is the analog value over 255, doubled and clamped to -1..1; the length is clamped to 1.
 TEST_P(StickVectorTest, AnalogEntriesBecomeAnXZDirection) {
-    const StickCase& c = GetParam();
+    const PadStickCase& c = GetParam();
     s_pad pad = {};
     pad.analog[c.firstBit] = c.x;
     pad.analog[c.firstBit + 2] = c.z;
@@ -200,10 +200,10 @@ TEST_P(StickVectorTest, AnalogEntriesBecomeAnXZDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickVectorTest,
-                         testing::Values(StickCase{4, 0, 0, 0.0f, 0.0f, 0.0f},
-                                         StickCase{4, 51, 0, 0.4f, 0.0f, 0.4f},
-                                         StickCase{4, 128, 64, 1.0f, 128.0f / 255.0f, 1.0f},
-                                         StickCase{14, -128, 0, -1.0f, 0.0f, 1.0f},
-                                         StickCase{14, 0, -255, 0.0f, -1.0f, 1.0f}));
+                         testing::Values(PadStickCase{4, 0, 0, 0.0f, 0.0f, 0.0f},
+                                         PadStickCase{4, 51, 0, 0.4f, 0.0f, 0.4f},
+                                         PadStickCase{4, 128, 64, 1.0f, 128.0f / 255.0f, 1.0f},
+                                         PadStickCase{14, -128, 0, -1.0f, 0.0f, 1.0f},
+                                         PadStickCase{14, 0, -255, 0.0f, -1.0f, 1.0f}));
 
 }  // namespace

@@ -26,11 +26,11 @@
 namespace {
 
 // The match must be decided within this many frames of its first.
-constexpr int kMatchFrames = 6000;
+constexpr int kFightMatchFrames = 6000;
 // The selector is answered from frame 100; the match starts some 400 frames later, after the loading
 // screen.
 constexpr int kSelectorAt = 100;
-constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kMatchFrames + 400;
+constexpr int kRunFrames = kSelectorAt + 600 + kLoadingScreenFrames + kFightMatchFrames + 400;
 
 // The human's classic controller: after the computer wrestler's first punch he steps up to it (his hit
 // reaction carried him out of a kick's reach) and kicks (X) while it waits, ACTION (A) once it lies on
@@ -180,7 +180,7 @@ TEST(AIFightMatchRun, TwoComputerWrestlersFightToAPinWinTheSameEveryRun) {
     EXPECT_LT(Find(lines, pinned, Who("Pawn", w), "state VictoryWait,"), lines.size());
     ASSERT_NE(HeapFigure(out, "Start"), "");
     EXPECT_EQ(HeapFigure(out, "Exit Level"), HeapFigure(out, "Start"));
-    EXPECT_LE(FrameOf(lines.back()) - first, kMatchFrames);
+    EXPECT_LE(FrameOf(lines.back()) - first, kFightMatchFrames);
     // The second run plays the same over its frames, the fight's first strikes among them.
     if (kRepeatRuns) {
         ASSERT_EQ(runs[1].status, 0) << runs[1].out;
@@ -241,7 +241,7 @@ TEST_F(AIFightMatch, TwoComputerWrestlersFightUntilOneWinsByPin) {
     AGamePawn* Pawns[2] = {};
     AGamePawn* MatchWinner = nullptr;
     int WinType = -1, Dead[2] = {-1, -1}, DeathType[2] = {-1, -1};
-    const bool Ended = RunMatchToItsEnd(kMatchFrames + 1200, [&](int Frame, ControllerHostRemote&) {
+    const bool Ended = RunMatchToItsEnd(kFightMatchFrames + 1200, [&](int Frame, ControllerHostRemote&) {
         ASSERT_NE(g_Pawns[0], nullptr);
         ASSERT_NE(g_Pawns[1], nullptr);
         Seen.Note(Frame);
@@ -255,7 +255,7 @@ TEST_F(AIFightMatch, TwoComputerWrestlersFightUntilOneWinsByPin) {
         }
     });
     ASSERT_TRUE(Ended) << "the level did not end by itself; " << m_MatchFrames << " match frames";
-    EXPECT_LE(m_MatchFrames, kMatchFrames);
+    EXPECT_LE(m_MatchFrames, kFightMatchFrames);
     ASSERT_TRUE(MatchWinner == Pawns[0] || MatchWinner == Pawns[1]);
     const int w = MatchWinner == Pawns[0] ? 0 : 1, l = 1 - w;
     EXPECT_EQ(WinType, EMatchWinTypes_Pin);

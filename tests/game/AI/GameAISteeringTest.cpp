@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kSteeringPi = 3.14159265f;
 
 FVector Heading(float Degrees, float Length = 1.0f) {
-    const float r = Degrees * kPi / 180.0f;
+    const float r = Degrees * kSteeringPi / 180.0f;
     return FVector(std::cos(r) * Length, 0.0f, std::sin(r) * Length);
 }
 
@@ -217,7 +217,7 @@ TEST(ObstacleCircle, TheClearanceTangentAndTheTurnAboutTheVerticalAxis) {
     FVector Dir;
     float Clearance = -1.0f;
     // Enlarged radius (20 + 40) x 1.08 = 64.8; from 100 units the tangent is sqrt(100^2 - 64.8^2) long.
-    const float Beta = 90.0f - std::acos(64.8f / 100.0f) * 180.0f / kPi;
+    const float Beta = 90.0f - std::acos(64.8f / 100.0f) * 180.0f / kSteeringPi;
     for (int Left : {1, 0}) {
         C.CalcClearancePoint(Dir, Clearance, Left, FVector(0.0f, 0.0f, 0.0f), 20.0f);
         EXPECT_NEAR(Clearance, std::sqrt(100.0f * 100.0f - 64.8f * 64.8f), 1e-3f);
@@ -226,7 +226,7 @@ TEST(ObstacleCircle, TheClearanceTangentAndTheTurnAboutTheVerticalAxis) {
         EXPECT_NEAR(HorizontalLength(Dir), 1.0f, 1e-4f);
         // Turned by +beta (towards -Z) for the left flag, by -beta for the other.
         const float Expected = Left ? -Beta : Beta;
-        EXPECT_NEAR(std::atan2(Dir.z, Dir.x) * 180.0f / kPi, Expected, 0.05f) << Left;
+        EXPECT_NEAR(std::atan2(Dir.z, Dir.x) * 180.0f / kSteeringPi, Expected, 0.05f) << Left;
     }
     // Inside the enlarged circle: straight across the line to the centre, no tangent.
     for (int Left : {1, 0}) {
@@ -293,7 +293,7 @@ TEST_F(SteeringTest, TheHeadingIsHeldBelowAnAngleThatGrowsAsTheDestinationNears)
         AI().GameDesiredDirectionLastFrame = FVector(1.0f, 0.0f, 0.0f);
         AI().GameDesiredDirection = Heading(k.taken, k.length);
         const FVector v = AI().CalcMovementDirection(Own());
-        EXPECT_NEAR(std::atan2(v.z, v.x) * 180.0f / kPi, k.taken, 0.05f) << k.length;
+        EXPECT_NEAR(std::atan2(v.z, v.x) * 180.0f / kSteeringPi, k.taken, 0.05f) << k.length;
     }
 }
 

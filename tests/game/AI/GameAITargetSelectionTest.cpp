@@ -126,7 +126,7 @@ TEST_F(TargetSelectionTest, TheClosestHoldsForItsTimeThenTheBestIsWantedAndAdopt
     EXPECT_EQ(C.ForceSendPawnRingStatusEvent, 1);
 }
 
-struct PinCase {
+struct TargetPinCase {
     const char* name;
     int attacker, victim;  // -1 for none
     bool attackerOutside;
@@ -136,7 +136,7 @@ struct PinCase {
 };
 
 TEST_F(TargetSelectionTest, DuringAPinTheWrestlerGoesAfterWhoeverCanChangeIt) {
-    const PinCase Cases[] = {
+    const TargetPinCase Cases[] = {
         {"my partner is pinned in the ring", 2, 1, false, false, 2, 1},
         {"my partner pins", 1, 2, false, false, 3, 0},
         {"a pin outside the ring, tornado off", 2, 1, true, false, -1, 0},
@@ -146,7 +146,7 @@ TEST_F(TargetSelectionTest, DuringAPinTheWrestlerGoesAfterWhoeverCanChangeIt) {
     P[1].TeamNumber = P[0].TeamNumber;
     P[3].TeamNumber = P[2].TeamNumber;
     AddAll(4);
-    for (const PinCase& c : Cases) {
+    for (const TargetPinCase& c : Cases) {
         UGameMatchManager::Singleton()->SetMatchRule(EMatchRule_2v2Tornado, c.tornado);
         C.WantedTarget = nullptr;
         C.RetargetTimer = 0.0f;

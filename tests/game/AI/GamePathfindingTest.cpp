@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr float kNone = 3.4e12f;
+constexpr float kNoPoly = 3.4e12f;
 
-TArray<FVector> Corners(std::initializer_list<FVector> List) {
+TArray<FVector> PolyCorners(std::initializer_list<FVector> List) {
     TArray<FVector> A;
     for (const FVector& V : List) new (A) FVector(V);
     return A;
 }
 
-void ExpectNear(const FVector& Got, const FVector& Want, float Tolerance, const char* What) {
+void ExpectNearVector(const FVector& Got, const FVector& Want, float Tolerance, const char* What) {
     EXPECT_NEAR(Got.x, Want.x, Tolerance) << What;
     EXPECT_NEAR(Got.y, Want.y, Tolerance) << What;
     EXPECT_NEAR(Got.z, Want.z, Tolerance) << What;
@@ -24,7 +24,7 @@ void ExpectNear(const FVector& Got, const FVector& Want, float Tolerance, const 
 
 // The inside-ring outline of the first build: the posts x 80 at post height.
 TArray<FVector> RingCorners() {
-    return Corners({FVector(342.8f, 181.6f, 342.8f), FVector(342.8f, 181.6f, -342.8f),
+    return PolyCorners({FVector(342.8f, 181.6f, 342.8f), FVector(342.8f, 181.6f, -342.8f),
                     FVector(-342.8f, 181.6f, -342.8f), FVector(-342.8f, 181.6f, 342.8f)});
 }
 
@@ -38,9 +38,9 @@ TEST(GameNavBorderPolygon, TheRingCornersGiveTheHeightFlatCornersUpNormalsAndThe
     EXPECT_FLOAT_EQ(Poly.Height, 181.6f);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(Poly.Verts(i).y, 0.0f);
-        ExpectNear(Poly.Normals(i), FVector(0.0f, 1.0f, 0.0f), 0.0f, "normal");
+        ExpectNearVector(Poly.Normals(i), FVector(0.0f, 1.0f, 0.0f), 0.0f, "normal");
     }
-    ExpectNear(Poly.CenterPoint, FVector(0.0f, 0.0f, 0.0f), 0.0f, "centre");
+    ExpectNearVector(Poly.CenterPoint, FVector(0.0f, 0.0f, 0.0f), 0.0f, "centre");
     EXPECT_EQ(Poly.CheckPointInside(FVector(0.0f, 500.0f, 0.0f)), 1);
     EXPECT_EQ(Poly.CheckPointInside(FVector(400.0f, 0.0f, 0.0f)), 0);
     // On an edge line: outside while the outline's normal points up.
@@ -49,7 +49,7 @@ TEST(GameNavBorderPolygon, TheRingCornersGiveTheHeightFlatCornersUpNormalsAndThe
 
 TEST(GameNavBorderPolygon, TheOppositeWindingTurnsTheNormalDownAndKeepsEdgePointsInside) {
     GameNavBorderPolygon Poly;
-    Poly.Create(Corners({FVector(-342.8f, 0.0f, 342.8f), FVector(-342.8f, 0.0f, -342.8f),
+    Poly.Create(PolyCorners({FVector(-342.8f, 0.0f, 342.8f), FVector(-342.8f, 0.0f, -342.8f),
                          FVector(342.8f, 0.0f, -342.8f), FVector(342.8f, 0.0f, 342.8f)}));
     EXPECT_EQ(Poly.OptNormal.y, -1.0f);
     EXPECT_EQ(Poly.CheckPointInside(FVector(0.0f, 0.0f, 0.0f)), 1);
@@ -64,9 +64,9 @@ TEST(GameNavBorderPolygon, AnOutlineWithoutCornersHoldsEveryPointAndFindsNoEdge)
     EXPECT_EQ(Poly.CheckPointInside(FVector(1e5f, 0.0f, -1e5f)), 1);
     FVector Out(7.0f, 7.0f, 7.0f);
     EXPECT_EQ(Poly.IntersectRay(FVector(0.0f, 0.0f, 0.0f), FVector(1.0f, 0.0f, 0.0f), Out), -1);
-    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(1.0f, 0.0f, 1.0f)), kNone);
-    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(0.0f, 0.0f, 0.0f), FVector(1.0f, 0.0f, 1.0f), 1), kNone);
-    ExpectNear(Out, FVector(7.0f, 7.0f, 7.0f), 0.0f, "untouched");
+    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(1.0f, 0.0f, 1.0f)), kNoPoly);
+    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(0.0f, 0.0f, 0.0f), FVector(1.0f, 0.0f, 1.0f), 1), kNoPoly);
+    ExpectNearVector(Out, FVector(7.0f, 7.0f, 7.0f), 0.0f, "untouched");
 }
 
 TEST(GameNavBorderPolygon, LineSegmentsCloseTheOutlineAndRefuseIndicesOutOfRange) {
@@ -74,15 +74,15 @@ TEST(GameNavBorderPolygon, LineSegmentsCloseTheOutlineAndRefuseIndicesOutOfRange
     Poly.Create(RingCorners());
     FVector P1, P2, N;
     ASSERT_EQ(Poly.GetLineSegment(Poly.NumVerts - 1, P1, P2, N), 1);
-    ExpectNear(P1, FVector(-342.8f, 0.0f, 342.8f), 0.0f, "closing edge start");
-    ExpectNear(P2, FVector(342.8f, 0.0f, 342.8f), 0.0f, "closing edge end");
-    ExpectNear(N, Poly.OptNormal, 0.0f, "normal");
+    ExpectNearVector(P1, FVector(-342.8f, 0.0f, 342.8f), 0.0f, "closing edge start");
+    ExpectNearVector(P2, FVector(342.8f, 0.0f, 342.8f), 0.0f, "closing edge end");
+    ExpectNearVector(N, Poly.OptNormal, 0.0f, "normal");
     const FVector Mark(9.0f, 9.0f, 9.0f);
     for (int Index : {-1, Poly.NumVerts}) {
         P1 = P2 = N = Mark;
         EXPECT_EQ(Poly.GetLineSegment(Index, P1, P2, N), 0) << Index;
-        ExpectNear(P1, Mark, 0.0f, "untouched");
-        ExpectNear(P2, Mark, 0.0f, "untouched");
+        ExpectNearVector(P1, Mark, 0.0f, "untouched");
+        ExpectNearVector(P2, Mark, 0.0f, "untouched");
     }
 }
 
@@ -91,10 +91,10 @@ TEST(GameNavBorderPolygon, RaysReportTheFirstEdgeInIndexOrderNotTheNearest) {
     Poly.Create(RingCorners());
     FVector Hit;
     EXPECT_EQ(Poly.IntersectRay(FVector(0.0f, 0.0f, 0.0f), FVector(1.0f, 0.0f, 0.0f), Hit), 0);
-    ExpectNear(Hit, FVector(342.8f, 0.0f, 0.0f), 0.001f, "hit");
+    ExpectNearVector(Hit, FVector(342.8f, 0.0f, 0.0f), 0.001f, "hit");
     // From outside on -X looking +X: the far edge 0 (X = 342.8) comes before the near edge 2.
     EXPECT_EQ(Poly.IntersectRay(FVector(-500.0f, 0.0f, 0.0f), FVector(1.0f, 0.0f, 0.0f), Hit), 0);
-    ExpectNear(Hit, FVector(342.8f, 0.0f, 0.0f), 0.001f, "far hit");
+    ExpectNearVector(Hit, FVector(342.8f, 0.0f, 0.0f), 0.001f, "far hit");
 }
 
 TEST(GameNavBorderPolygon, NearestEdgePointsLieStrictlyInsideAnEdge) {
@@ -102,13 +102,13 @@ TEST(GameNavBorderPolygon, NearestEdgePointsLieStrictlyInsideAnEdge) {
     Poly.Create(RingCorners());
     FVector Out(7.0f, 7.0f, 7.0f);
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, FVector(300.0f, 50.0f, 10.0f)), 42.8f, 0.001f);
-    ExpectNear(Out, FVector(342.8f, 0.0f, 10.0f), 0.001f, "foot");
+    ExpectNearVector(Out, FVector(342.8f, 0.0f, 10.0f), 0.001f, "foot");
     // Beyond a corner on both of its edges: no foot falls inside an edge.
     Out = FVector(7.0f, 7.0f, 7.0f);
-    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(400.0f, 0.0f, 400.0f)), kNone);
-    ExpectNear(Out, FVector(7.0f, 7.0f, 7.0f), 0.0f, "untouched");
+    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(400.0f, 0.0f, 400.0f)), kNoPoly);
+    ExpectNearVector(Out, FVector(7.0f, 7.0f, 7.0f), 0.0f, "untouched");
     // A foot exactly on a corner (t = 0 or 1) is not used either.
-    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(342.8f, 0.0f, 400.0f)), kNone);
+    EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(342.8f, 0.0f, 400.0f)), kNoPoly);
 }
 
 TEST(GameNavBorderPolygon, TheSideQueryTakesOnlyFeetOnTheChosenSide) {
@@ -118,10 +118,10 @@ TEST(GameNavBorderPolygon, TheSideQueryTakesOnlyFeetOnTheChosenSide) {
     FVector Out;
     // Straight ahead (cp 0) counts as the right side.
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, From, At, 0), 42.8f, 0.001f);
-    ExpectNear(Out, FVector(342.8f, 0.0f, 0.0f), 0.001f, "ahead");
+    ExpectNearVector(Out, FVector(342.8f, 0.0f, 0.0f), 0.001f, "ahead");
     // To the left of +X lies +Z here (the Y component of the cross product is negative there).
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, From, At, 1), 342.8f, 0.001f);
-    ExpectNear(Out, FVector(300.0f, 0.0f, 342.8f), 0.001f, "left");
+    ExpectNearVector(Out, FVector(300.0f, 0.0f, 342.8f), 0.001f, "left");
 }
 
 // ---- 2D BSP kit ----
@@ -154,16 +154,16 @@ TEST(GamePLineSegment, ACrossingSegmentSplitsWithTheNegativePieceLeftBothKeeping
     GamePLineSegment L, R;
     GamePLineSegment Down(FVector(1.0f, 0.0f, -2.0f), FVector(3.0f, 0.0f, 2.0f), FVector(0.0f, 0.0f, 1.0f));
     ASSERT_EQ(Down.Split(O, D, L, R), ELC_SPANNING);
-    ExpectNear(R.p1, FVector(1.0f, 0.0f, -2.0f), 0.0f, "right start");
-    ExpectNear(R.p2, FVector(2.0f, 0.0f, 0.0f), 1e-6f, "right end");
-    ExpectNear(L.p1, R.p2, 0.0f, "left start is the same point");
-    ExpectNear(L.p2, FVector(3.0f, 0.0f, 2.0f), 0.0f, "left end");
+    ExpectNearVector(R.p1, FVector(1.0f, 0.0f, -2.0f), 0.0f, "right start");
+    ExpectNearVector(R.p2, FVector(2.0f, 0.0f, 0.0f), 1e-6f, "right end");
+    ExpectNearVector(L.p1, R.p2, 0.0f, "left start is the same point");
+    ExpectNearVector(L.p2, FVector(3.0f, 0.0f, 2.0f), 0.0f, "left end");
     EXPECT_EQ(L.normal.z, 0.0f);  // pieces keep the default normal
     GamePLineSegment Up(FVector(3.0f, 0.0f, 2.0f), FVector(1.0f, 0.0f, -2.0f), FVector(0.0f, 0.0f, 1.0f));
     ASSERT_EQ(Up.Split(O, D, L, R), ELC_SPANNING);
-    ExpectNear(L.p1, FVector(3.0f, 0.0f, 2.0f), 0.0f, "left start");
-    ExpectNear(L.p2, R.p1, 0.0f, "pieces join");
-    ExpectNear(R.p2, FVector(1.0f, 0.0f, -2.0f), 0.0f, "right end");
+    ExpectNearVector(L.p1, FVector(3.0f, 0.0f, 2.0f), 0.0f, "left start");
+    ExpectNearVector(L.p2, R.p1, 0.0f, "pieces join");
+    ExpectNearVector(R.p2, FVector(1.0f, 0.0f, -2.0f), 0.0f, "right end");
 }
 
 TEST(ComputeRaySegmentIntersection2D, HitsTheWholeLineAtTheSegmentsEndsAndBehindTheOrigin) {
@@ -171,13 +171,13 @@ TEST(ComputeRaySegmentIntersection2D, HitsTheWholeLineAtTheSegmentsEndsAndBehind
     FVector Hit = Mark;
     const FVector O(0.0f, 5.0f, 0.0f), D(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(ComputeRaySegmentIntersection2D(Hit, O, D, FVector(4.0f, 0.0f, 0.0f), FVector(4.0f, 0.0f, 3.0f)), 1);
-    ExpectNear(Hit, FVector(4.0f, 0.0f, 0.0f), 0.0f, "v = 0");
+    ExpectNearVector(Hit, FVector(4.0f, 0.0f, 0.0f), 0.0f, "v = 0");
     EXPECT_EQ(ComputeRaySegmentIntersection2D(Hit, O, D, FVector(-4.0f, 0.0f, -3.0f), FVector(-4.0f, 0.0f, 0.0f)), 1);
-    ExpectNear(Hit, FVector(-4.0f, 0.0f, 0.0f), 0.0f, "v = 1, behind the origin");
+    ExpectNearVector(Hit, FVector(-4.0f, 0.0f, 0.0f), 0.0f, "v = 1, behind the origin");
     Hit = Mark;
     EXPECT_EQ(ComputeRaySegmentIntersection2D(Hit, O, D, FVector(0.0f, 0.0f, 1.0f), FVector(5.0f, 0.0f, 1.0f)), 0);
     EXPECT_EQ(ComputeRaySegmentIntersection2D(Hit, O, D, FVector(4.0f, 0.0f, 1.0f), FVector(4.0f, 0.0f, 3.0f)), 0);
-    ExpectNear(Hit, Mark, 0.0f, "untouched");
+    ExpectNearVector(Hit, Mark, 0.0f, "untouched");
 }
 
 // A list in the given order (the first argument at the head).
@@ -218,10 +218,10 @@ TEST(GamePBSP2DTree, ACrossingSegmentIsReplacedByItsPiecesTheNegativeOneOut) {
     ASSERT_NE(Tree.node->tree_left.node, nullptr);
     const GamePLineSegment* In = Tree.node->tree_right.node->lines_on->Element;
     const GamePLineSegment* Out = Tree.node->tree_left.node->lines_on->Element;
-    ExpectNear(In->p1, FVector(1, 0, -2), 0.0f, "IN piece start");
-    ExpectNear(In->p2, FVector(2, 0, 0), 1e-6f, "IN piece end");
-    ExpectNear(Out->p1, In->p2, 0.0f, "OUT piece start");
-    ExpectNear(Out->p2, FVector(3, 0, 2), 0.0f, "OUT piece end");
+    ExpectNearVector(In->p1, FVector(1, 0, -2), 0.0f, "IN piece start");
+    ExpectNearVector(In->p2, FVector(2, 0, 0), 1e-6f, "IN piece end");
+    ExpectNearVector(Out->p1, In->p2, 0.0f, "OUT piece start");
+    ExpectNearVector(Out->p2, FVector(3, 0, 2), 0.0f, "OUT piece end");
     TArray<GamePLineSegment*, 8> Got;
     Tree.CollectLineSegments(Got);
     ASSERT_EQ(Got.Num(), 3);
@@ -281,7 +281,7 @@ TEST(GamePBSP2DTree, APolygonInsertedWithKeepOutKeepsEveryEdgeSplitWhereLinesCro
 
 // ---- Obstacle polygon ----
 
-TArray<FVector, 8> Base(std::initializer_list<FVector> List) { return Corners(List); }
+TArray<FVector, 8> Base(std::initializer_list<FVector> List) { return PolyCorners(List); }
 
 void Build(GameNavObstaclePolygon& Poly, const TArray<FVector, 8>& Vertices) {
     Poly.AddBasePoly(Vertices);
@@ -299,15 +299,15 @@ TEST(GameNavObstaclePolygon, AConvexPolygonKeepsItsCornersFromTheLastWithUnitOut
     const float h = 0.70710678f;
     const FVector Normals[4] = {FVector(-h, 0, h), FVector(-h, 0, -h), FVector(h, 0, -h), FVector(h, 0, h)};
     for (int i = 0; i < 4; ++i) {
-        ExpectNear(Poly.PolyVertices(i), Want[i], 0.0f, "vertex");
-        ExpectNear(Poly.PolyVertexNormals(i), Normals[i], 1e-6f, "normal");
+        ExpectNearVector(Poly.PolyVertices(i), Want[i], 0.0f, "vertex");
+        ExpectNearVector(Poly.PolyVertexNormals(i), Normals[i], 1e-6f, "normal");
     }
-    ExpectNear(Poly.PolyCenter, FVector(50, 0, 50), 0.0f, "centre");
+    ExpectNearVector(Poly.PolyCenter, FVector(50, 0, 50), 0.0f, "centre");
     FVector Out;
     Poly.ScalePolyVertexOut(Out, 2, 0.0f);
-    ExpectNear(Out, FVector(100, 0, 0), 0.0f, "amount 0");
+    ExpectNearVector(Out, FVector(100, 0, 0), 0.0f, "amount 0");
     Poly.ScalePolyVertexOut(Out, 2, 10.0f);
-    ExpectNear(Out, FVector(100 + 10 * h, 0, -10 * h), 1e-4f, "moved out");
+    ExpectNearVector(Out, FVector(100 + 10 * h, 0, -10 * h), 1e-4f, "moved out");
 }
 
 TEST(GameNavObstaclePolygon, ACornerOnAStraightEdgeIsRemovedWithItsNormal) {
@@ -361,22 +361,22 @@ TEST(GameNavObstaclePolygon, EdgeDistancesBeatOnlyAStrictlyLargerBestAndSkipCorn
     const FVector Mark(7, 7, 7);
     FVector Out = Mark;
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, FVector(130, 0, 40), 1000.0f), 30.0f, 1e-4f);
-    ExpectNear(Out, FVector(100, 0, 40), 1e-4f, "foot");
+    ExpectNearVector(Out, FVector(100, 0, 40), 1e-4f, "foot");
     Out = Mark;
     EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(130, 0, 40), 30.0f), 30.0f);
-    ExpectNear(Out, Mark, 0.0f, "equal distance does not replace");
+    ExpectNearVector(Out, Mark, 0.0f, "equal distance does not replace");
     EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, FVector(130, 0, 130), 1000.0f), 1000.0f);
-    ExpectNear(Out, Mark, 0.0f, "nearest point a corner");
+    ExpectNearVector(Out, Mark, 0.0f, "nearest point a corner");
     // Equal feet on two edges: the lower-numbered edge is kept (edge 0 -> 1 is X = 0, 3 -> 0 is Z = 100).
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, FVector(10, 0, 90), 1000.0f), 10.0f, 1e-4f);
-    ExpectNear(Out, FVector(0, 0, 90), 1e-4f, "lower edge");
+    ExpectNearVector(Out, FVector(0, 0, 90), 1e-4f, "lower edge");
     // The side form: the foot almost straight ahead (cp about -0.004) counts only on the right.
     const FVector From(130, 0, 50), At(120, 0, 50.06f);
     EXPECT_NEAR(Poly.GetDistToTheNearestEdge(Out, From, At, 0, 1000.0f), 20.0f, 1e-3f);
-    ExpectNear(Out, FVector(100, 0, 50.06f), 1e-3f, "ahead, on the right");
+    ExpectNearVector(Out, FVector(100, 0, 50.06f), 1e-3f, "ahead, on the right");
     Out = Mark;
     EXPECT_EQ(Poly.GetDistToTheNearestEdge(Out, From, At, 1, 1000.0f), 1000.0f);
-    ExpectNear(Out, Mark, 0.0f, "not on the left");
+    ExpectNearVector(Out, Mark, 0.0f, "not on the left");
 }
 
 TEST(GameNavObstaclePolygon, TheRingOutlineOfTheFirstBuildComesOutAsWorked) {
@@ -403,15 +403,15 @@ TEST(GameNavObstaclePolygon, TheRingOutlineOfTheFirstBuildComesOutAsWorked) {
                               FVector(-489.95f, 0, 601.78f)};
     ASSERT_EQ(Poly.PolyVertices.Num(), 10);
     ASSERT_EQ(Poly.PolyVertexNormals.Num(), 10);
-    for (int i = 0; i < 10; ++i) ExpectNear(Poly.PolyVertices(i), Want[i], 0.01f, "vertex");
-    ExpectNear(Poly.PolyNormal, FVector(0.049f, -0.188f, 0.057f), 0.002f, "PolyNormal");
-    ExpectNear(Poly.PolyVertexNormals(0), FVector(-0.35f, -0.35f, -0.87f), 0.015f, "normal 0");
-    ExpectNear(Poly.PolyVertexNormals(1), FVector(-0.66f, -0.37f, -0.65f), 0.015f, "normal 1");
+    for (int i = 0; i < 10; ++i) ExpectNearVector(Poly.PolyVertices(i), Want[i], 0.01f, "vertex");
+    ExpectNearVector(Poly.PolyNormal, FVector(0.049f, -0.188f, 0.057f), 0.002f, "PolyNormal");
+    ExpectNearVector(Poly.PolyVertexNormals(0), FVector(-0.35f, -0.35f, -0.87f), 0.015f, "normal 0");
+    ExpectNearVector(Poly.PolyVertexNormals(1), FVector(-0.66f, -0.37f, -0.65f), 0.015f, "normal 1");
     for (int i = 0; i < 10; ++i) {
         EXPECT_NEAR(Poly.PolyVertexNormals(i).SizeSquared(), 1.0f, 1e-5f) << i;
         EXPECT_LE(std::fabs(Poly.PolyVertexNormals(i).y), 0.375f) << i;
     }
-    ExpectNear(Poly.PolyCenter, FVector(2.72f, 0, 0.95f), 0.01f, "centre");
+    ExpectNearVector(Poly.PolyCenter, FVector(2.72f, 0, 0.95f), 0.01f, "centre");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kEnd = ZQ_AnimScriptCmd_End::Tag;
+constexpr int32_t kTimeLineEnd = ZQ_AnimScriptCmd_End::Tag;
 constexpr int32_t kElse = ZQ_AnimScriptCmd_Else::Tag;
 constexpr int32_t kRand = ZQ_AnimScriptCmd_ExecuteIfRand::Tag;
 // A command that counts its runs on the pawn: the energy meter drops by 1 per run.
@@ -90,7 +90,7 @@ TEST_F(TimeLine, InterpolationHoldsWhileThePlayerBlends) {
 }
 
 TEST_F(TimeLine, EndHoldsAndSleepWaitsItsFrames) {
-    Play(OneSet({Rec(kEnd), Rec(ZQ_AnimScriptCmd_Sleep::Tag, {FF(20)}), Counter()},
+    Play(OneSet({Rec(kTimeLineEnd), Rec(ZQ_AnimScriptCmd_Sleep::Tag, {FF(20)}), Counter()},
                 {Script("S", {Ref(10, 1), Ref(10, 2), Ref(30, 0)})}),
          "S");
     float delta = 1.0f;

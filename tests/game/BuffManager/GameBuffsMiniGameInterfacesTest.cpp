@@ -59,13 +59,13 @@ TEST_F(OldMiniGameTest, AComputerScoresEachChangeOfItsStickSide) {
     EXPECT_EQ(Game.nCurrentShakeCount, 0);
 }
 
-struct DrainCase {
+struct InterfaceDrainCase {
     float StunTime, Timer;
     int Target;
     float TimerAfter;  // after one shake
     int Complete;
 };
-class StickOnlyDrainTest : public OldMiniGameTest, public testing::WithParamInterface<DrainCase> {};
+class StickOnlyDrainTest : public OldMiniGameTest, public testing::WithParamInterface<InterfaceDrainCase> {};
 
 TEST_P(StickOnlyDrainTest, EachShakeDrainsTheStunTimerAndNeverTheMeter) {
     m_Pawn.StunTime = GetParam().StunTime;
@@ -83,10 +83,10 @@ TEST_P(StickOnlyDrainTest, EachShakeDrainsTheStunTimerAndNeverTheMeter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drains, StickOnlyDrainTest,
-                         testing::Values(DrainCase{4.0f, 4.0f, 40, 3.9f, 0},  // 0.1 s a shake
-                                         DrainCase{4.0f, 0.0f, 40, -0.1f, 1},  // already drained: done
-                                         DrainCase{4.0f, 0.05f, 40, -0.05f, 1},
-                                         DrainCase{4.0f, 2.0f, 0, 2.0f, 1}));  // no target drains nothing
+                         testing::Values(InterfaceDrainCase{4.0f, 4.0f, 40, 3.9f, 0},  // 0.1 s a shake
+                                         InterfaceDrainCase{4.0f, 0.0f, 40, -0.1f, 1},  // already drained: done
+                                         InterfaceDrainCase{4.0f, 0.05f, 40, -0.05f, 1},
+                                         InterfaceDrainCase{4.0f, 2.0f, 0, 2.0f, 1}));  // no target drains nothing
 
 TEST_F(OldMiniGameTest, AStickOnlyEndLeavesAWidgetAFullGameHasTaken) {
     UGameShakeStickMiniGameInterface StickOnly(5), Full(5);

@@ -19,7 +19,7 @@ struct FDeleter {
 };
 
 template <class T>
-std::unique_ptr<T, FDeleter> MakeRecord(BuffTypes Type) {
+std::unique_ptr<T, FDeleter> MakeParamsRecord(BuffTypes Type) {
     std::unique_ptr<T, FDeleter> R(new T());
     R->BuffType = Type;
     R->Lifetime = 60;
@@ -65,27 +65,27 @@ protected:
 
 // Sizes, the offsets the table gives, and each record's whole entry in the file.
 TEST_F(MiniGameRecordTest, RecordSizesAndOffsets) {
-    auto Pin = MakeRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
+    auto Pin = MakeParamsRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
     Pin->PinMinigameLostTrigger = FName("LostT");
     Pin->PinRopeBreakTrigger = FName("RopeT");
     Pin->PinMiniGameWonTrigger = FName("WonT");
     Pin->bSuccessEndsMatch = 2;
     Pin->bDisplay3Count = 3;
-    auto Empty = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto Empty = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     Empty->MetronomeSceneEvent_Start = FName("Go");
-    auto OneStage = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto OneStage = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     AddStage(*OneStage, 2);
     OneStage->MetronomeSceneEvent_Start = FName("Go");
-    auto ThreeStages = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto ThreeStages = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     for (int i = 0; i < 3; ++i) AddStage(*ThreeStages, 0);
-    auto Stun = MakeRecord<UGameBuffStunMiniGameParams>(BT_STUN_GAME);
+    auto Stun = MakeParamsRecord<UGameBuffStunMiniGameParams>(BT_STUN_GAME);
     new (Stun->ShakeStick.InputSignalNames) FName("StickX");
-    auto Mash = MakeRecord<UGameBuffButtonMashMiniGameParams>(BT_BUTTONMASH_GAME);
+    auto Mash = MakeParamsRecord<UGameBuffButtonMashMiniGameParams>(BT_BUTTONMASH_GAME);
     Mash->ButtonMashScene_Start = FName("MashGo");
-    auto Cocky = MakeRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
-    auto Grab = MakeRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
-    auto Submission = MakeRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
-    auto Crosswire = MakeRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
+    auto Cocky = MakeParamsRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
+    auto Grab = MakeParamsRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
+    auto Submission = MakeParamsRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
+    auto Crosswire = MakeParamsRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
 
     struct Case {
         UGameBuffParametersBase* Record;
@@ -126,7 +126,7 @@ TEST_F(MiniGameRecordTest, RecordSizesAndOffsets) {
 // What the loader gives back: every field the file carries, the cue halves it does not carry, and the
 // members the file lacks at their defaults.
 TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
-    auto Pin = MakeRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
+    auto Pin = MakeParamsRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
     int Kind = 0;
     Pin->PinCount1.EventSound = 5;  // not in the file: a stinger-only cue
     Pin->PinCount1.StingerSound = FindSoundGroup("COUNT01", &Kind);
@@ -150,7 +150,7 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
     EXPECT_EQ(ReadPin->bDisplay3Count, 1);
     UnloadBuffParamInstances();
 
-    auto Metronome = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto Metronome = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     AddStage(*Metronome, 3);
     AddStage(*Metronome, 1)->fBarTimeLength = 2.0f;
     Metronome->MetronomeGameCompletedTriggerName = FName("AllDone");
@@ -168,7 +168,7 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
 
     // The file lacks these members: the submission's one-on-one hold, the cocky pin's count every
     // second without flags, the grab without damage, the Crosswire bar's timing.
-    auto Submission = MakeRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
+    auto Submission = MakeParamsRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
     Submission->MaxCount = 7;
     auto* Sub = static_cast<UGameBuffSubmissionMiniGameParams*>(LoadOne(*Submission));
     ASSERT_NE(Sub, nullptr);
@@ -180,7 +180,7 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
     EXPECT_EQ(Sub->nMissCount, 3);
     EXPECT_EQ(Sub->SubmissionWarningTime, 5.0f);
     UnloadBuffParamInstances();
-    auto Cocky = MakeRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
+    auto Cocky = MakeParamsRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
     Cocky->TimeBased = 1;  // not in the file
     auto* ReadCocky = static_cast<UGameBuffCockyPinParams*>(LoadOne(*Cocky));
     ASSERT_NE(ReadCocky, nullptr);
@@ -188,7 +188,7 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
     EXPECT_EQ(ReadCocky->TimeBased, 0);
     EXPECT_EQ(ReadCocky->KillOn_StateNames.Num(), 0);
     UnloadBuffParamInstances();
-    auto Grab = MakeRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
+    auto Grab = MakeParamsRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
     Grab->bApplyDamage = 1;  // not in the file
     Grab->nBonusDamage = 4;
     auto* ReadGrab = static_cast<UGameBuffGrabMiniGameParams*>(LoadOne(*Grab));
@@ -196,7 +196,7 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
     EXPECT_EQ(ReadGrab->bApplyDamage, 0);
     EXPECT_EQ(ReadGrab->nBonusDamage, 4);
     UnloadBuffParamInstances();
-    auto Crosswire = MakeRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
+    auto Crosswire = MakeParamsRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
     auto* ReadCross = static_cast<UGameBuffCrosswireMiniGameParams*>(LoadOne(*Crosswire));
     ASSERT_NE(ReadCross, nullptr);
     EXPECT_EQ(ReadCross->fBarTimeLength, 0.9f);
@@ -207,18 +207,18 @@ TEST_F(MiniGameRecordTest, TheReaderFillsCuesStagesAndDefaults) {
 
 // A record cut short stops the loader with its end-of-file message, wherever the cut lies.
 TEST_F(MiniGameRecordTest, ARecordCutAtAnyByteIsFatal) {
-    auto Pin = MakeRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
+    auto Pin = MakeParamsRecord<UGameBuffPinMiniGameParams>(BT_PIN_GAME);
     new (Pin->KillOnStateNames) FName("Idle");
-    auto Metronome = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto Metronome = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     AddStage(*Metronome, 2);
     new (Metronome->KillOn_StateNames) FName("Idle");
-    auto Stun = MakeRecord<UGameBuffStunMiniGameParams>(BT_STUN_GAME);
+    auto Stun = MakeParamsRecord<UGameBuffStunMiniGameParams>(BT_STUN_GAME);
     new (Stun->ShakeStick.InputSignalNames) FName("StickX");
-    auto Grab = MakeRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
-    auto Cocky = MakeRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
-    auto Mash = MakeRecord<UGameBuffButtonMashMiniGameParams>(BT_BUTTONMASH_GAME);
-    auto Submission = MakeRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
-    auto Crosswire = MakeRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
+    auto Grab = MakeParamsRecord<UGameBuffGrabMiniGameParams>(BT_GRAB_GAME);
+    auto Cocky = MakeParamsRecord<UGameBuffCockyPinParams>(BT_PIN_COCKY);
+    auto Mash = MakeParamsRecord<UGameBuffButtonMashMiniGameParams>(BT_BUTTONMASH_GAME);
+    auto Submission = MakeParamsRecord<UGameBuffSubmissionMiniGameParams>(BT_SUBMISSION_GAME);
+    auto Crosswire = MakeParamsRecord<UGameBuffCrosswireMiniGameParams>(BT_CROSSWIRE);
     const UGameBuffParametersBase* Records[] = {Pin.get(),  Metronome.get(), Stun.get(),       Grab.get(),
                                                 Cocky.get(), Mash.get(),      Submission.get(), Crosswire.get()};
     for (const UGameBuffParametersBase* Record : Records) {
@@ -241,7 +241,7 @@ TEST_F(MiniGameRecordTest, ARecordCutAtAnyByteIsFatal) {
 // A stage's zone count: larger than the bytes left takes the end-of-file path before anything is
 // allocated; a negative one stops in the array.
 TEST_F(MiniGameRecordTest, AStageZoneCountIsCheckedAgainstTheBytesLeft) {
-    auto Metronome = MakeRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
+    auto Metronome = MakeParamsRecord<UGameBuffMetronomeMiniGameParams>(BT_METRONOME_GAME);
     AddStage(*Metronome, 1);
     const std::vector<uint8_t> Whole = BuffFileBytes({{"MET", Metronome.get()}});
     std::vector<uint8_t> Huge = Whole, Negative = Whole, TooMany = Whole;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kHairId = 0x35D8FC99;
+constexpr uint32_t kTableHairId = 0x35D8FC99;
 
 // A parts file from strings and entries, with header counts that may lie.
 std::vector<uint8_t> PartsFile(const std::vector<std::string>& strings, const std::vector<CAPPartDBEntry>& entries,
@@ -54,7 +54,7 @@ protected:
         EXPECT_EQ(CapPartsTable->NumStrings(), 0) << what;
         EXPECT_EQ(CapPartsTable->NumEntries(), 0) << what;
         for (int t = 0; t < eCSMT_MAX; ++t) EXPECT_EQ(CapPartsTable->GetEntry(CAP_SELECTED_MESH_TYPE(t), 0), nullptr) << what;
-        EXPECT_EQ(CapPartsTable->FindFirstEntry(kHairId), nullptr) << what;
+        EXPECT_EQ(CapPartsTable->FindFirstEntry(kTableHairId), nullptr) << what;
         EXPECT_EQ(CapPartsTable->GetString(1), nullptr) << what;
     }
 };
@@ -67,12 +67,12 @@ TEST_F(CAPPartTableTest, TheSampleTableAnswersByGroupTypeAndById) {
     LoadCapDatabase();
     CAPPartTable* table = CapPartsTable;
     ASSERT_NE(table, nullptr);
-    const long hairs = table->GetNumEntries(kHairId);
+    const long hairs = table->GetNumEntries(kTableHairId);
     EXPECT_EQ(hairs, 2);
     const CAPPartDBEntry* first = table->GetEntry(eCSMT_HAIR, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, table->FindFirstEntry(kHairId));
-    EXPECT_EQ(first, table->GetEntry(kHairId, 0));
+    EXPECT_EQ(first, table->FindFirstEntry(kTableHairId));
+    EXPECT_EQ(first, table->GetEntry(kTableHairId, 0));
     EXPECT_STREQ(table->GetString(first->modelname), "HAIR01");
     EXPECT_STREQ(table->GetString(table->GetEntry(eCSMT_HAIR, 1)->modelname), "HAIR02");
     EXPECT_STREQ(table->GetString(first->thumbnailwadname), "CAP/THUMBHD.WAD");
@@ -96,7 +96,7 @@ TEST_F(CAPPartTableTest, TheSampleTableAnswersByGroupTypeAndById) {
     WriteParts({});
     LoadCapDatabase();
     EXPECT_EQ(CapPartsTable, table);
-    EXPECT_EQ(CapPartsTable->GetNumEntries(kHairId), hairs);
+    EXPECT_EQ(CapPartsTable->GetNumEntries(kTableHairId), hairs);
     FreeCapDatabase();
     EXPECT_EQ(CapPartsTable, nullptr);
     FreeCapDatabase();
@@ -109,11 +109,11 @@ TEST_F(CAPPartTableTest, OneStringAndNoEntriesLoadsWithEveryGroupEmpty) {
     EXPECT_EQ(CapPartsTable->NumStrings(), 1);
     EXPECT_EQ(CapPartsTable->GetString(0), nullptr);
     for (int t = 0; t < eCSMT_MAX; ++t) EXPECT_EQ(CapPartsTable->GetEntry(CAP_SELECTED_MESH_TYPE(t), 0), nullptr) << t;
-    EXPECT_EQ(CapPartsTable->GetNumEntries(kHairId), 0);
+    EXPECT_EQ(CapPartsTable->GetNumEntries(kTableHairId), 0);
 }
 
 TEST_F(CAPPartTableTest, AMissingShortOrOverCountedFileLeavesTheTableEmpty) {
-    const std::vector<uint8_t> good = PartsFile({"", "CAP/HAIR.WAD"}, {Entry(kHairId, 1)});
+    const std::vector<uint8_t> good = PartsFile({"", "CAP/HAIR.WAD"}, {Entry(kTableHairId, 1)});
     struct Case {
         const char* what;
         bool write;
@@ -123,7 +123,7 @@ TEST_F(CAPPartTableTest, AMissingShortOrOverCountedFileLeavesTheTableEmpty) {
         {"missing", false, {}},
         {"shorter than the header", true, {0, 0, 0, 1, 0, 0}},
         {"one entry cut short", true, {good.begin(), good.end() - 1}},
-        {"more strings than the file holds", true, PartsFile({"", "A"}, {Entry(kHairId, 1)}, 3, 1)},
+        {"more strings than the file holds", true, PartsFile({"", "A"}, {Entry(kTableHairId, 1)}, 3, 1)},
         {"a huge entry count", true, PartsFile({""}, {}, 1, 0x7FFFFFFF)},
         {"a negative string count", true, PartsFile({""}, {}, -1, 0)},
         {"a negative entry count", true, PartsFile({""}, {}, 1, -5)},
@@ -139,7 +139,7 @@ TEST_F(CAPPartTableTest, AMissingShortOrOverCountedFileLeavesTheTableEmpty) {
 
 TEST_F(CAPPartTableTest, NamesEndInsideTheirSlotAndIndicesPastTheTableNameNothing) {
     std::vector<uint8_t> bytes = PartsFile({"", "CAP/HAIR.WAD", "HAIR01"},
-                                           {Entry(kHairId, 1, 2), Entry(kHairId, 7, 3), Entry(0, 1)});
+                                           {Entry(kTableHairId, 1, 2), Entry(kTableHairId, 7, 3), Entry(0, 1)});
     // The second name fills all 32 bytes of its slot.
     std::memset(&bytes[kCapPartsHeaderSize + 2 * kCapPartsStringSize], 'N', kCapPartsStringSize);
     WriteParts(bytes);

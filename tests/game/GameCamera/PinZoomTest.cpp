@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kStep = 0.0166666675f;
+constexpr float kZoomStep = 0.0166666675f;
 constexpr float kNearRope = 150.0f;
 
 struct FPinZoom {
@@ -75,7 +75,7 @@ protected:
     // and the nearest any rope point in front of the lens came.
     std::string PlayZoom(const FPinZoom& Zoom, float* Nearest) {
         StartCamera();
-        for (int f = 0; f < 120; ++f) m_Cam.UpdateProgrammaticCamera(kStep);
+        for (int f = 0; f < 120; ++f) m_Cam.UpdateProgrammaticCamera(kZoomStep);
         if (Zoom.present && Zoom.readable && Zoom.in != 0.0f && Zoom.out != 0.0f) {
             m_Cam.mZoomInterpDestination = Zoom.destination;
             m_Cam.mZoomInInterp = Zoom.in * Zoom.destination;
@@ -87,7 +87,7 @@ protected:
         // The zoom's in, hold and out and some frames after; without a zoom the camera's own settling.
         const int Frames = m_Cam.mZoomInterpDestination > 0.0f ? 300 : 60;
         for (int f = 0; f < Frames; ++f) {
-            m_Cam.UpdateProgrammaticCamera(kStep);
+            m_Cam.UpdateProgrammaticCamera(kZoomStep);
             ProgrammaticCameraComputeViewProjection();
             const FVector Lens = gCameraCurrentLocation;
             for (long level = 0; level < ROPE_LEVELS; ++level)

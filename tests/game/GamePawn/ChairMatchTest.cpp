@@ -417,7 +417,7 @@ size_t Next(const std::vector<std::string>& lines, size_t from, std::initializer
 constexpr int kBeforeShown = 740, kHeldShown = 930, kOnTheMatShown = 1300;
 
 // Pixels of the unlit chair's grey, and of the lit mat, below the HUD.
-int Count(const Picture& p, bool (*is)(const uint8_t*)) { return p.CountIn(0, kBelowHud, int(p.width), int(p.height), is); }
+int CountPixels(const Picture& p, bool (*is)(const uint8_t*)) { return p.CountIn(0, kBelowHud, int(p.width), int(p.height), is); }
 bool ChairGrey(const uint8_t* p) { return p[0] == 140 && p[1] == 140 && p[2] == 140; }
 bool LitMat(const uint8_t* p) { return Near(p, 0xB8C8E1, 6); }
 
@@ -488,11 +488,11 @@ TEST(ChairMatchRun, ChairsWarningsAndTheDisqualificationTellTheirStoryInTheTrace
     ASSERT_FALSE(Before.rgb.empty());
     ASSERT_FALSE(Held.rgb.empty());
     ASSERT_FALSE(OnTheMat.rgb.empty());
-    EXPECT_LT(Count(Before, ChairGrey), 500);
-    EXPECT_GT(Count(Held, ChairGrey), 1500);
-    EXPECT_GT(Count(OnTheMat, ChairGrey), 1500);
-    EXPECT_GT(Count(Held, LitMat), Count(Before, LitMat) / 2);
-    EXPECT_GT(Count(OnTheMat, LitMat), Count(Before, LitMat) / 2);
+    EXPECT_LT(CountPixels(Before, ChairGrey), 500);
+    EXPECT_GT(CountPixels(Held, ChairGrey), 1500);
+    EXPECT_GT(CountPixels(OnTheMat, ChairGrey), 1500);
+    EXPECT_GT(CountPixels(Held, LitMat), CountPixels(Before, LitMat) / 2);
+    EXPECT_GT(CountPixels(OnTheMat, LitMat), CountPixels(Before, LitMat) / 2);
 }
 
 TEST(ChairMatchRun, TheChairsPlayTheSameEveryRun) {

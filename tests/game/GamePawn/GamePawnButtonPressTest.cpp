@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kButtonFrame = 1.0f / 60.0f;
 
 class PawnButtonPressTest : public BuffManagerTest {
 protected:
@@ -37,7 +37,7 @@ protected:
     void Frame(std::initializer_list<int> pressed) {
         std::fill(m_Signals, m_Signals + INPUT_SIGNAL_COUNT, 0);
         for (int s : pressed) m_Signals[s] = 1;
-        m_Pawn.TickSpecial(kFrame);
+        m_Pawn.TickSpecial(kButtonFrame);
     }
 
     int32_t* m_Signals = nullptr;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kTickFrame = 1.0f / 60.0f;
 
 TEST_F(PawnTest, APausedOrHiddenPawnRunsNoPartOfItsFrameTick) {
     for (int Hidden : {0, 1}) {
@@ -24,7 +24,7 @@ TEST_F(PawnTest, APausedOrHiddenPawnRunsNoPartOfItsFrameTick) {
         m_Pawn.OverrideReactionStateTimer = 3;
         m_Pawn.TagTeamCoolDownTimer = 1.0f;
         m_Pawn.BlockingVolumeReset = 1;
-        m_Pawn.TickSpecial(kFrame);
+        m_Pawn.TickSpecial(kTickFrame);
         EXPECT_EQ(m_Pawn.OverrideReactionStateTimer, 3);
         EXPECT_EQ(m_Pawn.TagTeamCoolDownTimer, 1.0f);
         EXPECT_EQ(m_Pawn.BlockingVolumeReset, 1);
@@ -39,7 +39,7 @@ TEST_F(PawnTest, AReactionHoldReportsTheHeldStateForItsFrameTicks) {
     std::vector<int> Reported;
     for (int i = 0; i < 3; ++i) {
         Reported.push_back(m_Pawn.GetCurrentReactionSet());
-        m_Pawn.TickSpecial(kFrame);
+        m_Pawn.TickSpecial(kTickFrame);
     }
     EXPECT_EQ(Reported, (std::vector<int>{5, 5, 7}));
 }
@@ -47,9 +47,9 @@ TEST_F(PawnTest, AReactionHoldReportsTheHeldStateForItsFrameTicks) {
 TEST_F(PawnTest, CountdownsRunDownAndStopAtTheirEnds) {
     m_Pawn.BlockingVolumeReset = 2;
     m_Pawn.TagTeamCoolDownTimer = 0.02f;
-    m_Pawn.TickSpecial(kFrame);
+    m_Pawn.TickSpecial(kTickFrame);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_1, 0);
-    m_Pawn.TickSpecial(kFrame);
+    m_Pawn.TickSpecial(kTickFrame);
     EXPECT_EQ(m_Pawn.BlockingVolumeReset, 0);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_1, 1);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_2, 1);
@@ -60,9 +60,9 @@ TEST_F(PawnTest, CountdownsRunDownAndStopAtTheirEnds) {
 
 TEST_F(PawnTest, TheFadeReportsItsEndOnTheCallAfterTheTimeRunsOut) {
     m_Pawn.FadeLength = 1.0f;
-    m_Pawn.FadeTimeRemaining = kFrame;
+    m_Pawn.FadeTimeRemaining = kTickFrame;
     std::vector<int> Results;
-    for (int i = 0; i < 3; ++i) Results.push_back(m_Pawn.TickFade(kFrame));
+    for (int i = 0; i < 3; ++i) Results.push_back(m_Pawn.TickFade(kTickFrame));
     EXPECT_EQ(Results, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(m_Pawn.FadeLength, 0.0f);
 }
@@ -101,7 +101,7 @@ TEST_F(TargetChange, TheButtonWalksToTheNextOpponentAtMostEveryHalfSecond) {
     std::vector<int> Targets, Frames;
     for (int Frame = 0; Frame < 70; ++Frame) {
         m_Input[0][6] = 1;
-        Me.TickSpecial(kFrame);
+        Me.TickSpecial(kTickFrame);
         const int Now = Me.BestTarget.TargetPawn->PlayerNumber;
         if (Targets.empty() ? Now != 2 : Now != Targets.back()) {
             Targets.push_back(Now);
@@ -119,7 +119,7 @@ TEST_F(TargetChange, WithoutABestTargetTheWalkStartsAfterItsOwnSlotAndPassesEmpt
     m_Pawns[1].PlayerNumber = 1;
     g_GameSettings.m_Current.controllerMap[1] = 0;
     m_Input[1][6] = 1;
-    m_Pawns[1].TickSpecial(kFrame);
+    m_Pawns[1].TickSpecial(kTickFrame);
     EXPECT_EQ(m_Pawns[1].QueuedTargetPawn, &m_Pawns[3]);
 }
 
@@ -128,7 +128,7 @@ TEST_F(TargetChange, InATwoPlayerMatchTheTargetNeverChangesByInput) {
     m_Pawns[0].BestTarget.TargetPawn = &m_Pawns[1];
     m_Pawns[0].m_TargetingCounter = 0.5f;
     m_Input[0][6] = 1;
-    for (int i = 0; i < 3; ++i) m_Pawns[0].TickSpecial(kFrame);
+    for (int i = 0; i < 3; ++i) m_Pawns[0].TickSpecial(kTickFrame);
     EXPECT_EQ(m_Pawns[0].QueuedTargetPawn, nullptr);
     EXPECT_EQ(m_Pawns[0].BestTarget.TargetPawn, &m_Pawns[1]);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& line) {
+size_t CountLines(const std::string& text, const std::string& line) {
     size_t n = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
     return n;
@@ -31,8 +31,8 @@ TEST(PawnControlMatch, TheAIWrestlerIsSwitchedToAIControlOnceAndTheHumanNever) {
     std::remove(script.c_str());
     rmdir(dir);
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(Count(run.out, "Switched to AI Control\n"), 1u) << run.out;
-    EXPECT_EQ(Count(run.out, "Switched to User Control\n"), 0u);
+    EXPECT_EQ(CountLines(run.out, "Switched to AI Control\n"), 1u) << run.out;
+    EXPECT_EQ(CountLines(run.out, "Switched to User Control\n"), 0u);
     EXPECT_NE(run.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
 }
 

@@ -240,7 +240,7 @@ TEST_F(PinCouplingMatchTest, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobod
 // ---- the torvane program ----
 
 // The retrace a pawn trace line names ("Pawn <slot> at <retrace>: ...").
-unsigned RetraceOf(const std::string& Line) {
+unsigned CouplingRetraceOf(const std::string& Line) {
     const size_t At = Line.find(" at ");
     return At == std::string::npos ? 0u : unsigned(std::stoul(Line.substr(At + 4)));
 }
@@ -286,7 +286,7 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     const ProgramRun Run = RunScript(Dir, kPinRunFrames, PinPictures());
     const std::vector<std::string> Lines = PawnTraceLines(Run.out);
     const size_t Pinned = FindPawnLine(Lines, 0, "Pawn 1 at ", "state Pinned, target 0, master 0");
-    const unsigned PinAt = Pinned < Lines.size() ? RetraceOf(Lines[Pinned]) : 0u;
+    const unsigned PinAt = Pinned < Lines.size() ? CouplingRetraceOf(Lines[Pinned]) : 0u;
     // The frames from the one that couples to the end of the run.
     std::vector<std::string> Frames;
     for (unsigned Retrace = PinAt; PinAt != 0 && Retrace <= kPinRunFrames; ++Retrace)
@@ -314,7 +314,7 @@ TEST(PinCouplingMatchRun, ThePinnedWrestlersAnchorLiesOnThePinningOnes) {
     EXPECT_LE(Anchors.size(), 17u) << Run.out;
     const std::string& Last = Anchors.back();
     EXPECT_EQ(Last.substr(Last.find(':')), ": anchor 0.0 from master 0") << Run.out;
-    EXPECT_LE(RetraceOf(Last), PinAt + 30) << Run.out;
+    EXPECT_LE(CouplingRetraceOf(Last), PinAt + 30) << Run.out;
     ASSERT_EQ(Frames.size(), size_t(kPinRunFrames - PinAt + 1));
     for (size_t i = 0; i < Frames.size(); ++i) ASSERT_FALSE(Frames[i].empty()) << "retrace " << PinAt + i;
 }
@@ -377,11 +377,11 @@ TEST(PinCouplingMatchRun, ActionAbout300UnitsFromTheGroundedWrestlerPinsNobody) 
     ASSERT_TRUE(FloorAt(Lines[Grounded], &GroundX, &GroundZ)) << Lines[Grounded];
     ASSERT_TRUE(FloorAt(Lines[Away], &AwayX, &AwayZ)) << Lines[Away];
     EXPECT_NEAR(std::hypot(AwayX - GroundX, AwayZ - GroundZ), kWalkAwayTo, 20.0f) << Run.out;
-    ASSERT_LT(RetraceOf(Lines[Away]), unsigned(kWalkAwayActionAt)) << Run.out;
+    ASSERT_LT(CouplingRetraceOf(Lines[Away]), unsigned(kWalkAwayActionAt)) << Run.out;
     // The press reaches wrestler 1's machine (he changes state after it), but not into a pin.
     const size_t Pressed = FindPawnLine(Lines, Away + 1, "Pawn 0 at ", "state ");
     ASSERT_LT(Pressed, Lines.size()) << Run.out;
-    EXPECT_GT(RetraceOf(Lines[Pressed]), unsigned(kWalkAwayActionAt)) << Run.out;
+    EXPECT_GT(CouplingRetraceOf(Lines[Pressed]), unsigned(kWalkAwayActionAt)) << Run.out;
     for (const std::string& Line : Lines) {
         EXPECT_EQ(Line.find("state Pin"), std::string::npos) << Line;
         EXPECT_EQ(Line.find(": anchor "), std::string::npos) << Line;

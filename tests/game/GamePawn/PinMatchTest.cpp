@@ -378,7 +378,7 @@ bool HoldsAt(const std::vector<std::string>& lines, size_t at, int retrace) {
 }
 
 // The pictures the walk-up, kick and pin of the matches answered at `starts` name.
-std::string PinPictures(std::initializer_list<int> starts) {
+std::string PinMatchPictures(std::initializer_list<int> starts) {
     std::string list;
     for (const int start : starts)
         for (const int after : {kPinShown, kCelebrationShown})
@@ -398,7 +398,7 @@ TEST(PinMatchRun, TheFirstWrestlerWalksUpKicksHisOpponentDownAndWinsByPinTwice) 
     const ProgramRun run = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " +
                                       std::to_string(2840 + 2 * kPostMatchExitFrames + 2 * kLoadingScreenFrames) + " --input " +
                                       (dir / "pin.txt").string() +
-                                      ScreenshotArgs(dir.string(), PinPictures({100, kSecondPinStart})));
+                                      ScreenshotArgs(dir.string(), PinMatchPictures({100, kSecondPinStart})));
     std::map<int, std::string> pictures;
     for (const int start : {100, kSecondPinStart})
         for (const int after : {kPinShown, kCelebrationShown})
@@ -508,7 +508,7 @@ TEST(PinMatchRun, TheWalkUpKickAndPinWinRunTheSameEveryRun) {
         const fs::path shots = dir / std::to_string(r);
         fs::create_directory(shots);
         runs[r] = RunCommand(TorvaneCommand() + " --trace-flows --trace-pawns --frames " + std::to_string(frames) +
-                             " --input " + (dir / "match.txt").string() + ScreenshotArgs(shots.string(), PinPictures({100})));
+                             " --input " + (dir / "match.txt").string() + ScreenshotArgs(shots.string(), PinMatchPictures({100})));
         for (const int after : {kPinShown, kCelebrationShown})
             shown[r].push_back(PngFrame(shots, unsigned(PinActionAt(100) + after)));
     }

@@ -15,7 +15,7 @@ namespace {
 // Across the mannequin's shoulders with the arms hanging at the sides, in game units (centimetres).
 constexpr float kBodyWidth = 50.0f;
 
-float Apart(const AGamePawn* A, const AGamePawn* B) {
+float StoodApart(const AGamePawn* A, const AGamePawn* B) {
     return std::hypot(A->Location.x - B->Location.x, A->Location.z - B->Location.z);
 }
 
@@ -50,11 +50,11 @@ TEST_F(PadMatchTest, AfterAPinWinTheWinnerGetsUpAndNeitherStandsInsideTheOther) 
         }
         if (Frame == 30) StandingHead = HeadHeight(Winner);
         if (Now == "VictoryWait") HeadBeforeCelebrating = HeadHeight(Winner);
-        if (IsCelebration(Now) && !IsCelebration(WinnerWas)) ApartAtCelebration = Apart(Winner, Loser);
+        if (IsCelebration(Now) && !IsCelebration(WinnerWas)) ApartAtCelebration = StoodApart(Winner, Loser);
         WinnerWas = Now;
         // The loser's first second in his dejected stance is his backing off the winner.
         if (StateOf(Loser) == "Dejected" && ++DejectedFrames > 60)
-            ClosestOnceParted = std::min(ClosestOnceParted, Apart(Winner, Loser));
+            ClosestOnceParted = std::min(ClosestOnceParted, StoodApart(Winner, Loser));
     });
     ASSERT_GT(StandingHead, 40.0f);  // the pawn's location is at his middle
     EXPECT_NEAR(HeadBeforeCelebrating, StandingHead, 10.0f) << "the winner is not up before he celebrates";

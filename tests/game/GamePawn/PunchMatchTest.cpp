@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How near wrestler 1 walks before he punches (apart on the floor, centre to centre).
-constexpr float kWalkUpTo = 76.0f;
+constexpr float kPunchWalkUpTo = 76.0f;
 
 TEST_F(PadMatchTest, APunchFromThePadOpensTheRightHandForItsWindowAndStandsAgain) {
     const long Row = PawnGetCollisionIndex(FName("RightHand"));
@@ -83,7 +83,7 @@ TEST_F(PadMatchTest, AWalkUpToTheOpponentAndAPunchLandsOnceWithItsDamageStunMome
     std::vector<FSeen> Seen;
     int HealthTotal = -1;
     FWalkUp Walk;
-    Walk.Reach = kWalkUpTo;
+    Walk.Reach = kPunchWalkUpTo;
     RunMatch(160, [&](int Frame, ControllerHostRemote& Remote) {
         AGamePawn* Puncher = g_Pawns[0];
         AGamePawn* Other = g_Pawns[1];

@@ -45,7 +45,7 @@ const FileCase kFiles[] = {
     {"DATA/CHARS/IMR1.WAD", "IMR1", true, 20, true},  // the first wrestler's archive: the first chunk's size
 };
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
+std::vector<uint8_t> ReadDiscBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -95,7 +95,7 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
         const fs::path disc = dir / ("disc" + std::to_string(i));
         fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
         const fs::path file = disc / outcomes[i].file->Path;
-        WriteBytes(file, Damaged(ReadBytes(file), outcomes[i].how, outcomes[i].file->HugeAt));
+        WriteBytes(file, Damaged(ReadDiscBytes(file), outcomes[i].how, outcomes[i].file->HugeAt));
     }
     // Four runs at a time, each drawing on one thread.
     std::mutex next;
@@ -154,7 +154,7 @@ TEST(DamagedDiscRun, DamagedDataUsedWhileAWrestlerIsSetUpNamesItsOwnFile) {
     const fs::path disc = dir / "disc";
     fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
     const fs::path file = disc / "DATA/ANIMFSM/BRAWSTR.BIN";
-    std::vector<uint8_t> bytes = ReadBytes(file);
+    std::vector<uint8_t> bytes = ReadDiscBytes(file);
     const std::string name = "Idle_Brawler_01";
     const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
     ASSERT_NE(at, bytes.end());

@@ -23,7 +23,7 @@ struct EditorMoments {
     int editing = 0, shown = 0, quit = 0, frames = 0;
 };
 
-std::string Script(EditorMoments* at) {
+std::string EditorScript(EditorMoments* at) {
     std::ostringstream s;
     int f = 100;
     auto press = [&](const char* b, int gap = 8) {
@@ -65,7 +65,7 @@ protected:
         const std::vector<uint8_t> bytes = PatBytes(RisingSparks());
         std::ofstream(m_Dir / "disc" / "temp.pat", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        std::ofstream(m_Dir / "editor.txt") << Script(&m_At);
+        std::ofstream(m_Dir / "editor.txt") << EditorScript(&m_At);
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 

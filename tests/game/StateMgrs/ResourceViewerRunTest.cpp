@@ -42,7 +42,7 @@ std::vector<std::string> PickerRows(const std::string& catalogue, const std::str
     return rows;
 }
 
-int RowOf(const std::vector<std::string>& rows, const std::string& text) {
+int ResourceRowOf(const std::vector<std::string>& rows, const std::string& text) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] == text) return int(i);
     return -1;
@@ -128,7 +128,7 @@ private:
     bool m_FocusOnce = false;
 };
 
-std::string Bytes(const fs::path& path) {
+std::string ResourceFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -147,7 +147,7 @@ int Peak(const std::string& wav, int from, int to) {
     return peak;
 }
 
-bool Light(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+bool ResourceLight(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
 
 class ResourceViewerRun : public testing::Test {
 protected:
@@ -155,13 +155,13 @@ protected:
         char pattern[] = "/tmp/torvane-rviewer-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Dir = pattern;
-        std::string catalogue = Bytes(fs::path(TORVANE_DEFAULT_DISC) / "files.txt");
+        std::string catalogue = ResourceFileBytes(fs::path(TORVANE_DEFAULT_DISC) / "files.txt");
         catalogue.erase(std::find(catalogue.begin(), catalogue.end(), '\0'), catalogue.end());
         const std::vector<std::string> root = PickerRows(catalogue, ""), data = PickerRows(catalogue, "data\\"),
                                        chars = PickerRows(catalogue, "data\\chars\\");
         m_Root = root;
-        const int dataRow = RowOf(root, "[data]"), charsRow = RowOf(data, "[chars]"),
-                  archiveRow = RowOf(chars, "mana1.wad"), soundRow = RowOf(data, "uisfx.wad");
+        const int dataRow = ResourceRowOf(root, "[data]"), charsRow = ResourceRowOf(data, "[chars]"),
+                  archiveRow = ResourceRowOf(chars, "mana1.wad"), soundRow = ResourceRowOf(data, "uisfx.wad");
         ASSERT_GE(dataRow, 0);
         ASSERT_GE(charsRow, 0);
         ASSERT_GE(archiveRow, 0);
@@ -190,7 +190,7 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
     // The catalogue's root lists the disc's folders first.
     ASSERT_GE(m_Root.size(), 2u);
     EXPECT_EQ(m_Root[0].front(), '[');
-    EXPECT_NE(RowOf(m_Root, "[data]"), -1);
+    EXPECT_NE(ResourceRowOf(m_Root, "[data]"), -1);
 
     const ProgramRun run = Run("first");
     ASSERT_EQ(run.status, 0) << run.out;
@@ -209,9 +209,9 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
     // The texture on its box in the middle of the screen, its name and size lines at the bottom left.
     const Picture texture = ReadPicture(shots, m_At.textureShown);
     ASSERT_FALSE(texture.Empty());
-    EXPECT_GT(texture.CountIn(240, 100, 480, 300, Light), 200) << "the texture's light pixels on the box";
-    EXPECT_GT(texture.CountIn(20, 310, 160, 330, Light), 20) << "the texture's name";
-    EXPECT_GT(texture.CountIn(20, 390, 200, 410, Light), 20) << "the size line";
+    EXPECT_GT(texture.CountIn(240, 100, 480, 300, ResourceLight), 200) << "the texture's light pixels on the box";
+    EXPECT_GT(texture.CountIn(20, 310, 160, 330, ResourceLight), 20) << "the texture's name";
+    EXPECT_GT(texture.CountIn(20, 390, 200, 410, ResourceLight), 20) << "the size line";
     EXPECT_GT(texture.CountIn(20, 60, 230, 240, [](const uint8_t* p) { return p[2] > p[0] + 40; }), 100)
         << "the list's blue title bar beside the texture";
 
@@ -222,7 +222,7 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
         << "the sound dialog's title bar and highlighted row";
 
     // Play is heard; nothing was before the viewer opened the bank.
-    const std::string wav = Bytes(shots / "audio.wav");
+    const std::string wav = ResourceFileBytes(shots / "audio.wav");
     EXPECT_LT(Peak(wav, 0, m_At.soundListed), 100);
     EXPECT_GT(Peak(wav, m_At.played, m_At.played + 40), 2000);
 
@@ -242,7 +242,7 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
     const ProgramRun again = Run("second");
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.out, out);
-    EXPECT_EQ(Bytes(m_Dir / "second" / "audio.wav"), wav);
+    EXPECT_EQ(ResourceFileBytes(m_Dir / "second" / "audio.wav"), wav);
     const Picture textureAgain = ReadPicture(m_Dir / "second", m_At.textureShown);
     EXPECT_EQ(textureAgain.rgb, texture.rgb);
 }

@@ -112,7 +112,7 @@ uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // Pixels of the rectangle close to the colour (0xRRGGBB) in every channel.
-int Count(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t color, int x0, int y0, int x1, int y1) {
+int CountPixels(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t color, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
@@ -147,9 +147,9 @@ protected:
         std::snprintf(name, sizeof name, "frame_%06d.png", frame);
         const std::vector<uint8_t> rgb = ReadPngRgb((m_Dir / "shots" / name).string(), &w, &h);
         ASSERT_FALSE(rgb.empty()) << name;
-        EXPECT_GT(Count(rgb, w, 0xFFCC00, 0, int(h) - 60, int(w), int(h)), 2000) << name;
+        EXPECT_GT(CountPixels(rgb, w, 0xFFCC00, 0, int(h) - 60, int(w), int(h)), 2000) << name;
         // The selected option, "Continue", in the middle of the carousel: its green disc.
-        EXPECT_GT(Count(rgb, w, 0x207040, 120, int(h) - 140, 260, int(h) - 60), 500) << name;
+        EXPECT_GT(CountPixels(rgb, w, 0x207040, 120, int(h) - 140, 260, int(h) - 60), 500) << name;
     }
 
     fs::path m_Dir;

@@ -66,14 +66,14 @@ TEST(TMap, SetAssignsAnExistingKeyInPlaceAndAddsAMissingOne) {
     EXPECT_EQ(*Map.Find(2), 20);
 }
 
-struct GrowthCase {
+struct TemplateGrowthCase {
     const char* Rule;
     int Entries;
     int Buckets;
-    friend void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.Rule; }
+    friend void PrintTo(const TemplateGrowthCase& c, std::ostream* os) { *os << c.Rule; }
 };
 
-class TMapGrowth : public testing::TestWithParam<GrowthCase> {};
+class TMapGrowth : public testing::TestWithParam<TemplateGrowthCase> {};
 
 TEST_P(TMapGrowth, BucketsDoubleWhenEntriesPassTwiceTheBucketsPlusEight) {
     IntMap Map;
@@ -83,10 +83,10 @@ TEST_P(TMapGrowth, BucketsDoubleWhenEntriesPassTwiceTheBucketsPlusEight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, TMapGrowth,
-                         testing::Values(GrowthCase{"24 entries keep 8", 24, 8}, GrowthCase{"the 25th makes 16", 25, 16},
-                                         GrowthCase{"40 keep 16", 40, 16}, GrowthCase{"the 41st makes 32", 41, 32},
-                                         GrowthCase{"72 keep 32", 72, 32}, GrowthCase{"the 73rd makes 64", 73, 64}),
-                         RuleName<GrowthCase>);
+                         testing::Values(TemplateGrowthCase{"24 entries keep 8", 24, 8}, TemplateGrowthCase{"the 25th makes 16", 25, 16},
+                                         TemplateGrowthCase{"40 keep 16", 40, 16}, TemplateGrowthCase{"the 41st makes 32", 41, 32},
+                                         TemplateGrowthCase{"72 keep 32", 72, 32}, TemplateGrowthCase{"the 73rd makes 64", 73, 64}),
+                         RuleName<TemplateGrowthCase>);
 
 TEST(TMap, RemovingEveryEntryRelaxesTheBucketsBackToEight) {
     IntMap Map;
@@ -198,27 +198,27 @@ TEST(TMap, PointerKeysHashTheLowThirtyTwoBitsOfTheAddress) {
 }
 
 // A value that reports when it is destroyed.
-struct Tracked {
+struct TemplateTracked {
     static inline std::vector<int> Destroyed;
     int Id;
-    explicit Tracked(int InId) : Id(InId) {}
-    Tracked(const Tracked& Other) = default;
-    Tracked& operator=(const Tracked& Other) = default;
-    ~Tracked() { Destroyed.push_back(Id); }
+    explicit TemplateTracked(int InId) : Id(InId) {}
+    TemplateTracked(const TemplateTracked& Other) = default;
+    TemplateTracked& operator=(const TemplateTracked& Other) = default;
+    ~TemplateTracked() { Destroyed.push_back(Id); }
 };
 
 TEST(TMap, EntriesAreDestroyedInAscendingOrder) {
-    Tracked::Destroyed.clear();
+    TemplateTracked::Destroyed.clear();
     {
-        TMap<int, Tracked> Map;
-        for (int k = 0; k < 3; ++k) Map.Add(k, Tracked(k));
-        Tracked::Destroyed.clear();
+        TMap<int, TemplateTracked> Map;
+        for (int k = 0; k < 3; ++k) Map.Add(k, TemplateTracked(k));
+        TemplateTracked::Destroyed.clear();
         Map.Empty();
-        EXPECT_EQ(Tracked::Destroyed, (std::vector<int>{0, 1, 2}));
-        for (int k = 3; k < 6; ++k) Map.Add(k, Tracked(k));
-        Tracked::Destroyed.clear();
+        EXPECT_EQ(TemplateTracked::Destroyed, (std::vector<int>{0, 1, 2}));
+        for (int k = 3; k < 6; ++k) Map.Add(k, TemplateTracked(k));
+        TemplateTracked::Destroyed.clear();
     }
-    EXPECT_EQ(Tracked::Destroyed, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(TemplateTracked::Destroyed, (std::vector<int>{3, 4, 5}));
 }
 
 // ---- The AI subsystem's participant records ----

@@ -246,7 +246,7 @@ FastCase Textured(std::string name) {
     return c;
 }
 
-std::vector<FastCase> Cases() {
+std::vector<FastCase> FastCases() {
     std::vector<FastCase> cases;
     auto add = [&](FastCase c, auto&& edit) {
         edit(c);
@@ -542,7 +542,7 @@ std::vector<FastCase> Cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GxFastPath, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Scenes, GxFastPath, ::testing::ValuesIn(FastCases()),
                          [](const ::testing::TestParamInfo<FastCase>& i) { return i.param.name; });
 
 // Screen-aligned quads whose texture coordinates follow the pixels, as the glow draws them: its picture

@@ -126,7 +126,7 @@ TEST_P(GxSkippedClears, LeaveThePictureAsAClearOfEveryPixel) {
 
 constexpr uint32_t kGrey = 0x404040FF, kRed = 0xC02010FF, kBlue = 0x1030C0FF;
 
-std::vector<SkipCase> Cases() {
+std::vector<SkipCase> SkipCases() {
     return {
         // The second clear of the same colour over nothing drawn changes nothing; one over a draw must clear it.
         {"ClearTwiceThenOverADraw",
@@ -167,7 +167,7 @@ std::vector<SkipCase> Cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, GxSkippedClears, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Sequences, GxSkippedClears, ::testing::ValuesIn(SkipCases()),
                          [](const ::testing::TestParamInfo<SkipCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -85,15 +85,15 @@ int WaitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct ProgramRun {
+struct WindowRun {
     int status;
     std::string output;
 };
 
-ProgramRun RunTorvane(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+WindowRun RunWindowTorvane(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     TempDir dir;
     const fs::path out = dir.Path() / "out.txt";
-    ProgramRun r;
+    WindowRun r;
     r.status = WaitStatus(StartTorvane(args, env, out));
     r.output = ReadFile(out);
     return r;
@@ -111,12 +111,12 @@ std::string WriteScript(const fs::path& dir, const std::string& text) {
 }
 
 TEST(TorvaneWindow, WithoutADisplayItSaysWhyInOneLineAndStops) {
-    ProgramRun r = RunTorvane({"--window", "--frames", "3"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    WindowRun r = RunWindowTorvane({"--window", "--frames", "3"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "torvane: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
 
     // A display that is named but cannot be reached: SDL's reason, still one line, before the game starts.
-    r = RunTorvane({"--window", "--frames", "3"},
+    r = RunWindowTorvane({"--window", "--frames", "3"},
                    {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY=/nonexistent"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output.rfind("torvane: cannot open a window: ", 0), 0u) << r.output;
@@ -135,10 +135,10 @@ TEST(TorvaneWindow, AScriptedRunInAWindowShowsTheSameFramesAsHeadless) {
         extra.insert(extra.begin(), args.begin(), args.end());
         return extra;
     };
-    ProgramRun w = RunTorvane(with({"--window", "--screenshot-dir", windowed.string()}),
+    WindowRun w = RunWindowTorvane(with({"--window", "--screenshot-dir", windowed.string()}),
                               {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
-    ProgramRun h = RunTorvane(with({"--screenshot-dir", headless.string()}), {});
-    ProgramRun plain = RunTorvane(args, {});
+    WindowRun h = RunWindowTorvane(with({"--screenshot-dir", headless.string()}), {});
+    WindowRun plain = RunWindowTorvane(args, {});
     ASSERT_EQ(w.status, 0) << w.output;
     // The same lines (heap sizes and addresses among them): neither backend touches the game's heaps.
     EXPECT_TRUE(w.output == h.output && h.output == plain.output);
@@ -341,7 +341,7 @@ std::string Grab(::Display* dpy, Window w, int* width, int* height) {
     return rgb;
 }
 
-std::string ReadPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
+std::string ReadWindowPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -424,7 +424,7 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     std::set<std::string> frames;
     for (const auto& entry : fs::directory_iterator(shots)) {
         uint32_t pw = 0, ph = 0;
-        frames.insert(ReadPngRgb(entry.path(), &pw, &ph));
+        frames.insert(ReadWindowPngRgb(entry.path(), &pw, &ph));
     }
     ASSERT_FALSE(frames.empty());
     const std::string black(size_t(640) * 448 * 3, '\0');

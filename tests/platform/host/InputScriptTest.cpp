@@ -194,7 +194,7 @@ TEST_F(InputScriptPlayTest, TheScriptDrivesThePadRecordsFrameByFrame) {
     EXPECT_EQ(Pad[1].bdown | Pad[1].breleased, 0u);
 }
 
-int s_PowerPresses = 0;
+int s_ScriptPowerPresses = 0;
 
 TEST_F(InputScriptPlayTest, ConsoleEventsRaiseTheResetAndPowerButtonsAndTheDriveState) {
     Apply("2 reset down\n"
@@ -202,28 +202,28 @@ TEST_F(InputScriptPlayTest, ConsoleEventsRaiseTheResetAndPowerButtonsAndTheDrive
           "3 power\n"
           "4 drive cover-open\n"
           "6 drive ok\n");
-    OSSetPowerCallback([] { ++s_PowerPresses; });
+    OSSetPowerCallback([] { ++s_ScriptPowerPresses; });
     Frame();
     EXPECT_FALSE(OSGetResetButtonState());
     Frame();
     EXPECT_TRUE(OSGetResetButtonState());
     Frame();
     EXPECT_FALSE(OSGetResetButtonState());
-    EXPECT_EQ(s_PowerPresses, 1);
+    EXPECT_EQ(s_ScriptPowerPresses, 1);
     Frame();
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_COVER_OPEN);
     Frames(2);
     EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
 }
 
-struct RunResult {
+struct ScriptRun {
     int status;
     std::string output;
 };
 
-RunResult RunTorvane(const std::string& args) {
+ScriptRun RunScriptedTorvane(const std::string& args) {
     std::string command = std::string(TORVANE_BIN) + " " + args + " 2>&1";
-    RunResult result = {-1, ""};
+    ScriptRun result = {-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     char buf[4096];
@@ -237,8 +237,8 @@ RunResult RunTorvane(const std::string& args) {
 TEST(TorvaneInputTest, TheProgramPlaysAScriptForTheFramesAskedTheSameOnEveryRun) {
     std::string path = WriteTemp("1 remote 0 connect nunchuk\n5 remote 0 hold a minus\n8 pad 1 connect\n"
                                  "9 pad 1 hold start\n12 remote 0 hold\n");
-    RunResult first = RunTorvane("--input " + path + " --frames 20");
-    RunResult second = RunTorvane("--input " + path + " --frames 20");
+    ScriptRun first = RunScriptedTorvane("--input " + path + " --frames 20");
+    ScriptRun second = RunScriptedTorvane("--input " + path + " --frames 20");
     unlink(path.c_str());
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("torvane: 20 frames shown, stopping\n"), std::string::npos) << first.output;
@@ -247,7 +247,7 @@ TEST(TorvaneInputTest, TheProgramPlaysAScriptForTheFramesAskedTheSameOnEveryRun)
 
 TEST(TorvaneInputTest, ABadScriptStopsTheProgramWithOneLineNamingTheFileAndLine) {
     std::string path = WriteTemp("1 remote 0 connect\n2 remote 0 hold a\n3 remote 0 hold jump\n");
-    RunResult run = RunTorvane("--input " + path + " --frames 5");
+    ScriptRun run = RunScriptedTorvane("--input " + path + " --frames 5");
     unlink(path.c_str());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "torvane: input script '" + path +
@@ -256,13 +256,13 @@ TEST(TorvaneInputTest, ABadScriptStopsTheProgramWithOneLineNamingTheFileAndLine)
 }
 
 TEST(TorvaneInputTest, AMissingScriptOrFlashFolderIsRefused) {
-    RunResult run = RunTorvane("--input /nonexistent/input.txt --frames 5");
+    ScriptRun run = RunScriptedTorvane("--input /nonexistent/input.txt --frames 5");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "torvane: cannot read the input script '/nonexistent/input.txt'\n");
-    run = RunTorvane("--nand /nonexistent/flash --frames 5");
+    run = RunScriptedTorvane("--nand /nonexistent/flash --frames 5");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "torvane: cannot use the flash folder '/nonexistent/flash' (it must be a writable folder)\n");
-    run = RunTorvane("--nand");
+    run = RunScriptedTorvane("--nand");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "torvane: --nand needs a value\n");
 }
@@ -272,7 +272,7 @@ TEST(TorvaneInputTest, TheFlashFolderIsTheOneGivenAndLeftAsItWas) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string keep = std::string(dir) + "/keep.bin";
     { std::ofstream(keep) << "kept"; }
-    RunResult run = RunTorvane(std::string("--nand ") + dir + " --frames 3");
+    ScriptRun run = RunScriptedTorvane(std::string("--nand ") + dir + " --frames 3");
     EXPECT_EQ(run.status, 0) << run.output;
     std::ifstream in(keep);
     std::string content;

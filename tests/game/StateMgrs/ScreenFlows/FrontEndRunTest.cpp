@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The retrace the match's loading screen ends at in this script's run.
-constexpr int kMatchLoaded = 4270;
+constexpr int kFrontEndMatchLoaded = 4270;
 
 class FrontEndRun : public testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
         char pattern[] = "/tmp/torvane-frontend-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Dir = pattern;
-        m_Script = FrontEndScriptBuilder(kMatchLoaded).Build(&m_At);
+        m_Script = FrontEndScriptBuilder(kFrontEndMatchLoaded).Build(&m_At);
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
@@ -89,7 +89,7 @@ TEST_F(FrontEndRun, MainMenuToAMatchThroughEveryScreenAndBackStraightToTheMainMe
     const size_t levelLine = out.find("LevelFlow: type ");
     ASSERT_NE(levelLine, std::string::npos) << out;
     size_t at = levelLine;
-    ASSERT_EQ(NextRetrace(out, "LoadingScreen at ", "end\n", &at), kMatchLoaded) << out;
+    ASSERT_EQ(NextRetrace(out, "LoadingScreen at ", "end\n", &at), kFrontEndMatchLoaded) << out;
 
     // The front-end flow's states up to the match, and the match set up with what the screens wrote:
     // wrestler 2 on the first remote in team 1, wrestler 5 on the second in team 2, the fourth arena.

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kLevel = 3;
+constexpr int kMainMenuLevel = 3;
 // The data id of the menu texts' table.
 constexpr int32_t MENU_TEXT_TABLE_ID = 79;
 
@@ -114,11 +114,11 @@ protected:
     }
     MainMenuScreenFlow& Screen() { return *MainMenuScreen; }
     s_wad* m_MenuWad = nullptr;
-    int32_t Now() const { return m_State.Get(kLevel); }
+    int32_t Now() const { return m_State.Get(kMainMenuLevel); }
     // One run with buttons newly pressed on the first controller; `frame` also runs the frame's tasks.
     int Step(uint32_t pressed = 0, bool frame = false) {
         Pad[0].bnew = Pad[0].brepeat = PadAny.bnew = PadAny.brepeat = pressed;
-        const int done = Screen().run(m_State, kLevel);
+        const int done = Screen().run(m_State, kMainMenuLevel);
         Pad[0].bnew = Pad[0].brepeat = PadAny.bnew = PadAny.brepeat = 0;
         if (frame) Frame();
         return done;
@@ -464,7 +464,7 @@ TEST_F(MainMenuScreenTest, TheMenuAndTheKeyboardDrawFromTasksOfTheirOwnThatEndWi
 TEST_F(MainMenuScreenTest, TheSlotWindowFadesInAndOutInSteps0Point2AndDownOnItsLastRowStillSounds) {
     Step();
     Settle();
-    m_State.Set("test", kLevel, eMainMenuScreen_CAPSelectionIn);
+    m_State.Set("test", kMainMenuLevel, eMainMenuScreen_CAPSelectionIn);
     // Opaque after five steps of 0.2; the step past 1.0 moves on.
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_FLOAT_EQ(Screen().m_CAPSelection.m_WindowAlpha, 1.0f);
@@ -745,6 +745,6 @@ TEST_F(MainMenuScreenDeathTest, ASecondScreenAMissingWipeAndLostMenusStopTheProg
     TransitionScreen->freeResources();
     delete TransitionScreen;
     TransitionScreen = nullptr;
-    m_State.Set("test", kLevel, eMainMenuScreen_TransitionOut);
+    m_State.Set("test", kMainMenuLevel, eMainMenuScreen_TransitionOut);
     EXPECT_DEATH(Step(), "Transition Screen not initialized!");
 }

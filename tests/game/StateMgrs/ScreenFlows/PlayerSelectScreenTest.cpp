@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kLevel = 3;
+constexpr int kPlayerSelectLevel = 3;
 
 // The layer's swell and turn over its cycle.
 TEST(Fog1BounceLayer, ScaleSwellsAfter7_15sAndTheLayerTurnsFourTimesPerCycle) {
@@ -112,14 +112,14 @@ protected:
         PlayerSelectScreen = new PlayerSelectScreenFlow;
         PlayerSelectScreen->initResources();
         ASSERT_EQ(Run(), 0);
-        ASSERT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Idle);
+        ASSERT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Idle);
     }
 
     // One run with these newly pressed buttons on the controllers, then one frame of the engine.
     int Run(std::initializer_list<std::pair<int, uint32_t>> presses = {}) {
         for (s_pad& pad : Pad) pad.bnew = pad.brepeat = 0;
         for (const auto& [controller, bits] : presses) Pad[controller].bnew |= bits;
-        const int done = PlayerSelectScreen->run(m_State, kLevel);
+        const int done = PlayerSelectScreen->run(m_State, kPlayerSelectLevel);
         Frame();
         return done;
     }
@@ -229,12 +229,12 @@ TEST_F(PlayerSelectTest, OneControllerPicksBothSlotsOneAfterTheOtherAndBackSteps
 
     Run({{1, kPadBack}});
     EXPECT_EQ(Cursor(1)->m_InputState, eCharacterSelectState_Selecting);
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Idle);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Idle);
     Run({{1, kPadLeft}});
     EXPECT_EQ(Cursor(1)->getCharacter(), 1) << "slot 1 picks again";
     EXPECT_EQ(Cursor(0)->getCharacter(), 1);
     Run({{1, kPadBack}});
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_TransitionOut);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_TransitionOut);
     EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_ControllerSelect);
 }
 
@@ -247,15 +247,15 @@ TEST_F(PlayerSelectTest, StartNeedsEverySlotReadyAndAFreshAThatDidNotReadyTheLas
     EXPECT_EQ(Cursor(0)->isReady(), 1);
     Run({{1, kPadAccept}});
     EXPECT_EQ(Cursor(1)->m_InputState, eCharacterSelectState_Ready);
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Idle);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Idle);
     Run({{0, kPadAccept}});
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Idle) << "slot 1 is not ready for 0.3 s";
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Idle) << "slot 1 is not ready for 0.3 s";
     RunReadyTime();
     UISoundsPlayed();
     Run({{1, kPadAccept}});
     EXPECT_EQ(UISoundsPlayed(), std::vector<int>{3});
     EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_ArenaSelect);
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_WaitForAsync);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_WaitForAsync);
     EXPECT_EQ(g_GameSettings.GetSelectedCharacter(0), e_player_idx(1));
     EXPECT_EQ(g_GameSettings.GetSelectedCharacter(1), e_player_idx(2));
     EXPECT_EQ(g_GameSettings.GetCharacterTeamNumber(1), 2);
@@ -263,7 +263,7 @@ TEST_F(PlayerSelectTest, StartNeedsEverySlotReadyAndAFreshAThatDidNotReadyTheLas
     int done = 0;
     for (int i = 0; i < 60 && !done; ++i) done = Run();
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Init);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Init);
     EXPECT_STREQ(m_QueuedVideoFilename, "");
 }
 
@@ -278,11 +278,11 @@ TEST_F(PlayerSelectTest, TheScreenWaitsWhileAModelArchiveIsStillLoading) {
     Panel(0)->m_ModelWadStatus = pending;
     Run({{0, kPadAccept}});
     for (int i = 0; i < 5; ++i) Run();
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_WaitForAsync);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_WaitForAsync);
     Panel(0)->m_ModelWadStatus = nullptr;
     WadLoadAbort(pending);
     Run();
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_TransitionOut);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_TransitionOut);
 }
 
 TEST_F(PlayerSelectTest, TwoSlotsCannotBeReadyOnOneRosterCellButMayOnTheRandomCell) {
@@ -461,7 +461,7 @@ TEST_F(PlayerSelectTest, PlayerCaptureShowsOnePanelAndBackGoesToTheMainMenu) {
     EXPECT_FLOAT_EQ(Panel(0)->m_ModelPosition.x, 0.0f);
     EXPECT_EQ(Cursor(0)->m_ControllerID, 0);
     Run({{0, kPadBack}});
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_TransitionOut);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_TransitionOut);
     EXPECT_EQ(PlayerSelectScreen->mNextScreen, eMenuScreen_MainMenu);
 }
 
@@ -596,7 +596,7 @@ TEST_F(PlayerSelectMissingModelTest, AModelThatCannotBeMadeLeavesTheSlotNeverRea
     Run({{0, kPadAccept}});
     for (int i = 0; i < 30; ++i) Run();
     Run({{0, kPadAccept}});
-    EXPECT_EQ(m_State.Get(kLevel), ePlayerSelectScreen_Idle);
+    EXPECT_EQ(m_State.Get(kPlayerSelectLevel), ePlayerSelectScreen_Idle);
 }
 
 // A look at the screen: the cells show their portraits, a chosen cell darkens, both models are drawn.
@@ -644,8 +644,8 @@ TEST_F(PlayerSelectDeathTest, ASecondInstanceAndAMissingWipeAreFatal) {
     TransitionScreen->freeResources();
     delete TransitionScreen;
     TransitionScreen = nullptr;
-    m_State.Set("test", kLevel, ePlayerSelectScreen_TransitionOut);
-    EXPECT_DEATH(PlayerSelectScreen->run(m_State, kLevel),
+    m_State.Set("test", kPlayerSelectLevel, ePlayerSelectScreen_TransitionOut);
+    EXPECT_DEATH(PlayerSelectScreen->run(m_State, kPlayerSelectLevel),
                  BareAssert("TransitionScreenFlow::mScreen!=NULL", "TransitionScreen", "Transition Screen not initialized!"));
 }
 

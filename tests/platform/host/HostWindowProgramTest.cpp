@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "platform/host/HostWindow.h"
 #include "platform/os/os.h"
 #include "platform/vi/vi.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -341,19 +341,6 @@ std::string Grab(::Display* dpy, Window w, int* width, int* height) {
     return rgb;
 }
 
-std::string ReadWindowPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *width = image.width;
-    *height = image.height;
-    return rgb;
-}
-
 void CloseWindow(::Display* dpy, Window w) {
     XEvent e = {};
     e.xclient.type = ClientMessage;
@@ -424,7 +411,8 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     std::set<std::string> frames;
     for (const auto& entry : fs::directory_iterator(shots)) {
         uint32_t pw = 0, ph = 0;
-        frames.insert(ReadWindowPngRgb(entry.path(), &pw, &ph));
+        const std::vector<uint8_t> rgb = ReadPngRgb(entry.path().string(), &pw, &ph);
+        frames.insert(std::string(rgb.begin(), rgb.end()));
     }
     ASSERT_FALSE(frames.empty());
     const std::string black(size_t(640) * 448 * 3, '\0');

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/nand/nand.h"
+#include "tests/support/FileBytes.h"
 
 std::vector<uint8_t> SaveImageBytes(const s_save_game& record, bool sealed) {
     std::vector<uint8_t> image(SAVEGAME_FILE_SIZE);
@@ -54,9 +54,7 @@ bool SaveImageWrite(const std::vector<uint8_t>& bytes, const std::string& name) 
 }
 
 std::vector<uint8_t> SaveImageRead(const std::string& name) {
-    std::ifstream in(std::string(NANDHostGetRoot()) + "/" + name, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FileBytes(std::string(NANDHostGetRoot()) + "/" + name);
 }
 
 uint32_t SaveImageWord(const std::vector<uint8_t>& image, uint32_t offset) {

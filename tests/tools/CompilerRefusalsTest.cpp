@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -76,11 +76,6 @@ const ToolCase kCases[] = {
      "duplicated key \"a\""},
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(CompilerRefusals, EachToolNamesFileAndLineExitsWithOneAndWritesNothing) {
     char pattern[] = "/tmp/torvane-refusals-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -94,10 +89,10 @@ TEST(CompilerRefusals, EachToolNamesFileAndLineExitsWithOneAndWritesNothing) {
         fs::copy(TORVANE_DATA_DIR, data, fs::copy_options::recursive);
         fs::create_directories(out);
         const fs::path file = data / c.File, named = data / (c.Named ? c.Named : c.File);
-        std::string text = ReadText(file);
+        std::string text = FileText(file);
         int line = c.Line;
         if (c.LineOf) {
-            const std::string namedText = ReadText(named);
+            const std::string namedText = FileText(named);
             const size_t at = namedText.find(c.LineOf);
             ASSERT_NE(at, std::string::npos) << c.LineOf;
             line = 1 + int(std::count(namedText.begin(), namedText.begin() + at, '\n')) + c.LineAfter;

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/lib/WadBuilder.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -30,10 +30,7 @@ protected:
         std::ofstream(Path(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    std::vector<uint8_t> Read(const std::string& name) {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::vector<uint8_t> Read(const std::string& name) { return FileBytes(Path(name)); }
     int Pack(const std::string& args) {
         int status = std::system((std::string(WADPACK_BIN) + " " + args + " 2>/dev/null").c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

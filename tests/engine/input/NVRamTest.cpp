@@ -14,6 +14,7 @@
 #include "platform/nand/nand.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ protected:
 
     std::string HostPath(const char* name) { return std::string(NANDHostGetRoot()) + "/" + name; }
 
-    std::vector<uint8_t> HostFile(const char* name) {
-        std::ifstream in(HostPath(name), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::vector<uint8_t> HostFile(const char* name) { return FileBytes(HostPath(name)); }
 
     static std::vector<uint8_t> Pattern(uint32_t size, uint8_t seed) {
         std::vector<uint8_t> v(size);

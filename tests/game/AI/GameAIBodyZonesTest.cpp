@@ -6,10 +6,9 @@
 
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tests/game/AI/GameAIControllerRig.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Wrestler 0 seeks zones of wrestler 1, who lies at the origin; the registration points are given
 // straight in ground coordinates (the target unturned).
@@ -140,7 +139,7 @@ TEST_F(BodyZoneWalkTest, AForcedHeadWithoutRoomSendsTheEventEvenWithTheLegsFree)
     Seek.DestinationPointThreshold = 30.0f;
     C.TickCounter = 17;
     C.GameDesiredSpeed = 1.0f;
-    Seek.Process(Context(), kFrame);
+    Seek.Process(Context(), kFrameSeconds);
     EXPECT_EQ(Sent(EventDestinationUnreachable), 1);
     EXPECT_EQ(C.TempDestinationPoint.z, 300.0f);
     EXPECT_EQ(C.GameDesiredSpeed, 0.0f);
@@ -148,7 +147,7 @@ TEST_F(BodyZoneWalkTest, AForcedHeadWithoutRoomSendsTheEventEvenWithTheLegsFree)
     EXPECT_EQ(C.LastFrameHere, 17);
     // Not forced, the walk finds the legs.
     Seek.bForceZone = 0;
-    Seek.Process(Context(), kFrame);
+    Seek.Process(Context(), kFrameSeconds);
     EXPECT_EQ(Sent(EventDestinationUnreachable), 1);
     EXPECT_EQ(C.TempDestinationPoint.z, 50.0f);
     EXPECT_EQ(C.MovementType, EMove_SeekPoint);
@@ -162,26 +161,26 @@ TEST_F(BodyZoneTest, TheSeekStopsAtExactlyItsThresholdAndNeedsATarget) {
     Seek.DestinationPointThreshold = 100.0f;
     Seek.Speed = 7.0f;
     C.bWantWeapon = 1;
-    Seek.Process(Context(), kFrame);
+    Seek.Process(Context(), kFrameSeconds);
     EXPECT_EQ(C.bWantWeapon, 0);
     EXPECT_EQ(C.ExcludeTargetFromObstacleAutojoining, 1);
     EXPECT_EQ(C.LastSetDestination.x, 100.0f);
     EXPECT_EQ(C.GameDesiredSpeed, 0.0f);
     EXPECT_EQ(C.MovementType, EMove_SeekNone);
     Seek.DestinationPointThreshold = 99.0f;
-    Seek.Process(Context(), kFrame);
+    Seek.Process(Context(), kFrameSeconds);
     EXPECT_EQ(C.GameDesiredSpeed, 1.0f);
     EXPECT_EQ(C.GameDestinationPosition.x, 100.0f);
     // Without a target nothing but the weapon wish changes.
     C.CurrentTarget = nullptr;
     C.bWantWeapon = 1;
     C.LastFrameHere = 5;
-    Seek.Process(Context(), kFrame);
+    Seek.Process(Context(), kFrameSeconds);
     EXPECT_EQ(C.bWantWeapon, 0);
     EXPECT_EQ(C.LastFrameHere, 5);
     UGameAIStateLogic_SeekToWeakestBodyPart Weakest;
     C.bWantWeapon = 1;
-    Weakest.Process(Context(), kFrame);
+    Weakest.Process(Context(), kFrameSeconds);
     EXPECT_EQ(C.bWantWeapon, 1);
 }
 
@@ -197,7 +196,7 @@ TEST_F(BodyZoneTest, TheWeakestPartIsTheLowestHealthShareWithTiesToTheHead) {
         Target().m_Head = {Case.Head, 100};
         Target().m_Arms = {Case.Arms, 100};
         Target().m_Legs = {Case.Legs, 100};
-        Weakest.Process(Context(), kFrame);
+        Weakest.Process(Context(), kFrameSeconds);
         EXPECT_EQ(C.TempDestinationPoint.x, Case.ExpectedX) << Case.Head << Case.Arms << Case.Legs;
         EXPECT_EQ(std::fabs(C.TempDestinationPoint.z), Case.ExpectedAbsZ);
         EXPECT_EQ(C.GameDesiredSpeed, 1.0f);
@@ -206,7 +205,7 @@ TEST_F(BodyZoneTest, TheWeakestPartIsTheLowestHealthShareWithTiesToTheHead) {
     Target().CurrentReactionState = 0;
     C.LastFrameHere = 3;
     C.TickCounter = 9;
-    Weakest.Process(Context(), kFrame);
+    Weakest.Process(Context(), kFrameSeconds);
     EXPECT_EQ(Sent(EventDestinationUnreachable), 1);
     EXPECT_EQ(C.GameDesiredSpeed, 0.0f);
     EXPECT_EQ(C.LastFrameHere, 9);

@@ -10,10 +10,9 @@
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kControllerFrame = 1.0f / 60.0f;
 
 // A pawn with an AI asset of one behaviour that wishes to move at the test's speed, on a disc without
 // AI variable files.
@@ -137,9 +136,9 @@ TEST_F(AIControllerTest, AnAnimationEndOutsideTheMovementStatesEndsTheMoveOnTheS
     EXPECT_EQ(c->WaitingForMoveEnd, 1);
     EXPECT_FALSE(c->HasCurrentMoveEnded());
     c->OnAnimEndNotify();
-    EXPECT_EQ(c->Tick(kControllerFrame, 3), 1);
+    EXPECT_EQ(c->Tick(kFrameSeconds, 3), 1);
     EXPECT_EQ(c->WaitingForMoveEnd, 1);
-    EXPECT_EQ(c->Tick(kControllerFrame, 3), 1);
+    EXPECT_EQ(c->Tick(kFrameSeconds, 3), 1);
     EXPECT_EQ(c->WaitingForMoveEnd, 0);
     // Without a pending move the notice only sets the delay.
     c->OnAnimEndNotify();
@@ -149,28 +148,28 @@ TEST_F(AIControllerTest, AnAnimationEndOutsideTheMovementStatesEndsTheMoveOnTheS
 
 TEST_F(AIControllerTest, ADecidedMatchStopsTheAIEveryFrameAndAnEliminatedWrestlerKeepsIt) {
     AGameAIController* c = Make();
-    EXPECT_EQ(c->Tick(kControllerFrame, 3), 1);
+    EXPECT_EQ(c->Tick(kFrameSeconds, 3), 1);
     EXPECT_NE(c->AIFSMComponent->FSMInstance->CurrentBehavior[0], nullptr);
     UGameMatchManager::Singleton()->bMatchOver = 1;
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(c->Tick(kControllerFrame, 3), 0);
+        EXPECT_EQ(c->Tick(kFrameSeconds, 3), 0);
         EXPECT_EQ(c->AIFSMComponent->FSMInstance->ContextOf(asset.Machines(0))->IsActive, 0);
     }
     UGameMatchManager::Singleton()->bMatchOver = 0;
     pawn.bDead = 1;
     pawn.DeathType = 12;
-    EXPECT_EQ(c->Tick(kControllerFrame, 3), 1);
+    EXPECT_EQ(c->Tick(kFrameSeconds, 3), 1);
     pawn.DeathType = 0;
-    EXPECT_EQ(c->Tick(kControllerFrame, 3), 0);
+    EXPECT_EQ(c->Tick(kFrameSeconds, 3), 0);
 }
 
 TEST_F(AIControllerTest, VolumeEventsRepeatEveryStepAndTheRailingWaitsForNoWeapon) {
     AGameAIController* c = Make();
     pawn.InsideVolumes.InsideVolumeTypeArray[8] = 1;
-    c->Tick(kControllerFrame, 3);
+    c->Tick(kFrameSeconds, 3);
     EXPECT_EQ(CountEvents(c, EventAtRailingOutside), 1);
     c->bWantWeapon = 1;
-    c->Tick(kControllerFrame, 3);
+    c->Tick(kFrameSeconds, 3);
     EXPECT_EQ(CountEvents(c, EventAtRailingOutside), 0);
     pawn.InsideVolumes.InsideVolumeTypeArray[8] = 0;
 }
@@ -179,14 +178,14 @@ TEST_F(AIControllerTest, EachStepPlaysTheMiniGamesButAStoppedAIDoesNot) {
     AGameAIController* c = Make();
     c->StartShakeStickMinigame();
     c->SetupSimonSaysMinigame(5.0f, 0.1f, 0.2f, 1.0f);
-    for (int i = 0; i < 20; ++i) c->Tick(kControllerFrame, 3);
+    for (int i = 0; i < 20; ++i) c->Tick(kFrameSeconds, 3);
     EXPECT_EQ(c->ShakeStickPosition, 2);
     EXPECT_EQ(c->MiniGameCountdown, 0);
-    for (int i = 0; i < 10; ++i) c->Tick(kControllerFrame, 3);
+    for (int i = 0; i < 10; ++i) c->Tick(kFrameSeconds, 3);
     EXPECT_EQ(c->ShakeStickPosition, 1);
     UGameMatchManager::Singleton()->bMatchOver = 1;
     const float Timer = c->ShakeStickTimer;
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(c->Tick(kControllerFrame, 3), 0);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(c->Tick(kFrameSeconds, 3), 0);
     EXPECT_EQ(c->ShakeStickTimer, Timer);
     UGameMatchManager::Singleton()->bMatchOver = 0;
 }
@@ -197,7 +196,7 @@ TEST_F(AIControllerTest, AWrestlerThatCannotGetAwayTellsItsMachineEveryFifthStep
     speed = 1.0f;
     std::vector<int> steps;
     for (int step = 1; step <= 12; ++step) {
-        c->Tick(kControllerFrame, 3);
+        c->Tick(kFrameSeconds, 3);
         if (CountEvents(c, EventCannotMove)) steps.push_back(step);
     }
     // The zone starts at the origin, under the wrestler: the fifth step inside it sends the event and
@@ -224,7 +223,7 @@ TEST_F(AIControllerTest, AWrestlerHeldInPlaceIsFoundStuckThoughHisWishComesAndGo
         std::vector<int> steps;
         for (int step = 1; k.wishes[step - 1] != '\0'; ++step) {
             speed = k.wishes[step - 1] == '1' ? 1.0f : 0.0f;
-            c->Tick(kControllerFrame, 3);
+            c->Tick(kFrameSeconds, 3);
             if (CountEvents(c, EventCannotMove)) steps.push_back(step);
         }
         EXPECT_EQ(steps, k.events) << k.wishes;
@@ -236,7 +235,7 @@ TEST_F(AIControllerTest, TheWatchdogRestartsAStillAIAfter360Steps) {
     AGameAIController* c = Make();
     ReportCapture report;
     int step = 0;
-    while (step < 400 && c->Tick(kControllerFrame, 3) == 1) ++step;
+    while (step < 400 && c->Tick(kFrameSeconds, 3) == 1) ++step;
     // The stand-in reaction state is idle, so the wrestler counts down although it cannot move.
     EXPECT_EQ(step, 359);
     EXPECT_EQ(report.Text(), "1 Reboot AI: \n");
@@ -258,7 +257,7 @@ TEST(AIControllerCacheDelay, CountsDownToMinusOne) {
 TEST(AIControllerWithoutPawn, InitialisingOrTickingIsFatal) {
     AGameAIController c;
     EXPECT_DEATH(c.InitializeAI(), BareAssert("OwnPawn", "GameAIController", "Attempt to Init AI with no pawn!\n"));
-    EXPECT_DEATH(c.Tick(kControllerFrame, 3), BareAssert("OwnPawn", "GameAIController", "AI Controller has no assigned pawn\n"));
+    EXPECT_DEATH(c.Tick(kFrameSeconds, 3), BareAssert("OwnPawn", "GameAIController", "AI Controller has no assigned pawn\n"));
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/AI/GameAIControllerRig.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
-constexpr float kDistanceFrame = 1.0f / 60.0f;
 constexpr float kFar = 1.0e8f;
 
 // A child that counts its runs.
@@ -48,11 +48,11 @@ protected:
     void Begin(float Distance) {
         P[1].Location = FVector(Distance, 0.0f, 0.0f);
         C.MDFTParams.Clear();
-        Start.Process(Context(), kDistanceFrame);
+        Start.Process(Context(), kFrameSeconds);
     }
     // One frame: the logic, then what the controller's tick keeps of it.
     void Frame() {
-        Keep.Process(Context(), kDistanceFrame);
+        Keep.Process(Context(), kFrameSeconds);
         C.MDFTParams.LastOwnPosition = P[0].Location;
         C.MDFTParams.LastTargetPosition = UGameAIStateLogic_MaintainDistanceFromTarget::GetCurrentTargetLocation(C);
     }
@@ -151,7 +151,7 @@ TEST_F(KeepDistanceTest, ADestinationWithin20StopsTheWrestler) {
         Params().DistanceToTravelInProgress = Case.Travel;
         C.MDFTParams.LastOwnPosition = P[0].Location;
         C.MDFTParams.LastTargetPosition = P[1].Location;
-        Keep.Process(Context(), kDistanceFrame);
+        Keep.Process(Context(), kFrameSeconds);
         EXPECT_EQ(C.GameDesiredSpeed, Case.Speed) << Case.Travel;
         EXPECT_EQ(C.MovementType, Case.Speed > 0.0f ? EMove_SeekPoint : EMove_SeekNone) << Case.Travel;
         if (Case.Speed == 0.0f) {
@@ -212,7 +212,7 @@ TEST_F(KeepDistanceTest, RopesBehindAndBesideEndTheBackOffWithItsEventSeenOnlyAt
     EXPECT_EQ(Queued(EventBackupCompleted), 1);
     EXPECT_EQ(Instance()->FindFirstOccurrenceOfEvent(&C.Event(EventBackupCompleted)), nullptr);
     EXPECT_EQ(Instance()->DeferredEventList(0).EventContext, reinterpret_cast<UZQ_AIEventContext*>(Context()));
-    Instance()->Tick(kDistanceFrame);
+    Instance()->Tick(kFrameSeconds);
     EXPECT_EQ(Queued(EventBackupCompleted), 0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(KeepDistanceTest, TheCirclingSideFollowsTheNearRopesElseTheDraw) {
         Frame();
         EXPECT_EQ(Params().ChoiceCircleLeft, Expected) << Case.Left << " " << Case.Right;
         EXPECT_FLOAT_EQ(Params().CirclingRadius, 200.0f);
-        EXPECT_FLOAT_EQ(Params().CirclingTimer, 1.0f - kDistanceFrame);
+        EXPECT_FLOAT_EQ(Params().CirclingTimer, 1.0f - kFrameSeconds);
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(KeepDistanceTest, TheEndLogicEndsTheStretch) {
     Frame();
     ASSERT_EQ(Params().InProgress, 1);
     UGameAIStateLogic_EndMaintainingDistanceFromTarget End;
-    End.Process(Context(), kDistanceFrame);
+    End.Process(Context(), kFrameSeconds);
     EXPECT_EQ(Params().InProgress, 0);
 }
 

@@ -10,10 +10,9 @@
 #include "game/GameRand.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/AI/GameAIControllerRig.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 using MiniGameTest = GameAIControllerRig;
 
@@ -81,29 +80,29 @@ TEST_F(MiniGameTest, AnAimedBarRunPressesInTheMiddleAndAMissAtTheEnds) {
     for (const auto& Case : Cases) {
         Bar.fCurrentBarTime = Case.Time;
         C.BouncingBarDesirePress = 1;
-        C.TickBouncingBarMinigame(kFrame);
+        C.TickBouncingBarMinigame(kFrameSeconds);
         EXPECT_EQ(C.BouncingBarButtonPressed, Case.Aimed) << Case.Time;
         C.BouncingBarDesirePress = 0;
-        C.TickBouncingBarMinigame(kFrame);
+        C.TickBouncingBarMinigame(kFrameSeconds);
         EXPECT_EQ(C.BouncingBarButtonPressed, Case.Missed) << Case.Time;
     }
     // Between runs nothing is pressed and the initial delay is reloaded; it then holds the presses back.
     C.BouncingBarInitialDelay = 0.04f;
     Bar.eMiniGameStatus = 1;
     Bar.fCurrentBarTime = 0.5f;
-    C.TickBouncingBarMinigame(kFrame);
+    C.TickBouncingBarMinigame(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);
     EXPECT_EQ(C.BouncingBarDesirePress, 1);  // re-rolled with a certain chance
     Bar.eMiniGameStatus = 0;
-    C.TickBouncingBarMinigame(kFrame);
-    C.TickBouncingBarMinigame(kFrame);
+    C.TickBouncingBarMinigame(kFrameSeconds);
+    C.TickBouncingBarMinigame(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);
-    C.TickBouncingBarMinigame(kFrame);
+    C.TickBouncingBarMinigame(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 1);
     C.StopBouncingBarMinigame();
     EXPECT_EQ(Sent(EventBouncingBarMinigameEnd), 1);
     EXPECT_EQ(C.BouncingBarMinigameBuffInterface, nullptr);
-    C.TickBouncingBarMinigame(kFrame);
+    C.TickBouncingBarMinigame(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);
 }
 
@@ -113,29 +112,29 @@ TEST_F(MiniGameTest, TheBallArmsOnePressAtEachMiddleCrossingAndPlaysOnlyAfterThe
     C.StartBouncingBarMinigameLean(&Ball);
     EXPECT_EQ(Sent(EventBouncingBarMinigameStart), 1);
     C.BouncingBarButtonPressed = 1;
-    C.TickBouncingBarMinigameLean(kFrame);
+    C.TickBouncingBarMinigameLean(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);  // no bar set-up yet
     C.SetupBouncingBarMinigame(0.0f, 0.1f, 0.1f, 1.0f);
     C.BouncingBarMiddleAdjustment = 0.02f;
     // The first quarter: the ball is on its way out, the press is armed for a quarter of the run, 0.02
     // early, then 0.1 either way.
     Ball.m_fCurrentBarTime = 0.2f;
-    C.TickBouncingBarMinigameLean(kFrame);
+    C.TickBouncingBarMinigameLean(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarDesirePress, 1);
     const float Early = 0.5f - 0.02f - 0.1f, Late = 0.5f - 0.02f + 0.1f;
     EXPECT_TRUE(C.BouncingBarPressTime == Early || C.BouncingBarPressTime == Late) << C.BouncingBarPressTime;
     EXPECT_EQ(C.BouncingBarButtonPressed, 0);
     Ball.m_fCurrentBarTime = 0.7f;
-    C.TickBouncingBarMinigameLean(kFrame);
+    C.TickBouncingBarMinigameLean(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarButtonPressed, 1);
     EXPECT_EQ(C.BouncingBarDesirePress, 0);
     // A press starts the watch afresh on the near half: past the middle nothing is armed, the next
     // run's first half arms again.
     Ball.m_fCurrentBarTime = 1.1f;
-    C.TickBouncingBarMinigameLean(kFrame);
+    C.TickBouncingBarMinigameLean(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarDesirePress, 0);
     Ball.m_fCurrentBarTime = 0.1f;
-    C.TickBouncingBarMinigameLean(kFrame);
+    C.TickBouncingBarMinigameLean(kFrameSeconds);
     EXPECT_EQ(C.BouncingBarDesirePress, 1);
     C.StopBouncingBarMinigameLean();
     EXPECT_EQ(C.BouncingBarMinigameActiveLean, 0);

@@ -20,10 +20,10 @@
 #include "game/GameSettings.h"
 #include "game/Logic/Src/ZQ_Formula.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
-constexpr float kSubsystemFrame = 1.0f / 60.0f;
 constexpr uint8_t kPinMaster = 27, kPinSlave = 28;
 // The inside of the ring: a square of half side 342.8 about the origin.
 constexpr float kRingHalf = 342.8f;
@@ -80,7 +80,7 @@ TEST_F(AISubsystemTest, ATickBeforeEnableChangesNothingAndTicksNothingElse) {
     GameTime = 10.0f;
     for (int i = 0; i < 3; ++i) CombatHistogram::GetInstance()->OnCombatEvent(&P[0], &P[1], ECombatEvent_Strike, 5, 0);
     GameTime = 20.0f;
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     EXPECT_EQ(Record(0, 1).DistanceValue, -1);
     EXPECT_EQ(Sub->GetRopeDistanceSquared(&P[0], AIRD_Forward), 0.0f);
     EXPECT_EQ(*AINamedTriggersManager::GetInstance()->m_triggers[0].Find(Trigger), 1.0f);
@@ -88,10 +88,10 @@ TEST_F(AISubsystemTest, ATickBeforeEnableChangesNothingAndTicksNothingElse) {
     EXPECT_EQ(CombatHistogram::GetInstance()->GetMediumComboCount(0), 0);
 
     Sub->Enable();
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     EXPECT_EQ(Record(0, 1).DistanceValue, 0);
     EXPECT_GT(Sub->GetRopeDistanceSquared(&P[0], AIRD_Forward), 0.0f);
-    EXPECT_EQ(*AINamedTriggersManager::GetInstance()->m_triggers[0].Find(Trigger), 1.0f - kSubsystemFrame);
+    EXPECT_EQ(*AINamedTriggersManager::GetInstance()->m_triggers[0].Find(Trigger), 1.0f - kFrameSeconds);
     EXPECT_NE(PSDS::pInstance, nullptr);
     EXPECT_EQ(CombatHistogram::GetInstance()->GetMediumComboCount(0), 1);
     CombatHistogram::DestroyInstance();
@@ -108,7 +108,7 @@ TEST_F(AISubsystemTest, InitGivesTheMatchTunablesAndTheLevelLoopTicksTheSubsyste
     EXPECT_EQ(Sub->pCurrentTargetingCriteriaList, nullptr);
     AddAll(2);
     Sub->Enable();
-    GameAISubsystemFrameTick(kSubsystemFrame);
+    GameAISubsystemFrameTick(kFrameSeconds);
     EXPECT_EQ(Record(1, 0).DistanceValue, 0);
 }
 
@@ -186,7 +186,7 @@ TEST_F(AISubsystemTest, EachTickFindsThePinOrSubmissionInProgress) {
         if (c.slave) new (P[0].PuppetSlavesList) AGamePawn*(&P[1]);
         P[0].OwningPuppetMaster = c.master ? &P[1] : nullptr;
         P[0].bSubmissionVictim = c.submission;
-        Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+        Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
         EXPECT_EQ(Sub->bExecutingPin, c.pin) << c.name;
         EXPECT_EQ(Sub->bExecutingSubmission, c.held) << c.name;
         EXPECT_EQ(Sub->SPAttacker, c.attacker < 0 ? nullptr : &P[c.attacker]) << c.name;
@@ -199,7 +199,7 @@ TEST_F(AISubsystemTest, AHumanParticipantGetsNoRopeDistancesButItsTargetingUpdat
     AddAll(2);
     MakeAI(1);
     Sub->Enable();
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     for (int d = 0; d < AIRD_MAX; ++d) {
         EXPECT_EQ(Sub->GetRopeDistanceSquared(&P[0], GameAIRaycastDirections(d)), 0.0f) << d;
         EXPECT_GT(Sub->GetRopeDistanceSquared(&P[1], GameAIRaycastDirections(d)), 0.0f) << d;
@@ -207,7 +207,7 @@ TEST_F(AISubsystemTest, AHumanParticipantGetsNoRopeDistancesButItsTargetingUpdat
     EXPECT_EQ(Record(0, 1).DistanceValue, 0);
     // A request to hand the wrestler back to the player is carried out by the next update.
     Sub->Participants.Find(&P[1])->bFlaggedForPlayerControl = 1;
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     EXPECT_EQ(P[1].bIsAIControlled, 0);
     EXPECT_EQ(Sub->Participants.Find(&P[1])->bFlaggedForPlayerControl, 0);
 }
@@ -283,7 +283,7 @@ TEST_F(AISubsystemTest, PeersAreRankedByHorizontalDistanceWithTheUnstableSort) {
         P[0].Location = FVector(0.0f, 0.0f, 0.0f);
         // Heights differ and do not count.
         for (int i = 0; i < 3; ++i) P[i + 1].Location = FVector(std::sqrt(c.squared[i]), 50.0f * float(i), 0.0f);
-        Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+        Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Record(0, i + 1).DistanceValue, c.ranks[i]) << c.name << " peer " << i;
         const int Nearest = c.ranks[0] == 0 ? 1 : c.ranks[1] == 0 ? 2 : 3;
         EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[Nearest]) << c.name;
@@ -297,7 +297,7 @@ TEST_F(AISubsystemTest, TheClosestPeerIsTheNearestOneStillInTheMatch) {
     Sub->Enable();
     P[0].Location = FVector(0.0f, 0.0f, 0.0f);
     for (int i = 1; i < 4; ++i) P[i].Location = FVector(0.0f, 0.0f, 100.0f * float(4 - i));
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[3]);
     P[3].bDead = 1;
     EXPECT_EQ(Sub->GetClosestPeer(&P[0]), &P[2]);
@@ -326,7 +326,7 @@ TEST_F(AISubsystemTest, PeersPastTheSixteenEntryTableKeepTheirPlaceUnranked) {
         Sub->AddParticipant(Crowd.back().get());
     }
     Sub->Enable();
-    Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+    Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
     FGameAIParticipantInfo* First = Sub->Participants.Find(Crowd[0].get());
     ASSERT_EQ(First->Peers.Num(), 17);
     // The first sixteen peers take the places 0 to 15; the seventeenth, though nearest of all, none.
@@ -411,7 +411,7 @@ TEST_F(AISubsystemTest, EightRaysTurnFromTheFacingToTheRingsRopes) {
     for (const RayCase& c : Cases) {
         P[0].Location = c.at;
         P[0].Rotation = FRotator(0.0f, c.yaw, 0.0f);
-        Sub->Tick(kSubsystemFrame, LEVELTICK_SingleStep);
+        Sub->Tick(kFrameSeconds, LEVELTICK_SingleStep);
         const GameAIRaycastDirections Four[4] = {AIRD_Forward, AIRD_Right, AIRD_Backward, AIRD_Left};
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(Sub->GetRopeDistanceSquared(&P[0], Four[i]), c.squared[i], c.squared[i] * 1e-4f) << c.name << " " << i;

@@ -15,11 +15,11 @@
 #include "tests/game/BuffManager/OldMiniGameFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
 constexpr const char* kInRing = "Game_Buffs.GameBuff_TagTeamInRing";
-constexpr float kTick = 1.0f / 60.0f;
 
 // The report of a fatal check without an explanation.
 std::string Fatal(const std::string& Expression, const std::string& File) {
@@ -248,7 +248,7 @@ TEST_P(PlayerBuffStateEndTest, AListedStateEndsTheBuffAtItsNextTick) {
     Apply(1, 0, c.composition).Run(&m_Player);
     ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
     EnterState(c.state);
-    m_Pawn.TickPlayerBuffs(kTick);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs(0)->bDeleteMe, c.ends ? 1 : 0) << c.composition << " in " << c.state;
 }
 
@@ -473,13 +473,13 @@ TEST_F(PlayerBuffCommandTest, AStunFillsThePanelsStunTimerWhichTheStunShakeOffDr
     UGamePlayerBuff* ShakeOff = Held(m_Pawn, "Game_Buffs.GameBuff_StunMiniGameBuff");
     ASSERT_NE(ShakeOff, nullptr);
     Press(0);  // a button held counts a shake every frame
-    for (int i = 0; i < 39; ++i) m_Pawn.TickPlayerBuffs(kTick);
+    for (int i = 0; i < 39; ++i) m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_NEAR(Panel(m_Pawn).m_StunTimer, 0.15f, 1e-4f);
     EXPECT_EQ(ShakeOff->bDeleteMe, 0);
-    m_Pawn.TickPlayerBuffs(kTick);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(ShakeOff->bDeleteMe, 1);
     m_Pawn.AnimFSM = nullptr;  // the win's trigger goes nowhere here
-    m_Pawn.TickPlayerBuffs(kTick);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.bStunned, 0);
     EXPECT_EQ(Held(m_Pawn, "Game_Buffs.GameBuff_StunMiniGameBuff"), nullptr);
 }

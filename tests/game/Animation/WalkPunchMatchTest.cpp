@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "tests/support/GameBoot.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -203,11 +203,6 @@ std::string FrameName(int retrace) {
     return name;
 }
 
-std::vector<char> FileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The script runs to the match's end, and the walk changes what is shown.
 TEST(WalkPunchMatchRun, TheScriptPlaysToTheMatchsEndAndTheWalkChangesWhatIsShown) {
     char pattern[] = "/tmp/torvane-walkpunch-XXXXXX";
@@ -216,8 +211,8 @@ TEST(WalkPunchMatchRun, TheScriptPlaysToTheMatchsEndAndTheWalkChangesWhatIsShown
     std::ofstream(dir / "walkpunch.txt") << WalkPunchScript();
     const ProgramRun first = RunWalkPunch(dir, "first", kLastFrame + 100 + kPostMatchExitFrames,
                                           std::to_string(kBeforeWalkShown) + "," + std::to_string(kWalkedShown));
-    const std::vector<char> before = FileBytes(dir / "first" / FrameName(kBeforeWalkShown));
-    const std::vector<char> walked = FileBytes(dir / "first" / FrameName(kWalkedShown));
+    const std::vector<uint8_t> before = FileBytes(dir / "first" / FrameName(kBeforeWalkShown));
+    const std::vector<uint8_t> walked = FileBytes(dir / "first" / FrameName(kWalkedShown));
     fs::remove_all(dir);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("Heap LevelFlow: Exit Level"), std::string::npos);
@@ -240,7 +235,7 @@ TEST(WalkPunchMatchRun, TwoRunsOfTheScriptPrintAndShowTheSame) {
                               std::to_string(kBeforePunchShown) + "-" + std::to_string(kWalkPunchFrames);
     const ProgramRun first = RunWalkPunch(dir, "first", kWalkPunchFrames, shown);
     const ProgramRun second = RunWalkPunch(dir, "second", kWalkPunchFrames, shown);
-    std::vector<std::vector<char>> frames[2];
+    std::vector<std::vector<uint8_t>> frames[2];
     for (const int retrace : retraces) {
         frames[0].push_back(FileBytes(dir / "first" / FrameName(retrace)));
         frames[1].push_back(FileBytes(dir / "second" / FrameName(retrace)));

@@ -85,9 +85,9 @@ TEST_F(BehaviourTest, TriggersWithoutAReceiverGoNowhere) {
 TEST_F(BehaviourTest, ABehaviourWithoutABuffOrWrestlerOrIconPawnIsFatal) {
     UGameTimerInterface Timer;
     UGameShowIconInterface Icon(0);
-    EXPECT_DEATH(Timer.TickTimer(kFrame, nullptr), Fatal("Parent", "GameBuffs"));
+    EXPECT_DEATH(Timer.TickTimer(kFrameSeconds, nullptr), Fatal("Parent", "GameBuffs"));
     UGameTagTeamInRingBuff Orphan(nullptr, 0);
-    EXPECT_DEATH(Timer.TickTimer(kFrame, &Orphan), Fatal("Parent->pPawn", "GameBuffs"));
+    EXPECT_DEATH(Timer.TickTimer(kFrameSeconds, &Orphan), Fatal("Parent->pPawn", "GameBuffs"));
     EXPECT_DEATH(Icon.ShowIcon(&m_Buff, nullptr), Fatal("PawnForIcon", "GameBuffs"));
 }
 

@@ -39,13 +39,13 @@ TEST_F(PlayerBuffTest, ASecondInstantStunEndsItselfAndLeavesTheFirstStunning) {
     Second->bStackable = 1;
     m_Pawn.AddBuff(Second);
     EXPECT_EQ(Second->bDeleteMe, 1);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     ASSERT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
     EXPECT_EQ(m_Pawn.CurrentBuffs(0), First);
     EXPECT_EQ(m_Pawn.bStunned, 1);
     // The first runs out (9 s) and is removed the frame after.
     m_Pawn.TickPlayerBuffs(9.0f);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.bStunned, 0);
 }
@@ -68,7 +68,7 @@ TEST_F(PlayerBuffTest, ANativeStunEndsOnAFinisherVictimsAnimationEndOnly) {
     EXPECT_EQ(Stun->bDeleteMe, 0);
     m_Pawn.RecieveBuffEvent(BuffEvent_ANIM_FINISHED_SENT, nullptr);
     EXPECT_EQ(Stun->bDeleteMe, 1);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.bStunned, 0);
     m_Pawn.AnimFSM = m_Other.AnimFSM = nullptr;
     m_Pawn.OwningPuppetMaster = nullptr;
@@ -139,7 +139,7 @@ TEST_F(PlayerBuffTest, AnImpactWindowThatRunsOutLeavesHalfTheMeterAndTheOldWalkS
     m_Pawn.TickPlayerBuffs(30.0f);
     EXPECT_EQ(m_Pawn.GetCurrentMomentum(), 0);
     m_Pawn.WalkSpeed = 7.0f;  // changed by something else meanwhile
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.GetCurrentMomentum(), 500);
     EXPECT_EQ(m_Pawn.bImpactActive, 0);
@@ -154,9 +154,9 @@ TEST_F(PlayerBuffTest, AFinisherStateEndsTheImpactWindowWithAnEmptyMeter) {
     m_Pawn.TickPlayerBuffs(5.0f);
     FSM.CurrentState = &Finisher;
     m_Pawn.AnimFSM = &FSM;
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     m_Pawn.AnimFSM = nullptr;
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.GetCurrentMomentum(), 0);
     EXPECT_EQ(m_Pawn.bImpactActive, 0);
@@ -178,7 +178,7 @@ TEST_F(PlayerBuffTest, TheFinisherStateListIsMadeAtStartAndSharedByEveryWindow) 
 TEST_F(PlayerBuffTest, AHitSpoilsTheTauntItsEndHandsOverTheBonusOnce) {
     m_Pawn.AddBuff(new UGameTauntBuff(nullptr, nullptr));
     m_Pawn.RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.DamageMultiplier, 1.0f);
 
@@ -190,7 +190,7 @@ TEST_F(PlayerBuffTest, AHitSpoilsTheTauntItsEndHandsOverTheBonusOnce) {
     EXPECT_TRUE(m_Pawn.CurrentBuffs(1)->InitializedFromName == FName("UGameTauntBuff"));
     EXPECT_FLOAT_EQ(m_Pawn.DamageMultiplier, 1.5f);
     EXPECT_FLOAT_EQ(m_Pawn.MomentumMultiplier, 2.0f);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);  // the taunt went, its bonus runs on
 }
 
@@ -220,7 +220,7 @@ TEST_F(PlayerBuffTest, TheInRingTimeSetsTheCoolDownHoweverItEnds) {
     m_Pawn.AddBuff(new UGameTagTeamInRingBuff(new UGameTimerInterface(1.0f, 1), 3));
     m_Pawn.RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);  // no effect on it
     m_Pawn.TickPlayerBuffs(1.0f);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.TagTeamCoolDownTimer, 3.0f);
     EXPECT_EQ(m_Pawn.bTempAIControl, 0);  // not a tagged-in wrestler
@@ -231,7 +231,7 @@ TEST_F(PlayerBuffTest, ARegenerationBuffHealsOnlyAHurtWrestlerUntilItsTimeRunsOu
     for (int s = 0; s < 20; ++s) m_Pawn.TickPlayerBuffs(1.0f);
     EXPECT_EQ(m_Pawn.m_Body.Current, 1000);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
 
     m_Pawn.m_Legs.Current = 900;

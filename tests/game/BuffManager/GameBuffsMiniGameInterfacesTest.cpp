@@ -7,10 +7,9 @@
 #include "game/BuffManager/GameBuffsMiniGameInterfaces.h"
 #include "tests/game/BuffManager/OldMiniGameFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 TEST_F(OldMiniGameTest, AttackButtonsAloneCountOneShakeAFrameUntilTheTarget) {
     UGameShakeStickMiniGameInterface Game(3);
@@ -19,7 +18,7 @@ TEST_F(OldMiniGameTest, AttackButtonsAloneCountOneShakeAFrameUntilTheTarget) {
     EXPECT_EQ(m_Pawn.HudData.bMGShakeStickActive, 1);
     for (int Button : {0, 3, 2}) {
         Press(Button);
-        Game.TickShakeStick(kFrame, &m_Parent);
+        Game.TickShakeStick(kFrameSeconds, &m_Parent);
         Press(Button, 0);
     }
     EXPECT_EQ(Game.nCurrentShakeCount, 3);
@@ -38,7 +37,7 @@ TEST_P(ShakeStickMoveTest, OnlyTravelBeyondTheThresholdCounts) {
     UGameShakeStickMiniGameInterface Game(10);
     Game.InitShakeStick(&m_Parent);
     Sticks(GetParam().LX, GetParam().LY, GetParam().RX, GetParam().RY);
-    for (int i = 0; i < 3; ++i) Game.TickShakeStick(kFrame, &m_Parent);
+    for (int i = 0; i < 3; ++i) Game.TickShakeStick(kFrameSeconds, &m_Parent);
     EXPECT_EQ(Game.nCurrentShakeCount, GetParam().Shakes);
     EXPECT_EQ(Game.bMiniGameComplete, 0);
 }
@@ -55,7 +54,7 @@ TEST_F(OldMiniGameTest, AComputerScoresEachChangeOfItsStickSide) {
     UGameShakeStickMiniGameInterface Game(10);
     Game.InitShakeStick(&m_Parent);
     // The controller's stick play is at rest until it is ticked; a still stick counts nothing.
-    Game.TickShakeStick(kFrame, &m_Parent);
+    Game.TickShakeStick(kFrameSeconds, &m_Parent);
     EXPECT_EQ(Game.nCurrentShakeCount, 0);
 }
 
@@ -76,7 +75,7 @@ TEST_P(StickOnlyDrainTest, EachShakeDrainsTheStunTimerAndNeverTheMeter) {
     Panel(m_Pawn).m_ShakeStickMeter.m_MeterPercentage = 0.5f;
     EXPECT_EQ(Panel(m_Pawn).m_ShakeStickMeter.m_RenderType, SSMR_StickOnly);
     Press(1);
-    Game.TickShakeStick(kFrame, &m_Parent);
+    Game.TickShakeStick(kFrameSeconds, &m_Parent);
     EXPECT_FLOAT_EQ(Panel(m_Pawn).m_StunTimer, GetParam().TimerAfter);
     EXPECT_EQ(Game.bMiniGameComplete, GetParam().Complete);
     EXPECT_EQ(Panel(m_Pawn).m_ShakeStickMeter.m_MeterPercentage, 0.5f);
@@ -104,7 +103,7 @@ TEST_F(OldMiniGameTest, TheShakeGameNeedsABuffWithAWrestler) {
     UGameShakeStickMiniGameInterface Game(5);
     UGamePlayerBuff Orphan;
     EXPECT_DEATH(Game.InitShakeStick(nullptr), EscapeRegex("\"Parent\""));
-    EXPECT_DEATH(Game.TickShakeStick(kFrame, &Orphan), EscapeRegex("\"Parent->pPawn\""));
+    EXPECT_DEATH(Game.TickShakeStick(kFrameSeconds, &Orphan), EscapeRegex("\"Parent->pPawn\""));
 }
 
 // ---- bouncing bar
@@ -136,7 +135,7 @@ TEST_P(BarPressTest, APressOnTheZonesEdgeSucceedsAndAFrameOutsideMisses) {
     const float Quarter = 0.25f * L, Zone = (20.0f / 100.0f) * Quarter;
     // The bar's time when the press is read: the zone edge after the 1/30 s offset, then moved.
     const float Edge = Quarter + Zone + 1.0f / 30.0f;
-    Bar.fCurrentBarTime = Edge + GetParam().OffsetFrames * kFrame;
+    Bar.fCurrentBarTime = Edge + GetParam().OffsetFrames * kFrameSeconds;
     Press(1);
     Bar.TickBouncingBar(0.0f, &m_Parent);
     EXPECT_EQ(Bar.GetMiniGameStatus(), GetParam().Status);
@@ -211,14 +210,14 @@ TEST_F(OldMiniGameTest, TheCountClockIsFiveSecondsWhateverItsArguments) {
 TEST_F(OldMiniGameTest, TheCombinedGameCountsSwingsFromSideToSide) {
     UGameMiniGameInterface Game;
     Game.m_ShakeStickInterface.fThresholdEpsilon = 50.0f;
-    Game.TickShakeStick(kFrame, &m_Parent);  // not started: nothing
+    Game.TickShakeStick(kFrameSeconds, &m_Parent);  // not started: nothing
     Game.InitShakeStick(&m_Parent);
     const struct {
         int X, Count;
     } Steps[] = {{100, 1}, {100, 1}, {-100, 2}, {-100, 2}, {0, 2}, {100, 3}};
     for (const auto& Step : Steps) {
         Sticks(Step.X, 0, 0, 0);
-        Game.TickShakeStick(kFrame, &m_Parent);
+        Game.TickShakeStick(kFrameSeconds, &m_Parent);
         EXPECT_EQ(Game.m_ShakeStickInterface.nShakeCountCurrent, Step.Count) << Step.X;
     }
     EXPECT_EQ(Game.m_bMiniGameComplete, 0);

@@ -10,10 +10,9 @@
 #include "game/ZQ_Input/input.h"
 #include "tests/game/AnimFSM/AnimFSMFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kMiniGameFrame = 1.0f / 60.0f;
 
 // Each result trigger leads from the start state to a state of its own name.
 const char* kMachine =
@@ -74,7 +73,7 @@ protected:
         }
     }
     // One frame with an attack button down, then released.
-    void Shake(AGamePawn* P, float Dt = kMiniGameFrame) {
+    void Shake(AGamePawn* P, float Dt = kFrameSeconds) {
         P->InputHandler->SignalArray[0] = 1;
         P->TickPlayerBuffs(Dt);
         P->InputHandler->SignalArray[0] = 0;
@@ -155,7 +154,7 @@ TEST_F(OldMiniGameBuffTest, AKickOutBeforeTheThirdCountWinsThePin) {
     EXPECT_EQ(Buff->bDeleteMe, 0);
     Shake(m_Victim);
     EXPECT_EQ(Buff->bDeleteMe, 1);
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Victim->CurrentBuffs.Num(), 0);
     EXPECT_EQ(StateAfterTick(m_Victim), "PinWon");
     EXPECT_EQ(StateAfterTick(m_Master), "XRope_UnHookingX_Cycle");
@@ -185,7 +184,7 @@ TEST_F(OldMiniGameBuffTest, EachShakeDrainsATenthOfAFourSecondStunAndTheWinUnstu
     Shake(m_Victim);
     EXPECT_EQ(Buff->bDeleteMe, 1);
     EXPECT_EQ(m_Victim->bStunned, 1);  // cleared at the removal, a frame later
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Victim->bStunned, 0);
     EXPECT_EQ(StateAfterTick(m_Victim), "StunWon");
 }
@@ -197,7 +196,7 @@ TEST_F(OldMiniGameBuffTest, AStunEndingOnItsOwnLosesTheShakeOff) {
     m_Victim->AddBuff(new UGameStunMiniGameBuff());
     Shake(m_Victim);
     m_Victim->RecieveBuffEvent(BuffEvent_PLAYER_UNSTUNNED, nullptr);
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Victim->CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Victim->bStunned, 1);
     EXPECT_EQ(StateAfterTick(m_Victim), "StunLost");
@@ -206,7 +205,7 @@ TEST_F(OldMiniGameBuffTest, AStunEndingOnItsOwnLosesTheShakeOff) {
 TEST_F(OldMiniGameBuffTest, TheStunShakeOffTicksOnlyInStickOnlyMode) {
     auto* Buff = static_cast<UGameStunMiniGameBuff*>(m_Victim->AddBuff(new UGameStunMiniGameBuff()));
     Buff->GameMiniGame->bRenderStickOnly = 0;
-    EXPECT_DEATH(m_Victim->TickPlayerBuffs(kMiniGameFrame), EscapeRegex("\"GameMiniGame->bRenderStickOnly == true\""));
+    EXPECT_DEATH(m_Victim->TickPlayerBuffs(kFrameSeconds), EscapeRegex("\"GameMiniGame->bRenderStickOnly == true\""));
 }
 
 // ---- Crosswire
@@ -255,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Totals, CrosswireSpeedTest,
 
 TEST_F(OldMiniGameBuffTest, AHitFailsTheCrosswireCycleAndTheLossGoesOnce) {
     auto* Buff = static_cast<UGameCrosswireMiniGameBuff*>(m_Victim->AddBuff(new UGameCrosswireMiniGameBuff()));
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     m_Victim->RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     EXPECT_EQ(Buff->GameMiniGame->GetMiniGameStatus(), GameBuffBOUNCINGBARSTATUS_FAILURE);
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(Buff->bTriggerSent, 1);
     EXPECT_EQ(StateAfterTick(m_Victim), "CrossLost");
     EXPECT_EQ(m_Victim->CrosswireCompletionPercentage, 0.0f);
@@ -275,10 +274,10 @@ TEST_F(OldMiniGameBuffTest, AHolderWinningThreeStagesHearsMissedTwiceAndLostAtTh
     const char* After[] = {"SubMissed1", "SubMissed2", "SubMissed2"};
     for (int Stage = 1; Stage <= 3; ++Stage) {
         Controller.SimonSaysButtonPressed = 1;
-        for (int i = 0; i < 5 && Buff->Count < Stage; ++i) m_Victim->TickPlayerBuffs(kMiniGameFrame);
+        for (int i = 0; i < 5 && Buff->Count < Stage; ++i) m_Victim->TickPlayerBuffs(kFrameSeconds);
         EXPECT_EQ(StateAfterTick(m_Master), After[Stage - 1]) << Stage;
     }
-    m_Victim->TickPlayerBuffs(kMiniGameFrame);
+    m_Victim->TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Victim->CurrentBuffs.Num(), 0);
     EXPECT_EQ(StateAfterTick(m_Master), "SubLost");
     m_Victim->TargetPawn = nullptr;

@@ -30,7 +30,7 @@ TEST_F(PlayerBuffTest, ANonStackableNameHeldRefusesTheNewBuffAStackableOneRunsBe
     // A finished buff's name still refuses until the pass has removed it.
     First->bDeleteMe = 1;
     EXPECT_EQ(m_Pawn.AddBuff(Bonus("Bonus", 0)), First);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 1);
     EXPECT_FLOAT_EQ(m_Pawn.DamageMultiplier, 1.5f);
     // Only the new buff's flag counts: the stackable one held refuses a non-stackable newcomer.
@@ -48,7 +48,7 @@ TEST_F(PlayerBuffTest, ABuffFinishedAtItsStartIsListedGetsNoEventsAndGoesAtTheNe
     m_Pawn.ReactInfo.DamageBody = 40;
     m_Pawn.RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr);
     EXPECT_EQ(Count->CurrentAccumulatedDamage, 0);
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.bStunned, 1);  // its removal undoes nothing it did not do
 }
@@ -112,7 +112,7 @@ TEST_F(PlayerBuffTest, ABuffListedTwiceIsRemovedAndDeletedOnce) {
     m_Pawn.AddBuff(Twice);
     new (m_Pawn.CurrentBuffs) UGamePlayerBuff*(Twice);
     Twice->bDeleteMe = 1;
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
 }
 
@@ -137,11 +137,11 @@ TEST_F(PlayerBuffTest, ANullBuffAndAnUnknownKindAreFatalInEveryDispatch) {
         auto Odd = std::make_unique<UGamePlayerBuff>();
         Odd->BuffType = Code;
         EXPECT_DEATH(m_Pawn.AddBuff(Odd.get()), Unknown);
-        EXPECT_DEATH(m_Pawn.TickBuff(Odd.get(), kFrame), Unknown);
+        EXPECT_DEATH(m_Pawn.TickBuff(Odd.get(), kFrameSeconds), Unknown);
         new (m_Pawn.CurrentBuffs) UGamePlayerBuff*(Odd.get());
         EXPECT_DEATH(m_Pawn.RecieveBuffEvent(BuffEvent_TOOK_HIT, nullptr), Unknown);
         Odd->bDeleteMe = 1;
-        EXPECT_DEATH(m_Pawn.TickPlayerBuffs(kFrame), Unknown);
+        EXPECT_DEATH(m_Pawn.TickPlayerBuffs(kFrameSeconds), Unknown);
         m_Pawn.CurrentBuffs.Empty();
     }
 }
@@ -170,7 +170,7 @@ TEST_F(PlayerBuffTest, TheTraceNamesEachBuffAddedAndRemovedByItsWrestler) {
     m_Other.AddBuff(Bonus("Game_Buffs.GameBuff_Ground_Count_Damage", 0));
     m_Other.AddBuff(Bonus("Game_Buffs.GameBuff_Ground_Count_Damage", 0));  // refused: no line
     m_Other.CurrentBuffs(0)->bDeleteMe = 1;
-    m_Other.TickPlayerBuffs(kFrame);
+    m_Other.TickPlayerBuffs(kFrameSeconds);
     g_HostTracePawns = false;
     m_Pawn.AddBuff(Bonus("Quiet", 0));
     const std::string At = "Pawn 1 at " + std::to_string(Frame) + ": player buff Game_Buffs.GameBuff_Ground_Count_Damage ";

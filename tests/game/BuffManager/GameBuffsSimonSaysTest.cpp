@@ -4,10 +4,10 @@
 #include "game/GameRand.h"
 #include "tests/game/BuffManager/OldMiniGameFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The standard signal of each button value 0 to 3.
 constexpr int kSignal[4] = {8, 7, 9, 6};
 
@@ -56,7 +56,7 @@ TEST_P(SimonSaysFrameTest, TheLastInputTestedDecidesTheFrame) {
     Game.GenerateButtons(&m_Parent, 4);
     Game.aValidPlayers[0].Buttons(0) = GetParam().First;
     Hold({0, 1});
-    Game.TickSimonSays(kFrame, &m_Parent);
+    Game.TickSimonSays(kFrameSeconds, &m_Parent);
     EXPECT_EQ(Game.aValidPlayers[0].nPlayerCorrect, GetParam().Correct);
     EXPECT_EQ(Game.aValidPlayers[0].bMissPressed, GetParam().Miss);
     Game.OnRemoveSimonSays(&m_Parent);
@@ -71,10 +71,10 @@ TEST_F(OldSimonSaysTest, AComputerAdvancesEveryFrameItsControllerReportsRight) {
     Game.InitSimonSays(&m_Parent);
     Game.GenerateButtons(&m_Parent, 4);
     m_Controllers[1].SimonSaysButtonPressed = 1;
-    for (int i = 0; i < 3; ++i) Game.TickSimonSays(kFrame, &m_Parent);
+    for (int i = 0; i < 3; ++i) Game.TickSimonSays(kFrameSeconds, &m_Parent);
     EXPECT_EQ(Game.aValidPlayers[1].nPlayerCorrect, 3);
     EXPECT_EQ(Game.aValidPlayers[1].bWin, 0);
-    Game.TickSimonSays(kFrame, &m_Parent);
+    Game.TickSimonSays(kFrameSeconds, &m_Parent);
     EXPECT_EQ(Game.aValidPlayers[1].bWin, 1);
     Game.ReInitSimonSays(&m_Parent, 4);
     EXPECT_EQ(m_Controllers[1].SimonSaysButtonPressed, 0);
@@ -112,7 +112,7 @@ TEST_F(OldSimonSaysTest, TheDuelNeedsATarget) {
     UGameSimonSaysMiniGameInterface Game(3, 0);
     EXPECT_DEATH(Game.InitSimonSays(&m_Parent), EscapeRegex("\"Parent->pPawn->TargetPawn\""));
     UGamePlayerBuff Orphan;
-    EXPECT_DEATH(Game.TickSimonSays(kFrame, &Orphan), EscapeRegex("\"Parent->pPawn\""));
+    EXPECT_DEATH(Game.TickSimonSays(kFrameSeconds, &Orphan), EscapeRegex("\"Parent->pPawn\""));
 }
 
 // ---- submission
@@ -142,11 +142,11 @@ TEST_F(OldSubmissionTest, TheDefaultGameNeedsFiveInputsOfTheVictimAndFourOfTheHo
 TEST_F(OldSubmissionTest, ThreeHolderStagesEndTheHold) {
     for (int Stage = 1; Stage <= 3; ++Stage) {
         m_Controllers[1].SimonSaysButtonPressed = 1;  // every stage restarts the controller's play
-        for (int i = 0; i < 5 && m_Buff->Count < Stage; ++i) m_Pawn.TickPlayerBuffs(kFrame);
+        for (int i = 0; i < 5 && m_Buff->Count < Stage; ++i) m_Pawn.TickPlayerBuffs(kFrameSeconds);
         EXPECT_EQ(m_Buff->Count, Stage);
         EXPECT_EQ(m_Buff->bDeleteMe, Stage == 3 ? 1 : 0);
     }
-    m_Pawn.TickPlayerBuffs(kFrame);
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);
     EXPECT_EQ(m_Pawn.CurrentBuffs.Num(), 0);
     EXPECT_EQ(m_Pawn.bSubmissionVictim, 0);
 }
@@ -154,7 +154,7 @@ TEST_F(OldSubmissionTest, ThreeHolderStagesEndTheHold) {
 TEST_F(OldSubmissionTest, ThreeHolderMissesLetTheVictimGo) {
     for (int Miss = 1; Miss <= 3; ++Miss) {
         m_Controllers[1].SimonSaysButtonPressed = 2;
-        m_Pawn.TickPlayerBuffs(kFrame);
+        m_Pawn.TickPlayerBuffs(kFrameSeconds);
         EXPECT_EQ(Holder().nMissedCount, Miss);
     }
     EXPECT_EQ(m_Buff->bDeleteMe, 1);
@@ -163,10 +163,10 @@ TEST_F(OldSubmissionTest, ThreeHolderMissesLetTheVictimGo) {
 TEST_F(OldSubmissionTest, TheVictimsCompletedSequenceEndsTheHold) {
     for (int i = 0; i < 5; ++i) {
         Hold({Victim().Buttons(Victim().nPlayerCorrect)});
-        m_Pawn.TickPlayerBuffs(kFrame);
+        m_Pawn.TickPlayerBuffs(kFrameSeconds);
     }
     EXPECT_EQ(m_Buff->bDeleteMe, 0);
-    m_Pawn.TickPlayerBuffs(kFrame);  // the win is seen on the next frame
+    m_Pawn.TickPlayerBuffs(kFrameSeconds);  // the win is seen on the next frame
     EXPECT_EQ(m_Buff->bDeleteMe, 1);
     EXPECT_EQ(Victim().bWin, 1);
 }

@@ -8,8 +8,7 @@
 #include "tests/game/UnMiniCore/AssertText.h"
 
 #include <string>
-
-constexpr float kFrame = 1.0f / 60.0f;
+#include "tests/support/FrameSeconds.h"
 
 class PlayerBuffTest : public HitTest {
 protected:

@@ -11,10 +11,10 @@
 #include "game/GamePawn/SkeletalMeshComponent.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Move keeps positions to a thousandth.
 constexpr float kPlace = 0.002f;
 
@@ -71,11 +71,11 @@ TEST_F(PuppetTest, WithCountersAtZeroTheSlavesAnchorLiesOnTheMastersAndItFacesAs
     m_Models[1].RotOrigin = FVector(0.0f, 90.0f, 0.0f);
     Link(M, S);
     S.Controller = new AGameAIController();
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     ExpectNear(S.GetPuppetAnchor(M.Rotation), M.GetPuppetAnchor(M.Rotation), kPlace);
     EXPECT_EQ(S.ZQ_DesiredRotation.Yaw, 30.0f);
     // The AI keeps its target through the move.
-    EXPECT_FLOAT_EQ(S.Controller->TargetOverrideTimer, 2.0f * kFrame);
+    EXPECT_FLOAT_EQ(S.Controller->TargetOverrideTimer, 2.0f * kFrameSeconds);
     S.ReleaseController();
 }
 
@@ -87,7 +87,7 @@ TEST_F(PuppetTest, TheRefusedPartOfASlavesMoveIsHandedToItsMaster) {
     M.PositionLocatorOffset = FVector(0.0f, 5.0f, 0.0f);
     S.Location = FVector(50.0f, 20.0f, 0.0f);
     Link(M, S);
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     ExpectNear(S.Location, FVector(0.0f, 0.0f, 0.0f), kPlace);
     ExpectNear(M.Location, FVector(0.0f, 5.0f, 0.0f), kPlace);
 }
@@ -100,7 +100,7 @@ TEST_F(PuppetTest, ASlidingSlaveCoversTheRemainderOverItsFramesAndLandsExactlyWh
     Link(M, S);
     S.SlaveInterpFrames = 10.0f;
     for (int Frame = 1; Frame <= 10; ++Frame) {
-        M.TickPuppetMaster(kFrame);
+        M.TickPuppetMaster(kFrameSeconds);
         EXPECT_NEAR(S.Location.x, 100.0f - 10.0f * float(Frame), kPlace) << Frame;
     }
     EXPECT_EQ(S.SlaveInterpFrames, 0.0f);
@@ -127,7 +127,7 @@ TEST_P(PuppetHeightTest, WithoutHeightTheSlaveKeepsItsYAndOnlyAWrestlerMasterTak
     }
     Link(M, S);
     S.bSlaveInterpZ = 0;
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     EXPECT_NEAR(S.Location.x, 0.0f, kPlace);
     EXPECT_NEAR(S.Location.y, C.SlaveY, kPlace);
     EXPECT_NEAR(M.Location.y, C.MasterY, kPlace);
@@ -146,7 +146,7 @@ TEST_F(PuppetTest, TheSecondSlaveIsPlacedOnTheFirstAndTheFirstOnTheMaster) {
     Link(M, m_Pawns[1]);
     Link(M, m_Pawns[2]);
     m_Pawns[1].Rotation = FRotator(0.0f, 90.0f, 0.0f);
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     ExpectNear(m_Pawns[1].GetPuppetAnchor(M.Rotation), M.GetPuppetAnchor(M.Rotation), kPlace);
     // The second slave takes the first slave's facing and anchor.
     EXPECT_EQ(m_Pawns[2].ZQ_DesiredRotation.Yaw, 90.0f);
@@ -165,7 +165,7 @@ TEST_F(PuppetTest, AMasterSlideOfHalfAFramePlacesTheMasterAtOnceAndEndsWhenTheYa
     M.bMasterInterpToSlave = 1;
     M.MasterInterpFrames = 0.5f;
     S.SlaveInterpFrames = 7.0f;
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     const FVector A = S.GetPuppetAnchor(S.Rotation);
     EXPECT_NEAR(M.Location.x, A.x, kPlace);
     EXPECT_NEAR(M.Location.z, A.z, kPlace);
@@ -177,7 +177,7 @@ TEST_F(PuppetTest, AMasterSlideOfHalfAFramePlacesTheMasterAtOnceAndEndsWhenTheYa
     EXPECT_EQ(M.MasterInterpFrames, 0.0f);
     EXPECT_EQ(M.bMasterInterpToSlave, 1);
     M.Rotation = S.Rotation;
-    M.TickPuppetMaster(kFrame);
+    M.TickPuppetMaster(kFrameSeconds);
     EXPECT_EQ(M.bMasterInterpToSlave, 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(PuppetTest, ASlaveLeavingOneOfTwoKeepsTheMasterWithTheOther) {
 TEST_F(PuppetTest, ASlaveWithoutAMeshStopsTheCoupling) {
     Link(m_Pawns[0], m_Pawns[1]);
     m_Pawns[1].Mesh = nullptr;
-    EXPECT_DEATH(m_Pawns[0].TickPuppetMaster(kFrame), QuotedAssert("pSkeletalMesh", "BasePawn"));
+    EXPECT_DEATH(m_Pawns[0].TickPuppetMaster(kFrameSeconds), QuotedAssert("pSkeletalMesh", "BasePawn"));
 }
 
 TEST_F(PuppetTest, RopeLocksTakeTheFirstSlotThatIsFreeOrHoldsTheBone) {

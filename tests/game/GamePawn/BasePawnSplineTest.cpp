@@ -7,10 +7,9 @@
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kSplineFrame = 1.0f / 60.0f;
 
 // A rail along +X through the pawn's position.
 class SplineMovement : public PawnTest {
@@ -34,19 +33,19 @@ TEST_F(SplineMovement, WithoutASplineTheControlVelocityPassesUnchanged) {
     m_Pawn.ClosestMovementSpline = nullptr;
     Stick(30.0f, 4.2f);
     const FVector C = m_Pawn.GameCharControlVelocity;
-    EXPECT_EQ(m_Pawn.HandleRestrictedSplineMovement(kSplineFrame, C).x, C.x);
-    EXPECT_EQ(m_Pawn.HandleCageSplineMovement(kSplineFrame, C).z, C.z);
+    EXPECT_EQ(m_Pawn.HandleRestrictedSplineMovement(kFrameSeconds, C).x, C.x);
+    EXPECT_EQ(m_Pawn.HandleCageSplineMovement(kFrameSeconds, C).z, C.z);
     m_Pawn.bInterpToGameWorldPoint = 1;
-    EXPECT_EQ(m_Pawn.HandleCageSplineMovement(kSplineFrame, C).SizeSquared(), 0.0f);
+    EXPECT_EQ(m_Pawn.HandleCageSplineMovement(kFrameSeconds, C).SizeSquared(), 0.0f);
 }
 
 TEST_F(SplineMovement, AStickAcrossTheRailBeyondTheAnglesDoesNotSlideUnlessUnrestricted) {
     Stick(80.0f, 4.2f);
     m_Pawn.RestrictControllerInputOnSpline = 1;
-    const FVector Held = m_Pawn.HandleRestrictedSplineMovement(kSplineFrame, m_Pawn.GameCharControlVelocity);
+    const FVector Held = m_Pawn.HandleRestrictedSplineMovement(kFrameSeconds, m_Pawn.GameCharControlVelocity);
     EXPECT_NEAR(Held.Size(), 0.0f, 1e-4f);
     m_Pawn.RestrictControllerInputOnSpline = 0;
-    const FVector Slid = m_Pawn.HandleRestrictedSplineMovement(kSplineFrame, m_Pawn.GameCharControlVelocity);
+    const FVector Slid = m_Pawn.HandleRestrictedSplineMovement(kFrameSeconds, m_Pawn.GameCharControlVelocity);
     EXPECT_GT(Slid.x, 4.2f);
     EXPECT_NEAR(Slid.z, 0.0f, 1e-3f);
 }
@@ -55,7 +54,7 @@ TEST_F(SplineMovement, ASplineSpeedGivesExactlyThatManyUnitsATick) {
     m_Pawn.SplineMovementSpeed = 2.0f;
     for (float Speed : {0.6f, 4.2f}) {
         Stick(20.0f, Speed);
-        const FVector R = m_Pawn.HandleRestrictedSplineMovement(kSplineFrame, m_Pawn.GameCharControlVelocity);
+        const FVector R = m_Pawn.HandleRestrictedSplineMovement(kFrameSeconds, m_Pawn.GameCharControlVelocity);
         EXPECT_NEAR(R.Size(), 2.0f, 1e-4f) << Speed;
     }
 }
@@ -72,7 +71,7 @@ TEST_P(CageClimb, TheStickFromWorldZClimbsUpDownOrSideways) {
     m_Pawn.OnCage = 1;
     const float r = GetParam().DegreesFromZ * 3.14159265f / 180.0f;
     m_Pawn.GameCharControlVelocity = FVector(std::sin(r) * 4.2f, 0.0f, std::cos(r) * 4.2f);
-    const FVector R = m_Pawn.HandleCageSplineMovement(kSplineFrame, m_Pawn.GameCharControlVelocity);
+    const FVector R = m_Pawn.HandleCageSplineMovement(kFrameSeconds, m_Pawn.GameCharControlVelocity);
     EXPECT_NEAR(R.y, GetParam().Up, 1e-4f);
     if (GetParam().Up == 0.0f) {
         EXPECT_GT(std::fabs(R.x), 1.0f);
@@ -89,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SplineMovement, APawnOnTheCageHasNoVerticalVelocityWhateverGravitySays) {
     m_Pawn.OnCage = 1;
     m_Pawn.ZQ_Velocity = FVector(0.0f, 5.0f, 0.0f);
-    m_Pawn.performPhysics(kSplineFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_EQ(m_Pawn.ZQ_Velocity.y, 0.0f);
 }
 

@@ -12,10 +12,9 @@
 #include "tests/game/GamePawn/GroundObject.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kPawnFrame = 1.0f / 60.0f;
 
 TEST_F(PawnTest, RootMotionIsSkippedForTinyFramesAndTakenAtMostFiftyMillisecondsAtATime) {
     m_Pawn.bGravity = 0;
@@ -37,14 +36,14 @@ TEST_F(PawnTest, GroundTestSnapsUpAtMostThreeUnitsAndThenFallsBackUnderGravity) 
     // Feet exactly on the ground: no vertical speed and no gravity.
     GroundObject Ground(50.0f);
     m_Pawn.QorObject = &Ground.Object;
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_EQ(m_Pawn.ZQ_Velocity.y, 0.0f);
     EXPECT_EQ(m_Pawn.Location.y, 100.0f);
 
     // Feet 5 below: lifted at 3 a tick, and as that is upward gravity acts on it at once.
     GroundObject Higher(55.0f);
     m_Pawn.QorObject = &Higher.Object;
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_NEAR(m_Pawn.ZQ_Velocity.y, 2.59f, 1e-5f);
 }
 
@@ -53,7 +52,7 @@ TEST_F(PawnTest, WithoutAPolygonBelowAPawnAtRestDoesNotFall) {
         GroundObject Ground(200.0f, Polygons);  // the one polygon lies above the pawn
         Ground.Poly.normal = s_Vector3{0.0f, -1.0f, 0.0f, 0.0f};
         m_Pawn.QorObject = &Ground.Object;
-        for (int i = 0; i < 10; ++i) m_Pawn.performPhysics(kPawnFrame);
+        for (int i = 0; i < 10; ++i) m_Pawn.performPhysics(kFrameSeconds);
         EXPECT_EQ(m_Pawn.Location.y, 100.0f) << Polygons;
         EXPECT_EQ(m_Pawn.ZQ_Velocity.y, 0.0f) << Polygons;
     }
@@ -63,9 +62,9 @@ TEST_F(PawnTest, FrictionSlowsUntilTheStopThresholdAndThenEndsItself) {
     m_Pawn.bGravity = 0;
     m_Pawn.ZQ_Velocity = FVector(1.0f, 0.0f, 0.0f);
     m_Pawn.ZQ_Friction = 0.9f;
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_FLOAT_EQ(m_Pawn.ZQ_Velocity.x, 0.9f);
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_EQ(m_Pawn.ZQ_Velocity.x, 0.0f);
     EXPECT_EQ(m_Pawn.ZQ_Friction, 0.0f);
 }
@@ -75,7 +74,7 @@ TEST_F(PawnTest, ALeapWithoutALengthDoesNotAccelerate) {
     m_Pawn.CurrentLeapAtAccelerationTick = 3.0f;
     m_Pawn.TicksForLeapAtAcceleration = 0.0f;
     m_Pawn.InterpVelocityDeltaVec = FVector(6.0f, 0.0f, 0.0f);
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_EQ(m_Pawn.ZQ_Velocity.x, 0.0f);
     EXPECT_EQ(m_Pawn.CurrentLeapAtAccelerationTick, 3.0f);
     EXPECT_FALSE(std::isnan(m_Pawn.Location.x));
@@ -118,8 +117,8 @@ TEST_F(PawnTest, TwoOverlappingPawnsArePushedApartEachByHalfTheLimit) {
     Contact.collisionNormal = FVector(65.0f, 0.0f, 0.0f);  // from B toward A, not unit length
     Contact.penetrationDepth = 10.0f;
     new (GamePhysicsWorld::bpcData) GameBroadphaseCollisionData(Contact);
-    m_Pawn.performPhysics(kPawnFrame);
-    m_Other.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
+    m_Other.performPhysics(kFrameSeconds);
     EXPECT_FLOAT_EQ(m_Pawn.Location.x, -1.5f);
     EXPECT_FLOAT_EQ(m_Other.Location.x, 61.5f);
 }
@@ -150,7 +149,7 @@ TEST_P(Turning, TurnsTowardTheDesiredYawTheShortWay) {
     m_Pawn.bGravity = 0;
     m_Pawn.DesiredRotationPercent = GetParam().Percent;
     m_Pawn.ZQ_DesiredRotation.Yaw = GetParam().Desired;
-    m_Pawn.performPhysics(kPawnFrame);
+    m_Pawn.performPhysics(kFrameSeconds);
     EXPECT_NEAR(m_Pawn.Rotation.Yaw, GetParam().Expected, 0.01f);
 }
 
@@ -208,7 +207,7 @@ TEST_F(PawnTest, SetRotationTurnsTheModelAQuarterTurnAwayFromTheYaw) {
 TEST_F(PawnTest, ACentredStickStandsStillAndTheDeadZoneCounterStopsAtTwoFrames) {
     m_Pawn.bControllerEnabled = 1;
     m_Pawn.ZQ_DesiredRotation.Yaw = 33.0f;
-    for (int i = 0; i < 5; ++i) m_Pawn.GameMovePlayer(kPawnFrame, FVector(0.0f, 0.0f, 0.0f), 0, 0);
+    for (int i = 0; i < 5; ++i) m_Pawn.GameMovePlayer(kFrameSeconds, FVector(0.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_EQ(m_Pawn.GameCharControlVelocity.SizeSquared(), 0.0f);
     EXPECT_EQ(m_Pawn.ZQ_DesiredRotation.Yaw, 33.0f);
     EXPECT_FLOAT_EQ(m_Pawn.TicksBeforeUsingDeadZone, 2.0f);
@@ -217,7 +216,7 @@ TEST_F(PawnTest, ACentredStickStandsStillAndTheDeadZoneCounterStopsAtTwoFrames) 
 TEST_F(PawnTest, WalkingAtTheDeadZoneEdgeGoesFullWalkingSpeedAlongTheStick) {
     m_Pawn.bControllerEnabled = 1;
     m_Pawn.bLockOn = 0;
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(0.0f, 0.0f, 0.5f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(0.0f, 0.0f, 0.5f), 0, 0);
     EXPECT_NEAR(m_Pawn.GameCharControlVelocity.z, 4.2f, 1e-6f);
     EXPECT_NEAR(m_Pawn.ZQ_DesiredRotation.Yaw, 90.0f, 1e-4f);
     EXPECT_EQ(m_Pawn.bStopMovementAlongRestrictedSpline, 1);
@@ -226,27 +225,27 @@ TEST_F(PawnTest, WalkingAtTheDeadZoneEdgeGoesFullWalkingSpeedAlongTheStick) {
 TEST_F(PawnTest, RunningSteersOnlyAboveTheDeadZoneAndTurnsAtMostTheRunLimit) {
     m_Pawn.bAllowRun = 1;
     m_Pawn.Rotation = FRotator(0.0f, 90.0f, 0.0f);  // facing +Z
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(0.5f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(0.5f, 0.0f, 0.0f), 0, 0);
     EXPECT_NEAR(m_Pawn.ZQ_DesiredRotation.Yaw, 90.0f, 0.05f);
     EXPECT_NEAR(m_Pawn.GameCharControlVelocity.Size(), 9.2f, 1e-3f);
     EXPECT_EQ(m_Pawn.IsRunning, 1);
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(1.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_NEAR(m_Pawn.ZQ_DesiredRotation.Yaw, 65.0f, 0.05f);
     EXPECT_NEAR(m_Pawn.RunDir.Size(), 1.0f, 1e-5f);
     // Twenty degrees off the facing is within the limit: the stick's direction at once.
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(std::cos(1.2217305f), 0.0f, std::sin(1.2217305f)), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(std::cos(1.2217305f), 0.0f, std::sin(1.2217305f)), 0, 0);
     EXPECT_NEAR(m_Pawn.ZQ_DesiredRotation.Yaw, 70.0f, 0.05f);
 }
 
 TEST_F(PawnTest, APawnThatMayNotBeSteeredKeepsItsControlVelocity) {
     m_Pawn.GameCharControlVelocity = FVector(1.0f, 0.0f, 0.0f);
     m_Pawn.bControllerEnabled = 0;
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(1.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_EQ(m_Pawn.GameCharControlVelocity.x, 1.0f);
     EXPECT_EQ(m_Pawn.TicksTillLockOn, 5.0f);
     m_Pawn.bControllerEnabled = 1;
     m_Pawn.CurrentReactionState = EReact_FACE_DOWN_ON_GROUND;
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(1.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_EQ(m_Pawn.GameCharControlVelocity.x, 1.0f);
 }
 
@@ -257,12 +256,12 @@ TEST_F(PawnTest, ALockedOnWalkerKeepsItsFacingUntilTheDelayRunsOut) {
     m_Pawn.TargetPawn = &m_Other;
     m_Other.Location = FVector(0.0f, 100.0f, 200.0f);
     m_Pawn.TicksTillLockOn = 2.0f;
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_EQ(m_Pawn.ZQ_DesiredRotation.Yaw, 0.0f);
     EXPECT_NEAR(m_Pawn.FSM_WalkDir.Yaw, 180.0f, 1e-3f);
     EXPECT_NEAR(m_Pawn.GameCharControlVelocity.x, -4.2f, 1e-5f);
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
-    m_Pawn.GameMovePlayer(kPawnFrame, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
+    m_Pawn.GameMovePlayer(kFrameSeconds, FVector(-1.0f, 0.0f, 0.0f), 0, 0);
     EXPECT_NEAR(m_Pawn.ZQ_DesiredRotation.Yaw, 90.0f, 1e-3f);
 }
 

@@ -11,10 +11,9 @@
 #include "tests/game/BuffManager/BuffFixture.h"
 #include "tests/game/GamePawn/PawnFixture.h"
 #include "tests/support/ScriptedInput.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kButtonFrame = 1.0f / 60.0f;
 
 class PawnButtonPressTest : public BuffManagerTest {
 protected:
@@ -37,7 +36,7 @@ protected:
     void Frame(std::initializer_list<int> pressed) {
         std::fill(m_Signals, m_Signals + INPUT_SIGNAL_COUNT, 0);
         for (int s : pressed) m_Signals[s] = 1;
-        m_Pawn.TickSpecial(kButtonFrame);
+        m_Pawn.TickSpecial(kFrameSeconds);
     }
 
     int32_t* m_Signals = nullptr;

@@ -13,10 +13,9 @@
 #include "game/GameSettings.h"
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/HelpMessageRig.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 std::string TrackerAssert(const std::string& Expression) { return QuotedAssert(Expression, "GamePawnStatTracker"); }
 
@@ -264,10 +263,10 @@ TEST_F(StatTrackerTest, AChangedHistoryIsDirtyFromTheNextTickUntilTheOneAfter) {
     Stats().RecieveHit(Attack());
     EXPECT_FALSE(Stats().m_bDamageDoneDirty);
     EXPECT_FALSE(Stats().m_bDamageTakenDirty);
-    Stats().Tick(kFrame);
+    Stats().Tick(kFrameSeconds);
     EXPECT_TRUE(Stats().m_bDamageDoneDirty);
     EXPECT_TRUE(Stats().m_bDamageTakenDirty);
-    Stats().Tick(kFrame);
+    Stats().Tick(kFrameSeconds);
     EXPECT_FALSE(Stats().m_bDamageDoneDirty);
     EXPECT_FALSE(Stats().m_bDamageTakenDirty);
 }
@@ -381,7 +380,7 @@ TEST_F(StatTrackerTest, MetersStayWithinTheirLimits) {
 TEST_F(StatTrackerTest, SpecialMoveSlotsFollowLevelCompletionAndCooldown) {
     UGamePawnStatTracker& S = Stats();
     EXPECT_EQ(S.GetSpecialMoveCooldownPct(0), 0.0f);
-    S.Tick(kFrame);
+    S.Tick(kFrameSeconds);
     EXPECT_EQ(S.GetSpecialMoveCooldownPct(0), 1.0f);
     EXPECT_EQ(S.GetSpecialMoveCooldownPct(1), 0.0f);
     EXPECT_EQ(S.GetSpecialMoveCooldownPct(2), 0.0f);
@@ -469,7 +468,7 @@ TEST_F(StatTrackerDeathTest, EachBrokenInvariantStops) {
     EXPECT_DEATH(
         {
             Stats().DamagesDone(0).Time = 5.0f;
-            Stats().Tick(kFrame);
+            Stats().Tick(kFrameSeconds);
         },
         TrackerAssert("fLife >= 0.0f"));
     const std::string Slot = TrackerAssert("(index >=0) && (index < UCONST_NUM_SPECIAL_MOVE_SLOTS)");

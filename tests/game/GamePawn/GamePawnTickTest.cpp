@@ -12,10 +12,9 @@
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/RemoteKind.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kTickFrame = 1.0f / 60.0f;
 
 TEST_F(PawnTest, APausedOrHiddenPawnRunsNoPartOfItsFrameTick) {
     for (int Hidden : {0, 1}) {
@@ -24,7 +23,7 @@ TEST_F(PawnTest, APausedOrHiddenPawnRunsNoPartOfItsFrameTick) {
         m_Pawn.OverrideReactionStateTimer = 3;
         m_Pawn.TagTeamCoolDownTimer = 1.0f;
         m_Pawn.BlockingVolumeReset = 1;
-        m_Pawn.TickSpecial(kTickFrame);
+        m_Pawn.TickSpecial(kFrameSeconds);
         EXPECT_EQ(m_Pawn.OverrideReactionStateTimer, 3);
         EXPECT_EQ(m_Pawn.TagTeamCoolDownTimer, 1.0f);
         EXPECT_EQ(m_Pawn.BlockingVolumeReset, 1);
@@ -39,7 +38,7 @@ TEST_F(PawnTest, AReactionHoldReportsTheHeldStateForItsFrameTicks) {
     std::vector<int> Reported;
     for (int i = 0; i < 3; ++i) {
         Reported.push_back(m_Pawn.GetCurrentReactionSet());
-        m_Pawn.TickSpecial(kTickFrame);
+        m_Pawn.TickSpecial(kFrameSeconds);
     }
     EXPECT_EQ(Reported, (std::vector<int>{5, 5, 7}));
 }
@@ -47,9 +46,9 @@ TEST_F(PawnTest, AReactionHoldReportsTheHeldStateForItsFrameTicks) {
 TEST_F(PawnTest, CountdownsRunDownAndStopAtTheirEnds) {
     m_Pawn.BlockingVolumeReset = 2;
     m_Pawn.TagTeamCoolDownTimer = 0.02f;
-    m_Pawn.TickSpecial(kTickFrame);
+    m_Pawn.TickSpecial(kFrameSeconds);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_1, 0);
-    m_Pawn.TickSpecial(kTickFrame);
+    m_Pawn.TickSpecial(kFrameSeconds);
     EXPECT_EQ(m_Pawn.BlockingVolumeReset, 0);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_1, 1);
     EXPECT_EQ(m_Pawn.PhysicsGroupsActive.Group_2, 1);
@@ -60,9 +59,9 @@ TEST_F(PawnTest, CountdownsRunDownAndStopAtTheirEnds) {
 
 TEST_F(PawnTest, TheFadeReportsItsEndOnTheCallAfterTheTimeRunsOut) {
     m_Pawn.FadeLength = 1.0f;
-    m_Pawn.FadeTimeRemaining = kTickFrame;
+    m_Pawn.FadeTimeRemaining = kFrameSeconds;
     std::vector<int> Results;
-    for (int i = 0; i < 3; ++i) Results.push_back(m_Pawn.TickFade(kTickFrame));
+    for (int i = 0; i < 3; ++i) Results.push_back(m_Pawn.TickFade(kFrameSeconds));
     EXPECT_EQ(Results, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(m_Pawn.FadeLength, 0.0f);
 }
@@ -101,7 +100,7 @@ TEST_F(TargetChange, TheButtonWalksToTheNextOpponentAtMostEveryHalfSecond) {
     std::vector<int> Targets, Frames;
     for (int Frame = 0; Frame < 70; ++Frame) {
         m_Input[0][6] = 1;
-        Me.TickSpecial(kTickFrame);
+        Me.TickSpecial(kFrameSeconds);
         const int Now = Me.BestTarget.TargetPawn->PlayerNumber;
         if (Targets.empty() ? Now != 2 : Now != Targets.back()) {
             Targets.push_back(Now);
@@ -119,7 +118,7 @@ TEST_F(TargetChange, WithoutABestTargetTheWalkStartsAfterItsOwnSlotAndPassesEmpt
     m_Pawns[1].PlayerNumber = 1;
     g_GameSettings.m_Current.controllerMap[1] = 0;
     m_Input[1][6] = 1;
-    m_Pawns[1].TickSpecial(kTickFrame);
+    m_Pawns[1].TickSpecial(kFrameSeconds);
     EXPECT_EQ(m_Pawns[1].QueuedTargetPawn, &m_Pawns[3]);
 }
 
@@ -128,7 +127,7 @@ TEST_F(TargetChange, InATwoPlayerMatchTheTargetNeverChangesByInput) {
     m_Pawns[0].BestTarget.TargetPawn = &m_Pawns[1];
     m_Pawns[0].m_TargetingCounter = 0.5f;
     m_Input[0][6] = 1;
-    for (int i = 0; i < 3; ++i) m_Pawns[0].TickSpecial(kTickFrame);
+    for (int i = 0; i < 3; ++i) m_Pawns[0].TickSpecial(kFrameSeconds);
     EXPECT_EQ(m_Pawns[0].QueuedTargetPawn, nullptr);
     EXPECT_EQ(m_Pawns[0].BestTarget.TargetPawn, &m_Pawns[1]);
 }

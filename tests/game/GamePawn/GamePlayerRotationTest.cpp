@@ -11,10 +11,10 @@
 #include "game/GamePawn/GameWorldPoints.h"
 #include "game/GamePawn/ZQ_AnimationSpline.h"
 #include "tests/game/UnMiniCore/AssertText.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
 
-constexpr float kRotationFrame = 1.0f / 60.0f;
 constexpr float kDegrees = 57.29578f;
 
 class RotationTest : public testing::Test {
@@ -61,7 +61,7 @@ TEST_F(RotationTest, TurnsAQuarterTurnInSevenEqualSteps) {
     float Previous = 0.0f;
     for (int Call = 1; Call <= 7; ++Call) {
         ASSERT_EQ(Turn.bActive, 1) << Call;
-        Turn.Tick(kRotationFrame);
+        Turn.Tick(kFrameSeconds);
         EXPECT_NEAR(Pawn.Rotation.Yaw - Previous, 90.0f / 7.0f, 0.05f) << Call;
         EXPECT_EQ(Pawn.ZQ_DesiredRotation.Yaw, Pawn.Rotation.Yaw);
         Previous = Pawn.Rotation.Yaw;
@@ -76,7 +76,7 @@ TEST_F(RotationTest, LongerFramesEndTheTurnShortOfItsTarget) {
     StartTurn(ERotTarget_WorldPoint, 18, 7.0f);
     int Calls = 0;
     while (Turn.bActive && Calls < 10) {
-        Turn.Tick(2.0f * kRotationFrame);
+        Turn.Tick(2.0f * kFrameSeconds);
         ++Calls;
     }
     EXPECT_EQ(Calls, 4);
@@ -96,7 +96,7 @@ TEST_P(RotationTruncation, TheStepComesFromTheTruncatedAngle) {
     const ShortTurnCase& c = GetParam();
     FaceCentreFrom(c.TargetYaw);
     StartTurn(ERotTarget_WorldPoint, 11, 7.0f);
-    for (int Call = 0; Call < 7 && Turn.bActive; ++Call) Turn.Tick(kRotationFrame);
+    for (int Call = 0; Call < 7 && Turn.bActive; ++Call) Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Turn.bActive, 0);
     EXPECT_NEAR(Pawn.Rotation.Yaw, c.EndYaw, 0.1f);
 }
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(TargetYaws, RotationTruncation,
 TEST_F(RotationTest, ATargetOutsideTheConsentAngleSwitchesTheControllerOff) {
     FaceCentreFrom(45.0f);
     StartTurn(ERotTarget_WorldPoint, 11, 7.0f, 30.0f);
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Turn.bActive, 0);
     EXPECT_EQ(Pawn.Rotation.Yaw, 0.0f);
 }
@@ -121,20 +121,20 @@ TEST_F(RotationTest, WithoutACurrentTargetItWaitsAndInitialisesAgain) {
     FaceCentreFrom(45.0f);
     Pawn.CurrentTarget.IsValid = 0;
     StartTurn(ERotTarget_WorldPoint, 11, 7.0f);
-    for (int Call = 0; Call < 3; ++Call) Turn.Tick(kRotationFrame);
+    for (int Call = 0; Call < 3; ++Call) Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Turn.bActive, 1);
     EXPECT_EQ(Turn.CurrentTick, 0.0f);
     EXPECT_EQ(Pawn.Rotation.Yaw, 0.0f);
     // The initialisation runs again each frame and ends the turn once the target leaves the cone.
     Turn.ConsentAngle = 30.0f;
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Turn.bActive, 0);
 }
 
 TEST_F(RotationTest, AZeroTickCountTurnsTheWholeAngleAtOnce) {
     FaceCentreFrom(60.0f);
     StartTurn(ERotTarget_WorldPoint, 11, 0.0f);
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     // The whole truncated angle in one step: 59 of the table's 59.99.
     EXPECT_EQ(Turn.bActive, 0);
     EXPECT_EQ(Turn.AmountToRotate, 59.0f);
@@ -158,7 +158,7 @@ TEST_F(RotationTest, AligningToAPointFacingPastAFullTurnEndsOnTheWrappedYaw) {
     Turn.bAlignToTarget = 1;
     Turn.AlignOffset = 20.0f;
     StartTurn(ERotTarget_RememberedWorldPoint, 0, 4.0f);
-    while (Turn.bActive) Turn.Tick(kRotationFrame);
+    while (Turn.bActive) Turn.Tick(kFrameSeconds);
     // 370 turns like 10: nine degrees the short way (the truncated 9.99), not 350 back.
     EXPECT_EQ(Turn.TargetAngle, 370.0f);
     EXPECT_NEAR(Pawn.Rotation.Yaw, 9.0f, 0.1f);
@@ -168,7 +168,7 @@ TEST_F(RotationTest, AFacingOffsetTurnsThePawnsBackToTheTarget) {
     FaceCentreFrom(90.0f);
     Turn.FacingOffset = 180.0f;
     StartTurn(ERotTarget_WorldPoint, 11, 1.0f);
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     EXPECT_NEAR(Pawn.Rotation.Yaw, -90.0f, 0.05f);
 }
 
@@ -176,7 +176,7 @@ TEST_F(RotationTest, AVolumeTargetFacesTheNearestVolumesDirection) {
     // The nearest type-1 volume to (330, 0, 0) faces 180.
     Pawn.Location = FVector(330.0f, 0.0f, 0.0f);
     StartTurn(ERotTarget_TriggerVolume, 1, 1.0f);
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Pawn.InsideVolumes.Rotation.Yaw, 180.0f);
     EXPECT_NEAR(std::fabs(Pawn.Rotation.Yaw), 180.0f, 0.1f);
 }
@@ -196,7 +196,7 @@ TEST_F(RotationTest, ARailTargetFacesSquareToTheRailItsFacingCrosses) {
     EXPECT_EQ(Turn.InitRotationFromScriptCommand(), 1);
     EXPECT_NEAR(Turn.TargetAngle, 90.0f, 1e-4f);
     StartTurn(ERotTarget_Rail, 2, 7.0f, 180.0f);
-    Turn.Tick(kRotationFrame);
+    Turn.Tick(kFrameSeconds);
     EXPECT_EQ(Turn.bActive, 0);
 }
 
@@ -209,7 +209,7 @@ TEST_F(RotationTest, TargetsWithoutAnOpponentOrWeaponDoNotStart) {
     for (int32_t Type :
          {int32_t(ERotTarget_Opponent), int32_t(ERotTarget_Weapon), int32_t(ERotTarget_RememberedWorldPoint)}) {
         StartTurn(Type, 6, 7.0f);
-        Turn.Tick(kRotationFrame);
+        Turn.Tick(kFrameSeconds);
         EXPECT_EQ(Turn.bActive, 0) << Type;
     }
     EXPECT_EQ(Pawn.Rotation.Yaw, 0.0f);
@@ -280,12 +280,12 @@ protected:
 
 TEST_F(WorldPointSlide, CoversTheDistanceInEqualShareAndEndsOnThePointAtItsOwnHeight) {
     for (int Frame = 1; Frame <= 9; ++Frame) {
-        Pawn.InterpPawnToGameWorldPoint(kRotationFrame);
+        Pawn.InterpPawnToGameWorldPoint(kFrameSeconds);
         EXPECT_NEAR(Pawn.Location.x, 10.0f * float(Frame), 0.001f) << Frame;
         EXPECT_EQ(Pawn.bInterpToGameWorldPoint, 1);
     }
     EXPECT_EQ(Pawn.TicksToReachGameWorldPoint, 1);
-    Pawn.InterpPawnToGameWorldPoint(kRotationFrame);
+    Pawn.InterpPawnToGameWorldPoint(kFrameSeconds);
     EXPECT_NEAR(Pawn.Location.x, 100.0f, 0.001f);
     EXPECT_EQ(Pawn.Location.y, 0.0f);
     EXPECT_EQ(Pawn.bInterpToGameWorldPoint, 0);
@@ -298,7 +298,7 @@ TEST_F(WorldPointSlide, TheOffsetIsInThePointsAxesAndTheFacingEndsOnThePoints) {
     Pawn.bAlsoAdjustFacingOnGameWorldPointInterp = 1;
     Pawn.RotationOffsetForGameWorldPointInterp = 10.0f;
     Pawn.TicksToReachGameWorldPoint = 1;
-    Pawn.InterpPawnToGameWorldPoint(kRotationFrame);
+    Pawn.InterpPawnToGameWorldPoint(kFrameSeconds);
     // The point's first axis at yaw 90 is +Z.
     EXPECT_NEAR(Pawn.Location.x, 100.0f, 0.01f);
     EXPECT_NEAR(Pawn.Location.z, 20.0f, 0.01f);
@@ -310,12 +310,12 @@ TEST_F(WorldPointSlide, TurnsByTheRotationSpeedWhileSliding) {
     Point.Rotation = FRotator(0.0f, 90.0f, 0.0f);
     Pawn.bAlsoAdjustFacingOnGameWorldPointInterp = 1;
     Pawn.RotationVel = 5.0f;
-    Pawn.InterpPawnToGameWorldPoint(kRotationFrame);
+    Pawn.InterpPawnToGameWorldPoint(kFrameSeconds);
     EXPECT_NEAR(Pawn.Rotation.Yaw, 5.0f, 0.05f);
 }
 
 TEST_F(WorldPointSlide, BelowNormalSpeedTheTickCountNeverRunsDown) {
-    for (int Frame = 0; Frame < 50; ++Frame) Pawn.InterpPawnToGameWorldPoint(kRotationFrame / 2.0f);
+    for (int Frame = 0; Frame < 50; ++Frame) Pawn.InterpPawnToGameWorldPoint(kFrameSeconds / 2.0f);
     EXPECT_EQ(Pawn.TicksToReachGameWorldPoint, 10);
     EXPECT_EQ(Pawn.bInterpToGameWorldPoint, 1);
     EXPECT_NEAR(Pawn.Location.x, 100.0f, 1.0f);
@@ -325,7 +325,7 @@ TEST_F(WorldPointSlide, WithoutAPointItKeepsItsVelocityUntilTheCountEnds) {
     Pawn.ClosestGameWorldPoint = nullptr;
     Pawn.v3InterpVel = FVector(2.0f, 0.0f, 0.0f);
     Pawn.TicksToReachGameWorldPoint = 2;
-    for (int Frame = 0; Frame < 3; ++Frame) Pawn.InterpPawnToGameWorldPoint(kRotationFrame);
+    for (int Frame = 0; Frame < 3; ++Frame) Pawn.InterpPawnToGameWorldPoint(kFrameSeconds);
     EXPECT_NEAR(Pawn.Location.x, 4.0f, 0.001f);
     EXPECT_EQ(Pawn.bInterpToGameWorldPoint, 0);
 }

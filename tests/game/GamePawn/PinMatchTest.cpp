@@ -26,10 +26,9 @@
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 std::string SampleMachine() {
     std::ifstream in(std::string(TORVANE_SOURCE_ROOT) + "/data/animfsm/base.yaml");
@@ -94,7 +93,7 @@ protected:
 
     void Frames(int Count) {
         for (int i = 0; i < Count; ++i)
-            for (AGamePawn* P : {m_First, m_Second}) P->AnimFSM->Tick(kFrame);
+            for (AGamePawn* P : {m_First, m_Second}) P->AnimFSM->Tick(kFrameSeconds);
     }
     // A human's button press as the pawn's input hands it to its machine; the press counts after the
     // human delay of a few frames.
@@ -147,7 +146,7 @@ TEST_F(PinMatchTest, ActionBesideTheGroundedWrestlerPinsAndCouplesTheTwo) {
     ASSERT_EQ(m_First->PuppetSlavesList.Num(), 1);
     EXPECT_EQ(m_First->PuppetSlavesList(0), m_Second);
     // After the pinning wrestler's frame the pinned one's anchor lies on his.
-    m_First->TickPuppetMaster(kFrame);
+    m_First->TickPuppetMaster(kFrameSeconds);
     const FVector Slave = m_Second->GetPuppetAnchor(m_First->Rotation);
     const FVector Master = m_First->GetPuppetAnchor(m_First->Rotation);
     EXPECT_NEAR(Slave.x, Master.x, 0.002f);

@@ -15,11 +15,11 @@ TEST_F(HelpRuleBook, TheFinisherHintWaitsForAMinuteOfAFullMeterThenStopsItsStopw
     GameTimer& Finisher = Help.Timers(0).GetTimer(EGTT_FinisherTimer);
     ASSERT_TRUE(Finisher.bEnabled);
     Run(61);  // the finisher condition has sampled the full meter
-    Finisher.fTime = 59.9f - kFrame;
+    Finisher.fTime = 59.9f - kFrameSeconds;
     Run(1);
     EXPECT_EQ(Shown(0), nullptr);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenFinisherHelp), 0u);
-    Finisher.fTime = 60.0f - kFrame;
+    Finisher.fTime = 60.0f - kFrameSeconds;
     Run(1);
     ASSERT_NE(Shown(0), nullptr);
     EXPECT_EQ(Shown(0)->m_ID, HelpMessageID_FinisherHelp);
@@ -153,7 +153,7 @@ TEST_F(HelpRuleBook, TheChargedMoveHintWaitsUntilBothChargedKindsAreUsed) {
         GameTimer& Match = Help.Timers(0).GetTimer(EGTT_MatchTimer);
         Match.fTime = 120.0f;
         Help.Flags(0).SetFlags(EGMNF_SeenChargedMoveHelp, 0);
-        Help->ConditionManager.Tick(kFrame);
+        Help->ConditionManager.Tick(kFrameSeconds);
         EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenChargedMoveHelp), c.Fires ? 1u : 0u);
     }
 }

@@ -59,13 +59,13 @@ using HelpConditions = HelpFixture;
 TEST_F(HelpConditions, AConditionKeepsItsFirstValueForASecondThenSamplesEveryTick) {
     Pawns[0].StatTracker->AddEnergy(Pawns[0].StatTracker->MaxEnergyLevel * 0.5f);
     auto& Energy = Condition<GameConditionEnergyLevel>(0, GCI_EnergyLevel);
-    for (int i = 0; i < 59; ++i) Listener(0).Tick(kFrame);
+    for (int i = 0; i < 59; ++i) Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Energy.curValue, 0.0f);  // 59 frames are just short of the second
-    Listener(0).Tick(kFrame);
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Energy.curValue, 0.5f);
     Pawns[0].StatTracker->AddEnergy(Pawns[0].StatTracker->MaxEnergyLevel * 0.5f);
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Energy.curValue, 1.0f);
     EXPECT_TRUE(Energy.Check(0, 1.0f));
     EXPECT_FALSE(Energy.Check(0, 1.01f));
@@ -75,15 +75,15 @@ TEST_F(HelpConditions, AReactionHeldCountsOnceAndReEnteredTwice) {
     auto& Reactions = Condition<GameConditionReactionState>(0, GCI_ReactionState);
     Listener(0).Tick(1.0f);
     Pawns[0].CurrentReactionState = 21;
-    for (int i = 0; i < 30; ++i) Listener(0).Tick(kFrame);
+    for (int i = 0; i < 30; ++i) Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Reactions.nNumTimesUsedReactionState[21], 1);
     EXPECT_TRUE(Reactions.Check(&Pawns[0], 21, 1));
     EXPECT_FALSE(Reactions.Check(&Pawns[0], 21, 2));
     EXPECT_FALSE(Reactions.Check(nullptr, 21, 1));
     Pawns[0].CurrentReactionState = 0;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     Pawns[0].CurrentReactionState = 21;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Reactions.nNumTimesUsedReactionState[21], 2);
 }
 
@@ -95,18 +95,18 @@ TEST_F(HelpConditions, LeavingTheRingStartsTheEnterRingStopwatchOnceAndTheLatche
     EXPECT_FALSE(EnterRing.bEnabled);
 
     Pawns[0].bOutOfRing = 1;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_TRUE(Ring.Check(0, true));
     EXPECT_FALSE(Ring.Check(0, false));
     EXPECT_TRUE(EnterRing.bEnabled);
     EnterRing.fTime = 4.0f;
 
     Pawns[0].bOutOfRing = 0;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_TRUE(Ring.Check(0, false));
 
     Pawns[0].bOutOfRing = 1;  // a second trip out
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(EnterRing.fTime, 4.0f);
     EXPECT_TRUE(Ring.Check(0, false));
     EXPECT_TRUE(Ring.Check(0, true));
@@ -116,25 +116,25 @@ TEST_F(HelpConditions, TheReactionBranchesSetTheirFlagsAndATargetStopsTheCageBra
     Listener(0).Tick(1.0f);
     Pawns[0].CurrentReactionState = 53;  // straddling the cage top, with a target
     Pawns[0].TargetPawn = &Pawns[1];
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenEscapeCageHelp), 0u);
     EXPECT_FALSE(Help.Timers(0).GetTimer(EGTT_StraddleCageTimer).bEnabled);
 
     Pawns[1].CurrentReactionState = 65;  // the target is whipped
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenIrishWhipHelp), 1u);
 
     Pawns[0].TargetPawn = nullptr;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenEscapeCageHelp), 1u);
     GameTimer& Straddle = Help.Timers(0).GetTimer(EGTT_StraddleCageTimer);
     EXPECT_TRUE(Straddle.bEnabled);
     Straddle.fTime = 1.0f;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Straddle.fTime, 1.0f);  // a running stopwatch is left alone
 
     Pawns[0].CurrentReactionState = 5;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenClimbTBHelp), 1u);
 }
 
@@ -143,15 +143,15 @@ TEST_F(HelpConditions, ARunningAttackMarksItsHintAndCombatTypesCountPerChange) {
     Listener(0).Tick(1.0f);
     for (int i = 0; i < 3; ++i) {
         Pawns[0].CombatType = ECombatTYPE_CHARGED_GRAB;
-        Listener(0).Tick(kFrame);
-        Listener(0).Tick(kFrame);
+        Listener(0).Tick(kFrameSeconds);
+        Listener(0).Tick(kFrameSeconds);
         Pawns[0].CombatType = ECombatType_NONE;
-        Listener(0).Tick(kFrame);
+        Listener(0).Tick(kFrameSeconds);
     }
     EXPECT_EQ(Combat.nNumTimesUsedCombatType[ECombatTYPE_CHARGED_GRAB], 3);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenAttackWhileRunningHelp), 0u);
     Pawns[0].CombatType = ECombatType_RUNNING_STRONG_GRAB;
-    Listener(0).Tick(kFrame);
+    Listener(0).Tick(kFrameSeconds);
     EXPECT_EQ(Help.Flags(0).GetFlags(EGMNF_SeenAttackWhileRunningHelp), 1u);
 }
 

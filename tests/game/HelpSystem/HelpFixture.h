@@ -8,10 +8,10 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameSettings.h"
 #include "tests/support/HelpMessageRig.h"
+#include "tests/support/FrameSeconds.h"
 
 class HelpFixture : public testing::Test {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
         UGameMatchManager::Singleton()->ResetMatchRules();
@@ -39,7 +39,7 @@ protected:
         return *static_cast<C*>(Listener(player).Conditions[i]);
     }
     // The rule book (and the windows) over n frames.
-    void Run(int n, float dt = kFrame) {
+    void Run(int n, float dt = kFrameSeconds) {
         for (int i = 0; i < n; ++i) Help->Update(dt);
     }
     const HelpMessageDef* Shown(int player) { return Help->Messages[player].m_CurrentMessage; }

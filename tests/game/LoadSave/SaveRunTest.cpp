@@ -23,6 +23,7 @@
 #include "tests/support/RunPictures.h"
 #include "tests/support/SaveImage.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -46,11 +47,6 @@ protected:
         std::ofstream(m_Dir / "script.txt") << "1 remote 0 connect nunchuk\n" << script;
         return RunCommand(TorvaneCommand() + " --trace-flows --trace-hud --frames " + std::to_string(frames) +
                           " --nand " + flash.string() + " --input " + (m_Dir / "script.txt").string());
-    }
-    static std::vector<uint8_t> Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return {};
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // The states the load/save flow at `level` passed into, in order.
     static std::vector<int> FlowStates(const std::string& out, int level) {
@@ -154,20 +150,20 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     const ProgramRun first = Run(flash, FirstSaveScript(), 1400);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_EQ(FlowStates(first.out, 4), (std::vector<int>{29, 9, 37, 38, 3, 40, 43, 49, 0})) << first.out;
-    const std::vector<uint8_t> save = Read(flash / SAVEGAME_FILE_NAME);
+    const std::vector<uint8_t> save = FileBytes(flash / SAVEGAME_FILE_NAME);
     ASSERT_EQ(save.size(), 7360u);
     EXPECT_EQ(SaveImageWord(save, 4), 0x00020004u);
     uint32_t sum = 0;
     for (size_t i = 4; i < save.size(); ++i) sum += save[i];
     EXPECT_EQ(SaveImageWord(save, 0), sum);
     EXPECT_EQ(SaveImageWord(save, 7316), 0u) << "the crowd volume turned down";
-    EXPECT_EQ(Read(flash / "banner.bin").size(), 29344u);
+    EXPECT_EQ(FileBytes(flash / "banner.bin").size(), 29344u);
 
     // The same play on another fresh folder writes the same bytes.
     if (kRepeatRuns) {
         const fs::path again = Flash("again");
         ASSERT_EQ(Run(again, FirstSaveScript(), 1400).status, 0);
-        EXPECT_EQ(Read(again / SAVEGAME_FILE_NAME), save);
+        EXPECT_EQ(FileBytes(again / SAVEGAME_FILE_NAME), save);
     }
 
     // The next start loads it before the selector shows.
@@ -177,7 +173,7 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     const size_t loaded = boot.out.find("Flow LoadSaveFlow level 1: 49 -> 0");
     ASSERT_NE(loaded, std::string::npos);
     EXPECT_NE(boot.out.find("Flow PS2DebugMenu level 1: 0 -> 1", loaded), std::string::npos) << boot.out;
-    EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), save);
+    EXPECT_EQ(FileBytes(flash / SAVEGAME_FILE_NAME), save);
 
     // A flipped byte: the damaged-save popup. "Continue" (moved onto, then A) ends the load and keeps
     // the file.
@@ -192,7 +188,7 @@ TEST_F(SaveRun, TheFirstSaveMakesTheFileTheNextStartLoadsItAndADamagedOneIsKeptO
     ASSERT_EQ(kept.status, 0) << kept.out;
     EXPECT_EQ(FlowStates(kept.out, 1), (std::vector<int>{18, 20, 21, 3, 23, 24, 49, 0})) << kept.out;
     EXPECT_NE(kept.out.find("Popup at 70: open style 9"), std::string::npos) << kept.out;
-    EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), damaged);
+    EXPECT_EQ(FileBytes(flash / SAVEGAME_FILE_NAME), damaged);
 
     // "Delete" (lit when the popup opens): the file goes, the deletion is shown, and the start-up
     // operation begins again with no file: the save is offered.
@@ -233,7 +229,7 @@ TEST_F(SaveRun, SavedOptionsShowInTheOptionScreensOfTheNextStartAlsoAfterASelect
     const std::vector<int> set = shotsFrom(100);
     const ProgramRun first = runShots(setScript, set, set[1] + 320);
     ASSERT_EQ(first.status, 0) << first.out;
-    const std::vector<uint8_t> save = Read(flash / SAVEGAME_FILE_NAME);
+    const std::vector<uint8_t> save = FileBytes(flash / SAVEGAME_FILE_NAME);
     ASSERT_EQ(save.size(), 7360u);
     EXPECT_EQ(SaveImageWord(save, 7304), 16u) << "music 80";
     EXPECT_EQ(SaveImageWord(save, 900) & 0x0C000000u, uint32_t(eCAID_Hard) << 26) << "Hard";
@@ -269,7 +265,7 @@ TEST_F(SaveRun, SavedOptionsShowInTheOptionScreensOfTheNextStartAlsoAfterASelect
         EXPECT_TRUE(lookRows[i].SameIn(setRows[i], 24, 140, 420, bottom[i]));
         EXPECT_TRUE(afterRows[i].NearIn(setRows[i], 24, 140, 420, bottom[i], 16));
     }
-    EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), save) << "looking changes nothing";
+    EXPECT_EQ(FileBytes(flash / SAVEGAME_FILE_NAME), save) << "looking changes nothing";
 }
 
 // From the selector's "Main Menu" to the main menu's "Ascentia" and, when a campaign is saved, its
@@ -334,7 +330,7 @@ TEST_F(SaveRun, ContinueCampaignOnASaveSealedAroundGarbageNamesItAndOffersANewCa
             EXPECT_NE(run.out.find("Flow StoryFlow level 1: 0 ->"), std::string::npos) << run.out;
         }
         // The file itself is left as it was: nothing was saved on the way.
-        EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), image);
+        EXPECT_EQ(FileBytes(flash / SAVEGAME_FILE_NAME), image);
     }
 }
 
@@ -399,7 +395,7 @@ TEST_F(SaveRun, ASaveStoppedAtAnyStepKeepsTheNewestWholeSaveAndTheNextStartSaysW
             EXPECT_FALSE(fs::exists(flash / SAVEGAME_FILE_NAME));
         } else {
             EXPECT_EQ(FlowStates(boot.out, 1), (std::vector<int>{18, 20, 21, 3, 22, 49, 0})) << boot.out;
-            EXPECT_EQ(Read(flash / SAVEGAME_FILE_NAME), c.newLoads ? newImage : oldImage);
+            EXPECT_EQ(FileBytes(flash / SAVEGAME_FILE_NAME), c.newLoads ? newImage : oldImage);
         }
         for (const char* left : {".SAVEDATA.BIN.tmp", ".SAVEDATA.BIN.done", ".SAVEDATA.BIN.new"})
             EXPECT_FALSE(fs::exists(flash / left)) << left;

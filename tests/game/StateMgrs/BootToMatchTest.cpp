@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -53,11 +53,6 @@ std::vector<std::string> LinesStartingWith(const std::string& text, const std::s
     for (std::string line; std::getline(in, line);)
         if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string FrameName(int retrace) {
@@ -126,9 +121,9 @@ TEST_F(BootToMatchTest, TheSelectorSetsUpAStandardMatchThatReachesTheMatchFlowTh
     EXPECT_EQ(second.out.size(), first.out.size());
     EXPECT_TRUE(second.out == first.out);
     for (int retrace = kFirstShown; retrace <= kIntoTheMatch; ++retrace) {
-        const std::vector<uint8_t> picture = ReadBytes(first.shots / FrameName(retrace));
+        const std::vector<uint8_t> picture = FileBytes(first.shots / FrameName(retrace));
         ASSERT_FALSE(picture.empty()) << FrameName(retrace);
-        ASSERT_TRUE(ReadBytes(second.shots / FrameName(retrace)) == picture) << FrameName(retrace);
+        ASSERT_TRUE(FileBytes(second.shots / FrameName(retrace)) == picture) << FrameName(retrace);
     }
 }
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -44,11 +44,6 @@ const FileCase kFiles[] = {
     {"DATA/ANIMFSM/FSM_AN.BIN", "ANIMFSM/FSM_AN.BIN", true, 4, true},
     {"DATA/CHARS/IMR1.WAD", "IMR1", true, 20, true},  // the first wrestler's archive: the first chunk's size
 };
-
-std::vector<uint8_t> ReadDiscBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
@@ -95,7 +90,7 @@ TEST(DamagedDiscRun, EachDamagedMatchFileIsNamedAndEndsTheRunAsItsRuleSays) {
         const fs::path disc = dir / ("disc" + std::to_string(i));
         fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
         const fs::path file = disc / outcomes[i].file->Path;
-        WriteBytes(file, Damaged(ReadDiscBytes(file), outcomes[i].how, outcomes[i].file->HugeAt));
+        WriteBytes(file, Damaged(FileBytes(file), outcomes[i].how, outcomes[i].file->HugeAt));
     }
     // Four runs at a time, each drawing on one thread.
     std::mutex next;
@@ -154,7 +149,7 @@ TEST(DamagedDiscRun, DamagedDataUsedWhileAWrestlerIsSetUpNamesItsOwnFile) {
     const fs::path disc = dir / "disc";
     fs::copy(TORVANE_DEFAULT_DISC, disc, fs::copy_options::recursive);
     const fs::path file = disc / "DATA/ANIMFSM/BRAWSTR.BIN";
-    std::vector<uint8_t> bytes = ReadDiscBytes(file);
+    std::vector<uint8_t> bytes = FileBytes(file);
     const std::string name = "Idle_Brawler_01";
     const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
     ASSERT_NE(at, bytes.end());

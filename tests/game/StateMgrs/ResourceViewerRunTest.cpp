@@ -11,13 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RunPictures.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -128,11 +128,6 @@ private:
     bool m_FocusOnce = false;
 };
 
-std::string ResourceFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The loudest left-channel sample between two retraces of a 32 kHz stereo capture.
 int Peak(const std::string& wav, int from, int to) {
     constexpr size_t kHeader = 44;
@@ -155,7 +150,7 @@ protected:
         char pattern[] = "/tmp/torvane-rviewer-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Dir = pattern;
-        std::string catalogue = ResourceFileBytes(fs::path(TORVANE_DEFAULT_DISC) / "files.txt");
+        std::string catalogue = FileText(fs::path(TORVANE_DEFAULT_DISC) / "files.txt");
         catalogue.erase(std::find(catalogue.begin(), catalogue.end(), '\0'), catalogue.end());
         const std::vector<std::string> root = PickerRows(catalogue, ""), data = PickerRows(catalogue, "data\\"),
                                        chars = PickerRows(catalogue, "data\\chars\\");
@@ -222,7 +217,7 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
         << "the sound dialog's title bar and highlighted row";
 
     // Play is heard; nothing was before the viewer opened the bank.
-    const std::string wav = ResourceFileBytes(shots / "audio.wav");
+    const std::string wav = FileText(shots / "audio.wav");
     EXPECT_LT(Peak(wav, 0, m_At.soundListed), 100);
     EXPECT_GT(Peak(wav, m_At.played, m_At.played + 40), 2000);
 
@@ -242,7 +237,7 @@ TEST_F(ResourceViewerRun, OpensArchivesShowsATextureAndPlaysASoundThenQuitsToThe
     const ProgramRun again = Run("second");
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(again.out, out);
-    EXPECT_EQ(ResourceFileBytes(m_Dir / "second" / "audio.wav"), wav);
+    EXPECT_EQ(FileText(m_Dir / "second" / "audio.wav"), wav);
     const Picture textureAgain = ReadPicture(m_Dir / "second", m_At.textureShown);
     EXPECT_EQ(textureAgain.rgb, texture.rgb);
 }

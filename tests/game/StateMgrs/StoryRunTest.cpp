@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RunPictures.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -101,12 +101,7 @@ std::string SecondScript() {
     return s.str();
 }
 
-// The states a flow at `level` passed into, in order.
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
+// The big-endian word at `at`.
 uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
@@ -169,7 +164,7 @@ TEST_F(StoryRun, AWonMatchIsSavedTheHubLeadsBackAndASecondProcessContinuesAfterT
     EXPECT_NE(first.out.find("Flow PS2DebugMenu level 1: 19 -> 0"), std::string::npos);
     ExpectHub(kHubShown);
 
-    const std::vector<uint8_t> save = ReadBytes(m_Dir / "nand" / "SAVEDATA.BIN");
+    const std::vector<uint8_t> save = FileBytes(m_Dir / "nand" / "SAVEDATA.BIN");
     ASSERT_EQ(save.size(), 7360u);
     EXPECT_EQ(Be32(save, 4), 0x00020004u);
     uint32_t sum = 0;
@@ -186,7 +181,7 @@ TEST_F(StoryRun, AWonMatchIsSavedTheHubLeadsBackAndASecondProcessContinuesAfterT
         fs::create_directory(m_Dir / "nand2");
         const ProgramRun again = Run(FirstScript(true), kFirstRunFrames, "nand2", std::to_string(kHubShown));
         EXPECT_EQ(again.out, first.out);
-        EXPECT_EQ(ReadBytes(m_Dir / "nand2" / "SAVEDATA.BIN"), save);
+        EXPECT_EQ(FileBytes(m_Dir / "nand2" / "SAVEDATA.BIN"), save);
     }
 
     // The second process loads the save at start-up and the campaign continues at the chapter after the

@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/os/ByteOrder.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ int RunProgram(const std::string& args, std::string* out) {
     const ProgramRun r = RunCommand(std::string(TORVANE_BIN) + " " + args);
     out->append(r.out);
     return r.status;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string TempPath(const char* name) {
@@ -36,7 +30,7 @@ TEST(TorvaneAudioOut, WritesAWavOfTheRunsLengthTheSameOnEveryRun) {
     std::string out;
     ASSERT_EQ(RunProgram("--frames 30 --audio-out " + a, &out), 0) << out;
     ASSERT_EQ(RunProgram("--audio-out " + b + " --frames 30", &out), 0) << out;
-    const std::vector<uint8_t> wav = ReadFile(a);
+    const std::vector<uint8_t> wav = FileBytes(a);
     // 30 retraces are 16,000 samples at 32 kHz: 166 whole audio frames of 96.
     const uint32_t dataBytes = 166 * 96 * 4;
     ASSERT_EQ(wav.size(), 44 + dataBytes);
@@ -52,7 +46,7 @@ TEST(TorvaneAudioOut, WritesAWavOfTheRunsLengthTheSameOnEveryRun) {
     EXPECT_EQ(LeRead16(&wav[34]), 16);
     EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
     EXPECT_EQ(LeRead32(&wav[40]), dataBytes);
-    EXPECT_EQ(ReadFile(b), wav);
+    EXPECT_EQ(FileBytes(b), wav);
     std::remove(a.c_str());
     std::remove(b.c_str());
 }

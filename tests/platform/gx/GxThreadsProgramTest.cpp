@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ std::string RunTorvane(const std::string& args) {
     const int status = pclose(p);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\n(exit status not 0)";
     return out;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(TorvaneGxThreads, OneThreadAndEightWriteTheSameFrames) {
@@ -53,7 +49,7 @@ TEST(TorvaneGxThreads, OneThreadAndEightWriteTheSameFrames) {
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(dir / "1")) {
         ++files;
-        EXPECT_EQ(ReadFile(dir / "8" / entry.path().filename()), ReadFile(entry.path())) << entry.path().filename();
+        EXPECT_EQ(FileText(dir / "8" / entry.path().filename()), FileText(entry.path())) << entry.path().filename();
     }
     EXPECT_GT(files, 30u);
     EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir / "8"), fs::directory_iterator())), files);
@@ -83,7 +79,7 @@ TEST(TorvaneGxThreads, TheSampleMatchIsTheSameAtEveryThreadCount) {
     for (int i = 1; i < 4; ++i) {
         EXPECT_EQ(outputs[0], outputs[i]) << threads[i] << " threads";
         for (const fs::path& name : pictures)
-            EXPECT_EQ(ReadFile(dir / std::to_string(threads[i]) / name), ReadFile(dir / "1" / name))
+            EXPECT_EQ(FileText(dir / std::to_string(threads[i]) / name), FileText(dir / "1" / name))
                 << threads[i] << " threads, " << name;
     }
     fs::remove_all(dir);

@@ -14,15 +14,11 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SelectorScript.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
@@ -62,19 +58,19 @@ TEST(SkipUnreadFrames, AMatchRunPrintsPlaysAndShowsTheSameAsARunThatDrawsEveryFr
     EXPECT_NE(runs[0].out.find("state VictoryWait"), std::string::npos) << runs[0].out;
     EXPECT_EQ(runs[1].out, runs[0].out);
 
-    const std::string sound = Bytes(dir / "drawn.wav");
+    const std::string sound = FileText(dir / "drawn.wav");
     EXPECT_GT(sound.size(), 44u + 872u * 533u * 4u) << "about 872 frames of stereo sound";
-    EXPECT_TRUE(Bytes(dir / "skipped.wav") == sound) << "the sound differs";
+    EXPECT_TRUE(FileText(dir / "skipped.wav") == sound) << "the sound differs";
 
     EXPECT_EQ(Names(dir / "drawn"), kPictures);
     EXPECT_EQ(Names(dir / "skipped"), kPictures);
     for (const std::string& picture : kPictures) {
-        const std::string drawn = Bytes(dir / "drawn" / picture);
+        const std::string drawn = FileText(dir / "drawn" / picture);
         EXPECT_FALSE(drawn.empty()) << picture;
-        EXPECT_TRUE(Bytes(dir / "skipped" / picture) == drawn) << picture << " differs";
+        EXPECT_TRUE(FileText(dir / "skipped" / picture) == drawn) << picture << " differs";
     }
     // The listed pictures show the match, then the selector.
-    EXPECT_NE(Bytes(dir / "drawn" / "frame_000582.png"), Bytes(dir / "drawn" / "frame_000872.png"));
+    EXPECT_NE(FileText(dir / "drawn" / "frame_000582.png"), FileText(dir / "drawn" / "frame_000872.png"));
     uint32_t width = 0, height = 0;
     const std::vector<uint8_t> match = ReadPngRgb((dir / "drawn" / "frame_000582.png").string(), &width, &height);
     ASSERT_EQ(match.size(), size_t(640) * 448 * 3);

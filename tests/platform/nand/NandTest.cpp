@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/nand/nand.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -51,11 +51,6 @@ protected:
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0);
-    }
-
-    std::string Content(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     void Put(const char* name, const std::string& text) {
@@ -100,7 +95,7 @@ TEST_F(NandTest, NoNameLeadsThroughASymbolicLinkOutOfTheFolder) {
         EXPECT_NE(NANDGetStatus(name, nullptr), NAND_RESULT_OK) << name;
     }
     EXPECT_FALSE(Exists(m_Base + "/elsewhere/new.bin"));
-    EXPECT_EQ(Content(m_Base + "/elsewhere/secret.bin"), "outside");
+    EXPECT_EQ(FileText(m_Base + "/elsewhere/secret.bin"), "outside");
 }
 
 TEST_F(NandTest, CreateRefusesAnExistingFileAndMissingFilesAnswerMinus12) {
@@ -125,9 +120,9 @@ TEST_F(NandTest, ASafeWriteChangesACopyOfTheFileThatTheClosePutsInPlace) {
     NANDFileInfo info = {};
     ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_RW, m_Copy, 4), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, "abc", 3), 3);
-    EXPECT_EQ(Content(Root() + "/save.bin"), "0123456789");  // nothing visible before the close
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "0123456789");  // nothing visible before the close
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
-    EXPECT_EQ(Content(Root() + "/save.bin"), "abc3456789");
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "abc3456789");
     struct stat st;
     EXPECT_NE(stat((Root() + "/.save.bin.tmp").c_str(), &st), 0);
 }
@@ -138,7 +133,7 @@ TEST_F(NandTest, ACancelledSafeWriteKeepsTheOldFile) {
     ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, "new", 3), 3);
     EXPECT_EQ(NANDSimpleSafeCancel(&info), NAND_RESULT_OK);
-    EXPECT_EQ(Content(Root() + "/save.bin"), "old content");
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "old content");
     EXPECT_EQ(info.handle, 0);
 }
 
@@ -158,13 +153,13 @@ TEST_F(NandTest, AProgramStoppedInTheMiddleOfAWriteLeavesThePreviousFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Content(Root() + "/save.bin"), std::string(7360, 'G'));
+    EXPECT_EQ(FileText(Root() + "/save.bin"), std::string(7360, 'G'));
     // The next safe write starts afresh over the left-over copy.
     NANDFileInfo info = {};
     ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_RW, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, "X", 1), 1);
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
-    EXPECT_EQ(Content(Root() + "/save.bin"), "X" + std::string(7359, 'G'));
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "X" + std::string(7359, 'G'));
 }
 
 // A save stopped at each step of its safe copy, then the folder opened again: the newest whole copy is
@@ -210,7 +205,7 @@ TEST_F(NandTest, ASaveStoppedAtAnyStepLeavesTheNewestWholeCopyAndReportsWhatWasR
         std::string expected;
         for (const char* line : c.reports) expected += line;
         EXPECT_EQ(report.Text(), expected);
-        if (c.content) EXPECT_EQ(Content(Root() + "/save.bin"), c.content);
+        if (c.content) EXPECT_EQ(FileText(Root() + "/save.bin"), c.content);
         else EXPECT_FALSE(Exists(Root() + "/save.bin"));
         for (const char* left : {"/.save.bin.tmp", "/.save.bin.done", "/.save.bin.new"}) EXPECT_FALSE(Exists(Root() + left));
         // The next start finds nothing more to do.
@@ -226,7 +221,7 @@ TEST_F(NandTest, AWriteOnlySafeSaveLeavesExactlyTheBytesWritten) {
     ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
     ASSERT_EQ(NANDWrite(&info, std::string(1000, 'N').data(), 1000), 1000);
     ASSERT_EQ(NANDSimpleSafeClose(&info), NAND_RESULT_OK);
-    EXPECT_EQ(Content(Root() + "/save.bin"), std::string(1000, 'N'));
+    EXPECT_EQ(FileText(Root() + "/save.bin"), std::string(1000, 'N'));
 }
 
 TEST_F(NandTest, AFirstSaveThatFailsOrIsStoppedLeavesNoFile) {
@@ -264,7 +259,7 @@ TEST_F(NandTest, AFirstSaveThatFailsOrIsStoppedLeavesNoFile) {
     ASSERT_EQ(NANDSimpleSafeOpen("save.bin", &info, NAND_ACCESS_WRITE, m_Copy, sizeof m_Copy), NAND_RESULT_OK);
     ASSERT_EQ(NANDSimpleSafeCancel(&info), NAND_RESULT_OK);
     ASSERT_TRUE(NANDHostSetRoot(Root().c_str()));
-    EXPECT_EQ(Content(Root() + "/save.bin"), "whole");
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "whole");
 }
 
 TEST_F(NandTest, AFullHostDiskAnswersTheOutOfSpaceResultAndKeepsTheOldFile) {
@@ -281,7 +276,7 @@ TEST_F(NandTest, AFullHostDiskAnswersTheOutOfSpaceResultAndKeepsTheOldFile) {
         if (NANDWrite(&info, big.data(), uint32_t(big.size())) != NAND_RESULT_MAXBLOCKS) return false;
         return NANDSimpleSafeCancel(&info) == NAND_RESULT_OK;
     });
-    EXPECT_EQ(Content(Root() + "/save.bin"), "old");
+    EXPECT_EQ(FileText(Root() + "/save.bin"), "old");
 }
 
 TEST_F(NandTest, ReadsStopAtTheEndOfTheFileAndWritesNeedAWritableMode) {

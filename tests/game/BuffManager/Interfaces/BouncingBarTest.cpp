@@ -3,10 +3,7 @@
 
 #include "game/BuffManager/Interfaces/GameBuffBouncingBarInterface.h"
 #include "tests/game/BuffManager/Interfaces/MiniGameFixture.h"
-
-namespace {
-constexpr float kDelta = 1.0f / 60.0f;
-}
+#include "tests/support/FrameSeconds.h"
 
 class BouncingBarTest : public MiniGamePawnsTest {
 protected:
@@ -22,7 +19,7 @@ protected:
         m_Bar.InitBouncingBar(&m_Pawn, Zones ? Zones : &m_Zones, BarTime, Wait, Cycles);
     }
     void SetPress(bool bPressed) { m_Controllers[0].BouncingBarButtonPressed = bPressed ? 1 : 0; }
-    void Tick(int Frames, float Delta = kDelta) {
+    void Tick(int Frames, float Delta = kFrameSeconds) {
         for (int i = 0; i < Frames; ++i) m_Bar.TickBouncingBar(Delta, &m_Pawn);
     }
     // Ticks without a press until the result is published (at most Limit frames).
@@ -150,7 +147,7 @@ TEST_F(BouncingBarTest, PressDuringTheStartDelayIsNotLookedAt) {
     Tick(30);
     EXPECT_EQ(m_Bar.m_QueuedMiniGameStatus, GameBuffBOUNCINGBARSTATUS_INPROGRESS);
     EXPECT_EQ(m_Bar.m_fCurrentBarTime, 0.0f);
-    EXPECT_NEAR(HUD.Panel(0).m_BouncingBar.m_Time, 30.0f * kDelta, 1e-5f);  // only the widget runs while waiting
+    EXPECT_NEAR(HUD.Panel(0).m_BouncingBar.m_Time, 30.0f * kFrameSeconds, 1e-5f);  // only the widget runs while waiting
 }
 
 TEST_F(BouncingBarTest, ForceFailPublishesAtOnceAndCompletesAfterTheOutro) {

@@ -11,10 +11,9 @@
 #include "tests/game/UnMiniCore/AssertText.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RemoteKind.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 FGameShakeStickOpponentPPSPBTable Table() {
     FGameShakeStickOpponentPPSPBTable T;
@@ -50,7 +49,7 @@ protected:
     // Ticks the counter Frames times, the wrestler's button 0 down in every frame when Held.
     void Mash(int Frames, bool Held = true) {
         Press(m_Wrestler, 0, Held ? 1 : 0);
-        for (int i = 0; i < Frames; ++i) m_Counter.TickShakeStick(kFrame, &m_Wrestler);
+        for (int i = 0; i < Frames; ++i) m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler);
     }
     ShakeStickWidget& Widget(const AGamePawn& Pawn) { return HUD.m_PlayerHUD[Pawn.PlayerNumber].m_ShakeStickMeter; }
 
@@ -133,7 +132,7 @@ TEST_F(ShakeStickTest, TheOpponentRaisesTheTargetByAtMostItsBaseAndTheMeterNever
     EXPECT_GT(Before, 0.0f);
 
     Press(m_Opponent, 2, 1);  // the opponent mashes for two seconds
-    for (int i = 0; i < 120; ++i) m_Counter.TickShakeStick(kFrame, &m_Wrestler);
+    for (int i = 0; i < 120; ++i) m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler);
     EXPECT_EQ(m_Counter.GetShakeCountToWin(), 4 + 3);
     EXPECT_EQ(m_Counter.m_iCurrentOpponentShakeCount, 3);
     EXPECT_FLOAT_EQ(Widget(m_Wrestler).m_MeterPercentage, Before);
@@ -173,11 +172,11 @@ TEST_F(ShakeStickTest, AComputerWrestlerShakesByItsControllersStickPhase) {
     m_Wrestler.Controller = &Controller;
     Start(100, 60, 0);
     EXPECT_EQ(Controller.bShakeStickMinigameActive, 1);
-    for (int i = 0; i < 10; ++i) m_Counter.TickShakeStick(kFrame, &m_Wrestler);  // centred
+    for (int i = 0; i < 10; ++i) m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler);  // centred
     EXPECT_EQ(m_Counter.m_iCurrentShakeCount, 0);
     for (int i = 0; i < 10; ++i) {
         Controller.ShakeStickPosition = i % 2;
-        m_Counter.TickShakeStick(kFrame, &m_Wrestler);
+        m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler);
     }
     EXPECT_EQ(m_Counter.m_iCurrentShakeCount, 10);
     m_Wrestler.Controller = nullptr;
@@ -219,13 +218,13 @@ TEST_F(ShakeStickDeathTest, AHumanWithoutInputAndAComputerOpponentWithoutControl
     Start(5, 60, 1, 2);
     UZQ_InputHandler* Input = m_Wrestler.InputHandler;
     m_Wrestler.InputHandler = nullptr;
-    EXPECT_DEATH(m_Counter.TickShakeStick(kFrame, &m_Wrestler),
+    EXPECT_DEATH(m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler),
                  EscapeRegex("Assertion Failure: \"pPawn->InputHandler\"\n  File: GameBuffShakeStickInterface\n"));
     m_Wrestler.InputHandler = Input;
 
     Input = m_Opponent.InputHandler;
     m_Opponent.InputHandler = nullptr;  // no pad: played by a controller it does not have
-    EXPECT_DEATH(m_Counter.TickShakeStick(kFrame, &m_Wrestler), EscapeRegex("Assertion Failure: \"FALSE\"\n  File: GameBuffShakeStickInterface\n"));
+    EXPECT_DEATH(m_Counter.TickShakeStick(kFrameSeconds, &m_Wrestler), EscapeRegex("Assertion Failure: \"FALSE\"\n  File: GameBuffShakeStickInterface\n"));
     m_Opponent.InputHandler = Input;
 }
 

@@ -26,10 +26,10 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
+#include "tests/support/FrameSeconds.h"
 
 class HUDTest : public testing::Test {
 protected:
-    static constexpr float kTick = 1.0f / 60.0f;
 
     void SetUp() override {
         char pattern[] = "/tmp/torvane-hud-XXXXXX";
@@ -65,7 +65,7 @@ protected:
         ASSERT_NE(WadLoad("IGCOMMON.WAD", 0), nullptr);
         g_GameSettings.SetDefault();
         g_GameSettings.m_Current.iNumPlayers = 2;
-        RealDeltaTime = kTick;
+        RealDeltaTime = kFrameSeconds;
         HUDTime = 0.0f;
     }
 

@@ -61,7 +61,7 @@ TEST_F(HUDTest, ThePinCountsNumberShowsWholeBesideTheShakeMeterAndTheHelpWindow)
     ASSERT_NE(WadLoad("IGCOMMON.WAD", 0), nullptr);
     g_GameSettings.SetDefault();
     g_GameSettings.m_Current.iNumPlayers = 2;
-    RealDeltaTime = kTick;
+    RealDeltaTime = kFrameSeconds;
     HUDTime = 0.0f;
     DrawContext.screenSize = {640, 448};
     StartHUD();
@@ -163,12 +163,12 @@ TEST_F(HUDTest, TimingBarShowsThePositionGivenThreeUpdatesEarlier) {
     EXPECT_EQ(Bar.m_IndicatorPercent[Bar.m_IndicatorPercentDrawIndex], 0.25f);
     Bar.SetIndicatorPosition(0.9f);  // ignored during the outro
     EXPECT_EQ(Bar.m_IndicatorPercent[Bar.m_IndicatorPercentDrawIndex], 0.25f);
-    for (int i = 0; i < 30; ++i) Bar.Tick(kTick);
+    for (int i = 0; i < 30; ++i) Bar.Tick(kFrameSeconds);
     EXPECT_NEAR(float(Bar.m_WindowAlpha), 127.0f, 1.0f);
     const uint32_t Colour = Bar.m_RenderColor;  // a won game pulses green
     EXPECT_EQ((Colour >> 16) & 0xFF, 0xFFu);
     EXPECT_EQ(Colour >> 24, (Colour >> 8) & 0xFF);
-    for (int i = 0; i < 31; ++i) Bar.Tick(kTick);
+    for (int i = 0; i < 31; ++i) Bar.Tick(kFrameSeconds);
     EXPECT_EQ(Bar.m_Mode, eHUDMode_Disabled);
     EXPECT_EQ(Bar.m_bOutroComplete, 1);
     Bar.Reset();

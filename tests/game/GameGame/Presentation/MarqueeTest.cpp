@@ -28,10 +28,9 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/UiArt.h"
 #include "tools/lib/WadBuilder.h"
+#include "tests/support/FrameSeconds.h"
 
 namespace {
-
-constexpr float kTick = 1.0f / 60.0f;
 
 // The test disc's art and match strings (every name as "S<symbol>"), booted as the match has it.
 class MarqueeTest : public testing::Test {
@@ -53,7 +52,7 @@ protected:
         FileChangeDirectory("DATA");
         ASSERT_NE(WadLoad("IGCOMMON.WAD", 0), nullptr);
         g_GameSettings.SetDefault();
-        RealDeltaTime = kTick;
+        RealDeltaTime = kFrameSeconds;
         g_Marquee = Marquee();
         // The banner's frames are checked by its state and trace; the case that reads what a frame
         // drew turns the pixels on.
@@ -146,13 +145,13 @@ TEST_F(MarqueeTest, AnEntranceBannerShowsFromTwoSecondsAndIsGoneAfterNinePointEi
     g_Marquee.Start(2.0f, 6.0f);
     EXPECT_EQ(g_Marquee.m_State, MARQUEE_PLAYING_DELAYED);
     const int delayed = FramesUntil(MARQUEE_PLAYING_INTRO);
-    EXPECT_NEAR(delayed * kTick, 2.0f, 1.5f * kTick);
+    EXPECT_NEAR(delayed * kFrameSeconds, 2.0f, 1.5f * kFrameSeconds);
     const int intro = FramesUntil(MARQUEE_PLAYING_IDLE);
-    EXPECT_NEAR((delayed + intro) * kTick, 2.9f, 2.5f * kTick);
+    EXPECT_NEAR((delayed + intro) * kFrameSeconds, 2.9f, 2.5f * kFrameSeconds);
     const int idle = FramesUntil(MARQUEE_PLAYING_OUTRO);
-    EXPECT_NEAR((delayed + intro + idle) * kTick, 8.9f, 2.5f * kTick);
+    EXPECT_NEAR((delayed + intro + idle) * kFrameSeconds, 8.9f, 2.5f * kFrameSeconds);
     const int outro = FramesUntil(MARQUEE_NOT_PLAYING);
-    EXPECT_NEAR((delayed + intro + idle + outro) * kTick, 9.8f, 2.5f * kTick);
+    EXPECT_NEAR((delayed + intro + idle + outro) * kFrameSeconds, 9.8f, 2.5f * kFrameSeconds);
     const float time = g_Marquee.m_Time;
     g_Marquee.Render();  // a banner that is not playing stands still
     EXPECT_EQ(g_Marquee.m_Time, time);
@@ -164,7 +163,7 @@ TEST_F(MarqueeTest, StartWhilePlayingBeginsAgainFromTheDelay) {
     FramesUntil(MARQUEE_PLAYING_IDLE);
     g_Marquee.Start(0.5f, 1.0f);
     EXPECT_EQ(g_Marquee.m_State, MARQUEE_PLAYING_DELAYED);
-    EXPECT_NEAR(FramesUntil(MARQUEE_PLAYING_INTRO) * kTick, 0.5f, 1.5f * kTick);
+    EXPECT_NEAR(FramesUntil(MARQUEE_PLAYING_INTRO) * kFrameSeconds, 0.5f, 1.5f * kFrameSeconds);
     EXPECT_NE(g_Marquee.m_Sprites, nullptr);
 }
 

@@ -348,6 +348,16 @@ std::vector<FastCase> FastCases() {
     add(Textured("OneColourMapAlphaVariesBlendedFlatColour"), [](FastCase& c) {
         c.fill = Fill::OneColourRandomAlpha, c.blended = c.flatColour = c.flatDepth = true;
     });
+    // Only the alpha varies (the smoke's and the shadows' white discs) under each way of reading the texels:
+    // clamped both ways, repeating a power-of-two size, point-sampled, under perspective.
+    add(Textured("OneColourMapAlphaVariesClampBothPerspective"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.blended = c.perspective = true, c.wrapS = c.wrapT = GX_CLAMP;
+    });
+    add(Textured("OneColourMapAlphaVariesRepeatAlphaTested"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.alphaTest = c.depthAfterTexture = true, c.wrapS = c.wrapT = GX_REPEAT;
+    });
+    add(Textured("OneColourMapAlphaVariesNear"),
+        [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.blended = true, c.filter = GX_NEAR; });
     add(Textured("OneColourMapButOneTexel"), [](FastCase& c) {
         c.fill = Fill::OneColourButOneTexel, c.additive = true, c.wrapS = c.wrapT = GX_CLAMP, c.uvLo = 0.0f, c.uvHi = 1.0f;
     });
@@ -512,6 +522,12 @@ std::vector<FastCase> FastCases() {
         c.fill = Fill::OneColourRandomAlpha, c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = true;
         for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
         c.chain[0].ad = GX_CA_ZERO;
+    });
+    // The opposite: a map decoded for the primitive whose alpha is one value (opaque) and whose colours vary.
+    // One stage, so that the sum does not saturate.
+    add(chained("ChainOpaqueMapAlphaRead", {blur[0]}), [](FastCase& c) {
+        c.format = GX_TF_RGB565, c.width = c.height = 16, c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = true;
+        c.chain[0].ab = GX_CA_KONST, c.chain[0].ac = GX_CA_TEXA, c.chain[0].ad = GX_CA_ZERO;
     });
     add(chained("BlurChainOneColourMapButOneTexel", blur), [](FastCase& c) {
         c.fill = Fill::OneColourButOneTexel, c.uvLo = 0.0f, c.uvHi = 1.0f;

@@ -95,6 +95,33 @@ TEST(Ansc, ChainsGetBlockLengthsAndConditionRecordsAreNeverShared) {
     EXPECT_EQ(s.entries[5].tag, ZQ_AnimScriptCmd_Else::Tag);
 }
 
+// A run of frames is the same line written on each of its frames, all naming one record.
+TEST(Ansc, ARunOfFramesWritesTheLineOnEachFrame) {
+    AnsFileData run, lines;
+    std::string error;
+    ASSERT_TRUE(Compile(OneScript("          - [2, End]\n"
+                                  "          - [[3, 6], SetXYVelocity, 3, 4, 0]\n"
+                                  "          - [[6, 6], End]\n"),
+                        &run, &error))
+        << error;
+    ASSERT_TRUE(Compile(OneScript("          - [2, End]\n"
+                                  "          - [3, SetXYVelocity, 3, 4, 0]\n"
+                                  "          - [4, SetXYVelocity, 3, 4, 0]\n"
+                                  "          - [5, SetXYVelocity, 3, 4, 0]\n"
+                                  "          - [6, SetXYVelocity, 3, 4, 0]\n"
+                                  "          - [6, End]\n"),
+                        &lines, &error))
+        << error;
+    EXPECT_EQ(AnsWriteFile(run), AnsWriteFile(lines));
+    const std::vector<AnsEntry>& e = run.sets[18].scripts[0].entries;
+    ASSERT_EQ(e.size(), 6u);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(e[size_t(i)].frame, i + 2);
+        EXPECT_EQ(e[size_t(i)].commandId, e[1].commandId);
+    }
+    EXPECT_EQ(run.records.size(), 2u);
+}
+
 TEST(Ansc, RawLinesWriteExactFields) {
     AnsFileData file;
     std::string error;
@@ -172,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a rope point below none", "          - [0, RopeUnlockBone, -2]\n", "rope-simulation point is -1 to 9"},
         Refusal{"a short CRC name", "          - [0, SendZQ_AnimScriptEvent, \"crc:927B2E4\", 0, 0, 0, 0, 0]\n",
                 "eight hex digits"},
+        Refusal{"a run ending before it starts", "          - [[9, 5], End]\n", "ends at or after its first"},
+        Refusal{"a run of three frames", "          - [[1, 2, 3], End]\n", "[first, last]"},
+        Refusal{"a run of a negative frame", "          - [[-1, 5], End]\n", "0 or more"},
+        Refusal{"a run longer than ten seconds", "          - [[0, 600], End]\n", "at most 600 frames"},
+        Refusal{"a run whose jump lands on a frame of its own", "          - [[5, 12], GotoFrame, 9.0]\n",
+                "loops for ever"},
+        Refusal{"a line inside an earlier run", "          - [[5, 9], End]\n          - [8, End]\n", "must not decrease", 8},
         Refusal{"a weapon entry past the seven", "          - [0, SetAttachWeapon, 1, 7, 0.0, 0.0, 0.0, 0, 0]\n", "weapon index is 0 to 6"},
         Refusal{"a negative weapon entry", "          - [0, SetAttachWeapon, 0, -1, 0.0, 0.0, 0.0, 0, 0]\n", "weapon index is 0 to 6"}),
     RuleName<Refusal>);

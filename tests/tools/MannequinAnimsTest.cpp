@@ -174,6 +174,43 @@ TEST_F(MannequinAnimsTest, ThePinsScriptBlendsIntoItsWayInAndGoesOnFromTheLoopWh
     EXPECT_EQ(holdStart, loopStart);
 }
 
+// Lying on the ground a wrestler collides as two capsules, from his hips to his head and to his feet, and
+// nothing but a script switches that off again. Every script that stands him up from the ground (those
+// playing the get-up: GetUp_01, PinReversal_01) switches it off on the first frame of the get-up on which
+// he stands: his head above his hips and his head and both feet within a standing body's radius of the
+// upright through his hips, so that the one upright capsule holds them.
+TEST_F(MannequinAnimsTest, TheGetUpsScriptsSwitchTheLyingCollisionOffOnTheFrameHeStands) {
+    constexpr float kStandingRadius = 37.5f;  // the pawn's broad-phase radius
+    const int frames = int(std::lround(MannequinAnim({"getUp", 0.0f, false}, "getUp", m_Man).timeEnd * 60.0f));
+    EXPECT_NE(HModelPlayAnim(m_H, KindId("getUp"), 1.0f, 0, 0), nullptr);
+    const s_Matrix4 place = At(0, 0, 0);
+    int standsAt = -1;
+    for (int f = 1; f <= frames && standsAt < 0; ++f) {
+        GameTime += 1.0f / 60.0f;
+        HModelUpdateMatrix(m_H, &place);
+        const s_Vector3 hips = Bone(1);
+        bool upright = Bone(6).y > hips.y;
+        for (uint32_t bone : {6u, 29u, 33u})
+            upright = upright && std::hypot(Bone(bone).x - hips.x, Bone(bone).z - hips.z) < kStandingRadius;
+        if (upright) standsAt = f;
+    }
+    ASSERT_GT(standsAt, 0) << "the get-up never stands him";
+
+    std::set<std::string> checked;
+    for (const char* file : {"pin.yaml", "defend.yaml"})
+        for (const YAML::Node& set : YAML::LoadFile(std::string(TORVANE_DATA_DIR) + "/ans/scripts/" + file)["sets"])
+            for (const YAML::Node& script : set["scripts"]) {
+                if (script["anim"].as<std::string>() != "GetUp_01") continue;
+                const std::string name = script["script"].as<std::string>();
+                std::vector<long> off;
+                for (const YAML::Node& c : script["commands"])
+                    if (c[1].as<std::string>() == "SetTwoCapsuleMode" && c[2].as<int>() == 0) off.push_back(c[0].as<long>());
+                EXPECT_EQ(off, std::vector<long>{standsAt}) << name;
+                checked.insert(name);
+            }
+    EXPECT_EQ(checked, (std::set<std::string>{"GetUp_01", "PinReversal_01"}));
+}
+
 TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     Play("idle", 1);
     EXPECT_GT(Bone(6).y, 140.0f);  // standing: the head high

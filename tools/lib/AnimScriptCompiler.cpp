@@ -26,6 +26,8 @@ namespace {
 
 constexpr int32_t kSeparatorTag = 0x04924920;
 constexpr int32_t kGotoFrameTag = 0x0A4B8520;
+// The longest run of frames one line may give a command: ten seconds.
+constexpr int32_t kMaxFrameRun = 600;
 constexpr int32_t kDynamicPlayRateTag = 0x09EC4725;
 constexpr int32_t kMovePawnTag = 0x0B259223;
 constexpr int32_t kAimBoneTag = 0x09A7E6EF;
@@ -229,13 +231,25 @@ struct Compiler {
         return true;
     }
 
-    // A command line [frame, keyword, args...] into an entry.
+    // A command line [frame, keyword, args...] into an entry; [[first, last], keyword, args...] gives the
+    // command an entry on every frame from first to last (a state that must hold something against what
+    // other states undo each frame).
     bool Line(const YAML::Node& n, std::vector<AnsEntry>* entries, int32_t* lastFrame) {
         if (!n.IsSequence() || n.size() < 2) return Fail(n, "a command is [frame, keyword, parameters...]");
         AnsEntry e;
-        if (!Frame(n[0], &e.frame)) return false;
+        int32_t last = 0;
+        if (n[0].IsSequence()) {
+            if (n[0].size() != 2) return Fail(n[0], "a run of frames is [first, last]");
+            if (!Frame(n[0][0], &e.frame) || !Frame(n[0][1], &last)) return false;
+            if (last < e.frame) return Fail(n[0], "a run of frames ends at or after its first");
+            if (last - e.frame >= kMaxFrameRun) return Fail(n[0], "a run of frames is at most 600 frames");
+        } else if (!Frame(n[0], &e.frame)) {
+            return false;
+        } else {
+            last = e.frame;
+        }
         if (e.frame < *lastFrame) return Fail(n, "frames must not decrease along a script");
-        *lastFrame = e.frame;
+        *lastFrame = last;
         if (!n[1].IsScalar()) return Fail(n[1], "a command's keyword is one word");
         const std::string keyword = n[1].as<std::string>();
         AnsRecord r;
@@ -252,7 +266,7 @@ struct Compiler {
                 r.fields.push_back(f);
             }
             e.commandId = Unique(r);
-            entries->push_back(e);
+            PushRun(e, last, entries);
             return true;
         }
         const AnimScriptCmdDef* def = AnimScriptFindCmdDefByKeyword(keyword.c_str());
@@ -269,7 +283,8 @@ struct Compiler {
             if (!Field(n[i + 2], kinds[i], &f)) return false;
             r.fields.push_back(f);
         }
-        if (!CheckValues(n, r.tag, e.frame, r.fields)) return false;
+        for (int64_t frame = e.frame; frame <= last; ++frame)
+            if (!CheckValues(n, r.tag, int32_t(frame), r.fields)) return false;
         if (buffRecords && NamesBuffRecord(*def) &&
             std::none_of(buffRecords->begin(), buffRecords->end(),
                          [&](const std::string& name) { return EqualIgnoringCase(name, r.fields[0].s); }))
@@ -278,8 +293,16 @@ struct Compiler {
         if (NamesBuffComposition(r.tag) && !IsPlayerBuffCompositionText(r.fields[2].s.c_str()))
             return Fail(n[4], "\"" + r.fields[2].s + "\" names no player-buff composition");
         e.commandId = Share(r);
-        entries->push_back(e);
+        PushRun(e, last, entries);
         return true;
+    }
+
+    // The entry on its frame and on every frame after it up to `last`, all naming its one record.
+    static void PushRun(AnsEntry e, int32_t last, std::vector<AnsEntry>* entries) {
+        for (int64_t frame = e.frame; frame <= last; ++frame) {
+            e.frame = int32_t(frame);
+            entries->push_back(e);
+        }
     }
 
     // One link of a chain: if / elseif / else with its block.

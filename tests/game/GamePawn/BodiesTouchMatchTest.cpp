@@ -4,7 +4,8 @@
 // pin from its first (the pinning wrestler coming down on the pinned one as that one is drawn under him
 // and turned) through the hold: no box of one reaches more than 2 units into a box of the other. From the
 // pin's end until the winner banner has left, the rectangles the two bodies cover in the picture overlap
-// by at most a quarter of the smaller: the viewer sees two wrestlers, not one standing behind the other.
+// by at most a quarter of the smaller: the viewer sees two wrestlers, not one standing behind the other;
+// and the loser, up from the pin, collides as a standing body again.
 //
 // The finisher's fist meets its victim: wrestler 1 throws his finisher at wrestler 2 standing before him,
 // from as close as the two can stand to farther than his step in. From the finisher's first frame until
@@ -95,11 +96,13 @@ TEST_P(BodiesTouchTest, ThePinsPairLiesTogetherWithoutPassingThroughEachOther) {
 }
 
 TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
-    int Measured = 0, Worst = -1;
+    int Measured = 0, Worst = -1, LyingAfter = 0;
     float WorstOverlap = 0.0f;
     bool BannerShown = false, BannerLeft = false;
     PlayThePin([&](int Frame, const std::string&) {
         if (m_PinEnd < 0 || Frame < m_PinEnd + kStandingUp || BannerLeft) return;
+        // Up from the pin, the loser collides as a standing body again.
+        LyingAfter += g_Pawns[1]->enableTwoCylinderMode != 0;
         if (g_Marquee.m_State != MARQUEE_NOT_PLAYING) BannerShown = true;
         else if (BannerShown) BannerLeft = true;
         const BodyBoxes::FScreenBox A = BodyBoxes::OnScreen(m_Boxes.Of(g_Pawns[0]));
@@ -115,9 +118,64 @@ TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
     // The banner shows 3 s after the match is decided and plays for well over 3 s.
     EXPECT_GT(Measured, 300);
     EXPECT_LE(WorstOverlap, kMostScreenOverlap) << Worst << " frames after the pin";
+    EXPECT_EQ(LyingAfter, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(FourHeadings, BodiesTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f), HeadingName);
+
+// The kicked wrestler's way down and up again: wrestler 1 kicks wrestler 2 down from the heading under
+// test, and wrestler 2 lies on the ground until his timer stands him up. From the frame he goes down he
+// collides as a lying body (two capsules, hips to head and hips to feet); the get-up switches that off
+// again, so that once he stands he collides as a standing body.
+class KnockDownTouchTest : public PadMatchTest, public testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        PadMatchTest::SetUp();
+        ASSERT_TRUE(m_Boxes.Load());
+    }
+
+    // Plays the kick and wrestler 2's fall, lying and get-up until he has stood a third of a second.
+    // `Each` sees every frame from the kick's (the frame's number, wrestler 2's state).
+    void PlayTheKnockDown(const std::function<void(int Frame, const std::string& His)>& Each) {
+        constexpr int kPlaced = 5, kKick = 30, kStood = 20;
+        int StoodAt = -1;
+        RunMatchUntil(900, [&](int Frame, ControllerHostRemote& Remote) {
+            AGamePawn* A = g_Pawns[0];
+            AGamePawn* B = g_Pawns[1];
+            EXPECT_NE(A, nullptr);
+            EXPECT_NE(B, nullptr);
+            if (A == nullptr || B == nullptr) return true;
+            if (Frame == kPlaced) FaceOff(70.0f, GetParam());
+            if (Frame == kKick) HoldClassic(Remote, WPAD_CL_BUTTON_X);
+            if (Frame == kKick + 4) HoldClassic(Remote, 0);
+            Note(m_Mine, A);
+            Note(m_His, B);
+            const std::string His = StateOf(B);
+            if (Frame >= kKick) Each(Frame, His);
+            if (StoodAt < 0 && Has(m_His, "GetUp") && His != "GetUp") StoodAt = Frame;
+            return StoodAt >= 0 && Frame >= StoodAt + kStood;
+        });
+    }
+    std::string Seen() const { return testing::PrintToString(m_Mine) + " / " + testing::PrintToString(m_His); }
+
+    BodyBoxes m_Boxes;
+    std::vector<std::string> m_Mine, m_His;
+};
+
+TEST_P(KnockDownTouchTest, TheFallenWrestlerCollidesLyingUntilTheGetUpStandsHim) {
+    std::vector<std::pair<std::string, int>> Modes;  // wrestler 2's state and collision mode as they change
+    PlayTheKnockDown([&](int, const std::string& His) {
+        const std::pair<std::string, int> Now = {His, g_Pawns[1]->enableTwoCylinderMode};
+        if (Modes.empty() || Modes.back() != Now) Modes.push_back(Now);
+    });
+    ASSERT_TRUE(Has(m_His, "KnockedDown") && Has(m_His, "Idle")) << Seen();
+    const std::vector<std::pair<std::string, int>> Want = {{"Idle", 0},     {"KnockedDown", 1}, {"Grounded", 1},
+                                                          {"GetUp", 1},    {"GetUp", 0},       {"Idle", 0}};
+    EXPECT_EQ(Modes, Want) << Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(FourHeadings, KnockDownTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f),
+                         HeadingName);
 
 // How far the fist may stand off the victim's body on the frame the blow lands.
 constexpr float kMostFistGap = 5.0f;

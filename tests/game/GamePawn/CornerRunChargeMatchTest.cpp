@@ -1,6 +1,7 @@
 // The corner, running and charged moves in the test process: the held strike and grab signals choose the
 // charged moves (the grab only held walking up to the opponent within reach); ACTION in a corner climbs the turnbuckle
-// and PUNCH from there dives onto the opponent; a blow while he climbs or perches throws him down onto
+// and PUNCH from there dives onto the opponent; perched he stands out of the opponent's way until he comes
+// down; a blow while he climbs or perches throws him down onto
 // the mat inside the ring, clear of the corner's post and the ropes' faces, whenever it comes; and a
 // computer wrestler runs at an opponent far across the ring and ends the run with the running strike.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GamePawn/GamePhysicsWorld.h"
 #include "game/GameSettings.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
@@ -119,6 +121,62 @@ TEST_F(CornerRunChargeMatch, ActionInACornerClimbsAndPunchDivesOntoTheOpponent) 
     EXPECT_TRUE(turnbuckleFlag);
     EXPECT_TRUE(downed);
     EXPECT_TRUE(ClearOnTheMat(last)) << last.x << " " << last.y << " " << last.z;
+}
+
+// Whether the physics world lets the two wrestlers collide with each other.
+bool PawnsCollide() {
+    const GamePhysicsWorld& World = GetGamePhysicsWorldSingleton();
+    int a = -1, b = -1;
+    for (int i = 0; i < World.numPawns; ++i) {
+        if (World.m_GamePawnArray[i].pGamePawn == g_Pawns[0]) a = i;
+        if (World.m_GamePawnArray[i].pGamePawn == g_Pawns[1]) b = i;
+    }
+    return a >= 0 && b >= 0 && World.PawnCollisionTable[a][b] && World.PawnCollisionTable[b][a];
+}
+
+// Wrestler 2 (on the second remote) climbs the corner and wrestler 1 walks in under him and stops there:
+// the perched one stays where he stands, and once he has climbed down the two collide again.
+TEST_F(CornerRunChargeMatch, APerchedWrestlerIsNotShovedAndCollidesAgainOnceDown) {
+    constexpr int kPlaced = 5, kClimb = 20, kWalk = 100, kStop = 200, kDown = 260, kLast = 360;
+    std::vector<std::string> his;
+    bool collidedPerched = false, collideBefore = false, collideAfter = false;
+    float nearest = 1e9f, moved = 0.0f;
+    FVector perchedAt(0.0f, 0.0f, 0.0f);
+    bool perched = false;
+    RunMatchWithBothRemotes(kLast, [&](int frame, ControllerHostRemote& First, ControllerHostRemote& Second) {
+        if (frame == kPlaced) {
+            PutDown(g_Pawns[1], kInCorner);
+            PutDown(g_Pawns[0], FVector(140.0f, kOnMat, 140.0f));
+        }
+        if (frame == kClimb) collideBefore = PawnsCollide();
+        if (frame == kClimb || frame == kDown) HoldClassic(Second, WPAD_CL_BUTTON_A);
+        if (frame == kClimb + 4 || frame == kDown + 4) HoldClassic(Second, 0);
+        // Wrestler 1 walks on at the corner, his stick pointed at the perched wrestler, and stops.
+        if (frame >= kWalk && frame < kStop) {
+            const FViewStick Stick = StickToward(g_Pawns[0], g_Pawns[1], kWalkStick);
+            First.stickX = Stick.x;
+            First.stickY = Stick.y;
+        }
+        if (frame == kStop) First.stickX = First.stickY = 0.0f;
+        if (frame < kClimb) return;
+        Note(his, g_Pawns[1]);
+        if (StateOf(g_Pawns[1]) == "TBIdle") {
+            if (!perched) perchedAt = g_Pawns[1]->Location, perched = true;
+            moved = std::max(moved, std::hypot(g_Pawns[1]->Location.x - perchedAt.x,
+                                               g_Pawns[1]->Location.z - perchedAt.z));
+            collidedPerched = collidedPerched || PawnsCollide();
+            nearest = std::min(nearest, ApartOnFloor(g_Pawns[0], g_Pawns[1]));
+        }
+        if (frame == kLast - 1) collideAfter = PawnsCollide();
+    });
+    const std::vector<std::string> order = {"Idle", "TBClimb", "TBIdle", "TBClimbDown", "Idle"};
+    ASSERT_EQ(his, order) << testing::PrintToString(his);
+    // Wrestler 1 came right in under him, closer than two bodies could stand.
+    EXPECT_LT(nearest, 2.0f * kBodyRadius);
+    EXPECT_LT(moved, 0.5f);
+    EXPECT_TRUE(collideBefore);
+    EXPECT_FALSE(collidedPerched);
+    EXPECT_TRUE(collideAfter);
 }
 
 class StruckOffTheCorner : public CornerRunChargeMatch, public testing::WithParamInterface<int> {};

@@ -117,7 +117,16 @@ fuzz_targets=(
     "hostlink 2000 1"
     "inputscript 4000 1"
 )
-build_# One target's run, its output in a log of its own.
+build_fuzz() {
+    local names=() t
+    for t in "${fuzz_targets[@]}"; do names+=("fuzz_${t%% *}"); done
+    cmake -S . -B build-fuzz -G Ninja --log-level=WARNING -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DSANITIZE=ON -DTORVANE_FUZZ=ON -DTORVANE_BENCH=OFF
+    cmake --build build-fuzz --target "${names[@]}" -- --quiet
+}
+stage "build (clang, fuzz targets)" build_fuzz
+
+# One target's run, its output in a log of its own.
 fuzz_one() {
     local family=$1 runs=$2 leaks=$3 name="fuzz_$1"
     rm -rf "build-fuzz/corpus/$name" && mkdir -p "build-fuzz/corpus/$name"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the tests twice: a normal build with g++ (RelWithDebInfo) and a sanitizer
 # build with clang (AddressSanitizer and UndefinedBehaviorSanitizer at -O1, every check on); then builds
-# the libFuzzer targets with clang, and only them, and runs each for a fixed seed and number of runs. Each stage prints
-# its wall time; the end prints them all again with each build's slowest tests, so a run shows where its
-# time went.
+# the libFuzzer targets with clang, and only them, and runs each for a fixed seed and number of runs, as
+# many at once as there are cores. Each stage prints its wall time; the end prints them all again with
+# each build's slowest tests, so a run shows where its time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -87,34 +87,35 @@ stage "tests (sanitizer build)" run_tests build-asan
 
 # The fuzz targets, with clang's libFuzzer and the sanitizers (the libraries they link carry libFuzzer's
 # coverage instrumentation): one per family of loaders, each run for a fixed seed and number of runs (a
-# few seconds each); the last field says whether the run checks leaks. The symbol table stays loaded
-# until the next warm reset clears its heap, and the AI asset, script, buff parameter, state machine and
-# AI move loaders' fatal reports end an input (see tests/fuzz/): those targets check no leaks.
+# few seconds to two minutes each); the last field says whether the run checks leaks. The symbol table
+# stays loaded until the next warm reset clears its heap, and the AI asset, script, buff parameter, state
+# machine and AI move loaders' fatal reports end an input (see tests/fuzz/): those targets check no
+# leaks. The longest runs come first (see fuzz below).
 fuzz_targets=(
+    "savegame 500 1"
     "wad 20000 1"
-    "sound 600 1"
+    "exporter 2000 1"
+    "cap_menu 20000 1"
+    "yaml_sources 300 1"
+    "commentary 5000 1"
+    "crowd 5000 1"
+    "aifsm 5000 0"
+    "cap_parts 3000 1"
+    "aivars 3000 1"
+    "animfsm 500 0"
+    "ans 1000 0"
+    "cutscene 600 1"
+    "nand 200 1"
+    "buffparams 1500 0"
+    "tuning 500 1"
+    "aimoves 600 0"
     "asf 700 1"
     "symtable 1500 0"
     "movie 800 1"
     "homebutton 100 1"
-    "inputscript 4000 1"
-    "nand 200 1"
+    "sound 600 1"
     "hostlink 2000 1"
-    "aifsm 5000 0"
-    "ans 1000 0"
-    "buffparams 1500 0"
-    "tuning 500 1"
-    "animfsm 500 0"
-    "aimoves 600 0"
-    "aivars 3000 1"
-    "commentary 5000 1"
-    "crowd 5000 1"
-    "cutscene 600 1"
-    "exporter 2000 1"
-    "cap_parts 3000 1"
-    "cap_menu 20000 1"
-    "savegame 500 1"
-    "yaml_sources 300 1"
+    "inputscript 4000 1"
 )
 build_fuzz() {
     local names=() t
@@ -125,16 +126,42 @@ build_fuzz() {
 }
 stage "build (clang, fuzz targets)" build_fuzz
 
+# One target's run, its output in a log of its own.
+fuzz_one() {
+    local family=$1 runs=$2 leaks=$3 name="fuzz_$1"
+    rm -rf "build-fuzz/corpus/$name" && mkdir -p "build-fuzz/corpus/$name"
+    # A fixed seed and run count keep the run repeatable: what passes here passes in CI.
+    ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=halt_on_error=1 "build-fuzz/tests/$name" -seed=1 -runs="$runs" \
+        -rss_limit_mb=4096 -detect_leaks="$leaks" -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus/$name" \
+        >"build-fuzz/$name.log" 2>&1
+}
+
+# Waits for one of fuzz's runs to end and prints its log; a failed run fails the stage.
+fuzz_reap() {
+    local pid status=0
+    wait -n -p pid || status=$?
+    echo "-- ${running[$pid]}"
+    cat "build-fuzz/${running[$pid]}.log"
+    if [ "$status" -ne 0 ]; then
+        echo "-- ${running[$pid]} failed (exit status $status)"
+        failed=1
+    fi
+    unset "running[$pid]"
+}
+
+# Each run is single-threaded and independent of the others (a corpus folder, a log and artifacts of its
+# own): as many run at once as there are cores, taken in the list's order, longest first, so that the
+# last ones end about together.
 fuzz() {
-    local t family runs leaks name
+    local t family runs leaks failed=0
+    local -A running=()
     for t in "${fuzz_targets[@]}"; do
         read -r family runs leaks <<<"$t"
-        name="fuzz_$family"
-        rm -rf "build-fuzz/corpus/$name" && mkdir -p "build-fuzz/corpus/$name"
-        echo "-- $name"
-        # A fixed seed and run count keep the run repeatable: what passes here passes in CI.
-        ASAN_OPTIONS=detect_leaks=$leaks UBSAN_OPTIONS=halt_on_error=1 "build-fuzz/tests/$name" -seed=1 -runs="$runs" \
-            -rss_limit_mb=4096 -detect_leaks="$leaks" -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus/$name"
+        while [ "${#running[@]}" -ge "$jobs" ]; do fuzz_reap; done
+        fuzz_one "$family" "$runs" "$leaks" &
+        running[$!]="fuzz_$family"
     done
+    while [ "${#running[@]}" -gt 0 ]; do fuzz_reap; done
+    return "$failed"
 }
 stage "fuzz runs" fuzz

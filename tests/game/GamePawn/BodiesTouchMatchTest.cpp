@@ -29,12 +29,26 @@ constexpr float kMostDepth = 2.0f;
 constexpr float kMostScreenOverlap = 0.25f;
 constexpr int kStandingUp = 15;
 
-class BodiesTouchTest : public PadMatchTest, public testing::WithParamInterface<float> {
+// A match of the two wrestlers with their body boxes loaded; `P` is what the cases vary. Keeps both
+// wrestlers' states as they change, for the failure messages.
+template <typename P>
+class BoxesMatchTest : public PadMatchTest, public testing::WithParamInterface<P> {
 protected:
     void SetUp() override {
         PadMatchTest::SetUp();
         ASSERT_TRUE(m_Boxes.Load());
     }
+    std::string Seen() const { return testing::PrintToString(m_Mine) + " / " + testing::PrintToString(m_His); }
+
+    BodyBoxes m_Boxes;
+    std::vector<std::string> m_Mine, m_His;
+};
+
+// The headings the pair is put down at.
+const auto kFourHeadings = testing::Values(0.0f, 90.0f, 180.0f, 270.0f);
+
+class BodiesTouchTest : public BoxesMatchTest<float> {
+protected:
 
     // Plays the match to its end: wrestler 1 floors wrestler 2 with KICK from the heading under test and
     // pins him with ACTION a third of a second after he lies on the ground. `Each` sees every match
@@ -64,10 +78,6 @@ protected:
             Each(Frame, Now);
         });
     }
-    std::string Seen() const { return testing::PrintToString(m_Mine) + " / " + testing::PrintToString(m_His); }
-
-    BodyBoxes m_Boxes;
-    std::vector<std::string> m_Mine, m_His;
     int m_PinAt = -1, m_PinEnd = -1;
 };
 
@@ -121,18 +131,14 @@ TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
     EXPECT_EQ(LyingAfter, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FourHeadings, BodiesTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f), HeadingName);
+INSTANTIATE_TEST_SUITE_P(FourHeadings, BodiesTouchTest, kFourHeadings, HeadingName);
 
 // The kicked wrestler's way down and up again: wrestler 1 kicks wrestler 2 down from the heading under
 // test, and wrestler 2 lies on the ground until his timer stands him up. From the frame he goes down he
 // collides as a lying body (two capsules, hips to head and hips to feet); the get-up switches that off
 // again, so that once he stands he collides as a standing body.
-class KnockDownTouchTest : public PadMatchTest, public testing::WithParamInterface<float> {
+class KnockDownTouchTest : public BoxesMatchTest<float> {
 protected:
-    void SetUp() override {
-        PadMatchTest::SetUp();
-        ASSERT_TRUE(m_Boxes.Load());
-    }
 
     // Plays the kick and wrestler 2's fall, lying and get-up until he has stood a third of a second.
     // `Each` sees every frame from the kick's (the frame's number, wrestler 2's state).
@@ -156,10 +162,6 @@ protected:
             return StoodAt >= 0 && Frame >= StoodAt + kStood;
         });
     }
-    std::string Seen() const { return testing::PrintToString(m_Mine) + " / " + testing::PrintToString(m_His); }
-
-    BodyBoxes m_Boxes;
-    std::vector<std::string> m_Mine, m_His;
 };
 
 TEST_P(KnockDownTouchTest, TheFallenWrestlerCollidesLyingUntilTheGetUpStandsHim) {
@@ -174,8 +176,7 @@ TEST_P(KnockDownTouchTest, TheFallenWrestlerCollidesLyingUntilTheGetUpStandsHim)
     EXPECT_EQ(Modes, Want) << Seen();
 }
 
-INSTANTIATE_TEST_SUITE_P(FourHeadings, KnockDownTouchTest, testing::Values(0.0f, 90.0f, 180.0f, 270.0f),
-                         HeadingName);
+INSTANTIATE_TEST_SUITE_P(FourHeadings, KnockDownTouchTest, kFourHeadings, HeadingName);
 
 // How far the fist may stand off the victim's body on the frame the blow lands.
 constexpr float kMostFistGap = 5.0f;
@@ -186,14 +187,7 @@ struct FFinisherCase {
     float Heading;
 };
 
-class FinisherTouchTest : public PadMatchTest, public testing::WithParamInterface<FFinisherCase> {
-protected:
-    void SetUp() override {
-        PadMatchTest::SetUp();
-        ASSERT_TRUE(m_Boxes.Load());
-    }
-    BodyBoxes m_Boxes;
-};
+using FinisherTouchTest = BoxesMatchTest<FFinisherCase>;
 
 TEST_P(FinisherTouchTest, TheFistMeetsTheVictimWithoutPassingIntoHim) {
     const FFinisherCase& Case = GetParam();

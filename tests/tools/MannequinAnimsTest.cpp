@@ -3,6 +3,7 @@
 // the menus' guard and flex.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -240,15 +241,43 @@ TEST_F(MannequinAnimsTest, PosesLieStandAndPinAboutOnePoint) {
     EXPECT_GT(Bone(20).z, 40.0f);
 }
 
-// No box of the body passes below the floor, at any frame, in any motion but those still listed below.
+// The knock-down and the get-up bend: somewhere in each, both hips fold and both knees bend by 30 degrees
+// or more (the thigh against the line of the pelvis, the shin against the thigh), instead of the body
+// turning over stiff as a plank.
+TEST_F(MannequinAnimsTest, TheFallAndTheGetUpFoldTheHipsAndBendTheKnees) {
+    const auto angle = [](const s_Vector3& a, const s_Vector3& b) {
+        const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+        const float len = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
+        return float(std::acos(std::clamp(dot / len, -1.0f, 1.0f)) * 180.0 / M_PI);
+    };
+    const auto from = [](const s_Vector3& a, const s_Vector3& b) { return s_Vector3{b.x - a.x, b.y - a.y, b.z - a.z, 0}; };
+    for (const char* kind : {"knockDown", "getUp"}) {
+        const int frames = int(std::lround(MannequinAnim({kind, 0.0f, false}, kind, m_Man).timeEnd * 60.0f));
+        EXPECT_NE(HModelPlayAnim(m_H, KindId(kind), 1.0f, 0, 0), nullptr);
+        const s_Matrix4 place = At(0, 0, 0);
+        float hipFold[2] = {}, kneeBend[2] = {};
+        for (int f = 1; f <= frames; ++f) {
+            GameTime += 1.0f / 60.0f;
+            HModelUpdateMatrix(m_H, &place);
+            const s_Vector3 down = from(Bone(2), Bone(1));  // the pelvis's line, spine to hips
+            for (int leg = 0; leg < 2; ++leg) {
+                const uint32_t upleg = leg == 0 ? 27 : 31;
+                const s_Vector3 thigh = from(Bone(upleg), Bone(upleg + 1)), shin = from(Bone(upleg + 1), Bone(upleg + 2));
+                hipFold[leg] = std::max(hipFold[leg], angle(down, thigh));
+                kneeBend[leg] = std::max(kneeBend[leg], angle(thigh, shin));
+            }
+        }
+        for (int leg = 0; leg < 2; ++leg) {
+            EXPECT_GE(hipFold[leg], 30.0f) << kind << " leg " << leg;
+            EXPECT_GE(kneeBend[leg], 30.0f) << kind << " leg " << leg;
+        }
+    }
+}
+
+// No box of the body passes below the floor, at any frame, in any motion.
 // Every box of the mannequin's body is measured, corner by corner, on the bones it moves with.
 TEST_F(MannequinAnimsTest, NoBodyBoxGoesBelowTheFloor) {
-    // Stand-in: these motions still dip below the floor: the knock-down and the get-up blend straight legs
-    // through it, and lying and pinned dip by a unit or so at the head and several at the legs. Every other
-    // motion is held to it.
-    const std::set<std::string> dipping = {"knockDown", "getUp", "grounded", "pinned"};
     for (const MannequinMotion& m : MannequinMotions()) {
-        if (dipping.count(m.kind) != 0) continue;
         // Every motion is measured against the floor its root stands on, the root's own height: the
         // scripts carry the root onto the apron, the corner or the floor outside, and the body goes with
         // it. The entrance stands its root under the ring, a mat's height below the mat it walks on.

@@ -175,7 +175,8 @@ constexpr float LYING_HIPS_HEIGHT = 12.0f;
 Pose Grounded(float t) {
     Pose p;
     Lying(p, true, LYING_HIPS_HEIGHT);
-    p.rot[SPINE1] = AxisAngle(X, 3 * std::sin(2 * PI * t / 2.0f));
+    // Breathing, the chest rises off the mat and settles back onto it.
+    p.rot[SPINE1] = AxisAngle(X, 1.5f - 1.5f * std::cos(2 * PI * t / 2.0f));
     return p;
 }
 
@@ -224,6 +225,113 @@ void ArmsToward(Pose& p, float dx, float dy, float dz, float w) {
     p.rot[RARM] = Slerp(p.Get(RARM), AxisAngle({0, dz, -dy}, reach), w);
     p.rot[LFORE] = Slerp(p.Get(LFORE), ID, w);
     p.rot[RFORE] = Slerp(p.Get(RFORE), ID, w);
+}
+
+// The leg of the thigh `upleg` in the body's middle plane (a pelvis pitched back by `pitch` degrees about
+// X alone, as the fall and the get-up have it), reaching from the hips to the ankle at model height
+// `ankleY` and depth `ankleZ`, the knee bending forward and up, the foot turned `toes` degrees up from
+// level. The thigh is 37 long and the shin 34 (data/mannequin.yaml); an ankle out of reach is reached for.
+void ReachLeg(Pose& p, int upleg, float pitch, float ankleY, float ankleZ, float toes) {
+    constexpr float THIGH = 37.0f, SHIN = 34.0f;
+    const float dz = ankleZ - p.hips[2], dy = ankleY - p.hips[1];
+    const float d = std::clamp(std::sqrt(dz * dz + dy * dy), THIGH - SHIN + 0.5f, THIGH + SHIN);
+    // Angles from straight down, forward positive.
+    const float toAnkle = std::atan2(dz, -dy);
+    const float atHip = std::acos(std::clamp((THIGH * THIGH + d * d - SHIN * SHIN) / (2 * THIGH * d), -1.0f, 1.0f));
+    const float thigh = toAnkle + atHip;
+    const float kneeZ = p.hips[2] + THIGH * std::sin(thigh), kneeY = p.hips[1] - THIGH * std::cos(thigh);
+    const float ankleAtZ = p.hips[2] + d * std::sin(toAnkle), ankleAtY = p.hips[1] - d * std::cos(toAnkle);
+    const float shin = std::atan2(ankleAtZ - kneeZ, kneeY - ankleAtY);
+    const float deg = 180.0f / PI;
+    p.rot[upleg] = AxisAngle(X, pitch - thigh * deg);
+    p.rot[upleg + 1] = AxisAngle(X, (thigh - shin) * deg);
+    p.rot[upleg + 2] = AxisAngle(X, shin * deg - toes);
+}
+
+// The foot set down from toes up (share 0, as lying) to its sole flat on the mat (share 1): how far the
+// toes stay turned up and the ankle's height, high enough that the heel clears the mat as it turns (the
+// heel 6 behind the ankle, the sole 8 under it).
+struct FootDown {
+    float toes, ankleY;
+};
+FootDown SetDown(float share) {
+    const float up = 1.0f - std::clamp(share, 0.0f, 1.0f);
+    return {90.0f * up, 8.0f + (LYING_HIPS_HEIGHT - 8.0f) * std::sqrt(up)};
+}
+
+// The knock-down. Struck high, he is thrown back off his feet: the arms fly up, the knees give and the
+// hips fold as he drops back into a crouch with his feet where they stood, he sits back and rolls onto his
+// back, the legs shooting out along the mat and the arms slapping it as the shoulders land (1.05 s, the
+// slam), the chin tucked. His hips, turning back and dropping, and the root go as a straight fall takes
+// them; he ends lying as a grounded wrestler lies, 40 back.
+Pose KnockDown(float t) {
+    constexpr float LENGTH = 1.2f, BACK = 40.0f;
+    if (t >= LENGTH) {
+        Pose end = Grounded(0);
+        end.root = {0, 0, -BACK};
+        return end;
+    }
+    const float w = Smooth(t / LENGTH), pitch = 90.0f * w;
+    Pose p = Standing(0);
+    p.rot[HIPS] = AxisAngle(X, -pitch);
+    // He tips back stiff at first, clear of the kicker's leg, and then drops.
+    const float drop = Smooth((t - 0.35f) / 0.8f);
+    p.hips = {0, MANNEQUIN_HIPS_HEIGHT + (LYING_HIPS_HEIGHT - MANNEQUIN_HIPS_HEIGHT) * drop, 0};
+    p.root = {0, 0, -BACK * w};
+    // The feet stay where they stood until he sits back, then slide out to where the straight legs lie.
+    const float out = Smooth((t - 0.75f) / 0.45f);
+    const FootDown foot = SetDown(1.0f - out);
+    const float ankleZ = BACK * w + (MANNEQUIN_HIPS_HEIGHT - 8.0f - BACK) * out;
+    for (const int upleg : {LUPLEG, RUPLEG}) ReachLeg(p, upleg, pitch, foot.ankleY, ankleZ, foot.toes);
+    // The body curls forward over the hips as he drops, and lies straight once he is down; the chin tucks.
+    p.rot[SPINE] = AxisAngle(X, 20.0f * Bump(t - 0.1f, 0.9f));
+    p.rot[HEAD] = AxisAngle(X, 20.0f * Bump(t - 0.2f, 1.0f));
+    // The arms: flung up by the blow, then out and down to the mat beside him.
+    Pose lying = Grounded(0);
+    ArmsToward(p, 0.35f, 0.8f, 0.45f, Smooth(t / 0.2f));
+    const float slap = Smooth((t - 0.45f) / 0.6f);
+    for (const int arm : {LARM, RARM, LFORE, RFORE}) p.rot[arm] = Slerp(p.Get(arm), lying.Get(arm), slap);
+    return p;
+}
+
+// The get-up, from lying as a grounded wrestler lies to the stance, on his spot. He sits up, the knees
+// drawing the feet in and the hands pushing off the mat behind him; rocks forward onto his feet, the
+// hips rising over them into a crouch; and stands.
+Pose GetUp(float t) {
+    constexpr float LENGTH = 1.5f;
+    if (t >= LENGTH) return Standing(0);
+    if (t <= 0.0f) return Grounded(0);
+    // The pelvis's pitch back, the hips' height, the ankles' depth before them and the feet's setting
+    // down, keyed.
+    struct Key {
+        float t, pitch, hips, ankleZ, down;
+    };
+    const Key keys[] = {{0.0f, 90, LYING_HIPS_HEIGHT, MANNEQUIN_HIPS_HEIGHT - 8.0f, 0},
+                        {0.45f, 25, 14.5f, 48, 1},
+                        {0.85f, -25, 42, 10, 1},
+                        {1.5f, 0, MANNEQUIN_HIPS_HEIGHT, 0, 1}};
+    size_t i = 1;
+    while (i + 1 < sizeof(keys) / sizeof(keys[0]) && t > keys[i].t) ++i;
+    const Key &a = keys[i - 1], &b = keys[i];
+    const float s = Smooth((t - a.t) / (b.t - a.t));
+    const auto mix = [s](float x, float y) { return x + (y - x) * s; };
+    const float pitch = mix(a.pitch, b.pitch);
+    Pose p = Standing(0);
+    p.rot[HIPS] = AxisAngle(X, -pitch);
+    p.hips = {0, mix(a.hips, b.hips), 0};
+    const FootDown foot = SetDown(mix(a.down, b.down));
+    for (const int upleg : {LUPLEG, RUPLEG}) ReachLeg(p, upleg, pitch, foot.ankleY, mix(a.ankleZ, b.ankleZ), foot.toes);
+    p.rot[SPINE] = AxisAngle(X, 15.0f * Bump(t, 0.9f));
+    // The arms: from lying out beside him, back and down to push off the mat, forward for balance as he
+    // rocks onto his feet, and down to his sides.
+    Pose lying = Grounded(0);
+    for (const int arm : {LARM, RARM, LFORE, RFORE}) p.rot[arm] = lying.Get(arm);
+    ArmsToward(p, 0.5f, -0.45f, -0.75f, Bump(t - 0.1f, 0.6f));
+    ArmsToward(p, 0.15f, 0.05f, 1.0f, Bump(t - 0.55f, 0.75f));
+    const Pose stance = Standing(0);
+    const float down = Smooth((t - 0.9f) / 0.6f);
+    for (const int arm : {LARM, RARM, LFORE, RFORE}) p.rot[arm] = Slerp(p.Get(arm), stance.Get(arm), down);
+    return p;
 }
 
 // A sound-group event: the group of a table kind (0 game, 12 ground, 13 grunt), played by the pawn.
@@ -689,20 +797,17 @@ std::vector<KindDef> MakeKinds() {
                      p.rot[SPINE2] = AxisAngle(Y, -20 * w);
                      return p;
                  }, {SoundAt(0.05f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.1f, SFX_GAME, GAME_WHOOSH_MD)}});
-    k.push_back({"knockDown", 1.2f, false, [](float t, float) {
-                     Pose down = Grounded(0);
-                     down.root = {0, 0, -40};
-                     return Blend(down, Standing(0), Smooth(t / 1.2f));
-                 }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(1.05f, SFX_GROUND, GROUND_SLAM_REG),
+    k.push_back({"knockDown", 1.2f, false, [](float t, float) { return KnockDown(t); }, {SoundAt(0.02f, SFX_GAME, GAME_PUNCH_IMPACT), SoundAt(1.05f, SFX_GROUND, GROUND_SLAM_REG),
                      SoundAt(1.1f, SFX_GRUNT, GRUNT_IMPACT_FALL)}});
     k.push_back({"grounded", 2.0f, true, [](float t, float) { return Grounded(t); }, {}});
-    k.push_back({"getUp", 1.5f, false, [](float t, float) { return Blend(Standing(0), Grounded(0), Smooth(t / 1.5f)); },
+    k.push_back({"getUp", 1.5f, false, [](float t, float) { return GetUp(t); },
                  {SoundAt(0.4f, SFX_GRUNT, GRUNT_EFFORT_REGULAR)}});
     k.push_back({"pinned", 2.0f, true, [](float t, float) {
+                     // Each leg in turn lifts off the mat and comes down onto it again.
                      Pose p = Grounded(0);
                      const float s = std::sin(2 * PI * t / 2.0f);
-                     p.rot[LUPLEG] = AxisAngle(X, -10 * s);
-                     p.rot[RUPLEG] = AxisAngle(X, 10 * s);
+                     p.rot[LUPLEG] = AxisAngle(X, -10 * std::max(s, 0.0f));
+                     p.rot[RUPLEG] = AxisAngle(X, -10 * std::max(-s, 0.0f));
                      return p;
                  }, {}});
     k.push_back({"pin", 2.0f, true, [](float t, float) { return PinHold(t); }, {}, 0.0f, false, false, [] {

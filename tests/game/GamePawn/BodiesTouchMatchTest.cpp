@@ -176,6 +176,26 @@ TEST_P(KnockDownTouchTest, TheFallenWrestlerCollidesLyingUntilTheGetUpStandsHim)
     EXPECT_EQ(Modes, Want) << Seen();
 }
 
+// Through the knock-down, from the kick's landing until he lies on the ground, no box of either wrestler
+// reaches more than 2 units into the other's.
+TEST_P(KnockDownTouchTest, TheFallPassesIntoNeitherBody) {
+    float Deepest = 0.0f;
+    std::string DeepestAt;
+    int Measured = 0, DownAt = -1;
+    PlayTheKnockDown([&](int Frame, const std::string& His) {
+        if (DownAt < 0 && His == "KnockedDown") DownAt = Frame;
+        if (His != "KnockedDown") return;
+        ++Measured;
+        const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1]));
+        if (D.Depth > Deepest) {
+            Deepest = D.Depth;
+            DeepestAt = "knock-down frame " + std::to_string(Frame - DownAt) + ": " + D.Parts;
+        }
+    });
+    ASSERT_GT(Measured, 60) << Seen();
+    EXPECT_LE(Deepest, kMostDepth) << DeepestAt;
+}
+
 INSTANTIATE_TEST_SUITE_P(FourHeadings, KnockDownTouchTest, kFourHeadings, HeadingName);
 
 // How far the fist may stand off the victim's body on the frame the blow lands.

@@ -334,6 +334,11 @@ Pose GetUp(float t) {
     return p;
 }
 
+// The kick's leg: raised in KICK_CHAMBER s (the thigh KICK_THIGH_UP degrees up, the knee bent
+// KICK_KNEE_UP), the foot out by KICK_OUT s (thigh KICK_THIGH_OUT, knee KICK_KNEE_OUT), held until KICK_HOLD.
+constexpr float KICK_CHAMBER = 0.12f, KICK_OUT = 0.2f, KICK_HOLD = 0.3f;
+constexpr float KICK_THIGH_UP = 70.0f, KICK_KNEE_UP = 100.0f, KICK_THIGH_OUT = 80.0f, KICK_KNEE_OUT = 52.0f;
+
 // A sound-group event: the group of a table kind (0 game, 12 ground, 13 grunt), played by the pawn.
 PhaEvent SoundAt(float time, int32_t kind, int32_t group) { return {time, ANIM_EVENT_TYPE_PLAY_SFX, 0, kind, group}; }
 
@@ -748,12 +753,15 @@ std::vector<KindDef> MakeKinds() {
                      return p;
                  }, {SoundAt(0.1f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.2f, SFX_GAME, GAME_WHOOSH_REG)}});
     k.push_back({"kick", 0.9f, false, [](float t, float) {
-                     // The right leg swings up in front, the body leaning back against it.
+                     // A push kick: the right knee comes up, the foot snaps out into the opponent's
+                     // thigh and is drawn back at once, the body leaning back against it; the leg comes
+                     // down to the stance.
                      Pose p = Standing(0);
-                     const float w = Bump(t, 0.8f);
-                     p.rot[RUPLEG] = AxisAngle(X, -80 * w);
-                     p.rot[RLEG] = AxisAngle(X, 20 * w);
-                     p.rot[SPINE1] = AxisAngle(X, 10 * w);
+                     const float up = Smooth(t / KICK_CHAMBER) * (1.0f - Smooth((t - 0.45f) / 0.35f));
+                     const float out = Smooth((t - KICK_CHAMBER + 0.05f) / (KICK_OUT - KICK_CHAMBER + 0.05f)) * (1.0f - Smooth((t - KICK_HOLD) / 0.15f));
+                     p.rot[RUPLEG] = AxisAngle(X, -(KICK_THIGH_UP + (KICK_THIGH_OUT - KICK_THIGH_UP) * out) * up);
+                     p.rot[RLEG] = AxisAngle(X, (KICK_KNEE_UP + (KICK_KNEE_OUT - KICK_KNEE_UP) * out) * up);
+                     p.rot[SPINE1] = AxisAngle(X, 10 * up);
                      return p;
                  }, {SoundAt(0.15f, SFX_GRUNT, GRUNT_EFFORT_REGULAR), SoundAt(0.25f, SFX_GAME, GAME_WHOOSH_MD)}});
     k.push_back({"hitReaction", 0.8f, false, [](float t, float) {

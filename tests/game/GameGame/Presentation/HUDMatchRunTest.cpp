@@ -137,9 +137,10 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
     EXPECT_NE(numbers[1], numbers[2]);
 
     // The hint's window, its gold frame centred at (W - 110, 111): its sides found on rows clear of the pin
-    // count's box below it, its top and bottom on columns right of that box; both left of the picture's
-    // last 24 columns, past the frame's right side, where the ring's gold corner post stands in the pin's
-    // picture.
+    // count's box below it, its top and bottom on columns right of that box and inside the frame's right
+    // side; both left of the picture's last 24 columns, past the frame's right side, where the ring's gold
+    // corner post stands in the pin's picture (where the pin lies, the post can stand against the frame's
+    // right side: its gold below the frame is no part of it).
     const Picture hint = ReadPicture(pics, window);
     ASSERT_FALSE(hint.Empty());
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
@@ -147,7 +148,7 @@ TEST(HUDMatchRun, TheLoadingScreenPanelsPinCountShakeMeterAndHintShowWhereAndWhe
         for (int x = w / 2; x < w - 24; ++x)
             if (Gold(hint.At(x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x);
     for (int y = 40; y < 180; ++y)
-        for (int x = w - 150; x < w - 24; ++x)
+        for (int x = w - 150; x < std::min(x1 - 6, w - 24); ++x)
             if (Gold(hint.At(x, y))) y0 = std::min(y0, y), y1 = std::max(y1, y);
     EXPECT_NEAR((x0 + x1) / 2.0, w - 110, 2.0) << x0 << "-" << x1;
     EXPECT_NEAR((y0 + y1) / 2.0, 111, 2.0) << y0 << "-" << y1;

@@ -15,11 +15,14 @@
 namespace {
 
 constexpr int kMostFrames = 20000;
-// The human's place: by the ropes of a side, 280 out from the centre and 50 short of its middle. The
+// The human's place: by the ropes of a side, 280 out from the centre and 150 short of its middle. The
 // kicks drive him along the ropes toward +X; from the middle (where this match started before a wrestler
 // up from the ground collided as a standing body again, which changed the fight) they drove him into the
-// corner, and the only corner within a dive of him was then the one he lay in.
-constexpr float kSpotX = -50.0f, kSpotZ = 280.0f;
+// corner, and the only corner within a dive of him was then the one he lay in. From 50 short of the
+// middle the fight changed again when the kick became a snap of the foot to the body and the fall a
+// bend of hips and knees (the motions only: the fight is chaotic): in 20,000 frames he went down 6
+// times and the computer never climbed.
+constexpr float kSpotX = -150.0f, kSpotZ = 280.0f;
 // The human's body health, in hundredths of his full health: below the fight's three quarters.
 constexpr int kWorn = 70;
 // How near the computer wrestler may stand before the human stops walking to his place.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -352,6 +353,49 @@ TEST_F(AIFightMatch, AComputerWrestlerPinnedAtFullHealthKicksOutAndAttacksAgain)
     EXPECT_GT(KickOut, DownAt + kPinAfterKick);
     EXPECT_GT(AttackAgain, KickOut) << testing::PrintToString(Seen.Fight[1]);
     EXPECT_FALSE(Decided);
+}
+
+// A computer wrestler in reach of a human who stands still, but turned away from him (as a celebration
+// can leave him), turns to him before he punches: every punch it throws is thrown at the human before it
+// (within 45 degrees of its facing), and one lands. Before, it punched the air behind it again and again,
+// and a match left to it and an idle opponent never ended.
+TEST_F(AIFightMatch, AComputerWrestlerTurnedAwayInReachFacesTheIdleHumanBeforeItPunches) {
+    g_GameSettings.m_Current.playerIsAI[1] = 1;
+    constexpr int kPlaced = 5, kTouched = 90;
+    const float InFront = std::cos(50.0f * 3.14159265f / 180.0f);  // 45 degrees and a margin
+    int Punches = 0, ReeledAt = -1;
+    std::vector<float> Away;  // the angle's cosine at each punch thrown with the human aside or behind
+    std::string WasComputer;
+    RunMatchUntil(900, [&](int Frame, ControllerHostRemote&) {
+        AGamePawn* Human = g_Pawns[0];
+        AGamePawn* Computer = g_Pawns[1];
+        EXPECT_NE(Human, nullptr);
+        EXPECT_NE(Computer, nullptr);
+        if (Human == nullptr || Computer == nullptr) return true;
+        if (Frame == kPlaced) {
+            FaceOff(70.0f);
+            Human->SetHealth(0, Human->GetHealth(0) * kTouched / 100);
+            FRotator Away = Computer->Rotation;
+            Away.Yaw += 180.0f;
+            Computer->ZQ_DesiredRotation = Away;
+            Computer->SetRotation(Away);
+        }
+        const std::string Now = StateOf(Computer);
+        if (Frame > kPlaced && Now == "Punch" && WasComputer != "Punch") {
+            ++Punches;
+            FVector ToHim = Human->Location - Computer->Location, Facing = Computer->Rotation.Vector();
+            ToHim.y = Facing.y = 0.0f;
+            const float Cos = ToHim.DotProduct(Facing) / std::sqrt(ToHim.SizeSquared() * Facing.SizeSquared());
+            if (Cos < InFront) Away.push_back(Cos);
+        }
+        WasComputer = Now;
+        if (ReeledAt < 0 && StateOf(Human) == "HitReact") ReeledAt = Frame;
+        return ReeledAt >= 0;
+    });
+    EXPECT_TRUE(Away.empty()) << Away.size() << " of " << Punches
+                              << " punches thrown away from him, the first at a cosine of "
+                              << (Away.empty() ? 0.0f : Away.front());
+    EXPECT_GE(ReeledAt, 0) << Punches << " punches and none landed";
 }
 
 // The pin's stick game is played by both wrestlers: the pinned one shakes to get out, the pinning one to

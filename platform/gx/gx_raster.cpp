@@ -1628,12 +1628,17 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     });
 }
 
-void DrawClippedTriangle(const XVertex& a, const XVertex& b, const XVertex& c) {
-    const XVertex* in[3] = {&a, &b, &c};
+// The clip planes vertex `v` lies outside of (bit p: plane p).
+int OutsidePlanes(const XVertex& v) {
     int outside = 0;
     for (int pl = 0; pl < kPlanes; ++pl)
-        for (int i = 0; i < 3; ++i)
-            if (PlaneDist(pl, in[i]->clip) < 0.0f) outside |= 1 << pl;
+        if (PlaneDist(pl, v.clip) < 0.0f) outside |= 1 << pl;
+    return outside;
+}
+
+// A triangle some of whose vertices lie outside the planes of `outside` (the union of theirs), cut to the
+// inside of every plane and drawn as a fan.
+void DrawClippedTriangle(const XVertex& a, const XVertex& b, const XVertex& c, int outside) {
     const int n = s_Layout.numAttr;
     XVertex polyA[16], polyB[16];
     int count = 3;
@@ -2125,12 +2130,16 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     }
     // The transformed vertices, in the host's heap like the triangle queue.
     static XVertex* xs = nullptr;
+    static uint8_t* outs = nullptr;
+    static SVertex* screen = nullptr;
     static int capacity = 0;
     if (count > capacity) {
-        std::free(xs);
+        std::free(xs), std::free(outs), std::free(screen);
         capacity = count < 1024 ? 1024 : count;
         xs = static_cast<XVertex*>(std::malloc(size_t(capacity) * sizeof(XVertex)));
-        if (!xs) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
+        outs = static_cast<uint8_t*>(std::malloc(size_t(capacity)));
+        screen = static_cast<SVertex*>(std::malloc(size_t(capacity) * sizeof(SVertex)));
+        if (!xs || !outs || !screen) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
     }
     if (!PixelsOn()) {
         // Nothing is drawn; the vertices are checked as the transformation checks them.
@@ -2141,23 +2150,38 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (!joins) DecodeWherePays(xs, count);
     if (queueing && !joins) OpenBatch();
     s_Queueing = queueing;
+    // Each vertex's planes outside and, inside them all, its place on the screen: worked out once for every
+    // triangle that shares it (a strip's or fan's vertex serves up to three). A triangle whose three vertices
+    // lie inside is drawn from them as they are, as clipping leaves it; the others are clipped.
+    const bool triangles = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
+    if (triangles) {
+        for (int i = 0; i < count; ++i) {
+            outs[i] = uint8_t(OutsidePlanes(xs[i]));
+            if (!outs[i]) ToScreen(xs[i], &screen[i]);
+        }
+    }
+    auto triangle = [&](int i, int j, int k) {
+        const int outside = outs[i] | outs[j] | outs[k];
+        if (outside) DrawClippedTriangle(xs[i], xs[j], xs[k], outside);
+        else RasterTriangle(screen[i], screen[j], screen[k], true);
+    };
     switch (prim) {
         case GX_TRIANGLES:
-            for (int i = 0; i + 2 < count; i += 3) DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
+            for (int i = 0; i + 2 < count; i += 3) triangle(i, i + 1, i + 2);
             break;
         case GX_TRIANGLESTRIP:
             for (int i = 0; i + 2 < count; ++i) {
-                if (i & 1) DrawClippedTriangle(xs[i + 1], xs[i], xs[i + 2]);
-                else DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
+                if (i & 1) triangle(i + 1, i, i + 2);
+                else triangle(i, i + 1, i + 2);
             }
             break;
         case GX_TRIANGLEFAN:
-            for (int i = 1; i + 1 < count; ++i) DrawClippedTriangle(xs[0], xs[i], xs[i + 1]);
+            for (int i = 1; i + 1 < count; ++i) triangle(0, i, i + 1);
             break;
         case GX_QUADS:
             for (int i = 0; i + 3 < count; i += 4) {
-                DrawClippedTriangle(xs[i], xs[i + 1], xs[i + 2]);
-                DrawClippedTriangle(xs[i], xs[i + 2], xs[i + 3]);
+                triangle(i, i + 1, i + 2);
+                triangle(i, i + 2, i + 3);
             }
             break;
         case GX_LINES:

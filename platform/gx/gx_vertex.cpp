@@ -70,13 +70,13 @@ int VertexSize(int fmt) {
 }
 
 float ReadComp(const uint8_t* p, uint8_t type, uint8_t frac) {
+    if (type == GX_F32) return BeReadF32(p);
     const float scale = 1.0f / float(1u << frac);
     switch (type) {
         case GX_U8: return float(p[0]) * scale;
         case GX_S8: return float(int8_t(p[0])) * scale;
         case GX_U16: return float(BeRead16(p)) * scale;
-        case GX_S16: return float(BeReadS16(p)) * scale;
-        default: return BeReadF32(p);
+        default: return float(BeReadS16(p)) * scale;
     }
 }
 
@@ -127,31 +127,45 @@ void ReadAttr(int attr, const AttrFmt& f, const uint8_t* p, Vertex* v) {
     }
 }
 
-// Decodes one vertex of format `fmt` from `p` (exactly VertexSize(fmt) bytes).
-void DecodeVertex(const char* call, int fmt, const uint8_t* p, Vertex* v) {
-    std::memset(v, 0, sizeof(*v));
-    v->clr[0][0] = v->clr[0][1] = v->clr[0][2] = v->clr[0][3] = 255;
-    std::memcpy(v->clr[1], v->clr[0], 4);
-    v->mtxIdx = uint8_t(g->currentMtx);
+// An attribute the vertices of a primitive hold, in the order of their data: how it is given (directly or by
+// an 8- or 16-bit index), its format and its bytes in the vertex.
+struct AttrPlan {
+    int attr;
+    uint8_t desc;
+    const AttrFmt* f;
+    int size;
+};
+
+// The attributes the vertex descriptor gives vertices of format `fmt`, worked out once for a primitive
+// rather than for each of its vertices; returns how many.
+int PlanAttrs(int fmt, AttrPlan plan[GX_VA_MAX_ATTR]) {
+    int n = 0;
     for (int a = 0; a < GX_VA_MAX_ATTR; ++a) {
         const uint8_t desc = g->vtxDesc[a];
         if (desc == GX_NONE) continue;
         const AttrFmt& f = g->vtxFmt[fmt][a];
-        if (desc == GX_DIRECT) {
-            ReadAttr(a, f, p, v);
-            p += DirectSize(a, f);
+        plan[n++] = {a, desc, &f, desc == GX_DIRECT ? DirectSize(a, f) : (desc == GX_INDEX8 ? 1 : 2)};
+    }
+    return n;
+}
+
+// Decodes one vertex whose attributes are `plan` from `p` (exactly VertexSize bytes of its format).
+void DecodeVertex(const char* call, const AttrPlan* plan, int attrs, const uint8_t* p, Vertex* v) {
+    std::memset(v, 0, sizeof(*v));
+    v->clr[0][0] = v->clr[0][1] = v->clr[0][2] = v->clr[0][3] = 255;
+    std::memcpy(v->clr[1], v->clr[0], 4);
+    v->mtxIdx = uint8_t(g->currentMtx);
+    for (int k = 0; k < attrs; ++k) {
+        const AttrPlan& a = plan[k];
+        if (a.desc == GX_DIRECT) {
+            ReadAttr(a.attr, *a.f, p, v);
+            p += a.size;
             continue;
         }
-        uint32_t index;
-        if (desc == GX_INDEX8) {
-            index = p[0];
-            p += 1;
-        } else {
-            index = BeRead16(p);
-            p += 2;
-        }
-        if (!g->arrayBase[a]) Fail(call, "no array set for attribute %d\n", a);
-        ReadAttr(a, f, g->arrayBase[a] + size_t(index) * g->arrayStride[a], v);
+        const uint32_t index = a.desc == GX_INDEX8 ? p[0] : BeRead16(p);
+        p += a.size;
+        if (!g->arrayBase[a.attr]) Fail(call, "no array set for attribute %d\n", a.attr);
+        ReadAttr(a.attr, *a.f, g->arrayBase[a.attr] + size_t(index) * g->arrayStride[a.attr], v);
     }
 }
 
@@ -164,31 +178,36 @@ bool ValidPrimitive(uint8_t prim) {
 }
 
 void DecodeAndDraw(const char* call, uint8_t prim, int fmt, uint32_t count, const uint8_t* data) {
-    const int size = VertexSize(fmt);
+    AttrPlan plan[GX_VA_MAX_ATTR];
+    const int attrs = PlanAttrs(fmt, plan);
+    int size = 0;
+    for (int k = 0; k < attrs; ++k) size += plan[k].size;
     s_Imm.verts.resize(count);
-    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, fmt, data + size_t(i) * size, &s_Imm.verts[i]);
+    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, plan, attrs, data + size_t(i) * size, &s_Imm.verts[i]);
     DrawPrimitive(prim, s_Imm.verts.data(), int(count));
 }
 
-void Put(const void* p, size_t n) {
+// Appends the n bytes at p to the primitive's vertex data. A few bytes a call, of a count known where it is
+// called: copied one by one, which the compiler makes one store (a call of memcpy costs more in a sanitized
+// build).
+template <size_t n>
+__attribute__((always_inline)) inline void Put(const uint8_t* p) {
     if (!s_Imm.open) Fail("GXBegin", "vertex data written outside GXBegin/GXEnd\n");
     if (s_Imm.used + n > s_Imm.bytes.size()) s_Imm.bytes.resize(std::max(2 * s_Imm.bytes.size(), s_Imm.used + n));
-    // A few bytes a call: copied one by one, which costs less than a call of memcpy in a sanitized build.
-    const uint8_t* from = static_cast<const uint8_t*>(p);
     uint8_t* to = s_Imm.bytes.data() + s_Imm.used;
-    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    for (size_t i = 0; i < n; ++i) to[i] = p[i];
     s_Imm.used += n;
 }
-void Put8(uint8_t v) { Put(&v, 1); }
+void Put8(uint8_t v) { Put<1>(&v); }
 void Put16(uint16_t v) {
     uint8_t b[2];
     BeWrite16(b, v);
-    Put(b, 2);
+    Put<2>(b);
 }
 void PutF(float f) {
     uint8_t b[4];
     BeWriteF32(b, f);
-    Put(b, 4);
+    Put<4>(b);
 }
 
 }  // namespace
@@ -290,7 +309,7 @@ void GXColor3u8(uint8_t r, uint8_t gr, uint8_t b) { Put8(r), Put8(gr), Put8(b); 
 void GXColor1u32(uint32_t rgba) {
     uint8_t b[4];
     BeWrite32(b, rgba);
-    Put(b, 4);
+    Put<4>(b);
 }
 void GXColor1u16(uint16_t c) { Put16(c); }
 void GXColor1x16(uint16_t index) { Put16(index); }

@@ -1,4 +1,8 @@
 // Rasteriser: coverage, fill rule, winding and culling, scissor, clipping, lines and points.
+#include <array>
+#include <random>
+#include <vector>
+
 #include "tests/platform/gx/GxScene.h"
 
 namespace {
@@ -125,6 +129,63 @@ TEST_F(GxRaster, StripsAndFansKeepOneWinding) {
     EXPECT_EQ(Peek(17, 17), 0xFFFFFFFFu);
     EXPECT_EQ(Peek(42, 2), 0xFFFFFFFFu);
     EXPECT_EQ(Peek(42, 17), 0xFFFFFFFFu);
+}
+
+// A strip, a fan and quads whose vertices lie in front, behind the eye and far outside the view on each side
+// draw what their triangles draw one by one: a vertex shared by triangles that are clipped and triangles that
+// are not serves each the same way, and strips keep their winding under culling.
+TEST_F(GxRaster, SharedVerticesDrawWhatTheirTrianglesDrawOneByOne) {
+    Mtx44 persp;
+    C_MTXPerspective(persp, 60.0f, 640.0f / 448.0f, 1.0f, 100.0f);
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    GXSetCullMode(GX_CULL_BACK);
+    struct V {
+        float x, y, z;
+        uint32_t rgba;
+    };
+    std::mt19937 r(7);
+    std::uniform_real_distribution<float> near(-6.0f, 6.0f), wide(-400.0f, 400.0f), depth(-4.0f, 30.0f);
+    std::vector<V> vs(40);
+    for (size_t i = 0; i < vs.size(); ++i) {
+        // Most in view; every fourth far out to a side (past the guard band) and some behind the eye.
+        const bool far = i % 4 == 3;
+        vs[i] = {far ? wide(r) : near(r), far ? wide(r) : near(r), depth(r), uint32_t(r()) | 0xFFu};
+    }
+    auto put = [](const V& v) { GxOrthoVertex(v.x, v.y, v.z, v.rgba, 0, 0); };
+    auto draw = [&](bool oneByOne) {
+        Clear({0, 0, 0, 255}, 0xFFFFFF);
+        std::vector<std::array<int, 3>> tris;
+        for (int i = 0; i + 2 < 14; ++i) tris.push_back(i & 1 ? std::array{i + 1, i, i + 2} : std::array{i, i + 1, i + 2});
+        for (int i = 15; i + 1 < 27; ++i) tris.push_back({14, i, i + 1});
+        for (int i = 27; i + 3 < 39; i += 4) tris.push_back({i, i + 1, i + 2}), tris.push_back({i, i + 2, i + 3});
+        if (oneByOne) {
+            for (const auto& t : tris) {
+                GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+                for (int k : t) put(vs[size_t(k)]);
+                GXEnd();
+            }
+        } else {
+            GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, 14);
+            for (int i = 0; i < 14; ++i) put(vs[size_t(i)]);
+            GXEnd();
+            GXBegin(GX_TRIANGLEFAN, GX_VTXFMT0, 13);
+            for (int i = 14; i < 27; ++i) put(vs[size_t(i)]);
+            GXEnd();
+            GXBegin(GX_QUADS, GX_VTXFMT0, 12);
+            for (int i = 27; i < 39; ++i) put(vs[size_t(i)]);
+            GXEnd();
+        }
+        std::vector<uint32_t> picture;
+        for (int y = 0; y < 448; ++y)
+            for (int x = 0; x < 640; ++x) picture.push_back(Peek(x, y)), picture.push_back(PeekZ(x, y));
+        return picture;
+    };
+    const std::vector<uint32_t> shared = draw(false), single = draw(true);
+    size_t drawn = 0;
+    for (size_t i = 0; i < shared.size(); i += 2) drawn += shared[i] != 0xFF000000u;
+    EXPECT_GT(drawn, 20000u) << "the primitives cover a good part of the screen";
+    for (size_t i = 0; i < shared.size(); ++i)
+        ASSERT_EQ(shared[i], single[i]) << "pixel " << (i / 2) % 640 << ", " << (i / 2) / 640 << (i % 2 ? " depth" : " colour");
 }
 
 TEST_F(GxRaster, ColoursInterpolateAcrossTheTriangle) {

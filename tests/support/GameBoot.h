@@ -14,6 +14,7 @@
 #include "game/GamePawn/GamePawn.h"
 #include "game/GameGame/Presentation/GenericWindow.h"
 #include "game/GameSettings.h"
+#include "game/StateMgrs/UISounds.h"
 #include "game/QorLib.h"
 #include "platform/dvd/dvd.h"
 
@@ -49,8 +50,13 @@ inline bool BootGameOnDisc(const char* disc) {
     g_GameSettings.SetDefault();
     // The game's outer loop starts with movies off; a save loaded at start-up brings the player's value.
     g_GameSettings.m_Current.bPlayMovies = 0;
-    // What the main flow loads before any match and keeps: the in-game common archive (the HUD's fonts
-    // and textures among it).
+    // What the main flow loads before any match and keeps: the interface sounds (the default bank: the
+    // impact meter, the pin's and the mini-games' sounds play from it) and the in-game common archive (the
+    // HUD's fonts and textures among it). The sound archive is loaded at once, as the common archive is
+    // (a load that runs frames while it waits would shift a run's scripted frames); an earlier bring-up's
+    // archive and bank lay in the heaps the warm reset has just laid out afresh and are only forgotten.
+    gUISnds = WadLoad("UISFX.WAD", 0);
+    LoadUISounds();
     WadLoad("IGCOMMON.WAD", 0);
     // The popup's archive, which the main flow loads before it starts a match; loaded here, before a
     // match's heap group exists, it outlives every match.

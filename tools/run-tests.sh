@@ -78,10 +78,12 @@ stage "commands of the README and docs/" bash tools/check-docs.sh
 # The sanitizer build.
 # clang, not g++: g++ gives each of the undefined-behaviour checks' source records a guarded global of
 # its own (some 70 MB of them in a test program), which every test process registers at start and scans
-# for leaks at exit.
+# for leaks at exit. It takes the normal build's sample disc rather than making it again under the
+# sanitizers: make_disc writes the same bytes in both builds, which its test of a good copy (make_disc
+# under the sanitizers) checks against the disc taken.
 stage "build (clang, sanitizers)" bash -c '
     cmake -S . -B build-asan -G Ninja --log-level=WARNING -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DTORVANE_BENCH=OFF
+        -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DTORVANE_BENCH=OFF -DTORVANE_DISC_FROM="$PWD/build/disc"
     cmake --build build-asan -- --quiet'
 stage "tests (sanitizer build)" run_tests build-asan
 

@@ -1,9 +1,12 @@
-// make_disc over a copy of the data folder: a good copy gives a disc that re-reads (--verify), a bad
-// content description stops it with the file and line, non-zero and without a disc.
+// make_disc over a copy of the data folder: a good copy gives a disc that re-reads (--verify) and is
+// byte for byte the build's own disc (the same data give the same disc, whichever build wrote it: the
+// sanitizer build takes the normal build's); a bad content description stops it with the file and line,
+// non-zero and without a disc.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tests/support/ProgramRun.h"
@@ -11,6 +14,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every file of a disc by its path within it, with its bytes (the build's stamp left out).
+std::map<std::string, std::string> DiscFiles(const fs::path& disc) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(disc)) {
+        if (!e.is_regular_file() || e.path().filename() == ".stamp") continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        files[e.path().lexically_relative(disc).generic_string()] = bytes.str();
+    }
+    return files;
+}
 
 class MakeDiscContentTest : public testing::Test {
 protected:
@@ -48,6 +64,16 @@ TEST_F(MakeDiscContentTest, AGoodCopyWritesAndReReadsTheContent) {
                              "DATA/ANIM/SPOOLED.WAD", "ANIM/SPOOLED.WAD", "DATA/STLCAGE.WAD", "DATA/CROWD.WAD",
                              "DATA/CRWD/CROWDLIGHT.TGA"})
         EXPECT_TRUE(fs::exists(m_Dir / "disc" / file)) << file;
+    const std::map<std::string, std::string> written = DiscFiles(m_Dir / "disc"), build = DiscFiles(TORVANE_DEFAULT_DISC);
+    for (const auto& [path, bytes] : written) {
+        const auto other = build.find(path);
+        if (other == build.end())
+            ADD_FAILURE() << path << " is not on the build's disc " << TORVANE_DEFAULT_DISC;
+        else
+            EXPECT_TRUE(other->second == bytes) << path << " differs from the build's disc " << TORVANE_DEFAULT_DISC;
+    }
+    for (const auto& [path, bytes] : build)
+        EXPECT_TRUE(written.count(path)) << path << " is on the build's disc but make_disc did not write it";
 }
 
 TEST_F(MakeDiscContentTest, ABadContentDescriptionLeavesNoDisc) {

@@ -392,9 +392,11 @@ SynthStereo SynthCrowdLoop(float seconds, uint32_t rate, uint32_t seed) {
     SynthSignal ch[2];
     for (int c = 0; c < 2; ++c) {
         Rng rng(seed * 31 + uint32_t(c));
-        // Murmur: many voices talking, and the room's hiss.
+        // Murmur: many voices talking, and the room's hiss (its seed drawn first: each draw from the
+        // generator is a statement of its own, so no compiler's order of arguments changes the sound).
+        const uint32_t hiss = rng.Next();
         SynthSignal s = SynthMix(Voices(16, 110, 260, 500, 1500, seconds + fade, rate, rng),
-                                 SynthBandNoise(250, 2500, seconds + fade, rate, rng.Next()), 0.8f);
+                                 SynthBandNoise(250, 2500, seconds + fade, rate, hiss), 0.8f);
         const SynthSignal swell = Wander(s.size(), 2.5f, 0.3f, rate, rng);
         for (size_t i = 0; i < s.size(); ++i) s[i] *= swell[i];
         // The tail crossfades into the head, so sample n - 1 runs on into sample 0.
@@ -418,11 +420,14 @@ SynthPcm SynthCrowd(SynthCrowdKind kind, int beats, uint32_t rate, uint32_t seed
         // "Yeah!": a mass of voices on "ah" with hiss and a few whistles, swelling and fading.
         const float big = kind == SynthCrowdKind::CheerHeavy ? 1.0f : kind == SynthCrowdKind::CheerLight ? 0.0f : 0.5f;
         const float seconds = 1.8f + 1.5f * big;
+        const uint32_t hiss = rng.Next();
         out = SynthMix(Voices(20 + int(20 * big), 180, 420, 800, 1250, seconds, rate, rng),
-                       SynthBandNoise(400, 4000, seconds, rate, rng.Next()), 0.6f);
+                       SynthBandNoise(400, 4000, seconds, rate, hiss), 0.6f);
         for (int w = 0; w < 1 + int(2 * big); ++w) {
             const float at = rng.Range(0.1f, seconds * 0.5f);
-            const SynthSignal whistle = SynthShape(SynthGlide(SynthWave::Sine, rng.Range(1800, 2200), rng.Range(2600, 3000), 0.5f, rate),
+            const float toHz = rng.Range(2600, 3000);
+            const float fromHz = rng.Range(1800, 2200);
+            const SynthSignal whistle = SynthShape(SynthGlide(SynthWave::Sine, fromHz, toHz, 0.5f, rate),
                                                    {0.05f, 0.0f, 1.0f, 0.15f}, rate);
             SynthMixAt(out, whistle, Samples(at, rate), 0.25f);
         }
@@ -432,7 +437,8 @@ SynthPcm SynthCrowd(SynthCrowdKind kind, int beats, uint32_t rate, uint32_t seed
     }
     case SynthCrowdKind::Boo: {
         const float seconds = 2.4f;
-        out = SynthMix(Voices(24, 95, 190, 320, 800, seconds, rate, rng), SynthBandNoise(150, 900, seconds, rate, rng.Next()), 0.3f);
+        const uint32_t hiss = rng.Next();
+        out = SynthMix(Voices(24, 95, 190, 320, 800, seconds, rate, rng), SynthBandNoise(150, 900, seconds, rate, hiss), 0.3f);
         return SynthToPcm(SynthShape(out, {0.35f, 0.5f, 0.8f, 0.8f}, rate), 0.6f);
     }
     case SynthCrowdKind::Oohahh: {

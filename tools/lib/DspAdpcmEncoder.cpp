@@ -12,8 +12,22 @@ namespace {
 // Eight predictor pairs in 11-bit fixed point: none, first order, and second-order shapes.
 constexpr int16_t kCoef[16] = {0, 0, 2048, 0, 4096, -2048, 3584, -1536, 3072, -1024, 1536, 0, 3840, -1920, 2560, -512};
 
-// Encodes frame `f` with predictor `p` and shift `s` from the history (yn1, yn2), exactly as the decoder
-// will decode it: the nibbles, the history after the frame and the squared error.
+// A frame's 14 input samples, zero past the sound's end.
+struct FrameInput {
+    int32_t x[14];
+};
+
+FrameInput FrameAt(const std::vector<int16_t>& samples, size_t f) {
+    FrameInput in{};
+    for (size_t i = 0; i < 14 && f * 14 + i < samples.size(); ++i) in.x[i] = samples[f * 14 + i];
+    return in;
+}
+
+// The frame coded with predictor (c1, c2) and shift s from the history (yn1, yn2), exactly as the decoder
+// will decode it: each sample's nearest step (halves away from zero, within the nibble's range) and what
+// it decodes to. Returns the squared error; a coding whose error reaches `bound` on the way cannot win and
+// is left there (its error at least `bound`). The search's inner loop keeps nothing but the sum (no
+// `code`); the winner is coded again into `code`: its nibbles, decoded samples and history after it.
 struct FrameCode {
     int8_t nibbles[14];
     int32_t decoded[14];
@@ -21,46 +35,51 @@ struct FrameCode {
     int64_t error;
 };
 
-// A coding whose error reaches `bound` on the way cannot win: it is left there (its error at least `bound`).
-FrameCode EncodeFrame(const std::vector<int16_t>& samples, const int16_t* coef, size_t f, int p, int s, int32_t yn1,
-                      int32_t yn2, int64_t bound) {
-    FrameCode c{};
-    const int64_t c1 = coef[p * 2], c2 = coef[p * 2 + 1];
+template <bool Keep>
+int64_t CodeFrame(const FrameInput& in, int64_t c1, int64_t c2, int s, int32_t yn1, int32_t yn2, int64_t bound,
+                  FrameCode* code) {
     const int shift = 11 + s;
     const int64_t half = int64_t(1) << (shift - 1);
-    for (size_t i = 0; i < 14; ++i) {
-        size_t k = f * 14 + i;
-        int32_t target = k < samples.size() ? samples[k] : 0;
-        int64_t want = int64_t(target) * 2048 - (c1 * yn1 + c2 * yn2) - 1024;
-        // The nearest step, halves away from zero.
+    int64_t error = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int64_t predicted = c1 * yn1 + c2 * yn2;
+        const int64_t want = int64_t(in.x[i]) * 2048 - predicted - 1024;
         int64_t n = want >= 0 ? (want + half) >> shift : -((half - want) >> shift);
         n = n > 7 ? 7 : n < -8 ? -8 : n;
-        int32_t v = int32_t(std::clamp<int64_t>((n * (1 << s) * 2048 + 1024 + c1 * yn1 + c2 * yn2) >> 11, -32768, 32767));
-        c.nibbles[i] = int8_t(n);
-        c.decoded[i] = v;
-        c.error += int64_t(v - target) * (v - target);
-        if (c.error >= bound) return c;
+        int64_t v = (n * (1 << s) * 2048 + 1024 + predicted) >> 11;
+        v = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+        error += (v - in.x[i]) * (v - in.x[i]);
+        if constexpr (Keep) {
+            code->nibbles[i] = int8_t(n);
+            code->decoded[i] = int32_t(v);
+        } else if (error >= bound) {
+            return error;
+        }
         yn2 = yn1;
-        yn1 = v;
+        yn1 = int32_t(v);
     }
-    c.yn1 = yn1;
-    c.yn2 = yn2;
-    return c;
+    if constexpr (Keep) {
+        code->yn1 = yn1;
+        code->yn2 = yn2;
+        code->error = error;
+    }
+    return error;
 }
 
 }  // namespace
 
 uint32_t DspAdpcmSampleNibble(uint32_t index) { return (index / 14) * 16 + 2 + index % 14; }
 
+namespace {
+
 // The shift a frame needs under predictor p: the smallest whose 7 steps cover the largest residual of
 // the plain prediction from the input itself.
-int QuickShift(const std::vector<int16_t>& samples, const int16_t* coef, size_t f, int p, int32_t yn1, int32_t yn2) {
+int QuickShift(const FrameInput& in, const int16_t* coef, int p, int32_t yn1, int32_t yn2) {
     const int32_t c1 = coef[p * 2], c2 = coef[p * 2 + 1];
     int64_t peak = 0;
     int64_t x1 = yn1, x2 = yn2;
-    for (size_t i = 0; i < 14; ++i) {
-        const size_t k = f * 14 + i;
-        const int64_t x = k < samples.size() ? samples[k] : 0;
+    for (int i = 0; i < 14; ++i) {
+        const int64_t x = in.x[i];
         const int64_t r = x - (c1 * x1 + c2 * x2) / 2048;
         peak = r < 0 ? (-r > peak ? -r : peak) : (r > peak ? r : peak);
         x2 = x1;
@@ -71,6 +90,8 @@ int QuickShift(const std::vector<int16_t>& samples, const int16_t* coef, size_t 
     return s;
 }
 
+}  // namespace
+
 DspAdpcmSound DspAdpcmEncodeWith(const std::vector<int16_t>& samples, const int16_t coef[16], uint32_t loopStart,
                                  DspAdpcmSearch search) {
     DspAdpcmSound out{};
@@ -79,34 +100,46 @@ DspAdpcmSound DspAdpcmEncodeWith(const std::vector<int16_t>& samples, const int1
     int32_t yn1 = 0, yn2 = 0;
     const size_t frames = (samples.size() + 13) / 14;
     for (size_t f = 0; f < frames; ++f) {
-        FrameCode best{};
-        best.error = LLONG_MAX;
-        uint8_t header = 0;
+        const FrameInput in = FrameAt(samples, f);
+        // The first frame is coded without prediction (pair 0 is zero): it decodes the same from any
+        // history, so a stream that loops into it from its own end plays it as the first time.
+        const int pairs = f == 0 ? 1 : 8;
         int shifts[8] = {}, least = 11;
-        if (search == DspAdpcmSearch::Quick)
-            for (int p = 0; p < 8; ++p) {
-                shifts[p] = QuickShift(samples, coef, f, p, yn1, yn2);
-                if (shifts[p] < least) least = shifts[p];
-            }
-        for (int p = 0; p < 8; ++p) {
-            // The first frame is coded without prediction (pair 0 is zero): it decodes the same from any
-            // history, so a stream that loops into it from its own end plays it as the first time.
-            if (f == 0 && p != 0) break;
-            int from = 0, to = 11;
-            if (search == DspAdpcmSearch::Quick) {
-                // Only the predictors that leave the smallest residuals, around the shift each needs.
-                if (shifts[p] > least + 1 && f != 0) continue;
-                from = shifts[p] > 0 ? shifts[p] - 1 : 0;
-                to = shifts[p] < 11 ? shifts[p] + 1 : 11;
-            }
-            for (int s = from; s <= to; ++s) {
-                FrameCode c = EncodeFrame(samples, coef, f, p, s, yn1, yn2, best.error);
-                if (c.error < best.error) {
-                    best = c;
-                    header = uint8_t(p << 4 | s);
-                }
-            }
+        for (int p = 0; p < pairs; ++p) {
+            shifts[p] = QuickShift(in, coef, p, yn1, yn2);
+            if (shifts[p] < least) least = shifts[p];
         }
+        // The codings searched, in order (predictor, then shift): Full tries every one, Quick only the
+        // predictors that leave the smallest residuals, around the shift each needs. The first coding of
+        // the least error wins.
+        const auto searched = [&](int p, int* from, int* to) {
+            *from = 0, *to = 11;
+            if (search != DspAdpcmSearch::Quick) return true;
+            if (shifts[p] > least + 1 && f != 0) return false;
+            *from = shifts[p] > 0 ? shifts[p] - 1 : 0;
+            *to = shifts[p] < 11 ? shifts[p] + 1 : 11;
+            return true;
+        };
+        int64_t bestError = LLONG_MAX;
+        int bestP = 0, bestS = 0;
+        const auto tryCoding = [&](int p, int s) {
+            const bool earlier = p * 12 + s < bestP * 12 + bestS;
+            // An earlier coding wins a tie, so it is followed one step further.
+            const int64_t bound = earlier && bestError < LLONG_MAX ? bestError + 1 : bestError;
+            const int64_t error = CodeFrame<false>(in, coef[p * 2], coef[p * 2 + 1], s, yn1, yn2, bound, nullptr);
+            if (error < bestError || (error == bestError && earlier)) bestError = error, bestP = p, bestS = s;
+        };
+        // Each predictor at the shift its residual needs first: a close coding found early bounds the
+        // others, which are left as soon as their error passes it.
+        for (int p = 0, from, to; p < pairs; ++p)
+            if (searched(p, &from, &to)) tryCoding(p, shifts[p]);
+        for (int p = 0, from, to; p < pairs; ++p)
+            if (searched(p, &from, &to))
+                for (int s = from; s <= to; ++s)
+                    if (s != shifts[p]) tryCoding(p, s);
+        FrameCode best;
+        CodeFrame<true>(in, coef[bestP * 2], coef[bestP * 2 + 1], bestS, yn1, yn2, LLONG_MAX, &best);
+        const uint8_t header = uint8_t(bestP << 4 | bestS);
         if (f == 0) out.ps = header;
         if (loopStart / 14 == f) {
             // The loop context: the frame's header and the history before the loop start sample.
@@ -170,9 +203,6 @@ namespace {
 // c2 x[k-2] over the frame is e - 2 (c1 b1 + c2 b2) + c1^2 r11 + 2 c1 c2 r12 + c2^2 r22.
 struct FrameFit {
     double r11 = 0, r12 = 0, r22 = 0, b1 = 0, b2 = 0, e = 0;
-    double Error(const double* c) const {
-        return e - 2 * (c[0] * b1 + c[1] * b2) + c[0] * c[0] * r11 + 2 * c[0] * c[1] * r12 + c[1] * c[1] * r22;
-    }
     void Add(const FrameFit& o) {
         r11 += o.r11, r12 += o.r12, r22 += o.r22, b1 += o.b1, b2 += o.b2, e += o.e;
     }
@@ -227,10 +257,15 @@ void DspAdpcmFitPairs(const std::vector<const std::vector<int16_t>*>& sounds, in
         bool moved = false;
         std::vector<double> error(fits.size());
         for (size_t f = 0; f < fits.size(); ++f) {
+            // Each pair's squared error over the frame (see FrameFit).
+            const FrameFit& a = fits[f];
             int best = 0;
-            double least = fits[f].Error(pairs[0]);
-            for (int k = 1; k < 8; ++k)
-                if (const double e = fits[f].Error(pairs[k]); e < least) least = e, best = k;
+            double least = 0;
+            for (int k = 0; k < 8; ++k) {
+                const double c0 = pairs[k][0], c1 = pairs[k][1];
+                const double e = a.e - 2 * (c0 * a.b1 + c1 * a.b2) + c0 * c0 * a.r11 + 2 * c0 * c1 * a.r12 + c1 * c1 * a.r22;
+                if (k == 0 || e < least) least = e, best = k;
+            }
             moved |= owner[f] != best;
             owner[f] = best;
             error[f] = least;

@@ -44,6 +44,15 @@ protected:
     std::vector<std::string> m_Mine, m_His;
 };
 
+// The deepest one body has gone into the other so far, and at which frame of what, with the boxes.
+struct DeepestSoFar {
+    float depth = 0.0f;
+    std::string at;
+    void Note(const BodyBoxes::FDeepest& D, const char* what, int frame) {
+        if (D.Depth > depth) depth = D.Depth, at = std::string(what) + " frame " + std::to_string(frame) + ": " + D.Parts;
+    }
+};
+
 // The headings the pair is put down at.
 const auto kFourHeadings = testing::Values(0.0f, 90.0f, 180.0f, 270.0f);
 
@@ -87,22 +96,17 @@ std::string HeadingName(const testing::TestParamInfo<float>& Info) {
 
 TEST_P(BodiesTouchTest, ThePinsPairLiesTogetherWithoutPassingThroughEachOther) {
     int Held = 0;
-    float Deepest = 0.0f;
-    std::string DeepestAt;
+    DeepestSoFar Deepest;
     PlayThePin([&](int Frame, const std::string& Now) {
         if (Now != "Pin") return;
         ++Held;
-        const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1]));
-        if (D.Depth > Deepest) {
-            Deepest = D.Depth;
-            DeepestAt = "pin frame " + std::to_string(Frame - m_PinAt) + ": " + D.Parts;
-        }
+        Deepest.Note(m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1])), "pin", Frame - m_PinAt);
     });
     ASSERT_GE(m_PinAt, 0) << Seen();
     ASSERT_GT(m_PinEnd, m_PinAt + 120) << "the pin ended before its count: " << Seen();
     EXPECT_TRUE(Has(m_Mine, "VictoryWait") && Has(m_His, "Dejected")) << Seen();
     EXPECT_GT(Held, 150);
-    EXPECT_LE(Deepest, kMostDepth) << DeepestAt;
+    EXPECT_LE(Deepest.depth, kMostDepth) << Deepest.at;
 }
 
 TEST_P(BodiesTouchTest, AfterThePinTheTwoPartOnScreenUntilTheBannerHasLeft) {
@@ -179,21 +183,16 @@ TEST_P(KnockDownTouchTest, TheFallenWrestlerCollidesLyingUntilTheGetUpStandsHim)
 // Through the knock-down, from the kick's landing until he lies on the ground, no box of either wrestler
 // reaches more than 2 units into the other's.
 TEST_P(KnockDownTouchTest, TheFallPassesIntoNeitherBody) {
-    float Deepest = 0.0f;
-    std::string DeepestAt;
+    DeepestSoFar Deepest;
     int Measured = 0, DownAt = -1;
     PlayTheKnockDown([&](int Frame, const std::string& His) {
         if (DownAt < 0 && His == "KnockedDown") DownAt = Frame;
         if (His != "KnockedDown") return;
         ++Measured;
-        const BodyBoxes::FDeepest D = m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1]));
-        if (D.Depth > Deepest) {
-            Deepest = D.Depth;
-            DeepestAt = "knock-down frame " + std::to_string(Frame - DownAt) + ": " + D.Parts;
-        }
+        Deepest.Note(m_Boxes.Deepest(m_Boxes.Of(g_Pawns[0]), m_Boxes.Of(g_Pawns[1])), "knock-down", Frame - DownAt);
     });
     ASSERT_GT(Measured, 60) << Seen();
-    EXPECT_LE(Deepest, kMostDepth) << DeepestAt;
+    EXPECT_LE(Deepest.depth, kMostDepth) << Deepest.at;
 }
 
 INSTANTIATE_TEST_SUITE_P(FourHeadings, KnockDownTouchTest, kFourHeadings, HeadingName);
@@ -215,8 +214,9 @@ TEST_P(FinisherTouchTest, TheFistMeetsTheVictimWithoutPassingIntoHim) {
     FWalkUp Walk;
     Walk.From = kPlaced + 1;
     int PressAt = -1, FinisherAt = -1, HitAt = -1, Measured = 0;
-    float Deepest = 0.0f, FistGap = 1e9f, ApartAtPress = 0.0f;
-    std::string DeepestAt, FistNearest;
+    DeepestSoFar Deepest;
+    float FistGap = 1e9f, ApartAtPress = 0.0f;
+    std::string FistNearest;
     std::vector<std::string> Mine, His;
     RunMatchUntil(600, [&](int Frame, ControllerHostRemote& Remote) {
         AGamePawn* A = g_Pawns[0];
@@ -250,11 +250,7 @@ TEST_P(FinisherTouchTest, TheFistMeetsTheVictimWithoutPassingIntoHim) {
         if (FinisherAt < 0) return false;
         const std::vector<FBodyBox> MyBoxes = m_Boxes.Of(A), HisBoxes = m_Boxes.Of(B);
         ++Measured;
-        const BodyBoxes::FDeepest D = m_Boxes.Deepest(MyBoxes, HisBoxes);
-        if (D.Depth > Deepest) {
-            Deepest = D.Depth;
-            DeepestAt = "finisher frame " + std::to_string(Frame - FinisherAt) + ": " + D.Parts;
-        }
+        Deepest.Note(m_Boxes.Deepest(MyBoxes, HisBoxes), "finisher", Frame - FinisherAt);
         if (HitAt < 0 && A->StateDurationLastOppHit == B) {
             HitAt = Frame;
             const BodyBoxes::FNearest N = m_Boxes.Nearest(m_Boxes.Fist(MyBoxes), HisBoxes);
@@ -267,7 +263,7 @@ TEST_P(FinisherTouchTest, TheFistMeetsTheVictimWithoutPassingIntoHim) {
     ASSERT_GE(FinisherAt, 0) << "no finisher from " << ApartAtPress << " apart: " << Seen;
     ASSERT_GE(HitAt, 0) << "the finisher from " << ApartAtPress << " apart missed: " << Seen;
     EXPECT_GT(Measured, 60);
-    EXPECT_LE(Deepest, kMostDepth) << DeepestAt << " (" << ApartAtPress << " apart)";
+    EXPECT_LE(Deepest.depth, kMostDepth) << Deepest.at << " (" << ApartAtPress << " apart)";
     EXPECT_LE(FistGap, kMostFistGap) << "finisher frame " << HitAt - FinisherAt << ", nearest " << FistNearest << " ("
                                      << ApartAtPress << " apart)";
 }

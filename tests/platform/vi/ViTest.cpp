@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,20 +151,30 @@ TEST(ViPace, ALateFrameWaitsForTheNextRetraceAndCountsEveryRetraceItMissed) {
 }
 
 // At the real-time pace a frame late by more than three periods has missed every retrace that passed; the
-// count starts again with VIInit.
+// count starts again with VIInit. VIInit starts the grid of retraces; the host may wake this thread late from
+// any wait, so the clock is read on both sides of VIInit and of the last wait: every retrace from the grid's
+// start to the one the last frame is shown at is either a frame shown or a retrace counted as missed.
 TEST_F(Vi, RealTimePaceCountsEveryRetraceAFrameMissed) {
+    using Clock = std::chrono::steady_clock;
+    const auto periodsBetween = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count() * 60.0;
+    };
     OSHostSetClockMode(OS_CLOCK_REALTIME);
+    const auto beforeInit = Clock::now();
     VIInit();
+    const auto afterInit = Clock::now();
     VIWaitForRetrace();
-    const auto shown = std::chrono::steady_clock::now();
     const uint32_t before = VIHostMissedRetraces();
     usleep(60000);  // past the next three retraces
+    const auto beforeLast = Clock::now();
     VIWaitForRetrace();
-    const double periods = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count() * 60.0;
-    const uint32_t missed = VIHostMissedRetraces() - before;
-    EXPECT_GE(missed, 3u);
-    // The frame was shown on the grid, the retrace after the ones it missed.
-    EXPECT_EQ(double(missed + 1), std::round(periods)) << periods;
+    const auto afterLast = Clock::now();
+    EXPECT_GE(VIHostMissedRetraces() - before, 3u);
+    // Two frames shown, each at a retrace of the grid, and the retraces missed between: their number lies
+    // between the periods that surely passed and those that can have passed (exact unless the host is slow).
+    const double retraces = double(VIHostMissedRetraces() + 2);
+    EXPECT_GE(retraces, periodsBetween(afterInit, beforeLast));
+    EXPECT_LE(retraces, periodsBetween(beforeInit, afterLast));
     VIInit();
     EXPECT_EQ(VIHostMissedRetraces(), 0u);
     OSHostSetClockMode(OS_CLOCK_DETERMINISTIC);

@@ -755,6 +755,14 @@ struct MapValues {
 };
 // The values of s_PackedTexels.
 thread_local MapValues s_PackedValues;
+// A filtered map clamped both ways whose channels but one are each one value over the map (the smoke's and
+// the shadows' white discs vary in alpha alone): the four texels a sample filters of that channel, packed
+// in one word, so that a sample reads one word instead of four. Word (X, Y) of rows of w + 1 holds the
+// channel at columns X - 1, X and rows Y - 1, Y, each clamped into the map (bytes 0 .. 3: the top left, top
+// right, bottom left and bottom right texel); a sample at texel column and row (x, y), before clamping,
+// reads word (x + 1, y + 1) clamped to 0 .. w and 0 .. h. Null where the map does not qualify.
+thread_local const uint32_t* s_QuadTexels = nullptr;
+thread_local int s_QuadChannel = 0;  // the channel that varies (0 .. 3: R, G, B, A)
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -1366,6 +1374,8 @@ struct Prepared {
     const uint64_t* decodedLanes;
     const uint32_t* packedTexels;
     MapValues packedValues;
+    const uint32_t* quadTexels;
+    int quadChannel;
     Chain chain;
     int chainConstCount;
     alignas(32) int32_t chainConst[kMaxChainConst][kBatch];
@@ -1390,6 +1400,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
     copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
+    copy(s_QuadTexels, p.quadTexels), copy(s_QuadChannel, p.quadChannel);
     copy(s_Chain, p.chain), copy(s_ChainConstCount, p.chainConstCount);
     const size_t rows = size_t(save ? s_ChainConstCount : p.chainConstCount) * sizeof s_ChainConst[0];
     if (save) std::memcpy(p.chainConst, s_ChainConst, rows);
@@ -1411,6 +1422,7 @@ struct Batch {
     Prepared* prepared = nullptr;
     HostBuffer<uint64_t> decoded;  // the primitive's map, as lanes, where the portable loop filters from them
     HostBuffer<uint32_t> packed;   // the primitive's map, packed
+    HostBuffer<uint32_t> quads;    // its filtered samples' texels of the one channel that varies (s_QuadTexels)
     HostBuffer<uint32_t> chainPacked[8];  // level 0 of each map a chain decodes
 };
 Batch s_Batches[2];
@@ -1808,6 +1820,34 @@ MapValues DecodePacked(const LevelSampler& ls, uint32_t* out) {
     return v;
 }
 
+// s_QuadTexels and s_QuadChannel for a map decoded into `packed` with `values`, built in `quads` where the
+// map qualifies.
+void MakeQuads(const LevelSampler& ls, const uint32_t* packed, const MapValues& values, HostBuffer<uint32_t>& quads) {
+    if (!ls.linear || ls.wrapS != GX_CLAMP || ls.wrapT != GX_CLAMP) return;
+    int varying = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (values.Uniform(1u << i)) continue;
+        if (varying >= 0) return;
+        varying = i;
+    }
+    if (varying < 0) return;
+    const int w = ls.w, h = ls.h, rowLen = w + 1;
+    const unsigned shift = unsigned(varying) * 8;
+    quads.resize(size_t(rowLen) * size_t(h + 1));
+    for (int y = 0; y <= h; ++y) {
+        const uint32_t* top = packed + size_t(std::max(y - 1, 0)) * w;
+        const uint32_t* bottom = packed + size_t(std::min(y, h - 1)) * w;
+        uint32_t* out = quads.data() + size_t(y) * rowLen;
+        for (int x = 0; x <= w; ++x) {
+            const int xa = std::max(x - 1, 0), xb = std::min(x, w - 1);
+            out[x] = ((top[xa] >> shift) & 255) | (((top[xb] >> shift) & 255) << 8) |
+                     (((bottom[xa] >> shift) & 255) << 16) | (((bottom[xb] >> shift) & 255) << 24);
+        }
+    }
+    s_QuadTexels = quads.data();
+    s_QuadChannel = varying;
+}
+
 // Level 0 of a prepared map decoded for the primitive into the recording batch's buffers, packed (at
 // s_PackedTexels, its values in s_PackedValues), and as lanes (at s_DecodedLanes) where the portable loop filters from them (a filtered map repeating at
 // power-of-two sizes).
@@ -1818,8 +1858,10 @@ void DecodeForPrimitive(const LevelSampler& ls) {
     packed.resize(texels);
     s_PackedTexels = packed.data();
     s_PackedValues = {};
+    s_QuadTexels = nullptr;
     if (!PixelsOn()) return;
     s_PackedValues = DecodePacked(ls, packed.data());
+    MakeQuads(ls, packed.data(), s_PackedValues, b.quads);
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
                             (ls.h & (ls.h - 1)) == 0;
     if (UseAvx2() || !ls.linear || !repeatPow2) return;

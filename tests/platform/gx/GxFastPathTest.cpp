@@ -18,8 +18,8 @@ namespace {
 
 // How a test fills its RGBA8 map 0: random texels, or one colour in red, green and blue over the whole map
 // (the glow's picture where nothing glows is black) with the alpha random or that colour's too, or one colour
-// but for one texel's green.
-enum class Fill { Random, OneColour, OneColourRandomAlpha, OneColourButOneTexel };
+// but for one texel's green, or that colour with the red random.
+enum class Fill { Random, OneColour, OneColourRandomAlpha, OneColourButOneTexel, OneColourRandomRed };
 
 // Fills `bytes`, an RGBA8 map's tiles (each 4 x 4 texels: sixteen alpha-red pairs, then sixteen green-blue
 // pairs), with `colour` (0xRRGGBBAA) as `fill` says; random bytes from `r` where it says random.
@@ -31,7 +31,7 @@ void FillRgba8(std::vector<uint8_t>& bytes, Fill fill, uint32_t colour, std::mt1
     for (size_t tile = 0; tile + 64 <= bytes.size(); tile += 64)
         for (size_t k = 0; k < 16; ++k) {
             bytes[tile + 2 * k] = fill == Fill::OneColourRandomAlpha ? uint8_t(r()) : uint8_t(colour);
-            bytes[tile + 2 * k + 1] = uint8_t(colour >> 24);
+            bytes[tile + 2 * k + 1] = fill == Fill::OneColourRandomRed ? uint8_t(r()) : uint8_t(colour >> 24);
             bytes[tile + 32 + 2 * k] = uint8_t(colour >> 16), bytes[tile + 33 + 2 * k] = uint8_t(colour >> 8);
         }
     if (fill == Fill::OneColourButOneTexel) bytes[bytes.size() / 2 + 32 + 10] ^= 1;
@@ -358,6 +358,22 @@ std::vector<FastCase> FastCases() {
     });
     add(Textured("OneColourMapAlphaVariesNear"),
         [](FastCase& c) { c.fill = Fill::OneColourRandomAlpha, c.blended = true, c.filter = GX_NEAR; });
+    // Clamped both ways and filtered, each sample's four texels of the one channel that varies are read
+    // together: the smoke's quads (one colour, one depth, blended), a size that is not a power of two, the
+    // alpha compared, maps whose red varies alone (the next case's green differs at one texel alone).
+    add(Textured("OneColourMapAlphaVariesClampBothFlatColour"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.blended = c.flatColour = c.flatDepth = true, c.wrapS = c.wrapT = GX_CLAMP;
+    });
+    add(Textured("OneColourMapAlphaVariesClampBothOddSizeAlphaTested"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.alphaTest = c.depthAfterTexture = true, c.wrapS = c.wrapT = GX_CLAMP;
+        c.width = 24, c.height = 12;
+    });
+    add(Textured("OneColourMapRedVariesClampBoth"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomRed, c.additive = true, c.wrapS = c.wrapT = GX_CLAMP, c.width = 12, c.height = 20;
+    });
+    add(Textured("OneColourMapRedVariesClampBothBlendedPerspective"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomRed, c.blended = c.perspective = true, c.wrapS = c.wrapT = GX_CLAMP;
+    });
     add(Textured("OneColourMapButOneTexel"), [](FastCase& c) {
         c.fill = Fill::OneColourButOneTexel, c.additive = true, c.wrapS = c.wrapT = GX_CLAMP, c.uvLo = 0.0f, c.uvHi = 1.0f;
     });

@@ -1834,15 +1834,18 @@ void MakeQuads(const LevelSampler& ls, const uint32_t* packed, const MapValues& 
     const int w = ls.w, h = ls.h, rowLen = w + 1;
     const unsigned shift = unsigned(varying) * 8;
     quads.resize(size_t(rowLen) * size_t(h + 1));
+    auto word = [shift](uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br) {
+        return ((tl >> shift) & 255) | (((tr >> shift) & 255) << 8) | (((bl >> shift) & 255) << 16) |
+               (((br >> shift) & 255) << 24);
+    };
     for (int y = 0; y <= h; ++y) {
         const uint32_t* top = packed + size_t(std::max(y - 1, 0)) * w;
         const uint32_t* bottom = packed + size_t(std::min(y, h - 1)) * w;
         uint32_t* out = quads.data() + size_t(y) * rowLen;
-        for (int x = 0; x <= w; ++x) {
-            const int xa = std::max(x - 1, 0), xb = std::min(x, w - 1);
-            out[x] = ((top[xa] >> shift) & 255) | (((top[xb] >> shift) & 255) << 8) |
-                     (((bottom[xa] >> shift) & 255) << 16) | (((bottom[xb] >> shift) & 255) << 24);
-        }
+        // The first and last words clamp their outer column; the others read columns x - 1 and x.
+        out[0] = word(top[0], top[0], bottom[0], bottom[0]);
+        for (int x = 1; x < w; ++x) out[x] = word(top[x - 1], top[x], bottom[x - 1], bottom[x]);
+        out[w] = word(top[w - 1], top[w - 1], bottom[w - 1], bottom[w - 1]);
     }
     s_QuadTexels = quads.data();
     s_QuadChannel = varying;

@@ -18,6 +18,9 @@ TEST(EngineRandom, FollowsTheReferenceMersenneTwisterShiftedToThirtyOneBits) {
 }
 
 TEST(EngineRandom, UnseededGeneratorBehavesAsSeededWithTheDefault) {
+    // The generators as the program starts them: never seeded, the first list current.
+    QorRandom[0] = QorRandom[1] = s_qor_random{};
+    QorRandSetList(0);
     EXPECT_EQ(QorRand(), 1749605806u);
 }
 

@@ -4,6 +4,40 @@
 #include "game/StateMgrs/InstallMatchHooks.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os.h"
+#include "game/UnMiniCore/UnFName.h"
+#include "tests/support/ConsoleMemory.h"
+
+#include <deque>
+#include <string>
+
+namespace {
+
+// The short cases of a suite share a process, each setting the engine up afresh in its fixture. The
+// game's name table lives for the whole program, as in the game: the names earlier cases made stay,
+// with their indices (the game's function-local static names hold them). But their texts in the
+// console's memory (the name pool, loaded files) lie in heaps the next case's boot paints over: they are
+// copied out, and the pool starts afresh in the case's own heaps, as in a process of its own.
+class NamesOutlastTheirHeaps : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        for (int32_t i = 1; i < FName::NamesCount; ++i) {
+            FNameEntry& entry = FName::Names[i];
+            if (!entry.Name || !InConsoleMemory(entry.Name)) continue;
+            texts_.emplace_back(entry.Name);
+            entry.Name = texts_.back().c_str();
+        }
+        g_FNameMemPool = g_FNameMemPoolPtr = nullptr;
+        g_FNameDynCharLength = 0;
+        g_FNameDynCount = 0;
+        FName::bExternalMemory = externalMemory_;
+    }
+
+private:
+    const uint8_t externalMemory_ = FName::bExternalMemory;
+    std::deque<std::string> texts_;  // a deque: the texts never move
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,5 +49,6 @@ int main(int argc, char** argv) {
     // CTest runs a test on every core already: the rasteriser's workers would only contend with the other
     // tests. A test of the pool sets its own count.
     GXHostSetThreads(1);
+    testing::UnitTest::GetInstance()->listeners().Append(new NamesOutlastTheirHeaps);
     return RUN_ALL_TESTS();
 }

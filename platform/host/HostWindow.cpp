@@ -125,6 +125,7 @@ struct WindowState {
     // The picture's size as the game last showed it (the pointer is placed over it); the game's thread's.
     int pictureW = PICTURE_WIDTH, pictureH = PICTURE_HEIGHT;
     std::chrono::steady_clock::time_point nextFrame;
+    bool eventsPutOff = false;  // the last retrace found a picture being presented and read no events
     bool fullscreen = false;
     // Live input.
     bool keys[SDL_NUM_SCANCODES] = {};
@@ -319,11 +320,12 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
     }
 }
 
-// Shows a picture in the window (the presenting thread, `renderLock` held).
-void Present(WindowState& w, const Picture& p) {
+// Shows a picture in the window (the presenting thread, `renderLock` held); `converted` says whether
+// `w.rgb` holds its pixels (else the window is black).
+void Present(WindowState& w, const Picture& p, bool converted) {
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
-    if (HostShownPicture(p.shown ? p.xfb.data() : nullptr, p.width, p.height, p.black, &w.rgb)) {
+    if (converted) {
         if (!w.texture || w.textureW != int(p.width) || w.textureH != int(p.height)) {
             if (w.texture) SDL_DestroyTexture(w.texture);
             w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
@@ -363,8 +365,12 @@ void PresentPictures(WindowState& w) {
             std::swap(w.presented, w.handed);
             w.pending = false;
         }
+        // The conversion needs no renderer: only the upload and the presenting hold the lock that the
+        // game's thread takes to read the window's events.
+        const Picture& p = w.presented;
+        const bool converted = HostShownPicture(p.shown ? p.xfb.data() : nullptr, p.width, p.height, p.black, &w.rgb);
         std::lock_guard<std::mutex> render(w.renderLock);
-        Present(w, w.presented);
+        Present(w, p, converted);
     }
     std::lock_guard<std::mutex> render(w.renderLock);
     if (w.texture) SDL_DestroyTexture(w.texture);
@@ -398,11 +404,17 @@ void HandOver(WindowState& w, const void* xfb, uint32_t width, uint32_t height, 
 }
 
 // Reads the window's pending events; with `wait` false, not while a picture is being presented (they are
-// read at the next retrace).
+// read at the next retrace, which waits for the picture if need be: a host that presents more slowly than
+// the console's pace still reads them every other retrace).
 void ReadEvents(WindowState& w, bool wait) {
     std::unique_lock<std::mutex> render(w.renderLock, std::defer_lock);
-    if (wait) render.lock();
-    else if (!render.try_lock()) return;
+    if (wait || w.eventsPutOff) {
+        render.lock();
+    } else if (!render.try_lock()) {
+        w.eventsPutOff = true;
+        return;
+    }
+    w.eventsPutOff = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(w, e);
     if (w.settings.liveInput) ApplyLiveInput(w);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,11 +237,19 @@ public:
         }
         close(logFd);
         close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        // The server writes its number and then a newline, in two writes: the pipe stays open until the
+        // newline has come, or the second write fails and the server stops.
+        std::string number;
+        char c = 0;
+        while (number.size() < 16) {
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(fds[0]);
-        if (n <= 0) return;
-        m_Display = ":" + std::to_string(std::atoi(buf));
+        if (c != '\n' || number.empty()) return;
+        m_Display = ":" + std::to_string(std::atoi(number.c_str()));
         // A loaded machine can be slow to let the first client in; a server that went away (it lost a
         // display to another one started at the same moment) is no use.
         for (int i = 0; i < 100 && !m_Connection; ++i) {

@@ -762,6 +762,8 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
     __m128i bytes[2][4];
     for (int g = 0; g < 2; ++g) {
         __m128i q[8];
+        // Unrolled: left a loop, clang's sanitizer build spent over a minute on its pointer checks.
+#pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
             const int lane = g * 8 + l;
             const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;

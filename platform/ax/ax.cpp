@@ -634,7 +634,7 @@ void FlushAdpcmGroup(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
 
 // ---- ADPCM voices in lanes (AVX2) ----
 // Sixteen voices' runs are decoded side by side, a voice to a 32-bit lane, in two groups of eight. The
-// samples go to a table of rows, a row holding every lane's sample of one step; the rows are then
+// samples go to a table of rows, a row holding every lane's 16-bit sample of one step; the rows are then
 // transposed into each voice's input, which the resampler reads. The lanes step through whole 14-sample
 // frames together: a voice whose run starts inside a frame has its lane keep its history until its first
 // nibble comes up. The lanes take a run from the voice's address while its frames lie whole in one block
@@ -751,11 +751,15 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
 
 // One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum is taken
 // in 32 bits (the lanes' predictors fit) and clamped to 16 bits; the history register keeps yn1 in the
-// low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2.
+// low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2. One
+// saturating pack clamps both groups' samples and leaves a step's row: sixteen 16-bit samples, group 0's
+// lanes 0 to 3, group 1's lanes 0 to 3, group 0's lanes 4 to 7, group 1's lanes 4 to 7 (RowOfLane). The
+// row paired with the row before it is the next history.
 template <bool First>
 __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
                                                                                     __m256i* history,
-                                                                                    int32_t* rows) {
+                                                                                    __m256i& previous,
+                                                                                    int16_t* rows) {
     static const uint8_t kSilence[8] = {};
     const __m256i bias = _mm256_set1_epi32(1024);
     __m256i coef[2], shift[2];
@@ -787,11 +791,7 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
         const __m256 p03 = _mm256_blendv_ps(p01, p23, bit1), p47 = _mm256_blendv_ps(p45, p67, bit1);
         coef[g] = _mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2));
     }
-    // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
-    const __m256i pickLow = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
-                                             12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-    __m256i previous[2] = {_mm256_shuffle_epi8(history[0], pickLow), _mm256_shuffle_epi8(history[1], pickLow)};
-    int32_t* row = rows + (2 + f * 14) * kLanes;
+    int16_t* row = rows + (2 + f * 14) * kLanes;
     // Both groups' steps are interleaved: their history chains are independent.
 #pragma GCC unroll 8
     for (int b = 1; b < 8; ++b) {
@@ -810,103 +810,135 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
             const int k = (b - 1) * 2 + h;
-#pragma GCC unroll 2
-            for (int g = 0; g < 2; ++g) {
-                const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
-                // Saturated to 16 bits (the clamp) in the low words of each half, then paired with the
-                // previous sample.
-                const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum, 11), _mm256_setzero_si256());
-                __m256i next = _mm256_unpacklo_epi16(packed, previous[g]);
-                previous[g] = packed;
-                if (First) {
-                    const __m256i wait = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8));
-                    next = _mm256_blendv_epi8(next, history[g], _mm256_cmpgt_epi32(wait, _mm256_set1_epi32(k)));
-                    previous[g] = _mm256_shuffle_epi8(next, pickLow);
-                }
-                history[g] = next;
-                _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes + g * 8), next);
+            const __m256i sum0 = _mm256_add_epi32(_mm256_madd_epi16(history[0], coef[0]), term[0][h]);
+            const __m256i sum1 = _mm256_add_epi32(_mm256_madd_epi16(history[1], coef[1]), term[1][h]);
+            // Saturated to 16 bits (the clamp), then each lane's sample paired with its previous one.
+            __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum0, 11), _mm256_srai_epi32(sum1, 11));
+            __m256i next0 = _mm256_unpacklo_epi16(packed, previous);
+            __m256i next1 = _mm256_unpackhi_epi16(packed, previous);
+            if (First) {
+                // A lane whose first nibble is still to come keeps its history and its previous sample.
+                const __m256i k8 = _mm256_set1_epi32(k);
+                const __m256i wait0 = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait)), k8);
+                const __m256i wait1 =
+                    _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + 8)), k8);
+                next0 = _mm256_blendv_epi8(next0, history[0], wait0);
+                next1 = _mm256_blendv_epi8(next1, history[1], wait1);
+                packed = _mm256_blendv_epi8(packed, previous, _mm256_packs_epi32(wait0, wait1));
             }
+            history[0] = next0;
+            history[1] = next1;
+            previous = packed;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes), packed);
         }
     }
 }
 
-// A voice's input from the lanes, one entry a sample: entry i holds input sample i in its low 16 bits and
-// sample i - 1 in its high 16 bits (as the lanes' history does), so one entry gives the two samples an
-// output lies between.
+// The lane whose samples a row holds at position w (the lane's column after the transposes).
+constexpr int LaneOfRow(int w) { return ((w >> 2) & 1) * 8 + (w & 3) + (w >= 8 ? 4 : 0); }
+
+// A voice's input from the lanes: its 16-bit samples one after another.
 struct LaneInput {
-    int32_t* pairs;
-    int32_t At(uint32_t k) const { return int16_t(pairs[k]); }
-    void Set(uint32_t k, int32_t sample, int32_t before) const {
-        pairs[k] = int32_t(uint32_t(uint16_t(sample)) | uint32_t(before) << 16);
-    }
+    int16_t* samples;
+    int32_t At(uint32_t k) const { return samples[k]; }
+    void Set(uint32_t k, int32_t sample) const { samples[k] = int16_t(sample); }
     void Pad(uint32_t valid) const {
-        Set(valid, 0, At(valid - 1));
-        Set(valid + 1, 0, 0);
+        samples[valid] = 0;
+        samples[valid + 1] = 0;
     }
 };
+// Rows of the table, in whole blocks of sixteen.
+constexpr uint32_t kLaneRowBlocks = (kLaneRows + 15) / 16;
 // Entries a lane's input has room for: the rows, and the windows read past the last one.
-constexpr uint32_t kLaneInputLength = (kLaneRows + 7) / 8 * 8 + 40;
+constexpr uint32_t kLaneInputLength = kLaneRowBlocks * 16 + 32;
 
-// Moves rows r to r + 7 into each lane's input: 8x8 blocks of 32-bit entries transposed.
-__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
-                                                                            int32_t (*input)[kLaneInputLength]) {
-    for (int g = 0; g < 2; ++g) {
+// Two rows' eight samples from one half of the lanes, in the two halves of a register.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadRowHalves(const int16_t* low, const int16_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Moves rows r to r + 15 into each lane's input: the rows' halves are loaded as pairs eight rows apart,
+// and each half of the registers is transposed as an 8x8 block of 16-bit samples.
+__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int16_t* rows, uint32_t r,
+                                                                            int16_t (*input)[kLaneInputLength]) {
+#pragma GCC unroll 2
+    for (int w0 = 0; w0 < 16; w0 += 8) {
         __m256i x[8];
-        for (int j = 0; j < 8; ++j)
-            x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (r + j) * kLanes + g * 8));
-        const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
-        const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
-        const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
-        const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
-        const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
-        const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
-        const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
-        const __m256i lanes[8] = {
-            _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
-            _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
-            _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
-            _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
-        for (int l = 0; l < 8; ++l)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(input[g * 8 + l] + r), lanes[l]);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) x[j] = LoadRowHalves(rows + (r + j) * kLanes + w0, rows + (r + 8 + j) * kLanes + w0);
+        __m256i a[8], b[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j) {
+            a[j * 2] = _mm256_unpacklo_epi16(x[j * 2], x[j * 2 + 1]);
+            a[j * 2 + 1] = _mm256_unpackhi_epi16(x[j * 2], x[j * 2 + 1]);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < 2; ++j) {
+            b[j * 4] = _mm256_unpacklo_epi32(a[j * 4], a[j * 4 + 2]);
+            b[j * 4 + 1] = _mm256_unpackhi_epi32(a[j * 4], a[j * 4 + 2]);
+            b[j * 4 + 2] = _mm256_unpacklo_epi32(a[j * 4 + 1], a[j * 4 + 3]);
+            b[j * 4 + 3] = _mm256_unpackhi_epi32(a[j * 4 + 1], a[j * 4 + 3]);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[w0 + j * 2] + r), _mm256_unpacklo_epi64(b[j], b[j + 4]));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[w0 + j * 2 + 1] + r),
+                               _mm256_unpackhi_epi64(b[j], b[j + 4]));
+        }
     }
 }
 
-// MixLevels over a lane's input at unity envelope, eight outputs at a time. The entries eight outputs
-// read lie within `Windows` runs of eight from the first one, so they are picked from those runs by
-// permutes rather than gathered. `Ends`: the input ends within the frame, so positions stop at the last
-// valid sample's zero and outputs from `count` on are left out.
+// MixLevels over a lane's input at unity envelope, eight outputs at a time. Each half of a register takes
+// its four outputs' samples from eight samples loaded at its first output's (or `Windows` such runs, six
+// samples apart), a byte shuffle picking each output's two samples. `Ends`: the input ends within the
+// frame, so positions stop at the last valid sample's zero and outputs from `count` on are left out. The
+// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8) is taken as (A + (B >> 8)) >> 8 with two multiply-adds,
+// A = h0 (256 - fh) + h1 fh and B = (h1 - h0) fl: the same value.
 template <int Windows, bool Ends>
 __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
                                                     int32_t* accL, int32_t* accR) {
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i byte = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+    const __m256i byte = _mm256_set1_epi32(255);
     const __m256i lastSample = _mm256_set1_epi32(int32_t(valid));
     const __m256i levelL = _mm256_set1_epi32(volL), levelR = _mm256_set1_epi32(volR);
     const __m256i step = _mm256_set1_epi32(int32_t(ratio * 8)), counts = _mm256_set1_epi32(int32_t(count));
+    // An output e samples past its half's first takes bytes 2e to 2e + 3.
+    const __m256i pairBytes = _mm256_set1_epi32(0x02020202), pairFirst = _mm256_set1_epi32(0x03020100);
+    const __m256i secondWindow = _mm256_set1_epi32(0x0C0C0C0C), inSecond = _mm256_set1_epi32(5);
+    const __m256i split = _mm256_set1_epi32(0xFFFF), whole = _mm256_set1_epi32(256);
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
                                    _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
+    const int16_t* samples = in.samples;
     uint32_t first = start;
     for (uint32_t i = 0; i < count; i += 8, first += ratio * 8) {
-        // Entry k + 1 holds (sample k + 1, sample k).
-        const uint32_t k = first >> 16;
-        const uint32_t base = (Ends && k > valid ? valid : k) + 1;
-        const __m256i ks = Ends ? _mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample) : _mm256_srli_epi32(pos, 16);
-        const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(ks, one), _mm256_set1_epi32(int32_t(base)));
-        const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base));
-        __m256i x = _mm256_permutevar8x32_epi32(run0, entry);
-        for (int w = 1; w < Windows; ++w) {
-            const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base + w * 8));
-            x = _mm256_blendv_epi8(x, _mm256_permutevar8x32_epi32(run, entry),
-                                   _mm256_cmpgt_epi32(entry, _mm256_set1_epi32(w * 8 - 1)));
+        uint32_t k0 = first >> 16, k4 = (first + ratio * 4) >> 16;
+        __m256i ks = _mm256_srli_epi32(pos, 16);
+        if (Ends) {
+            k0 = k0 > valid ? valid : k0;
+            k4 = k4 > valid ? valid : k4;
+            ks = _mm256_min_epu32(ks, lastSample);
         }
-        const __m256i h0 = _mm256_srai_epi32(x, 16);
-        const __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16), h0);
+        const __m256i e = _mm256_sub_epi32(ks, _mm256_shuffle_epi32(ks, 0));
+        const __m256i pick = _mm256_add_epi32(_mm256_mullo_epi32(e, pairBytes), pairFirst);
+        const __m256i run = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k0))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k4)), 1);
+        __m256i x = _mm256_shuffle_epi8(run, pick);  // h0 in the low 16 bits, h1 in the high 16 bits
+        if (Windows == 2) {
+            const __m256i run2 = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k0 + 6))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k4 + 6)), 1);
+            x = _mm256_blendv_epi8(x, _mm256_shuffle_epi8(run2, _mm256_sub_epi32(pick, secondWindow)),
+                                   _mm256_cmpgt_epi32(e, inSecond));
+        }
         const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
-        const __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8);
-        const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), low);
-        __m256i s = _mm256_add_epi32(h0, _mm256_srai_epi32(part, 8));
+        // (256 - fh, fh) and (-fl, fl) as the multiply-adds' 16-bit pairs.
+        const __m256i weightA = _mm256_add_epi32(_mm256_mullo_epi32(fh, split), whole);
+        const __m256i weightB = _mm256_sub_epi16(_mm256_slli_epi32(fl, 16), fl);
+        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(x, weightB), 8);
+        __m256i s = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, weightA), low), 8);
         if (Ends)
             s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);
@@ -919,44 +951,38 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     }
 }
 
-template <bool Ends>
-void MixLaneWindowsFor(uint32_t span, const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid,
-                       uint32_t count, int32_t volL, int32_t volR, int32_t* accL, int32_t* accR) {
-    switch (span / 8) {
-    case 0: return MixLaneWindows<1, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    case 1: return MixLaneWindows<2, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    case 2: return MixLaneWindows<3, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    default: return MixLaneWindows<4, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    }
-}
-
 struct MixLaneLevelsAvx2 {
     void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
                     int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
         if (env != 0x8000) return MixLevels()(in, start, ratio, valid, count, volL, volR, env, accL, accR);
-        // Eight outputs move over at most ceil(7 ratio / 65536) entries past the first.
-        const uint32_t span = (7 * ratio + 0xFFFF) >> 16;
-        // With every output in, every output starts from a valid sample.
+        // Four outputs move over at most (0xFFFF + 3 ratio) >> 16 samples past their first: six up to ratio
+        // 2, twelve up to the largest ratio. With every output in, every output starts from a valid sample.
+        const bool one = ratio <= 0x20000;
         if (count == AX_IN_SAMPLES_PER_FRAME)
-            return MixLaneWindowsFor<false>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
-        return MixLaneWindowsFor<true>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+            return one ? MixLaneWindows<1, false>(in, start, ratio, valid, count, volL, volR, accL, accR)
+                       : MixLaneWindows<2, false>(in, start, ratio, valid, count, volL, volR, accL, accR);
+        return one ? MixLaneWindows<1, true>(in, start, ratio, valid, count, volL, volR, accL, accR)
+                   : MixLaneWindows<2, true>(in, start, ratio, valid, count, volL, volR, accL, accR);
     }
 };
 
 // Decodes `frames` frames of every lane into the rows and moves the rows into each lane's input. The rows
 // of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
-__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int32_t* rows,
-                                                     int32_t (*input)[kLaneInputLength]) {
+__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int16_t* rows,
+                                                     int16_t (*input)[kLaneInputLength]) {
     __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
                           _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
     if (frames == 0) return;
-    DecodeLaneFrame<true>(s, 0, history, rows);
+    // Every lane's yn1 in its row position.
+    __m256i previous = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(history[0], 16), 16),
+                                          _mm256_srai_epi32(_mm256_slli_epi32(history[1], 16), 16));
+    DecodeLaneFrame<true>(s, 0, history, previous, rows);
     uint32_t moved = 0;
     for (uint32_t f = 1; f < frames; ++f) {
-        DecodeLaneFrame<false>(s, f, history, rows);
-        for (; moved + 8 <= 2 + f * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+        DecodeLaneFrame<false>(s, f, history, previous, rows);
+        for (; moved + 16 <= 2 + f * 14; moved += 16) TransposeLaneRows(rows, moved, input);
     }
-    for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+    for (; moved < 2 + frames * 14; moved += 16) TransposeLaneRows(rows, moved, input);
 }
 
 // Resamples a voice's input from the lanes into the sums and moves the voice on.
@@ -965,56 +991,58 @@ __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput
     ResampleVoice(f, input, decoded, accL, accR, MixLaneLevelsAvx2());
 }
 
-// Decodes up to sixteen gathered ADPCM voices in lanes and mixes them.
+// Decodes up to sixteen gathered ADPCM voices in lanes and mixes them. Voice n takes the lane whose row
+// position is n, so its input is column n.
 __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
-    alignas(32) static int32_t rows[kLaneRows * kLanes];
+    alignas(32) static int16_t rows[kLaneRowBlocks * 16 * kLanes];
     alignas(32) LaneSet s;
     alignas(AdpcmCursor) unsigned char storage[kLanes][sizeof(AdpcmCursor)];
     AdpcmCursor* cursors = reinterpret_cast<AdpcmCursor*>(storage);
     LaneRun runs[kLanes];
     uint32_t frameCount = 0;
     for (int n = 0; n < kLanes; ++n) {
-        s.frames[n] = 0;
-        s.frame0[n] = nullptr;
-        s.wait[n] = 0;
-        s.header0[n] = -1;
-        s.history[n] = 0;
+        const int lane = LaneOfRow(n);
+        s.frames[lane] = 0;
+        s.frame0[lane] = nullptr;
+        s.wait[lane] = 0;
+        s.header0[lane] = -1;
+        s.history[lane] = 0;
         if (n >= count) {
-            for (int k = 0; k < 8; ++k) s.coef[(n / 8 * 8 + k) * 8 + n % 8] = 0;
+            for (int k = 0; k < 8; ++k) s.coef[(lane / 8 * 8 + k) * 8 + lane % 8] = 0;
             continue;
         }
         AXVPB* v = frames[n].v;
         AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
         for (int k = 0; k < 8; ++k)
-            s.coef[(n / 8 * 8 + k) * 8 + n % 8] =
+            s.coef[(lane / 8 * 8 + k) * 8 + lane % 8] =
                 int32_t(uint32_t(uint16_t(v->adpcm.coef[k * 2])) | uint32_t(uint16_t(v->adpcm.coef[k * 2 + 1])) << 16);
         LaneRun& r = runs[n];
         if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
-        s.frame0[n] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
-        s.frames[n] = r.frames;
-        s.wait[n] = int32_t(r.wait);
-        if ((c.a & 15) != 0) s.header0[n] = int32_t(c.ps & 0xFF);
-        s.history[n] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
+        s.frame0[lane] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
+        s.frames[lane] = r.frames;
+        s.wait[lane] = int32_t(r.wait);
+        if ((c.a & 15) != 0) s.header0[lane] = int32_t(c.ps & 0xFF);
+        s.history[lane] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
         if (r.frames > frameCount) frameCount = r.frames;
     }
-    alignas(32) static int32_t input[kLanes][kLaneInputLength];
+    alignas(32) static int16_t input[kLanes][kLaneInputLength];
     DecodeLanesAvx2(s, frameCount, rows, input);
     for (int n = 0; n < count; ++n) {
         AdpcmCursor& c = cursors[n];
         const LaneRun& r = runs[n];
         const LaneInput column{input[n] + r.wait};  // input sample i in entry i
         if (r.count != 0) {
-            const int32_t last = column.pairs[1 + r.count];
-            c.yn1 = int16_t(last);
-            c.yn2 = last >> 16;
+            // The last two samples decoded: the one before the first lies in no row.
+            const int32_t before = c.yn1;
+            c.yn1 = column.At(1 + r.count);
+            c.yn2 = r.count >= 2 ? column.At(r.count) : before;
             if (r.lastFrame) c.SetPredictor(*r.lastFrame);
             c.a = r.nextAddress;
             c.i = r.count;
             if (r.endReached) c.PassEnd();
-            column.Set(2, column.At(2), frames[n].in[1]);
         }
-        column.Set(0, frames[n].in[0], 0);
-        column.Set(1, frames[n].in[1], frames[n].in[0]);
+        column.Set(0, frames[n].in[0]);
+        column.Set(1, frames[n].in[1]);
         // The rest of the run, one voice at a time.
         int32_t rest[kMaxSteps];
         c.out = rest;
@@ -1026,7 +1054,7 @@ __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int cou
             c.Decode(p, todo);
             c.Advance(todo);
         }
-        for (uint32_t j = 0; j < c.i; ++j) column.Set(2 + done + j, rest[j], column.At(1 + done + j));
+        for (uint32_t j = 0; j < c.i; ++j) column.Set(2 + done + j, rest[j]);
         const uint32_t decoded = done + c.Finish();
         EndLaneFrame(&frames[n], column, decoded, accL, accR);
     }

@@ -649,7 +649,7 @@ constexpr uint32_t kLaneRows = 2 + kMaxLaneFrames * 14 + 2;
 
 struct LaneSet {
     const uint8_t* frame0[kLanes];  // the first frame (its header byte)
-    uint32_t frames[kLanes];        // whole frames read; lanes past theirs read silence
+    alignas(32) uint32_t frames[kLanes]; // whole frames read; lanes past theirs read silence
     alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
     alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
     alignas(32) int32_t history[kLanes]; // yn1 in the low 16 bits, yn2 in the high 16 bits
@@ -749,20 +749,28 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     out[3] = _mm_unpackhi_epi32(b1, b3);
 }
 
-// One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum is taken
-// in 32 bits (the lanes' predictors fit) and clamped to 16 bits; the history register keeps yn1 in the
-// low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2. One
-// saturating pack clamps both groups' samples and leaves a step's row: sixteen 16-bit samples, group 0's
-// lanes 0 to 3, group 1's lanes 0 to 3, group 0's lanes 4 to 7, group 1's lanes 4 to 7 (RowOfLane). The
-// row paired with the row before it is the next history.
+// The lane whose samples a row holds at position w (the lane's column after the transposes).
+constexpr int LaneOfRow(int w) { return ((w >> 2) & 1) * 8 + (w & 3) + (w >= 8 ? 4 : 0); }
+
+// The lanes' decoder state between frames: each lane's last two samples, sign-extended to 32 bits.
+struct LaneHistory {
+    __m256i yn1[2], yn2[2];
+};
+
+// One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum
+// term + c2 yn2 + c1 yn1 is taken in 32 bits (the lanes' predictors fit), c2 yn2 a step ahead, so a
+// step's chain is one multiply, one add and one shift. A step's row holds every lane's sample, saturated
+// to 16 bits by one pack of both groups: group 0's lanes 0 to 3, group 1's lanes 0 to 3, group 0's lanes
+// 4 to 7, group 1's lanes 4 to 7 (LaneOfRow). The samples go on unclamped, which is the decoder's step
+// while none leaves 16 bits; one that does leaves 32767 or -32768 in its row. So the frame is right unless
+// some row holds either, and then false is returned (DecodeLaneFrameClamped decodes it again; a sound at
+// full scale takes that path too). Lanes past their frames read silence with a zero predictor.
 template <bool First>
-__attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
-                                                                                    __m256i* history,
-                                                                                    __m256i& previous,
-                                                                                    int16_t* rows) {
+__attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const LaneSet& s, uint32_t f,
+                                                                          LaneHistory& h, int16_t* rows) {
     static const uint8_t kSilence[8] = {};
     const __m256i bias = _mm256_set1_epi32(1024);
-    __m256i coef[2], shift[2];
+    __m256i c1[2], c2[2], shift[2];
     __m128i bytes[2][4];
     for (int g = 0; g < 2; ++g) {
         __m128i q[8];
@@ -782,16 +790,21 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
         shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
         // Each lane's predictor picked from the eight rows by the predictor's three bits, each bit moved to
         // the top of the lane for the blends (a gather of eight costs more here).
-        const __m256* rows = reinterpret_cast<const __m256*>(s.coef + g * 64);
+        const __m256* table = reinterpret_cast<const __m256*>(s.coef + g * 64);
         const __m256 bit0 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 27));
         const __m256 bit1 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 26));
         const __m256 bit2 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 25));
-        const __m256 p01 = _mm256_blendv_ps(rows[0], rows[1], bit0), p23 = _mm256_blendv_ps(rows[2], rows[3], bit0);
-        const __m256 p45 = _mm256_blendv_ps(rows[4], rows[5], bit0), p67 = _mm256_blendv_ps(rows[6], rows[7], bit0);
+        const __m256 p01 = _mm256_blendv_ps(table[0], table[1], bit0), p23 = _mm256_blendv_ps(table[2], table[3], bit0);
+        const __m256 p45 = _mm256_blendv_ps(table[4], table[5], bit0), p67 = _mm256_blendv_ps(table[6], table[7], bit0);
         const __m256 p03 = _mm256_blendv_ps(p01, p23, bit1), p47 = _mm256_blendv_ps(p45, p67, bit1);
-        coef[g] = _mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2));
+        const __m256i reading = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.frames + g * 8)),
+                                                   _mm256_set1_epi32(int32_t(f)));
+        const __m256i pair = _mm256_and_si256(_mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2)), reading);
+        c1[g] = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+        c2[g] = _mm256_srai_epi32(pair, 16);
     }
     int16_t* row = rows + (2 + f * 14) * kLanes;
+    __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
     // Both groups' steps are interleaved: their history chains are independent.
 #pragma GCC unroll 8
     for (int b = 1; b < 8; ++b) {
@@ -801,41 +814,76 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
             const __m128i pair = bytes[g][b / 2];
             const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
             const __m256i nibble[2] = {_mm256_srai_epi32(x, 4), _mm256_srai_epi32(_mm256_slli_epi32(x, 28), 28)};
-            for (int h = 0; h < 2; ++h) {
-                term[g][h] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[h], shift[g]), bias);
-                // Keeps the term whole, so that the history's sum takes one add after the multiply-add.
-                __asm__("" : "+x"(term[g][h]));
-            }
+            for (int n = 0; n < 2; ++n) term[g][n] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[n], shift[g]), bias);
         }
 #pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            const int k = (b - 1) * 2 + h;
-            const __m256i sum0 = _mm256_add_epi32(_mm256_madd_epi16(history[0], coef[0]), term[0][h]);
-            const __m256i sum1 = _mm256_add_epi32(_mm256_madd_epi16(history[1], coef[1]), term[1][h]);
-            // Saturated to 16 bits (the clamp), then each lane's sample paired with its previous one.
-            __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum0, 11), _mm256_srai_epi32(sum1, 11));
-            __m256i next0 = _mm256_unpacklo_epi16(packed, previous);
-            __m256i next1 = _mm256_unpackhi_epi16(packed, previous);
-            if (First) {
-                // A lane whose first nibble is still to come keeps its history and its previous sample.
-                const __m256i k8 = _mm256_set1_epi32(k);
-                const __m256i wait0 = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait)), k8);
-                const __m256i wait1 =
-                    _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + 8)), k8);
-                next0 = _mm256_blendv_epi8(next0, history[0], wait0);
-                next1 = _mm256_blendv_epi8(next1, history[1], wait1);
-                packed = _mm256_blendv_epi8(packed, previous, _mm256_packs_epi32(wait0, wait1));
+        for (int n = 0; n < 2; ++n) {
+            const int k = (b - 1) * 2 + n;
+#pragma GCC unroll 2
+            for (int g = 0; g < 2; ++g) {
+                __m256i ahead = _mm256_add_epi32(term[g][n], _mm256_mullo_epi32(c2[g], h.yn2[g]));
+                // Kept whole, so that the step's chain takes one add after the multiply.
+                __asm__("" : "+x"(ahead));
+                __m256i y = _mm256_srai_epi32(_mm256_add_epi32(ahead, _mm256_mullo_epi32(c1[g], h.yn1[g])), 11);
+                if (First) {
+                    // A lane whose first nibble is still to come keeps its history.
+                    const __m256i wait = _mm256_cmpgt_epi32(
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8)), _mm256_set1_epi32(k));
+                    h.yn2[g] = _mm256_blendv_epi8(h.yn1[g], h.yn2[g], wait);
+                    h.yn1[g] = _mm256_blendv_epi8(y, h.yn1[g], wait);
+                } else {
+                    h.yn2[g] = h.yn1[g];
+                    h.yn1[g] = y;
+                }
             }
-            history[0] = next0;
-            history[1] = next1;
-            previous = packed;
+            const __m256i packed = _mm256_packs_epi32(h.yn1[0], h.yn1[1]);
             _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes), packed);
+            highest = _mm256_max_epi16(highest, packed);
+            lowest = _mm256_min_epi16(lowest, packed);
         }
     }
+    return _mm256_testz_si256(_mm256_or_si256(_mm256_cmpeq_epi16(highest, _mm256_set1_epi16(32767)),
+                                              _mm256_cmpeq_epi16(lowest, _mm256_set1_epi16(-32768))),
+                              _mm256_set1_epi8(-1));
 }
 
-// The lane whose samples a row holds at position w (the lane's column after the transposes).
-constexpr int LaneOfRow(int w) { return ((w >> 2) & 1) * 8 + (w & 3) + (w >= 8 ? 4 : 0); }
+// A frame decoded again one lane at a time with the decoder's clamp (the cursor's step), from the history
+// it started with; the history after it.
+__attribute__((target("avx2"), noinline)) LaneHistory DecodeLaneFrameClamped(const LaneSet& s, uint32_t f,
+                                                                            LaneHistory h, int16_t* rows) {
+    static const uint8_t kSilence[8] = {};
+    alignas(32) int32_t yn1[kLanes], yn2[kLanes];
+    for (int g = 0; g < 2; ++g) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yn1 + g * 8), h.yn1[g]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yn2 + g * 8), h.yn2[g]);
+    }
+    int16_t* row = rows + (2 + f * 14) * kLanes;
+    for (int w = 0; w < kLanes; ++w) {
+        const int lane = LaneOfRow(w);
+        const bool reading = f < s.frames[lane];
+        const uint8_t* p = reading ? s.frame0[lane] + f * 8 : kSilence;
+        const uint32_t ps = f == 0 && s.header0[lane] >= 0 ? uint32_t(s.header0[lane]) : p[0];
+        const int32_t pair = reading ? s.coef[(lane / 8 * 8 + ((ps >> 4) & 7)) * 8 + lane % 8] : 0;
+        const int32_t scale2048 = (1 << (ps & 15)) * 2048;
+        const int32_t wait = f == 0 ? s.wait[lane] : 0;
+        int32_t y1 = yn1[lane], y2 = yn2[lane];
+        for (int k = 0; k < 14; ++k) {
+            if (k >= wait) {
+                int32_t nibble = k & 1 ? p[1 + k / 2] & 15 : p[1 + k / 2] >> 4;
+                nibble -= (nibble & 8) << 1;
+                AdpcmStep(nibble * scale2048 + 1024, int16_t(pair), pair >> 16, y1, y2);
+            }
+            row[k * kLanes + w] = int16_t(y1);
+        }
+        yn1[lane] = y1;
+        yn2[lane] = y2;
+    }
+    for (int g = 0; g < 2; ++g) {
+        h.yn1[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(yn1 + g * 8));
+        h.yn2[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(yn2 + g * 8));
+    }
+    return h;
+}
 
 // A voice's input from the lanes: its 16-bit samples one after another.
 struct LaneInput {
@@ -970,19 +1018,22 @@ struct MixLaneLevelsAvx2 {
 // of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
 __attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int16_t* rows,
                                                      int16_t (*input)[kLaneInputLength]) {
-    __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
-                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
     if (frames == 0) return;
-    // Every lane's yn1 in its row position.
-    __m256i previous = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(history[0], 16), 16),
-                                          _mm256_srai_epi32(_mm256_slli_epi32(history[1], 16), 16));
-    DecodeLaneFrame<true>(s, 0, history, previous, rows);
-    uint32_t moved = 0;
-    for (uint32_t f = 1; f < frames; ++f) {
-        DecodeLaneFrame<false>(s, f, history, previous, rows);
-        for (; moved + 16 <= 2 + f * 14; moved += 16) TransposeLaneRows(rows, moved, input);
+    LaneHistory h;
+    for (int g = 0; g < 2; ++g) {
+        const __m256i both = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + g * 8));
+        h.yn1[g] = _mm256_srai_epi32(_mm256_slli_epi32(both, 16), 16);
+        h.yn2[g] = _mm256_srai_epi32(both, 16);
     }
-    for (; moved < 2 + frames * 14; moved += 16) TransposeLaneRows(rows, moved, input);
+    uint32_t moved = 0;
+    for (uint32_t f = 0; f < frames; ++f) {
+        const LaneHistory before = h;
+        if (!(f == 0 ? DecodeLaneFrame<true>(s, f, h, rows) : DecodeLaneFrame<false>(s, f, h, rows)))
+            h = DecodeLaneFrameClamped(s, f, before, rows);
+        // The rows before this frame's, and after the last frame every row.
+        const uint32_t ready = f + 1 < frames ? 2 + f * 14 : 2 + frames * 14 + 15;
+        for (; moved + 16 <= ready; moved += 16) TransposeLaneRows(rows, moved, input);
+    }
 }
 
 // Resamples a voice's input from the lanes into the sums and moves the voice on.

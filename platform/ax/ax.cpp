@@ -948,14 +948,21 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
                                                     int32_t* accL, int32_t* accR) {
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i byte = _mm256_set1_epi32(255);
     const __m256i lastSample = _mm256_set1_epi32(int32_t(valid));
     const __m256i levelL = _mm256_set1_epi32(volL), levelR = _mm256_set1_epi32(volR);
     const __m256i step = _mm256_set1_epi32(int32_t(ratio * 8)), counts = _mm256_set1_epi32(int32_t(count));
     // An output e samples past its half's first takes bytes 2e to 2e + 3.
-    const __m256i pairBytes = _mm256_set1_epi32(0x02020202), pairFirst = _mm256_set1_epi32(0x03020100);
+    __m256i pairBytes = _mm256_set1_epi32(0x02020202);
+    const __m256i pairFirst = _mm256_set1_epi32(0x03020100);
     const __m256i secondWindow = _mm256_set1_epi32(0x0C0C0C0C), inSecond = _mm256_set1_epi32(5);
-    const __m256i split = _mm256_set1_epi32(0xFFFF), whole = _mm256_set1_epi32(256);
+    // Each lane's fh or fl in both of its 16-bit halves, and the signs that make (-f, f) of them.
+    const __m256i highFraction = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
+                                                  5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    const __m256i lowFraction = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1,
+                                                 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), whole = _mm256_set1_epi32(256);
+    // Kept as multiplies: as shifts and adds they would crowd the shuffle ports.
+    __asm__("" : "+x"(pairBytes));
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
                                    _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
     const int16_t* samples = in.samples;
@@ -981,10 +988,9 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
             x = _mm256_blendv_epi8(x, _mm256_shuffle_epi8(run2, _mm256_sub_epi32(pick, secondWindow)),
                                    _mm256_cmpgt_epi32(e, inSecond));
         }
-        const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
         // (256 - fh, fh) and (-fl, fl) as the multiply-adds' 16-bit pairs.
-        const __m256i weightA = _mm256_add_epi32(_mm256_mullo_epi32(fh, split), whole);
-        const __m256i weightB = _mm256_sub_epi16(_mm256_slli_epi32(fl, 16), fl);
+        const __m256i weightA = _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(pos, highFraction), signs), whole);
+        const __m256i weightB = _mm256_sign_epi16(_mm256_shuffle_epi8(pos, lowFraction), signs);
         const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(x, weightB), 8);
         __m256i s = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, weightA), low), 8);
         if (Ends)

@@ -670,35 +670,28 @@ uint32_t FittingPredictors(const AXVPB* v) {
     return mask;
 }
 
-// Whether every predictor of the voice fits (FittingPredictors gives 0xFF), eight at a time.
-__attribute__((target("avx2"))) bool AllPredictorsFit(const AXVPB* v) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
-    const __m256i first = _mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16));
-    const __m256i second = _mm256_abs_epi32(_mm256_srai_epi32(c, 16));
-    const __m256i sum = _mm256_add_epi32(first, second);
-    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
-}
-
 // The part of a cursor's run that a lane decodes.
 struct LaneRun {
     uint32_t count = 0;  // samples
     uint32_t wait = 0;
     uint32_t frames = 0;
     uint32_t nextAddress = 0;
-    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the cursor's predictor/scale
+    const uint8_t* frame0 = nullptr;     // the first frame's header
+    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the voice's predictor/scale
     bool endReached = false;
 };
 
-// Plans the cursor's run for a lane; false when a lane cannot start it.
-bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
-    const uint32_t a = c.a, within = a & 15;
-    if (c.stopped || c.i == c.n || within == 1) return false;
-    if (within != 0 && !(fitting >> ((c.ps >> 4) & 7) & 1)) return false;
+// Plans a lane's run of `steps` samples from the voice's position (its block in `block`); false when a lane
+// cannot start it.
+bool PlanLane(const AXVPB* v, uint32_t steps, VoiceBlock& block, uint32_t fitting, LaneRun* r) {
+    const uint32_t a = v->addr.currentAddress, within = a & 15;
+    if (steps == 0 || within == 1) return false;
+    if (within != 0 && !(fitting >> ((v->adpcm.pred_scale >> 4) & 7) & 1)) return false;
     const uint32_t base = a & ~15u;  // the frame's header nibble
     const uint32_t wait = within == 0 ? 0 : within - 2;
-    uint32_t stepEnd = wait + (c.n - c.i);  // steps from the frame's first nibble
+    uint32_t stepEnd = wait + steps;  // steps from the frame's first nibble
     bool endReached = false;
-    const uint32_t e = c.end;
+    const uint32_t e = v->addr.endAddress;
     if (e >= base && (e & 15) >= 2) {
         const uint64_t te = uint64_t((e - base) >> 4) * 14 + (e & 15) - 2;
         if (te >= wait && te < stepEnd) {
@@ -708,14 +701,14 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     }
     uint32_t frames = (stepEnd + 13) / 14;
     const uint32_t firstByte = base >> 1;
-    if (!c.block.Holds(firstByte, firstByte)) return false;
-    const uint32_t framesInBlock = (c.block.start + c.block.size - firstByte) / 8;
+    if (!block.Holds(firstByte, firstByte)) return false;
+    const uint32_t framesInBlock = (block.start + block.size - firstByte) / 8;
     if (frames > framesInBlock) {
         frames = framesInBlock;
         stepEnd = frames * 14;
         endReached = false;
     }
-    const uint8_t* frame0 = c.block.host + (firstByte - c.block.start);
+    const uint8_t* frame0 = block.host + (firstByte - block.start);
     if (fitting != 0xFF) {
         for (uint32_t f = within == 0 ? 0 : 1; f < frames; ++f)
             if (!(fitting >> ((frame0[f * 8] >> 4) & 7) & 1)) {
@@ -731,6 +724,7 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     r->wait = wait;
     r->frames = frames;
     r->nextAddress = base + (last / 14) * 16 + 2 + last % 14 + 1;
+    r->frame0 = frame0;
     r->lastFrame = last < 14 && within != 0 ? nullptr : frame0 + (last / 14) * 8;
     r->endReached = endReached;
     return true;
@@ -750,7 +744,7 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
 }
 
 // The lane whose samples a row holds at position w (the lane's column after the transposes).
-constexpr int LaneOfRow(int w) { return ((w >> 2) & 1) * 8 + (w & 3) + (w >= 8 ? 4 : 0); }
+constexpr int8_t kLaneOfRow[kLanes] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
 
 // The lanes' decoder state between frames: each lane's last two samples, sign-extended to 32 bits.
 struct LaneHistory {
@@ -761,7 +755,7 @@ struct LaneHistory {
 // term + c2 yn2 + c1 yn1 is taken in 32 bits (the lanes' predictors fit), c2 yn2 a step ahead, so a
 // step's chain is one multiply, one add and one shift. A step's row holds every lane's sample, saturated
 // to 16 bits by one pack of both groups: group 0's lanes 0 to 3, group 1's lanes 0 to 3, group 0's lanes
-// 4 to 7, group 1's lanes 4 to 7 (LaneOfRow). The samples go on unclamped, which is the decoder's step
+// 4 to 7, group 1's lanes 4 to 7 (kLaneOfRow). The samples go on unclamped, which is the decoder's step
 // while none leaves 16 bits; one that does leaves 32767 or -32768 in its row. So the frame is right unless
 // some row holds either, and then false is returned (DecodeLaneFrameClamped decodes it again; a sound at
 // full scale takes that path too). Lanes past their frames read silence with a zero predictor.
@@ -859,7 +853,7 @@ __attribute__((target("avx2"), noinline)) LaneHistory DecodeLaneFrameClamped(con
     }
     int16_t* row = rows + (2 + f * 14) * kLanes;
     for (int w = 0; w < kLanes; ++w) {
-        const int lane = LaneOfRow(w);
+        const int lane = kLaneOfRow[w];
         const bool reading = f < s.frames[lane];
         const uint8_t* p = reading ? s.frame0[lane] + f * 8 : kSilence;
         const uint32_t ps = f == 0 && s.header0[lane] >= 0 ? uint32_t(s.header0[lane]) : p[0];
@@ -1048,71 +1042,113 @@ __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput
     ResampleVoice(f, input, decoded, accL, accR, MixLaneLevelsAvx2());
 }
 
+// Transposes eight rows of eight 32-bit entries (rows `stride` entries apart) into `out`.
+__attribute__((target("avx2"), always_inline)) inline void Transpose8x8(const int32_t* in, int stride, int32_t* out) {
+    __m256i x[8];
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(in + j * stride));
+    const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
+    const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
+    const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    const __m256i rows[8] = {
+        _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+        _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+        _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+        _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) _mm256_store_si256(reinterpret_cast<__m256i*>(out + j * 8), rows[j]);
+}
+
 // Decodes up to sixteen gathered ADPCM voices in lanes and mixes them. Voice n takes the lane whose row
-// position is n, so its input is column n.
+// position is n, so its input is column n. A voice whose run the lanes decode whole is moved on from the
+// plan; the cursor decodes the rest of any other run (after a loop, or where the lanes cannot go).
 __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
     alignas(32) static int16_t rows[kLaneRowBlocks * 16 * kLanes];
     alignas(32) LaneSet s;
-    alignas(AdpcmCursor) unsigned char storage[kLanes][sizeof(AdpcmCursor)];
-    AdpcmCursor* cursors = reinterpret_cast<AdpcmCursor*>(storage);
+    // Each lane's eight predictors (c1 low, c2 high), one lane to a row, for the transposes into s.coef.
+    alignas(32) int32_t byLane[kLanes][8];
+    alignas(VoiceBlock) unsigned char blockStorage[kLanes][sizeof(VoiceBlock)];
+    VoiceBlock* blocks = reinterpret_cast<VoiceBlock*>(blockStorage);
     LaneRun runs[kLanes];
+    const __m256i zero = _mm256_setzero_si256();
+    for (int j = 0; j < kLanes; j += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.frames + j), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.wait + j), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.header0 + j), _mm256_set1_epi32(-1));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.history + j), zero);
+    }
     uint32_t frameCount = 0;
     for (int n = 0; n < kLanes; ++n) {
-        const int lane = LaneOfRow(n);
-        s.frames[lane] = 0;
+        const int lane = kLaneOfRow[n];
         s.frame0[lane] = nullptr;
-        s.wait[lane] = 0;
-        s.header0[lane] = -1;
-        s.history[lane] = 0;
         if (n >= count) {
-            for (int k = 0; k < 8; ++k) s.coef[(lane / 8 * 8 + k) * 8 + lane % 8] = 0;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(byLane[lane]), zero);
             continue;
         }
         AXVPB* v = frames[n].v;
-        AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
-        for (int k = 0; k < 8; ++k)
-            s.coef[(lane / 8 * 8 + k) * 8 + lane % 8] =
-                int32_t(uint32_t(uint16_t(v->adpcm.coef[k * 2])) | uint32_t(uint16_t(v->adpcm.coef[k * 2 + 1])) << 16);
+        const __m256i coef = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(byLane[lane]), coef);
+        // Every predictor fits when |c1| + |c2| stays within 49151 (FittingPredictors).
+        const __m256i sum = _mm256_add_epi32(_mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(coef, 16), 16)),
+                                             _mm256_abs_epi32(_mm256_srai_epi32(coef, 16)));
+        const bool allFit = _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
+        VoiceBlock& block = *new (&blocks[n]) VoiceBlock(v);
         LaneRun& r = runs[n];
-        if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
-        s.frame0[lane] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
+        if (!PlanLane(v, frames[n].steps, block, allFit ? 0xFF : FittingPredictors(v), &r)) continue;
+        s.frame0[lane] = r.frame0;
         s.frames[lane] = r.frames;
         s.wait[lane] = int32_t(r.wait);
-        if ((c.a & 15) != 0) s.header0[lane] = int32_t(c.ps & 0xFF);
-        s.history[lane] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
+        // A run that starts inside a frame takes the voice's predictor/scale, not the frame's header.
+        if ((v->addr.currentAddress & 15) != 0) s.header0[lane] = int32_t(v->adpcm.pred_scale & 0xFF);
+        s.history[lane] = int32_t(uint32_t(uint16_t(v->adpcm.yn1)) | uint32_t(uint16_t(v->adpcm.yn2)) << 16);
         if (r.frames > frameCount) frameCount = r.frames;
     }
+    for (int g = 0; g < 2; ++g) Transpose8x8(byLane[g * 8], 8, s.coef + g * 64);
     alignas(32) static int16_t input[kLanes][kLaneInputLength];
     DecodeLanesAvx2(s, frameCount, rows, input);
     for (int n = 0; n < count; ++n) {
-        AdpcmCursor& c = cursors[n];
+        AXVPB* v = frames[n].v;
         const LaneRun& r = runs[n];
         const LaneInput column{input[n] + r.wait};  // input sample i in entry i
-        if (r.count != 0) {
-            // The last two samples decoded: the one before the first lies in no row.
-            const int32_t before = c.yn1;
-            c.yn1 = column.At(1 + r.count);
-            c.yn2 = r.count >= 2 ? column.At(r.count) : before;
-            if (r.lastFrame) c.SetPredictor(*r.lastFrame);
-            c.a = r.nextAddress;
-            c.i = r.count;
-            if (r.endReached) c.PassEnd();
-        }
+        // The last two samples decoded: the one before the first lies in no row.
+        const int32_t yn1 = r.count != 0 ? column.At(1 + r.count) : v->adpcm.yn1;
+        const int32_t yn2 = r.count >= 2 ? column.At(r.count) : r.count != 0 ? v->adpcm.yn1 : v->adpcm.yn2;
         column.Set(0, frames[n].in[0]);
         column.Set(1, frames[n].in[1]);
-        // The rest of the run, one voice at a time.
-        int32_t rest[kMaxSteps];
-        c.out = rest;
-        const uint32_t done = c.i;
-        c.n -= done;
-        c.i = 0;
-        const uint8_t* p = nullptr;
-        while (uint32_t todo = c.Next(&p)) {
-            c.Decode(p, todo);
-            c.Advance(todo);
+        uint32_t decoded = r.count;
+        if (r.count != 0 && r.count == frames[n].steps && !r.endReached) {
+            // The whole run came from the lanes.
+            blocks[n].Store(v);
+            v->addr.currentAddress = r.nextAddress;
+            if (r.lastFrame) v->adpcm.pred_scale = *r.lastFrame;
+            v->adpcm.yn1 = int16_t(yn1);
+            v->adpcm.yn2 = int16_t(yn2);
+        } else {
+            // The rest of the run, one voice at a time.
+            int32_t rest[kMaxSteps];
+            AdpcmCursor c(v, rest, frames[n].steps - r.count);
+            c.block = blocks[n];
+            if (r.count != 0) {
+                c.yn1 = yn1;
+                c.yn2 = yn2;
+                if (r.lastFrame) c.SetPredictor(*r.lastFrame);
+                c.a = r.nextAddress;
+                if (r.endReached) c.PassEnd();
+            }
+            const uint8_t* p = nullptr;
+            while (uint32_t todo = c.Next(&p)) {
+                c.Decode(p, todo);
+                c.Advance(todo);
+            }
+            const uint32_t more = c.Finish();
+            for (uint32_t j = 0; j < more; ++j) column.Set(2 + r.count + j, rest[j]);
+            decoded += more;
         }
-        for (uint32_t j = 0; j < c.i; ++j) column.Set(2 + done + j, rest[j]);
-        const uint32_t decoded = done + c.Finish();
         EndLaneFrame(&frames[n], column, decoded, accL, accR);
     }
 }

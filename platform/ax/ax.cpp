@@ -764,7 +764,7 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
                                                                           LaneHistory& h, int16_t* rows) {
     static const uint8_t kSilence[8] = {};
     const __m256i bias = _mm256_set1_epi32(1024);
-    __m256i c1[2], c2[2], shift[2];
+    __m256i c1[2], c2[2], shift[2], back[2];
     __m128i bytes[2][4];
     for (int g = 0; g < 2; ++g) {
         __m128i q[8];
@@ -781,7 +781,11 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
             const __m256i given = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.header0 + g * 8));
             header = _mm256_blendv_epi8(header, given, _mm256_cmpgt_epi32(given, _mm256_set1_epi32(-1)));
         }
-        shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
+        // A term is nibble << (scale + 11): the high nibble as the byte's top four bits moved up by scale + 7,
+        // the low one as the byte moved to the top of the lane and moved back down by 17 - scale.
+        const __m256i scale = _mm256_and_si256(header, _mm256_set1_epi32(15));
+        shift[g] = _mm256_add_epi32(scale, _mm256_set1_epi32(7));
+        back[g] = _mm256_sub_epi32(_mm256_set1_epi32(17), scale);
         // Each lane's predictor picked from the eight rows by the predictor's three bits, each bit moved to
         // the top of the lane for the blends (a gather of eight costs more here).
         const __m256* table = reinterpret_cast<const __m256*>(s.coef + g * 64);
@@ -807,8 +811,10 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
         for (int g = 0; g < 2; ++g) {
             const __m128i pair = bytes[g][b / 2];
             const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
-            const __m256i nibble[2] = {_mm256_srai_epi32(x, 4), _mm256_srai_epi32(_mm256_slli_epi32(x, 28), 28)};
-            for (int n = 0; n < 2; ++n) term[g][n] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[n], shift[g]), bias);
+            const __m256i high = _mm256_sllv_epi32(_mm256_and_si256(x, _mm256_set1_epi32(-16)), shift[g]);
+            const __m256i low = _mm256_srav_epi32(_mm256_slli_epi32(x, 28), back[g]);
+            term[g][0] = _mm256_add_epi32(high, bias);
+            term[g][1] = _mm256_add_epi32(low, bias);
         }
 #pragma GCC unroll 2
         for (int n = 0; n < 2; ++n) {
@@ -1597,9 +1603,14 @@ void AXHostMixFrame(int16_t* out) {
         std::memcpy(accL, s_TailL, sizeof accL);
         std::memcpy(accR, s_TailR, sizeof accR);
         MixVoices(accL, accR);
-        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-            out[i * 2] = Clamp16(accL[i]);
-            out[i * 2 + 1] = Clamp16(accR[i]);
+        // Eight stereo samples at a time: each side saturated to 16 bits by a pack, then interleaved.
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; i += 8) {
+            const __m128i left = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(accL + i)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(accL + i + 4)));
+            const __m128i right = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(accR + i)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(accR + i + 4)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_unpacklo_epi16(left, right));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2 + 8), _mm_unpackhi_epi16(left, right));
         }
     }
     std::memset(s_TailL, 0, sizeof s_TailL);

@@ -759,15 +759,20 @@ struct LaneHistory {
 // while none leaves 16 bits; one that does leaves 32767 or -32768 in its row. So the frame is right unless
 // some row holds either, and then false is returned (DecodeLaneFrameClamped decodes it again; a sound at
 // full scale takes that path too). Lanes past their frames read silence with a zero predictor.
-template <bool First>
-__attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const LaneSet& s, uint32_t f,
-                                                                          LaneHistory& h, int16_t* rows) {
-    static const uint8_t kSilence[8] = {};
-    const __m256i bias = _mm256_set1_epi32(1024);
+// What a frame's steps need of every lane, worked out a frame ahead so that it is ready when the history
+// chains come to it: the predictor (c1 and c2 apart), the moves that make the nibble terms, and the frame's
+// nibble bytes, transposed (bytes 2j and 2j + 1 of the group's eight lanes in nibbles[g][j]).
+struct LaneFrame {
     __m256i c1[2], c2[2], shift[2], back[2];
-    __m128i bytes[2][4];
+    alignas(16) uint8_t nibbles[2][4][16];
+};
+
+template <bool First>
+__attribute__((target("avx2"), always_inline)) inline void PrepareLaneFrame(const LaneSet& s, uint32_t f,
+                                                                           LaneFrame& frame) {
+    static const uint8_t kSilence[8] = {};
     for (int g = 0; g < 2; ++g) {
-        __m128i q[8];
+        __m128i q[8], bytes[4];
         // Unrolled: left a loop, clang's sanitizer build spent over a minute on its pointer checks.
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
@@ -775,8 +780,10 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
             const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;
             q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         }
-        TransposeBytes8(q, bytes[g]);
-        __m256i header = _mm256_cvtepu8_epi32(bytes[g][0]);
+        TransposeBytes8(q, bytes);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(frame.nibbles[g][j]), bytes[j]);
+        __m256i header = _mm256_cvtepu8_epi32(bytes[0]);
         if (First) {
             const __m256i given = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.header0 + g * 8));
             header = _mm256_blendv_epi8(header, given, _mm256_cmpgt_epi32(given, _mm256_set1_epi32(-1)));
@@ -784,8 +791,8 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
         // A term is nibble << (scale + 11): the high nibble as the byte's top four bits moved up by scale + 7,
         // the low one as the byte moved to the top of the lane and moved back down by 17 - scale.
         const __m256i scale = _mm256_and_si256(header, _mm256_set1_epi32(15));
-        shift[g] = _mm256_add_epi32(scale, _mm256_set1_epi32(7));
-        back[g] = _mm256_sub_epi32(_mm256_set1_epi32(17), scale);
+        frame.shift[g] = _mm256_add_epi32(scale, _mm256_set1_epi32(7));
+        frame.back[g] = _mm256_sub_epi32(_mm256_set1_epi32(17), scale);
         // Each lane's predictor picked from the eight rows by the predictor's three bits, each bit moved to
         // the top of the lane for the blends (a gather of eight costs more here).
         const __m256* table = reinterpret_cast<const __m256*>(s.coef + g * 64);
@@ -798,9 +805,16 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
         const __m256i reading = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.frames + g * 8)),
                                                    _mm256_set1_epi32(int32_t(f)));
         const __m256i pair = _mm256_and_si256(_mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2)), reading);
-        c1[g] = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
-        c2[g] = _mm256_srai_epi32(pair, 16);
+        frame.c1[g] = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+        frame.c2[g] = _mm256_srai_epi32(pair, 16);
     }
+}
+
+template <bool First>
+__attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const LaneSet& s, uint32_t f,
+                                                                          const LaneFrame& frame, LaneHistory& h,
+                                                                          int16_t* rows) {
+    const __m256i bias = _mm256_set1_epi32(1024);
     int16_t* row = rows + (2 + f * 14) * kLanes;
     __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
     // Both groups' steps are interleaved: their history chains are independent.
@@ -809,10 +823,10 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
         __m256i term[2][2];
 #pragma GCC unroll 2
         for (int g = 0; g < 2; ++g) {
-            const __m128i pair = bytes[g][b / 2];
-            const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
-            const __m256i high = _mm256_sllv_epi32(_mm256_and_si256(x, _mm256_set1_epi32(-16)), shift[g]);
-            const __m256i low = _mm256_srav_epi32(_mm256_slli_epi32(x, 28), back[g]);
+            const __m256i x = _mm256_cvtepi8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(frame.nibbles[g][b / 2] + (b & 1) * 8)));
+            const __m256i high = _mm256_sllv_epi32(_mm256_and_si256(x, _mm256_set1_epi32(-16)), frame.shift[g]);
+            const __m256i low = _mm256_srav_epi32(_mm256_slli_epi32(x, 28), frame.back[g]);
             term[g][0] = _mm256_add_epi32(high, bias);
             term[g][1] = _mm256_add_epi32(low, bias);
         }
@@ -821,10 +835,10 @@ __attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const
             const int k = (b - 1) * 2 + n;
 #pragma GCC unroll 2
             for (int g = 0; g < 2; ++g) {
-                __m256i ahead = _mm256_add_epi32(term[g][n], _mm256_mullo_epi32(c2[g], h.yn2[g]));
+                __m256i ahead = _mm256_add_epi32(term[g][n], _mm256_mullo_epi32(frame.c2[g], h.yn2[g]));
                 // Kept whole, so that the step's chain takes one add after the multiply.
                 __asm__("" : "+x"(ahead));
-                __m256i y = _mm256_srai_epi32(_mm256_add_epi32(ahead, _mm256_mullo_epi32(c1[g], h.yn1[g])), 11);
+                __m256i y = _mm256_srai_epi32(_mm256_add_epi32(ahead, _mm256_mullo_epi32(frame.c1[g], h.yn1[g])), 11);
                 if (First) {
                     // A lane whose first nibble is still to come keeps its history.
                     const __m256i wait = _mm256_cmpgt_epi32(
@@ -1032,9 +1046,14 @@ __attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t 
         h.yn2[g] = _mm256_srai_epi32(both, 16);
     }
     uint32_t moved = 0;
+    LaneFrame frame[2];
+    PrepareLaneFrame<true>(s, 0, frame[0]);
     for (uint32_t f = 0; f < frames; ++f) {
         const LaneHistory before = h;
-        if (!(f == 0 ? DecodeLaneFrame<true>(s, f, h, rows) : DecodeLaneFrame<false>(s, f, h, rows)))
+        // The next frame's predictors and nibbles first: they do not wait for the history chains.
+        if (f + 1 < frames) PrepareLaneFrame<false>(s, f + 1, frame[(f + 1) & 1]);
+        if (!(f == 0 ? DecodeLaneFrame<true>(s, f, frame[0], h, rows)
+                     : DecodeLaneFrame<false>(s, f, frame[f & 1], h, rows)))
             h = DecodeLaneFrameClamped(s, f, before, rows);
         // The rows before this frame's, and after the last frame every row.
         const uint32_t ready = f + 1 < frames ? 2 + f * 14 : 2 + frames * 14 + 15;

@@ -658,8 +658,8 @@ struct LaneSet {
 };
 
 // Whether the predictor keeps every step's sum within 32 bits at any scale: |c1 yn1 + c2 yn2| is at most
-// (|c1| + |c2|) 32768, and a nibble term lies within 8 * 32768 * 2048 + 1024. Then the 16-bit multiply-add
-// gives c1 yn1 + c2 yn2 exactly, and the step's 64-bit sum equals the 32-bit one.
+// (|c1| + |c2|) 32768, and a nibble term lies within 8 * 32768 * 2048 + 1024. Then the step's sum taken in
+// 32 bits equals the 64-bit one.
 uint32_t FittingPredictors(const AXVPB* v) {
     uint32_t mask = 0;
     for (int k = 0; k < 8; ++k) {

@@ -634,7 +634,7 @@ void FlushAdpcmGroup(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR
 
 // ---- ADPCM voices in lanes (AVX2) ----
 // Sixteen voices' runs are decoded side by side, a voice to a 32-bit lane, in two groups of eight. The
-// samples go to a table of rows, a row holding every lane's sample of one step; the rows are then
+// samples go to a table of rows, a row holding every lane's 16-bit sample of one step; the rows are then
 // transposed into each voice's input, which the resampler reads. The lanes step through whole 14-sample
 // frames together: a voice whose run starts inside a frame has its lane keep its history until its first
 // nibble comes up. The lanes take a run from the voice's address while its frames lie whole in one block
@@ -649,7 +649,7 @@ constexpr uint32_t kLaneRows = 2 + kMaxLaneFrames * 14 + 2;
 
 struct LaneSet {
     const uint8_t* frame0[kLanes];  // the first frame (its header byte)
-    uint32_t frames[kLanes];        // whole frames read; lanes past theirs read silence
+    alignas(32) uint32_t frames[kLanes]; // whole frames read; lanes past theirs read silence
     alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
     alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
     alignas(32) int32_t history[kLanes]; // yn1 in the low 16 bits, yn2 in the high 16 bits
@@ -658,8 +658,8 @@ struct LaneSet {
 };
 
 // Whether the predictor keeps every step's sum within 32 bits at any scale: |c1 yn1 + c2 yn2| is at most
-// (|c1| + |c2|) 32768, and a nibble term lies within 8 * 32768 * 2048 + 1024. Then the 16-bit multiply-add
-// gives c1 yn1 + c2 yn2 exactly, and the step's 64-bit sum equals the 32-bit one.
+// (|c1| + |c2|) 32768, and a nibble term lies within 8 * 32768 * 2048 + 1024. Then the step's sum taken in
+// 32 bits equals the 64-bit one.
 uint32_t FittingPredictors(const AXVPB* v) {
     uint32_t mask = 0;
     for (int k = 0; k < 8; ++k) {
@@ -670,35 +670,28 @@ uint32_t FittingPredictors(const AXVPB* v) {
     return mask;
 }
 
-// Whether every predictor of the voice fits (FittingPredictors gives 0xFF), eight at a time.
-__attribute__((target("avx2"))) bool AllPredictorsFit(const AXVPB* v) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
-    const __m256i first = _mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(c, 16), 16));
-    const __m256i second = _mm256_abs_epi32(_mm256_srai_epi32(c, 16));
-    const __m256i sum = _mm256_add_epi32(first, second);
-    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
-}
-
 // The part of a cursor's run that a lane decodes.
 struct LaneRun {
     uint32_t count = 0;  // samples
     uint32_t wait = 0;
     uint32_t frames = 0;
     uint32_t nextAddress = 0;
-    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the cursor's predictor/scale
+    const uint8_t* frame0 = nullptr;     // the first frame's header
+    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the voice's predictor/scale
     bool endReached = false;
 };
 
-// Plans the cursor's run for a lane; false when a lane cannot start it.
-bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
-    const uint32_t a = c.a, within = a & 15;
-    if (c.stopped || c.i == c.n || within == 1) return false;
-    if (within != 0 && !(fitting >> ((c.ps >> 4) & 7) & 1)) return false;
+// Plans a lane's run of `steps` samples from the voice's position (its block in `block`); false when a lane
+// cannot start it.
+bool PlanLane(const AXVPB* v, uint32_t steps, VoiceBlock& block, uint32_t fitting, LaneRun* r) {
+    const uint32_t a = v->addr.currentAddress, within = a & 15;
+    if (steps == 0 || within == 1) return false;
+    if (within != 0 && !(fitting >> ((v->adpcm.pred_scale >> 4) & 7) & 1)) return false;
     const uint32_t base = a & ~15u;  // the frame's header nibble
     const uint32_t wait = within == 0 ? 0 : within - 2;
-    uint32_t stepEnd = wait + (c.n - c.i);  // steps from the frame's first nibble
+    uint32_t stepEnd = wait + steps;  // steps from the frame's first nibble
     bool endReached = false;
-    const uint32_t e = c.end;
+    const uint32_t e = v->addr.endAddress;
     if (e >= base && (e & 15) >= 2) {
         const uint64_t te = uint64_t((e - base) >> 4) * 14 + (e & 15) - 2;
         if (te >= wait && te < stepEnd) {
@@ -708,14 +701,14 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     }
     uint32_t frames = (stepEnd + 13) / 14;
     const uint32_t firstByte = base >> 1;
-    if (!c.block.Holds(firstByte, firstByte)) return false;
-    const uint32_t framesInBlock = (c.block.start + c.block.size - firstByte) / 8;
+    if (!block.Holds(firstByte, firstByte)) return false;
+    const uint32_t framesInBlock = (block.start + block.size - firstByte) / 8;
     if (frames > framesInBlock) {
         frames = framesInBlock;
         stepEnd = frames * 14;
         endReached = false;
     }
-    const uint8_t* frame0 = c.block.host + (firstByte - c.block.start);
+    const uint8_t* frame0 = block.host + (firstByte - block.start);
     if (fitting != 0xFF) {
         for (uint32_t f = within == 0 ? 0 : 1; f < frames; ++f)
             if (!(fitting >> ((frame0[f * 8] >> 4) & 7) & 1)) {
@@ -731,6 +724,7 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     r->wait = wait;
     r->frames = frames;
     r->nextAddress = base + (last / 14) * 16 + 2 + last % 14 + 1;
+    r->frame0 = frame0;
     r->lastFrame = last < 14 && within != 0 ? nullptr : frame0 + (last / 14) * 8;
     r->endReached = endReached;
     return true;
@@ -749,19 +743,36 @@ bool PlanLane(AdpcmCursor& c, uint32_t fitting, LaneRun* r) {
     out[3] = _mm_unpackhi_epi32(b1, b3);
 }
 
-// One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum is taken
-// in 32 bits (the lanes' predictors fit) and clamped to 16 bits; the history register keeps yn1 in the
-// low half of each lane and yn2 in the high half, so one multiply-add forms c1 yn1 + c2 yn2.
+// The lane whose samples a row holds at position w (the lane's column after the transposes).
+constexpr int8_t kLaneOfRow[kLanes] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+
+// The lanes' decoder state between frames: each lane's last two samples, sign-extended to 32 bits.
+struct LaneHistory {
+    __m256i yn1[2], yn2[2];
+};
+
+// One frame of every lane: 14 steps of the two-tap recurrence, eight lanes to a register. The sum
+// term + c2 yn2 + c1 yn1 is taken in 32 bits (the lanes' predictors fit), c2 yn2 a step ahead, so a
+// step's chain is one multiply, one add and one shift. A step's row holds every lane's sample, saturated
+// to 16 bits by one pack of both groups: group 0's lanes 0 to 3, group 1's lanes 0 to 3, group 0's lanes
+// 4 to 7, group 1's lanes 4 to 7 (kLaneOfRow). The samples go on unclamped, which is the decoder's step
+// while none leaves 16 bits; one that does leaves 32767 or -32768 in its row. So the frame is right unless
+// some row holds either, and then false is returned (DecodeLaneFrameClamped decodes it again; a sound at
+// full scale takes that path too). Lanes past their frames read silence with a zero predictor.
+// What a frame's steps need of every lane, worked out a frame ahead so that it is ready when the history
+// chains come to it: the predictor (c1 and c2 apart), the moves that make the nibble terms, and the frame's
+// nibble bytes, transposed (bytes 2j and 2j + 1 of the group's eight lanes in nibbles[g][j]).
+struct LaneFrame {
+    __m256i c1[2], c2[2], shift[2], back[2];
+    alignas(16) uint8_t nibbles[2][4][16];
+};
+
 template <bool First>
-__attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const LaneSet& s, uint32_t f,
-                                                                                    __m256i* history,
-                                                                                    int32_t* rows) {
+__attribute__((target("avx2"), always_inline)) inline void PrepareLaneFrame(const LaneSet& s, uint32_t f,
+                                                                           LaneFrame& frame) {
     static const uint8_t kSilence[8] = {};
-    const __m256i bias = _mm256_set1_epi32(1024);
-    __m256i coef[2], shift[2];
-    __m128i bytes[2][4];
     for (int g = 0; g < 2; ++g) {
-        __m128i q[8];
+        __m128i q[8], bytes[4];
         // Unrolled: left a loop, clang's sanitizer build spent over a minute on its pointer checks.
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
@@ -769,144 +780,233 @@ __attribute__((target("avx2"), always_inline)) inline void DecodeLaneFrame(const
             const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;
             q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         }
-        TransposeBytes8(q, bytes[g]);
-        __m256i header = _mm256_cvtepu8_epi32(bytes[g][0]);
+        TransposeBytes8(q, bytes);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(frame.nibbles[g][j]), bytes[j]);
+        __m256i header = _mm256_cvtepu8_epi32(bytes[0]);
         if (First) {
             const __m256i given = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.header0 + g * 8));
             header = _mm256_blendv_epi8(header, given, _mm256_cmpgt_epi32(given, _mm256_set1_epi32(-1)));
         }
-        shift[g] = _mm256_add_epi32(_mm256_and_si256(header, _mm256_set1_epi32(15)), _mm256_set1_epi32(11));
+        // A term is nibble << (scale + 11): the high nibble as the byte's top four bits moved up by scale + 7,
+        // the low one as the byte moved to the top of the lane and moved back down by 17 - scale.
+        const __m256i scale = _mm256_and_si256(header, _mm256_set1_epi32(15));
+        frame.shift[g] = _mm256_add_epi32(scale, _mm256_set1_epi32(7));
+        frame.back[g] = _mm256_sub_epi32(_mm256_set1_epi32(17), scale);
         // Each lane's predictor picked from the eight rows by the predictor's three bits, each bit moved to
         // the top of the lane for the blends (a gather of eight costs more here).
-        const __m256* rows = reinterpret_cast<const __m256*>(s.coef + g * 64);
+        const __m256* table = reinterpret_cast<const __m256*>(s.coef + g * 64);
         const __m256 bit0 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 27));
         const __m256 bit1 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 26));
         const __m256 bit2 = _mm256_castsi256_ps(_mm256_slli_epi32(header, 25));
-        const __m256 p01 = _mm256_blendv_ps(rows[0], rows[1], bit0), p23 = _mm256_blendv_ps(rows[2], rows[3], bit0);
-        const __m256 p45 = _mm256_blendv_ps(rows[4], rows[5], bit0), p67 = _mm256_blendv_ps(rows[6], rows[7], bit0);
+        const __m256 p01 = _mm256_blendv_ps(table[0], table[1], bit0), p23 = _mm256_blendv_ps(table[2], table[3], bit0);
+        const __m256 p45 = _mm256_blendv_ps(table[4], table[5], bit0), p67 = _mm256_blendv_ps(table[6], table[7], bit0);
         const __m256 p03 = _mm256_blendv_ps(p01, p23, bit1), p47 = _mm256_blendv_ps(p45, p67, bit1);
-        coef[g] = _mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2));
+        const __m256i reading = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(s.frames + g * 8)),
+                                                   _mm256_set1_epi32(int32_t(f)));
+        const __m256i pair = _mm256_and_si256(_mm256_castps_si256(_mm256_blendv_ps(p03, p47, bit2)), reading);
+        frame.c1[g] = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+        frame.c2[g] = _mm256_srai_epi32(pair, 16);
     }
-    // Each lane's yn1 in the low words of each half, as the saturating pack leaves a step's samples.
-    const __m256i pickLow = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9,
-                                             12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-    __m256i previous[2] = {_mm256_shuffle_epi8(history[0], pickLow), _mm256_shuffle_epi8(history[1], pickLow)};
-    int32_t* row = rows + (2 + f * 14) * kLanes;
+}
+
+template <bool First>
+__attribute__((target("avx2"), always_inline)) inline bool DecodeLaneFrame(const LaneSet& s, uint32_t f,
+                                                                          const LaneFrame& frame, LaneHistory& h,
+                                                                          int16_t* rows) {
+    const __m256i bias = _mm256_set1_epi32(1024);
+    int16_t* row = rows + (2 + f * 14) * kLanes;
+    __m256i highest = _mm256_setzero_si256(), lowest = _mm256_setzero_si256();
     // Both groups' steps are interleaved: their history chains are independent.
 #pragma GCC unroll 8
     for (int b = 1; b < 8; ++b) {
         __m256i term[2][2];
 #pragma GCC unroll 2
         for (int g = 0; g < 2; ++g) {
-            const __m128i pair = bytes[g][b / 2];
-            const __m256i x = _mm256_cvtepi8_epi32(b & 1 ? _mm_unpackhi_epi64(pair, pair) : pair);
-            const __m256i nibble[2] = {_mm256_srai_epi32(x, 4), _mm256_srai_epi32(_mm256_slli_epi32(x, 28), 28)};
-            for (int h = 0; h < 2; ++h) {
-                term[g][h] = _mm256_add_epi32(_mm256_sllv_epi32(nibble[h], shift[g]), bias);
-                // Keeps the term whole, so that the history's sum takes one add after the multiply-add.
-                __asm__("" : "+x"(term[g][h]));
-            }
+            const __m256i x = _mm256_cvtepi8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(frame.nibbles[g][b / 2] + (b & 1) * 8)));
+            const __m256i high = _mm256_sllv_epi32(_mm256_and_si256(x, _mm256_set1_epi32(-16)), frame.shift[g]);
+            const __m256i low = _mm256_srav_epi32(_mm256_slli_epi32(x, 28), frame.back[g]);
+            term[g][0] = _mm256_add_epi32(high, bias);
+            term[g][1] = _mm256_add_epi32(low, bias);
         }
 #pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            const int k = (b - 1) * 2 + h;
+        for (int n = 0; n < 2; ++n) {
+            const int k = (b - 1) * 2 + n;
 #pragma GCC unroll 2
             for (int g = 0; g < 2; ++g) {
-                const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(history[g], coef[g]), term[g][h]);
-                // Saturated to 16 bits (the clamp) in the low words of each half, then paired with the
-                // previous sample.
-                const __m256i packed = _mm256_packs_epi32(_mm256_srai_epi32(sum, 11), _mm256_setzero_si256());
-                __m256i next = _mm256_unpacklo_epi16(packed, previous[g]);
-                previous[g] = packed;
+                __m256i ahead = _mm256_add_epi32(term[g][n], _mm256_mullo_epi32(frame.c2[g], h.yn2[g]));
+                // Kept whole, so that the step's chain takes one add after the multiply.
+                __asm__("" : "+x"(ahead));
+                __m256i y = _mm256_srai_epi32(_mm256_add_epi32(ahead, _mm256_mullo_epi32(frame.c1[g], h.yn1[g])), 11);
                 if (First) {
-                    const __m256i wait = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8));
-                    next = _mm256_blendv_epi8(next, history[g], _mm256_cmpgt_epi32(wait, _mm256_set1_epi32(k)));
-                    previous[g] = _mm256_shuffle_epi8(next, pickLow);
+                    // A lane whose first nibble is still to come keeps its history.
+                    const __m256i wait = _mm256_cmpgt_epi32(
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(s.wait + g * 8)), _mm256_set1_epi32(k));
+                    h.yn2[g] = _mm256_blendv_epi8(h.yn1[g], h.yn2[g], wait);
+                    h.yn1[g] = _mm256_blendv_epi8(y, h.yn1[g], wait);
+                } else {
+                    h.yn2[g] = h.yn1[g];
+                    h.yn1[g] = y;
                 }
-                history[g] = next;
-                _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes + g * 8), next);
             }
+            const __m256i packed = _mm256_packs_epi32(h.yn1[0], h.yn1[1]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row + k * kLanes), packed);
+            highest = _mm256_max_epi16(highest, packed);
+            lowest = _mm256_min_epi16(lowest, packed);
+        }
+    }
+    return _mm256_testz_si256(_mm256_or_si256(_mm256_cmpeq_epi16(highest, _mm256_set1_epi16(32767)),
+                                              _mm256_cmpeq_epi16(lowest, _mm256_set1_epi16(-32768))),
+                              _mm256_set1_epi8(-1));
+}
+
+// A frame decoded again one lane at a time with the decoder's clamp (the cursor's step), from the history
+// it started with; the history after it.
+__attribute__((target("avx2"), noinline)) LaneHistory DecodeLaneFrameClamped(const LaneSet& s, uint32_t f,
+                                                                            LaneHistory h, int16_t* rows) {
+    static const uint8_t kSilence[8] = {};
+    alignas(32) int32_t yn1[kLanes], yn2[kLanes];
+    for (int g = 0; g < 2; ++g) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yn1 + g * 8), h.yn1[g]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(yn2 + g * 8), h.yn2[g]);
+    }
+    int16_t* row = rows + (2 + f * 14) * kLanes;
+    for (int w = 0; w < kLanes; ++w) {
+        const int lane = kLaneOfRow[w];
+        const bool reading = f < s.frames[lane];
+        const uint8_t* p = reading ? s.frame0[lane] + f * 8 : kSilence;
+        const uint32_t ps = f == 0 && s.header0[lane] >= 0 ? uint32_t(s.header0[lane]) : p[0];
+        const int32_t pair = reading ? s.coef[(lane / 8 * 8 + ((ps >> 4) & 7)) * 8 + lane % 8] : 0;
+        const int32_t scale2048 = (1 << (ps & 15)) * 2048;
+        const int32_t wait = f == 0 ? s.wait[lane] : 0;
+        int32_t y1 = yn1[lane], y2 = yn2[lane];
+        for (int k = 0; k < 14; ++k) {
+            if (k >= wait) {
+                int32_t nibble = k & 1 ? p[1 + k / 2] & 15 : p[1 + k / 2] >> 4;
+                nibble -= (nibble & 8) << 1;
+                AdpcmStep(nibble * scale2048 + 1024, int16_t(pair), pair >> 16, y1, y2);
+            }
+            row[k * kLanes + w] = int16_t(y1);
+        }
+        yn1[lane] = y1;
+        yn2[lane] = y2;
+    }
+    for (int g = 0; g < 2; ++g) {
+        h.yn1[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(yn1 + g * 8));
+        h.yn2[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(yn2 + g * 8));
+    }
+    return h;
+}
+
+// A voice's input from the lanes: its 16-bit samples one after another.
+struct LaneInput {
+    int16_t* samples;
+    int32_t At(uint32_t k) const { return samples[k]; }
+    void Set(uint32_t k, int32_t sample) const { samples[k] = int16_t(sample); }
+    void Pad(uint32_t valid) const {
+        samples[valid] = 0;
+        samples[valid + 1] = 0;
+    }
+};
+// Rows of the table, in whole blocks of sixteen.
+constexpr uint32_t kLaneRowBlocks = (kLaneRows + 15) / 16;
+// Entries a lane's input has room for: the rows, and the windows read past the last one.
+constexpr uint32_t kLaneInputLength = kLaneRowBlocks * 16 + 32;
+
+// Two rows' eight samples from one half of the lanes, in the two halves of a register.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadRowHalves(const int16_t* low, const int16_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+// Moves rows r to r + 15 into each lane's input: the rows' halves are loaded as pairs eight rows apart,
+// and each half of the registers is transposed as an 8x8 block of 16-bit samples.
+__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int16_t* rows, uint32_t r,
+                                                                            int16_t (*input)[kLaneInputLength]) {
+#pragma GCC unroll 2
+    for (int w0 = 0; w0 < 16; w0 += 8) {
+        __m256i x[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) x[j] = LoadRowHalves(rows + (r + j) * kLanes + w0, rows + (r + 8 + j) * kLanes + w0);
+        __m256i a[8], b[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j) {
+            a[j * 2] = _mm256_unpacklo_epi16(x[j * 2], x[j * 2 + 1]);
+            a[j * 2 + 1] = _mm256_unpackhi_epi16(x[j * 2], x[j * 2 + 1]);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < 2; ++j) {
+            b[j * 4] = _mm256_unpacklo_epi32(a[j * 4], a[j * 4 + 2]);
+            b[j * 4 + 1] = _mm256_unpackhi_epi32(a[j * 4], a[j * 4 + 2]);
+            b[j * 4 + 2] = _mm256_unpacklo_epi32(a[j * 4 + 1], a[j * 4 + 3]);
+            b[j * 4 + 3] = _mm256_unpackhi_epi32(a[j * 4 + 1], a[j * 4 + 3]);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[w0 + j * 2] + r), _mm256_unpacklo_epi64(b[j], b[j + 4]));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(input[w0 + j * 2 + 1] + r),
+                               _mm256_unpackhi_epi64(b[j], b[j + 4]));
         }
     }
 }
 
-// A voice's input from the lanes, one entry a sample: entry i holds input sample i in its low 16 bits and
-// sample i - 1 in its high 16 bits (as the lanes' history does), so one entry gives the two samples an
-// output lies between.
-struct LaneInput {
-    int32_t* pairs;
-    int32_t At(uint32_t k) const { return int16_t(pairs[k]); }
-    void Set(uint32_t k, int32_t sample, int32_t before) const {
-        pairs[k] = int32_t(uint32_t(uint16_t(sample)) | uint32_t(before) << 16);
-    }
-    void Pad(uint32_t valid) const {
-        Set(valid, 0, At(valid - 1));
-        Set(valid + 1, 0, 0);
-    }
-};
-// Entries a lane's input has room for: the rows, and the windows read past the last one.
-constexpr uint32_t kLaneInputLength = (kLaneRows + 7) / 8 * 8 + 40;
-
-// Moves rows r to r + 7 into each lane's input: 8x8 blocks of 32-bit entries transposed.
-__attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(const int32_t* rows, uint32_t r,
-                                                                            int32_t (*input)[kLaneInputLength]) {
-    for (int g = 0; g < 2; ++g) {
-        __m256i x[8];
-        for (int j = 0; j < 8; ++j)
-            x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (r + j) * kLanes + g * 8));
-        const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
-        const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
-        const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
-        const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
-        const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
-        const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
-        const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
-        const __m256i lanes[8] = {
-            _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
-            _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
-            _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
-            _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
-        for (int l = 0; l < 8; ++l)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(input[g * 8 + l] + r), lanes[l]);
-    }
-}
-
-// MixLevels over a lane's input at unity envelope, eight outputs at a time. The entries eight outputs
-// read lie within `Windows` runs of eight from the first one, so they are picked from those runs by
-// permutes rather than gathered. `Ends`: the input ends within the frame, so positions stop at the last
-// valid sample's zero and outputs from `count` on are left out.
+// MixLevels over a lane's input at unity envelope, eight outputs at a time. Each half of a register takes
+// its four outputs' samples from eight samples loaded at its first output's (or `Windows` such runs, six
+// samples apart), a byte shuffle picking each output's two samples. `Ends`: the input ends within the
+// frame, so positions stop at the last valid sample's zero and outputs from `count` on are left out. The
+// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8) is taken as (A + (B >> 8)) >> 8 with two multiply-adds,
+// A = h0 (256 - fh) + h1 fh and B = (h1 - h0) fl: the same value.
 template <int Windows, bool Ends>
 __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
                                                     int32_t* accL, int32_t* accR) {
     const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i byte = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
     const __m256i lastSample = _mm256_set1_epi32(int32_t(valid));
     const __m256i levelL = _mm256_set1_epi32(volL), levelR = _mm256_set1_epi32(volR);
     const __m256i step = _mm256_set1_epi32(int32_t(ratio * 8)), counts = _mm256_set1_epi32(int32_t(count));
+    // An output e samples past its half's first takes bytes 2e to 2e + 3.
+    __m256i pairBytes = _mm256_set1_epi32(0x02020202);
+    const __m256i pairFirst = _mm256_set1_epi32(0x03020100);
+    const __m256i secondWindow = _mm256_set1_epi32(0x0C0C0C0C), inSecond = _mm256_set1_epi32(5);
+    // Each lane's fh or fl in both of its 16-bit halves, and the signs that make (-f, f) of them.
+    const __m256i highFraction = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
+                                                  5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    const __m256i lowFraction = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1,
+                                                 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
+    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), whole = _mm256_set1_epi32(256);
+    // Kept as multiplies: as shifts and adds they would crowd the shuffle ports.
+    __asm__("" : "+x"(pairBytes));
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
                                    _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(ratio)), iota));
+    const int16_t* samples = in.samples;
     uint32_t first = start;
     for (uint32_t i = 0; i < count; i += 8, first += ratio * 8) {
-        // Entry k + 1 holds (sample k + 1, sample k).
-        const uint32_t k = first >> 16;
-        const uint32_t base = (Ends && k > valid ? valid : k) + 1;
-        const __m256i ks = Ends ? _mm256_min_epu32(_mm256_srli_epi32(pos, 16), lastSample) : _mm256_srli_epi32(pos, 16);
-        const __m256i entry = _mm256_sub_epi32(_mm256_add_epi32(ks, one), _mm256_set1_epi32(int32_t(base)));
-        const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base));
-        __m256i x = _mm256_permutevar8x32_epi32(run0, entry);
-        for (int w = 1; w < Windows; ++w) {
-            const __m256i run = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.pairs + base + w * 8));
-            x = _mm256_blendv_epi8(x, _mm256_permutevar8x32_epi32(run, entry),
-                                   _mm256_cmpgt_epi32(entry, _mm256_set1_epi32(w * 8 - 1)));
+        uint32_t k0 = first >> 16, k4 = (first + ratio * 4) >> 16;
+        __m256i ks = _mm256_srli_epi32(pos, 16);
+        if (Ends) {
+            k0 = k0 > valid ? valid : k0;
+            k4 = k4 > valid ? valid : k4;
+            ks = _mm256_min_epu32(ks, lastSample);
         }
-        const __m256i h0 = _mm256_srai_epi32(x, 16);
-        const __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16), h0);
-        const __m256i fh = _mm256_and_si256(_mm256_srli_epi32(pos, 8), byte), fl = _mm256_and_si256(pos, byte);
-        const __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, fl), 8);
-        const __m256i part = _mm256_add_epi32(_mm256_mullo_epi32(d, fh), low);
-        __m256i s = _mm256_add_epi32(h0, _mm256_srai_epi32(part, 8));
+        const __m256i e = _mm256_sub_epi32(ks, _mm256_shuffle_epi32(ks, 0));
+        const __m256i pick = _mm256_add_epi32(_mm256_mullo_epi32(e, pairBytes), pairFirst);
+        const __m256i run = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k0))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k4)), 1);
+        __m256i x = _mm256_shuffle_epi8(run, pick);  // h0 in the low 16 bits, h1 in the high 16 bits
+        if (Windows == 2) {
+            const __m256i run2 = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k0 + 6))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k4 + 6)), 1);
+            x = _mm256_blendv_epi8(x, _mm256_shuffle_epi8(run2, _mm256_sub_epi32(pick, secondWindow)),
+                                   _mm256_cmpgt_epi32(e, inSecond));
+        }
+        // (256 - fh, fh) and (-fl, fl) as the multiply-adds' 16-bit pairs.
+        const __m256i weightA = _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(pos, highFraction), signs), whole);
+        const __m256i weightB = _mm256_sign_epi16(_mm256_shuffle_epi8(pos, lowFraction), signs);
+        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(x, weightB), 8);
+        __m256i s = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, weightA), low), 8);
         if (Ends)
             s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);
@@ -919,44 +1019,46 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     }
 }
 
-template <bool Ends>
-void MixLaneWindowsFor(uint32_t span, const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid,
-                       uint32_t count, int32_t volL, int32_t volR, int32_t* accL, int32_t* accR) {
-    switch (span / 8) {
-    case 0: return MixLaneWindows<1, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    case 1: return MixLaneWindows<2, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    case 2: return MixLaneWindows<3, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    default: return MixLaneWindows<4, Ends>(in, start, ratio, valid, count, volL, volR, accL, accR);
-    }
-}
-
 struct MixLaneLevelsAvx2 {
     void operator()(const LaneInput& in, uint32_t start, uint32_t ratio, uint32_t valid, uint32_t count,
                     int32_t volL, int32_t volR, int32_t env, int32_t* accL, int32_t* accR) const {
         if (env != 0x8000) return MixLevels()(in, start, ratio, valid, count, volL, volR, env, accL, accR);
-        // Eight outputs move over at most ceil(7 ratio / 65536) entries past the first.
-        const uint32_t span = (7 * ratio + 0xFFFF) >> 16;
-        // With every output in, every output starts from a valid sample.
+        // Four outputs move over at most (0xFFFF + 3 ratio) >> 16 samples past their first: six up to ratio
+        // 2, twelve up to the largest ratio. With every output in, every output starts from a valid sample.
+        const bool one = ratio <= 0x20000;
         if (count == AX_IN_SAMPLES_PER_FRAME)
-            return MixLaneWindowsFor<false>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
-        return MixLaneWindowsFor<true>(span, in, start, ratio, valid, count, volL, volR, accL, accR);
+            return one ? MixLaneWindows<1, false>(in, start, ratio, valid, count, volL, volR, accL, accR)
+                       : MixLaneWindows<2, false>(in, start, ratio, valid, count, volL, volR, accL, accR);
+        return one ? MixLaneWindows<1, true>(in, start, ratio, valid, count, volL, volR, accL, accR)
+                   : MixLaneWindows<2, true>(in, start, ratio, valid, count, volL, volR, accL, accR);
     }
 };
 
 // Decodes `frames` frames of every lane into the rows and moves the rows into each lane's input. The rows
 // of a frame are moved while the next frame is decoded: the history chains leave room for the moves.
-__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int32_t* rows,
-                                                     int32_t (*input)[kLaneInputLength]) {
-    __m256i history[2] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(s.history)),
-                          _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + 8))};
+__attribute__((target("avx2"))) void DecodeLanesAvx2(const LaneSet& s, uint32_t frames, int16_t* rows,
+                                                     int16_t (*input)[kLaneInputLength]) {
     if (frames == 0) return;
-    DecodeLaneFrame<true>(s, 0, history, rows);
-    uint32_t moved = 0;
-    for (uint32_t f = 1; f < frames; ++f) {
-        DecodeLaneFrame<false>(s, f, history, rows);
-        for (; moved + 8 <= 2 + f * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+    LaneHistory h;
+    for (int g = 0; g < 2; ++g) {
+        const __m256i both = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.history + g * 8));
+        h.yn1[g] = _mm256_srai_epi32(_mm256_slli_epi32(both, 16), 16);
+        h.yn2[g] = _mm256_srai_epi32(both, 16);
     }
-    for (; moved < 2 + frames * 14; moved += 8) TransposeLaneRows(rows, moved, input);
+    uint32_t moved = 0;
+    LaneFrame frame[2];
+    PrepareLaneFrame<true>(s, 0, frame[0]);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const LaneHistory before = h;
+        // The next frame's predictors and nibbles first: they do not wait for the history chains.
+        if (f + 1 < frames) PrepareLaneFrame<false>(s, f + 1, frame[(f + 1) & 1]);
+        if (!(f == 0 ? DecodeLaneFrame<true>(s, f, frame[0], h, rows)
+                     : DecodeLaneFrame<false>(s, f, frame[f & 1], h, rows)))
+            h = DecodeLaneFrameClamped(s, f, before, rows);
+        // The rows before this frame's, and after the last frame every row.
+        const uint32_t ready = f + 1 < frames ? 2 + f * 14 : 2 + frames * 14 + 15;
+        for (; moved + 16 <= ready; moved += 16) TransposeLaneRows(rows, moved, input);
+    }
 }
 
 // Resamples a voice's input from the lanes into the sums and moves the voice on.
@@ -965,69 +1067,113 @@ __attribute__((target("avx2"))) void EndLaneFrame(VoiceFrame* f, const LaneInput
     ResampleVoice(f, input, decoded, accL, accR, MixLaneLevelsAvx2());
 }
 
-// Decodes up to sixteen gathered ADPCM voices in lanes and mixes them.
+// Transposes eight rows of eight 32-bit entries (rows `stride` entries apart) into `out`.
+__attribute__((target("avx2"), always_inline)) inline void Transpose8x8(const int32_t* in, int stride, int32_t* out) {
+    __m256i x[8];
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) x[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(in + j * stride));
+    const __m256i t0 = _mm256_unpacklo_epi32(x[0], x[1]), t1 = _mm256_unpackhi_epi32(x[0], x[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(x[2], x[3]), t3 = _mm256_unpackhi_epi32(x[2], x[3]);
+    const __m256i t4 = _mm256_unpacklo_epi32(x[4], x[5]), t5 = _mm256_unpackhi_epi32(x[4], x[5]);
+    const __m256i t6 = _mm256_unpacklo_epi32(x[6], x[7]), t7 = _mm256_unpackhi_epi32(x[6], x[7]);
+    const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+    const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+    const __m256i rows[8] = {
+        _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+        _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+        _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+        _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) _mm256_store_si256(reinterpret_cast<__m256i*>(out + j * 8), rows[j]);
+}
+
+// Decodes up to sixteen gathered ADPCM voices in lanes and mixes them. Voice n takes the lane whose row
+// position is n, so its input is column n. A voice whose run the lanes decode whole is moved on from the
+// plan; the cursor decodes the rest of any other run (after a loop, or where the lanes cannot go).
 __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int count, int32_t* accL, int32_t* accR) {
-    alignas(32) static int32_t rows[kLaneRows * kLanes];
+    alignas(32) static int16_t rows[kLaneRowBlocks * 16 * kLanes];
     alignas(32) LaneSet s;
-    alignas(AdpcmCursor) unsigned char storage[kLanes][sizeof(AdpcmCursor)];
-    AdpcmCursor* cursors = reinterpret_cast<AdpcmCursor*>(storage);
+    // Each lane's eight predictors (c1 low, c2 high), one lane to a row, for the transposes into s.coef.
+    alignas(32) int32_t byLane[kLanes][8];
+    alignas(VoiceBlock) unsigned char blockStorage[kLanes][sizeof(VoiceBlock)];
+    VoiceBlock* blocks = reinterpret_cast<VoiceBlock*>(blockStorage);
     LaneRun runs[kLanes];
+    const __m256i zero = _mm256_setzero_si256();
+    for (int j = 0; j < kLanes; j += 8) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.frames + j), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.wait + j), zero);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.header0 + j), _mm256_set1_epi32(-1));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s.history + j), zero);
+    }
     uint32_t frameCount = 0;
     for (int n = 0; n < kLanes; ++n) {
-        s.frames[n] = 0;
-        s.frame0[n] = nullptr;
-        s.wait[n] = 0;
-        s.header0[n] = -1;
-        s.history[n] = 0;
+        const int lane = kLaneOfRow[n];
+        s.frame0[lane] = nullptr;
         if (n >= count) {
-            for (int k = 0; k < 8; ++k) s.coef[(n / 8 * 8 + k) * 8 + n % 8] = 0;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(byLane[lane]), zero);
             continue;
         }
         AXVPB* v = frames[n].v;
-        AdpcmCursor& c = *new (&cursors[n]) AdpcmCursor(v, nullptr, frames[n].steps);
-        for (int k = 0; k < 8; ++k)
-            s.coef[(n / 8 * 8 + k) * 8 + n % 8] =
-                int32_t(uint32_t(uint16_t(v->adpcm.coef[k * 2])) | uint32_t(uint16_t(v->adpcm.coef[k * 2 + 1])) << 16);
+        const __m256i coef = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v->adpcm.coef));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(byLane[lane]), coef);
+        // Every predictor fits when |c1| + |c2| stays within 49151 (FittingPredictors).
+        const __m256i sum = _mm256_add_epi32(_mm256_abs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(coef, 16), 16)),
+                                             _mm256_abs_epi32(_mm256_srai_epi32(coef, 16)));
+        const bool allFit = _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
+        VoiceBlock& block = *new (&blocks[n]) VoiceBlock(v);
         LaneRun& r = runs[n];
-        if (!PlanLane(c, AllPredictorsFit(v) ? 0xFF : FittingPredictors(v), &r)) continue;
-        s.frame0[n] = c.block.host + ((c.a & ~15u) >> 1) - c.block.start;
-        s.frames[n] = r.frames;
-        s.wait[n] = int32_t(r.wait);
-        if ((c.a & 15) != 0) s.header0[n] = int32_t(c.ps & 0xFF);
-        s.history[n] = int32_t(uint32_t(uint16_t(c.yn1)) | uint32_t(uint16_t(c.yn2)) << 16);
+        if (!PlanLane(v, frames[n].steps, block, allFit ? 0xFF : FittingPredictors(v), &r)) continue;
+        s.frame0[lane] = r.frame0;
+        s.frames[lane] = r.frames;
+        s.wait[lane] = int32_t(r.wait);
+        // A run that starts inside a frame takes the voice's predictor/scale, not the frame's header.
+        if ((v->addr.currentAddress & 15) != 0) s.header0[lane] = int32_t(v->adpcm.pred_scale & 0xFF);
+        s.history[lane] = int32_t(uint32_t(uint16_t(v->adpcm.yn1)) | uint32_t(uint16_t(v->adpcm.yn2)) << 16);
         if (r.frames > frameCount) frameCount = r.frames;
     }
-    alignas(32) static int32_t input[kLanes][kLaneInputLength];
+    for (int g = 0; g < 2; ++g) Transpose8x8(byLane[g * 8], 8, s.coef + g * 64);
+    alignas(32) static int16_t input[kLanes][kLaneInputLength];
     DecodeLanesAvx2(s, frameCount, rows, input);
     for (int n = 0; n < count; ++n) {
-        AdpcmCursor& c = cursors[n];
+        AXVPB* v = frames[n].v;
         const LaneRun& r = runs[n];
         const LaneInput column{input[n] + r.wait};  // input sample i in entry i
-        if (r.count != 0) {
-            const int32_t last = column.pairs[1 + r.count];
-            c.yn1 = int16_t(last);
-            c.yn2 = last >> 16;
-            if (r.lastFrame) c.SetPredictor(*r.lastFrame);
-            c.a = r.nextAddress;
-            c.i = r.count;
-            if (r.endReached) c.PassEnd();
-            column.Set(2, column.At(2), frames[n].in[1]);
+        // The last two samples decoded: the one before the first lies in no row.
+        const int32_t yn1 = r.count != 0 ? column.At(1 + r.count) : v->adpcm.yn1;
+        const int32_t yn2 = r.count >= 2 ? column.At(r.count) : r.count != 0 ? v->adpcm.yn1 : v->adpcm.yn2;
+        column.Set(0, frames[n].in[0]);
+        column.Set(1, frames[n].in[1]);
+        uint32_t decoded = r.count;
+        if (r.count != 0 && r.count == frames[n].steps && !r.endReached) {
+            // The whole run came from the lanes.
+            blocks[n].Store(v);
+            v->addr.currentAddress = r.nextAddress;
+            if (r.lastFrame) v->adpcm.pred_scale = *r.lastFrame;
+            v->adpcm.yn1 = int16_t(yn1);
+            v->adpcm.yn2 = int16_t(yn2);
+        } else {
+            // The rest of the run, one voice at a time.
+            int32_t rest[kMaxSteps];
+            AdpcmCursor c(v, rest, frames[n].steps - r.count);
+            c.block = blocks[n];
+            if (r.count != 0) {
+                c.yn1 = yn1;
+                c.yn2 = yn2;
+                if (r.lastFrame) c.SetPredictor(*r.lastFrame);
+                c.a = r.nextAddress;
+                if (r.endReached) c.PassEnd();
+            }
+            const uint8_t* p = nullptr;
+            while (uint32_t todo = c.Next(&p)) {
+                c.Decode(p, todo);
+                c.Advance(todo);
+            }
+            const uint32_t more = c.Finish();
+            for (uint32_t j = 0; j < more; ++j) column.Set(2 + r.count + j, rest[j]);
+            decoded += more;
         }
-        column.Set(0, frames[n].in[0], 0);
-        column.Set(1, frames[n].in[1], frames[n].in[0]);
-        // The rest of the run, one voice at a time.
-        int32_t rest[kMaxSteps];
-        c.out = rest;
-        const uint32_t done = c.i;
-        c.n -= done;
-        c.i = 0;
-        const uint8_t* p = nullptr;
-        while (uint32_t todo = c.Next(&p)) {
-            c.Decode(p, todo);
-            c.Advance(todo);
-        }
-        for (uint32_t j = 0; j < c.i; ++j) column.Set(2 + done + j, rest[j], column.At(1 + done + j));
-        const uint32_t decoded = done + c.Finish();
         EndLaneFrame(&frames[n], column, decoded, accL, accR);
     }
 }
@@ -1476,9 +1622,14 @@ void AXHostMixFrame(int16_t* out) {
         std::memcpy(accL, s_TailL, sizeof accL);
         std::memcpy(accR, s_TailR, sizeof accR);
         MixVoices(accL, accR);
-        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; ++i) {
-            out[i * 2] = Clamp16(accL[i]);
-            out[i * 2 + 1] = Clamp16(accR[i]);
+        // Eight stereo samples at a time: each side saturated to 16 bits by a pack, then interleaved.
+        for (uint32_t i = 0; i < AX_IN_SAMPLES_PER_FRAME; i += 8) {
+            const __m128i left = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(accL + i)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(accL + i + 4)));
+            const __m128i right = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(accR + i)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(accR + i + 4)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_unpacklo_epi16(left, right));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2 + 8), _mm_unpackhi_epi16(left, right));
         }
     }
     std::memset(s_TailL, 0, sizeof s_TailL);

@@ -1,8 +1,9 @@
 // The mixer against the first, sample-at-a-time mixer it replaced: the same frames and the same voice
 // state, frame by frame, for mixes of DSP-ADPCM, PCM16 and PCM8 voices that loop, end, run out of audio
 // memory, clamp, and play at every kind of pitch and level; mixes of ADPCM voices alone, which the mixer
-// decodes several at a time; and voices stopped, restarted, moved and retuned between frames. Each with
-// the decoder the host would take and with the portable one.
+// decodes several at a time; sounds made with the tools' encoder, loud enough that now and then a frame
+// decodes into the clamp; and voices stopped, restarted, moved and retuned between frames. Each with the
+// decoder the host would take and with the portable one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/ai/ai.h"
 #include "platform/ax/ax.h"
 #include "platform/os/os.h"
+#include "tools/lib/DspAdpcmEncoder.h"
 
 namespace {
 
@@ -48,10 +50,63 @@ protected:
         return m_Seed >> 8;
     }
 
+    // A sound for the encoder: mostly a wandering tone, now and then a square wave at full scale (which the
+    // decoder overshoots into its clamp) or noise at half scale, of `samples` samples.
+    std::vector<int16_t> Tone(uint32_t samples) {
+        std::vector<int16_t> tone(samples);
+        const uint32_t pick = Next() % 8, kind = pick < 6 ? 0 : pick - 5, period = 8 + Next() % 60;
+        int32_t walk = 0;
+        for (uint32_t i = 0; i < samples; ++i) {
+            if (kind == 0) {
+                walk += int32_t(Next() % 2001) - 1000;
+                walk = walk > 30000 ? 30000 : walk < -30000 ? -30000 : walk;
+                tone[i] = int16_t(walk);
+            } else if (kind == 1) {
+                tone[i] = int16_t(i / period % 2 ? -32768 : 32767);
+            } else {
+                tone[i] = int16_t(int32_t(Next() % 32768) - 16384);
+            }
+        }
+        return tone;
+    }
+
+    // A voice over an encoded sound: its own predictors, history and loop context, looping (or not) from a
+    // sample inside it.
+    void MakeEncodedVoice(uint8_t** at) {
+        const uint32_t samples = 200 + Next() % 3000;
+        const uint32_t loopStart = Next() % (samples / 2);
+        const DspAdpcmSound sound = DspAdpcmEncode(Tone(samples), loopStart, DspAdpcmSearch::Quick);
+        std::memcpy(*at, sound.data.data(), sound.data.size());
+        const uint32_t size = uint32_t(sound.data.size());
+        const uint32_t base = AXAudioMap(*at, size) * 2;
+        m_Blocks.push_back(*at);
+        *at += (size + 255) & ~255u;
+        VoiceSetup s = {};
+        s.addr = {uint16_t(Next() % 4 != 0), AX_PB_FORMAT_ADPCM, base + sound.loopStartNibble, base + sound.endNibble,
+                  base};
+        s.type = AX_PB_TYPE_NORMAL;
+        std::memcpy(s.adpcm.coef, sound.coef, sizeof s.adpcm.coef);
+        s.adpcm.pred_scale = sound.ps;
+        s.loop = {sound.loopPs, sound.loopYn1, sound.loopYn2};
+        s.mix.vL = uint16_t(Next() % 0x10000);
+        s.mix.vR = uint16_t(Next() % 4 == 0 ? 0x8000 : Next() % 0x10000);
+        s.ve = {0x8000, 0};
+        s.srcType = AX_SRC_TYPE_LINEAR;
+        const uint32_t ratio = 0x4000 + Next() % 0x3C000;
+        s.src = {uint16_t(ratio >> 16), uint16_t(ratio), uint16_t(Next()), {}};
+        s.base = base;
+        s.units = size * 2;
+        m_Setups.push_back(s);
+    }
+
     // Random sample data in mapped blocks of assorted (also odd) sizes, and voices over them.
     void MakeVoices(int count) {
         uint8_t* at = m_Memory;
         for (int n = 0; n < count; ++n) {
+            if (m_Encoded) {
+                MakeEncodedVoice(&at);
+                continue;
+            }
             const uint32_t size = 64 + Next() % 3000;
             for (uint32_t i = 0; i < size; ++i) at[i] = uint8_t(Next());
             const uint32_t byteAddress = AXAudioMap(at, size);
@@ -209,6 +264,7 @@ protected:
     bool m_AdpcmOnly = false;  // every voice DSP-ADPCM: the decoder's widest groups
     bool m_OrdinaryPredictors = false;  // extreme predictors on a few voices only
     bool m_ChangeVoices = false;  // ChangeVoices between frames
+    bool m_Encoded = false;  // voices over sounds from the encoder (MakeEncodedVoice)
     std::vector<const uint8_t*> m_Blocks;
     std::vector<VoiceSetup> m_Setups;
 };
@@ -230,6 +286,17 @@ TEST_P(AxMixerReferenceTest, VoicesStoppedStartedAndMovedBetweenFramesMixAsWithT
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         m_Seed = seed * 104729u + uint32_t(voices);
         m_AdpcmOnly = seed > 2;
+        NewVoices(voices);
+        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
+    }
+}
+
+TEST_P(AxMixerReferenceTest, EncodedSoundsMixAsWithTheReferenceMixer) {
+    const int voices = std::get<0>(GetParam());
+    m_Encoded = true;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        m_Seed = seed * 65537u + uint32_t(voices);
+        m_ChangeVoices = seed > 2;
         NewVoices(voices);
         ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
     }

@@ -259,6 +259,19 @@ protected:
         }
     }
 
+    // For each seed 1 to `seeds`: voices from seed x `spread` (and the voice count), set up further by
+    // `configure(seed)`, mixed and compared with the reference mixer.
+    template <typename Configure>
+    void ExpectEachSeedMixesAsTheReference(uint32_t seeds, uint32_t spread, Configure configure) {
+        const int voices = std::get<0>(GetParam());
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+            m_Seed = seed * spread + uint32_t(voices);
+            configure(seed);
+            NewVoices(voices);
+            ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
+        }
+    }
+
     uint8_t* m_Memory = nullptr;
     uint32_t m_Seed = 1;
     bool m_AdpcmOnly = false;  // every voice DSP-ADPCM: the decoder's widest groups
@@ -270,36 +283,18 @@ protected:
 };
 
 TEST_P(AxMixerReferenceTest, MixesTheSameFramesAndVoiceStatesAsTheReferenceMixer) {
-    const int voices = std::get<0>(GetParam());
-    for (uint32_t seed = 1; seed <= 9; ++seed) {
-        m_Seed = seed * 7919u + uint32_t(voices);
-        m_AdpcmOnly = seed > 6;
-        NewVoices(voices);
-        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
-    }
+    ExpectEachSeedMixesAsTheReference(9, 7919u, [&](uint32_t seed) { m_AdpcmOnly = seed > 6; });
 }
 
 TEST_P(AxMixerReferenceTest, VoicesStoppedStartedAndMovedBetweenFramesMixAsWithTheReferenceMixer) {
-    const int voices = std::get<0>(GetParam());
     m_ChangeVoices = true;
     m_OrdinaryPredictors = true;
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
-        m_Seed = seed * 104729u + uint32_t(voices);
-        m_AdpcmOnly = seed > 2;
-        NewVoices(voices);
-        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
-    }
+    ExpectEachSeedMixesAsTheReference(6, 104729u, [&](uint32_t seed) { m_AdpcmOnly = seed > 2; });
 }
 
 TEST_P(AxMixerReferenceTest, EncodedSoundsMixAsWithTheReferenceMixer) {
-    const int voices = std::get<0>(GetParam());
     m_Encoded = true;
-    for (uint32_t seed = 1; seed <= 4; ++seed) {
-        m_Seed = seed * 65537u + uint32_t(voices);
-        m_ChangeVoices = seed > 2;
-        NewVoices(voices);
-        ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
-    }
+    ExpectEachSeedMixesAsTheReference(4, 65537u, [&](uint32_t seed) { m_ChangeVoices = seed > 2; });
 }
 
 INSTANTIATE_TEST_SUITE_P(VoiceCounts, AxMixerReferenceTest,

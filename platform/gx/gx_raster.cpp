@@ -96,11 +96,6 @@ inline uint8_t ToByte(float v) {
 }
 
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-// Clamp01 as two selects, which the vectoriser takes (the same value for every input, NaN included).
-inline float Clamp01Sel(float v) {
-    v = v < 0.0f ? 0.0f : v;
-    return v > 1.0f ? 1.0f : v;
-}
 
 void MulPoint(const float m[3][4], const float in[3], float w, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2] + m[i][3] * w;
@@ -776,14 +771,6 @@ inline void FastSample(float u, float v, uint8_t texel[4]) {
     }
 }
 
-// DepthValue without branches (the same value for every input, NaN included).
-inline uint32_t DepthValueSel(float depth) {
-    float d = depth * 16777215.0f + 0.5f;
-    d = d > 0.0f ? d : 0.0f;
-    d = d < 16777215.0f ? d : 16777215.0f;
-    return uint32_t(int(d));
-}
-
 // Byte offset of texel (x, y) in an RGBA8 image: a row part and a column part.
 inline int Rgba8Row(int y, int tileRowBytes) { return (y >> 2) * tileRowBytes + ((y & 3) << 3); }
 inline int Rgba8Col(int x) { return ((x >> 2) << 6) + ((x & 3) << 1); }
@@ -980,8 +967,21 @@ private:
     int8_t hidden_[kDepthTilesX * kDepthTilesY];
 };
 
-constexpr int kBatch = 16;
-constexpr double kSteps[kBatch] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// The triangle loop takes a row's pixels eight at a time, each value of the eight in a vector of lanes:
+// eight 32-bit lanes (VecI, VecU, VecF; a 256-bit register where the host has AVX2, two 128-bit ones in the
+// portable build) or four doubles (VecD). The stage chains work on batches of as many pixels in arrays.
+constexpr int kLanes = 8;
+constexpr int kBatch = kLanes;
+typedef int32_t VecI __attribute__((vector_size(32)));
+typedef uint32_t VecU __attribute__((vector_size(32)));
+typedef float VecF __attribute__((vector_size(32)));
+typedef float VecF4 __attribute__((vector_size(16)));
+typedef double VecD __attribute__((vector_size(32)));
+// The loops' helpers pass these by value inside this file, inlined: how a call would pass them between builds
+// for other targets (the compilers' ABI warnings, given where a function is finished) does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Loops over a group's channels, unrolled so that each channel's vector stays in a register.
+#define GX_LANES_UNROLL _Pragma("GCC unroll 4")
 
 // Whether a coordinate of the batch is past +/-65536 or not a number: !(|c| <= 65536) as an integer compare
 // of the magnitude's bits (NaN's are above infinity's), which vectorises where the float compare does not.
@@ -1110,23 +1110,39 @@ inline void FetchRgba8Words(const uint8_t* image, const int32_t* xs, const int32
     }
 }
 
+// Each build of the loops lives in a namespace of its own (their small vector helpers share names).
+namespace fast_portable {
 #define GX_FAST_TRIANGLE FastTriangle
 #define GX_FAST_CHAIN FastChain
 #define GX_FAST_WIDE false
+#define GX_FAST_INTRINSICS 0
 #include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_INTRINSICS
 #undef GX_FAST_WIDE
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
+}  // namespace fast_portable
 
 GX_AVX2_BEGIN
+namespace fast_avx2 {
 #define GX_FAST_TRIANGLE FastTriangleAvx2
 #define GX_FAST_CHAIN FastChainAvx2
 #define GX_FAST_WIDE true
+// AVX2's own instructions (gathers, the mask test) where the compiler builds this region for AVX2 (g++).
+#if defined(__clang__) || !defined(__SSE2__)
+#define GX_FAST_INTRINSICS 0
+#else
+#define GX_FAST_INTRINSICS 1
+#endif
 #include "platform/gx/gx_fast_triangle.inc"
+#undef GX_FAST_INTRINSICS
 #undef GX_FAST_WIDE
 #undef GX_FAST_CHAIN
 #undef GX_FAST_TRIANGLE
+}  // namespace fast_avx2
 GX_AVX2_END
+using fast_avx2::FastTriangleAvx2;
+using fast_portable::FastTriangle;
 
 // ---- Flat screen rectangles --------------------------------------------------------------------------------
 // A triangle without perspective, of one depth (or with depth off) and one rasterised colour, whose stages are

@@ -66,6 +66,9 @@ struct FastCase {
     bool mipmap = false;
     float lodBias = 0.0f;
     bool depthOff = false, scissor = false, flatColour = false, flatDepth = false;
+    // The 96 x 96 window drawn and read at the frame's bottom right corner instead of its top left: the
+    // triangles pass the frame's right and bottom edges.
+    bool corner = false;
     float uvLo = -2.0f, uvHi = 3.0f;
     // Stages after the first: the previous colour and alpha times these inputs (the engine's stencil
     // stage reads map 7 through coordinate 1 and swap table 3).
@@ -126,11 +129,12 @@ public:
         GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
         GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
         Clear({30, 60, 90, 255}, 0xFFFFFF);
+        const int x0 = c.corner ? 640 - 96 : 0, y0 = c.corner ? 448 - 96 : 0;
         if (c.perspective) {
             Mtx44 p;
             C_MTXFrustum(p, 1, -1, -1, 1, 1, 10);
             GXSetProjection(p, GX_PERSPECTIVE);
-            GXSetViewport(0, 0, 96, 96, 0, 1);
+            GXSetViewport(float(x0), float(y0), 96, 96, 0, 1);
         }
         if (c.scissor) GXSetScissor(9, 14, 61, 50);
         if (c.textured) LoadTexture(c);
@@ -179,7 +183,9 @@ public:
             GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
             for (int v = 0; v < 3; ++v) {
                 const float d = c.flatDepth ? flatDepth : depth(r);
-                GXPosition3f32(pos(r) * (c.perspective ? d : 1.0f), pos(r) * (c.perspective ? d : 1.0f), -d);
+                const float x = pos(r), y = pos(r);
+                if (c.perspective) GXPosition3f32(x * d, y * d, -d);
+                else GXPosition3f32(x + float(x0), y + float(y0), -d);
                 GXColor1u32(c.flatColour ? flatColour : uint32_t(r()));
                 GXTexCoord2f32(uv(r), uv(r));
             }
@@ -187,7 +193,7 @@ public:
         }
         std::vector<uint32_t> out;
         for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) out.push_back(Peek(x, y)), out.push_back(PeekZ(x, y));
+            for (int x = 0; x < 96; ++x) out.push_back(Peek(x0 + x, y0 + y)), out.push_back(PeekZ(x0 + x, y0 + y));
         return out;
     }
     // The chain's stages and everything they read: eight coordinates, konstants, registers (the previous
@@ -387,6 +393,14 @@ std::vector<FastCase> FastCases() {
     add(flat, [](FastCase& c) { c.name = "UntexturedFlatColourAndDepth", c.flatColour = c.flatDepth = c.blended = true; });
     add(Textured("FlatColourPerspective"), [](FastCase& c) { c.flatColour = c.flatDepth = c.perspective = true; });
     add(Textured("FlatDepthAfterTexture"), [](FastCase& c) { c.flatDepth = c.depthAfterTexture = c.alphaTest = true; });
+    // At the frame's bottom right corner: a row's last group of eight pixels may reach past the frame's right
+    // edge, where the loop works on a copy of the group's pixels and puts back those in the row.
+    add(flat, [](FastCase& c) { c.name = "CornerFlatBlended", c.corner = c.blended = c.alphaTest = true; });
+    add(Textured("CornerTexturedDepthAfterTexture"), [](FastCase& c) { c.corner = c.depthAfterTexture = c.alphaTest = true; });
+    add(Textured("CornerPerspectiveFogVaryingDepth"), [](FastCase& c) {
+        c.corner = c.perspective = c.additive = true, c.fog = GX_FOG_PERSP_LIN, c.fogStart = 2.0f, c.fogEnd = 8.0f;
+        c.fogNear = 1.0f, c.fogFar = 10.0f;
+    });
     // Coordinates beyond 65536 are brought into range before scaling, which shows with sizes that are not
     // powers of two.
     add(Textured("HugeCoordinates"), [](FastCase& c) {

@@ -4,6 +4,7 @@
 
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Audio.h"
+#include "engine/QorMalloc.h"
 #include "platform/os/ByteOrder.h"
 #include "platform/os/os.h"
 
@@ -36,11 +37,15 @@ uint16_t PcmHeaderRead16(const s_pcm_header* header, e_pcm_header_field field) {
 long AudioColdReset() {
     MasterVolume = 0.22f;
     AudioEnabled = 1;
+    // A queue an earlier start made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(ChannelQueue);
     ChannelQueue = nullptr;
     return AudioHardwareColdReset();
 }
 
 long AudioWarmReset(uint32_t, uint32_t) {
+    // A queue an earlier reset made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(ChannelQueue);
     ChannelQueue = RecordCreate(AUDIO_CHANNEL_COUNT, sizeof(s_channel_queue_elem));
     for (uint32_t channel = 0; channel < AUDIO_CHANNEL_COUNT; ++channel) AudioChannelQueueAdd(channel);
     return AudioHardwareWarmReset();

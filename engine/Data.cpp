@@ -66,9 +66,19 @@ uint32_t dataHashName(const char* name, const char* type) {
 }
 
 long DataWarmReset(uint32_t count) {
+    // A pool an earlier reset made on the host (there were no heaps) is given back with the blocks of the
+    // entries still in it; one in the console's memory went with the heaps.
+    if (QorMallocIsHostBlock(DataEntryRecords)) {
+        for (s_DATA_ENTRY* head : DataTable)
+            for (s_DATA_ENTRY* e = head; e; e = e->next) QorMallocFreeHostBlock(e->addr);
+        QorMallocFreeHostBlock(DataEntryRecords);
+    }
+    DebugMemoryFreeHost(DataDebugMem);
     DataHeapSize = 0;
     DataHeapFree = 0;
     for (s_DATA_ENTRY*& head : DataTable) head = nullptr;
+    for (s_DATA_ENTRY*& slot : DataFiles) slot = nullptr;
+    DataPassCount = 0xFFFFFFFFu;
     DataEntryRecords = RecordCreate(count, uint32_t(sizeof(s_DATA_ENTRY)));
     DataDebugMem = DebugMemoryInit(int32_t(count), "DataEntries");
     return 0;

@@ -53,6 +53,12 @@ void DebugMemoryFree(s_debug_memory* mem) {
     QorMallocFree(mem);
 }
 
+void DebugMemoryFreeHost(s_debug_memory* mem) {
+    if (!QorMallocIsHostBlock(mem)) return;
+    QorMallocFreeHostBlock(mem->slots);
+    QorMallocFreeHostBlock(mem);
+}
+
 long DebugMemoryAddPtr(s_debug_memory* mem, const void* ptr) {
     QOR_ASSERT(mem != nullptr, "\"mem\"", "DebugMemory", __LINE__);
     QOR_ASSERT(ptr != nullptr, "\"ptr\"", "DebugMemory", __LINE__);

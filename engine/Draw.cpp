@@ -90,6 +90,10 @@ long DrawColdReset(u_video_mode) {
     Time = 0.0f;
     ClockResetTimer(0);
     GpuVBlankHandler = nullptr;
+    // The tasks of an earlier start went with the task list it ran, the screen picture's textures with its
+    // memory.
+    DrawThreadPtr = FadeThreadPtr = ClearColorFadeThreadPtr = nullptr;
+    DrawScreenParms = {};
     DrawHardwareColdReset();
     return RET_NO_ERROR;
 }
@@ -126,6 +130,8 @@ static void DrawContextDefaults() {
 }
 
 long DrawWarmReset(u_video_mode videomode) {
+    // A pool an earlier reset made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(DrawViewportRecords);
     DrawViewportRecords = RecordCreate(DRAW_VIEWPORT_COUNT, sizeof(s_viewport));
     std::memset(&DrawContext, 0, sizeof DrawContext);
     DrawHardwareWarmReset();

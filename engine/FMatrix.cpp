@@ -11,6 +11,8 @@ s_stdrec* FMatrixRecords = nullptr;
 }
 
 long FMatrixWarmReset() {
+    // A pool an earlier reset made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(FMatrixRecords);
     FMatrixRecords = RecordCreate(FMATRIX_POOL_SIZE, sizeof(s_flat_matrix));
     return FMatrixRecords ? 1 : 0;
 }

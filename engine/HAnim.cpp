@@ -154,6 +154,9 @@ void HAnimInitQuatTable() {
 }
 
 long HAnimWarmReset(uint32_t maxAnims, uint32_t maxChannels) {
+    // Pools an earlier reset made on the host (there were no heaps) are given back.
+    QorMallocFreeHostBlock(HAnimRecords);
+    QorMallocFreeHostBlock(HChannelRecords);
     HAnimRecords = maxAnims ? RecordCreate(maxAnims, sizeof(s_hanim)) : nullptr;
     HChannelRecords = maxChannels ? RecordCreate(maxChannels, sizeof(s_hchannel)) : nullptr;
     HAnimFastForward = 0;

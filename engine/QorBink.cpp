@@ -279,7 +279,15 @@ void BinkMovie::SetPaused(int pause) {
 
 // ---- Front end ----
 
-long BinkColdReset() { return 0; }
+long BinkColdReset() {
+    // A background movie an earlier start left playing goes back while its task list and heaps are still
+    // whole (the warm reset lays both out afresh).
+    delete binkMovieObject;
+    binkMovieObject = nullptr;
+    if (BinkKillThread) ThreadKill(BinkKillThread);
+    BinkKillThread = nullptr;
+    return 0;
+}
 
 long BinkWarmReset() {
     BinkSetMemory(BinkAlloc, BinkFree);

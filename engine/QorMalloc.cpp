@@ -354,6 +354,7 @@ void CMallocHeap::ForgetMemory() {
         heap->mLomem = heap->mHimem = nullptr;
         heap->ClearPending();
         s_Heaps[id] = nullptr;
+        if (heap->mGroupHeap && QorMallocIsHostBlock(heap)) delete heap;
     }
     s_ColdBooted = false;
 }
@@ -936,6 +937,18 @@ void QorMallocFree(void* ptr) {
 
 void QorFree(void* ptr) { QorMallocFree(ptr); }
 
+bool QorMallocIsHostBlock(const void* ptr) {
+    if (!ptr) return false;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ptr);
+    const bool inMem1 = at >= OS_MEM1_BASE && at - OS_MEM1_BASE < OS_MEM1_SIZE;
+    const bool inMem2 = at >= OS_MEM2_BASE && at - OS_MEM2_BASE < OS_MEM2_SIZE;
+    return !inMem1 && !inMem2;
+}
+
+void QorMallocFreeHostBlock(void* ptr) {
+    if (QorMallocIsHostBlock(ptr)) std::free(ptr);
+}
+
 void QorHeapPush(CMallocHeap* heap) {
     QOR_ASSERT_MSG(QorHeapStackDepth < MAX_QOR_HEAP_STACK_DEPTH, "QorHeapStackDepth < MAX_HEAP_STACK_DEPTH",
                    "QorMalloc", 2496, "QorHeapPush: Stack Overflow!\n");
@@ -953,11 +966,13 @@ CMallocHeap** QorAllocNewHeapGroup(int32_t size, int32_t esize) {
     CMallocHeap** group =
         static_cast<CMallocHeap**>(QorMalloc(uint32_t(sizeof(QorHeapGroup)), "group", "QorMalloc", 217));
     group[0] = new CMallocHeap(SystemHeap, size);
+    group[0]->mGroupHeap = true;
     CMallocHeap* extra = nullptr;
     if (esize != 0 && SystemExtraHeap && SystemExtraHeap->mTotalMem != 0) {
         QorHeapPush(SystemExtraHeap);
         extra = new CMallocHeap(SystemExtraHeap, esize);
         QorHeapPop();
+        extra->mGroupHeap = true;
     }
     group[1] = extra ? extra : MainHeapGroup[1];
     return group;

@@ -65,7 +65,9 @@ public:
     // Gives the two system heaps their memory from the handle heaps: 0, or -1 when there is none.
     static long ColdBoot();
     // The memory under every heap has been cleared (a later heap warm reset): every heap but the two
-    // system heaps is forgotten, and the next cold boot gives the system heaps their memory again.
+    // system heaps is forgotten, and the next cold boot gives the system heaps their memory again. A heap
+    // group's heap that the host's new made (a program without the engine's new) is deleted: the group
+    // that held it lay in the memory cleared.
     static void ForgetMemory();
 
     void* Malloc(uint32_t size, const char* tag, const char* file, uint32_t line);
@@ -101,6 +103,8 @@ public:
     int32_t mNumChecks = 0;
     uint32_t mTime = 0;
     int mDisplayAlloc = 0;
+    // Made with new by QorAllocNewHeapGroup.
+    bool mGroupHeap = false;
     CMallocChunk* mTop = nullptr;
     CMallocChunk* mFirst = nullptr;
     CMallocChunk mBinList[MALLOC_BIN_COUNT] = {};
@@ -145,6 +149,14 @@ void* QorCalloc(uint32_t count, uint32_t size, const char* tag, const char* file
 void* QorReAlloc(void* ptr, uint32_t size, const char* tag, const char* file, uint32_t line);
 void QorFree(void* ptr);
 void QorMallocFree(void* ptr);
+// Whether a block lies outside the console's memory: one the host made while no engine heap existed
+// (false for null).
+bool QorMallocIsHostBlock(const void* ptr);
+// Gives back a block the host made. A block in the console's memory is left alone: it lies in a heap and
+// goes with it when a warm reset lays the heaps out afresh, and its bytes may already be another's. The
+// warm resets give back so what they replace: an engine reset without the heaps makes its pools on the
+// host, and the next reset would otherwise drop them.
+void QorMallocFreeHostBlock(void* ptr);
 
 void QorHeapPush(CMallocHeap* heap);
 void QorHeapPop();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/QorMalloc.h"
 #include "engine/SysId.h"
 
 s_stdrec* SystemThreads = nullptr;
@@ -46,6 +47,8 @@ s_thread* NewThread(const char* name, void* record, ThreadFunc func, ThreadFunc 
 }  // namespace
 
 void ThreadWarmReset(uint32_t count) {
+    // A pool an earlier reset made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(SystemThreads);
     SystemThreads = RecordCreate(count, sizeof(s_thread));
     SystemThreadCount = 0;
     NextThreadFromKill = nullptr;

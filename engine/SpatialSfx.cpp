@@ -9,6 +9,7 @@
 #include "engine/Draw.h"
 #include "engine/NGC/NGC_Debug.h"
 #include "engine/NGC/Wii_Audio.h"
+#include "engine/QorMalloc.h"
 #include "engine/QorStream.h"
 #include "engine/QorThread.h"
 #include "engine/Record.h"
@@ -66,6 +67,8 @@ int32_t PlayFromPos(const s_Vector3* pos, int32_t id, float maxVol, float maxAud
 }  // namespace
 
 long SpatialSfxWarmReset() {
+    // A pool an earlier reset made on the host (there were no heaps) is given back.
+    QorMallocFreeHostBlock(SpatialSfxRecords);
     SpatialSfxRecords = RecordCreate(SPATIAL_SFX_RECORDS, uint32_t(sizeof(s_spatial_sfx)));
     SpatialSfxThreadPtr = ThreadInsertPriorityDebug("SpatialSfxThread", nullptr, nullptr, SpatialSfxThread, nullptr,
                                                     SPATIAL_SFX_THREAD_PRIORITY);

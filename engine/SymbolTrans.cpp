@@ -20,6 +20,9 @@ s_symbol_trans_table SymbolTransTable;
 }  // namespace
 
 long SymbolTransColdReset() {
+    // A table loaded on the host (there were no heaps) is given back; one in the console's memory goes
+    // with the heaps.
+    QorMallocFreeHostBlock(SymbolTransTable.block);
     SymbolTransTable = {};
     return 0;
 }
@@ -35,6 +38,7 @@ long SymbolTransLoad(const char* name, uint32_t) {
         QorMallocFree(block);
         return 0;
     }
+    QorMallocFreeHostBlock(SymbolTransTable.block);
     SymbolTransTable.block = block;
     SymbolTransTable.numSymbols = numSymbols;
     SymbolTransTable.symbolList = block + listOffset;

@@ -7,6 +7,8 @@
 
 #include "engine/DebugMemory.h"
 #include "engine/Keyboard.h"
+#include "engine/NGC/NGC_Main.h"
+#include "engine/QorMalloc.h"
 #include "engine/QorThread.h"
 #include "engine/Record.h"
 #include "engine/UIObject_local.h"
@@ -217,10 +219,14 @@ long UIObjectWarmReset(uint32_t count) {
     s_TopLevel = nullptr;
     s_Closed = nullptr;
     s_PassDepth = 0;
+    // A pool and a list an earlier reset made on the host (there were no heaps) are given back.
+    QorMallocFreeHostBlock(UIObjectRecords);
+    DebugMemoryFreeHost(UIObjectDebugMem);
     UIObjectRecords = count ? RecordCreate(count, uint32_t(RECORD_SIZE)) : nullptr;
     UIObjectThreadFuncPtr =
         ThreadInsertPriorityDebug("UIObjectThreadFunc", nullptr, nullptr, UIObjectThreadFunc, nullptr, 4300);
     UIStatusEnabled = 1;
+    EventWaitResetSelect();
     UIObjectDebugMem = DebugMemoryInit(int32_t(count ? count : 1), "UIObject");
     return UIObjectRecords ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/Data.h"
 #include "engine/Draw.h"
@@ -244,11 +245,16 @@ long WadColdReset() {
 }
 
 long WadWarmReset(uint32_t maxWad) {
+    // Pools an earlier reset made on the host (there were no heaps) are given back.
+    for (s_stdrec* pool : {WadRecords, WadTocRecords, WadStatusRecords}) QorMallocFreeHostBlock(pool);
     WadRecords = RecordCreate(maxWad, uint32_t(sizeof(s_wad)));
     WadTocRecords = RecordCreate(WAD_MAX_TOC, uint32_t(sizeof(s_wad_toc)));
     WadTocList = nullptr;
     WadStatusRecords = RecordCreate(WAD_MAX_STATUS, uint32_t(sizeof(s_wad_status)));
     WadStatusQueue = nullptr;
+    // The task list is laid out afresh before this reset: the loading task of an earlier start is gone.
+    WadLoadThreadPtr = nullptr;
+    WadLoadThreadRunning = false;
     return 0;
 }
 

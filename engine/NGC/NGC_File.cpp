@@ -202,6 +202,9 @@ long FileColdReset() {
     // The windows and the polling task of an earlier start go back while the heap and the task list
     // that gave them are still whole (the warm reset lays both out afresh).
     FileExit();
+    // No file is open after a power-on: the files of an earlier start (and the transfers they waited
+    // for, which the disc's start has dropped) are forgotten, as the program starts them.
+    for (s_ngc_file& f : Files) std::memset(&f, 0, sizeof f);
     std::strcpy(BasePath, "\\");
     Directory[0] = 0;
     Path[0] = 0;

@@ -28,6 +28,8 @@ void EventWait(int32_t count) {
     }
 }
 
+void EventWaitResetSelect() { hitCount = 0; }
+
 int SetGamePause(int val) {
     uint32_t old = SceneFlags & SCENEFLAG_PAUSED;
     if (val) SceneFlags |= SCENEFLAG_PAUSED;

@@ -11,6 +11,8 @@ extern uint32_t SceneFlags;
 extern int ScreenShotModeActive;
 
 void EventWait(int32_t count);
+// The select button's press count starts afresh, as the tool windows' warm reset enables them.
+void EventWaitResetSelect();
 int SetGamePause(int val);
 int GamePaused();
 int GameInCutscene();

@@ -4,6 +4,7 @@
 #include "engine/NGC/Wii_Draw.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/Model.h"
 #include "engine/NGC/NGC_Clock.h"
@@ -221,9 +222,13 @@ void DrawHardwareColdReset() {
     }
     XfbFrameBufferSize = 0;
     GpuBufferPtr = nullptr;
+    // The command buffers and the screenshot's buffer are taken again by the first warm reset; ones the
+    // host made (there were no heaps) are given back.
+    for (void* block : {Fifo1, Fifo2, static_cast<void*>(ScreenShotWorkingBuffer)}) QorMallocFreeHostBlock(block);
     Fifo1 = Fifo2 = nullptr;
     GpuFirstTime = 1;
     ScreenShotWorkingBuffer = nullptr;
+    SCREENSHOTColdReset();
     DEBUG_PRINT("Setting Warning Level to ALL\n");
     VIEnableDimming(1);
 }

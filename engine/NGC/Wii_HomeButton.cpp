@@ -295,6 +295,8 @@ void HomeButtonStartup(const char* directory) {
         EnableHomeButtonPollThread = 1;
     } else {
         DEBUG_PRINT("HomeButtonStartup: the home button menu's data is missing or damaged; the menu is off\n");
+        // Off whatever an earlier start-up turned on.
+        EnableHomeButtonPollThread = 0;
         HomeButtonShutdown();
     }
     FileChangeDirectory(saved);

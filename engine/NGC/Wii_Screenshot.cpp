@@ -253,6 +253,32 @@ void StartPicture(GRAB_SOURCE source) {
 
 }  // namespace
 
+void SCREENSHOTColdReset() {
+    if (g_connected) HIO2Close(g_usb_handle);
+    g_grabStatus = GRAB_NOT_TRANSFERING;
+    g_grabSource = GRAB_FROM_EFB;
+    g_connected = 0;
+    s_ScreenEFBWidth = s_ScreenXFBWidth = 640;
+    s_ScreenEFBHeight = s_ScreenXFBHeight = 448;
+    s_ScreenEFBSize = s_ScreenPhysEFBSize;
+    s_ScreenXFBSize = s_ScreenPhysXFBSize;
+    s_ScreenScale = 1;
+    g_hio2Initilized = 0;
+    g_usb_type = HIO2_DEVICE_INVALID;
+    g_usb_handle = -1;
+    g_mail = 0;
+    g_mail_waiting = 0;
+    s_TransferHandler = nullptr;
+    s_ScreenTransferSize = 0;
+    s_RenderPass = 0;
+    s_RenderFrameCounter = 0;
+    s_ExpectedPasses = 1;
+    s_WasPaused = 0;
+    s_SavedClipMode = 0;
+    s_MailClock = 0;
+    s_SavedViewport = nullptr;
+}
+
 void SCREENSHOTService() {
     if (!g_hio2Initilized) {
         g_hio2Initilized = HIO2Init();

@@ -28,6 +28,9 @@ extern GRAB_STATUS g_grabStatus;
 extern GRAB_SOURCE g_grabSource;
 extern int g_connected;
 
+// Power-on: no host connected, no picture under way, the sizes and scale the program starts with (the
+// draw hardware's cold reset).
+void SCREENSHOTColdReset();
 void SCREENSHOTService();
 void SCREENSHOTCaptureEFB(uint8_t* workBuffer, uint32_t workBufferSize);
 void SCREENSHOTCaptureXFB(uint8_t* frameBuffer);

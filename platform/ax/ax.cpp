@@ -1461,6 +1461,10 @@ void AXInit() {
     s_CallbackCount = 0;
     std::memset(s_TailL, 0, sizeof s_TailL);
     std::memset(s_TailR, 0, sizeof s_TailR);
+    // The audio address space starts empty: the blocks an earlier start mapped lay in memory since
+    // given to others.
+    s_BlockCount = 0;
+    ++s_MapGeneration;
     s_Initialised = true;
     AIRegisterDMACallback([] {
         AXHostMixFrame(s_FrameBuffer);

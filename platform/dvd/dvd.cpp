@@ -38,7 +38,8 @@ int s_QueueCount = 0;
 int32_t s_InjectedStatus = DVD_STATE_END;
 uint32_t s_FailCount = 0;
 int32_t s_FailResult = DVD_RESULT_FATAL_ERROR;
-DVDDiskID s_DiskID = {{'R', 'T', 'V', 'E'}, {'0', '1'}, 0, 0, 0, 0, {}};  // the game code of the sample disc
+constexpr DVDDiskID kSampleDiskID = {{'R', 'T', 'V', 'E'}, {'0', '1'}, 0, 0, 0, 0, {}};  // the sample disc's code
+DVDDiskID s_DiskID = kSampleDiskID;
 bool s_HasDisc = true;
 
 DVDHostReadRecord s_Log[DVD_MAX_LOG];
@@ -187,6 +188,8 @@ void DVDInit() {
     s_QueueHead = s_QueueCount = 0;
     s_InjectedStatus = DVD_STATE_END;
     s_FailCount = 0;
+    s_DiskID = kSampleDiskID;
+    s_HasDisc = true;
     OSHostSetInterruptHandler(OS_INTR_DISC, DiscInterrupt);
 }
 

@@ -76,7 +76,8 @@ const char* DVDHostGetRoot();
 // disc or names nothing.
 BOOL DVDHostResolve(const char* path, char* hostPath, uint32_t hostPathSize);
 // Test hooks: the drive state reported while set (DVD_STATE_END to clear), the disc identity (NULL: no
-// disc), and a number of reads that fail with the given result.
+// disc), and a number of reads that fail with the given result. DVDInit puts all three back: the drive
+// as it is found, the sample disc in it, every read good.
 void DVDHostSetDriveStatus(int32_t status);
 void DVDHostSetDiskID(const char* gameCode);
 void DVDHostFailNextReads(uint32_t count, int32_t result);

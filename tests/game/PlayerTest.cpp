@@ -13,6 +13,7 @@
 #include "engine/HModel.h"
 #include "game/Animation/Src/AnimScriptPawnLinks.h"
 #include "engine/Model.h"
+#include "game/AI/Src/GameAISubsystem.h"
 #include "game/GameGame/Match/GameMatchManager.h"
 #include "game/GamePawn/GamePawn.h"
 #include "game/GamePawn/SkeletalMeshComponent.h"
@@ -41,6 +42,8 @@ protected:
             Pawn = nullptr;
         }
         PlayerObjectShutdown();
+        // The pawns leave the computer's list of participants with the level, as the level's end takes it.
+        UGameAISubsystem::ShutdownSubsystem();
         ObjectFixture::TearDown();
     }
     // A player object of slot `slot` wearing the model `model`, as the level manager adds one.

@@ -6,9 +6,6 @@
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/QorThread.h"
 #include "engine/SysId.h"
-#include "tests/support/ConsoleMemory.h"
-
-#include <cstdlib>
 
 void EngineKernelTest::SetUp() {
     HardwareColdReset();
@@ -18,9 +15,5 @@ void EngineKernelTest::SetUp() {
     // laid out afresh.
     FileColdReset();
     SysIdReset();
-    // Without the heaps the task list's pool is the host's, and the reset below makes a new one: an
-    // earlier case's (the short cases of a suite share a process) is given back here.
-    if (SystemThreads && !InConsoleMemory(SystemThreads)) std::free(SystemThreads);
-    SystemThreads = nullptr;
     ThreadWarmReset(64);
 }

@@ -3,9 +3,11 @@
 
 #include "game/StateMgrs/InstallMatchHooks.h"
 #include "platform/gx/gx.h"
+#include "platform/pad/controllers.h"
 #include "platform/os/os.h"
 #include "game/UnMiniCore/UnFName.h"
 #include "tests/support/ConsoleMemory.h"
+#include "tests/support/OnceARun.h"
 
 #include <deque>
 #include <string>
@@ -37,6 +39,17 @@ private:
     std::deque<std::string> texts_;  // a deque: the texts never move
 };
 
+// Each case starts as a process of its own would: the host's controllers unplugged (a case that leaves a
+// remote connected with its buttons down would otherwise press them in the next case), and none of what
+// the game keeps for a whole run made yet.
+class EachCaseStartsAsAProcess : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        ControllerHostReset();
+        ForgetWhatTheGameKeepsForARun();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,5 +63,6 @@ int main(int argc, char** argv) {
     // tests. A test of the pool sets its own count.
     GXHostSetThreads(1);
     testing::UnitTest::GetInstance()->listeners().Append(new NamesOutlastTheirHeaps);
+    testing::UnitTest::GetInstance()->listeners().Append(new EachCaseStartsAsAProcess);
     return RUN_ALL_TESTS();
 }

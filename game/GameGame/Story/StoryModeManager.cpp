@@ -16,6 +16,11 @@ constexpr int32_t STORY_DEFAULT_HUB_PROGRESS = 3;
 
 }  // namespace
 
+StoryModeManager::StoryModeManager() {
+    g_StoryModeScript = nullptr;
+    g_StoryModeEventList = nullptr;
+}
+
 void StoryModeManager::SetStoryType(int type) {
     m_StoryType = type;
     if (type < 0 || type >= STORY_SCRIPT_COUNT) return;

@@ -45,6 +45,8 @@ static_assert(sizeof(s_storyProfile) == 24);
 
 class StoryModeManager {
 public:
+    // A manager starts with no story selected: the selected script (g_StoryModeEventList) is cleared.
+    StoryModeManager();
     // Stores the type; a story type 0 to 17 also selects its script, any other keeps the script.
     void SetStoryType(int type);
     // Does nothing.

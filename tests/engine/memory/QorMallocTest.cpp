@@ -317,7 +317,7 @@ TEST(QorMallocWarmResetTest, ASecondHeapWarmResetGivesTheSystemHeapsFreshMemory)
     QorMalloc(1000, "Tag", "QorMallocTest", 2);
     CMallocHeap** group = QorAllocNewHeapGroup(8192, 8192);
     QorHeapGroupPush(group);
-    CMallocHeap* heaps[2] = {group[0], group[1]};
+    const uint32_t ids[2] = {group[0]->Id(), group[1]->Id()};
     // The reset clears the main block under every heap; nothing made before it is kept.
     BringUpSystemHeaps();
     EXPECT_EQ(SystemHeap, &MainSystemHeap);
@@ -329,10 +329,11 @@ TEST(QorMallocWarmResetTest, ASecondHeapWarmResetGivesTheSystemHeapsFreshMemory)
     EXPECT_TRUE(MainSystemHeap.Contains(p));
     QorMallocFree(p);
     EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
-    // The old group's heap objects are the host's in this program; they have no block left to give back.
-    EXPECT_EQ(heaps[0]->mActualAddr, nullptr);
-    delete heaps[0];
-    delete heaps[1];
+    // The old group's heaps are forgotten with the memory under them, and their objects, the host's in this
+    // program, deleted (the sanitizer build's leak check sees them given back) without a block given back
+    // into the new heaps.
+    for (uint32_t id : ids) EXPECT_EQ(CMallocHeap::FromId(id), nullptr);
+    EXPECT_NE(ids[0], 0u);
     EXPECT_EQ(MainSystemHeap.mUsedChunks, 0);
 }
 

@@ -30,6 +30,9 @@ protected:
         info.mem = mem;
         ASSERT_TRUE(HBMCreate(&info));
         HomebuttonRegisterFuncs([] { return ++g_Starts; }, [] { return ++g_Ends; });
+        // The menu started as its start-up starts it; the tasks an earlier case left went with the task
+        // list the fixture has laid out afresh.
+        HomeButtonUpdateThreadPtr = HomeButtonNoAvailThreadPtr = nullptr;
         HomeButtonPollThreadPtr =
             ThreadInsertPriorityDebug("HBMPollThread", nullptr, nullptr, HomeButtonPollThread, nullptr, 6300);
         EnableHomeButtonPollThread = 1;

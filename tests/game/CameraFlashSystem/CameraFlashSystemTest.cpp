@@ -20,6 +20,9 @@ protected:
     void SetUp() override {
         CrowdTest::SetUp();
         GEngineLoop.m_ActualGameDelta = 1.0f / 60.0f;
+        // The search's section carries over from one start-up to the next, as it does from match to match
+        // in the game: each case starts from the first, as the program does.
+        CameraFlashSetCurrentSection(0);
     }
     void TearDown() override {
         CameraFlashShutdown();

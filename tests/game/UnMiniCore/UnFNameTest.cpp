@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -150,11 +152,21 @@ TEST(FNameDeath, TwoTextsSharingACRCAreACollision) {
 }
 
 TEST(FNameDeath, TheNameThatWouldTakeTheLastIndexOverflowsTheTable) {
-    // Fill every index up to FNAME_MAX - 2 with names made from CRCs (after the program's own names).
+    // Every index up to FNAME_MAX - 2 filled with names made from CRCs (after the program's own names).
+    // The table never frees a name, so the filling happens in the death test's child: the cases after this
+    // one in the process still have room. A first name at another index ends the child without dying.
     const int32_t First = FName::NamesCount;
-    for (uint32_t CRC = 0x10000000; FName::NamesCount < FNAME_MAX - 1; ++CRC) FName{CRC};
-    EXPECT_EQ(FName(0x10000000u).Index, First);
-    EXPECT_DEATH(FName("OneTooMany"), BareAssert("NamesCount < FNAME_MAX", "UnFName", "FNAME_MAX too small!\n"));
+    EXPECT_DEATH(
+        {
+            for (uint32_t CRC = 0x10000000; FName::NamesCount < FNAME_MAX - 1; ++CRC) FName{CRC};
+            if (FName(0x10000000u).Index != First) {
+                std::fprintf(stderr, "the first name took index %d, not %d\n", int(FName(0x10000000u).Index),
+                             int(First));
+                std::_Exit(0);
+            }
+            FName("OneTooMany");
+        },
+        BareAssert("NamesCount < FNAME_MAX", "UnFName", "FNAME_MAX too small!\n"));
 }
 
 TEST(FNameDeath, SecondStaticInitIsFatal) {

@@ -99,6 +99,8 @@ bool Apply(const std::vector<const char*>& args) {
 // Which runs draw from their first frame on: those whose pictures something reads from the start.
 TEST(HostRetraces, SkippingDrawsOnlyWhatAWindowTheHostLinkOrTheScreenshotsRead) {
     const std::string shots = testing::TempDir(), link = testing::TempDir() + "/skip-hio2.sock";
+    // From the first retrace: a listed picture is counted from the video interface's start.
+    VIInit();
     const struct {
         std::vector<const char*> args;
         bool drawn;

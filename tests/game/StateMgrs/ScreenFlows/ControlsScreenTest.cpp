@@ -19,6 +19,8 @@ protected:
     void SetUp() override {
         BootScreens();
         ControllerHostReset();
+        // The screen as the program starts it: it keeps the type it showed last from one visit to the next.
+        g_ControlsScreen = ControlsScreen();
         g_InGameMenu.Init(0);
         g_InGameMenu.Open(320.0f, 74.0f, 640.0f, 512.0f);
     }

@@ -1,12 +1,12 @@
 // The entry of every test program. Reports go to stderr, where death tests read them.
 #include <gtest/gtest.h>
 
+#include "engine/QorMalloc.h"
 #include "game/StateMgrs/InstallMatchHooks.h"
 #include "platform/gx/gx.h"
 #include "platform/pad/controllers.h"
 #include "platform/os/os.h"
 #include "game/UnMiniCore/UnFName.h"
-#include "tests/support/ConsoleMemory.h"
 #include "tests/support/OnceARun.h"
 
 #include <deque>
@@ -24,7 +24,7 @@ public:
     void OnTestStart(const testing::TestInfo&) override {
         for (int32_t i = 1; i < FName::NamesCount; ++i) {
             FNameEntry& entry = FName::Names[i];
-            if (!entry.Name || !InConsoleMemory(entry.Name)) continue;
+            if (!entry.Name || QorMallocIsHostBlock(entry.Name)) continue;
             texts_.emplace_back(entry.Name);
             entry.Name = texts_.back().c_str();
         }

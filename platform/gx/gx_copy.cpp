@@ -366,12 +366,15 @@ struct TexCopyJob {
     int pitch;            // destination width (row pitch in texels)
     bool half;
     uint8_t format;
+    // Every source row where the source is one colour (see GXCopyTex), else null.
+    const uint32_t* uniformRow;
 };
 
 // The destination row y as frame-buffer words (R G B A from the top byte): the source pixels, halved with the
 // box filter when asked, alpha 255 where the pixel format keeps none. Returns the row (the frame buffer's own
 // when nothing changes it, else `buffer`).
 const uint32_t* TexCopySourceRow(const TexCopyJob& job, int y, uint32_t* buffer) {
+    if (job.uniformRow) return job.uniformRow;
     const uint32_t opaque = g->pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 255u;
     const int w = job.w;
     if (!job.half) {
@@ -413,10 +416,7 @@ void StoreRow16(const uint16_t* values, int w, uint8_t* row) {
 // A band of the texture copy's destination rows: each row read, then converted and stored by a loop of its
 // format. Bands are whole rows of tiles (every copy format's tiles are 4 rows high), so bands write disjoint
 // bytes.
-void TexCopyBand(void* context, int band) {
-    const TexCopyJob& job = *static_cast<const TexCopyJob*>(context);
-    int first, end;
-    BandRows(job.h, band, &first, &end);
+void TexCopyRows(const TexCopyJob& job, int first, int end) {
     const int w = job.w;
     uint32_t buffer[kEfbWidth];
     uint16_t values[kEfbWidth];
@@ -483,6 +483,44 @@ void TexCopyBand(void* context, int band) {
     }
 }
 
+void TexCopyBand(void* context, int band) {
+    const TexCopyJob& job = *static_cast<const TexCopyJob*>(context);
+    int first, end;
+    BandRows(job.h, band, &first, &end);
+    TexCopyRows(job, first, end);
+}
+
+// Whether every colour word of the rectangle is one word (from the tiles it meets), and which.
+bool UniformColour(const uint16_t* rect, uint32_t* word) {
+    const uint32_t first = g->colorTileValue[(rect[1] / kDepthTile) * kDepthTilesX + rect[0] / kDepthTile];
+    *word = first;
+    return ForRectTiles(rect, [&](int t, bool) { return g->colorTileUniform[t] && g->colorTileValue[t] == first; });
+}
+
+// A texture copy from a source of one colour (the glow's pictures of a frame where nothing glows, copied from
+// what the clear left): every destination texel is that word converted (the box filter of four equal words is
+// the word), so its first row of tiles is converted as any row is and the others are copies of it. The
+// destination is whole tiles of every copy format (8 x 4 texels divide it), so each row of tiles is written
+// whole; returns false where it is not.
+bool CopyUniformTiles(TexCopyJob& job) {
+    uint32_t word;
+    if (job.w % 8 != 0 || job.h % 4 != 0 || !UniformColour(job.src, &word)) return false;
+    uint32_t row[kEfbWidth];
+    std::fill(row, row + job.w, word | (g->pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 255u));
+    job.uniformRow = row;
+    TexCopyRows(job, 0, 4);
+    // Bytes of a row of tiles in the destination, and the part of it the copy writes.
+    size_t tileRow, written;
+    switch (job.format) {
+        case GX_TF_RGBA8: tileRow = size_t((job.pitch + 3) >> 2) * 64, written = size_t(job.w >> 2) * 64; break;
+        case GX_TF_I8: tileRow = size_t((job.pitch + 7) >> 3) * 32, written = size_t(job.w >> 3) * 32; break;
+        default: tileRow = size_t((job.pitch + 3) >> 2) * 32, written = size_t(job.w >> 2) * 32; break;
+    }
+    for (int ty = 1; ty < job.h / 4; ++ty) std::memcpy(job.image + size_t(ty) * tileRow, job.image, written);
+    job.uniformRow = nullptr;
+    return true;
+}
+
 }  // namespace
 }  // namespace gx
 
@@ -495,8 +533,8 @@ void GXCopyTex(void* dest, GXBool clear) {
     const int f = g->texDstHalf ? 2 : 1;
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
     if (!PixelsOn()) return;
-    TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat};
-    if (w > 0 && h > 0) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
+    TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat, nullptr};
+    if (w > 0 && h > 0 && !CopyUniformTiles(job)) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
     if (clear) Clear(r);
 }
 

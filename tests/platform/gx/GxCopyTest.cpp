@@ -337,4 +337,70 @@ INSTANTIATE_TEST_SUITE_P(Formats, GxTexCopyFormat,
                                            TexCopyCase{"Ia8Half", GX_TF_IA8, {0, 0, 0}, true}),
                          [](const ::testing::TestParamInfo<TexCopyCase>& i) { return i.param.name; });
 
+// A texture copy from a rectangle that a clear left one colour (the glow's pictures of a frame where nothing
+// glows) is made from its first row of tiles: its bytes must equal those of the same copy from the same
+// colours drawn (tiles not known to hold one colour), in every format, at full and half size, for copies that
+// are whole tiles and copies that are not, with alpha kept or not, and a destination wider than the copy whose
+// other bytes stay as they were. A rectangle with one pixel of another colour is copied as it is.
+struct UniformCopyCase {
+    std::string name;
+    GXTexFmt format;
+    bool half;
+    int left, top, width, height;  // the source rectangle
+    GXPixelFmt pixelFormat = GX_PF_RGB8_Z24;
+    bool oddPixel = false;  // one pixel of another colour drawn inside the rectangle after the clear
+};
+void PrintTo(const UniformCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class GxUniformCopy : public GxScene, public ::testing::WithParamInterface<UniformCopyCase> {
+public:
+    void TearDown() override { GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR); }
+
+    // The destination's bytes (filled with 0x5A first) after the case's copy.
+    static std::vector<uint8_t> Copy(const UniformCopyCase& c) {
+        const int f = c.half ? 2 : 1, pitch = c.width / f + 8, h = c.height / f;
+        GXSetTexCopySrc(uint16_t(c.left), uint16_t(c.top), uint16_t(c.width), uint16_t(c.height));
+        GXSetTexCopyDst(uint16_t(pitch), uint16_t(h), c.format, c.half ? GX_TRUE : GX_FALSE);
+        std::vector<uint8_t> tex(GXGetTexBufferSize(uint16_t(pitch), uint16_t(h), c.format, GX_FALSE, 0), 0x5A);
+        GXCopyTex(tex.data(), GX_FALSE);
+        return tex;
+    }
+};
+
+TEST_P(GxUniformCopy, EqualsTheCopyOfTheSameColoursDrawn) {
+    const UniformCopyCase& c = GetParam();
+    constexpr uint32_t kColour = 0x5D9A2C71;  // R G B A, each kept as it is by the format with alpha
+    GXSetPixelFmt(c.pixelFormat, GX_ZC_LINEAR);
+    auto odd = [&] {
+        if (c.oddPixel) Quad(float(c.left + 5), float(c.top + 3), float(c.left + 6), float(c.top + 4), 0.5f, 0x10E0F0FF);
+    };
+    Clear({uint8_t(kColour >> 24), uint8_t(kColour >> 16), uint8_t(kColour >> 8), uint8_t(kColour)}, 0xFFFFFF);
+    odd();
+    const std::vector<uint8_t> fromClear = Copy(c);
+    // The same colours drawn over the whole frame (alpha written as the clear wrote it), then the odd pixel.
+    Clear({0, 0, 0, 0}, 0xFFFFFF);
+    Quad(0, 0, 640, 448, 0.5f, kColour);
+    odd();
+    const std::vector<uint8_t> fromDrawn = Copy(c);
+    ASSERT_EQ(fromClear.size(), fromDrawn.size());
+    for (size_t i = 0; i < fromClear.size(); ++i) ASSERT_EQ(fromClear[i], fromDrawn[i]) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, GxUniformCopy,
+    ::testing::Values(UniformCopyCase{"Rgba8", GX_TF_RGBA8, false, 0, 0, 256, 256},
+                      UniformCopyCase{"Rgba8Half", GX_TF_RGBA8, true, 0, 0, 640, 448},
+                      UniformCopyCase{"Rgba8AwayFromTheOrigin", GX_TF_RGBA8, false, 24, 40, 160, 112},
+                      UniformCopyCase{"Rgb565HalfOffTiles", GX_TF_RGB565, true, 3, 5, 80, 48},
+                      UniformCopyCase{"Rgb5a3", GX_TF_RGB5A3, false, 8, 8, 64, 32},
+                      UniformCopyCase{"Rgb5a3HalfWithAlpha", GX_TF_RGB5A3, true, 0, 0, 128, 64, GX_PF_RGBA6_Z24},
+                      UniformCopyCase{"I8", GX_TF_I8, false, 16, 0, 96, 36},
+                      UniformCopyCase{"I8Half", GX_TF_I8, true, 0, 16, 160, 96},
+                      UniformCopyCase{"Ia8WithAlpha", GX_TF_IA8, false, 0, 0, 64, 64, GX_PF_RGBA6_Z24},
+                      UniformCopyCase{"Rgba8NotWholeTiles", GX_TF_RGBA8, false, 0, 0, 70, 30},
+                      UniformCopyCase{"Rgba8HalfNotWholeTiles", GX_TF_RGBA8, true, 0, 0, 84, 44},
+                      UniformCopyCase{"Rgba8OnePixelOff", GX_TF_RGBA8, false, 0, 0, 64, 64, GX_PF_RGB8_Z24, true},
+                      UniformCopyCase{"I8HalfOnePixelOff", GX_TF_I8, true, 8, 8, 96, 64, GX_PF_RGB8_Z24, true}),
+    [](const ::testing::TestParamInfo<UniformCopyCase>& i) { return i.param.name; });
+
 }  // namespace

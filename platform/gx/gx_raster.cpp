@@ -1033,6 +1033,43 @@ struct Chain {
 thread_local Chain s_Chain;
 constexpr int kMaxChainConst = 16 * 4 * 4;
 alignas(32) thread_local int32_t s_ChainConst[kMaxChainConst][kBatch];
+
+// Where every tap of s_Chain is one value over its map (the glow's blur of its black picture), every pixel's
+// colour and alpha before fog are one value: `out`, the chain's stages worked out once as the triangle loop
+// works them out for each pixel (GX_FAST_CHAIN; alpha 255 where nothing reads it). False where a tap varies.
+bool ChainConstant(int32_t out[4]) {
+    const Chain& ch = s_Chain;
+    for (int t = 0; t < ch.taps; ++t)
+        if (!TapIsUniform(ch.tap[t])) return false;
+    int32_t prev[2][4];
+    for (int i = 0; i < ch.channels; ++i) prev[0][i] = ch.prev[i];
+    int cur = 0;
+    for (int st = 0; st < ch.stages; ++st) {
+        for (int i = 0; i < ch.channels; ++i) {
+            const ChainOp& op = ch.op[st][i];
+            int32_t in[4];
+            for (int k = 0; k < 4; ++k) {
+                const ChainInput& x = op.in[k];
+                in[k] = x.source == CHAIN_CONST ? s_ChainConst[x.index][0]
+                        : x.source == CHAIN_TEX ? int32_t(ch.tap[x.index >> 2].values.Channel(x.index & 3))
+                                                : prev[cur][x.index];
+            }
+            const int32_t a = in[0] & 255, b = in[1] & 255, c = in[2] & 255, cc = c + (c >> 7);
+            int32_t r;
+            if (op.plain) {
+                r = in[3] + ((((b * cc + 128) >> 8) ^ op.neg) - op.neg);
+            } else {
+                const int32_t lerp = (a * (256 - cc) + b * cc + 128) >> 8;
+                r = (((in[3] + ((lerp ^ op.neg) - op.neg)) + op.bias) * op.mul) >> op.shr;
+            }
+            prev[cur ^ 1][i] = r < op.lo ? op.lo : (r > op.hi ? op.hi : r);
+        }
+        cur ^= 1;
+    }
+    for (int i = 0; i < ch.channels; ++i) out[i] = prev[cur][i] < 0 ? 0 : (prev[cur][i] > 255 ? 255 : prev[cur][i]);
+    if (ch.channels == 3) out[3] = 255;
+    return true;
+}
 thread_local int s_ChainConstCount = 0;
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
@@ -1206,7 +1243,11 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     // or a decoded map's one value in the channels read (the alpha is read by the alpha compare and every
     // blend but the additive one).
     MapValues texel{0xFFFFFFFFu, 0xFFFFFFFFu};
-    if (s_Fast == FAST_MODULATE && s_SamplerKind != SAMPLE_WHITE) {
+    // A stage chain whose taps are each one value gives every pixel one colour.
+    int32_t chainColour[4];
+    const bool chain = s_Fast == FAST_CHAIN && ChainConstant(chainColour);
+    if (chain) {
+    } else if (s_Fast == FAST_MODULATE && s_SamplerKind != SAMPLE_WHITE) {
         const bool decoded = s_SamplerKind == SAMPLE_DECODED_NEAR || s_SamplerKind == SAMPLE_DECODED_LINEAR;
         const bool alphaRead = !s_AlphaAll || (s_FastBlend && s_FastBlendKind != BLEND_ADD);
         if (decoded && s_PackedValues.Uniform(alphaRead ? 0xF : 0x7)) {
@@ -1219,12 +1260,12 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         return false;
     }
     const State& s = Regs();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4 && !chain; ++i)
         if (pl.d1[i] != 0.0f || pl.d2[i] != 0.0f) return false;
     if (s.zEnable && (pl.depth[1] != 0.0f || pl.depth[2] != 0.0f)) return false;
     if (s_FastFog && (pl.dn[1] != 0.0f || pl.dn[2] != 0.0f)) return false;
     int32_t c[4];
-    for (int i = 0; i < 4; ++i) c[i] = ClampI(int(pl.a0[i] + 0.5f), 0, 255);
+    for (int i = 0; i < 4; ++i) c[i] = chain ? 0 : ClampI(int(pl.a0[i] + 0.5f), 0, 255);
     const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
     const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
     if (p->mapped) {
@@ -1263,8 +1304,9 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         // The first stage's result (a missing map reads as opaque white), the constant stages, the fog.
         for (int i = 0; i < 4; ++i) {
             int v = c[i];
-            if (s_Fast == FAST_MODULATE) v = (texel.Channel(i) * (v + (v >> 7)) + 128) >> 8;
-            for (int st = 0; st < s_PostStages; ++st) v = (v * s_PostWeight[st][i] + 128) >> 8;
+            if (chain) v = chainColour[i];
+            else if (s_Fast == FAST_MODULATE) v = (texel.Channel(i) * (v + (v >> 7)) + 128) >> 8;
+            for (int st = 0; st < s_PostStages && !chain; ++st) v = (v * s_PostWeight[st][i] + 128) >> 8;
             if (i < 3 && fogF) v += ((fogC[i] - v) * fogF + 128) >> 8;
             p->colour[i] = v;
         }

@@ -562,6 +562,27 @@ std::vector<FastCase> FastCases() {
     add(chained("BlurChainOneColourMapButOneTexel", blur), [](FastCase& c) {
         c.fill = Fill::OneColourButOneTexel, c.uvLo = 0.0f, c.uvHi = 1.0f;
     });
+    // Triangles of one depth whose taps each read a map of one colour: every pixel takes one colour, drawn as
+    // row spans of that colour (or left out where the add or the blend gives each pixel back).
+    add(chained("BlurChainOneColourMapOneDepth", blur), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.flatDepth = true;
+    });
+    add(chained("BlurChainBlackMapOneDepthAdditive", blur), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.fillColour = 0x00000000, c.flatDepth = c.additive = true;
+    });
+    add(chained("BlurChainOneColourMapOneDepthFog", blur), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.flatDepth = c.additive = true;
+        c.fog = GX_FOG_LIN, c.fogStart = 0.1f, c.fogEnd = 0.8f, c.fogNear = 0.1f, c.fogFar = 1.0f;
+    });
+    add(chained("ChainOneColourMapAlphaReadOneDepth", {blur[0], blur[1]}), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.chainChannel = GX_COLOR_NULL, c.alphaTest = c.blended = true;
+        c.flatDepth = true;
+        for (ChainStage& s : c.chain) s.ab = GX_CA_KONST, s.ac = GX_CA_TEXA, s.ad = GX_CA_APREV;
+        c.chain[0].ad = GX_CA_ZERO;
+    });
+    add(chained("ChainArithmeticOneColourMapsDepthOff", arithmetic), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.depthOff = true;
+    });
     add(chained("ChainArithmeticOneColourFirstMap", arithmetic), [](FastCase& c) {
         c.fill = Fill::OneColour, c.alphaTest = true, c.width1 = 16, c.height1 = 8, c.format1 = GX_TF_IA8;
     });

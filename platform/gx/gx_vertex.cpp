@@ -152,8 +152,7 @@ int PlanAttrs(int fmt, AttrPlan plan[GX_VA_MAX_ATTR]) {
 // Decodes one vertex whose attributes are `plan` from `p` (exactly VertexSize bytes of its format).
 void DecodeVertex(const char* call, const AttrPlan* plan, int attrs, const uint8_t* p, Vertex* v) {
     std::memset(v, 0, sizeof(*v));
-    v->clr[0][0] = v->clr[0][1] = v->clr[0][2] = v->clr[0][3] = 255;
-    std::memcpy(v->clr[1], v->clr[0], 4);
+    for (int c = 0; c < 4; ++c) v->clr[0][c] = v->clr[1][c] = 255;
     v->mtxIdx = uint8_t(g->currentMtx);
     for (int k = 0; k < attrs; ++k) {
         const AttrPlan& a = plan[k];
@@ -187,27 +186,29 @@ void DecodeAndDraw(const char* call, uint8_t prim, int fmt, uint32_t count, cons
     DrawPrimitive(prim, s_Imm.verts.data(), int(count));
 }
 
-// Appends the n bytes at p to the primitive's vertex data. A few bytes a call, of a count known where it is
-// called: copied one by one, which the compiler makes one store (a call of memcpy costs more in a sanitized
-// build).
+// Makes room for n more bytes of the primitive's vertex data and returns where they go; the callers write
+// them there directly. A value is never staged in a local array first: in a sanitized build every such
+// array is a guarded stack frame of its own (poisoned and unpoisoned on every call), and these calls come
+// for every component of every vertex.
 template <size_t n>
-__attribute__((always_inline)) inline void Put(const uint8_t* p) {
+__attribute__((always_inline)) inline uint8_t* Put() {
     if (!s_Imm.open) Fail("GXBegin", "vertex data written outside GXBegin/GXEnd\n");
     if (s_Imm.used + n > s_Imm.bytes.size()) s_Imm.bytes.resize(std::max(2 * s_Imm.bytes.size(), s_Imm.used + n));
     uint8_t* to = s_Imm.bytes.data() + s_Imm.used;
-    for (size_t i = 0; i < n; ++i) to[i] = p[i];
     s_Imm.used += n;
+    return to;
 }
-void Put8(uint8_t v) { Put<1>(&v); }
-void Put16(uint16_t v) {
-    uint8_t b[2];
-    BeWrite16(b, v);
-    Put<2>(b);
+void Put8(uint8_t v) { *Put<1>() = v; }
+void Put16(uint16_t v) { BeWrite16(Put<2>(), v); }
+void PutF(float f) { BeWriteF32(Put<4>(), f); }
+// A position's, normal's or texture coordinate's components, the most frequent calls: room is made once.
+void PutF2(float a, float b) {
+    uint8_t* to = Put<8>();
+    BeWriteF32(to, a), BeWriteF32(to + 4, b);
 }
-void PutF(float f) {
-    uint8_t b[4];
-    BeWriteF32(b, f);
-    Put<4>(b);
+void PutF3(float a, float b, float c) {
+    uint8_t* to = Put<12>();
+    BeWriteF32(to, a), BeWriteF32(to + 4, b), BeWriteF32(to + 8, c);
 }
 
 }  // namespace
@@ -291,30 +292,26 @@ void GXCallDisplayList(const void* list, uint32_t nbytes) {
 void GXSetLineWidth(uint8_t width, uint32_t) { g->lineWidth = width; }
 void GXSetPointSize(uint8_t size, uint32_t) { g->pointSize = size; }
 
-void GXPosition3f32(float x, float y, float z) { PutF(x), PutF(y), PutF(z); }
-void GXPosition2f32(float x, float y) { PutF(x), PutF(y); }
+void GXPosition3f32(float x, float y, float z) { PutF3(x, y, z); }
+void GXPosition2f32(float x, float y) { PutF2(x, y); }
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
 void GXPosition3u16(uint16_t x, uint16_t y, uint16_t z) { Put16(x), Put16(y), Put16(z); }
 void GXPosition3s8(int8_t x, int8_t y, int8_t z) { Put8(uint8_t(x)), Put8(uint8_t(y)), Put8(uint8_t(z)); }
 void GXPosition2s16(int16_t x, int16_t y) { Put16(uint16_t(x)), Put16(uint16_t(y)); }
 void GXPosition1x16(uint16_t index) { Put16(index); }
 void GXPosition1x8(uint8_t index) { Put8(index); }
-void GXNormal3f32(float x, float y, float z) { PutF(x), PutF(y), PutF(z); }
+void GXNormal3f32(float x, float y, float z) { PutF3(x, y, z); }
 void GXNormal3s16(int16_t x, int16_t y, int16_t z) { Put16(uint16_t(x)), Put16(uint16_t(y)), Put16(uint16_t(z)); }
 void GXNormal3s8(int8_t x, int8_t y, int8_t z) { Put8(uint8_t(x)), Put8(uint8_t(y)), Put8(uint8_t(z)); }
 void GXNormal1x16(uint16_t index) { Put16(index); }
 void GXNormal1x8(uint8_t index) { Put8(index); }
 void GXColor4u8(uint8_t r, uint8_t gr, uint8_t b, uint8_t a) { Put8(r), Put8(gr), Put8(b), Put8(a); }
 void GXColor3u8(uint8_t r, uint8_t gr, uint8_t b) { Put8(r), Put8(gr), Put8(b); }
-void GXColor1u32(uint32_t rgba) {
-    uint8_t b[4];
-    BeWrite32(b, rgba);
-    Put<4>(b);
-}
+void GXColor1u32(uint32_t rgba) { BeWrite32(Put<4>(), rgba); }
 void GXColor1u16(uint16_t c) { Put16(c); }
 void GXColor1x16(uint16_t index) { Put16(index); }
 void GXColor1x8(uint8_t index) { Put8(index); }
-void GXTexCoord2f32(float s, float t) { PutF(s), PutF(t); }
+void GXTexCoord2f32(float s, float t) { PutF2(s, t); }
 void GXTexCoord2s16(int16_t s, int16_t t) { Put16(uint16_t(s)), Put16(uint16_t(t)); }
 void GXTexCoord2u16(uint16_t s, uint16_t t) { Put16(s), Put16(t); }
 void GXTexCoord2s8(int8_t s, int8_t t) { Put8(uint8_t(s)), Put8(uint8_t(t)); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 
 #include "engine/QorMalloc.h"
 #include "game/AI/Src/GamePSDS.h"
@@ -65,8 +66,11 @@ inline void ForgetWhatTheGameKeepsForARun() {
     g_WAD_GenPop = nullptr;
     streamfileMusicFE = nullptr;
     streamMusicFE = nullptr;
-    // The button bar's pictures, which each start of a screen frees and loads again.
-    for (s_texture*& texture : g_ButtonBar.m_Texture) texture = nullptr;
+    // The button bar as the program starts it: its fade, glow cycle, placement and clock last the whole
+    // run (a case that starts a fade with a delay would hold the next case's bar back), and its pictures,
+    // which each start of a screen frees and loads again, are only forgotten.
+    std::destroy_at(&g_ButtonBar);
+    std::construct_at(&g_ButtonBar);
     // The create-a-player output buffer: the first release of a run only forgets the slots.
     CookedCapInit = false;
     QorMallocFreeHostBlock(CookedCapModel::m_FullOutputBuffer);

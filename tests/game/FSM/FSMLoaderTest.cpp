@@ -93,17 +93,17 @@ TEST_F(FSMLoaderTest, NoMachinesIsFatal) {
 
 TEST_F(FSMLoaderTest, APriorityClassOrBehaviourTypeOutOfRangeIsFatalNamingTheMachine) {
     AiAsset asset = OneStateAsset();
-    asset.machines[0].name = "Strike";
+    asset.machines[0].name = "Striker";
     asset.machines[0].priorityClass = 8;
     asset.machines[0].behaviorType = 2;
     UZQ_AIFSM* loaded = Load(asset);
     ASSERT_NE(loaded, nullptr);
     DeleteZQ_FSM(loaded);
     asset.machines[0].priorityClass = 9;
-    EXPECT_DEATH(Load(asset), Loader("(PriorityClass < aibp_priority_MAX)", "Invalid priority class 9 in machine Strike.\n"));
+    EXPECT_DEATH(Load(asset), Loader("(PriorityClass < aibp_priority_MAX)", "Invalid priority class 9 in machine Striker.\n"));
     asset.machines[0].priorityClass = 0;
     asset.machines[0].behaviorType = 3;
-    EXPECT_DEATH(Load(asset), Loader("(BehaviorType < aifsm_bt_MAX)", "Invalid behavior type 3 in machine Strike.\n"));
+    EXPECT_DEATH(Load(asset), Loader("(BehaviorType < aifsm_bt_MAX)", "Invalid behavior type 3 in machine Striker.\n"));
 }
 
 TEST_F(FSMLoaderTest, ANegativeLogicBlockCountIsFatal) {

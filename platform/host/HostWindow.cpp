@@ -2,6 +2,8 @@
 #include "platform/host/HostWindow.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -397,9 +399,15 @@ void PresentPictures(WindowState& w) {
     w.picture = nullptr;
 }
 
-// The presenting thread. SDL keeps data of its own for each thread that calls it (its error text among
-// them); a thread SDL did not start frees it before it ends.
+// The presenting thread. It is scheduled as a batch thread: a picture handed over wakes it without taking
+// the core from the game's thread that woke it (it runs on an idle core, or when the game's thread next
+// waits), with the same share of the cores as before. SDL keeps data of its own for each thread that
+// calls it (its error text among them); a thread SDL did not start frees it before it ends.
 void PresentLoop(WindowState* w) {
+#ifdef SCHED_BATCH
+    const sched_param batch = {};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     PresentPictures(*w);
     SDL_TLSCleanup();
 }

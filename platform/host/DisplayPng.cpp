@@ -2,6 +2,9 @@
 #include "platform/host/DisplayPng.h"
 
 #include <png.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 
 #include <climits>
@@ -58,6 +61,69 @@ bool HostShownPicture(const void* xfb, uint32_t width, uint32_t height, BOOL bla
     return true;
 }
 
+namespace {
+
+// A pair of pixels' chroma as the offsets its three channels add to each luma.
+struct ChromaOffsets {
+    int dr, dg, db;
+};
+inline ChromaOffsets PairOffsets(const uint8_t* pair) {
+    const int cb = pair[1] - 128, cr = pair[3] - 128;
+    return {(359 * cr + 128) >> 8, (88 * cb + 183 * cr + 128) >> 8, (454 * cb + 128) >> 8};
+}
+
+void YuyvRowToXrgb(const uint8_t* row, uint32_t from, uint32_t width, uint32_t* out) {
+    for (uint32_t x = from; x < width; x += 2) {
+        const uint8_t* pair = row + x * 2;
+        const ChromaOffsets o = PairOffsets(pair);
+        for (uint32_t p = x; p < x + 2 && p < width; ++p) {
+            const int Y = pair[(p & 1) * 2];
+            out[p] = uint32_t(Clamp255(Y + o.dr)) << 16 | uint32_t(Clamp255(Y - o.dg)) << 8 | Clamp255(Y + o.db);
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// Lumas and their pairs' offsets to 0x00RRGGBB words, each channel clamped to 0..255.
+__attribute__((target("avx2"), always_inline)) inline __m256i XrgbLanes(__m256i y, __m256i dr, __m256i dg,
+                                                                         __m256i db) {
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+    const __m256i r = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, dr), zero), top);
+    const __m256i g = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(y, dg), zero), top);
+    const __m256i b = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, db), zero), top);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+}
+
+// Sixteen pixels (eight pairs, one 32-bit lane each) a step with the scalar arithmetic in 32-bit lanes;
+// the rest of the row is left to the scalar loop. Returns the pixels done.
+__attribute__((target("avx2"))) uint32_t YuyvRowToXrgbAvx2(const uint8_t* row, uint32_t width, uint32_t* out) {
+    const __m256i byte = _mm256_set1_epi32(0xFF), half = _mm256_set1_epi32(128);
+    uint32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x * 2));
+        const __m256i y0 = _mm256_and_si256(pairs, byte);
+        const __m256i y1 = _mm256_and_si256(_mm256_srli_epi32(pairs, 16), byte);
+        const __m256i cb = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(pairs, 8), byte), half);
+        const __m256i cr = _mm256_sub_epi32(_mm256_srli_epi32(pairs, 24), half);
+        const __m256i dr = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cr, _mm256_set1_epi32(359)), half), 8);
+        const __m256i dg = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cb, _mm256_set1_epi32(88)),
+                                              _mm256_mullo_epi32(cr, _mm256_set1_epi32(183))),
+                             half),
+            8);
+        const __m256i db = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cb, _mm256_set1_epi32(454)), half), 8);
+        const __m256i first = XrgbLanes(y0, dr, dg, db), second = XrgbLanes(y1, dr, dg, db);
+        // Unpacking works within 128-bit halves: pairs 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i lo = _mm256_unpacklo_epi32(first, second), hi = _mm256_unpackhi_epi32(first, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
 void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb) {
     const uint8_t* in = static_cast<const uint8_t*>(yuyv);
     for (uint32_t y = 0; y < height; ++y) {
@@ -66,15 +132,30 @@ void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* r
         // A pair of pixels shares its chroma: its three offsets are worked out once.
         for (uint32_t x = 0; x < width; x += 2) {
             const uint8_t* pair = row + x * 2;
-            const int cb = pair[1] - 128, cr = pair[3] - 128;
-            const int dr = (359 * cr + 128) >> 8, dg = (88 * cb + 183 * cr + 128) >> 8, db = (454 * cb + 128) >> 8;
+            const ChromaOffsets o = PairOffsets(pair);
             for (uint32_t p = x; p < x + 2 && p < width; ++p) {
                 const int Y = pair[(p & 1) * 2];
-                out[p * 3] = Clamp255(Y + dr);
-                out[p * 3 + 1] = Clamp255(Y - dg);
-                out[p * 3 + 2] = Clamp255(Y + db);
+                out[p * 3] = Clamp255(Y + o.dr);
+                out[p * 3 + 1] = Clamp255(Y - o.dg);
+                out[p * 3 + 2] = Clamp255(Y + o.db);
             }
         }
+    }
+}
+
+void HostYuyvToXrgb(const void* yuyv, uint32_t width, uint32_t height, uint32_t* xrgb, size_t pitch) {
+#if defined(__x86_64__)
+    static const bool s_Avx2 = __builtin_cpu_supports("avx2");
+#endif
+    const uint8_t* in = static_cast<const uint8_t*>(yuyv);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = in + size_t(y) * width * 2;
+        uint32_t* out = xrgb + size_t(y) * pitch;
+        uint32_t done = 0;
+#if defined(__x86_64__)
+        if (s_Avx2) done = YuyvRowToXrgbAvx2(row, width, out);
+#endif
+        YuyvRowToXrgb(row, done, width, out);
     }
 }
 

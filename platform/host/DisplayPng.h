@@ -4,6 +4,7 @@
 // black picture; retraces before any frame buffer was shown write nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,10 +22,15 @@ void HostDisplayPngStop();
 // R = Y + ((359 (Cr - 128) + 128) >> 8), G = Y - ((88 (Cb - 128) + 183 (Cr - 128) + 128) >> 8),
 // B = Y + ((454 (Cb - 128) + 128) >> 8), each clamped to 0..255. Greys keep their value.
 void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* rgb);
+// The same conversion into 32-bit words 0x00RRGGBB, a window's own layout: row y starts `pitch` words
+// after row y - 1. Where the host has AVX2, sixteen pixels at a time.
+void HostYuyvToXrgb(const void* yuyv, uint32_t width, uint32_t height, uint32_t* xrgb, size_t pitch);
 // The largest picture the video interface shows (720 x 576), in RGB bytes. Backends reserve this much
 // before the game starts: a picture buffer made while the game runs would come from the game's heaps
 // and change them.
 constexpr size_t HOST_PICTURE_MAX_RGB_BYTES = size_t(720) * 576 * 3;
+// The same picture in 32-bit words (HostYuyvToXrgb), in bytes.
+constexpr size_t HOST_PICTURE_MAX_XRGB_BYTES = size_t(720) * 576 * 4;
 // The same picture's frame buffer in bytes (YUYV, two a pixel).
 constexpr size_t HOST_PICTURE_MAX_XFB_BYTES = size_t(720) * 576 * 2;
 // The picture a display backend shows for one retrace: the frame buffer converted to RGB, or black while

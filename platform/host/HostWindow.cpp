@@ -2,6 +2,8 @@
 #include "platform/host/HostWindow.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -103,16 +105,17 @@ struct Picture {
 struct WindowState {
     HostWindowSettings settings;
     SDL_Window* window = nullptr;
-    // The presenting thread owns the renderer and its texture: it converts, uploads and presents each picture
-    // the retrace hands over while the game goes on with its next frame. `renderLock` is held around every
-    // call on the renderer and around the reading of the window's events (SDL's renderer follows the
-    // window's size and mode changes from the event queue).
+    // The presenting thread owns the window's surface: it converts each picture the retrace hands over into
+    // words of the window's own layout and puts them on the window (on X11 an image in memory shared with
+    // the server) while the game goes on with its next frame. `renderLock` is held around every call on the
+    // window's surface and around the reading of the window's events (SDL makes the surface again after a
+    // size or mode change it reads from the event queue).
     std::thread presenter;
     std::mutex renderLock;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureW = 0, textureH = 0;
-    std::vector<uint8_t> rgb;
+    bool surfaceMade = false;
+    std::vector<uint32_t> xrgb;  // the converted picture, reserved for the largest before the game starts
+    SDL_Surface* picture = nullptr;  // over `xrgb`, made again when the picture's size changes
+    int pictureSurfaceW = 0, pictureSurfaceH = 0;
     Picture presented;  // the presenting thread's own
     // The hand-over: the latest picture not yet taken (a newer one replaces it), under `pictureLock`.
     std::mutex pictureLock;
@@ -320,43 +323,64 @@ void HandleEvent(WindowState& w, const SDL_Event& e) {
     }
 }
 
-// Shows a picture in the window (the presenting thread, `renderLock` held); `converted` says whether
-// `w.rgb` holds its pixels (else the window is black).
-void Present(WindowState& w, const Picture& p, bool converted) {
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    if (converted) {
-        if (!w.texture || w.textureW != int(p.width) || w.textureH != int(p.height)) {
-            if (w.texture) SDL_DestroyTexture(w.texture);
-            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                          int(p.width), int(p.height));
-            w.textureW = int(p.width);
-            w.textureH = int(p.height);
-        }
-        if (w.texture) {
-            SDL_UpdateTexture(w.texture, nullptr, w.rgb.data(), int(p.width) * 3);
-            int outW = 0, outH = 0;
-            SDL_GetRendererOutputSize(w.renderer, &outW, &outH);
-            const HostPictureRect r = HostWindowFitPicture(outW, outH, int(p.width), int(p.height));
-            const SDL_Rect dst = {r.x, r.y, r.w, r.h};
-            SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
-        }
+// Converts a picture into `w.xrgb` and the surface over it (the presenting thread); false when the window
+// is to be black.
+bool Convert(WindowState& w, const Picture& p) {
+    if (!p.shown) return false;
+    if (!w.picture || w.pictureSurfaceW != int(p.width) || w.pictureSurfaceH != int(p.height)) {
+        if (w.picture) SDL_FreeSurface(w.picture);
+        w.xrgb.resize(size_t(p.width) * p.height);  // within the reserve: no block is made
+        w.picture = SDL_CreateRGBSurfaceWithFormatFrom(w.xrgb.data(), int(p.width), int(p.height), 32,
+                                                       int(p.width) * 4, SDL_PIXELFORMAT_RGB888);
+        w.pictureSurfaceW = int(p.width);
+        w.pictureSurfaceH = int(p.height);
     }
-    SDL_RenderPresent(w.renderer);
+    if (!w.picture) return false;
+    if (p.black)
+        std::memset(w.xrgb.data(), 0, w.xrgb.size() * 4);
+    else
+        HostYuyvToXrgb(p.xfb.data(), p.width, p.height, w.xrgb.data(), p.width);
+    return true;
 }
 
-// Makes the renderer, then shows each picture handed over until told to stop, and ends with the renderer
-// (whose context is the presenting thread's).
+// Shows the converted picture in the window, or black (the presenting thread, `renderLock` held): the
+// picture as large as fits with its aspect kept, copied word for word at its own size and scaled to the
+// nearest pixel otherwise, black bars around it.
+void Present(WindowState& w, bool converted) {
+    SDL_Surface* out = SDL_GetWindowSurface(w.window);
+    if (!out) return;
+    const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+    const HostPictureRect r =
+        converted ? HostWindowFitPicture(out->w, out->h, w.pictureSurfaceW, w.pictureSurfaceH) : HostPictureRect{};
+    if (r.w <= 0 || r.h <= 0) {
+        SDL_FillRect(out, nullptr, black);
+    } else {
+        const SDL_Rect bars[4] = {{0, 0, out->w, r.y},
+                                  {0, r.y + r.h, out->w, out->h - r.y - r.h},
+                                  {0, r.y, r.x, r.h},
+                                  {r.x + r.w, r.y, out->w - r.x - r.w, r.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, black);
+        SDL_Rect dst = {r.x, r.y, r.w, r.h};
+        if (r.w == w.pictureSurfaceW && r.h == w.pictureSurfaceH)
+            SDL_BlitSurface(w.picture, nullptr, out, &dst);
+        else
+            SDL_BlitScaled(w.picture, nullptr, out, &dst);
+    }
+    SDL_UpdateWindowSurface(w.window);
+}
+
+// Makes the window's surface, then shows each picture handed over until told to stop.
 void PresentPictures(WindowState& w) {
     {
         std::lock_guard<std::mutex> render(w.renderLock);
-        w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+        w.surfaceMade = SDL_GetWindowSurface(w.window) != nullptr;
         std::lock_guard<std::mutex> lock(w.pictureLock);
-        if (!w.renderer) w.startError = SDL_GetError(), w.startFailed = true;
+        if (!w.surfaceMade) w.startError = SDL_GetError(), w.startFailed = true;
         w.started = true;
     }
     w.pictureReady.notify_all();
-    if (!w.renderer) return;
+    if (!w.surfaceMade) return;
     while (true) {
         {
             std::unique_lock<std::mutex> lock(w.pictureLock);
@@ -365,23 +389,25 @@ void PresentPictures(WindowState& w) {
             std::swap(w.presented, w.handed);
             w.pending = false;
         }
-        // The conversion needs no renderer: only the upload and the presenting hold the lock that the
-        // game's thread takes to read the window's events.
-        const Picture& p = w.presented;
-        const bool converted = HostShownPicture(p.shown ? p.xfb.data() : nullptr, p.width, p.height, p.black, &w.rgb);
+        // The conversion needs no window: only the copy to the window and the putting on screen hold the
+        // lock that the game's thread takes to read the window's events.
+        const bool converted = Convert(w, w.presented);
         std::lock_guard<std::mutex> render(w.renderLock);
-        Present(w, p, converted);
+        Present(w, converted);
     }
-    std::lock_guard<std::mutex> render(w.renderLock);
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    SDL_DestroyRenderer(w.renderer);
-    w.texture = nullptr;
-    w.renderer = nullptr;
+    if (w.picture) SDL_FreeSurface(w.picture);
+    w.picture = nullptr;
 }
 
-// The presenting thread. SDL keeps data of its own for each thread that calls it (its error text among
-// them); a thread SDL did not start frees it before it ends.
+// The presenting thread. It is scheduled as a batch thread: a picture handed over wakes it without taking
+// the core from the game's thread that woke it (it runs on an idle core, or when the game's thread next
+// waits), with the same share of the cores as before. SDL keeps data of its own for each thread that
+// calls it (its error text among them); a thread SDL did not start frees it before it ends.
 void PresentLoop(WindowState* w) {
+#ifdef SCHED_BATCH
+    const sched_param batch = {};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     PresentPictures(*w);
     SDL_TLSCleanup();
 }
@@ -517,7 +543,10 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
         if (wayland && *wayland) desktops += desktops.empty() ? "wayland" : ",wayland";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own surface is put on the screen as it is (on X11 through memory shared with the server)
+    // rather than through a texture of SDL's renderer, which on a desktop without a graphics card is
+    // OpenGL drawn in software (SDL_FRAMEBUFFER_ACCELERATION=1 in the environment takes the texture).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const Uint32 systems = SDL_INIT_VIDEO | (settings.liveInput ? SDL_INIT_GAMECONTROLLER : 0);
     if (SDL_InitSubSystem(systems) != 0) {
@@ -531,7 +560,7 @@ bool HostWindowStart(const HostWindowSettings& settings, std::string* error) {
                                  PICTURE_WIDTH * settings.scale, PICTURE_HEIGHT * settings.scale,
                                  SDL_WINDOW_RESIZABLE);
     if (w->window) {
-        w->rgb.reserve(HOST_PICTURE_MAX_RGB_BYTES);
+        w->xrgb.reserve(HOST_PICTURE_MAX_XRGB_BYTES / 4);
         w->handed.xfb.reserve(HOST_PICTURE_MAX_XFB_BYTES);
         w->presented.xfb.reserve(HOST_PICTURE_MAX_XFB_BYTES);
         w->presenter = std::thread(PresentLoop, w.get());

@@ -1,7 +1,8 @@
 // The window backend (SDL2): a person plays the console on the desktop.
 //
-// The window shows every picture the video interface shows (the same RGB conversion the PNG files
-// use), scaled to the window with its aspect kept and black bars around it; F11 toggles fullscreen.
+// The window shows every picture the video interface shows (the same conversion from the console's YUYV
+// the PNG files use, into the window's 32-bit words), scaled to the nearest pixel to fit the window with
+// its aspect kept and black bars around it; F11 toggles fullscreen.
 // The speakers play the console's mixed sound. Closing the window presses the console's power button
 // and F12 is its reset button. With live input, the keyboard and the mouse play remote 0 (with a
 // nunchuk) and pad 0 at once, and game controllers play pads 0 to 3 in the order they connect (see

@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <thread>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -50,6 +53,11 @@ void VIInit() {
     s_Pending = s_Flushed = s_Shown = VISettings();
     s_LastRealRetrace = std::chrono::steady_clock::now();
     s_MissedRetraces = 0;
+#if defined(__linux__)
+    // At the real-time pace the wait for a retrace ends as near the retrace as the host's timers allow,
+    // not up to the 50 us later that Linux otherwise lets a thread's timed waits run over.
+    if (OSHostGetClockMode() == OS_CLOCK_REALTIME) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     OSHostSetInterruptHandler(OS_INTR_RETRACE, RetraceInterrupt);
 }
 

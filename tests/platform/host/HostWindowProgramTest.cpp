@@ -231,7 +231,8 @@ public:
             dup2(logFd, 1);
             dup2(logFd, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            // A screen that holds the window at twice the picture's size (1280 x 896).
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -388,53 +389,76 @@ protected:
     ::Display* m_Dpy = nullptr;
 };
 
-TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
-    TempDir dir;
-    const fs::path shots = dir.Path() / "shots", out = dir.Path() / "out.txt";
-    fs::create_directories(shots);
-    const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
-    // 240 paced frames keep the window up for at least four seconds, time enough to grab it even when the
-    // window is found late on a loaded machine.
-    const pid_t pid = StartTorvane({"--window", "--window-scale", "1", "--frames", "240", "--input", script,
-                                    "--screenshot-dir", shots.string()},
-                                   Env(), out);
-    Window w = WaitForWindow(m_Dpy, pid);
-    ASSERT_NE(w, 0u) << ReadFile(out);
-    // Grab the window until the program ends; every distinct picture seen is kept.
-    std::vector<std::string> grabs;
-    int width = 0, height = 0;
-    while (waitpid(pid, nullptr, WNOHANG) == 0) {
-        int gw = 0, gh = 0;
-        std::string rgb = Grab(m_Dpy, w, &gw, &gh);
-        if (rgb.empty()) {
-            if (Window now = ShownWindow(m_Dpy)) w = now;
-        } else if (grabs.empty() || grabs.back() != rgb) {
-            grabs.push_back(std::move(rgb));
-            width = gw, height = gh;
+// The window's pixels at `scale` times the picture's size reduced to the picture: each block of scale x scale
+// pixels must be one colour (the picture scaled to the nearest pixel); empty where one is not.
+std::string Unscaled(const std::string& rgb, int width, int height, int scale) {
+    if (scale == 1) return rgb;
+    const int w = width / scale, h = height / scale;
+    std::string picture(size_t(w) * h * 3, '\0');
+    for (int y = 0; y < h * scale; ++y)
+        for (int x = 0; x < w * scale; ++x) {
+            const char* from = &rgb[(size_t(y) * width + x) * 3];
+            char* to = &picture[(size_t(y / scale) * w + x / scale) * 3];
+            if (x % scale == 0 && y % scale == 0)
+                std::memcpy(to, from, 3);
+            else if (std::memcmp(to, from, 3) != 0)
+                return {};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return picture;
+}
+
+// At the window's first size (the picture's own) and at twice it, scaled.
+TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("window scale " + std::to_string(scale));
+        TempDir dir;
+        const fs::path shots = dir.Path() / "shots", out = dir.Path() / "out.txt";
+        fs::create_directories(shots);
+        const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
+        // 240 paced frames keep the window up for at least four seconds, time enough to grab it even when the
+        // window is found late on a loaded machine.
+        const pid_t pid = StartTorvane({"--window", "--window-scale", std::to_string(scale), "--frames", "240",
+                                        "--input", script, "--screenshot-dir", shots.string()},
+                                       Env(), out);
+        Window w = WaitForWindow(m_Dpy, pid);
+        ASSERT_NE(w, 0u) << ReadFile(out);
+        // Grab the window until the program ends; every distinct picture seen is kept.
+        std::vector<std::string> grabs;
+        int width = 0, height = 0;
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
+            int gw = 0, gh = 0;
+            std::string rgb = Grab(m_Dpy, w, &gw, &gh);
+            if (rgb.empty()) {
+                if (Window now = ShownWindow(m_Dpy)) w = now;
+            } else if (grabs.empty() || grabs.back() != rgb) {
+                grabs.push_back(std::move(rgb));
+                width = gw, height = gh;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(grabs.empty());
+        EXPECT_EQ(width, 640 * scale);
+        EXPECT_EQ(height, 448 * scale);
+        std::set<std::string> frames;
+        for (const auto& entry : fs::directory_iterator(shots)) {
+            uint32_t pw = 0, ph = 0;
+            const std::vector<uint8_t> rgb = ReadPngRgb(entry.path().string(), &pw, &ph);
+            frames.insert(std::string(rgb.begin(), rgb.end()));
+        }
+        ASSERT_FALSE(frames.empty());
+        const std::string black(size_t(640) * 448 * 3, '\0');
+        size_t matched = 0, pictures = 0;
+        for (size_t i = 0; i < grabs.size(); ++i) {
+            const std::string picture = Unscaled(grabs[i], width, height, scale);
+            if (picture == black) continue;
+            ++pictures;
+            if (frames.count(picture)) ++matched;
+        }
+        // The window shows the debug display the script opens: pictures that are not black, each one a frame
+        // the PNG backend wrote for the same run.
+        EXPECT_GT(pictures, 0u) << grabs.size() << " pictures grabbed";
+        EXPECT_EQ(matched, pictures);
     }
-    ASSERT_FALSE(grabs.empty());
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 448);
-    std::set<std::string> frames;
-    for (const auto& entry : fs::directory_iterator(shots)) {
-        uint32_t pw = 0, ph = 0;
-        const std::vector<uint8_t> rgb = ReadPngRgb(entry.path().string(), &pw, &ph);
-        frames.insert(std::string(rgb.begin(), rgb.end()));
-    }
-    ASSERT_FALSE(frames.empty());
-    const std::string black(size_t(640) * 448 * 3, '\0');
-    size_t matched = 0, pictures = 0;
-    for (size_t i = 0; i < grabs.size(); ++i) {
-        if (grabs[i] == black) continue;
-        ++pictures;
-        if (frames.count(grabs[i])) ++matched;
-    }
-    // The window shows the debug display the script opens: pictures that are not black, each one a frame
-    // the PNG backend wrote for the same run.
-    EXPECT_GT(pictures, 0u) << grabs.size() << " pictures grabbed";
-    EXPECT_EQ(matched, pictures);
 }
 
 TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {

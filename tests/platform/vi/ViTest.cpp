@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,44 @@ TEST(ViYuyv, ConversionInvertsTheDisplayCopy) {
         EXPECT_NEAR(rgb[1], c.g, 2) << int(c.y);
         EXPECT_NEAR(rgb[2], c.b, 2) << int(c.y);
         EXPECT_EQ(rgb[3], rgb[0]);
+    }
+}
+
+// The window's 32-bit words against the PNG files' bytes, over every luma with every pair of chroma values:
+// row y holds every Cb once with Cr = y, and the 128 passes move each pair's first luma through half the
+// values and its second, 128 apart, through the other half. 518 pixels a row are 32
+// steps of sixteen and a tail of three pairs; the words go into rows wider than the picture (a window
+// surface's pitch), whose words past the picture stay untouched. An odd width of 23 ends on half a pair.
+TEST(ViYuyv, TheWindowsWordsHoldTheSameColoursAsThePngFilesForEveryValue) {
+    struct Size {
+        uint32_t width, height, passes;
+    };
+    for (const Size& size : {Size{518, 256, 128}, Size{23, 5, 3}}) {
+        const uint32_t width = size.width, height = size.height, pitch = width + 5;
+        std::vector<uint8_t> yuyv(size_t(width + 1) / 2 * 4 * height), rgb(size_t(width) * height * 3);
+        std::vector<uint32_t> xrgb(size_t(pitch) * height);
+        for (uint32_t pass = 0; pass < size.passes; ++pass) {
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t pair = 0; pair < (width + 1) / 2; ++pair) {
+                    uint8_t* q = &yuyv[(size_t(y) * ((width + 1) / 2) + pair) * 4];
+                    q[0] = uint8_t(pass + pair * 3 + y);
+                    q[1] = uint8_t(pair);
+                    q[2] = uint8_t(q[0] ^ 0x80);
+                    q[3] = uint8_t(y + pair / 256 * 77);
+                }
+            std::fill(xrgb.begin(), xrgb.end(), 0xDEADBEEFu);
+            HostYuyvToRgb(yuyv.data(), width, height, rgb.data());
+            HostYuyvToXrgb(yuyv.data(), width, height, xrgb.data(), pitch);
+            for (uint32_t y = 0; y < height; ++y) {
+                for (uint32_t x = 0; x < width; ++x) {
+                    const uint8_t* c = &rgb[(size_t(y) * width + x) * 3];
+                    const uint32_t want = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+                    ASSERT_EQ(xrgb[size_t(y) * pitch + x], want)
+                        << "width " << width << ", pass " << pass << ", pixel " << x << ", " << y;
+                }
+                for (uint32_t x = width; x < pitch; ++x) ASSERT_EQ(xrgb[size_t(y) * pitch + x], 0xDEADBEEFu);
+            }
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the test files that tests/CMakeLists.txt compiles together (the generated files under
-# build/tests/batches/): no two files of one batch may define a function or a macro of the same name
-# outside classes, in the global, an anonymous or a named namespace. Most clashes of file-local names in
-# one unit stop the compile (two types or variables of one name), but two functions of one name and
-# different parameters pass as overloads, and a call in one file may then quietly reach the other's.
+# build/tests/batches/): no two files of one batch may define a function, a macro, a variable or a class,
+# struct, enum or union of the same name outside classes, in the global, an anonymous or a named
+# namespace. Two of one name in one scope stop the compile, but two functions of one name and different
+# parameters pass as overloads, and a call in one file may then quietly reach the other's; and a constant
+# or a type in one file's anonymous namespace hides one of the same name that a header defines in the
+# global namespace from every later file of the unit (a later file's kRunFrames read an earlier file's).
 # The headers under tests/ that the files include count as files of the batch too. GoogleTest's PrintTo is left out: each file's overload takes a type of that file, and two types of one
 # name do stop the compile.
 # usage: check-test-batches.sh SOURCE_ROOT BATCH_DIR
@@ -32,7 +34,7 @@ done | awk -v includes="$includes" '
 [ -n "$members" ] || { echo "check-test-batches: no batches under $batches" >&2; exit 1; }
 count=$(grep -c '\.cpp$' <<<"$members")
 clashes=$(cd "$root" && awk '{ print $2 }' <<<"$members" | sort -u |
-    ctags -x --_xformat='%F|%N|%{scope}|%{scopeKind}|%K' --kinds-C++=fd --language-force=C++ -L - -o - |
+    ctags -x --_xformat='%F|%N|%{scope}|%{scopeKind}|%K' --kinds-C++=fdvcsgu --language-force=C++ -L - -o - |
     awk -F'|' -v members="$members" '
         BEGIN { n = split(members, lines, "\n")
                 for (i = 1; i <= n; i++) { split(lines[i], f, " "); batches[f[2]] = batches[f[2]] " " f[1] } }

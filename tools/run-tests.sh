@@ -48,6 +48,11 @@ stage "layers (include direction)" bash tools/check-layers.sh
 # One compiler cache for every clone on this machine: paths inside the clone are hashed relative to it,
 # and no test file is compiled with the clone's own folders (see tests/support/TestPaths.h).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# On a miss, ccache reads the headers a compile used from the compiler's own dependency file (CMake asks for
+# one) instead of running the preprocessor over the file first: every compile that misses runs once
+# instead of twice. A hit is found the same way with or without it, so these builds and those made
+# without it share the cache.
+export CCACHE_DEPEND=1
 jobs=$(nproc)
 
 # CTest starts the tests that took longest in the last run first. A fresh build folder has no last run:

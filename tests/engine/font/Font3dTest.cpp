@@ -23,7 +23,7 @@ namespace {
 
 using Font3dTest = DrawEngineTest;
 
-s_font3d* Load(const char* name, const std::vector<uint8_t>& bytes) {
+s_font3d* LoadFont3d(const char* name, const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "Font3dTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return Font3DLoad(name, p, uint32_t(bytes.size()));
@@ -67,11 +67,11 @@ TEST_F(Font3dTest, LoadingTwiceSharesAndReportsMissingModelsOnceEach) {
     desc.charIndex['A'] = 0;
     desc.charIndex['B'] = 1;
     ReportCapture capture;
-    s_font3d* a = Load("BIG3D", F3dBytes(desc));
+    s_font3d* a = LoadFont3d("BIG3D", F3dBytes(desc));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(CurrentFont3D, a);
     EXPECT_NE(capture.Text().find("Font3DLoad HModel CHAR_A not loaded!\n"), std::string::npos);
-    EXPECT_EQ(Load("BIG3D", F3dBytes(desc)), a);
+    EXPECT_EQ(LoadFont3d("BIG3D", F3dBytes(desc)), a);
     EXPECT_FLOAT_EQ(a->spacing, 0.2f);
     EXPECT_STREQ(a->models[1].FileName, "CHAR_B");
     capture.Clear();
@@ -96,7 +96,7 @@ TEST_F(Font3dTest, EachCharacterLoadsItsModelWithItsBoundsAndHalfWidth) {
     desc.charIndex['I'] = 0;
     desc.charIndex['W'] = 1;
     ReportCapture capture;
-    s_font3d* font = Load("WIDE3D", F3dBytes(desc));
+    s_font3d* font = LoadFont3d("WIDE3D", F3dBytes(desc));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(capture.Text().find("not loaded"), std::string::npos);
     for (int i = 0; i < 2; ++i) {
@@ -119,7 +119,7 @@ TEST_F(Font3dTest, ACharacterRecordNamingNoModelIsDamageInTheNamedFont) {
     F3dSpec desc;
     desc.models = {"CHAR_A", ""};
     ReportCapture capture;
-    EXPECT_EQ(Load("ODD3D", F3dBytes(desc)), nullptr);
+    EXPECT_EQ(LoadFont3d("ODD3D", F3dBytes(desc)), nullptr);
     EXPECT_EQ(capture.Text(), "Font3DLoad: Damaged 3D font ODD3D: character record 1 names no model!\n");
     EXPECT_EQ(DataFindEntry("ODD3D", "F3D"), nullptr);
 }
@@ -129,10 +129,10 @@ TEST_F(Font3dTest, DamagedFontsFailAndLeaveNoCurrentFont) {
     desc.models = {"CHAR_A"};
     desc.charIndex['Z'] = 5;  // names a record the font lacks
     ReportCapture capture;
-    EXPECT_EQ(Load("BAD3D", F3dBytes(desc)), nullptr);
+    EXPECT_EQ(LoadFont3d("BAD3D", F3dBytes(desc)), nullptr);
     std::vector<uint8_t> shortChunk = F3dBytes(F3dSpec{});
     shortChunk.resize(100);
-    EXPECT_EQ(Load("BAD3D", shortChunk), nullptr);
+    EXPECT_EQ(LoadFont3d("BAD3D", shortChunk), nullptr);
     EXPECT_EQ(CurrentFont3D, nullptr);
     EXPECT_NE(capture.Text().find("Font3DLoad: Damaged 3D font BAD3D!\n"), std::string::npos);
 }

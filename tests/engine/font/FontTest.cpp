@@ -17,7 +17,7 @@
 
 namespace {
 
-void* Block(const std::vector<uint8_t>& bytes) {
+void* FontBlock(const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "FontTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
@@ -61,9 +61,9 @@ protected:
         m.image = TileRgba8(std::vector<uint32_t>(64, 0xFFFFFFFF), 8, 8);
         tim.maps.push_back(m);
         const std::vector<uint8_t> t = TimBytes(tim);
-        ASSERT_NE(TextureLoad("FONTTEX", Block(t), uint32_t(t.size())), nullptr);
+        ASSERT_NE(TextureLoad("FONTTEX", FontBlock(t), uint32_t(t.size())), nullptr);
         const std::vector<uint8_t> f = FntBytes(TestFontSpec());
-        m_Font = FontLoad("TESTFONT", Block(f), uint32_t(f.size()));
+        m_Font = FontLoad("TESTFONT", FontBlock(f), uint32_t(f.size()));
         ASSERT_NE(m_Font, nullptr);
     }
     s_font* m_Font = nullptr;
@@ -183,7 +183,7 @@ TEST_F(FontTest, AFontNotLoadedClearsTheCurrentFont) {
 
 TEST_F(FontTest, ASecondLoadSharesAndTheLastFreeUnlinks) {
     const std::vector<uint8_t> f = FntBytes(TestFontSpec());
-    EXPECT_EQ(FontLoad("TESTFONT", Block(f), uint32_t(f.size())), m_Font);
+    EXPECT_EQ(FontLoad("TESTFONT", FontBlock(f), uint32_t(f.size())), m_Font);
     EXPECT_EQ(Fonts, m_Font);
     EXPECT_EQ(m_Font->textures[0].texture, TextureLoad("FONTTEX", nullptr));
     FontFree(m_Font);
@@ -216,7 +216,7 @@ TEST_F(FontTest, DamagedFontsFailWithAMessage) {
     };
     for (const auto& c : cases) {
         ReportCapture capture;
-        EXPECT_EQ(FontLoad("BADFONT", Block(c.bytes), uint32_t(c.bytes.size())), nullptr) << c.what;
+        EXPECT_EQ(FontLoad("BADFONT", FontBlock(c.bytes), uint32_t(c.bytes.size())), nullptr) << c.what;
         EXPECT_NE(capture.Text().find("FontLoad: Damaged font BADFONT!\n"), std::string::npos) << c.what;
         EXPECT_EQ(DataFindEntry("BADFONT", "FNT"), nullptr) << c.what;
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-void* Block(const std::vector<uint8_t>& bytes) {
+void* ClothBlock(const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "ClothBackgroundTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
@@ -31,7 +31,7 @@ void LoadPicturePart(int k) {
             texels[size_t(y * 32 + x)] = ((x / 4 + y / 4) & 1) ? colours[k] : (colours[k] >> 1 & 0x7F7F7F00u) | 0xFF;
     const std::vector<uint8_t> t = TimBytes(TimRgba8(texels, 32, 32));
     const std::string name = "CLOTHPIC" + std::to_string(k);
-    ASSERT_NE(TextureLoad(name.c_str(), Block(t), uint32_t(t.size())), nullptr);
+    ASSERT_NE(TextureLoad(name.c_str(), ClothBlock(t), uint32_t(t.size())), nullptr);
 }
 
 // The luma plane of the frames shown.

@@ -21,7 +21,7 @@
 
 namespace {
 
-void* Block(const std::vector<uint8_t>& bytes) {
+void* ParticleBlock(const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "ParticleSystemTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
@@ -31,7 +31,7 @@ class ParticleSystemTest : public DrawEngineTest {
 protected:
     s_PARTSYS_ATTR* Load(const char* name, const PatSpec& desc) {
         const std::vector<uint8_t> b = PatBytes(desc);
-        return ParticleSystemAttrLoad(name, Block(b), 0, uint32_t(b.size()));
+        return ParticleSystemAttrLoad(name, ParticleBlock(b), 0, uint32_t(b.size()));
     }
 
     // The sprite set "DOTS": one sprite over a white 4 x 4 texture.
@@ -42,14 +42,14 @@ protected:
         m.image = TileRgba8(std::vector<uint32_t>(16, 0xFFFFFFFF), 4, 4);
         tim.maps.push_back(m);
         const std::vector<uint8_t> t = TimBytes(tim);
-        ASSERT_NE(TextureLoad("WHITE", Block(t), uint32_t(t.size())), nullptr);
+        ASSERT_NE(TextureLoad("WHITE", ParticleBlock(t), uint32_t(t.size())), nullptr);
         SprSpec s;
         s.textures = {"WHITE"};
         SprSprite whole;
         whole.uv = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
         s.sprites = {whole};
         const std::vector<uint8_t> b = SprBytes(s);
-        ASSERT_NE(SpriteLoad("DOTS", Block(b), uint32_t(b.size())), nullptr);
+        ASSERT_NE(SpriteLoad("DOTS", ParticleBlock(b), uint32_t(b.size())), nullptr);
     }
 
     static int32_t Born(const s_particle_system* ps) {
@@ -179,7 +179,7 @@ TEST_F(ParticleSystemTest, DamagedOrUnknownSetsGiveNullWithAMessage) {
     };
     for (const auto& c : cases) {
         ReportCapture report;
-        EXPECT_EQ(ParticleSystemAttrLoad("BAD", Block(c.bytes), 0, uint32_t(c.bytes.size())), nullptr) << c.what;
+        EXPECT_EQ(ParticleSystemAttrLoad("BAD", ParticleBlock(c.bytes), 0, uint32_t(c.bytes.size())), nullptr) << c.what;
         EXPECT_NE(report.Text().find(c.what), std::string::npos) << report.Text();
         EXPECT_EQ(DataFindEntry("BAD", "PAT"), nullptr);
     }
@@ -424,7 +424,7 @@ TEST_F(ParticleSystemTest, ZeroFrameTimeKeepsTheEmitterVelocity) {
 TEST_F(ParticleSystemTest, AnimatedElementsOfAnEmptySpriteSetKeepTheirSprite) {
     SprSpec empty;
     const std::vector<uint8_t> b = SprBytes(empty);
-    s_sprite_set* set = SpriteLoad("EMPTY", Block(b), uint32_t(b.size()));
+    s_sprite_set* set = SpriteLoad("EMPTY", ParticleBlock(b), uint32_t(b.size()));
     ASSERT_NE(set, nullptr);
     PatSpec s;
     s.spriteType = SPRITE_TYPE_SPRITE;

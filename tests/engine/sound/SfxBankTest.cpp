@@ -99,7 +99,7 @@ TEST_F(SoundTest, ASoundWithoutSampleDataIsNotLoaded) {
     SfxWriterSound empty = MakeWriterSound({"EMPTY", TestTone(28)});
     empty.data.clear();
     std::vector<uint8_t> chunk = SfxWriteChunk({empty});
-    ASSERT_NE(SfxLoadSized("EMPTYBANK", ChunkBlock(chunk), uint32_t(chunk.size())), nullptr);
+    ASSERT_NE(SfxLoadSized("EMPTYBANK", SoundChunkBlock(chunk), uint32_t(chunk.size())), nullptr);
     FakeSfxRegistry::Get().Bind("EMPTYBANK", 4);
     ReportCapture capture;
     s_VOLUME_MIX mix = Mix(1, 1);
@@ -139,18 +139,18 @@ TEST_F(SoundTest, DamagedBanksAreRefusedWithAMessageAndNothingRegistered) {
             BeWrite32(bad.data() + c.offset, c.value);
         ReportCapture capture;
         const uint32_t mapped = AXHostMappedBlockCount();
-        EXPECT_EQ(SfxLoadSized("BADBANK", ChunkBlock(bad), uint32_t(bad.size())), nullptr) << c.rule;
+        EXPECT_EQ(SfxLoadSized("BADBANK", SoundChunkBlock(bad), uint32_t(bad.size())), nullptr) << c.rule;
         EXPECT_EQ(capture.Text(), "SfxLoad: Damaged sound bank BADBANK!\n") << c.rule;
         EXPECT_EQ(FakeSfxRegistry::Get().Find("BADBANK"), nullptr) << c.rule;
         EXPECT_EQ(AXHostMappedBlockCount(), mapped) << c.rule;
     }
-    EXPECT_NE(SfxLoadSized("BADBANK", ChunkBlock(good), uint32_t(good.size())), nullptr);
+    EXPECT_NE(SfxLoadSized("BADBANK", SoundChunkBlock(good), uint32_t(good.size())), nullptr);
 }
 
 TEST_F(SoundTest, WithoutARegistryNoBankLoads) {
     SfxSetRegistry(nullptr);
     std::vector<uint8_t> chunk = SfxWriteChunk({MakeWriterSound({"ONE", TestTone(100)})});
-    EXPECT_EQ(SfxLoadSized("ONE", ChunkBlock(chunk), uint32_t(chunk.size())), nullptr);
+    EXPECT_EQ(SfxLoadSized("ONE", SoundChunkBlock(chunk), uint32_t(chunk.size())), nullptr);
 }
 
 TEST_F(SoundTest, FreeingABankStopsTheChannelsThatPlayFromIt) {

@@ -122,7 +122,7 @@ inline SfxWriterSound MakeWriterSound(const TestSound& t) {
 }
 
 // The chunk as the archive loader hands it over: a block of the engine's allocator.
-inline void* ChunkBlock(const std::vector<uint8_t>& bytes) {
+inline void* SoundChunkBlock(const std::vector<uint8_t>& bytes) {
     void* block = QorMalloc(uint32_t(bytes.size()), "Malloc", "SoundTest", __LINE__);
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());  // an empty vector's data() may be null
     return block;
@@ -158,7 +158,7 @@ protected:
         for (const TestSound& t : sounds) ws.push_back(MakeWriterSound(t));
         std::vector<uint8_t> chunk = SfxWriteChunk(ws);
         std::vector<uint8_t> header = SfxWriteChunkHeader(name, uint32_t(chunk.size()));
-        s_sfx_bank* bank = SfxLoad(reinterpret_cast<const char*>(header.data()), ChunkBlock(chunk));
+        s_sfx_bank* bank = SfxLoad(reinterpret_cast<const char*>(header.data()), SoundChunkBlock(chunk));
         if (dataId) FakeSfxRegistry::Get().Bind(name, dataId);
         return bank;
     }

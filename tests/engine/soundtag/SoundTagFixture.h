@@ -48,7 +48,7 @@ protected:
     }
     s_SOUND_TAG* LoadTag(const std::string& name, const TagSpec& desc) {
         std::vector<uint8_t> chunk = TagChunk(desc);
-        return SoundTagLoadSized(name.c_str(), ChunkBlock(chunk), uint32_t(chunk.size()));
+        return SoundTagLoadSized(name.c_str(), SoundChunkBlock(chunk), uint32_t(chunk.size()));
     }
 
     int32_t m_Sound = 0;  // the symbol id of the bank's one sound

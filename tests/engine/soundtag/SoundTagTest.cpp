@@ -42,7 +42,7 @@ TEST_F(SoundTagTest, ATagIsLoadedFromItsChunkAndASecondLoadOfItsNameSharesIt) {
 TEST_F(SoundTagTest, AChunkTooShortForATagLoadsNothing) {
     std::vector<uint8_t> chunk = TagChunk(TagSpec{});
     chunk.resize(60);
-    EXPECT_EQ(SoundTagLoadSized("SHORT", ChunkBlock(chunk), 60), nullptr);
+    EXPECT_EQ(SoundTagLoadSized("SHORT", SoundChunkBlock(chunk), 60), nullptr);
     EXPECT_EQ(DataFindEntry("SHORT", "STG"), nullptr);
 }
 
@@ -55,7 +55,7 @@ TEST_F(SoundTagTest, TheArchiveLoaderHandsTagChunksToTheTagLoader) {
     std::memcpy(header.name, "WADTAG", 6);
     std::memcpy(header.ext, "STG", 4);
     header.size = uint32_t(chunk.size());
-    s_wad* record = WadLoadData(&header, ChunkBlock(chunk), 0);
+    s_wad* record = WadLoadData(&header, SoundChunkBlock(chunk), 0);
     ASSERT_NE(record, nullptr);
     s_SOUND_TAG* tag = static_cast<s_SOUND_TAG*>(record->address);
     ASSERT_NE(tag, nullptr);

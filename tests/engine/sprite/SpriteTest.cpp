@@ -14,7 +14,7 @@
 
 namespace {
 
-void* Block(const std::vector<uint8_t>& bytes) {
+void* SpriteBlock(const std::vector<uint8_t>& bytes) {
     void* p = QorMalloc(uint32_t(bytes.size()), "Test", "SpriteTest", __LINE__);
     std::memcpy(p, bytes.data(), bytes.size());
     return p;
@@ -35,10 +35,10 @@ protected:
         m.image = TileRgba8(texels, 16, 8);
         tim.maps.push_back(m);
         const std::vector<uint8_t> t = TimBytes(tim);
-        m_Texture = TextureLoad("HALVES", Block(t), uint32_t(t.size()));
+        m_Texture = TextureLoad("HALVES", SpriteBlock(t), uint32_t(t.size()));
         ASSERT_NE(m_Texture, nullptr);
         m_Bytes = SprBytes(SampleSet());
-        m_Set = SpriteLoad("SET", Block(m_Bytes), uint32_t(m_Bytes.size()));
+        m_Set = SpriteLoad("SET", SpriteBlock(m_Bytes), uint32_t(m_Bytes.size()));
         ASSERT_NE(m_Set, nullptr);
         DrawSetProjection(DC_PROJ_ORTHO);
         DrawSetCombineMode(DC_COMBINE_OVERWRITE);
@@ -90,7 +90,7 @@ TEST_F(SpriteTest, SizeIsTheUvSpanTimesTheTextureSize) {
 }
 
 TEST_F(SpriteTest, ASecondLoadSharesAndTexturesGoWithTheLastRelease) {
-    EXPECT_EQ(SpriteLoad("SET", Block(m_Bytes), uint32_t(m_Bytes.size())), m_Set);
+    EXPECT_EQ(SpriteLoad("SET", SpriteBlock(m_Bytes), uint32_t(m_Bytes.size())), m_Set);
     s_DATA_ENTRY* texture = DataFindEntry("HALVES", "TIM");
     EXPECT_EQ(texture->refCount, 2);  // its own load and the set's
     SpriteFree(m_Set);
@@ -104,7 +104,7 @@ TEST_F(SpriteTest, AMissingTextureLeavesItsSlotEmpty) {
     SprSpec s = SampleSet();
     s.textures = {"NOTLOADED"};
     const std::vector<uint8_t> b = SprBytes(s);
-    s_sprite_set* set = SpriteLoad("SET2", Block(b), uint32_t(b.size()));
+    s_sprite_set* set = SpriteLoad("SET2", SpriteBlock(b), uint32_t(b.size()));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->textures[0].texture, nullptr);
     s_Vector3 pos{50, 50, 0, 0};
@@ -139,7 +139,7 @@ TEST_F(SpriteTest, DamagedSetsFailWithAMessage) {
     };
     for (const auto& c : cases) {
         ReportCapture capture;
-        EXPECT_EQ(SpriteLoad("BAD", Block(c.bytes), uint32_t(c.bytes.size())), nullptr) << c.what;
+        EXPECT_EQ(SpriteLoad("BAD", SpriteBlock(c.bytes), uint32_t(c.bytes.size())), nullptr) << c.what;
         EXPECT_NE(capture.Text().find("SpriteLoad: Damaged sprite set BAD!\n"), std::string::npos) << c.what;
         EXPECT_EQ(DataFindEntry("BAD", "SPR"), nullptr) << c.what;
     }

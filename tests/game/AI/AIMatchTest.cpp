@@ -52,7 +52,7 @@ std::string StrikeScript(bool secondMatch = false) {
     return s.str();
 }
 
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+std::vector<std::string> LinesFrom(const std::string& text, const std::string& prefix) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -61,7 +61,7 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 }
 
 // The frame of a trace line "<who> <slot> at <frame>: ...".
-int FrameOf(const std::string& line) {
+int TraceFrameOf(const std::string& line) {
     const size_t at = line.find(" at ");
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 4);
 }
@@ -70,7 +70,7 @@ int FrameOf(const std::string& line) {
 std::vector<std::string> HeapFigures(const std::string& text, const std::string& what) {
     const std::string key = "Heap LevelFlow: " + what + ": ";
     std::vector<std::string> out;
-    for (const std::string& line : Lines(text, key)) out.push_back(line.substr(key.size()));
+    for (const std::string& line : LinesFrom(text, key)) out.push_back(line.substr(key.size()));
     return out;
 }
 
@@ -100,21 +100,21 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
         ++switched;
     EXPECT_EQ(switched, 2u);  // once in each match
 
-    const std::vector<std::string> ai = Lines(out, "AI 1 at ");
-    const std::vector<std::string> pawn = Lines(out, "Pawn 1 at ");
+    const std::vector<std::string> ai = LinesFrom(out, "AI 1 at ");
+    const std::vector<std::string> pawn = LinesFrom(out, "Pawn 1 at ");
     std::vector<int> strikes, waits;
     for (size_t i = 0; i < ai.size(); ++i) {
         const std::string& line = ai[i];
-        if (FrameOf(line) >= kShortcutAt) break;
+        if (TraceFrameOf(line) >= kShortcutAt) break;
         if (line.find(": Fight Strike |") != std::string::npos &&
-            (strikes.empty() || FrameOf(line) > strikes.back() + 1) &&
+            (strikes.empty() || TraceFrameOf(line) > strikes.back() + 1) &&
             (i == 0 || ai[i - 1].find(": Fight Strike |") == std::string::npos))
-            strikes.push_back(FrameOf(line));
+            strikes.push_back(TraceFrameOf(line));
         // A wait runs from its first line to the approach that follows it, within this match.
         if (line.find(": Fight Wait |") != std::string::npos && (i == 0 || ai[i - 1].find(": Fight Wait |") == std::string::npos))
             for (size_t j = i + 1; j < ai.size() && ai[j].find(": Fight Strike |") == std::string::npos; ++j)
                 if (ai[j].find(": Fight Approach |") != std::string::npos) {
-                    if (FrameOf(ai[j]) < kShortcutAt) waits.push_back(FrameOf(ai[j]) - FrameOf(line));
+                    if (TraceFrameOf(ai[j]) < kShortcutAt) waits.push_back(TraceFrameOf(ai[j]) - TraceFrameOf(line));
                     break;
                 }
     }
@@ -123,7 +123,7 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     // Each strike is a punch of the wrestler in the same frame.
     for (int frame : strikes) {
         bool punched = false;
-        for (const std::string& line : pawn) punched = punched || (FrameOf(line) == frame && line.find("state Punch") != std::string::npos);
+        for (const std::string& line : pawn) punched = punched || (TraceFrameOf(line) == frame && line.find("state Punch") != std::string::npos);
         EXPECT_TRUE(punched) << "frame " << frame;
     }
     // Each wait lasts the drawn delay, in whole frames.
@@ -138,11 +138,11 @@ TEST(AIMatch, TheComputerWrestlerStrikesAtIntervalsWithinItsDelaysTheSameEveryRu
     for (const std::string& exit : exits) EXPECT_EQ(exit, starts[0]);
     size_t secondStrikes = 0;
     for (const std::string& line : ai)
-        secondStrikes += FrameOf(line) > kSecondStart && line.find(": Fight Strike |") != std::string::npos;
+        secondStrikes += TraceFrameOf(line) > kSecondStart && line.find(": Fight Strike |") != std::string::npos;
     EXPECT_GE(secondStrikes, 3u) << "the computer wrestler fights the second match too";
     // The second run prints the same trace.
-    EXPECT_EQ(ai, Lines(second.out, "AI 1 at "));
-    EXPECT_EQ(pawn, Lines(second.out, "Pawn 1 at "));
+    EXPECT_EQ(ai, LinesFrom(second.out, "AI 1 at "));
+    EXPECT_EQ(pawn, LinesFrom(second.out, "Pawn 1 at "));
 }
 
 // The same match played in the test process: the computer wrestler's controller runs the fight

@@ -18,7 +18,7 @@
 namespace {
 
 // Two and a half minutes at 60 frames a second.
-constexpr int kMatchFrames = 9000;
+constexpr int kPaceMatchFrames = 9000;
 // How far apart the two start.
 constexpr float kStartApart = 200.0f;
 
@@ -30,7 +30,7 @@ TEST_F(AIMeterPaceMatch, AnEvenFightFillsTheSuperMeterInOneToTwoMinutes) {
     int FullAt[2] = {-1, -1}, Health[2] = {0, 0};
     float FullTime[2] = {-1.0f, -1.0f};  // the wrestler's match clock when his meter was full
     float Was[2] = {0.0f, 0.0f}, BiggestStep = 0.0f, Max = 0.0f;
-    RunMatch(kMatchFrames, [&](int Frame, ControllerHostRemote&) {
+    RunMatch(kPaceMatchFrames, [&](int Frame, ControllerHostRemote&) {
         if (Frame == 1) FaceOff(kStartApart);
         for (int s : {0, 1}) {
             AGamePawn* Pawn = g_Pawns[s];
@@ -49,7 +49,7 @@ TEST_F(AIMeterPaceMatch, AnEvenFightFillsTheSuperMeterInOneToTwoMinutes) {
             Was[s] = Now;
         }
     });
-    ASSERT_TRUE(FullAt[0] >= 0 || FullAt[1] >= 0) << "no meter was full in " << kMatchFrames << " frames";
+    ASSERT_TRUE(FullAt[0] >= 0 || FullAt[1] >= 0) << "no meter was full in " << kPaceMatchFrames << " frames";
     const int w = FullAt[1] < 0 || (FullAt[0] >= 0 && FullAt[0] <= FullAt[1]) ? 0 : 1;
     // In seconds of the match clock, whatever the frame rate.
     EXPECT_GE(FullTime[w], 60.0f) << "frame " << FullAt[w];

@@ -8,7 +8,7 @@
 namespace {
 
 // From Idle, "IrishWhipTimeOut" leads to Whipped and "DamageCapReached" to Capped.
-const char* kMachine =
+const char* kTriggersMachine =
     "machine: {StartingState: Idle}\n"
     "states: [{name: Idle}, {name: Whipped}, {name: Capped}]\n"
     "transitions:\n"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         AnimFSMTest::SetUp();
         GamePawnStaticInit();
-        Load(kMachine);
+        Load(kTriggersMachine);
         m_Wrestler = Pawn(0);
     }
     void TearDown() override {

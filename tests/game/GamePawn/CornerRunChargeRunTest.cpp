@@ -18,7 +18,7 @@
 namespace {
 
 // The match starts at about this frame of the run; the moves come at fixed frames after it.
-constexpr int kMatch = 500 + kLoadingScreenFrames;
+constexpr int kChargeMatch = 500 + kLoadingScreenFrames;
 
 // The selector's answers with the first wrestler `firstRows` rows down the list; both wrestlers human, the
 // second on a controller nobody touches. Then the match's lines (put in frame order when merged).
@@ -26,7 +26,7 @@ std::string Script(int firstRows) {
     std::ostringstream selector, match;
     selector << "1 remote 0 connect\n";
     SelectorSinglesAnswers(selector, 100, false, false, 0, firstRows);
-    const int M = kMatch;
+    const int M = kChargeMatch;
     auto line = [&](int at, const std::string& what) { match << at << " " << what << "\n"; };
     auto classic = [&](int at, const char* buttons, int frames) {
         line(at, std::string("remote 0 classic ") + buttons);
@@ -57,7 +57,7 @@ std::string Script(int firstRows) {
 class CornerRunChargeRun : public testing::TestWithParam<int> {};
 
 TEST_P(CornerRunChargeRun, EveryNewStateShowsInTheTraceInItsOrderAndNoShotPlays) {
-    const std::string command = TorvaneCommand() + " --trace-pawns --trace-camera --frames " + std::to_string(kMatch + 1720);
+    const std::string command = TorvaneCommand() + " --trace-pawns --trace-camera --frames " + std::to_string(kChargeMatch + 1720);
     const ProgramRun run = RunWithInputScript(command, Script(GetParam()));
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> seen = PawnStates(run.out, 0);

@@ -24,7 +24,7 @@ FAimTemplateRecord Record(const char* Name, const char* Bone = "Spine2") {
     return R;
 }
 
-std::vector<uint8_t> Bytes(const std::vector<FAimTemplateRecord>& Records) {
+std::vector<uint8_t> TemplateBytes(const std::vector<FAimTemplateRecord>& Records) {
     std::vector<uint8_t> Out;
     for (const FAimTemplateRecord& R : Records) {
         uint8_t Raw[AIM_TEMPLATE_RECORD_BYTES];
@@ -43,9 +43,9 @@ protected:
 };
 
 TEST_F(AimTemplateFileTest, DamageIsReportedByFileAndRecordAndTheDamagedRecordIsLeftOut) {
-    const std::vector<uint8_t> Whole = Bytes({Record("PUNCH"), Record("KICK")});
+    const std::vector<uint8_t> Whole = TemplateBytes({Record("PUNCH"), Record("KICK")});
     std::vector<uint8_t> Half(Whole.begin(), Whole.begin() + ptrdiff_t(Whole.size() / 2 + 10));
-    std::vector<uint8_t> Flipped = Bytes({Record("PUNCH"), Record("KICK", "Spxne2")});
+    std::vector<uint8_t> Flipped = TemplateBytes({Record("PUNCH"), Record("KICK", "Spxne2")});
     std::vector<uint8_t> NotANumber = Whole;
     BeWrite32(&NotANumber[AIM_TEMPLATE_RECORD_BYTES * 2 - 12], 0x7FC00000u);  // the second record's maximum
     const struct {

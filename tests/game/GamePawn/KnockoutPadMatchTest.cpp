@@ -17,6 +17,7 @@
 #include "tests/game/GamePawn/PawnTraceLines.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReportCapture.h"
+#include "tests/support/RunPictures.h"
 #include "tests/support/SelectorScript.h"
 
 namespace {
@@ -220,12 +221,6 @@ ProgramRun RunSpamScript(int Frames) {
                                       " --input " + (Dir / "spam.txt").string());
     fs::remove_all(Dir);
     return Run;
-}
-
-size_t Count(const std::string& out, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-    return n;
 }
 
 TEST(KnockoutPadMatchRun, TheFinisherPressRepeatedFromAnEmptyMeterKicksAndNeverWins) {

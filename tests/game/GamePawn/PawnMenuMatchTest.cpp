@@ -39,14 +39,14 @@ namespace fs = std::filesystem;
 
 // Frames of the script once the selector has started the match: the kit and the bar, the Pawn menu's
 // two items, the walk, the end.
-constexpr int kMatch = 600 + kLoadingScreenFrames;
-constexpr int kKitOn = kMatch, kBarFocused = kMatch + 8, kPawnMenu = kMatch + 16, kItemsFrom = kMatch + 40;
+constexpr int kMenuMatch = 600 + kLoadingScreenFrames;
+constexpr int kKitOn = kMenuMatch, kBarFocused = kMenuMatch + 8, kPawnMenu = kMenuMatch + 16, kItemsFrom = kMenuMatch + 40;
 constexpr int kChosen = kItemsFrom + 8 * 6 + 24;
 constexpr int kWalkFrom = kChosen + 40, kWalkFrames = 60, kLastFrame = kWalkFrom + kWalkFrames + 60;
 
 std::string PawnMenuScript() {
     std::string selector = SelectorMatchScript({100}, false);
-    selector = selector.substr(0, selector.find(std::to_string(kMatch) + " remote 0 hold minus"));
+    selector = selector.substr(0, selector.find(std::to_string(kMenuMatch) + " remote 0 hold minus"));
     selector.replace(0, selector.find('\n'), "1 remote 0 connect nunchuk");
     std::ostringstream s;
     s << selector;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kSteelCageRow = 2;  // "Steel Cage" in the selector's match list
 constexpr int kHoldFrom = 700, kHoldFrames = 1200;
 // The ropes' faces stand 3.85 m out; a wrestler's sphere is 37.5 units across the middle.
-constexpr float kRopeHold = 385.0f - 37.5f + 0.01f;
+constexpr float kRunRopeHold = 385.0f - 37.5f + 0.01f;
 
 // The selector's answers, then wrestler 1's stick held along the floor directions `ways` (each for
 // kHoldFrames frames, through the match camera's view) and let go.
@@ -69,10 +69,10 @@ TEST(RingHoldRun, TheStickHeldTowardTheRopesAndIntoACornerLeavesTheWrestlerInsid
     ASSERT_EQ(Run.status, 0) << Run.out;
     const Places P = PlacesOfWrestlerOne(Run.out);
     ASSERT_GE(P.Lines, 3) << Run.out;
-    EXPECT_LE(P.Farthest, kRopeHold) << Run.out;
+    EXPECT_LE(P.Farthest, kRunRopeHold) << Run.out;
     // Let go in the corner, where the post keeps him a little farther off than the ropes do.
-    EXPECT_GT(P.LastX, kRopeHold - 50.0f) << Run.out;
-    EXPECT_GT(P.LastZ, kRopeHold - 50.0f) << Run.out;
+    EXPECT_GT(P.LastX, kRunRopeHold - 50.0f) << Run.out;
+    EXPECT_GT(P.LastZ, kRunRopeHold - 50.0f) << Run.out;
 }
 
 TEST(RingHoldRun, TheStickHeldTowardTheCagesNearWallLeavesTheWrestlerInside) {
@@ -82,8 +82,8 @@ TEST(RingHoldRun, TheStickHeldTowardTheCagesNearWallLeavesTheWrestlerInside) {
     EXPECT_NE(Run.out.find("Wad Load: STLCAGE"), std::string::npos) << Run.out;
     const Places P = PlacesOfWrestlerOne(Run.out);
     ASSERT_GE(P.Lines, 2) << Run.out;
-    EXPECT_LE(P.Farthest, kRopeHold) << Run.out;
-    EXPECT_LT(P.LastZ, -(kRopeHold - 15.0f)) << Run.out;
+    EXPECT_LE(P.Farthest, kRunRopeHold) << Run.out;
+    EXPECT_LT(P.LastZ, -(kRunRopeHold - 15.0f)) << Run.out;
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ std::string ShowboatScript() {
 }
 
 // What the test sees of wrestler 1 on one frame.
-struct FSeen {
+struct FShowboatSeen {
     int frame = 0;
     std::string state, victim;
     FVector location = FVector(0.0f, 0.0f, 0.0f);
@@ -110,16 +110,16 @@ protected:
         GXHostEnablePixels(GX_TRUE);
     }
 
-    std::vector<FSeen> Play(int frames) {
+    std::vector<FShowboatSeen> Play(int frames) {
         LEAVES_MATCH_HEAP_BLOCKS;
-        std::vector<FSeen> seen;
+        std::vector<FShowboatSeen> seen;
         for (int i = 1; i <= frames; ++i) {
             if (g_MainFlow.run()) break;
             EventWait(1);
             AGamePawn* P = g_Pawns[0];
             AGamePawn* Q = g_Pawns[1];
             if (!P || !Q || !P->AnimFSM || !P->AnimFSM->CurrentState || !Q->AnimFSM || !Q->AnimFSM->CurrentState) continue;
-            FSeen s;
+            FShowboatSeen s;
             s.frame = i;
             s.state = P->AnimFSM->CurrentState->InternalName.GetName();
             s.victim = Q->AnimFSM->CurrentState->InternalName.GetName();
@@ -143,9 +143,9 @@ protected:
     InputScript m_Script;
 };
 
-std::string Describe(const std::vector<FSeen>& seen) {
+std::string Describe(const std::vector<FShowboatSeen>& seen) {
     std::ostringstream o;
-    for (const FSeen& s : seen)
+    for (const FShowboatSeen& s : seen)
         o << s.frame << " " << s.state << "/" << s.victim << " " << s.location.x << " " << s.location.z << " scale "
           << s.scale << " spline " << s.section << " lock " << s.lock1 << " slots " << s.slots[0] << s.slots[1]
           << " flex " << s.flex << " flag " << s.flag << " ovr " << s.override << " style " << s.styleShown << "\n";
@@ -154,49 +154,49 @@ std::string Describe(const std::vector<FSeen>& seen) {
 
 // The first frame at or after `from` that `holds` is true of; seen.size() when none.
 template <class F>
-size_t First(const std::vector<FSeen>& seen, size_t from, F holds) {
+size_t First(const std::vector<FShowboatSeen>& seen, size_t from, F holds) {
     for (size_t i = from; i < seen.size(); ++i)
         if (holds(seen[i])) return i;
     return seen.size();
 }
 
 TEST_F(ShowboatMatchTest, GrabAtTheRopesShowsOffAndTheNextPunchIsWorthTwentyFivePoints) {
-    const std::vector<FSeen> seen = Play(kLastFrame);
+    const std::vector<FShowboatSeen> seen = Play(kLastFrame);
     ASSERT_FALSE(seen.empty());
     const std::string log = Describe(seen);
     // GRAB far from the ropes does nothing: his first state change is the walk back.
-    const size_t walk = First(seen, 0, [](const FSeen& s) { return s.state != "Idle"; });
+    const size_t walk = First(seen, 0, [](const FShowboatSeen& s) { return s.state != "Idle"; });
     ASSERT_LT(walk, seen.size()) << log;
     EXPECT_EQ(seen[walk].state, "Walk") << log;
     EXPECT_EQ(seen[walk].flag, 0);
 
-    const size_t show = First(seen, walk, [](const FSeen& s) { return s.state == "RopeShowboat"; });
-    const size_t back = First(seen, show, [](const FSeen& s) { return s.state != "RopeShowboat"; });
+    const size_t show = First(seen, walk, [](const FShowboatSeen& s) { return s.state == "RopeShowboat"; });
+    const size_t back = First(seen, show, [](const FShowboatSeen& s) { return s.state != "RopeShowboat"; });
     ASSERT_LT(back, seen.size()) << log;
     EXPECT_EQ(seen[back].state, "Idle");
     // On the nearest rope's spline (section 0, the rope along X = 365), then locked to it: both hands
     // in the rope slots, the lock bone, the flag and the flexing arms and chest.
-    const size_t on = First(seen, show, [](const FSeen& s) { return s.spline != nullptr; });
+    const size_t on = First(seen, show, [](const FShowboatSeen& s) { return s.spline != nullptr; });
     ASSERT_LT(on, back) << log;
     EXPECT_EQ(seen[on].section, 0);
     EXPECT_EQ(seen[on].flag, 1);
-    const size_t locked = First(seen, on, [](const FSeen& s) { return s.lock1 != 0; });
+    const size_t locked = First(seen, on, [](const FShowboatSeen& s) { return s.lock1 != 0; });
     ASSERT_LT(locked, back) << log;
     EXPECT_EQ(seen[locked].lock1, 20);
     EXPECT_EQ(seen[locked].slots[0], 4);
     EXPECT_EQ(seen[locked].slots[1], 3);
-    const size_t flexed = First(seen, locked, [](const FSeen& s) { return s.flex != 0; });
+    const size_t flexed = First(seen, locked, [](const FShowboatSeen& s) { return s.flex != 0; });
     ASSERT_LT(flexed, back) << log;
     EXPECT_EQ(seen[flexed].flex, (1 << BONECONSTRAINT_Chest) | (1 << BONECONSTRAINT_Biceps));
     // The time scale: 0.95, 0.90, ... 0.5 over ten frames, and 1.0 again once he has left the state.
-    const size_t slow = First(seen, flexed, [](const FSeen& s) { return s.scale != 1.0f; });
+    const size_t slow = First(seen, flexed, [](const FShowboatSeen& s) { return s.scale != 1.0f; });
     ASSERT_LT(slow + 10, back) << log;
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(seen[slow + k].scale, 0.95f - 0.05f * float(k), 1e-5f) << k << "\n" << log;
     EXPECT_EQ(seen[slow + 9].scale, 0.5f);
     EXPECT_EQ(seen[back - 1].scale, 0.5f);
     EXPECT_EQ(seen[back].scale, 1.0f);
     // All let go before the end, the flag kept for the punch; his location is on the spline 22 units in.
-    const FSeen& last = seen[back - 1];
+    const FShowboatSeen& last = seen[back - 1];
     EXPECT_EQ(last.spline, nullptr);
     EXPECT_EQ(last.lock1, 0);
     EXPECT_EQ(last.slots[0], -1);
@@ -206,13 +206,13 @@ TEST_F(ShowboatMatchTest, GrabAtTheRopesShowsOffAndTheNextPunchIsWorthTwentyFive
     EXPECT_NEAR(last.location.x, 365.0f - 22.0f, 1.0f) << log;
 
     // The first punch shows 25 style points and takes the flag off; the second the damage setter's 5.
-    const size_t hit1 = First(seen, back, [](const FSeen& s) { return s.victim == "HitReact"; });
+    const size_t hit1 = First(seen, back, [](const FShowboatSeen& s) { return s.victim == "HitReact"; });
     ASSERT_LT(hit1, seen.size()) << log;
     EXPECT_EQ(seen[hit1].styleShown, 25);
     EXPECT_EQ(seen[hit1].flag, 0);
     EXPECT_FALSE(seen[hit1].override);
-    const size_t calm = First(seen, hit1, [](const FSeen& s) { return s.victim != "HitReact"; });
-    const size_t hit2 = First(seen, calm, [](const FSeen& s) { return s.victim == "HitReact"; });
+    const size_t calm = First(seen, hit1, [](const FShowboatSeen& s) { return s.victim != "HitReact"; });
+    const size_t hit2 = First(seen, calm, [](const FShowboatSeen& s) { return s.victim == "HitReact"; });
     ASSERT_LT(hit2, seen.size()) << log;
     EXPECT_EQ(seen[hit2].styleShown, 5);
 }

@@ -37,7 +37,7 @@ bool FindTrace(const std::string& out, int slot, const std::string& state, Trace
     return false;
 }
 
-float Apart(const TracedAt& a, const TracedAt& b) { return std::hypot(a.X - b.X, a.Z - b.Z); }
+float DistanceApart(const TracedAt& a, const TracedAt& b) { return std::hypot(a.X - b.X, a.Z - b.Z); }
 
 // Both wrestlers human; once the match runs the first remote carries a nunchuk whose stick points,
 // through the match camera's view, from wrestler 1 toward wrestler 2 for twelve frames.
@@ -68,17 +68,17 @@ TEST(WalkMatch, TheStickWalksTheWrestlerAlongTheFloorTowardHisOpponentAtWalkingS
     const size_t WalkAt = run.out.find("state Walk");
     ASSERT_TRUE(FindTrace(run.out.substr(WalkAt), 0, "Idle", &Stopped)) << run.out;
     // The wrestlers start about 180 apart, on the ring's floor.
-    EXPECT_NEAR(Apart(Start, Other), 180.0f, 5.0f);
+    EXPECT_NEAR(DistanceApart(Start, Other), 180.0f, 5.0f);
     for (const TracedAt& At : {Walking, Stopped}) EXPECT_NEAR(At.Y, Start.Y, 0.01f) << At.Retrace;
     // He moves on every frame from the one that starts the walk to the one before he stands again.
     const unsigned Frames = Stopped.Retrace - Walking.Retrace;
     ASSERT_GE(Frames, 10u);
-    const float PerFrame = Apart(Start, Stopped) / float(Frames);
+    const float PerFrame = DistanceApart(Start, Stopped) / float(Frames);
     // At least the walking speed of the stick (4.2 a frame), at most that and the walk animation's
     // own stride.
     EXPECT_GE(PerFrame, 4.2f);
     EXPECT_LE(PerFrame, 7.0f);
-    EXPECT_NEAR(Apart(Stopped, Other), Apart(Start, Other) - PerFrame * float(Frames), 3.0f);
+    EXPECT_NEAR(DistanceApart(Stopped, Other), DistanceApart(Start, Other) - PerFrame * float(Frames), 3.0f);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr int kSteelCageRow = 2;  // "Steel Cage" in the selector's match list
 constexpr int kWalkFrom = 700, kWalkFrames = 45;
 // The pictures: both wrestlers standing where the match put them, wrestler 1 nearing the near wall, and
 // come up to it.
-constexpr int kStartShown = 690, kNearingShown = 780, kByTheWallShown = 850, kRunFrames = 860;
+constexpr int kStartShown = 690, kNearingShown = 780, kByTheWallShown = 850, kCageRunFrames = 860;
 
 std::string CageMatchScript() {
     std::ostringstream s;
@@ -59,7 +59,7 @@ bool WireOverMat(const uint8_t* p) { return p[2] > 60 && p[2] < 200 && p[2] < p[
 TEST(CageMatchProgramRun, TheCageShowsAndBothCostumesShowThroughTheFadedNearWall) {
     const fs::path Dir = ScriptFolder("script.txt", CageMatchScript());
     ASSERT_FALSE(Dir.empty());
-    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kRunFrames) +
+    const ProgramRun Run = RunCommand(TorvaneCommand() + " --trace-pawns --frames " + std::to_string(kCageRunFrames) +
                                       " --input " + (Dir / "script.txt").string() +
                                       ScreenshotArgs(Dir.string(), std::to_string(kStartShown) + "," +
                                                                        std::to_string(kNearingShown) + "," +

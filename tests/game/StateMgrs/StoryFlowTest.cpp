@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kLevel = 1;
+constexpr int kStoryLevel = 1;
 
 // Indices of the sample scripts' events the cases start from.
 constexpr int kLegendsFirstRules = 2;       // match set-up, rules, slot 0, slot 1, play
@@ -78,8 +78,8 @@ protected:
         UnlockScreen.m_Mode = eHUDMode_Disabled;
         DrawScreenEnd();
         SubtitleManager::DeInit();
-        m_State.Set("test", kLevel, eStoryFlow_Deinit);
-        g_StoryFlow.run(m_State, kLevel);
+        m_State.Set("test", kStoryLevel, eStoryFlow_Deinit);
+        g_StoryFlow.run(m_State, kStoryLevel);
         if (m_Resident) WadFree(m_Resident);
         FlowTest::TearDown();
     }
@@ -88,7 +88,7 @@ protected:
     void At(int type, int progress, int state) {
         g_StoryModeManager.SetStoryType(type);
         g_StoryModeManager.m_CurrentProfile.storyProgress = progress;
-        m_State.Set("test", kLevel, state);
+        m_State.Set("test", kStoryLevel, state);
         m_States.clear();
         m_Done = false;
     }
@@ -96,14 +96,14 @@ protected:
     bool Frame(uint32_t pressed = 0, uint32_t released = 0) {
         PadAny.bnew = PadAny.brepeat = Pad[0].bnew = pressed;
         PadAny.breleased = Pad[0].breleased = released;
-        m_Done = g_StoryFlow.run(m_State, kLevel);
+        m_Done = g_StoryFlow.run(m_State, kStoryLevel);
         PadAny.bnew = PadAny.brepeat = Pad[0].bnew = PadAny.breleased = Pad[0].breleased = 0;
         EventWait(1);
-        const int now = m_State.Get(kLevel);
+        const int now = m_State.Get(kStoryLevel);
         if (m_States.empty() || m_States.back() != now) m_States.push_back(now);
         return m_Done;
     }
-    int Now() const { return m_State.Get(kLevel); }
+    int Now() const { return m_State.Get(kStoryLevel); }
     // Runs until the flow's state is `state` (true) or `limit` frames have passed.
     bool RunTo(int state, int limit = 600) {
         for (int i = 0; i < limit; ++i) {
@@ -174,7 +174,7 @@ TEST_F(StoryFlowTest, TheChapterArchiveIsLoadedOnceAndLeavingTheStoryFreesIt) {
     Frame();
     EXPECT_EQ(g_StoryFlow.m_assetWad, Chapter);
     EXPECT_EQ(Now(), eStoryFlow_ScaleformHubInit);
-    m_State.Set("test", kLevel, eStoryFlow_Deinit);
+    m_State.Set("test", kStoryLevel, eStoryFlow_Deinit);
     EXPECT_TRUE(Frame());
     EXPECT_EQ(g_StoryFlow.m_assetWad, nullptr);
     EXPECT_EQ(g_StoryFlow.m_CurrentChapter, 0u);
@@ -416,8 +416,8 @@ TEST_F(StoryFlowTest, AFullFlashOrAFailedWriteAtTheAutosaveLetsTheStoryGoOn) {
     const std::vector<char> Before = Bytes();
     ASSERT_EQ(Before.size(), 7360u);
     At(eStoryType_Legends, kFirstAutosave, eStoryFlow_Autosave);
-    for (int i = 0; i < 200 && m_State.Get(kLevel + 1) != eLoadSaveFlow_Saving; ++i) Frame();
-    ASSERT_EQ(m_State.Get(kLevel + 1), eLoadSaveFlow_Saving);
+    for (int i = 0; i < 200 && m_State.Get(kStoryLevel + 1) != eLoadSaveFlow_Saving; ++i) Frame();
+    ASSERT_EQ(m_State.Get(kStoryLevel + 1), eLoadSaveFlow_Saving);
     NANDHostFailNext(NAND_CALL_WRITE, 100);
     Frame();
     Answer(0);  // continue without saving

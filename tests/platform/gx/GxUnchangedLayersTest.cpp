@@ -49,7 +49,7 @@ TEST_P(GxUnchangedLayers, MatchTheGeneralPipeline) {
     ExpectFastPathsMatchGeneral(3, 192, 2, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
 }
 
-std::vector<LayerCase> Cases() {
+std::vector<LayerCase> LayerCases() {
     return {
         {"AddOfBlack"},
         {"AddOfBlackUnderDepthCompare", GX_BL_ONE, GX_BL_ONE, 0x000000FF, true},
@@ -64,7 +64,7 @@ std::vector<LayerCase> Cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, GxUnchangedLayers, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Layers, GxUnchangedLayers, ::testing::ValuesIn(LayerCases()),
                          [](const ::testing::TestParamInfo<LayerCase>& info) { return info.param.name; });
 
 }  // namespace

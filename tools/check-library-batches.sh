@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks the library files that cmake/LibraryBatches.cmake compiles together (the generated files under
-# build/batches/): in one batch, a file's file-local functions (in an anonymous namespace or static) and the
-# macros it leaves defined must not be named by a later file of the batch, and only the batch's last file may
-# have a using-directive outside functions. Two types or variables of one name stop the compile, but a second
-# function of one name and other parameters passes as an overload, a call in a later file may quietly reach
-# an earlier file's helper instead of the function it meant, a macro rewrites every later use of its name, and
-# a using-directive opens its namespace to every later file. Comments and string literals are not read.
+# build/batches/): in one batch, a file's file-local functions, variables and types (in an anonymous
+# namespace or static) and the macros it leaves defined must not be named by a later file of the batch, and
+# only the batch's last file may have a using-directive outside functions. Two types or variables of one name
+# in one scope stop the compile, but a second function of one name and other parameters passes as an
+# overload, a call in a later file may quietly reach an earlier file's helper instead of the function it
+# meant, a constant or type in an anonymous namespace hides one of the same name from a header for the code
+# in a later file's anonymous namespace, a macro rewrites every later use of its name, and a using-directive
+# opens its namespace to every later file. Comments and string literals are not read.
 # usage: check-library-batches.sh SOURCE_ROOT BATCH_DIR
 set -euo pipefail
 root=$(cd "$1" && pwd) batches=$(cd "$2" && pwd)
@@ -17,15 +19,16 @@ done)
 [ -n "$members" ] || { echo "check-library-batches: no batches under $batches" >&2; exit 1; }
 files=$(awk '{ print $3 }' <<<"$members" | sort -u)
 cd "$root"
-# "file kind name" for what each file keeps to itself: functions in an anonymous namespace or static outside
-# classes, macros still defined at its end, and using-directives outside functions.
+# "file kind name" for what each file keeps to itself: functions, variables, classes, structs, enums and
+# unions in an anonymous namespace or static outside classes, macros still defined at its end, and
+# using-directives outside functions.
 own=$( {
-    ctags -x --_xformat='%F|%N|%{scope}|%{scopeKind}|%K|%{C++.properties}' --kinds-C++=fU \
+    ctags -x --_xformat='%F|%N|%{scope}|%{scopeKind}|%K|%{C++.properties}' --kinds-C++=fUvcsgu \
         --fields-C++=+{properties} --language-force=C++ -L - -o - <<<"$files" 2>/dev/null |
         awk -F'|' '
             $5 == "using" { if ($4 != "function") print $1, "using", $2; next }
             $4 != "" && $4 != "namespace" { next }
-            $3 ~ /(^|::)__anon/ || $6 ~ /(^|,)static(,|$)/ { print $1, "function", $2 }'
+            $3 ~ /(^|::)__anon/ || $6 ~ /(^|,)static(,|$)/ { print $1, $5, $2 }'
     while IFS= read -r f; do
         awk -v f="$f" '
             match($0, /^[ \t]*#[ \t]*define[ \t]+[A-Za-z_][A-Za-z0-9_]*/) {
@@ -40,7 +43,10 @@ names=$(while IFS= read -r f; do
     sed -e 's|//.*$||' "$f" | perl -0pe 's|/\*.*?\*/||gs; s/"(?:[^"\\\n]|\\.)*"//g; s/'"'"'(?:[^'"'"'\\\n]|\\.)*'"'"'//g' |
         grep -oE '[A-Za-z_][A-Za-z0-9_]*' | sort -u | sed "s|^|$f |"
 done <<<"$files")
-clashes=$(awk -v members="$members" -v own="$own" '
+owned_file=$(mktemp)
+trap 'rm -f "$owned_file"' EXIT
+printf '%s\n' "$own" >"$owned_file"
+clashes=$(awk -v members="$members" -v ownfile="$owned_file" '
     BEGIN {
         n = split(members, lines, "\n")
         for (i = 1; i <= n; i++) {
@@ -48,8 +54,7 @@ clashes=$(awk -v members="$members" -v own="$own" '
             if (f[2] + 0 > last[f[1]]) last[f[1]] = f[2] + 0
         }
         count = n
-        k = split(own, rows, "\n")
-        for (i = 1; i <= k; i++) { split(rows[i], o, " "); owned[o[1]] = owned[o[1]] " " o[2] ":" o[3] }
+        while ((getline row < ownfile) > 0) { split(row, o, " "); if (o[1] != "") owned[o[1]] = owned[o[1]] " " o[2] ":" o[3] }
     }
     { said[$1, $2] = 1 }
     END {

@@ -32,7 +32,7 @@ bool SameRule(const AiRule& source, UGameAITargetingRule* rule) {
     return true;
 }
 
-struct Walk {
+struct WalkChecker {
     std::string* error;
     int lists = 0;
 
@@ -70,7 +70,7 @@ bool AiVerifyTargetingLists(const AiAsset& model, UZQ_AIFSM* asset, std::string*
         *error = "the asset's machines differ from the sources";
         return false;
     }
-    Walk walk{error};
+    WalkChecker walk{error};
     for (size_t m = 0; m < model.machines.size(); ++m) {
         const AiMachine& source = model.machines[m];
         UZQ_FSMMachine* machine = asset->Machines(int32_t(m));

@@ -72,15 +72,24 @@ inline ChromaOffsets PairOffsets(const uint8_t* pair) {
     return {(359 * cr + 128) >> 8, (88 * cb + 183 * cr + 128) >> 8, (454 * cb + 128) >> 8};
 }
 
-void YuyvRowToXrgb(const uint8_t* row, uint32_t from, uint32_t width, uint32_t* out) {
+// The pixels of a row from pixel `from` (even) on, each handed to `store(p, r, g, b)`. A pair of pixels
+// shares its chroma: its three offsets are worked out once.
+template <typename Store>
+inline void YuyvRowPixels(const uint8_t* row, uint32_t from, uint32_t width, Store store) {
     for (uint32_t x = from; x < width; x += 2) {
         const uint8_t* pair = row + x * 2;
         const ChromaOffsets o = PairOffsets(pair);
         for (uint32_t p = x; p < x + 2 && p < width; ++p) {
             const int Y = pair[(p & 1) * 2];
-            out[p] = uint32_t(Clamp255(Y + o.dr)) << 16 | uint32_t(Clamp255(Y - o.dg)) << 8 | Clamp255(Y + o.db);
+            store(p, Clamp255(Y + o.dr), Clamp255(Y - o.dg), Clamp255(Y + o.db));
         }
     }
+}
+
+void YuyvRowToXrgb(const uint8_t* row, uint32_t from, uint32_t width, uint32_t* out) {
+    YuyvRowPixels(row, from, width, [out](uint32_t p, uint8_t r, uint8_t g, uint8_t b) {
+        out[p] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    });
 }
 
 #if defined(__x86_64__)
@@ -129,17 +138,11 @@ void HostYuyvToRgb(const void* yuyv, uint32_t width, uint32_t height, uint8_t* r
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = in + size_t(y) * width * 2;
         uint8_t* out = rgb + size_t(y) * width * 3;
-        // A pair of pixels shares its chroma: its three offsets are worked out once.
-        for (uint32_t x = 0; x < width; x += 2) {
-            const uint8_t* pair = row + x * 2;
-            const ChromaOffsets o = PairOffsets(pair);
-            for (uint32_t p = x; p < x + 2 && p < width; ++p) {
-                const int Y = pair[(p & 1) * 2];
-                out[p * 3] = Clamp255(Y + o.dr);
-                out[p * 3 + 1] = Clamp255(Y - o.dg);
-                out[p * 3 + 2] = Clamp255(Y + o.db);
-            }
-        }
+        YuyvRowPixels(row, 0, width, [out](uint32_t p, uint8_t r, uint8_t g, uint8_t b) {
+            out[p * 3] = r;
+            out[p * 3 + 1] = g;
+            out[p * 3 + 2] = b;
+        });
     }
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bench/FourWrestlerMatch.h"
 #include "engine/QorScene.h"
@@ -35,8 +36,9 @@ void BM_SinglesMatchProgram(benchmark::State& state) {
     char framesArg[16], threadsArg[16];
     std::snprintf(framesArg, sizeof framesArg, "%d", frames);
     std::snprintf(threadsArg, sizeof threadsArg, "%d", int(state.range(0)));
-    char* const argv[] = {const_cast<char*>(TORVANE_PROGRAM), const_cast<char*>("--input"),
-                          const_cast<char*>(TORVANE_ROOT "/data/scripts/match.txt"), const_cast<char*>("--frames"),
+    const std::string script = std::string(TORVANE_SOURCE_ROOT) + "/data/scripts/match.txt";
+    char* const argv[] = {const_cast<char*>(TORVANE_BIN), const_cast<char*>("--input"),
+                          const_cast<char*>(script.c_str()), const_cast<char*>("--frames"),
                           framesArg, const_cast<char*>("--gx-threads"), threadsArg, nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
@@ -46,7 +48,7 @@ void BM_SinglesMatchProgram(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pid_t pid;
-        if (posix_spawn(&pid, TORVANE_PROGRAM, &quiet, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&pid, TORVANE_BIN, &quiet, nullptr, argv, environ) != 0) {
             state.SkipWithError("the program did not start");
             break;
         }

@@ -153,7 +153,7 @@ void BM_WadLoadSampleDisc(benchmark::State& state) {
     StartEngine();
     const Disc& disc = TheDisc();
     if (disc.sample.empty()) {
-        state.SkipWithError("no sample disc at " TORVANE_DEFAULT_DISC);
+        state.SkipWithError((std::string("no sample disc at ") + TORVANE_DEFAULT_DISC).c_str());
         return;
     }
     // The sample disc is the disc root while this runs. Archives this bare engine cannot load whole (those

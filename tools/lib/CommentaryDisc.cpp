@@ -9,6 +9,7 @@
 #include "tools/lib/DiscWriter.h"
 #include "tools/lib/DspAdpcmEncoder.h"
 #include "tools/lib/Speech.h"
+#include "tools/lib/TwoThreads.h"
 #include "tools/lib/VerifyDisc.h"
 
 namespace {
@@ -64,20 +65,22 @@ bool CommWriteTables(const std::string& folder, const CommSource& source, std::s
 }
 
 bool CommWriteSpeech(const std::string& folder, const CommSource& source, const std::string& cacheDir, std::string* error) {
+    // Every line spoken on this thread (the speech runner keeps one cache), then coded on two.
     SpeechRunner speech(cacheDir);
-    std::vector<AsfWriterStream> streams;
-    for (const CommSrcLine& line : source.lines) {
-        std::vector<int16_t> samples;
-        const SpeechVoice voice = line.voice == 0 ? SpeechVoice::Commentator0 : SpeechVoice::Commentator1;
-        if (!speech.Speak(voice, line.text, &samples, error)) return false;
+    std::vector<std::vector<int16_t>> spoken(source.lines.size());
+    for (size_t i = 0; i < source.lines.size(); ++i) {
+        std::vector<int16_t>& samples = spoken[i];
+        const SpeechVoice voice = source.lines[i].voice == 0 ? SpeechVoice::Commentator0 : SpeechVoice::Commentator1;
+        if (!speech.Speak(voice, source.lines[i].text, &samples, error)) return false;
         if (samples.size() > MAX_SPEECH_SAMPLES) samples.resize(MAX_SPEECH_SAMPLES);
         if (samples.empty()) samples.assign(14, 0);
-        const DspAdpcmSound sound = DspAdpcmEncode(samples);
-        AsfWriterStream stream;
-        stream.pcmHeader = DspAdpcmHeader(sound, SPEECH_SAMPLE_RATE, false);
-        stream.left = sound.data;
-        streams.push_back(std::move(stream));
     }
+    std::vector<AsfWriterStream> streams(spoken.size());
+    RunOnTwoThreads(spoken.size(), [&](size_t i) {
+        const DspAdpcmSound sound = DspAdpcmEncode(spoken[i]);
+        streams[i].pcmHeader = DspAdpcmHeader(sound, SPEECH_SAMPLE_RATE, false);
+        streams[i].left = sound.data;
+    });
     return DiscWriteFile(folder, "COMM/COMMSTRM.ASF", AsfWrite(streams), error);
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <thread>
 
 #include "platform/os/ByteOrder.h"
 #include "tools/lib/AsfWriter.h"
@@ -22,6 +20,7 @@
 #include "tools/lib/SfxWriter.h"
 #include "tools/lib/SoundData.h"
 #include "tools/lib/Speech.h"
+#include "tools/lib/TwoThreads.h"
 #include "tools/lib/WadBuilder.h"
 
 namespace {
@@ -468,26 +467,20 @@ bool SoundDiscBuild(const SoundDiscPlan& plan, SpeechRunner* speech, std::map<st
     for (Job& j : jobs)
         if ((j.entry->make == "speech" || j.entry->make == "solo") && !SoundDiscMake(*j.entry, j.rate, speech, &j.spoken, error))
             return false;
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < jobs.size();) {
-            Job& j = jobs[i];
-            SynthStereo s = std::move(j.spoken);
-            const bool spoken = j.entry->make == "speech" || j.entry->make == "solo";
-            if (!spoken && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) continue;
-            // A stereo stream's channels share the left one's header, and with it its predictor pairs.
-            const auto [left, right] = s.right.empty()
-                                           ? std::pair{DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick), DspAdpcmSound{}}
-                                           : DspAdpcmEncodeStereo(s.left, s.right, DspAdpcmSearch::Quick);
-            j.out.header = DspAdpcmHeader(left, j.rate, false);
-            j.out.left = left.data;
-            j.out.samples = s.left.size();
-            j.out.right = right.data;
-        }
-    };
-    std::thread helper(work);
-    work();
-    helper.join();
+    RunOnTwoThreads(jobs.size(), [&](size_t i) {
+        Job& j = jobs[i];
+        SynthStereo s = std::move(j.spoken);
+        const bool spoken = j.entry->make == "speech" || j.entry->make == "solo";
+        if (!spoken && !SoundDiscMake(*j.entry, j.rate, nullptr, &s, &j.out.error)) return;
+        // A stereo stream's channels share the left one's header, and with it its predictor pairs.
+        const auto [left, right] = s.right.empty()
+                                       ? std::pair{DspAdpcmEncode(s.left, 0, DspAdpcmSearch::Quick), DspAdpcmSound{}}
+                                       : DspAdpcmEncodeStereo(s.left, s.right, DspAdpcmSearch::Quick);
+        j.out.header = DspAdpcmHeader(left, j.rate, false);
+        j.out.left = left.data;
+        j.out.samples = s.left.size();
+        j.out.right = right.data;
+    });
     for (const Job& j : jobs)
         if (!j.out.error.empty()) {
             *error = j.out.error;

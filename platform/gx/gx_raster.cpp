@@ -435,6 +435,9 @@ struct BlendFactors {
 thread_local FastBlendKind s_FastBlendKind = BLEND_ALPHA;
 thread_local BlendFactors s_BlendSrc = {}, s_BlendDst = {};
 thread_local bool s_AlphaPass[256];
+// The same table as bits: alpha a passes where bit a % 32 of word a / 32 is set (a vector loop picks each
+// lane's word by a permute and its bit by a shift).
+thread_local uint32_t s_AlphaBits[8];
 thread_local bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
 thread_local int s_PostWeight[16][4];
@@ -1431,6 +1434,7 @@ struct Prepared {
     FastBlendKind fastBlendKind;
     BlendFactors blendSrc, blendDst;
     bool alphaPass[256];
+    uint32_t alphaBits[8];
     bool alphaAll;
     uint8_t alphaMadeFor[5];
     bool alphaMade;
@@ -1463,7 +1467,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_Layout, p.layout), copy(s_Fog, p.fog), copy(s_NeedLod, p.needLod), copy(s_Fast, p.fast);
     copy(s_FastBlend, p.fastBlend), copy(s_FastBlendKind, p.fastBlendKind);
     copy(s_BlendSrc, p.blendSrc), copy(s_BlendDst, p.blendDst);
-    copy(s_AlphaPass, p.alphaPass), copy(s_AlphaAll, p.alphaAll);
+    copy(s_AlphaPass, p.alphaPass), copy(s_AlphaBits, p.alphaBits), copy(s_AlphaAll, p.alphaAll);
     copy(s_AlphaMadeFor, p.alphaMadeFor), copy(s_AlphaMade, p.alphaMade);
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
@@ -2183,6 +2187,8 @@ void PrepareLayout(int vertices) {
             }
         }
         s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
+        std::fill(std::begin(s_AlphaBits), std::end(s_AlphaBits), 0u);
+        for (int a = 0; a < 256; ++a) s_AlphaBits[a >> 5] |= uint32_t(s_AlphaPass[a]) << (a & 31);
         std::memcpy(s_AlphaMadeFor, alphaCompare, sizeof alphaCompare);
         s_AlphaMade = true;
     }

@@ -56,6 +56,10 @@ struct ChainStage {
 struct FastCase {
     std::string name;
     bool textured = false, blended = false, perspective = false, depthAfterTexture = false, alphaTest = false;
+    // The alpha compare where `alphaTest` is set.
+    GXCompare alphaComp0 = GX_GEQUAL, alphaComp1 = GX_LEQUAL;
+    uint8_t alphaRef0 = 100, alphaRef1 = 255;
+    GXAlphaOp alphaOp = GX_AOP_AND;
     bool additive = false;  // blended with factors one and one
     // Blended with these source and destination factors (when `factors` is set).
     bool factors = false;
@@ -146,7 +150,7 @@ public:
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
         if (c.factors) GXSetBlendMode(GX_BM_BLEND, c.srcFactor, c.dstFactor, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
-        if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
+        if (c.alphaTest) GXSetAlphaCompare(c.alphaComp0, c.alphaRef0, c.alphaOp, c.alphaComp1, c.alphaRef1);
         if (!c.after.empty()) {
             GXSetNumTexGens(2);
             GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
@@ -272,6 +276,25 @@ std::vector<FastCase> FastCases() {
     cases.push_back(Textured("Textured"));
     add(Textured("TexturedBlendedAlphaTested"), [](FastCase& c) { c.blended = c.depthAfterTexture = c.alphaTest = true; });
     add(Textured("PerspectiveTextured"), [](FastCase& c) { c.perspective = c.alphaTest = true; });
+    // Alpha compares that pass bands of alphas (each lane's pass looked up in the compare's table): two bands
+    // at the table's word edges, one alpha alone, every alpha but one, and a compare that passes nothing.
+    const struct {
+        const char* name;
+        GXCompare comp0;
+        uint8_t ref0;
+        GXAlphaOp op;
+        GXCompare comp1;
+        uint8_t ref1;
+    } alphaCompares[] = {{"AlphaTwoBands", GX_GREATER, 223, GX_AOP_OR, GX_LESS, 32},
+                         {"AlphaBandXor", GX_GEQUAL, 63, GX_AOP_XOR, GX_GREATER, 160},
+                         {"AlphaOneValue", GX_EQUAL, 128, GX_AOP_AND, GX_ALWAYS, 0},
+                         {"AlphaAllButOne", GX_NEQUAL, 31, GX_AOP_XNOR, GX_ALWAYS, 0},
+                         {"AlphaNone", GX_NEVER, 0, GX_AOP_OR, GX_GREATER, 255}};
+    for (const auto& a : alphaCompares)
+        add(Textured(std::string("PerspectiveTextured") + a.name), [&](FastCase& c) {
+            c.perspective = c.alphaTest = true;
+            c.alphaComp0 = a.comp0, c.alphaRef0 = a.ref0, c.alphaOp = a.op, c.alphaComp1 = a.comp1, c.alphaRef1 = a.ref1;
+        });
     add(Textured("PerspectiveBlended"), [](FastCase& c) { c.perspective = c.blended = c.depthAfterTexture = true; });
 
     // Every format, both filters, decoded for the primitive (small) and read in place (large), with the wrap

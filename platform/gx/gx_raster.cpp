@@ -419,8 +419,8 @@ thread_local bool s_NeedLod = false;
 // stage without a rasterised channel) and the previous stage's result -- sums and products of texels and
 // constant colours, as the glow's blur quads draw them, or a mesh's lit colour plus a projected map scaled
 // by its alpha -- with any operation, bias, scale and clamp, under the same blends, fog, depth and alpha
-// compares. The alpha chain is computed only
-// where something reads it (the alpha compare, the source-alpha blend, a colour input).
+// compares. The alpha chain is computed only where something reads it (the alpha compare, the source-alpha
+// blend, a colour input).
 enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE, FAST_CHAIN };
 bool s_FastEnabled = true;
 thread_local FastKind s_Fast = FAST_NONE;

@@ -414,11 +414,13 @@ thread_local bool s_NeedLod = false;
 //
 // Stage chains (FAST_CHAIN) take what the first kind does not: any number of stages, all writing the
 // previous register, whose inputs are each stage's own texel (its map and coordinate, read as above, with
-// any swap), constants (konstants, registers no stage writes, one, half, zero, the white of a stage without
-// a map, the zero of a stage without a rasterised channel) and the previous stage's result -- sums and
-// products of texels and constant colours, as the glow's blur quads draw them -- with any operation, bias,
-// scale and clamp, under the same blends, fog, depth and alpha compares. The alpha chain is computed only
-// where something reads it (the alpha compare, the source-alpha blend, a colour input).
+// any swap; a coordinate divided by q per pixel too), its rasterised colour (with its swap), constants
+// (konstants, registers no stage writes, one, half, zero, the white of a stage without a map, the zero of a
+// stage without a rasterised channel) and the previous stage's result -- sums and products of texels and
+// constant colours, as the glow's blur quads draw them, or a mesh's lit colour plus a projected map scaled
+// by its alpha -- with any operation, bias, scale and clamp, under the same blends, fog, depth and alpha
+// compares. The alpha chain is computed only where something reads it (the alpha compare, the source-alpha
+// blend, a colour input).
 enum FastKind { FAST_NONE, FAST_PASS, FAST_MODULATE, FAST_CHAIN };
 bool s_FastEnabled = true;
 thread_local FastKind s_Fast = FAST_NONE;
@@ -433,6 +435,9 @@ struct BlendFactors {
 thread_local FastBlendKind s_FastBlendKind = BLEND_ALPHA;
 thread_local BlendFactors s_BlendSrc = {}, s_BlendDst = {};
 thread_local bool s_AlphaPass[256];
+// The same table as bits: alpha a passes where bit a % 32 of word a / 32 is set (a vector loop picks each
+// lane's word by a permute and its bit by a shift).
+thread_local uint32_t s_AlphaBits[8];
 thread_local bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
 thread_local int s_PostWeight[16][4];
@@ -996,11 +1001,14 @@ inline bool OddCoords(const float* u, const float* v) {
 }
 
 // A stage chain as the triangle loop runs it. Each input of a stage's combine is a row of kBatch values: a
-// constant's row, a channel of a tap's texels, or a channel of the previous result.
-enum ChainSource : uint8_t { CHAIN_CONST, CHAIN_TEX, CHAIN_PREV };
+// constant's row, a channel of a tap's texels, a channel of the previous result, or a rasterised colour's
+// channel.
+enum ChainSource : uint8_t { CHAIN_CONST, CHAIN_TEX, CHAIN_PREV, CHAIN_RAS };
 struct ChainInput {
     uint8_t source;
-    uint8_t index;  // CONST: row of s_ChainConst; TEX: tap * 4 + channel; PREV: channel
+    // CONST: row of s_ChainConst; TEX: tap * 4 + channel; PREV: channel; RAS: the colour attribute read
+    // (colour channel * 4 + component, after the stage's swap).
+    uint8_t index;
 };
 // One channel of a stage: r = d + (lerp ^ neg) - neg, then (r + bias) * mul >> shr, clamped to lo..hi.
 struct ChainOp {
@@ -1019,6 +1027,7 @@ struct ChainTap {
     uint8_t map;
     uint8_t coord;
     uint8_t channels;  // bit i: the stages read channel i
+    bool project;      // the coordinate divides by q per pixel
 };
 // Whether every sample the tap takes is one value in the channels the stages read.
 inline bool TapIsUniform(const ChainTap& tap) { return tap.kind == TAP_DECODED && tap.values.Uniform(tap.channels); }
@@ -1027,6 +1036,7 @@ struct Chain {
     int stages = 0, taps = 0;
     int channels = 3;  // 4 when the alpha chain is read
     int32_t prev[4];   // the previous register before the first stage
+    uint8_t ras = 0;   // bit i: a stage reads colour attribute i (colour channel * 4 + component)
     ChainTap tap[kMaxTaps];
     ChainOp op[16][4];
 };
@@ -1039,6 +1049,7 @@ alignas(32) thread_local int32_t s_ChainConst[kMaxChainConst][kBatch];
 // works them out for each pixel (GX_FAST_CHAIN; alpha 255 where nothing reads it). False where a tap varies.
 bool ChainConstant(int32_t out[4]) {
     const Chain& ch = s_Chain;
+    if (ch.ras) return false;  // the rasterised colours vary
     for (int t = 0; t < ch.taps; ++t)
         if (!TapIsUniform(ch.tap[t])) return false;
     int32_t prev[2][4];
@@ -1116,8 +1127,10 @@ void FindChainShare(const Planes& pl, ChainShare* share) {
         const ChainTap& tap = ch.tap[t];
         const int p = s_Layout.texBase + tap.coord * 3;
         share->cols[t] = share->rows[t] = -1;
-        for (int o = 0; o < t; ++o) {
+        // A projected tap's columns and rows depend on its q as well: it shares none.
+        for (int o = 0; o < t && !tap.project; ++o) {
             const ChainTap& other = ch.tap[o];
+            if (other.project) continue;
             if (other.kind != tap.kind || tap.kind == TAP_ANY || other.ls.linear != tap.ls.linear) continue;
             if (other.ls.w != tap.ls.w) continue;
             const int q = s_Layout.texBase + other.coord * 3;
@@ -1421,6 +1434,7 @@ struct Prepared {
     FastBlendKind fastBlendKind;
     BlendFactors blendSrc, blendDst;
     bool alphaPass[256];
+    uint32_t alphaBits[8];
     bool alphaAll;
     uint8_t alphaMadeFor[5];
     bool alphaMade;
@@ -1453,7 +1467,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_Layout, p.layout), copy(s_Fog, p.fog), copy(s_NeedLod, p.needLod), copy(s_Fast, p.fast);
     copy(s_FastBlend, p.fastBlend), copy(s_FastBlendKind, p.fastBlendKind);
     copy(s_BlendSrc, p.blendSrc), copy(s_BlendDst, p.blendDst);
-    copy(s_AlphaPass, p.alphaPass), copy(s_AlphaAll, p.alphaAll);
+    copy(s_AlphaPass, p.alphaPass), copy(s_AlphaBits, p.alphaBits), copy(s_AlphaAll, p.alphaAll);
     copy(s_AlphaMadeFor, p.alphaMadeFor), copy(s_AlphaMade, p.alphaMade);
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
@@ -1993,8 +2007,10 @@ bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, 
         case 3: return constant(whole ? g->tevReg[array][comp] : g->tevReg[array][comp] & 255);
         case 4: break;
         case 5:
-            if (cs.chan >= 0) return false;
-            return constant(0);
+            if (cs.chan < 0) return constant(0);
+            *out = {CHAIN_RAS, uint8_t(cs.chan * 4 + cs.rasSwap[comp])};
+            ch.ras |= uint8_t(1u << out->index);
+            return true;
         case 6: return constant(cs.konst[comp]);
         case 7: return constant(255);
         case 8: return constant(128);
@@ -2004,13 +2020,13 @@ bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, 
     int t = 0;
     while (t < ch.taps && (ch.tap[t].map != cs.map || ch.tap[t].coord != cs.coord)) ++t;
     if (t == ch.taps) {
-        if (s_Layout.project[cs.coord]) return false;
         LevelSampler ls;
         if (!PrepareLevelSampler(cs.map, &ls)) return false;
         if (!ls.image) return constant(255);
         ChainTap& tap = ch.tap[ch.taps++];
         tap.ls = ls;
         tap.map = uint8_t(cs.map), tap.coord = cs.coord, tap.channels = 0;
+        tap.project = s_Layout.project[cs.coord];
         tap.kind = ls.format == GX_TF_RGBA8 ? TAP_RGBA8 : TAP_ANY;
         tap.packed = nullptr, tap.values = {};
     }
@@ -2023,7 +2039,7 @@ bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, 
 // Whether the stages form a chain the triangle loop runs (see FAST_CHAIN); fills s_Chain.
 bool PrepareChain(bool alphaBlend) {
     Chain& ch = s_Chain;
-    ch.stages = g->numTevStages, ch.taps = 0;
+    ch.stages = g->numTevStages, ch.taps = 0, ch.ras = 0;
     s_ChainConstCount = 0;
     bool alpha = !s_AlphaAll || alphaBlend;
     for (int st = 0; st < ch.stages; ++st) {
@@ -2171,6 +2187,8 @@ void PrepareLayout(int vertices) {
             }
         }
         s_AlphaAll = std::all_of(std::begin(s_AlphaPass), std::end(s_AlphaPass), [](bool p) { return p; });
+        std::fill(std::begin(s_AlphaBits), std::end(s_AlphaBits), 0u);
+        for (int a = 0; a < 256; ++a) s_AlphaBits[a >> 5] |= uint32_t(s_AlphaPass[a]) << (a & 31);
         std::memcpy(s_AlphaMadeFor, alphaCompare, sizeof alphaCompare);
         s_AlphaMade = true;
     }

@@ -50,11 +50,16 @@ struct ChainStage {
     GXTevKColorSel konst = GX_TEV_KCSEL_K0_R;
     GXTevSwapSel texSwap = GX_TEV_SWAP0;
     GXTevRegID out = GX_TEVPREV;
+    GXTevSwapSel rasSwap = GX_TEV_SWAP0;
 };
 
 struct FastCase {
     std::string name;
     bool textured = false, blended = false, perspective = false, depthAfterTexture = false, alphaTest = false;
+    // The alpha compare where `alphaTest` is set.
+    GXCompare alphaComp0 = GX_GEQUAL, alphaComp1 = GX_LEQUAL;
+    uint8_t alphaRef0 = 100, alphaRef1 = 255;
+    GXAlphaOp alphaOp = GX_AOP_AND;
     bool additive = false;  // blended with factors one and one
     // Blended with these source and destination factors (when `factors` is set).
     bool factors = false;
@@ -80,6 +85,9 @@ struct FastCase {
     // A chain of stages in place of the modulating stage, its rasterised channel, and a second map.
     std::vector<ChainStage> chain;
     GXChannelID chainChannel = GX_COLOR_NULL;
+    // The chain's coordinates divided by a q of their own per pixel (a 3 x 4 matrix; its q row `qRow`).
+    bool projected = false;
+    float qRow[4] = {0.35f, -0.25f, 0.0f, 0.5f};
     GXTexFmt format1 = GX_TF_I8;
     uint16_t width1 = 0, height1 = 0;  // 0: no second map
     GXTexWrapMode wrap1 = GX_REPEAT;
@@ -142,7 +150,7 @@ public:
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
         if (c.factors) GXSetBlendMode(GX_BM_BLEND, c.srcFactor, c.dstFactor, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
-        if (c.alphaTest) GXSetAlphaCompare(GX_GEQUAL, 100, GX_AOP_AND, GX_LEQUAL, 255);
+        if (c.alphaTest) GXSetAlphaCompare(c.alphaComp0, c.alphaRef0, c.alphaOp, c.alphaComp1, c.alphaRef1);
         if (!c.after.empty()) {
             GXSetNumTexGens(2);
             GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
@@ -203,8 +211,11 @@ public:
         GXSetNumTexGens(uint8_t(gens));
         for (int i = 0; i < gens; ++i) {
             Mtx m = {{1, 0, 0, 0.037f * float(i)}, {0, 1, 0, -0.011f * float(i * (i & 1 ? 1 : -1))}, {0, 0, 1, 0}};
-            GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(i), GX_MTX2x4);
-            GXSetTexCoordGen(GXTexCoordID(i), GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0 + 3 * uint32_t(i));
+            if (c.projected)
+                for (int k = 0; k < 4; ++k) m[2][k] = c.qRow[k];
+            GXLoadTexMtxImm(m, GX_TEXMTX0 + 3 * uint32_t(i), c.projected ? GX_MTX3x4 : GX_MTX2x4);
+            GXSetTexCoordGen(GXTexCoordID(i), c.projected ? GX_TG_MTX3x4 : GX_TG_MTX2x4, GX_TG_TEX0,
+                             GX_TEXMTX0 + 3 * uint32_t(i));
         }
         GXSetTevKColor(GX_KCOLOR0, GXColor{200, 100, 50, 180});
         GXSetTevKColor(GX_KCOLOR1, GXColor{255, 7, 128, 129});
@@ -225,7 +236,7 @@ public:
             GXSetTevAlphaOp(st, cs.aop, cs.bias, cs.scale, cs.clamp ? GX_TRUE : GX_FALSE, cs.out);
             GXSetTevKColorSel(st, cs.konst);
             GXSetTevKAlphaSel(st, GX_TEV_KASEL_K1_A);
-            GXSetTevSwapMode(st, GX_TEV_SWAP0, cs.texSwap);
+            GXSetTevSwapMode(st, cs.rasSwap, cs.texSwap);
         }
         if (c.width1) {
             std::mt19937 tr(11);
@@ -265,6 +276,25 @@ std::vector<FastCase> FastCases() {
     cases.push_back(Textured("Textured"));
     add(Textured("TexturedBlendedAlphaTested"), [](FastCase& c) { c.blended = c.depthAfterTexture = c.alphaTest = true; });
     add(Textured("PerspectiveTextured"), [](FastCase& c) { c.perspective = c.alphaTest = true; });
+    // Alpha compares that pass bands of alphas (each lane's pass looked up in the compare's table): two bands
+    // at the table's word edges, one alpha alone, every alpha but one, and a compare that passes nothing.
+    const struct {
+        const char* name;
+        GXCompare comp0;
+        uint8_t ref0;
+        GXAlphaOp op;
+        GXCompare comp1;
+        uint8_t ref1;
+    } alphaCompares[] = {{"AlphaTwoBands", GX_GREATER, 223, GX_AOP_OR, GX_LESS, 32},
+                         {"AlphaBandXor", GX_GEQUAL, 63, GX_AOP_XOR, GX_GREATER, 160},
+                         {"AlphaOneValue", GX_EQUAL, 128, GX_AOP_AND, GX_ALWAYS, 0},
+                         {"AlphaAllButOne", GX_NEQUAL, 31, GX_AOP_XNOR, GX_ALWAYS, 0},
+                         {"AlphaNone", GX_NEVER, 0, GX_AOP_OR, GX_GREATER, 255}};
+    for (const auto& a : alphaCompares)
+        add(Textured(std::string("PerspectiveTextured") + a.name), [&](FastCase& c) {
+            c.perspective = c.alphaTest = true;
+            c.alphaComp0 = a.comp0, c.alphaRef0 = a.ref0, c.alphaOp = a.op, c.alphaComp1 = a.comp1, c.alphaRef1 = a.ref1;
+        });
     add(Textured("PerspectiveBlended"), [](FastCase& c) { c.perspective = c.blended = c.depthAfterTexture = true; });
 
     // Every format, both filters, decoded for the primitive (small) and read in place (large), with the wrap
@@ -599,13 +629,40 @@ std::vector<FastCase> FastCases() {
     add(chained("ChainSixteenStagesOneColourFirstMap", sixteen), [](FastCase& c) {
         c.fill = Fill::OneColour, c.wrapS = c.wrap1 = GX_REPEAT, c.width1 = 64, c.height1 = 32, c.format1 = GX_TF_I8;
     });
-    // What stays with the general pipeline: a stage writing a register a later stage reads, a rasterised
-    // colour read.
+    // What stays with the general pipeline: a stage writing a register a later stage reads.
     add(chained("ChainWritesRegister", blur), [](FastCase& c) {
         c.chain[2].out = GX_TEVREG2;
         c.chain[5].a = GX_CC_C2;
     });
+    // Rasterised colours read by the chain, each rounded and clamped as the general pipeline does: as a
+    // weight, and (below) as a sum's base, through a swap table, under perspective.
     add(chained("ChainReadsRasterisedColour", blur), [](FastCase& c) { c.chain[3].c = GX_CC_RASC; });
+    // A mesh's lit colour plus a map through a projected coordinate scaled by the lit alpha: the lit colour
+    // and alpha passed, then CPREV + TEXC x APREV with the alpha passed again. The coordinates' q crosses 0
+    // (huge and infinite coordinates beside it), or is 0 at every pixel (no division at all).
+    std::vector<ChainStage> litPlusMap(2);
+    litPlusMap[0] = {GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    litPlusMap[0].clamp = true;
+    litPlusMap[1] = {GX_CC_ZERO, GX_CC_TEXC, GX_CC_APREV, GX_CC_CPREV, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA};
+    litPlusMap[1].clamp = true;
+    auto projected = [&](std::string name) {
+        FastCase c = chained(std::move(name), litPlusMap);
+        c.projected = true, c.perspective = true, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR;
+        return c;
+    };
+    cases.push_back(projected("ChainLitColourPlusProjectedMap"));
+    add(projected("ChainLitColourPlusProjectedMapInPlaceFog"), [](FastCase& c) {
+        c.width = 1024, c.height = 512;
+        c.fog = GX_FOG_PERSP_LIN, c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(projected("ChainLitColourPlusProjectedMapFlatAlphaTestedBlended"), [](FastCase& c) {
+        c.perspective = false, c.alphaTest = c.blended = c.depthAfterTexture = true, c.filter = GX_NEAR;
+    });
+    add(projected("ChainProjectedMapZeroQ"), [](FastCase& c) { c.qRow[0] = c.qRow[1] = c.qRow[3] = 0.0f; });
+    add(projected("ChainProjectedMapRasterisedSwapped"), [](FastCase& c) {
+        c.chain[0].rasSwap = c.chain[1].rasSwap = GX_TEV_SWAP1, c.chain[0].d = GX_CC_RASA, c.alphaTest = true;
+        c.chain[1].a = GX_CC_RASC, c.chain[1].op = GX_TEV_SUB;
+    });
     return cases;
 }
 

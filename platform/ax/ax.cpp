@@ -955,8 +955,10 @@ __attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(con
 // its four outputs' samples from eight samples loaded at its first output's (or `Windows` such runs, six
 // samples apart), a byte shuffle picking each output's two samples. `Ends`: the input ends within the
 // frame, so positions stop at the last valid sample's zero and outputs from `count` on are left out. The
-// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8) is taken as (A + (B >> 8)) >> 8 with two multiply-adds,
-// A = h0 (256 - fh) + h1 fh and B = (h1 - h0) fl: the same value.
+// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8), which is h0 + ((d f) >> 16), is taken as
+// (65536 h0 + d f) >> 16 with d = h1 - h0 from one multiply-add and d f from one 32-bit multiply: the sum is
+// h0 (65536 - f) + h1 f, which lies between 65536 h0 and 65536 h1 and so fits 32 bits, and the products that
+// make it may wrap on the way without changing it.
 template <int Windows, bool Ends>
 __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
@@ -969,12 +971,8 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     __m256i pairBytes = _mm256_set1_epi32(0x02020202);
     const __m256i pairFirst = _mm256_set1_epi32(0x03020100);
     const __m256i secondWindow = _mm256_set1_epi32(0x0C0C0C0C), inSecond = _mm256_set1_epi32(5);
-    // Each lane's fh or fl in both of its 16-bit halves, and the signs that make (-f, f) of them.
-    const __m256i highFraction = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
-                                                  5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
-    const __m256i lowFraction = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1,
-                                                 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), whole = _mm256_set1_epi32(256);
+    // (-1, 1) as the multiply-add's 16-bit pair: h1 - h0 from (h0, h1).
+    const __m256i difference = _mm256_set1_epi32(0x0001FFFF), fraction = _mm256_set1_epi32(0xFFFF);
     // Kept as multiplies: as shifts and adds they would crowd the shuffle ports.
     __asm__("" : "+x"(pairBytes));
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
@@ -1002,11 +1000,10 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
             x = _mm256_blendv_epi8(x, _mm256_shuffle_epi8(run2, _mm256_sub_epi32(pick, secondWindow)),
                                    _mm256_cmpgt_epi32(e, inSecond));
         }
-        // (256 - fh, fh) and (-fl, fl) as the multiply-adds' 16-bit pairs.
-        const __m256i weightA = _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(pos, highFraction), signs), whole);
-        const __m256i weightB = _mm256_sign_epi16(_mm256_shuffle_epi8(pos, lowFraction), signs);
-        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(x, weightB), 8);
-        __m256i s = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, weightA), low), 8);
+        const __m256i d = _mm256_madd_epi16(x, difference);
+        const __m256i scaled = _mm256_add_epi32(_mm256_slli_epi32(x, 16),
+                                                _mm256_mullo_epi32(d, _mm256_and_si256(pos, fraction)));
+        __m256i s = _mm256_srai_epi32(scaled, 16);
         if (Ends)
             s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);

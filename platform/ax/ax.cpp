@@ -25,7 +25,7 @@ void* s_RouteUser = nullptr;
 
 // The voice's left and right levels, moved to one side when a test has set a route.
 template <typename T>
-void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
+[[gnu::always_inline]] inline void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
     *volL = v->mix.vL;
     *volR = v->mix.vR;
     if (!s_Route) return;
@@ -670,15 +670,16 @@ uint32_t FittingPredictors(const AXVPB* v) {
     return mask;
 }
 
-// The part of a cursor's run that a lane decodes.
+// The part of a cursor's run that a lane decodes. Left unset but for count and wait (both 0) when the lane
+// takes no run.
 struct LaneRun {
-    uint32_t count = 0;  // samples
-    uint32_t wait = 0;
-    uint32_t frames = 0;
-    uint32_t nextAddress = 0;
-    const uint8_t* frame0 = nullptr;     // the first frame's header
-    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the voice's predictor/scale
-    bool endReached = false;
+    uint32_t count;  // samples
+    uint32_t wait;
+    uint32_t frames;
+    uint32_t nextAddress;
+    const uint8_t* frame0;     // the first frame's header
+    const uint8_t* lastFrame;  // the last frame's header, or null for the voice's predictor/scale
+    bool endReached;
 };
 
 // Plans a lane's run of `steps` samples from the voice's position (its block in `block`); false when a lane
@@ -1121,6 +1122,7 @@ __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int cou
         const bool allFit = _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
         VoiceBlock& block = *new (&blocks[n]) VoiceBlock(v);
         LaneRun& r = runs[n];
+        r.count = r.wait = 0;
         if (!PlanLane(v, frames[n].steps, block, allFit ? 0xFF : FittingPredictors(v), &r)) continue;
         s.frame0[lane] = r.frame0;
         s.frames[lane] = r.frames;

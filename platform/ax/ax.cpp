@@ -648,7 +648,7 @@ constexpr uint32_t kMaxLaneFrames = (13 + kMaxSteps + 13) / 14;
 constexpr uint32_t kLaneRows = 2 + kMaxLaneFrames * 14 + 2;
 
 struct LaneSet {
-    const uint8_t* frame0[kLanes];  // the first frame (its header byte)
+    alignas(32) const uint8_t* frame0[kLanes];  // the first frame (its header byte)
     alignas(32) uint32_t frames[kLanes]; // whole frames read; lanes past theirs read silence
     alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
     alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
@@ -772,15 +772,24 @@ template <bool First>
 __attribute__((target("avx2"), always_inline)) inline void PrepareLaneFrame(const LaneSet& s, uint32_t f,
                                                                            LaneFrame& frame) {
     static const uint8_t kSilence[8] = {};
+    const __m256i silence = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(kSilence)));
+    const __m256i frameIndex = _mm256_set1_epi64x(int64_t(f)), frameOffset = _mm256_set1_epi64x(int64_t(f) * 8);
     for (int g = 0; g < 2; ++g) {
         __m128i q[8], bytes[4];
+        // Each lane's frame, or silence past its frames: the addresses four at a time, without branches.
+        alignas(32) const uint8_t* frameOf[8];
+#pragma GCC unroll 2
+        for (int j = 0; j < 8; j += 4) {
+            const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.frame0 + g * 8 + j));
+            const __m256i frames =
+                _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(s.frames + g * 8 + j)));
+            const __m256i at = _mm256_blendv_epi8(silence, _mm256_add_epi64(first, frameOffset),
+                                                  _mm256_cmpgt_epi64(frames, frameIndex));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(frameOf + j), at);
+        }
         // Unrolled: left a loop, clang's sanitizer build spent over a minute on its pointer checks.
 #pragma GCC unroll 8
-        for (int l = 0; l < 8; ++l) {
-            const int lane = g * 8 + l;
-            const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;
-            q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        }
+        for (int l = 0; l < 8; ++l) q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(frameOf[l]));
         TransposeBytes8(q, bytes);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(frame.nibbles[g][j]), bytes[j]);

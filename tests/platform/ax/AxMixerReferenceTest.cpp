@@ -242,6 +242,7 @@ protected:
         Run(false, 60, &fast, &fastStates);
         Run(true, 60, &ref, &refStates);
         ASSERT_EQ(fast.size(), ref.size());
+        for (int16_t sample : ref) m_Heard = m_Heard || sample != 0;
         for (size_t i = 0; i < fast.size(); ++i)
             ASSERT_EQ(fast[i], ref[i]) << what << ", frame " << i / (AX_IN_SAMPLES_PER_FRAME * 2) << ", sample "
                                        << i % (AX_IN_SAMPLES_PER_FRAME * 2);
@@ -273,6 +274,8 @@ protected:
             NewVoices(voices);
             ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
         }
+        // Mixes of silence would match whatever the mixer did.
+        EXPECT_TRUE(m_Heard) << "no seed's voices were heard";
     }
 
     uint8_t* m_Memory = nullptr;
@@ -281,6 +284,7 @@ protected:
     bool m_OrdinaryPredictors = false;  // extreme predictors on a few voices only
     bool m_ChangeVoices = false;  // ChangeVoices between frames
     bool m_Encoded = false;  // voices over sounds from the encoder (MakeEncodedVoice)
+    bool m_Heard = false;  // some reference frame held a sample other than zero
     struct MappedBlock {
         const uint8_t* host;
         uint32_t size, address;

@@ -25,7 +25,7 @@ void* s_RouteUser = nullptr;
 
 // The voice's left and right levels, moved to one side when a test has set a route.
 template <typename T>
-void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
+[[gnu::always_inline]] inline void RoutedLevels(const AXVPB* v, T* volL, T* volR) {
     *volL = v->mix.vL;
     *volR = v->mix.vR;
     if (!s_Route) return;
@@ -648,7 +648,7 @@ constexpr uint32_t kMaxLaneFrames = (13 + kMaxSteps + 13) / 14;
 constexpr uint32_t kLaneRows = 2 + kMaxLaneFrames * 14 + 2;
 
 struct LaneSet {
-    const uint8_t* frame0[kLanes];  // the first frame (its header byte)
+    alignas(32) const uint8_t* frame0[kLanes];  // the first frame (its header byte)
     alignas(32) uint32_t frames[kLanes]; // whole frames read; lanes past theirs read silence
     alignas(32) int32_t wait[kLanes];    // steps into the first frame before the first nibble
     alignas(32) int32_t header0[kLanes]; // the first frame's predictor/scale, or -1 to read it from the frame
@@ -670,15 +670,16 @@ uint32_t FittingPredictors(const AXVPB* v) {
     return mask;
 }
 
-// The part of a cursor's run that a lane decodes.
+// The part of a cursor's run that a lane decodes. Left unset but for count and wait (both 0) when the lane
+// takes no run.
 struct LaneRun {
-    uint32_t count = 0;  // samples
-    uint32_t wait = 0;
-    uint32_t frames = 0;
-    uint32_t nextAddress = 0;
-    const uint8_t* frame0 = nullptr;     // the first frame's header
-    const uint8_t* lastFrame = nullptr;  // the last frame's header, or null for the voice's predictor/scale
-    bool endReached = false;
+    uint32_t count;  // samples
+    uint32_t wait;
+    uint32_t frames;
+    uint32_t nextAddress;
+    const uint8_t* frame0;     // the first frame's header
+    const uint8_t* lastFrame;  // the last frame's header, or null for the voice's predictor/scale
+    bool endReached;
 };
 
 // Plans a lane's run of `steps` samples from the voice's position (its block in `block`); false when a lane
@@ -771,15 +772,24 @@ template <bool First>
 __attribute__((target("avx2"), always_inline)) inline void PrepareLaneFrame(const LaneSet& s, uint32_t f,
                                                                            LaneFrame& frame) {
     static const uint8_t kSilence[8] = {};
+    const __m256i silence = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(kSilence)));
+    const __m256i frameIndex = _mm256_set1_epi64x(int64_t(f)), frameOffset = _mm256_set1_epi64x(int64_t(f) * 8);
     for (int g = 0; g < 2; ++g) {
         __m128i q[8], bytes[4];
+        // Each lane's frame, or silence past its frames: the addresses four at a time, without branches.
+        alignas(32) const uint8_t* frameOf[8];
+#pragma GCC unroll 2
+        for (int j = 0; j < 8; j += 4) {
+            const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.frame0 + g * 8 + j));
+            const __m256i frames =
+                _mm256_cvtepu32_epi64(_mm_load_si128(reinterpret_cast<const __m128i*>(s.frames + g * 8 + j)));
+            const __m256i at = _mm256_blendv_epi8(silence, _mm256_add_epi64(first, frameOffset),
+                                                  _mm256_cmpgt_epi64(frames, frameIndex));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(frameOf + j), at);
+        }
         // Unrolled: left a loop, clang's sanitizer build spent over a minute on its pointer checks.
 #pragma GCC unroll 8
-        for (int l = 0; l < 8; ++l) {
-            const int lane = g * 8 + l;
-            const uint8_t* p = f < s.frames[lane] ? s.frame0[lane] + f * 8 : kSilence;
-            q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        }
+        for (int l = 0; l < 8; ++l) q[l] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(frameOf[l]));
         TransposeBytes8(q, bytes);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) _mm_store_si128(reinterpret_cast<__m128i*>(frame.nibbles[g][j]), bytes[j]);
@@ -955,8 +965,10 @@ __attribute__((target("avx2"), always_inline)) inline void TransposeLaneRows(con
 // its four outputs' samples from eight samples loaded at its first output's (or `Windows` such runs, six
 // samples apart), a byte shuffle picking each output's two samples. `Ends`: the input ends within the
 // frame, so positions stop at the last valid sample's zero and outputs from `count` on are left out. The
-// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8) is taken as (A + (B >> 8)) >> 8 with two multiply-adds,
-// A = h0 (256 - fh) + h1 fh and B = (h1 - h0) fl: the same value.
+// interpolation h0 + ((d fh + ((d fl) >> 8)) >> 8), which is h0 + ((d f) >> 16), is taken as
+// (65536 h0 + d f) >> 16 with d = h1 - h0 from one multiply-add and d f from one 32-bit multiply: the sum is
+// h0 (65536 - f) + h1 f, which lies between 65536 h0 and 65536 h1 and so fits 32 bits, and the products that
+// make it may wrap on the way without changing it.
 template <int Windows, bool Ends>
 __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_t start, uint32_t ratio,
                                                     uint32_t valid, uint32_t count, int32_t volL, int32_t volR,
@@ -969,12 +981,8 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
     __m256i pairBytes = _mm256_set1_epi32(0x02020202);
     const __m256i pairFirst = _mm256_set1_epi32(0x03020100);
     const __m256i secondWindow = _mm256_set1_epi32(0x0C0C0C0C), inSecond = _mm256_set1_epi32(5);
-    // Each lane's fh or fl in both of its 16-bit halves, and the signs that make (-f, f) of them.
-    const __m256i highFraction = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1,
-                                                  5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
-    const __m256i lowFraction = _mm256_setr_epi8(0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1, 0, -1, 0, -1,
-                                                 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12, -1);
-    const __m256i signs = _mm256_set1_epi32(0x0001FFFF), whole = _mm256_set1_epi32(256);
+    // (-1, 1) as the multiply-add's 16-bit pair: h1 - h0 from (h0, h1).
+    const __m256i difference = _mm256_set1_epi32(0x0001FFFF), fraction = _mm256_set1_epi32(0xFFFF);
     // Kept as multiplies: as shifts and adds they would crowd the shuffle ports.
     __asm__("" : "+x"(pairBytes));
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(int32_t(start)),
@@ -1002,11 +1010,10 @@ __attribute__((target("avx2"))) void MixLaneWindows(const LaneInput& in, uint32_
             x = _mm256_blendv_epi8(x, _mm256_shuffle_epi8(run2, _mm256_sub_epi32(pick, secondWindow)),
                                    _mm256_cmpgt_epi32(e, inSecond));
         }
-        // (256 - fh, fh) and (-fl, fl) as the multiply-adds' 16-bit pairs.
-        const __m256i weightA = _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(pos, highFraction), signs), whole);
-        const __m256i weightB = _mm256_sign_epi16(_mm256_shuffle_epi8(pos, lowFraction), signs);
-        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(x, weightB), 8);
-        __m256i s = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(x, weightA), low), 8);
+        const __m256i d = _mm256_madd_epi16(x, difference);
+        const __m256i scaled = _mm256_add_epi32(_mm256_slli_epi32(x, 16),
+                                                _mm256_mullo_epi32(d, _mm256_and_si256(pos, fraction)));
+        __m256i s = _mm256_srai_epi32(scaled, 16);
         if (Ends)
             s = _mm256_and_si256(s, _mm256_cmpgt_epi32(counts, _mm256_add_epi32(iota, _mm256_set1_epi32(int32_t(i)))));
         __m256i* l = reinterpret_cast<__m256i*>(accL + i);
@@ -1124,6 +1131,7 @@ __attribute__((target("avx2"))) void FlushAdpcmLanes(VoiceFrame* frames, int cou
         const bool allFit = _mm256_movemask_epi8(_mm256_cmpgt_epi32(sum, _mm256_set1_epi32(49151))) == 0;
         VoiceBlock& block = *new (&blocks[n]) VoiceBlock(v);
         LaneRun& r = runs[n];
+        r.count = r.wait = 0;
         if (!PlanLane(v, frames[n].steps, block, allFit ? 0xFF : FittingPredictors(v), &r)) continue;
         s.frame0[lane] = r.frame0;
         s.frames[lane] = r.frames;

@@ -40,7 +40,7 @@ protected:
         m_Memory = static_cast<uint8_t*>(OSGetMEM2ArenaLo());
     }
     void TearDown() override {
-        for (const uint8_t* b : m_Blocks) AXAudioUnmap(b);
+        for (const MappedBlock& b : m_Blocks) AXAudioUnmap(b.host);
         AXHostUseReferenceMixer(false);
         AXHostUsePortableDecoder(false);
     }
@@ -79,7 +79,7 @@ protected:
         std::memcpy(*at, sound.data.data(), sound.data.size());
         const uint32_t size = uint32_t(sound.data.size());
         const uint32_t base = AXAudioMap(*at, size) * 2;
-        m_Blocks.push_back(*at);
+        m_Blocks.push_back({*at, size, base / 2});
         *at += (size + 255) & ~255u;
         VoiceSetup s = {};
         s.addr = {uint16_t(Next() % 4 != 0), AX_PB_FORMAT_ADPCM, base + sound.loopStartNibble, base + sound.endNibble,
@@ -110,7 +110,7 @@ protected:
             const uint32_t size = 64 + Next() % 3000;
             for (uint32_t i = 0; i < size; ++i) at[i] = uint8_t(Next());
             const uint32_t byteAddress = AXAudioMap(at, size);
-            m_Blocks.push_back(at);
+            m_Blocks.push_back({at, size, byteAddress});
             at += (size + 255) & ~255u;
 
             VoiceSetup s = {};
@@ -200,6 +200,9 @@ protected:
     // Starts the voices afresh and mixes `frames` frames, keeping every frame and every voice's state.
     void Run(bool reference, int frames, std::vector<int16_t>* out, std::vector<AXVPB>* states) {
         AXInit();
+        // A start empties the audio address space: the blocks go back in at the addresses the voices were
+        // given, or every voice would stop at its first frame and both mixers play silence.
+        for (const MappedBlock& b : m_Blocks) ASSERT_EQ(AXAudioMap(b.host, b.size), b.address);
         AXHostUseReferenceMixer(reference);
         AXHostUsePortableDecoder(std::get<1>(GetParam()));
         uint32_t changeSeed = m_Seed;
@@ -226,7 +229,7 @@ protected:
     }
 
     void NewVoices(int count) {
-        for (const uint8_t* b : m_Blocks) AXAudioUnmap(b);
+        for (const MappedBlock& b : m_Blocks) AXAudioUnmap(b.host);
         m_Blocks.clear();
         m_Setups.clear();
         MakeVoices(count);
@@ -239,6 +242,7 @@ protected:
         Run(false, 60, &fast, &fastStates);
         Run(true, 60, &ref, &refStates);
         ASSERT_EQ(fast.size(), ref.size());
+        for (int16_t sample : ref) m_Heard = m_Heard || sample != 0;
         for (size_t i = 0; i < fast.size(); ++i)
             ASSERT_EQ(fast[i], ref[i]) << what << ", frame " << i / (AX_IN_SAMPLES_PER_FRAME * 2) << ", sample "
                                        << i % (AX_IN_SAMPLES_PER_FRAME * 2);
@@ -270,6 +274,8 @@ protected:
             NewVoices(voices);
             ExpectTheReferenceMix("seed " + std::to_string(seed), voices);
         }
+        // Mixes of silence would match whatever the mixer did.
+        EXPECT_TRUE(m_Heard) << "no seed's voices were heard";
     }
 
     uint8_t* m_Memory = nullptr;
@@ -278,7 +284,12 @@ protected:
     bool m_OrdinaryPredictors = false;  // extreme predictors on a few voices only
     bool m_ChangeVoices = false;  // ChangeVoices between frames
     bool m_Encoded = false;  // voices over sounds from the encoder (MakeEncodedVoice)
-    std::vector<const uint8_t*> m_Blocks;
+    bool m_Heard = false;  // some reference frame held a sample other than zero
+    struct MappedBlock {
+        const uint8_t* host;
+        uint32_t size, address;
+    };
+    std::vector<MappedBlock> m_Blocks;
     std::vector<VoiceSetup> m_Setups;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/HModel.h"
 #include "engine/Model.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/Wii_Draw.h"
 #include "engine/NGC/Wii_Skin.h"
 #include "engine/QorMalloc.h"
 #include "engine/QorMaterial.h"
@@ -137,7 +138,8 @@ uint32_t StripTint(uint32_t ordinal) {
 }
 
 // A strip of `n` vertices, cut into pieces the draw layer's vertex buffer holds. Pieces start at even
-// positions so every triangle keeps its winding. A non-zero `tint` replaces the vertices' colour.
+// positions so every triangle keeps its winding. A non-zero `tint` replaces the vertices' colour. Each
+// vertex is fetched into its slot of the buffer, every field of it written.
 template <typename Fetch>
 void DrawStrip(uint32_t n, Fetch fetch, uint32_t tint = 0) {
     constexpr uint32_t PIECE = 8190;
@@ -145,10 +147,9 @@ void DrawStrip(uint32_t n, Fetch fetch, uint32_t tint = 0) {
         const uint32_t end = n - start > PIECE ? start + PIECE : n;
         DrawBegin(Wireframe() ? PRIM_LINE_STRIP : PRIM_TRIANGLE_STRIP);
         for (uint32_t k = start; k < end; ++k) {
-            s_draw_vertex v;
+            s_draw_vertex& v = *DrawVertexSlot();
             fetch(k, v);
             if (tint) v.color = tint;
-            DrawVertex(&v);
         }
         DrawEnd();
         if (end == n) break;
@@ -161,11 +162,7 @@ void DrawList(uint32_t triangles, Fetch fetch) {
     for (uint32_t start = 0; start < triangles; start += PIECE) {
         const uint32_t end = triangles - start > PIECE ? start + PIECE : triangles;
         DrawBegin(Wireframe() ? PRIM_LINE : PRIM_TRIANGLE);
-        for (uint32_t k = start * 3; k < end * 3; ++k) {
-            s_draw_vertex v;
-            fetch(k, v);
-            DrawVertex(&v);
-        }
+        for (uint32_t k = start * 3; k < end * 3; ++k) fetch(k, *DrawVertexSlot());
         DrawEnd();
     }
 }

@@ -687,13 +687,15 @@ void DrawBegin(uint32_t type) {
     Drawing = 1;
 }
 
-void DrawVertex(const s_draw_vertex* vertex) {
+s_draw_vertex* DrawVertexSlot() {
     if (DrawVertexCount >= DRAW_VERTEX_BUFFER_SIZE) {
         DEBUG_PRINT("DrawVertexBuffer Overflow!\n");
         OSPanic("Wii_Draw", __LINE__, "");
     }
-    DrawVertexBuffer[DrawVertexCount++] = *vertex;
+    return &DrawVertexBuffer[DrawVertexCount++];
 }
+
+void DrawVertex(const s_draw_vertex* vertex) { *DrawVertexSlot() = *vertex; }
 
 void DrawSetVertexArray(const s_draw_vertex* array) { DrawVertexArrayPtr = array; }
 void DrawVertexArray(uint32_t index) { DrawVertex(&DrawVertexArrayPtr[index]); }

@@ -33,6 +33,12 @@ extern uint8_t LightEnableColorChan0, LightEnableAlphaChan0, LightEnableColorCha
 extern int specularStage;
 extern int isFlatColor;
 
+// The next vertex of the primitive begun, for the draw layer's files that build a vertex where it goes: a
+// vertex built field by field in a local and copied in whole by DrawVertex at once is read back before its
+// stores have reached the cache (the copy's wide loads wait on them). Stops the program as DrawVertex does
+// when the buffer is full.
+s_draw_vertex* DrawVertexSlot();
+
 // Gives back what the warm reset made (the frame task and the viewport pool) so that it can run again.
 void DrawWarmResetRelease();
 void DrawHardwareColdReset();

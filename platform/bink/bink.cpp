@@ -159,10 +159,39 @@ void BinkSetMemory(BINKMEMALLOC alloc, BINKMEMFREE free) {
 // Our movies carry no sound, so there is no sound system to hook up.
 void BinkSetSoundSystem(BINKSNDOPEN, const BINKSOUNDMEM*) {}
 
+namespace {
+
+// A converted channel's value, rounded and held within 0..255.
+inline uint8_t Channel(float v) { return uint8_t(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v + 0.5f); }
+
+// The terms of the conversion that depend on one input alone, each worked out as BinkYCbCrToRgb works it
+// out, so that sums of them round as its sums do.
+struct YCbCrTerms {
+    float y[256];             // 1.164 (y - 16)
+    float crR[256], crG[256]; // 1.596 (cr - 128), 0.813 (cr - 128)
+    float cbG[256], cbB[256]; // 0.392 (cb - 128), 2.017 (cb - 128)
+};
+
+const YCbCrTerms& Terms() {
+    static const YCbCrTerms s_Terms = [] {
+        YCbCrTerms t;
+        for (int i = 0; i < 256; ++i) {
+            const float f = float(i) - 128.0f;
+            t.y[i] = 1.164f * (float(i) - 16.0f);
+            t.crR[i] = 1.596f * f, t.crG[i] = 0.813f * f;
+            t.cbG[i] = 0.392f * f, t.cbB[i] = 2.017f * f;
+        }
+        return t;
+    }();
+    return s_Terms;
+}
+
+}  // namespace
+
 void BinkYCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t rgb[3]) {
     const float fy = 1.164f * (float(y) - 16.0f), fcb = float(cb) - 128.0f, fcr = float(cr) - 128.0f;
     const float v[3] = {fy + 1.596f * fcr, fy - 0.813f * fcr - 0.392f * fcb, fy + 2.017f * fcb};
-    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(v[i] < 0.0f ? 0.0f : v[i] > 255.0f ? 255.0f : v[i] + 0.5f);
+    for (int i = 0; i < 3; ++i) rgb[i] = Channel(v[i]);
 }
 
 int32_t Create_Bink_textures(BINKTEXTURESET* set) {
@@ -200,22 +229,42 @@ void Draw_Bink_textures(BINKTEXTURESET* set, uint32_t width, uint32_t height, fl
     if (!set || !set->rgba) return;
     const BINKFRAMEBUFFERS& fb = set->bink_buffers;
     const uint8_t alpha = uint8_t(alpha_level <= 0.0f ? 0 : alpha_level >= 1.0f ? 255 : alpha_level * 255.0f);
-    // Converted into RGBA8 tiles of 4 x 4: 32 bytes of alpha and red, then 32 of green and blue.
-    for (uint32_t py = 0; py < set->rgbaHeight; ++py)
-        for (uint32_t px = 0; px < set->rgbaWidth; ++px) {
-            const uint32_t cx = px < fb.YABufferWidth ? px : fb.YABufferWidth - 1;
-            const uint32_t cy = py < fb.YABufferHeight ? py : fb.YABufferHeight - 1;
-            uint8_t rgb[3];
-            BinkYCbCrToRgb(static_cast<uint8_t*>(fb.YPlane.Buffer)[cy * fb.YPlane.BufferPitch + cx],
-                           static_cast<uint8_t*>(fb.cBPlane.Buffer)[(cy / 2) * fb.cBPlane.BufferPitch + cx / 2],
-                           static_cast<uint8_t*>(fb.cRPlane.Buffer)[(cy / 2) * fb.cRPlane.BufferPitch + cx / 2], rgb);
-            const uint32_t tile = (py / 4) * (set->rgbaWidth / 4) + px / 4;
-            uint8_t* t = set->rgba + tile * 64 + ((py & 3) * 4 + (px & 3)) * 2;
-            t[0] = alpha;
-            t[1] = rgb[0];
-            t[32] = rgb[1];
-            t[33] = rgb[2];
+    // Converted into RGBA8 tiles of 4 x 4: 32 bytes of alpha and red, then 32 of green and blue. Each pixel
+    // is BinkYCbCrToRgb's conversion of its samples, from the terms that depend on one sample alone; a
+    // chroma sample's terms serve the two pixels of a row that share it. Columns and rows past the frame's
+    // repeat its last.
+    const YCbCrTerms& k = Terms();
+    const uint32_t frameWidth = fb.YABufferWidth, tilesAcross = set->rgbaWidth / 4;
+    for (uint32_t py = 0; py < set->rgbaHeight; ++py) {
+        const uint32_t cy = py < fb.YABufferHeight ? py : fb.YABufferHeight - 1;
+        const uint8_t* ys = static_cast<const uint8_t*>(fb.YPlane.Buffer) + cy * fb.YPlane.BufferPitch;
+        const uint8_t* cbs = static_cast<const uint8_t*>(fb.cBPlane.Buffer) + (cy / 2) * fb.cBPlane.BufferPitch;
+        const uint8_t* crs = static_cast<const uint8_t*>(fb.cRPlane.Buffer) + (cy / 2) * fb.cRPlane.BufferPitch;
+        uint8_t* row = set->rgba + (py / 4) * tilesAcross * 64 + (py & 3) * 8;
+        uint32_t px = 0;
+        for (; px + 1 < frameWidth; px += 2) {
+            const uint8_t cb = cbs[px / 2], cr = crs[px / 2];
+            const float r = k.crR[cr], gr = k.crG[cr], gb = k.cbG[cb], b = k.cbB[cb];
+            for (uint32_t i = 0; i < 2; ++i) {
+                const float fy = k.y[ys[px + i]];
+                uint8_t* t = row + ((px + i) / 4) * 64 + ((px + i) & 3) * 2;
+                t[0] = alpha;
+                t[1] = Channel(fy + r);
+                t[32] = Channel(fy - gr - gb);
+                t[33] = Channel(fy + b);
+            }
         }
+        for (; px < set->rgbaWidth; ++px) {
+            const uint32_t cx = px < frameWidth ? px : frameWidth - 1;
+            const uint8_t cb = cbs[cx / 2], cr = crs[cx / 2];
+            const float fy = k.y[ys[cx]];
+            uint8_t* t = row + (px / 4) * 64 + (px & 3) * 2;
+            t[0] = alpha;
+            t[1] = Channel(fy + k.crR[cr]);
+            t[32] = Channel(fy - k.crG[cr] - k.cbG[cb]);
+            t[33] = Channel(fy + k.cbB[cb]);
+        }
+    }
     GXTexObj texture;
     GXInitTexObj(&texture, set->rgba, uint16_t(set->rgbaWidth), uint16_t(set->rgbaHeight), GX_TF_RGBA8, GX_CLAMP,
                  GX_CLAMP, GX_FALSE);

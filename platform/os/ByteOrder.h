@@ -5,36 +5,40 @@
 #include <cstdint>
 #include <cstring>
 
-inline uint16_t BeRead16(const void* p) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    return static_cast<uint16_t>((b[0] << 8) | b[1]);
+// Each value is moved whole and its bytes swapped, rather than built from its bytes one by one: the same
+// value, and one access in the sanitizer build instead of one checked pointer step and load per byte (these
+// are called for every component of every vertex), inlined into every caller in that build too. The host is
+// little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the byte-order helpers swap for a little-endian host");
+
+[[gnu::always_inline]] inline uint16_t BeRead16(const void* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
 }
-inline uint32_t BeRead32(const void* p) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+[[gnu::always_inline]] inline uint32_t BeRead32(const void* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
 }
-inline int16_t BeReadS16(const void* p) { return static_cast<int16_t>(BeRead16(p)); }
-inline int32_t BeReadS32(const void* p) { return static_cast<int32_t>(BeRead32(p)); }
-inline float BeReadF32(const void* p) {
+[[gnu::always_inline]] inline int16_t BeReadS16(const void* p) { return static_cast<int16_t>(BeRead16(p)); }
+[[gnu::always_inline]] inline int32_t BeReadS32(const void* p) { return static_cast<int32_t>(BeRead32(p)); }
+[[gnu::always_inline]] inline float BeReadF32(const void* p) {
     uint32_t u = BeRead32(p);
     float f;
     std::memcpy(&f, &u, 4);
     return f;
 }
 
-inline void BeWrite16(void* p, uint16_t v) {
-    uint8_t* b = static_cast<uint8_t*>(p);
-    b[0] = uint8_t(v >> 8);
-    b[1] = uint8_t(v);
+[[gnu::always_inline]] inline void BeWrite16(void* p, uint16_t v) {
+    v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
 }
-inline void BeWrite32(void* p, uint32_t v) {
-    uint8_t* b = static_cast<uint8_t*>(p);
-    b[0] = uint8_t(v >> 24);
-    b[1] = uint8_t(v >> 16);
-    b[2] = uint8_t(v >> 8);
-    b[3] = uint8_t(v);
+[[gnu::always_inline]] inline void BeWrite32(void* p, uint32_t v) {
+    v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
 }
-inline void BeWriteF32(void* p, float f) {
+[[gnu::always_inline]] inline void BeWriteF32(void* p, float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     BeWrite32(p, u);

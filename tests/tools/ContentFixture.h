@@ -19,6 +19,27 @@
 #include "tools/lib/Mannequin.h"
 #include "tools/lib/MannequinAnims.h"
 
+// The manifest and the mannequin's and arena's descriptions as the data folder gives them, read once for
+// the test process: every case reads the same files, and each copies the values it is given, so that what
+// one case changes in its copy reaches no other.
+struct ContentSources {
+    bool ok = false;
+    std::string error;
+    GameManifest manifest;
+    MannequinDesc man;
+    ArenaDesc arena;
+};
+inline const ContentSources& ContentSourcesOfTheData() {
+    static const ContentSources s_Sources = [] {
+        ContentSources s;
+        s.ok = GameManifestLoad(TORVANE_DATA_DIR, &s.manifest, &s.error) &&
+               MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", s.manifest, &s.man, &s.error) &&
+               ArenaLoad(std::string(TORVANE_DATA_DIR) + "/arena.yaml", s.manifest.ring, &s.arena, &s.error);
+        return s;
+    }();
+    return s_Sources;
+}
+
 class ContentTest : public DrawEngineTest {
 protected:
     static constexpr int32_t BANK = 10;
@@ -26,10 +47,11 @@ protected:
     void SetUp() override {
         DrawEngineTest::SetUp();
         DeltaTime = RealDeltaTime = 1.0f / 60.0f;
-        std::string error;
-        ASSERT_TRUE(GameManifestLoad(TORVANE_DATA_DIR, &m_Manifest, &error)) << error;
-        ASSERT_TRUE(MannequinLoad(std::string(TORVANE_DATA_DIR) + "/mannequin.yaml", m_Manifest, &m_Man, &error)) << error;
-        ASSERT_TRUE(ArenaLoad(std::string(TORVANE_DATA_DIR) + "/arena.yaml", m_Manifest.ring, &m_Arena, &error)) << error;
+        const ContentSources& sources = ContentSourcesOfTheData();
+        ASSERT_TRUE(sources.ok) << sources.error;
+        m_Manifest = sources.manifest;
+        m_Man = sources.man;
+        m_Arena = sources.arena;
     }
 
     // The model registered as `name` over its texture: face `face` in the colour of costume `costume`.
@@ -40,11 +62,16 @@ protected:
         return LoadPhm(name, MannequinModel(m_Man, texture));
     }
 
-    // A bank "MANANIM" of every motion, in the order of MannequinMotions(), bound to BANK.
+    // A bank "MANANIM" of every motion of the data's mannequin, in the order of MannequinMotions(), bound to
+    // BANK. Its bytes are generated once for the process (the cases that load it share the description).
     s_hanim_header* LoadKinds() {
-        PhaBank bank;
-        for (const MannequinMotion& m : MannequinMotions()) bank.anims.push_back(MannequinAnim(m, m.kind, m_Man));
-        const std::vector<uint8_t> bytes = PhaBytes(bank);
+        static const std::vector<uint8_t> s_Bytes = [] {
+            PhaBank bank;
+            const MannequinDesc& man = ContentSourcesOfTheData().man;
+            for (const MannequinMotion& m : MannequinMotions()) bank.anims.push_back(MannequinAnim(m, m.kind, man));
+            return PhaBytes(bank);
+        }();
+        const std::vector<uint8_t>& bytes = s_Bytes;
         s_hanim_header* h = HAnimLoad("MANANIM", ChunkBlock(bytes), 0, uint32_t(bytes.size()));
         DataRegister("MANANIM", "PHA", BANK);
         return h;

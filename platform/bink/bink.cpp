@@ -164,12 +164,12 @@ namespace {
 // A converted channel's value, rounded and held within 0..255.
 inline uint8_t Channel(float v) { return uint8_t(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v + 0.5f); }
 
-// The terms of the conversion that depend on one input alone, each worked out as BinkYCbCrToRgb works it
-// out, so that sums of them round as its sums do.
+// The terms of the conversion that depend on one input alone: 1.164 (y - 16) for the luma, 1.596, 0.813,
+// 0.392 and 2.017 times the chroma's offset from 128 for the channels each chroma sample adds to.
 struct YCbCrTerms {
-    float y[256];             // 1.164 (y - 16)
-    float crR[256], crG[256]; // 1.596 (cr - 128), 0.813 (cr - 128)
-    float cbG[256], cbB[256]; // 0.392 (cb - 128), 2.017 (cb - 128)
+    float y[256];
+    float crR[256], crG[256];
+    float cbG[256], cbB[256];
 };
 
 const YCbCrTerms& Terms() {
@@ -186,12 +186,26 @@ const YCbCrTerms& Terms() {
     return s_Terms;
 }
 
+// A chroma pair's terms, shared by the pixels that take that pair.
+struct ChromaTerms {
+    float r, gr, gb, b;
+};
+inline ChromaTerms ChromaOf(const YCbCrTerms& k, uint8_t cb, uint8_t cr) {
+    return {k.crR[cr], k.crG[cr], k.cbG[cb], k.cbB[cb]};
+}
+
+// A pixel's red, green and blue from its luma's term and its chroma's.
+inline void Convert(float fy, const ChromaTerms& c, uint8_t& r, uint8_t& g, uint8_t& b) {
+    r = Channel(fy + c.r);
+    g = Channel(fy - c.gr - c.gb);
+    b = Channel(fy + c.b);
+}
+
 }  // namespace
 
 void BinkYCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t rgb[3]) {
-    const float fy = 1.164f * (float(y) - 16.0f), fcb = float(cb) - 128.0f, fcr = float(cr) - 128.0f;
-    const float v[3] = {fy + 1.596f * fcr, fy - 0.813f * fcr - 0.392f * fcb, fy + 2.017f * fcb};
-    for (int i = 0; i < 3; ++i) rgb[i] = Channel(v[i]);
+    const YCbCrTerms& k = Terms();
+    Convert(k.y[y], ChromaOf(k, cb, cr), rgb[0], rgb[1], rgb[2]);
 }
 
 int32_t Create_Bink_textures(BINKTEXTURESET* set) {
@@ -241,28 +255,22 @@ void Draw_Bink_textures(BINKTEXTURESET* set, uint32_t width, uint32_t height, fl
         const uint8_t* cbs = static_cast<const uint8_t*>(fb.cBPlane.Buffer) + (cy / 2) * fb.cBPlane.BufferPitch;
         const uint8_t* crs = static_cast<const uint8_t*>(fb.cRPlane.Buffer) + (cy / 2) * fb.cRPlane.BufferPitch;
         uint8_t* row = set->rgba + (py / 4) * tilesAcross * 64 + (py & 3) * 8;
+        // Pixel px of the row from its luma sample x and chroma terms c: alpha and red, green and blue 32
+        // bytes on.
+        const auto put = [&](uint32_t px, uint32_t x, const ChromaTerms& c) {
+            uint8_t* t = row + (px / 4) * 64 + (px & 3) * 2;
+            t[0] = alpha;
+            Convert(k.y[ys[x]], c, t[1], t[32], t[33]);
+        };
         uint32_t px = 0;
         for (; px + 1 < frameWidth; px += 2) {
-            const uint8_t cb = cbs[px / 2], cr = crs[px / 2];
-            const float r = k.crR[cr], gr = k.crG[cr], gb = k.cbG[cb], b = k.cbB[cb];
-            for (uint32_t i = 0; i < 2; ++i) {
-                const float fy = k.y[ys[px + i]];
-                uint8_t* t = row + ((px + i) / 4) * 64 + ((px + i) & 3) * 2;
-                t[0] = alpha;
-                t[1] = Channel(fy + r);
-                t[32] = Channel(fy - gr - gb);
-                t[33] = Channel(fy + b);
-            }
+            const ChromaTerms c = ChromaOf(k, cbs[px / 2], crs[px / 2]);
+            put(px, px, c);
+            put(px + 1, px + 1, c);
         }
         for (; px < set->rgbaWidth; ++px) {
             const uint32_t cx = px < frameWidth ? px : frameWidth - 1;
-            const uint8_t cb = cbs[cx / 2], cr = crs[cx / 2];
-            const float fy = k.y[ys[cx]];
-            uint8_t* t = row + (px / 4) * 64 + (px & 3) * 2;
-            t[0] = alpha;
-            t[1] = Channel(fy + k.crR[cr]);
-            t[32] = Channel(fy - k.crG[cr] - k.cbG[cb]);
-            t[33] = Channel(fy + k.cbB[cb]);
+            put(px, cx, ChromaOf(k, cbs[cx / 2], crs[cx / 2]));
         }
     }
     GXTexObj texture;

@@ -188,8 +188,17 @@ struct Vertex {
     uint8_t mtxIdx;
 };
 
-// Draws a primitive of decoded vertices with the current state.
+// Draws a primitive of decoded vertices with the current state (pixels on; with pixels off a primitive is only
+// checked, in gx_vertex.cpp).
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count);
+// The position/normal matrix slot a vertex's matrix index `mi` names; the program stops where it names none.
+inline uint32_t MatrixSlotOf(uint32_t mi) {
+    if (mi % 3 || mi > GX_PNMTX9) Fail("GXBegin", "matrix index %u\n", mi);
+    return mi / 3;
+}
+// Stops the program where a stage reads a texture map through a texture coordinate the generators do not
+// make (checked for every primitive drawn).
+void CheckStageCoords();
 // Whether draws and copies write pixels (GXHostEnablePixels; on by default).
 bool PixelsOn();
 // Draws the primitives still queued for the workers. Everything that reads or writes the frame buffer or

@@ -152,11 +152,7 @@ void LightChannel(const Chan& c, int pair, int first, int count, const Vertex& v
 }
 
 // The position/normal matrix slot of a vertex (its matrix id must name one).
-uint32_t MatrixSlot(const Vertex& v) {
-    const uint32_t mi = v.mtxIdx;
-    if (mi % 3 || mi > GX_PNMTX9) Fail("GXBegin", "matrix index %u\n", mi);
-    return mi / 3;
-}
+uint32_t MatrixSlot(const Vertex& v) { return MatrixSlotOf(v.mtxIdx); }
 
 void Transform(const Vertex& v, XVertex* x) {
     const uint32_t mi = MatrixSlot(v);
@@ -2139,6 +2135,7 @@ bool FastBlendFactor(uint8_t factor, BlendFactors* out) {
 }
 
 void PrepareLayout(int vertices) {
+    CheckStageCoords();
     s_HeldBatch = 0;  // the thread's prepared state is this primitive's from here
     SetUpFog();
     s_Layout.numAttr = 8 + 3 * g->numTexGens;
@@ -2162,8 +2159,6 @@ void PrepareLayout(int vertices) {
         cs.map = -1;
         cs.coord = 0;
         if (t.texMap == GX_TEXMAP_NULL || t.texCoord == GX_TEXCOORD_NULL) continue;
-        if (t.texCoord >= g->numTexGens)
-            Fail("GXBegin", "stage %d reads texture coordinate %u of %u\n", st, t.texCoord, g->numTexGens);
         const TexMap& m = g->texMap[t.texMap & 7];
         if (!m.loaded) continue;  // reads as opaque white
         cs.map = int8_t(t.texMap & 7);
@@ -2261,11 +2256,6 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         outs = static_cast<uint8_t*>(std::malloc(size_t(capacity)));
         screen = static_cast<SVertex*>(std::malloc(size_t(capacity) * sizeof(SVertex)));
         if (!xs || !outs || !screen) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
-    }
-    if (!PixelsOn()) {
-        // Nothing is drawn; the vertices are checked as the transformation checks them.
-        for (int i = 0; i < count; ++i) MatrixSlot(v[i]);
-        return;
     }
     for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
     if (!joins) DecodeWherePays(xs, count);

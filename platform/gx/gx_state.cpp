@@ -57,6 +57,15 @@ void CheckCompare(const char* call, uint32_t compare) {
 
 }  // namespace
 
+void CheckStageCoords() {
+    for (int st = 0; st < g->numTevStages; ++st) {
+        const TevStage& t = g->tev[st];
+        if (t.texMap == GX_TEXMAP_NULL || t.texCoord == GX_TEXCOORD_NULL) continue;
+        if (t.texCoord >= g->numTexGens)
+            Fail("GXBegin", "stage %d reads texture coordinate %u of %u\n", st, t.texCoord, g->numTexGens);
+    }
+}
+
 void ResetState() {
     uint8_t* tmem = g->tmem;
     std::memset(tmem, 0, kTmemSize);

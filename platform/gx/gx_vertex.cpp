@@ -56,19 +56,6 @@ int DirectSize(int attr, const AttrFmt& f) {
 
 bool IsAttr(int attr) { return attr == GX_VA_PNMTXIDX || (attr >= GX_VA_POS && attr < GX_VA_MAX_ATTR); }
 
-int VertexSize(int fmt) {
-    int size = 0;
-    for (int a = 0; a < GX_VA_MAX_ATTR; ++a) {
-        switch (g->vtxDesc[a]) {
-            case GX_DIRECT: size += DirectSize(a, g->vtxFmt[fmt][a]); break;
-            case GX_INDEX8: size += 1; break;
-            case GX_INDEX16: size += 2; break;
-            default: break;
-        }
-    }
-    return size;
-}
-
 float ReadComp(const uint8_t* p, uint8_t type, uint8_t frac) {
     if (type == GX_F32) return BeReadF32(p);
     const float scale = 1.0f / float(1u << frac);
@@ -136,26 +123,55 @@ struct AttrPlan {
     int size;
 };
 
-// The attributes the vertex descriptor gives vertices of format `fmt`, worked out once for a primitive
-// rather than for each of its vertices; returns how many.
-int PlanAttrs(int fmt, AttrPlan plan[GX_VA_MAX_ATTR]) {
-    int n = 0;
+// What the vertex descriptor and format `fmt`'s attributes make of a vertex: the attributes its data give,
+// in order, its bytes and where its matrix index lies in them (-1: it has none). It is kept with the
+// descriptor and attribute formats it was worked out from, and worked out again only where either differs
+// from them: the draw layer clears and sets the descriptor for each of its draws, mostly to what it was.
+struct VertexLayout {
+    bool made = false;
+    uint8_t desc[GX_VA_MAX_ATTR];
+    AttrFmt fmt[GX_VA_MAX_ATTR];
+    AttrPlan plan[GX_VA_MAX_ATTR];
+    int attrs = 0;
+    int size = 0;
+    int mtxAt = -1;
+};
+VertexLayout s_Layouts[GX_MAX_VTXFMT];
+
+const VertexLayout& LayoutOf(int fmt) {
+    VertexLayout& l = s_Layouts[fmt];
+    if (l.made && std::memcmp(l.desc, g->vtxDesc, sizeof l.desc) == 0 &&
+        std::memcmp(l.fmt, g->vtxFmt[fmt], sizeof l.fmt) == 0)
+        return l;
+    std::memcpy(l.desc, g->vtxDesc, sizeof l.desc);
+    std::memcpy(l.fmt, g->vtxFmt[fmt], sizeof l.fmt);
+    l.attrs = 0, l.size = 0, l.mtxAt = -1;
     for (int a = 0; a < GX_VA_MAX_ATTR; ++a) {
-        const uint8_t desc = g->vtxDesc[a];
+        const uint8_t desc = l.desc[a];
         if (desc == GX_NONE) continue;
-        const AttrFmt& f = g->vtxFmt[fmt][a];
-        plan[n++] = {a, desc, &f, desc == GX_DIRECT ? DirectSize(a, f) : (desc == GX_INDEX8 ? 1 : 2)};
+        const AttrFmt& f = l.fmt[a];
+        const int size = desc == GX_DIRECT ? DirectSize(a, f) : (desc == GX_INDEX8 ? 1 : 2);
+        if (a == GX_VA_PNMTXIDX) l.mtxAt = l.size;
+        l.plan[l.attrs++] = {a, desc, &f, size};
+        l.size += size;
     }
-    return n;
+    l.made = true;
+    return l;
 }
 
-// Decodes one vertex whose attributes are `plan` from `p` (exactly VertexSize bytes of its format).
-void DecodeVertex(const char* call, const AttrPlan* plan, int attrs, const uint8_t* p, Vertex* v) {
+// The array an indexed attribute reads; the program stops where none is set.
+const uint8_t* ArrayOf(const char* call, int attr) {
+    if (!g->arrayBase[attr]) Fail(call, "no array set for attribute %d\n", attr);
+    return g->arrayBase[attr];
+}
+
+// Decodes one vertex of layout `l` from `p` (its l.size bytes).
+void DecodeVertex(const char* call, const VertexLayout& l, const uint8_t* p, Vertex* v) {
     std::memset(v, 0, sizeof(*v));
     for (int c = 0; c < 4; ++c) v->clr[0][c] = v->clr[1][c] = 255;
     v->mtxIdx = uint8_t(g->currentMtx);
-    for (int k = 0; k < attrs; ++k) {
-        const AttrPlan& a = plan[k];
+    for (int k = 0; k < l.attrs; ++k) {
+        const AttrPlan& a = l.plan[k];
         if (a.desc == GX_DIRECT) {
             ReadAttr(a.attr, *a.f, p, v);
             p += a.size;
@@ -163,9 +179,24 @@ void DecodeVertex(const char* call, const AttrPlan* plan, int attrs, const uint8
         }
         const uint32_t index = a.desc == GX_INDEX8 ? p[0] : BeRead16(p);
         p += a.size;
-        if (!g->arrayBase[a.attr]) Fail(call, "no array set for attribute %d\n", a.attr);
-        ReadAttr(a.attr, *a.f, g->arrayBase[a.attr] + size_t(index) * g->arrayStride[a.attr], v);
+        ReadAttr(a.attr, *a.f, ArrayOf(call, a.attr) + size_t(index) * g->arrayStride[a.attr], v);
     }
+}
+
+// With pixels off nothing of a primitive is drawn, so what drawing it would observe is only what stops the
+// program, checked here in the order drawing checks it: the first vertex's indexed attributes need their
+// arrays (as it is decoded), the stages their texture coordinates (as the primitive's layout is prepared),
+// and every vertex's matrix index must name a matrix slot (as it is transformed). The vertices are not
+// decoded: a vertex's matrix index is its first byte where the layout gives one, else the current matrix.
+void CheckUndrawn(const char* call, const VertexLayout& l, uint32_t count, const uint8_t* data) {
+    for (int k = 0; k < l.attrs; ++k)
+        if (l.plan[k].desc != GX_DIRECT) ArrayOf(call, l.plan[k].attr);
+    CheckStageCoords();
+    if (l.mtxAt < 0) {
+        MatrixSlotOf(uint8_t(g->currentMtx));
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) MatrixSlotOf(data[size_t(i) * l.size + l.mtxAt]);
 }
 
 bool ValidPrimitive(uint8_t prim) {
@@ -176,13 +207,14 @@ bool ValidPrimitive(uint8_t prim) {
     }
 }
 
-void DecodeAndDraw(const char* call, uint8_t prim, int fmt, uint32_t count, const uint8_t* data) {
-    AttrPlan plan[GX_VA_MAX_ATTR];
-    const int attrs = PlanAttrs(fmt, plan);
-    int size = 0;
-    for (int k = 0; k < attrs; ++k) size += plan[k].size;
+void DecodeAndDraw(const char* call, uint8_t prim, const VertexLayout& l, uint32_t count, const uint8_t* data) {
+    if (count == 0) return;
+    if (!PixelsOn()) {
+        CheckUndrawn(call, l, count, data);
+        return;
+    }
     s_Imm.verts.resize(count);
-    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, plan, attrs, data + size_t(i) * size, &s_Imm.verts[i]);
+    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, l, data + size_t(i) * l.size, &s_Imm.verts[i]);
     DrawPrimitive(prim, s_Imm.verts.data(), int(count));
 }
 
@@ -258,11 +290,12 @@ void GXBegin(GXPrimitive prim, GXVtxFmt fmt, uint16_t count) {
 void GXEnd() {
     if (!s_Imm.open) Fail("GXEnd", "no primitive begun\n");
     s_Imm.open = false;
-    const size_t want = size_t(VertexSize(s_Imm.fmt)) * s_Imm.count;
+    const VertexLayout& l = LayoutOf(s_Imm.fmt);
+    const size_t want = size_t(l.size) * s_Imm.count;
     if (s_Imm.used != want)
         Fail("GXEnd", "%zu bytes of vertex data for %u vertices of format %u (%zu expected)\n", s_Imm.used,
              s_Imm.count, s_Imm.fmt, want);
-    DecodeAndDraw("GXEnd", s_Imm.prim, s_Imm.fmt, s_Imm.count, s_Imm.bytes.data());
+    DecodeAndDraw("GXEnd", s_Imm.prim, l, s_Imm.count, s_Imm.bytes.data());
 }
 
 // Display lists hold primitives (0x80..0xBF: primitive | format slot, a 16-bit vertex count, the vertices),
@@ -282,9 +315,10 @@ void GXCallDisplayList(const void* list, uint32_t nbytes) {
         if (!ValidPrimitive(op & 0xF8)) Fail(call, "unsupported opcode 0x%02X at %u\n", op, pos);
         if (nbytes - pos < 3) Fail(call, "list ends inside the primitive at %u\n", pos);
         const uint32_t count = BeRead16(p + pos + 1);
-        const uint64_t size = uint64_t(VertexSize(op & 7)) * count;
+        const VertexLayout& l = LayoutOf(op & 7);
+        const uint64_t size = uint64_t(l.size) * count;
         if (uint64_t(nbytes - pos - 3) < size) Fail(call, "list ends inside the primitive at %u\n", pos);
-        DecodeAndDraw(call, op & 0xF8, op & 7, count, p + pos + 3);
+        DecodeAndDraw(call, op & 0xF8, l, count, p + pos + 3);
         pos += 3 + uint32_t(size);
     }
 }

@@ -33,6 +33,7 @@
 #include "tools/lib/ArenaBuilder.h"
 #include "tools/lib/CapContent.h"
 #include "tools/lib/CapData.h"
+#include "tools/lib/CapLabels.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/HomeButtonWriter.h"
 #include "tools/lib/MatchStrings.h"

@@ -19,6 +19,7 @@
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapPartsFile.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/CapLabels.h"
 #include "tools/lib/GameManifest.h"
 
 namespace {

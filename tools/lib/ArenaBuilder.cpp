@@ -10,6 +10,7 @@
 #include "engine/ModelFile.h"
 #include "engine/PolyCollide.h"
 #include "platform/os/ByteOrder.h"
+#include "tools/lib/ContentCommon.h"
 #include "tools/lib/OctreeBuilder.h"
 
 namespace {

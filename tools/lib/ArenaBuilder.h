@@ -16,7 +16,7 @@
 
 #include "engine/PolyCollide.h"
 #include "tools/lib/ChunkWriters.h"
-#include "tools/lib/ContentCommon.h"
+#include "tools/lib/ContentGeometry.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/GamWriter.h"
 #include "tools/lib/GrpWriter.h"

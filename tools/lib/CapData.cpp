@@ -8,6 +8,7 @@
 #include "game/CAP/CAPModelInfo.h"
 #include "game/CAP/CapPartsFile.h"
 #include "tools/lib/BeWriter.h"
+#include "tools/lib/CapLabels.h"
 #include "tools/lib/YamlReader.h"
 
 const char* const kCapBodyMeshNames[24] = {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "game/CAP/CapMenuFile.h"
-#include "tools/lib/CapLabels.h"
+
+// The label table's entries (tools/lib/CapLabels.h, whose reader brings yaml-cpp's headers with it).
+struct CapLabelSource;
 
 // The body meshes a part may need, in bit order (bit n of an entry's mesh mask is mesh n).
 extern const char* const kCapBodyMeshNames[24];

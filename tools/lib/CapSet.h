@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/lib/ContentCommon.h"
+#include "tools/lib/ContentGeometry.h"
 
 // The archive's path under the disc's root, the scene model's name and the placed objects' name.
 constexpr const char* CAP_SET_ARCHIVE_PATH = "DATA/LEVELS/CAPLVL1.WAD";

@@ -1,18 +1,14 @@
 // Shared pieces of the sample-content generators (mannequin, animations, arena): the YAML reader that
-// refuses bad input with file and line, plain-colour materials and box geometry.
+// refuses bad input with file and line, and (ContentGeometry.h) plain-colour materials and box geometry.
 #pragma once
 
 #include <yaml-cpp/yaml.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/QorMaterial.h"
+#include "tools/lib/ContentGeometry.h"
 #include "tools/lib/YamlReader.h"
-
-using Vec3 = std::array<float, 3>;
 
 // The content files' reader: members looked up by key, refusals with file and line (as YamlError).
 class ContentReader : public YamlReader {
@@ -29,17 +25,3 @@ public:
     std::string Text(const YAML::Node& node, const char* key) const;
     Vec3 Vector(const YAML::Node& node, const char* key) const;
 };
-
-// An untextured material of one colour (0xRRGGBB), drawn both sides with depth test and write; lit or
-// unlit.
-s_QOR_MATERIAL ContentMaterial(uint32_t rgb, bool lit);
-
-// One face of a box: four corners counter-clockwise seen from outside, and its outward normal.
-struct ContentQuad {
-    std::array<Vec3, 4> corners;
-    Vec3 normal;
-};
-// The six faces of the axis-aligned box min..max (bottom face last).
-std::vector<ContentQuad> ContentBox(const Vec3& min, const Vec3& max);
-// The quad a, b, c, d with its normal from the corners' winding.
-ContentQuad ContentFace(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);

@@ -7,6 +7,7 @@
 #include "engine/Draw.h"
 #include "engine/HAnim.h"
 #include "engine/ModelFile.h"
+#include "tools/lib/ContentCommon.h"
 
 const std::vector<HitGroupRow>& HitGroupRows() {
     static const std::vector<HitGroupRow> rows = {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/lib/ChunkWriters.h"
-#include "tools/lib/ContentCommon.h"
+#include "tools/lib/ContentGeometry.h"
 #include "tools/lib/GameManifest.h"
 #include "tools/lib/PhmWriter.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/lib/ContentCommon.h"
+#include "tools/lib/ContentGeometry.h"
 #include "tools/lib/PhmWriter.h"
 
 // The colour 0xRRGGBB with every channel times `f`, rounded.

@@ -2,6 +2,8 @@
 // transformed by the run's matrices in plain float arithmetic.
 #include "engine/NGC/Wii_Skin.h"
 
+#include <bit>
+
 #include "platform/os/ByteOrder.h"
 
 namespace {
@@ -41,10 +43,10 @@ inline float Weight(const uint8_t* weights, uint32_t i, uint32_t entry) {
 }  // namespace
 
 float SkinDequantScale(uint32_t vertNormGQR) {
+    // 2^-bits for bits 0..63, made from its exponent: a normal float, the very value 1.0 halved bits times
+    // (each halving is exact). The rigid models' strips ask for it at every vertex.
     const uint32_t bits = (vertNormGQR >> 24) & 0x3F;
-    float s = 1.0f;
-    for (uint32_t i = 0; i < bits; ++i) s *= 0.5f;
-    return s;
+    return std::bit_cast<float>((127u - bits) << 23);
 }
 
 void SkinRun1(const s_Matrix4* m0, const uint8_t* verts, s_vert_pair* out, uint32_t count, float scale) {

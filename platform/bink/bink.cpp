@@ -161,8 +161,13 @@ void BinkSetSoundSystem(BINKSNDOPEN, const BINKSOUNDMEM*) {}
 
 namespace {
 
+// The conversion's helpers are always inlined: in the sanitizer build (-O1) each would otherwise be a call
+// for every pixel of every movie frame.
+//
 // A converted channel's value, rounded and held within 0..255.
-inline uint8_t Channel(float v) { return uint8_t(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v + 0.5f); }
+__attribute__((always_inline)) inline uint8_t Channel(float v) {
+    return uint8_t(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v + 0.5f);
+}
 
 // The terms of the conversion that depend on one input alone: 1.164 (y - 16) for the luma, 1.596, 0.813,
 // 0.392 and 2.017 times the chroma's offset from 128 for the channels each chroma sample adds to.
@@ -190,12 +195,12 @@ const YCbCrTerms& Terms() {
 struct ChromaTerms {
     float r, gr, gb, b;
 };
-inline ChromaTerms ChromaOf(const YCbCrTerms& k, uint8_t cb, uint8_t cr) {
+__attribute__((always_inline)) inline ChromaTerms ChromaOf(const YCbCrTerms& k, uint8_t cb, uint8_t cr) {
     return {k.crR[cr], k.crG[cr], k.cbG[cb], k.cbB[cb]};
 }
 
 // A pixel's red, green and blue from its luma's term and its chroma's.
-inline void Convert(float fy, const ChromaTerms& c, uint8_t& r, uint8_t& g, uint8_t& b) {
+__attribute__((always_inline)) inline void Convert(float fy, const ChromaTerms& c, uint8_t& r, uint8_t& g, uint8_t& b) {
     r = Channel(fy + c.r);
     g = Channel(fy - c.gr - c.gb);
     b = Channel(fy + c.b);
@@ -257,7 +262,7 @@ void Draw_Bink_textures(BINKTEXTURESET* set, uint32_t width, uint32_t height, fl
         uint8_t* row = set->rgba + (py / 4) * tilesAcross * 64 + (py & 3) * 8;
         // Pixel px of the row from its luma sample x and chroma terms c: alpha and red, green and blue 32
         // bytes on.
-        const auto put = [&](uint32_t px, uint32_t x, const ChromaTerms& c) {
+        const auto put = [&](uint32_t px, uint32_t x, const ChromaTerms& c) __attribute__((always_inline)) {
             uint8_t* t = row + (px / 4) * 64 + (px & 3) * 2;
             t[0] = alpha;
             Convert(k.y[ys[x]], c, t[1], t[32], t[33]);

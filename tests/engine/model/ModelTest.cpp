@@ -260,6 +260,17 @@ TEST_F(SkinTest, ThreeAndFourBoneRunsAddTheirFurtherWeights) {
     EXPECT_FLOAT_EQ(out[0].y, 2.5f);  // (1 + 2 + 3 + 4) / 4
 }
 
+// The quantised vertices' scale is 2^-n for the six bits at 24..29 of the quantisation word, whatever its
+// other bits hold.
+TEST(SkinDequantScaleTest, IsTwoToTheMinusTheWordsShiftForEveryShift) {
+    for (uint32_t n = 0; n < 64; ++n)
+        for (const uint32_t others : {0x00000000u, 0xC0FFFFFFu, 0x40A50000u}) {
+            const uint32_t word = others | (n << 24);
+            EXPECT_EQ(SkinDequantScale(word), std::ldexp(1.0f, -int(n)))
+                << "shift " << n << ", word 0x" << std::hex << word;
+        }
+}
+
 TEST_F(SkinTest, TheBarBendsWithItsBonesAndTheCpuPathAgrees) {
     HMatrixUpdateMatrix(m_Bones, &IDMatrix4);
     s_hmatrix_bone& top = m_Bones->boneList[1];

@@ -32,7 +32,8 @@ TEST_F(GxVertexLayout, EachPrimitiveDecodesByTheStateItWasSentUnder) {
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_S16, 2);
     Corners(16, 0, c);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    for (auto& p : c) GXPosition3s16(int16_t(p[0] * 4), int16_t(p[1] * 4), -2), GXColor1u32(0x00FF00FF), GXTexCoord2f32(0, 0);
+    for (auto& p : c)
+        GXPosition3s16(int16_t(p[0] * 4), int16_t(p[1] * 4), -2), GXColor1u32(0x00FF00FF), GXTexCoord2f32(0, 0);
     GXEnd();
     // Format 1: float positions and RGB565 colours, then format 0 again, still 16-bit.
     GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
@@ -44,7 +45,8 @@ TEST_F(GxVertexLayout, EachPrimitiveDecodesByTheStateItWasSentUnder) {
     GXEnd();
     Corners(48, 0, c);
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-    for (auto& p : c) GXPosition3s16(int16_t(p[0] * 4), int16_t(p[1] * 4), -2), GXColor1u32(0xFFFF00FF), GXTexCoord2f32(0, 0);
+    for (auto& p : c)
+        GXPosition3s16(int16_t(p[0] * 4), int16_t(p[1] * 4), -2), GXColor1u32(0xFFFF00FF), GXTexCoord2f32(0, 0);
     GXEnd();
     // Positions by index into an array, then into another array by the same indices; no texture coordinate.
     alignas(32) static uint8_t first[48], second[48];

@@ -721,6 +721,7 @@ struct AlignedCase {
     float scale = 0.25f;  // texels a pixel
     bool blur = false;    // the blur's eight stages in place of the modulating stage
     bool centred = false;  // whole-pixel corners and whole-texel shifts: one texel a pixel falls on texel centres
+    bool columnsOnly = false, rowsOnly = false;  // centred across (down) alone: the other weights vary
     bool additive = true;
     bool black = false;  // the picture is black, its alpha random (the glow where nothing glows)
 };
@@ -752,10 +753,8 @@ public:
             if (y1 < y0) std::swap(y0, y1);
             // Texel (x scale + du, y scale + dv) at pixel (x, y); the shift takes some quads across the map's edges.
             float du = shift(r) * float(c.width), dv = shift(r) * float(c.height);
-            if (c.centred) {
-                x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
-                du = std::round(du), dv = std::round(dv);
-            }
+            if (c.centred && !c.rowsOnly) x0 = std::round(x0), x1 = std::round(x1), du = std::round(du);
+            if (c.centred && !c.columnsOnly) y0 = std::round(y0), y1 = std::round(y1), dv = std::round(dv);
             const uint32_t colour = q % 3 ? 0xFFFFFFFFu : uint32_t(r());
             Quad(x0, y0, x1, y1, 0.5f, colour, (x0 * c.scale + du) / float(c.width), (y0 * c.scale + dv) / float(c.height),
                  (x1 * c.scale + du) / float(c.width), (y1 * c.scale + dv) / float(c.height));
@@ -800,6 +799,23 @@ std::vector<AlignedCase> AlignedCases() {
     add("MagnifiedDecoded", [](AlignedCase& c) { c.width = 32, c.height = 16, c.wrapS = GX_REPEAT, c.additive = false; });
     add("OneTexelAPixelDecoded", [](AlignedCase& c) { c.width = 64, c.height = 32, c.scale = 1.0f, c.wrapT = GX_MIRROR; });
     add("OneTexelAPixelInPlace", [](AlignedCase& c) { c.scale = 1.0f, c.additive = false; });
+    // The HUD's panels and text: one texel a pixel on texel centres, where the filter's weights across, down or
+    // both are 0 at every pixel of a group of eight (their texels left unread) or at some pixels alone; read in
+    // place and decoded, alpha-blended or not, wrapped or clamped.
+    add("OneTexelAPixelInPlaceTexelCentres", [](AlignedCase& c) { c.scale = 1.0f, c.centred = true, c.additive = false; });
+    add("OneTexelAPixelInPlaceColumnsOnTexelCentres", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.columnsOnly = true, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR;
+    });
+    add("OneTexelAPixelInPlaceRowsOnTexelCentres", [](AlignedCase& c) { c.scale = 1.0f, c.centred = c.rowsOnly = true; });
+    add("OneTexelAPixelDecodedTexelCentres", [](AlignedCase& c) {
+        c.width = 64, c.height = 32, c.scale = 1.0f, c.centred = true, c.wrapS = c.wrapT = GX_REPEAT;
+    });
+    add("OneTexelAPixelDecodedColumnsOnTexelCentres", [](AlignedCase& c) {
+        c.width = 64, c.height = 32, c.scale = 1.0f, c.centred = c.columnsOnly = true, c.additive = false;
+    });
+    add("OneTexelAPixelDecodedOddSizeRowsOnTexelCentres", [](AlignedCase& c) {
+        c.width = 48, c.height = 24, c.scale = 1.0f, c.centred = c.rowsOnly = true, c.wrapS = c.wrapT = GX_REPEAT;
+    });
     add("Halved", [](AlignedCase& c) { c.scale = 2.0f; });
     add("MagnifiedNear", [](AlignedCase& c) { c.filter = GX_NEAR, c.wrapS = GX_MIRROR; });
     add("BlurDecoded", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = true; });

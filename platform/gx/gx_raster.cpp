@@ -787,9 +787,12 @@ inline unsigned DepthPassBits(uint8_t func) {
 }
 
 // 1 when depth z passes the compare against the stored depth, with the function as DepthPassBits' three bits
-// (below, at, above: 0 or 1 each); else 0.
+// (below, at, above: 0 or 1 each); else 0. Every depth is a 24-bit value (DepthValue's, or a clear's, which
+// GXSetCopyClear holds to 24 bits), so signed compares order them as unsigned ones would, and a vectorised
+// loop takes each compare as one instruction.
 inline int32_t DepthPasses(uint32_t z, uint32_t stored, int32_t below, int32_t at, int32_t above) {
-    return (int32_t(z < stored) & below) | (int32_t(z == stored) & at) | (int32_t(z > stored) & above);
+    const int32_t a = int32_t(z), b = int32_t(stored);
+    return (int32_t(a < b) & below) | (int32_t(a == b) & at) | (int32_t(a > b) & above);
 }
 
 // The nearest and farthest of a tile's depths (`rows`: its first row in the depth buffer).

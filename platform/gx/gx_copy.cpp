@@ -368,6 +368,7 @@ struct TexCopyJob {
     uint8_t format;
     // Every source row where the source is one colour (see GXCopyTex), else null.
     const uint32_t* uniformRow;
+    bool wide = false;  // the AVX2 row loop (RGBA8)
 };
 
 // The destination row y as frame-buffer words (R G B A from the top byte): the source pixels, halved with the
@@ -400,6 +401,32 @@ inline uint32_t Intensity(uint32_t w) {
     return (77 * (w >> 24) + 150 * ((w >> 16) & 255) + 29 * ((w >> 8) & 255) + 128) >> 8;
 }
 
+#if defined(__SSE2__)
+GX_AVX2_BEGIN
+// The RGBA8 tiles' pairs of a row, eight pixels a step: one byte shuffle turns each 128-bit half's four
+// frame-buffer words (bytes A B G R from the lowest, alpha or'ed with `opaque`) into their four A R pairs and
+// four G B pairs, and each eight bytes go to their tile's row (the A R half, then the G B half 32 bytes on;
+// the second four pixels in the next tile). Returns the pixels done (a multiple of 8).
+__attribute__((target("avx2"))) int TexCopyRgba8Avx2(const uint32_t* src, int w, uint32_t opaque, uint8_t* row) {
+    const __m256i pick = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13,
+                                          0, 3, 4, 7, 8, 11, 12, 15, 2, 1, 6, 5, 10, 9, 14, 13);
+    const __m256i alpha = _mm256_set1_epi32(int(opaque));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i words = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), alpha);
+        const __m256i pairs = _mm256_shuffle_epi8(words, pick);
+        const __m128i first = _mm256_castsi256_si128(pairs), second = _mm256_extracti128_si256(pairs, 1);
+        uint8_t* t = row + (x >> 2) * 64;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t), first);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t + 32), _mm_unpackhi_epi64(first, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t + 64), second);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(t + 96), _mm_unpackhi_epi64(second, second));
+    }
+    return x;
+}
+GX_AVX2_END
+#endif
+
 // Texels of 16 bits computed along a row (`values`, w of them), stored big-endian in 4 x 4 tiles of 32 bytes:
 // eight bytes of a tile's row at a time.
 void StoreRow16(const uint16_t* values, int w, uint8_t* row) {
@@ -420,22 +447,30 @@ void TexCopyRows(const TexCopyJob& job, int first, int end) {
     const int w = job.w;
     uint32_t buffer[kEfbWidth];
     uint16_t values[kEfbWidth];
+    // The AVX2 loop reads an RGBA8 copy's full-size rows from the frame buffer itself, setting the alpha where
+    // the pixel format keeps none as it stores.
+    const uint32_t opaque = g->pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 255u;
+    const bool direct = job.wide && job.format == GX_TF_RGBA8 && !job.half && !job.uniformRow;
     for (int y = first; y < end; ++y) {
-        const uint32_t* src = TexCopySourceRow(job, y, buffer);
+        const uint32_t* src = direct ? g->efbColor + size_t(job.src[1] + y) * kEfbWidth + job.src[0]
+                                     : TexCopySourceRow(job, y, buffer);
         const int iy = y & 3;
         switch (job.format) {
             case GX_TF_RGBA8: {
                 // 4 x 4 tiles of 64 bytes: A R pairs, then G B pairs; a tile's row of four texels at a time.
                 uint8_t* row = job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 64 + iy * 8;
+                int x = 0;
+#if defined(__SSE2__)
+                if (job.wide) x = TexCopyRgba8Avx2(src, w, opaque, row);
+#endif
                 // Each pair as a 16-bit value whose bytes lie in memory in the pair's order.
                 constexpr unsigned first = std::endian::native == std::endian::little ? 0 : 8, second = 8 - first;
                 uint16_t ar[kEfbWidth + 4], gb[kEfbWidth + 4];
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t p = src[x];
-                    ar[x] = uint16_t(((p & 255) << first) | ((p >> 24) << second));
-                    gb[x] = uint16_t((((p >> 16) & 255) << first) | (((p >> 8) & 255) << second));
+                for (int i = x; i < w; ++i) {
+                    const uint32_t p = src[i] | opaque;  // (TexCopySourceRow's rows hold it already)
+                    ar[i] = uint16_t(((p & 255) << first) | ((p >> 24) << second));
+                    gb[i] = uint16_t((((p >> 16) & 255) << first) | (((p >> 8) & 255) << second));
                 }
-                int x = 0;
                 for (; x + 4 <= w; x += 4) {
                     uint8_t* t = row + (x >> 2) * 64;
                     std::memcpy(t, ar + x, 8);
@@ -534,6 +569,7 @@ void GXCopyTex(void* dest, GXBool clear) {
     const int w = std::min<int>(r[2] / f, g->texDstWidth), h = std::min<int>(r[3] / f, g->texDstHeight);
     if (!PixelsOn()) return;
     TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat, nullptr};
+    job.wide = UseAvx2();
     if (w > 0 && h > 0 && !CopyUniformTiles(job)) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
     if (clear) Clear(r);
 }

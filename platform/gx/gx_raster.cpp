@@ -783,9 +783,12 @@ inline unsigned DepthPassBits(uint8_t func) {
 }
 
 // 1 when depth z passes the compare against the stored depth, with the function as DepthPassBits' three bits
-// (below, at, above: 0 or 1 each); else 0.
+// (below, at, above: 0 or 1 each); else 0. Every depth is a 24-bit value (DepthValue's, or a clear's, which
+// GXSetCopyClear holds to 24 bits), so signed compares order them as unsigned ones would, and a vectorised
+// loop takes each compare as one instruction.
 inline int32_t DepthPasses(uint32_t z, uint32_t stored, int32_t below, int32_t at, int32_t above) {
-    return (int32_t(z < stored) & below) | (int32_t(z == stored) & at) | (int32_t(z > stored) & above);
+    const int32_t a = int32_t(z), b = int32_t(stored);
+    return (int32_t(a < b) & below) | (int32_t(a == b) & at) | (int32_t(a > b) & above);
 }
 
 // The nearest and farthest of a tile's depths (`rows`: its first row in the depth buffer).
@@ -1135,6 +1138,89 @@ void FindChainShare(const Planes& pl, ChainShare* share) {
                 share->rows[t] = int8_t(o);
         }
     }
+}
+
+// The weights f1 and f2 at every pixel a triangle draws lie within these bounds. A pixel is drawn where its
+// three edge values e are at least 0; the weights are taken from E = e - bias (bias 0 or -1), so E >= -bias at
+// every drawn pixel, and the three E sum to one value K over the whole triangle (the steps of the three edges
+// cancel), so E1 <= K + bias0 + bias2 and E2 <= K + bias0 + bias1. Each weight is float(double(E) * invArea),
+// a rounding of a product, which keeps the order of E: the weights at the bounds of E bound the weights.
+struct WeightBounds {
+    float lo1, hi1, lo2, hi2;
+};
+bool TriangleWeightBounds(const Scan& sc, WeightBounds* b) {
+    if (sc.stepX[0] + sc.stepX[1] + sc.stepX[2] != 0 || sc.stepY[0] + sc.stepY[1] + sc.stepY[2] != 0) return false;
+    const int64_t k = (sc.rowStart[0] - sc.bias[0]) + (sc.rowStart[1] - sc.bias[1]) + (sc.rowStart[2] - sc.bias[2]);
+    auto weight = [&](int64_t e) { return float(double(e) * sc.invArea); };
+    const float a1 = weight(-sc.bias[1]), b1 = weight(k + sc.bias[0] + sc.bias[2]);
+    const float a2 = weight(-sc.bias[2]), b2 = weight(k + sc.bias[0] + sc.bias[1]);
+    b->lo1 = std::min(a1, b1), b->hi1 = std::max(a1, b1), b->lo2 = std::min(a2, b2), b->hi2 = std::max(a2, b2);
+    return b->lo1 == b->lo1 && b->hi1 == b->hi1 && b->lo2 == b->lo2 && b->hi2 == b->hi2;
+}
+
+// The least and the greatest value of p0 + f1 p1 + f2 p2 in float, as the pixels work it out, over weights
+// within the bounds: each product keeps or reverses the order of its weight, and each sum keeps the order of
+// its terms, so the smaller product at either bound gives the least sum.
+void PlaneRange(const float p[3], const WeightBounds& b, float* lo, float* hi) {
+    const float x1 = b.lo1 * p[1], y1 = b.hi1 * p[1], x2 = b.lo2 * p[2], y2 = b.hi2 * p[2];
+    *lo = p[0] + std::min(x1, y1) + std::min(x2, y2);
+    *hi = p[0] + std::max(x1, y1) + std::max(x2, y2);
+}
+
+// The fog's weight where it is one value at every pixel of a triangle whose depth varies, else -1. The weight
+// at normalised depth d (FogFactor, which the pixels' lanes work out with the same operations) keeps the
+// order of d wherever the perspective fog's denominator keeps its sign, so the weights at the least and the
+// greatest depth the pixels can have bound every pixel's. The exponential kinds are taken only where the fog's
+// x is one value.
+int ConstantFogWeight(const Planes& pl, const WeightBounds& b) {
+    const FogSetup& fog = s_Fog;
+    float lo, hi;
+    PlaneRange(pl.dn, b, &lo, &hi);
+    if (!(lo <= hi)) return -1;
+    if (!fog.ortho) {
+        const float dlo = fog.farZ - lo * fog.range, dhi = fog.farZ - hi * fog.range;
+        if (!((dlo > 0.0f && dhi > 0.0f) || (dlo < 0.0f && dhi < 0.0f))) return -1;
+    }
+    const float xlo = FogX(fog, lo), xhi = FogX(fog, hi);
+    if (xlo != xlo || xhi != xhi) return -1;
+    if (fog.kind >= 4) return xlo == xhi ? FogWeight(fog, xlo) : -1;
+    const int wlo = FogWeightOf(xlo), whi = FogWeightOf(xhi);
+    return wlo == whi ? wlo : -1;
+}
+
+// The rasterised colour's channels of a perspective triangle that round to one byte at every pixel it draws
+// (a mesh lit flat, or not lit: the same colour C at its three corners), with those bytes in `value`. A pixel
+// works out c = (a0 + f1 d1 + f2 d2) / (p0 + f1 q1 + f2 q2) in float (the channel's planes over w's planes,
+// the division as a reciprocal and a product) and takes int(c + 0.5) clamped. With T the exact value of the
+// denominator's planes and R = (a0 - C p0) + f1 (d1 - C q1) + f2 (d2 - C q2), the numerator's exact value is
+// C T + R; each of the two sums is off its exact value by at most 3 roundings (u = 2^-24) of the sum of its
+// terms' magnitudes (Sc, Sw), the reciprocal and the product by two more, so
+//   |c - C| <= (|R| + 4u Sc + 4u C Sw) / (T - 4u Sw) (1 + 3u) + 3u C,
+// T at its least over the weights' bounds (T is linear in them). Where that is at most 1/4, c + 0.5 lies
+// strictly between C and C + 1 and every pixel takes C. The bound is worked out in double with a margin.
+unsigned FlatPerspectiveColours(const Planes& pl, const WeightBounds& b, int channels, int value[4]) {
+    constexpr double u = 1.0 / 16777216.0;
+    const double l1 = b.lo1, h1 = b.hi1, l2 = b.lo2, h2 = b.hi2;
+    const double f1 = std::max(std::fabs(l1), std::fabs(h1)), f2 = std::max(std::fabs(l2), std::fabs(h2));
+    const double p0 = pl.invW[0], q1 = pl.invW[1], q2 = pl.invW[2];
+    const double sw = std::fabs(p0) + f1 * std::fabs(q1) + f2 * std::fabs(q2);
+    const double tlo = p0 + std::min(q1 * l1, q1 * h1) + std::min(q2 * l2, q2 * h2);
+    const double den = tlo - 4 * u * sw - 1e-12 * sw;
+    if (!(den > 0.0) || !(p0 > 0.0)) return 0;
+    unsigned mask = 0;
+    for (int i = 0; i < channels; ++i) {
+        const double a0 = pl.a0[i], d1 = pl.d1[i], d2 = pl.d2[i];
+        const double c = std::nearbyint(a0 / p0);
+        if (!(c >= 0.0 && c <= 255.0)) continue;
+        const double sc = std::fabs(a0) + f1 * std::fabs(d1) + f2 * std::fabs(d2);
+        const double r = std::fabs(a0 - c * p0) + f1 * std::fabs(d1 - c * q1) + f2 * std::fabs(d2 - c * q2);
+        const double e = (r + 4 * u * sc + 4 * u * c * sw) / den;
+        const double bound = (e * (1 + 3 * u) + 3 * u * c) * (1 + 1e-6);
+        if (!(bound <= 0.25)) continue;
+        mask |= 1u << i;
+        value[i] = int(c);
+    }
+    return mask;
 }
 
 // Four bytes of an image as a little-endian word.

@@ -337,6 +337,64 @@ INSTANTIATE_TEST_SUITE_P(Formats, GxTexCopyFormat,
                                            TexCopyCase{"Ia8Half", GX_TF_IA8, {0, 0, 0}, true}),
                          [](const ::testing::TestParamInfo<TexCopyCase>& i) { return i.param.name; });
 
+// A full-size RGBA8 texture copy, byte by byte: each texel's A R pair at its tile's row and column, its G B pair
+// 32 bytes on, the alpha the frame buffer's where the pixel format keeps it and 255 where not, every other byte
+// of a destination wider than the copy as it was (also where the frame was drawn with alpha kept and the format
+// changed before the copy); with the AVX2 build of the row loop (eight pixels a step, a row's last pixels after
+// it) and without, a rectangle away from the origin partly left as the clear left it.
+struct Rgba8CopyCase {
+    std::string name;
+    GXPixelFmt drawFormat, copyFormat;
+    bool simd;
+    int width;  // of the rectangle (70 rows from (3, 5))
+};
+void PrintTo(const Rgba8CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class GxRgba8Copy : public GxScene, public ::testing::WithParamInterface<Rgba8CopyCase> {
+public:
+    void TearDown() override {
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        GXHostEnableSimd(GX_TRUE);
+    }
+};
+
+TEST_P(GxRgba8Copy, PutsEachTexelsPairsInItsTile) {
+    const Rgba8CopyCase& c = GetParam();
+    GXSetPixelFmt(c.drawFormat, GX_ZC_LINEAR);
+    GXHostEnableSimd(c.simd ? GX_TRUE : GX_FALSE);
+    Clear({0x21, 0x43, 0x65, 0x40}, 0xFFFFFF);
+    // Blocks of 3 x 3 pixels of varied colours over the rectangle but its last rows.
+    std::mt19937 r(99);
+    for (int by = 0; by < 20; ++by)
+        for (int bx = 0; bx < 60; ++bx) Quad(float(bx * 3), float(by * 3), float(bx * 3 + 3), float(by * 3 + 3), 0.5f, uint32_t(r()));
+    GXSetPixelFmt(c.copyFormat, GX_ZC_LINEAR);
+    const int left = 3, top = 5, w = c.width, h = 70, pitch = w + 9;
+    GXSetTexCopySrc(uint16_t(left), uint16_t(top), uint16_t(w), uint16_t(h));
+    GXSetTexCopyDst(uint16_t(pitch), uint16_t(h), GX_TF_RGBA8, GX_FALSE);
+    std::vector<uint8_t> tex(GXGetTexBufferSize(uint16_t(pitch), uint16_t(h), GX_TF_RGBA8, GX_FALSE, 0), 0x5A);
+    GXCopyTex(tex.data(), GX_FALSE);
+    std::vector<uint8_t> want(tex.size(), 0x5A);
+    const size_t tileRow = size_t((pitch + 3) / 4) * 64;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t argb = Peek(left + x, top + y);
+            const size_t at = size_t(y / 4) * tileRow + size_t(x / 4) * 64 + size_t(y % 4) * 8 + size_t(x % 4) * 2;
+            want[at] = uint8_t(argb >> 24), want[at + 1] = uint8_t(argb >> 16);
+            want[at + 32] = uint8_t(argb >> 8), want[at + 33] = uint8_t(argb);
+        }
+    for (size_t i = 0; i < tex.size(); ++i) ASSERT_EQ(tex[i], want[i]) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, GxRgba8Copy,
+                         ::testing::Values(Rgba8CopyCase{"Avx2", GX_PF_RGB8_Z24, GX_PF_RGB8_Z24, true, 74},
+                                           Rgba8CopyCase{"Avx2WithAlpha", GX_PF_RGBA6_Z24, GX_PF_RGBA6_Z24, true, 74},
+                                           Rgba8CopyCase{"Avx2AlphaDropped", GX_PF_RGBA6_Z24, GX_PF_RGB8_Z24, true, 74},
+                                           Rgba8CopyCase{"Avx2WholeSteps", GX_PF_RGB8_Z24, GX_PF_RGB8_Z24, true, 64},
+                                           Rgba8CopyCase{"Portable", GX_PF_RGB8_Z24, GX_PF_RGB8_Z24, false, 74},
+                                           Rgba8CopyCase{"PortableWithAlpha", GX_PF_RGBA6_Z24, GX_PF_RGBA6_Z24, false, 74},
+                                           Rgba8CopyCase{"PortableAlphaDropped", GX_PF_RGBA6_Z24, GX_PF_RGB8_Z24, false, 74}),
+                         [](const ::testing::TestParamInfo<Rgba8CopyCase>& i) { return i.param.name; });
+
 // A texture copy from a rectangle that a clear left one colour (the glow's pictures of a frame where nothing
 // glows) is made from its first row of tiles: its bytes must equal those of the same copy from the same
 // colours drawn (tiles not known to hold one colour), in every format, at full and half size, for copies that

@@ -71,6 +71,11 @@ struct FastCase {
     bool mipmap = false;
     float lodBias = 0.0f;
     bool depthOff = false, scissor = false, flatColour = false, flatDepth = false;
+    // Added to the flat colour at each triangle's third corner (so that it only nearly is one colour).
+    uint32_t thirdCornerStep = 0;
+    // Each triangle's corners at depths close to one another (a fiftieth of the range apart), so that some
+    // triangles lie wholly before a fog's start, some wholly past its end and some across.
+    bool narrowDepth = false;
     // The 96 x 96 window drawn and read at the frame's bottom right corner instead of its top left: the
     // triangles pass the frame's right and bottom edges.
     bool corner = false;
@@ -190,11 +195,11 @@ public:
             const uint32_t flatColour = uint32_t(r());
             GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
             for (int v = 0; v < 3; ++v) {
-                const float d = c.flatDepth ? flatDepth : depth(r);
+                const float d = c.flatDepth ? flatDepth : c.narrowDepth ? flatDepth + (depth(r) - flatDepth) * 0.02f : depth(r);
                 const float x = pos(r), y = pos(r);
                 if (c.perspective) GXPosition3f32(x * d, y * d, -d);
                 else GXPosition3f32(x + float(x0), y + float(y0), -d);
-                GXColor1u32(c.flatColour ? flatColour : uint32_t(r()));
+                GXColor1u32(c.flatColour ? flatColour + (v == 2 ? c.thirdCornerStep : 0u) : uint32_t(r()));
                 GXTexCoord2f32(uv(r), uv(r));
             }
             GXEnd();
@@ -422,6 +427,23 @@ std::vector<FastCase> FastCases() {
     add(Textured("FlatColourAndDepth"), [](FastCase& c) { c.flatColour = c.flatDepth = true; });
     add(flat, [](FastCase& c) { c.name = "UntexturedFlatColourAndDepth", c.flatColour = c.flatDepth = c.blended = true; });
     add(Textured("FlatColourPerspective"), [](FastCase& c) { c.flatColour = c.flatDepth = c.perspective = true; });
+    // One colour at the three corners of a perspective triangle whose depth varies (the arena's lit geometry):
+    // every pixel takes that colour, proved from the planes; a colour one off in a channel at one corner (red,
+    // green, alpha, and the blue's carry into green) must still be interpolated.
+    const struct {
+        const char* name;
+        bool textured;
+        uint32_t step;
+    } perspectiveFlat[] = {{"UntexturedPerspectiveFlatColour", false, 0},
+                           {"TexturedPerspectiveFlatColour", true, 0},
+                           {"UntexturedPerspectiveNearlyFlatRed", false, 0x01000000},
+                           {"UntexturedPerspectiveNearlyFlatGreenBlue", false, 0x000100FF},
+                           {"TexturedPerspectiveNearlyFlatAlpha", true, 0x00000001}};
+    for (const auto& p : perspectiveFlat)
+        add(p.textured ? Textured(p.name) : flat, [&](FastCase& c) {
+            c.name = p.name, c.perspective = c.flatColour = true, c.thirdCornerStep = p.step;
+            c.blended = c.alphaTest = p.textured || p.step == 0x00000001;
+        });
     add(Textured("FlatDepthAfterTexture"), [](FastCase& c) { c.flatDepth = c.depthAfterTexture = c.alphaTest = true; });
     // At the frame's bottom right corner: a row's last group of eight pixels may reach past the frame's right
     // edge, where the loop works on a copy of the group's pixels and puts back those in the row.
@@ -484,6 +506,24 @@ std::vector<FastCase> FastCases() {
         c.alphaTest = c.depthAfterTexture = true, c.fog = GX_FOG_ORTHO_REVEXP2;
         c.fogStart = 0.2f, c.fogEnd = 0.8f, c.fogFar = 1.0f;
     });
+    // Fog over triangles whose corners lie close in depth: wholly before the start (weight 0), wholly past the
+    // end (the fog's colour), or across, as the fog's kind, the projection and the colours vary; the weight of
+    // the first two is proved one value from the planes, the others take theirs per pixel.
+    const struct {
+        const char* name;
+        bool textured, perspective;
+        GXFogType fog;
+        float start, end, nearZ, farZ;
+    } fogBands[] = {{"UntexturedPerspectiveFlatColourFogBands", false, true, GX_FOG_PERSP_LIN, 4.0f, 6.0f, 1.0f, 10.0f},
+                    {"TexturedPerspectiveFogExp2Bands", true, true, GX_FOG_PERSP_EXP2, 4.0f, 4.5f, 1.0f, 10.0f},
+                    {"UntexturedFogBands", false, false, GX_FOG_ORTHO_LIN, 0.4f, 0.6f, 0.0f, 1.0f},
+                    {"TexturedFogRevExpBands", true, false, GX_FOG_ORTHO_REVEXP, 0.3f, 0.7f, 0.0f, 1.0f},
+                    {"UntexturedPerspectiveFogStepBands", false, true, GX_FOG_PERSP_LIN, 5.0f, 5.0f, 1.0f, 10.0f}};
+    for (const auto& f : fogBands)
+        add(f.textured ? Textured(f.name) : flat, [&](FastCase& c) {
+            c.name = f.name, c.perspective = f.perspective, c.narrowDepth = c.flatColour = true;
+            c.fog = f.fog, c.fogStart = f.start, c.fogEnd = f.end, c.fogNear = f.nearZ, c.fogFar = f.farZ;
+        });
     add(Textured("FogRevExpStep"), [&](FastCase& c) {
         c.blended = true, c.fog = GX_FOG_PERSP_REVEXP, c.fogStart = c.fogEnd = 1.0f, c.fogNear = 0.5f, c.fogFar = 2.0f;
     });
@@ -681,6 +721,7 @@ struct AlignedCase {
     float scale = 0.25f;  // texels a pixel
     bool blur = false;    // the blur's eight stages in place of the modulating stage
     bool centred = false;  // whole-pixel corners and whole-texel shifts: one texel a pixel falls on texel centres
+    bool columnsOnly = false, rowsOnly = false;  // centred across (down) alone: the other weights vary
     bool additive = true;
     bool black = false;  // the picture is black, its alpha random (the glow where nothing glows)
 };
@@ -712,10 +753,8 @@ public:
             if (y1 < y0) std::swap(y0, y1);
             // Texel (x scale + du, y scale + dv) at pixel (x, y); the shift takes some quads across the map's edges.
             float du = shift(r) * float(c.width), dv = shift(r) * float(c.height);
-            if (c.centred) {
-                x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
-                du = std::round(du), dv = std::round(dv);
-            }
+            if (c.centred && !c.rowsOnly) x0 = std::round(x0), x1 = std::round(x1), du = std::round(du);
+            if (c.centred && !c.columnsOnly) y0 = std::round(y0), y1 = std::round(y1), dv = std::round(dv);
             const uint32_t colour = q % 3 ? 0xFFFFFFFFu : uint32_t(r());
             Quad(x0, y0, x1, y1, 0.5f, colour, (x0 * c.scale + du) / float(c.width), (y0 * c.scale + dv) / float(c.height),
                  (x1 * c.scale + du) / float(c.width), (y1 * c.scale + dv) / float(c.height));
@@ -760,6 +799,23 @@ std::vector<AlignedCase> AlignedCases() {
     add("MagnifiedDecoded", [](AlignedCase& c) { c.width = 32, c.height = 16, c.wrapS = GX_REPEAT, c.additive = false; });
     add("OneTexelAPixelDecoded", [](AlignedCase& c) { c.width = 64, c.height = 32, c.scale = 1.0f, c.wrapT = GX_MIRROR; });
     add("OneTexelAPixelInPlace", [](AlignedCase& c) { c.scale = 1.0f, c.additive = false; });
+    // The HUD's panels and text: one texel a pixel on texel centres, where the filter's weights across, down or
+    // both are 0 at every pixel of a group of eight (their texels left unread) or at some pixels alone; read in
+    // place and decoded, alpha-blended or not, wrapped or clamped.
+    add("OneTexelAPixelInPlaceTexelCentres", [](AlignedCase& c) { c.scale = 1.0f, c.centred = true, c.additive = false; });
+    add("OneTexelAPixelInPlaceColumnsOnTexelCentres", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.columnsOnly = true, c.wrapS = GX_REPEAT, c.wrapT = GX_MIRROR;
+    });
+    add("OneTexelAPixelInPlaceRowsOnTexelCentres", [](AlignedCase& c) { c.scale = 1.0f, c.centred = c.rowsOnly = true; });
+    add("OneTexelAPixelDecodedTexelCentres", [](AlignedCase& c) {
+        c.width = 64, c.height = 32, c.scale = 1.0f, c.centred = true, c.wrapS = c.wrapT = GX_REPEAT;
+    });
+    add("OneTexelAPixelDecodedColumnsOnTexelCentres", [](AlignedCase& c) {
+        c.width = 64, c.height = 32, c.scale = 1.0f, c.centred = c.columnsOnly = true, c.additive = false;
+    });
+    add("OneTexelAPixelDecodedOddSizeRowsOnTexelCentres", [](AlignedCase& c) {
+        c.width = 48, c.height = 24, c.scale = 1.0f, c.centred = c.rowsOnly = true, c.wrapS = c.wrapT = GX_REPEAT;
+    });
     add("Halved", [](AlignedCase& c) { c.scale = 2.0f; });
     add("MagnifiedNear", [](AlignedCase& c) { c.filter = GX_NEAR, c.wrapS = GX_MIRROR; });
     add("BlurDecoded", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = true; });

@@ -759,6 +759,56 @@ thread_local MapValues s_PackedValues;
 // reads word (x + 1, y + 1) clamped to 0 .. w and 0 .. h. Null where the map does not qualify.
 thread_local const uint32_t* s_QuadTexels = nullptr;
 thread_local int s_QuadChannel = 0;  // the channel that varies (0 .. 3: R, G, B, A)
+// Where the channel that varies is the alpha: the sample positions whose word is not 0, bounded by an octagon.
+// A sample at texel column and row (x, y) (the filter's coordinates, before flooring) reads the word of the
+// cell holding it, so the cells of the words that are not 0, each the square [X - 1, X] x [Y - 1, Y], hold
+// every position whose four texels are not all 0; their x, y, x + y and x - y lie in [lo[i], hi[i]]
+// (i = 0 .. 3). Outside it every sample filters four texels of alpha 0, which filter to 0. `bounded`: no
+// word of the border (whose cells reach past the map) is other than 0 (and, as the alpha varies, some word
+// inside is).
+struct QuadBound {
+    bool bounded = false;
+    int32_t lo[4] = {}, hi[4] = {};
+};
+thread_local QuadBound s_QuadBound;
+thread_local bool s_QuadBoundMade = false;  // s_QuadBound is worked out (the first time a triangle asks)
+
+// s_QuadBound of s_QuadTexels, a map of w x h texels whose alpha alone varies.
+const QuadBound& QuadBoundOf(int w, int h) {
+    if (s_QuadBoundMade) return s_QuadBound;
+    s_QuadBoundMade = true;
+    const uint32_t* const quads = s_QuadTexels;
+    const int rowLen = w + 1;
+    // Each row's first and last word that is not 0 give its cells' extremes in all four directions (x + y and
+    // x - y grow with x along a row), found by scanning in from both ends.
+    QuadBound b;
+    b.bounded = true;
+    int32_t lo[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, hi[4] = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int y = 0; y <= h; ++y) {
+        const uint32_t* row = quads + size_t(y) * rowLen;
+        if (row[0] != 0 || row[w] != 0) {
+            b.bounded = false;
+            break;
+        }
+        int first = 1;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        if (y == 0 || y == h) {
+            b.bounded = false;
+            break;
+        }
+        int last = w - 1;
+        while (row[last] == 0) --last;
+        // The cells' corners: x - 1 .. x across, y - 1 .. y down.
+        lo[0] = std::min(lo[0], first - 1), hi[0] = std::max(hi[0], last);
+        lo[1] = std::min(lo[1], y - 1), hi[1] = std::max(hi[1], y);
+        lo[2] = std::min(lo[2], first + y - 2), hi[2] = std::max(hi[2], last + y);
+        lo[3] = std::min(lo[3], first - y - 1), hi[3] = std::max(hi[3], last - y + 1);
+    }
+    for (int i = 0; i < 4; ++i) b.lo[i] = lo[i], b.hi[i] = hi[i];
+    s_QuadBound = b;
+    return s_QuadBound;
+}
 // A map is decoded for a primitive when it has at most this many texels per vertex of the primitive, which
 // keeps the decoding a small part of the primitive's work.
 constexpr uint32_t kDecodeTexelsPerVertex = 256;
@@ -1530,6 +1580,8 @@ struct Prepared {
     MapValues packedValues;
     const uint32_t* quadTexels;
     int quadChannel;
+    QuadBound quadBound;
+    bool quadBoundMade;
     Chain chain;
     int chainConstCount;
     alignas(32) int32_t chainConst[kMaxChainConst][kBatch];
@@ -1554,7 +1606,8 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
     copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
-    copy(s_QuadTexels, p.quadTexels), copy(s_QuadChannel, p.quadChannel);
+    copy(s_QuadTexels, p.quadTexels), copy(s_QuadChannel, p.quadChannel), copy(s_QuadBound, p.quadBound);
+    copy(s_QuadBoundMade, p.quadBoundMade);
     copy(s_Chain, p.chain), copy(s_ChainConstCount, p.chainConstCount);
     const size_t rows = size_t(save ? s_ChainConstCount : p.chainConstCount) * sizeof s_ChainConst[0];
     if (save) std::memcpy(p.chainConst, s_ChainConst, rows);
@@ -2016,6 +2069,7 @@ void DecodeForPrimitive(const LevelSampler& ls) {
     s_PackedTexels = packed.data();
     s_PackedValues = {};
     s_QuadTexels = nullptr;
+    s_QuadBound = {}, s_QuadBoundMade = false;
     if (!PixelsOn()) return;
     s_PackedValues = DecodePacked(ls, packed.data());
     MakeQuads(ls, packed.data(), s_PackedValues, b.quads);

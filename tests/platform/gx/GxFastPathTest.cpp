@@ -6,6 +6,7 @@
 // operation, bias, scale and clamp, registers, swaps, maps decoded and read in place, the alpha half read or
 // not), maps of one colour in the channels read (sampled as that colour) and maps that only nearly are, and
 // the maps and states the fast paths must leave to the general pipeline.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/platform/gx/GxScene.h"
+#include "tests/support/GxTextureWriter.h"
 
 namespace {
 
@@ -841,5 +843,122 @@ std::vector<AlignedCase> AlignedCases() {
 
 INSTANTIATE_TEST_SUITE_P(Quads, GxAlignedQuads, ::testing::ValuesIn(AlignedCases()),
                          [](const ::testing::TestParamInfo<AlignedCase>& i) { return i.param.name; });
+
+// Soft discs (the smoke): rotated quads of a white map whose alpha alone varies, 0 round a disc, filtered and
+// clamped both ways, of one depth, over opaque triangles of varying colours and depths. Where a row's samples
+// all lie outside the disc's bound the fast loop leaves the pixels as the blend gives them back; these cases
+// vary what decides that a transparent sample changes nothing, and what a version that skipped those pixels
+// naively would get wrong: the blend factors (one that still adds the source, and others that weigh it by
+// 0 at alpha 0), the alpha compare of alpha 0 with
+// depth compared before or after texturing (the depth is or is not written), the depth function and update,
+// a map whose alpha reaches its border (no bound), maps minified and of sizes that are not powers of two,
+// vertex colours that vary, and the frame's bottom right corner.
+struct DiscCase {
+    std::string name;
+    GXBlendFactor src = GX_BL_SRCALPHA, dst = GX_BL_INVSRCALPHA;
+    bool alphaTest = false, depthAfterTexture = false, depthOff = false, randomDepthMode = false;
+    uint16_t width = 32, height = 32;
+    float radius = 0.4f;  // of the disc, as a part of the map's smaller side; its centre off the map's by `shift`
+    float shift = 0.0f;
+    float sizeLo = 40.0f, sizeHi = 140.0f;  // the quads' sides in pixels
+    bool varyingColour = false, corner = false;
+};
+void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
+
+class GxDiscQuads : public GxScene, public ::testing::WithParamInterface<DiscCase> {
+public:
+    std::vector<uint32_t> Render(bool fast, bool simd, uint32_t seed) {
+        const DiscCase& c = GetParam();
+        GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
+        GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
+        Clear({30, 60, 90, 255}, 0xFFFFFF);
+        const float x0 = c.corner ? 640 - 96 : 0, y0 = c.corner ? 448 - 96 : 0;
+        std::mt19937 r(seed);
+        std::uniform_real_distribution<float> pos(-20.0f, 116.0f), unit(0.0f, 1.0f);
+        // The background: opaque triangles of random colours and depths.
+        Untextured();
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY);
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetZCompLoc(GX_TRUE);
+        for (int t = 0; t < 12; ++t) {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+            for (int v = 0; v < 3; ++v) Vertex(x0 + pos(r), y0 + pos(r), unit(r), uint32_t(r()) | 255u, 0, 0);
+            GXEnd();
+        }
+        // The disc: white, alpha 0 outside the radius, rising towards the centre in steps and slopes.
+        std::vector<GxRgba> texels(size_t(c.width) * c.height);
+        const float cx = 0.5f * float(c.width) + c.shift, cy = 0.5f * float(c.height) - c.shift;
+        const float radius = c.radius * float(std::min(c.width, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                const uint8_t a = d >= radius ? 0 : uint8_t(std::min(255.0f, 24.0f + 8.0f * std::floor(3.0f * (radius - d) / radius) + 9.0f * (radius - d)));
+                texels[size_t(y) * c.width + x] = {255, 255, 255, a};
+            }
+        m_Texture = GxTileRgba8(texels, c.width, c.height);
+        GXTexObj obj;
+        GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_COPY);
+        GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
+        if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        std::uniform_real_distribution<float> size(c.sizeLo, c.sizeHi), angle(0.0f, 6.2831853f);
+        for (int q = 0; q < 10; ++q) {
+            GXSetZMode(c.depthOff ? GX_FALSE : GX_TRUE, c.randomDepthMode ? GXCompare(r() % 8) : GX_LEQUAL,
+                       c.randomDepthMode && (r() & 1) ? GX_FALSE : GX_TRUE);
+            const float mx = x0 + pos(r), my = y0 + pos(r), half = 0.5f * size(r), a = angle(r);
+            const float ex = half * std::cos(a), ey = half * std::sin(a);
+            const float depth = unit(r);
+            const uint32_t colour = uint32_t(r());
+            const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            for (const auto& k : corners)
+                Vertex(mx + k[0] * ex - k[1] * ey, my + k[0] * ey + k[1] * ex, depth, c.varyingColour ? uint32_t(r()) : colour,
+                       k[2], k[3]);
+            GXEnd();
+        }
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                out.push_back(Peek(int(x0) + x, int(y0) + y)), out.push_back(PeekZ(int(x0) + x, int(y0) + y));
+        return out;
+    }
+    std::vector<uint8_t> m_Texture;
+};
+
+// Both builds of the fast loops (portable and AVX2) against the general pipeline.
+TEST_P(GxDiscQuads, MatchTheGeneralPipeline) {
+    ExpectFastPathsMatchGeneral(4, 96, 2, [this](bool fast, bool simd, uint32_t seed) { return Render(fast, simd, seed); });
+}
+
+std::vector<DiscCase> DiscCases() {
+    std::vector<DiscCase> cases;
+    auto add = [&](std::string name, auto&& edit) {
+        DiscCase c;
+        c.name = std::move(name);
+        edit(c);
+        cases.push_back(c);
+    };
+    add("AlphaBlendedDepthWritten", [](DiscCase&) {});
+    add("ZeroAndInverseAlpha", [](DiscCase& c) { c.src = GX_BL_ZERO; });
+    add("OneAndInverseAlpha", [](DiscCase& c) { c.src = GX_BL_ONE; });
+    add("SourceAlphaAdded", [](DiscCase& c) { c.dst = GX_BL_ONE; });
+    add("AlphaComparedDepthBeforeTexture", [](DiscCase& c) { c.alphaTest = true; });
+    add("AlphaComparedDepthAfterTexture", [](DiscCase& c) { c.alphaTest = c.depthAfterTexture = true; });
+    add("DepthFunctionsAndUpdates", [](DiscCase& c) { c.randomDepthMode = true; });
+    add("DepthOff", [](DiscCase& c) { c.depthOff = true; });
+    add("AlphaAtTheMapsBorder", [](DiscCase& c) { c.radius = 0.6f; });
+    add("DiscOffCentreOddSize", [](DiscCase& c) { c.width = 24, c.height = 20, c.shift = 3.0f; });
+    add("LargeMapMinified", [](DiscCase& c) { c.width = c.height = 64, c.sizeLo = 12.0f, c.sizeHi = 50.0f; });
+    add("VaryingColours", [](DiscCase& c) { c.varyingColour = true; });
+    add("FrameCorner", [](DiscCase& c) { c.corner = c.randomDepthMode = true; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, GxDiscQuads, ::testing::ValuesIn(DiscCases()),
+                         [](const ::testing::TestParamInfo<DiscCase>& i) { return i.param.name; });
 
 }  // namespace

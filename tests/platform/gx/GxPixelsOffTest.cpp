@@ -16,8 +16,8 @@ public:
     void TearDown() override { GXHostEnablePixels(GX_TRUE); }
 };
 
-int s_DrawDoneCalls = 0;
-void CountDrawDone() { ++s_DrawDoneCalls; }
+int s_PixelsOffDrawDones = 0;
+void CountPixelsOffDrawDone() { ++s_PixelsOffDrawDones; }
 
 // What a short frame leaves behind: the frame buffer where a quad was drawn, where a texture copy then
 // cleared it and where nothing was drawn; the copied texture, the display copy, the draw sync token and
@@ -31,14 +31,14 @@ struct FrameResult {
 
 TEST_F(GxPixelsOff, DrawsAndCopiesWriteNothingWhileSyncsAndDrawDonesRunAsWithPixelsOn) {
     VIInit();
-    GXSetDrawDoneCallback(CountDrawDone);
+    GXSetDrawDoneCallback(CountPixelsOffDrawDone);
     FrameResult results[2];
     for (const bool pixels : {true, false}) {
         FrameResult& r = results[pixels ? 0 : 1];
         GXHostEnablePixels(GX_TRUE);
         Clear({40, 40, 40, 255}, 0xFFFFFF);
         GXHostEnablePixels(pixels ? GX_TRUE : GX_FALSE);
-        s_DrawDoneCalls = 0;
+        s_PixelsOffDrawDones = 0;
         Quad(0, 0, 64, 64, 0.25f, 0xFF0000FF);
         GXSetDrawSync(pixels ? 0x1111 : 0x2222);
         // The texture copy clears its rectangle; the display copy clears the whole frame.
@@ -56,7 +56,7 @@ TEST_F(GxPixelsOff, DrawsAndCopiesWriteNothingWhileSyncsAndDrawDonesRunAsWithPix
         GXSetDrawDone();
         VIWaitForRetrace();
         r.token = GXReadDrawSync();
-        r.drawDones = s_DrawDoneCalls;
+        r.drawDones = s_PixelsOffDrawDones;
         if (pixels) {
             EXPECT_EQ(Peek(32, 32), 0xFF0000FFu) << "the display copy clears the frame";
         } else {

@@ -2070,7 +2070,6 @@ void DecodeForPrimitive(const LevelSampler& ls) {
     s_PackedValues = {};
     s_QuadTexels = nullptr;
     s_QuadBound = {}, s_QuadBoundMade = false;
-    if (!PixelsOn()) return;
     s_PackedValues = DecodePacked(ls, packed.data());
     MakeQuads(ls, packed.data(), s_PackedValues, b.quads);
     const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
@@ -2376,7 +2375,7 @@ bool UseAvx2() {
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
-    const bool queueing = PoolWorkers() > 1 && PixelsOn();
+    const bool queueing = PoolWorkers() > 1;
     const bool joins = queueing && s_BatchOpen && SameBatchState(*RecordingBatch().regs);
     if (!joins) {
         // A new state: the open batch goes to the workers while this one is recorded.

@@ -219,24 +219,40 @@ void PlanTransform(TransformPlan* t) {
     }
 }
 
-__attribute__((always_inline)) inline void RunChannel(const TransformPlan& t, const ChannelPlan& cp, const Chan& c,
-                                                      int pair, int first, int count, const Vertex& v,
-                                                      const float p[3], const float n[3], uint8_t out[4]) {
+// Channel `cp`'s components [first, first + count) for vertex `v`, each in its byte of the word (component i
+// in bits 8i..8i+7, the others 0). The word is made in registers: the four bytes are read back as one word,
+// and bytes stored one by one would stall that read.
+__attribute__((always_inline)) inline uint32_t RunChannel(const TransformPlan& t, const ChannelPlan& cp, const Chan& c,
+                                                          int pair, int first, int count, const Vertex& v,
+                                                          const float p[3], const float n[3]) {
+    const uint32_t mask = count == 3 ? 0x00FFFFFFu : 0xFF000000u;
     switch (cp.way) {
-        case CHANNEL_VALUE:
-            for (int i = first; i < first + count; ++i) out[i] = cp.value[i];
-            break;
-        case CHANNEL_VERTEX:
-            for (int i = first; i < first + count; ++i) out[i] = v.clr[pair][i];
-            break;
-        case CHANNEL_UNLIT:
+        case CHANNEL_VALUE: {
+            uint32_t word;
+            std::memcpy(&word, cp.value, 4);
+            return word & mask;
+        }
+        case CHANNEL_VERTEX: {
+            uint32_t word;
+            std::memcpy(&word, v.clr[pair], 4);
+            return word & mask;
+        }
+        case CHANNEL_UNLIT: {
+            uint32_t word = 0;
             for (int i = first; i < first + count; ++i) {
                 const uint8_t a = cp.ambVtx ? v.clr[pair][i] : cp.value[i];
                 const uint8_t m = cp.matVtx ? v.clr[pair][i] : cp.mat[i];
-                out[i] = t.unlit[a * 256 + m];
+                word |= uint32_t(t.unlit[a * 256 + m]) << (8 * i);
             }
-            break;
-        default: LightChannel(c, pair, first, count, v, p, n, out); break;
+            return word;
+        }
+        default: {
+            uint8_t out[4] = {0, 0, 0, 0};
+            LightChannel(c, pair, first, count, v, p, n, out);
+            uint32_t word = 0;
+            for (int i = first; i < first + count; ++i) word |= uint32_t(out[i]) << (8 * i);
+            return word;
+        }
     }
 }
 
@@ -260,12 +276,11 @@ struct PrimitiveColumns {
     Columns pos, proj;
 };
 
-// Four colour bytes as the four floats of the attributes (exact: every byte is a float).
-inline __m128 BytesToFloats(const uint8_t c[4]) {
-    int32_t word;
-    std::memcpy(&word, c, 4);
+// Four colour bytes (component i in bits 8i..8i+7) as the four floats of the attributes (exact: every byte
+// is a float).
+inline __m128 BytesToFloats(uint32_t word) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i b = _mm_cvtsi32_si128(word);
+    const __m128i b = _mm_cvtsi32_si128(int32_t(word));
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
 }
 
@@ -287,9 +302,8 @@ void Transform(const TransformPlan& t, PrimitiveColumns& cols, const Vertex& v, 
         if (len > 0.0f) n[0] /= len, n[1] /= len, n[2] /= len;
     }
     for (int ch = 0; ch < 2; ++ch) {
-        alignas(4) uint8_t c[4];
-        RunChannel(t, t.chan[ch], g->chan[ch], ch, 0, 3, v, eye, n, c);
-        RunChannel(t, t.chan[2 + ch], g->chan[2 + ch], ch, 3, 1, v, eye, n, c);
+        const uint32_t c = RunChannel(t, t.chan[ch], g->chan[ch], ch, 0, 3, v, eye, n) |
+                           RunChannel(t, t.chan[2 + ch], g->chan[2 + ch], ch, 3, 1, v, eye, n);
         _mm_storeu_ps(x->attr + ch * 4, BytesToFloats(c));
     }
 

@@ -97,6 +97,42 @@ TEST_F(GxLight, LightsOutsideTheMaskAreIgnored) {
     EXPECT_EQ(DrawLit(1.0f), 0xFFCCCCCCu);
 }
 
+// The colour and the alpha channel of a pair lit on their own: by the same lights and functions, by other
+// lights, and by another diffuse function (with the quad facing away from the lights).
+TEST_F(GxLight, ColourAndAlphaTakeTheirOwnLightsAndFunctions) {
+    const GXColor colours[2] = {{153, 153, 153, 102}, {0, 0, 0, 204}};
+    for (int i = 0; i < 2; ++i) {
+        GXLightObj light;
+        GXInitLightColor(&light, colours[i]);
+        GXInitLightPos(&light, 0, 0, 1000000.0f);
+        GXInitLightDir(&light, 0, 0, -1);
+        GXInitLightSpot(&light, 90.5f, GX_SP_FLAT);
+        GXInitLightAttnK(&light, 1, 0, 0);
+        GXLoadLightObjImm(&light, i ? GX_LIGHT1 : GX_LIGHT0);
+    }
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{51, 51, 51, 51});
+    const struct {
+        const char* name;
+        uint32_t alphaMask;
+        GXDiffuseFn alphaDiffuse;
+        float nz;
+        uint32_t rgb, alpha;
+    } cases[] = {
+        {"the same lights", GX_LIGHT0, GX_DF_CLAMP, 1.0f, 0xCCCCCC, 153},
+        {"another light for the alpha", GX_LIGHT1, GX_DF_CLAMP, 1.0f, 0xCCCCCC, 255},
+        {"the same lights, facing away", GX_LIGHT0, GX_DF_CLAMP, -1.0f, 0x333333, 51},
+        {"another diffuse function for the alpha, facing away", GX_LIGHT0, GX_DF_NONE, -1.0f, 0x333333, 153},
+    };
+    for (const auto& k : cases) {
+        GXSetChanCtrl(GX_COLOR0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+        GXSetChanCtrl(GX_ALPHA0, GX_TRUE, GX_SRC_REG, GX_SRC_REG, k.alphaMask, k.alphaDiffuse, GX_AF_SPOT);
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        EXPECT_EQ(DrawLit(k.nz) & 0xFFFFFF, k.rgb) << k.name;
+        GXSetTevColorIn(GX_TEVSTAGE0, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASA);
+        EXPECT_EQ(DrawLit(k.nz) & 0xFFFFFF, k.alpha * 0x010101u) << k.name << ", alpha";
+    }
+}
+
 // Channels without lights, one case after another with the registers changed between them: each primitive
 // (two squares of different vertex colours) takes its channel state and registers as they were when it was
 // sent, and a source that is the vertex reads each vertex's own colour. Colour is read through the stage

@@ -154,41 +154,167 @@ void LightChannel(const Chan& c, int pair, int first, int count, const Vertex& v
 // The position/normal matrix slot of a vertex (its matrix id must name one).
 uint32_t MatrixSlot(const Vertex& v) { return MatrixSlotOf(v.mtxIdx); }
 
-void Transform(const Vertex& v, XVertex* x) {
-    const uint32_t mi = MatrixSlot(v);
-    float eye[3];
-    MulPoint(g->posMtx[mi], v.pos, 1.0f, eye);
-    const float(*P)[4] = g->proj;
-    for (int i = 0; i < 4; ++i) x->clip[i] = P[i][0] * eye[0] + P[i][1] * eye[1] + P[i][2] * eye[2] + P[i][3];
+// A channel without lights gives each component from its material and ambient bytes alone:
+// ToByte(material / 255 * Clamp01(ambient / 255)), as LightChannel works it out. The table holds that byte
+// for every pair, row `ambient`, column `material`; it is made once, by the same expression.
+const uint8_t* UnlitChannelTable() {
+    static const uint8_t* const table = [] {
+        static uint8_t t[256 * 256];
+        for (int a = 0; a < 256; ++a)
+            for (int m = 0; m < 256; ++m) t[a * 256 + m] = ToByte(float(m) / 255.0f * Clamp01(float(a) / 255.0f));
+        return t;
+    }();
+    return table;
+}
 
-    const bool lit = g->numChans > 0 && ((g->chan[0].enable && g->chan[0].lightMask) ||
-                                         (g->chan[1].enable && g->chan[1].lightMask) ||
-                                         (g->chan[2].enable && g->chan[2].lightMask) ||
-                                         (g->chan[3].enable && g->chan[3].lightMask));
+// How the vertices of one primitive take a colour or alpha channel: the state they read does not change
+// within a primitive, so what of it is the same for every vertex is worked out once.
+enum ChannelWay : uint8_t {
+    CHANNEL_VALUE,     // the same bytes for every vertex (`value`)
+    CHANNEL_VERTEX,    // the vertex's own colour (no lighting, the material from the vertex)
+    CHANNEL_UNLIT,     // lighting on without lights: the unlit table, each source the vertex or a register
+    CHANNEL_LIGHTS     // lights: LightChannel
+};
+struct ChannelPlan {
+    ChannelWay way = CHANNEL_VALUE;
+    bool ambVtx = false, matVtx = false;
+    uint8_t value[4] = {0, 0, 0, 0};  // CHANNEL_VALUE's bytes; CHANNEL_UNLIT's register sources (ambient)
+    uint8_t mat[4] = {0, 0, 0, 0};    // CHANNEL_UNLIT's register material
+};
+struct TransformPlan {
+    bool normals = false;     // some channel has lights: the eye normal is needed
+    ChannelPlan chan[4];      // colour 0, colour 1, alpha 0, alpha 1
+    const uint8_t* unlit = nullptr;
+};
+
+void PlanChannel(const Chan& c, int pair, int first, int count, ChannelPlan* out, TransformPlan* t) {
+    const bool matVtx = c.matSrc == GX_SRC_VTX, ambVtx = c.ambSrc == GX_SRC_VTX;
+    if (c.enable && c.lightMask) {
+        out->way = CHANNEL_LIGHTS;
+        t->normals = true;
+    } else if (!c.enable && matVtx) {
+        out->way = CHANNEL_VERTEX;
+    } else if (c.enable && (matVtx || ambVtx)) {
+        out->way = CHANNEL_UNLIT;
+        out->matVtx = matVtx, out->ambVtx = ambVtx;
+        for (int i = first; i < first + count; ++i)
+            out->value[i] = (&g->ambColor[pair].r)[i], out->mat[i] = (&g->matColor[pair].r)[i];
+        t->unlit = UnlitChannelTable();
+    } else {
+        // Registers alone: the bytes LightChannel gives (the material unlit, or the unlit table's byte).
+        out->way = CHANNEL_VALUE;
+        const uint8_t* amb = &g->ambColor[pair].r;
+        const uint8_t* mat = &g->matColor[pair].r;
+        const uint8_t* unlit = c.enable ? UnlitChannelTable() : nullptr;
+        for (int i = first; i < first + count; ++i) out->value[i] = unlit ? unlit[amb[i] * 256 + mat[i]] : mat[i];
+    }
+}
+
+void PlanTransform(TransformPlan* t) {
+    *t = TransformPlan{};
+    for (int ch = 0; ch < 2; ++ch) {
+        if (ch >= g->numChans) continue;  // CHANNEL_VALUE of zeros
+        PlanChannel(g->chan[ch], ch, 0, 3, &t->chan[ch], t);
+        PlanChannel(g->chan[2 + ch], ch, 3, 1, &t->chan[2 + ch], t);
+    }
+}
+
+// Channel `cp`'s components [first, first + count) for vertex `v`, each in its byte of the word (component i
+// in bits 8i..8i+7, the others 0). The word is made in registers: the four bytes are read back as one word,
+// and bytes stored one by one would stall that read.
+__attribute__((always_inline)) inline uint32_t RunChannel(const TransformPlan& t, const ChannelPlan& cp, const Chan& c,
+                                                          int pair, int first, int count, const Vertex& v,
+                                                          const float p[3], const float n[3]) {
+    const uint32_t mask = count == 3 ? 0x00FFFFFFu : 0xFF000000u;
+    switch (cp.way) {
+        case CHANNEL_VALUE: {
+            uint32_t word;
+            std::memcpy(&word, cp.value, 4);
+            return word & mask;
+        }
+        case CHANNEL_VERTEX: {
+            uint32_t word;
+            std::memcpy(&word, v.clr[pair], 4);
+            return word & mask;
+        }
+        case CHANNEL_UNLIT: {
+            uint32_t word = 0;
+            for (int i = first; i < first + count; ++i) {
+                const uint8_t a = cp.ambVtx ? v.clr[pair][i] : cp.value[i];
+                const uint8_t m = cp.matVtx ? v.clr[pair][i] : cp.mat[i];
+                word |= uint32_t(t.unlit[a * 256 + m]) << (8 * i);
+            }
+            return word;
+        }
+        default: {
+            uint8_t out[4] = {0, 0, 0, 0};
+            LightChannel(c, pair, first, count, v, p, n, out);
+            uint32_t word = 0;
+            for (int i = first; i < first + count; ++i) word |= uint32_t(out[i]) << (8 * i);
+            return word;
+        }
+    }
+}
+
+// A matrix's columns, a vector each (lane i: row i), so a product of a matrix and a point is four vector
+// products and sums in the order the rows' scalar expressions take them: ((m0 x + m1 y) + m2 z) + m3 w.
+struct Columns {
+    __m128 c[4];
+};
+inline void ColumnsOf(const float (*m)[4], int rows, Columns* out) {
+    for (int j = 0; j < 4; ++j)
+        out->c[j] = _mm_setr_ps(m[0][j], m[1][j], m[2][j], rows > 3 ? m[3][j] : 0.0f);
+}
+inline __m128 Apply(const Columns& m, __m128 x, __m128 y, __m128 z, __m128 w) {
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c[0], x), _mm_mul_ps(m.c[1], y)), _mm_mul_ps(m.c[2], z)),
+                      _mm_mul_ps(m.c[3], w));
+}
+// The position matrix's columns (the slot they were made for, -1 before the first) and the projection's,
+// kept for the vertices of one primitive.
+struct PrimitiveColumns {
+    int slot = -1;
+    Columns pos, proj;
+};
+
+// Four colour bytes (component i in bits 8i..8i+7) as the four floats of the attributes (exact: every byte
+// is a float).
+inline __m128 BytesToFloats(uint32_t word) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b = _mm_cvtsi32_si128(int32_t(word));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
+}
+
+void Transform(const TransformPlan& t, PrimitiveColumns& cols, const Vertex& v, XVertex* x) {
+    const uint32_t mi = MatrixSlot(v);
+    if (int(mi) != cols.slot) ColumnsOf(g->posMtx[mi], 3, &cols.pos), cols.slot = int(mi);
+    const __m128 e = Apply(cols.pos, _mm_set1_ps(v.pos[0]), _mm_set1_ps(v.pos[1]), _mm_set1_ps(v.pos[2]),
+                           _mm_set1_ps(1.0f));
+    float eye[4];
+    _mm_storeu_ps(eye, e);
+    _mm_storeu_ps(x->clip, Apply(cols.proj, _mm_shuffle_ps(e, e, 0x00), _mm_shuffle_ps(e, e, 0x55),
+                                 _mm_shuffle_ps(e, e, 0xAA), _mm_set1_ps(1.0f)));
+
     float n[3] = {0, 0, 0};
-    if (lit) {
+    if (t.normals) {
         const float(*N)[3] = g->nrmMtx[mi];
         for (int i = 0; i < 3; ++i) n[i] = N[i][0] * v.nrm[0] + N[i][1] * v.nrm[1] + N[i][2] * v.nrm[2];
         const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         if (len > 0.0f) n[0] /= len, n[1] /= len, n[2] /= len;
     }
     for (int ch = 0; ch < 2; ++ch) {
-        uint8_t c[4] = {0, 0, 0, 0};
-        if (ch < g->numChans) {
-            LightChannel(g->chan[ch], ch, 0, 3, v, eye, n, c);
-            LightChannel(g->chan[2 + ch], ch, 3, 1, v, eye, n, c);
-        }
-        for (int i = 0; i < 4; ++i) x->attr[ch * 4 + i] = float(c[i]);
+        const uint32_t c = RunChannel(t, t.chan[ch], g->chan[ch], ch, 0, 3, v, eye, n) |
+                           RunChannel(t, t.chan[2 + ch], g->chan[2 + ch], ch, 3, 1, v, eye, n);
+        _mm_storeu_ps(x->attr + ch * 4, BytesToFloats(c));
     }
 
-    for (int t = 0; t < g->numTexGens; ++t) {
-        const TexGen& tg = g->texGen[t];
+    for (int tc = 0; tc < g->numTexGens; ++tc) {
+        const TexGen& tg = g->texGen[tc];
         float src[4];
         if (tg.src == GX_TG_POS) src[0] = v.pos[0], src[1] = v.pos[1], src[2] = v.pos[2], src[3] = 1.0f;
         else if (tg.src == GX_TG_NRM) src[0] = v.nrm[0], src[1] = v.nrm[1], src[2] = v.nrm[2], src[3] = 1.0f;
         else if (tg.src >= GX_TG_TEX0) {
-            const float* tc = v.tex[tg.src - GX_TG_TEX0];
-            src[0] = tc[0], src[1] = tc[1], src[2] = 1.0f, src[3] = 1.0f;
+            const float* tcs = v.tex[tg.src - GX_TG_TEX0];
+            src[0] = tcs[0], src[1] = tcs[1], src[2] = 1.0f, src[3] = 1.0f;
         } else {
             src[0] = src[1] = src[2] = 0.0f, src[3] = 1.0f;
         }
@@ -208,7 +334,7 @@ void Transform(const Vertex& v, XVertex* x) {
             float in[3] = {out[0], out[1], out[2]};
             MulPoint(g->postMtx[(tg.postMtx - GX_PTTEXMTX0) / 3], in, 1.0f, out);
         }
-        float* a = x->attr + 8 + t * 3;
+        float* a = x->attr + 8 + tc * 3;
         a[0] = out[0], a[1] = out[1], a[2] = out[2];
     }
 }
@@ -243,16 +369,23 @@ XVertex Lerp(const XVertex& a, const XVertex& b, float t, int numAttr) {
 // ---- Screen mapping --------------------------------------------------------------------------------------
 
 void ToScreen(const XVertex& x, SVertex* s) {
+    const State& r = *g;
+    const int numAttr = s_Layout.numAttr;
     const float iw = 1.0f / x.clip[3];
     const float nx = x.clip[0] * iw, ny = x.clip[1] * iw, nz = x.clip[2] * iw;
-    const float sx = g->vpX + g->vpW * 0.5f * (1.0f + nx);
-    const float sy = g->vpY + g->vpH * 0.5f * (1.0f - ny);
+    const float sx = r.vpX + r.vpW * 0.5f * (1.0f + nx);
+    const float sy = r.vpY + r.vpH * 0.5f * (1.0f - ny);
+    const float dn = Clamp01(1.0f + nz);
+    const float depth = r.vpNear + (r.vpFar - r.vpNear) * dn;
     s->x = int32_t(std::floor(sx * 16.0f + 0.5f));
     s->y = int32_t(std::floor(sy * 16.0f + 0.5f));
-    s->dn = Clamp01(1.0f + nz);
-    s->depth = g->vpNear + (g->vpFar - g->vpNear) * s->dn;
+    s->dn = dn;
+    s->depth = depth;
     s->invW = iw;
-    for (int i = 0; i < s_Layout.numAttr; ++i) s->attr[i] = x.attr[i] * iw;
+    const __m128 w4 = _mm_set1_ps(iw);
+    int i = 0;
+    for (; i + 4 <= numAttr; i += 4) _mm_storeu_ps(s->attr + i, _mm_mul_ps(_mm_loadu_ps(x.attr + i), w4));
+    for (; i < numAttr; ++i) s->attr[i] = x.attr[i] * iw;
 }
 
 // ---- Per-pixel pipeline --------------------------------------------------------------------------------------
@@ -1849,10 +1982,11 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
 
 // The clip planes vertex `v` lies outside of (bit p: plane p).
 int OutsidePlanes(const XVertex& v) {
-    int outside = 0;
-    for (int pl = 0; pl < kPlanes; ++pl)
-        if (PlaneDist(pl, v.clip) < 0.0f) outside |= 1 << pl;
-    return outside;
+    const float* c = v.clip;
+    // PlaneDist's seven distances written out, compared without a branch each.
+    return int(c[2] + c[3] < 0.0f) | int(-c[2] < 0.0f) << 1 | int(c[3] - kMinW < 0.0f) << 2 |
+           int(kGuard * c[3] - c[0] < 0.0f) << 3 | int(kGuard * c[3] + c[0] < 0.0f) << 4 |
+           int(kGuard * c[3] - c[1] < 0.0f) << 5 | int(kGuard * c[3] + c[1] < 0.0f) << 6;
 }
 
 // A triangle some of whose vertices lie outside the planes of `outside` (the union of theirs), cut to the
@@ -2396,7 +2530,11 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         screen = static_cast<SVertex*>(std::malloc(size_t(capacity) * sizeof(SVertex)));
         if (!xs || !outs || !screen) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
     }
-    for (int i = 0; i < count; ++i) Transform(v[i], &xs[i]);
+    TransformPlan plan;
+    PlanTransform(&plan);
+    PrimitiveColumns cols;
+    ColumnsOf(g->proj, 4, &cols.proj);
+    for (int i = 0; i < count; ++i) Transform(plan, cols, v[i], &xs[i]);
     if (!joins) DecodeWherePays(xs, count);
     if (queueing && !joins) OpenBatch();
     s_Queueing = queueing;

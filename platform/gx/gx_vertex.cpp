@@ -7,6 +7,7 @@
 // coordinate reads as zero. Indexed attributes read element `index` (8 or 16 bits, big-endian) of the
 // array set with GXSetArray, at base + index * stride; the caller keeps its indices inside its arrays.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -116,12 +117,72 @@ void ReadAttr(int attr, const AttrFmt& f, const uint8_t* p, Vertex* v) {
 
 // An attribute the vertices of a primitive hold, in the order of their data: how it is given (directly or by
 // an 8- or 16-bit index), its format and its bytes in the vertex.
+// `read` names the few formats the draw layer and the models give, read by code of their own; the others
+// go through ReadAttr.
+enum AttrRead : uint8_t { READ_ANY, READ_F32, READ_S16, READ_S8, READ_RGBA8, READ_MTX };
 struct AttrPlan {
     int attr;
     uint8_t desc;
     const AttrFmt* f;
     int size;
+    AttrRead read;
+    uint8_t n;      // components (READ_F32, READ_S16, READ_S8)
+    uint16_t at;    // the vertex's bytes they go to (offsetof Vertex)
+    float scale;    // 1 / 2^frac (READ_S16, READ_S8)
 };
+
+// How attribute `attr` of format `f` is read, and into which bytes of a vertex.
+void PlanRead(int attr, const AttrFmt& f, AttrPlan* a) {
+    a->read = READ_ANY, a->n = 0, a->at = 0, a->scale = 1.0f;
+    if (attr == GX_VA_PNMTXIDX) {
+        a->read = READ_MTX;
+        return;
+    }
+    int n = 0;
+    uint8_t frac = f.frac;
+    if (attr == GX_VA_POS) {
+        n = f.cnt == GX_POS_XYZ ? 3 : 2, a->at = uint16_t(offsetof(Vertex, pos));
+    } else if (attr == GX_VA_NRM) {
+        n = 3, a->at = uint16_t(offsetof(Vertex, nrm));
+        frac = f.type == GX_S8 ? 6 : (f.type == GX_S16 ? 14 : 0);
+    } else if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) {
+        if (f.type == GX_RGBA8)
+            a->read = READ_RGBA8, a->at = uint16_t(offsetof(Vertex, clr) + 4 * (attr - GX_VA_CLR0));
+        return;
+    } else {
+        n = f.cnt == GX_TEX_ST ? 2 : 1, a->at = uint16_t(offsetof(Vertex, tex) + 8 * (attr - GX_VA_TEX0));
+    }
+    a->n = uint8_t(n);
+    a->scale = 1.0f / float(1u << frac);  // as ReadComp's
+    if (f.type == GX_F32) a->read = READ_F32;
+    else if (f.type == GX_S16) a->read = READ_S16;
+    else if (f.type == GX_S8) a->read = READ_S8;
+}
+
+// ReadAttr for the formats PlanRead names: the same values (the same conversions and products).
+__attribute__((always_inline)) inline void ReadPlanned(const AttrPlan& a, const uint8_t* p, Vertex* v) {
+    uint8_t* const base = reinterpret_cast<uint8_t*>(v);
+    switch (a.read) {
+        case READ_F32: {
+            float* to = reinterpret_cast<float*>(base + a.at);
+            for (int i = 0; i < a.n; ++i) to[i] = BeReadF32(p + 4 * i);
+            break;
+        }
+        case READ_S16: {
+            float* to = reinterpret_cast<float*>(base + a.at);
+            for (int i = 0; i < a.n; ++i) to[i] = float(BeReadS16(p + 2 * i)) * a.scale;
+            break;
+        }
+        case READ_S8: {
+            float* to = reinterpret_cast<float*>(base + a.at);
+            for (int i = 0; i < a.n; ++i) to[i] = float(int8_t(p[i])) * a.scale;
+            break;
+        }
+        case READ_RGBA8: std::memcpy(base + a.at, p, 4); break;
+        case READ_MTX: v->mtxIdx = p[0]; break;
+        default: ReadAttr(a.attr, *a.f, p, v); break;
+    }
+}
 
 // What the vertex descriptor and format `fmt`'s attributes make of a vertex: the attributes its data give,
 // in order, its bytes and where its matrix index lies in them (-1: it has none). It is kept with the
@@ -135,7 +196,24 @@ struct VertexLayout {
     int attrs = 0;
     int size = 0;
     int mtxAt = -1;
+    // The draw layer's vertex: a float position (x, y, z), a float normal and an RGBA8 colour, with or
+    // without one float (s, t) pair, each direct and nothing else; decoded by DecodeDrawLayerVertices.
+    bool drawLayer = false, drawLayerTex = false;
 };
+
+// Whether the attributes `l` holds are the draw layer's vertex, with or without its texture coordinates.
+bool IsDrawLayerVertex(const VertexLayout& l, bool* tex) {
+    if (l.attrs != 3 && l.attrs != 4) return false;
+    const int attr[4] = {GX_VA_POS, GX_VA_NRM, GX_VA_CLR0, GX_VA_TEX0};
+    const AttrRead read[4] = {READ_F32, READ_F32, READ_RGBA8, READ_F32};
+    const int n[4] = {3, 3, 0, 2};
+    for (int k = 0; k < l.attrs; ++k) {
+        const AttrPlan& a = l.plan[k];
+        if (a.attr != attr[k] || a.desc != GX_DIRECT || a.read != read[k] || a.n != n[k]) return false;
+    }
+    *tex = l.attrs == 4;
+    return true;
+}
 VertexLayout s_Layouts[GX_MAX_VTXFMT];
 
 const VertexLayout& LayoutOf(int fmt) {
@@ -152,9 +230,12 @@ const VertexLayout& LayoutOf(int fmt) {
         const AttrFmt& f = l.fmt[a];
         const int size = desc == GX_DIRECT ? DirectSize(a, f) : (desc == GX_INDEX8 ? 1 : 2);
         if (a == GX_VA_PNMTXIDX) l.mtxAt = l.size;
-        l.plan[l.attrs++] = {a, desc, &f, size};
+        AttrPlan& plan = l.plan[l.attrs++];
+        plan.attr = a, plan.desc = desc, plan.f = &f, plan.size = size;
+        PlanRead(a, f, &plan);
         l.size += size;
     }
+    l.drawLayer = IsDrawLayerVertex(l, &l.drawLayerTex);
     l.made = true;
     return l;
 }
@@ -165,21 +246,33 @@ const uint8_t* ArrayOf(const char* call, int attr) {
     return g->arrayBase[attr];
 }
 
-// Decodes one vertex of layout `l` from `p` (its l.size bytes).
-void DecodeVertex(const char* call, const VertexLayout& l, const uint8_t* p, Vertex* v) {
-    std::memset(v, 0, sizeof(*v));
-    for (int c = 0; c < 4; ++c) v->clr[0][c] = v->clr[1][c] = 255;
-    v->mtxIdx = uint8_t(g->currentMtx);
+// Decodes one vertex of layout `l` from `p` (its l.size bytes) over `blank`, a vertex of no attributes: zeros,
+// opaque white colours and the current matrix.
+void DecodeVertex(const char* call, const VertexLayout& l, const Vertex& blank, const uint8_t* p, Vertex* v) {
+    std::memcpy(v, &blank, sizeof(*v));
     for (int k = 0; k < l.attrs; ++k) {
         const AttrPlan& a = l.plan[k];
         if (a.desc == GX_DIRECT) {
-            ReadAttr(a.attr, *a.f, p, v);
+            ReadPlanned(a, p, v);
             p += a.size;
             continue;
         }
         const uint32_t index = a.desc == GX_INDEX8 ? p[0] : BeRead16(p);
         p += a.size;
-        ReadAttr(a.attr, *a.f, ArrayOf(call, a.attr) + size_t(index) * g->arrayStride[a.attr], v);
+        ReadPlanned(a, ArrayOf(call, a.attr) + size_t(index) * g->arrayStride[a.attr], v);
+    }
+}
+
+// DecodeVertex for the draw layer's vertices (VertexLayout::drawLayer): the same values, read in their fixed
+// order without the attribute loop.
+void DecodeDrawLayerVertices(const VertexLayout& l, const Vertex& blank, const uint8_t* p, uint32_t count, Vertex* v) {
+    const bool tex = l.drawLayerTex;
+    for (uint32_t i = 0; i < count; ++i, ++v, p += l.size) {
+        std::memcpy(v, &blank, sizeof(*v));
+        for (int k = 0; k < 3; ++k) v->pos[k] = BeReadF32(p + 4 * k);
+        for (int k = 0; k < 3; ++k) v->nrm[k] = BeReadF32(p + 12 + 4 * k);
+        std::memcpy(v->clr[0], p + 24, 4);
+        if (tex) v->tex[0][0] = BeReadF32(p + 28), v->tex[0][1] = BeReadF32(p + 32);
     }
 }
 
@@ -214,7 +307,13 @@ void DecodeAndDraw(const char* call, uint8_t prim, const VertexLayout& l, uint32
         return;
     }
     s_Imm.verts.resize(count);
-    for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, l, data + size_t(i) * l.size, &s_Imm.verts[i]);
+    Vertex blank;
+    std::memset(&blank, 0, sizeof blank);
+    for (int c = 0; c < 4; ++c) blank.clr[0][c] = blank.clr[1][c] = 255;
+    blank.mtxIdx = uint8_t(g->currentMtx);
+    if (l.drawLayer) DecodeDrawLayerVertices(l, blank, data, count, s_Imm.verts.data());
+    else
+        for (uint32_t i = 0; i < count; ++i) DecodeVertex(call, l, blank, data + size_t(i) * l.size, &s_Imm.verts[i]);
     DrawPrimitive(prim, s_Imm.verts.data(), int(count));
 }
 

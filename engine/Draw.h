@@ -443,6 +443,16 @@ void DrawThread(s_thread* thread, void* record);
 void DrawDrawTiming();
 void DrawStartDraw();
 void DrawEndDraw();
+// A frame whose whole picture a later draw of its own covers. DrawHideFrame: from here on nothing
+// reaches the frame buffer or the textures copied from it (every draw, copy, draw sync and callback
+// still runs, with the same state, allocations and results; only pixels are left unwritten).
+// DrawShowFrame, called before the covering draw, draws as before; the frame's end shows it in any case.
+// Only a caller that has proved that the cover hides whatever was drawn in between, and that nothing
+// reads it before the cover or in a later frame, may hide a frame.
+void DrawHideFrame();
+void DrawShowFrame();
+// Whether the frame is hidden (between DrawHideFrame and DrawShowFrame).
+int DrawFrameHidden();
 void DrawStartFrame();
 void DrawEndFrame();
 void DrawClearFrameBuffer(s_viewport* viewport);

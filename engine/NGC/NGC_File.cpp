@@ -416,6 +416,11 @@ void FileGetDirectory(char* out) { std::strcpy(out, Directory); }
 
 uint32_t FileGetErrorStatus() { return FileErrorStatus; }
 
+int FileDiscQuiet() {
+    const int32_t drive = DVDHostDriveStatus();
+    return FileErrorStatus == FILE_ERROR_NONE && (drive == DVD_STATE_END || drive == DVD_STATE_BUSY) ? 1 : 0;
+}
+
 uint32_t FileUpdateErrorStatus() {
     if (!MasterGameName[0]) {
         CurrentDiscID = DVDGetCurrentDiskID();

@@ -88,6 +88,9 @@ void FileSetBasePath(const char* path);
 int32_t FileGetName(const char* in, char* out);
 
 uint32_t FileGetErrorStatus();
+// Whether the disc is fine as far as can be told without a disc check: no error taken up, and the drive
+// reporting nothing that the next check would take up as one (read without an interrupt point).
+int FileDiscQuiet();
 uint32_t FileUpdateErrorStatus();
 DVDFileInfo* FileGetDVDInfo(int32_t handle);
 s_ngc_file* NgcFileGetPtr(const DVDFileInfo* fileInfo);

@@ -414,8 +414,31 @@ void GpuVblankIRQ(uint32_t) {
     }
 }
 
+// A hidden frame keeps the graphics processor's pixels off (the host's choice for the frame is put back
+// when it is shown again).
+namespace {
+bool FrameHidden = false;
+GXBool PixelsBeforeHiding = GX_TRUE;
+}  // namespace
+
+void DrawHideFrame() {
+    if (FrameHidden) return;
+    PixelsBeforeHiding = GXHostPixelsEnabled();
+    FrameHidden = true;
+    GXHostEnablePixels(GX_FALSE);
+}
+
+void DrawShowFrame() {
+    if (!FrameHidden) return;
+    FrameHidden = false;
+    GXHostEnablePixels(PixelsBeforeHiding);
+}
+
+int DrawFrameHidden() { return FrameHidden ? 1 : 0; }
+
 void DrawEndFrame() {
     const GXRenderModeObj& m = LocalRenderModeBuffer;
+    DrawShowFrame();
     CPUTime = ClockGetHiresTimer(1);
     if (CaptureFrameBuffer) TextureReadFB();
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);

@@ -286,6 +286,10 @@ int32_t DVDGetFileInfoStatus(const DVDFileInfo* fileInfo) { return fileInfo ? fi
 
 int32_t DVDGetDriveStatus() {
     OSHostInterruptPoint(OS_INTR_MASK(OS_INTR_DISC));
+    return DVDHostDriveStatus();
+}
+
+int32_t DVDHostDriveStatus() {
     if (s_InjectedStatus != DVD_STATE_END) return s_InjectedStatus;
     return s_QueueCount > 0 ? DVD_STATE_BUSY : DVD_STATE_END;
 }

@@ -79,6 +79,8 @@ BOOL DVDHostResolve(const char* path, char* hostPath, uint32_t hostPathSize);
 // disc), and a number of reads that fail with the given result. DVDInit puts all three back: the drive
 // as it is found, the sample disc in it, every read good.
 void DVDHostSetDriveStatus(int32_t status);
+// Host: the drive state DVDGetDriveStatus reports now, without its interrupt point (nothing completes).
+int32_t DVDHostDriveStatus(void);
 void DVDHostSetDiskID(const char* gameCode);
 void DVDHostFailNextReads(uint32_t count, int32_t result);
 // A log of reads for tests: every queued transfer's entry, offset, length, destination and priority.

@@ -437,6 +437,8 @@ void GXHostSetThreads(int threads);
 // on; only the frame buffer, the copied textures and the external frame buffers keep what they held.
 // Turned on again, the frame buffer holds what it held when pixels went off until a copy clears it.
 void GXHostEnablePixels(GXBool enable);
+// Host: whether draws and copies write pixels (what GXHostEnablePixels set last).
+GXBool GXHostPixelsEnabled(void);
 // Host: texel (x, y) of level 0 of `obj`'s image as the sampler decodes it (coordinates past the edge read
 // the last row or column); an indexed format looks its entry up in `tlut`'s palette in memory. GX_FALSE,
 // with `out` untouched, for no image, a format without texels, an indexed format without a palette or an

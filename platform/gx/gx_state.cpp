@@ -213,6 +213,7 @@ void GXHostEnablePixels(GXBool enable) {
     FlushDraws();
     s_Pixels = enable != 0;
 }
+GXBool GXHostPixelsEnabled() { return s_Pixels ? GX_TRUE : GX_FALSE; }
 void GXGetGPStatus(GXBool* overhi, GXBool* underlow, GXBool* readIdle, GXBool* cmdIdle, GXBool* brkpt) {
     if (overhi) *overhi = GX_FALSE;
     if (underlow) *underlow = GX_TRUE;

@@ -6,6 +6,7 @@
 #include "engine/Draw.h"
 #include "engine/Font.h"
 #include "engine/NGC/NGC_Debug.h"
+#include "engine/NGC/NGC_File.h"
 #include "engine/NGC/NGC_Hardware.h"
 #include "engine/Pad.h"
 #include "engine/QorThread.h"
@@ -99,7 +100,35 @@ bool HumanWon() {
 }
 
 void PostGameStatsRenderThread(s_thread*, void*) {
+    DrawShowFrame();
     if (!IsHardwareErrorMsgOn()) PostGameStatsScreen.Render();
+}
+
+// The match's scene is not drawn under the boards. Render starts every frame with the background, a black
+// opaque rectangle over the whole screen, and nothing of what the tasks before it wrote to the frame
+// buffer survives it. It is drawn under the state the material system's end task (4900) sets in every
+// frame (the alpha combine, back culling, the depth test less or equal with writes) and the projection,
+// combine, wrap and flat colour Render sets. Under the orthographic projection its two triangles span
+// 0..640 x 0..480, past every pixel of the 640 x 448 picture the scissor lets through; their depth is 0,
+// the nearest, so the depth test passes and writes 0 everywhere; the alpha combine's compare passes
+// every fragment; its blend (source alpha, inverse source alpha) at alpha 255 gives the source's colour
+// whatever the pixel held; the frame buffer's pixel format stores no alpha. So the frame buffer after the
+// background, colour and depth, is the same whatever was drawn before it. So, in every frame the screen
+// is up, this task (after the controllers' and before the scene's tasks) leaves the frame's pixels
+// unwritten (DrawHideFrame), and the render task shows the frame again just before the background.
+// Every task still runs as before, so every clock, animation, particle, trail, random number, sound,
+// draw-state setting, draw sync and callback is the same; the graphics processor leaves only the frame
+// buffer and the copied textures alone. What the hidden tasks copy out of the frame buffer (the shadows'
+// maps; the glow's saved picture, its scratch map and its frame-buffer map) each copies again before
+// reading it in every frame that draws the scene; nothing after the background reads them, nor does a
+// frame after the boards before copying them again. Nothing reads the frame buffer before the background
+// (the screenshot service and the frame-buffer capture run at the frame's end). The screen's first frame
+// is hidden too: Init runs between frames, so this task runs in that frame. A frame is not hidden with
+// the disc-error message up or with a disc error taken up or about to be (the render task draws nothing
+// while the message is up): the drive's state changes only between frames or where the controllers are
+// read, in the pad task before this one, so no error can come up between this task and the background.
+void PostGameStatsHideThread(s_thread*, void*) {
+    if (!IsHardwareErrorMsgOn() && !HardwareErrorActive && FileDiscQuiet()) DrawHideFrame();
 }
 
 // The twinkles around the winner plate: position, t0, t1, size a, size b.
@@ -421,6 +450,9 @@ void PostGameStats::Init() {
     if (!m_RenderTask)
         m_RenderTask = ThreadInsertPriorityDebug("PostGameStatsRenderThread", nullptr, nullptr,
                                                  PostGameStatsRenderThread, nullptr, 4499);
+    if (!m_HideTask)
+        m_HideTask = ThreadInsertPriorityDebug("PostGameStatsHideThread", nullptr, nullptr, PostGameStatsHideThread,
+                                               nullptr, 7000);
     PlayerStatsBoard_Resources::GetInstance()->InitResources();
     // The end-of-match menu is the shared in-game menu; it is loaded here when the match has not.
     m_OwnsMenu = g_InGameMenu.m_Sprites == nullptr ? 1 : 0;
@@ -639,6 +671,9 @@ void PostGameStats::Render() {
 void PostGameStats::Deinit() {
     if (m_RenderTask) ThreadKill(m_RenderTask);
     m_RenderTask = nullptr;
+    if (m_HideTask) ThreadKill(m_HideTask);
+    m_HideTask = nullptr;
+    DrawShowFrame();
     for (s_texture*& t : m_Texture) {
         if (t) TextureFree(t);
         t = nullptr;

@@ -171,6 +171,7 @@ public:
     int32_t m_ControllerId = 0;
     int32_t m_State = 0;  // 0 boards, 1 end-of-match menu
     s_thread* m_RenderTask = nullptr;
+    s_thread* m_HideTask = nullptr;  // hides the match under the background (PostGameStats.cpp)
     int m_OwnsMenu = 0;  // the screen loaded the shared menu and frees it
 };
 

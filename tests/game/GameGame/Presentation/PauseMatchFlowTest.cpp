@@ -5,7 +5,8 @@
 // match won without a hint, the winner's banner, the boards rated as the rack-up rating says, and
 // "Restart" from the post-match menu playing the match again, still without hints, before "Exit". Script
 // B: the pause menu's restart and quit questions, their texts, "No" lit first, the black screen of a
-// confirmed restart and the quit without the post-match screen.
+// confirmed restart and the quit without the post-match screen. And the post-match boards leave the
+// match under them undrawn in every frame they are up, through both ways out of them, and in no other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "GameTables.h"
+#include "engine/Draw.h"
 #include "engine/Fade.h"
+#include "engine/QorThread.h"
 #include "game/GameGame/Match/GameCombatHistogram.h"
 #include "game/GameGame/Presentation/GameRackUpScreenData.h"
 #include "game/GameGame/Presentation/GenericWindow.h"
@@ -32,11 +35,61 @@
 #include "game/StateMgrs/ScreenFlows/GameplayOptionsScreen.h"
 #include "game/StateMgrs/ScreenFlows/SoundOptionsScreen.h"
 #include "game/StateMgrs/UISounds.h"
+#include "platform/dvd/dvd.h"
 #include "tests/game/GamePawn/PadMatchFixture.h"
 
 namespace {
 
 constexpr uint32_t kSymbol = 0x80000000u;
+
+// What one frame's tasks saw of the boards' hiding: the boards up, the graphics processor's pixels as the
+// host set them for the frame, the frame hidden while the scene draws and after the boards' render, the
+// pixels then, and a fade running.
+struct HideSeen {
+    bool up = false, hostPixels = false, inScene = false, after = true, pixelsAfter = false, fading = false;
+};
+// Probe tasks around the boards' hiding task (7000) and render task (4499): before the hiding task the
+// host's pixels and, in the boards' `kDriveFrame`th frame, a drive reporting its cover open (put back
+// right after the hiding task, before anything else reads the drive); among the scene's tasks; after
+// the boards' render.
+struct HideProbe {
+    static constexpr int kDriveFrame = 20;
+    std::vector<HideSeen> frames;
+    int upFrames = 0, driveAt = -1;
+    s_thread* tasks[4] = {};
+
+    void Start() {
+        tasks[0] = ThreadInsertPriorityDebug("HideProbeBefore", nullptr, this, Before, nullptr, 7001);
+        tasks[1] = ThreadInsertPriorityDebug("HideProbeDrive", nullptr, this, DriveBack, nullptr, 6999);
+        tasks[2] = ThreadInsertPriorityDebug("HideProbeScene", nullptr, this, Scene, nullptr, 5300);
+        tasks[3] = ThreadInsertPriorityDebug("HideProbeAfter", nullptr, this, After, nullptr, 4400);
+    }
+    void Stop() {
+        for (s_thread*& t : tasks) {
+            if (t) ThreadKill(t);
+            t = nullptr;
+        }
+    }
+    static void Before(s_thread*, void* record) {
+        auto* p = static_cast<HideProbe*>(record);
+        HideSeen f;
+        f.up = PostGameStatsScreen.m_RenderTask != nullptr;
+        f.hostPixels = GXHostPixelsEnabled() != 0;
+        f.fading = DrawFading() != 0;
+        if (f.up && ++p->upFrames == kDriveFrame + 1) {
+            p->driveAt = int(p->frames.size());
+            DVDHostSetDriveStatus(DVD_STATE_COVER_OPEN);
+        }
+        p->frames.push_back(f);
+    }
+    static void DriveBack(s_thread*, void*) { DVDHostSetDriveStatus(DVD_STATE_END); }
+    static void Scene(s_thread*, void* record) { static_cast<HideProbe*>(record)->frames.back().inScene = DrawFrameHidden() != 0; }
+    static void After(s_thread*, void* record) {
+        HideSeen& f = static_cast<HideProbe*>(record)->frames.back();
+        f.after = DrawFrameHidden() != 0;
+        f.pixelsAfter = GXHostPixelsEnabled() != 0;
+    }
+};
 
 class PauseMatchFlowTest : public PadMatchTest {
 protected:
@@ -299,6 +352,69 @@ TEST_F(PauseMatchFlowTest, ScriptAPausesShowsTheControlsSwitchesHintsOffAndResta
     EXPECT_EQ(Matches, 2);
     EXPECT_GT(StillFrames, 60);
     EXPECT_EQ(Hints, 0);
+}
+
+TEST_F(PauseMatchFlowTest, TheBoardsLeaveTheMatchUnderThemUndrawnInEveryFrameTheyAreUpAndNoOther) {
+    // The sample match played twice: its boards left with "Restart", the second's with "Exit". The host
+    // draws with its pixels on for a few frames of the first boards, which the boards must give back.
+    HideProbe Probe;
+    Probe.Start();
+    int Matches = 0;
+    const std::vector<Step> Steps = {
+        When([&] { return m_State.Get(1) == eLevelFlow_Stats && PostGameStatsScreen.IntroEnded(1); },
+             [&] {
+                 Press(R0(), WPAD_CL_BUTTON_A, true);
+                 Press(R1(), WPAD_CL_BUTTON_A, true);
+             }),
+        When([&] { return PostGameStatsScreen.m_State == 1; }, [&] { Press(R0(), WPAD_CL_BUTTON_DOWN, true); }),
+        Then([&] { Press(R0(), WPAD_CL_BUTTON_A, true); }),
+        When([&] { return m_State.Get(1) == eLevelFlow_Stats && PostGameStatsScreen.IntroEnded(1); },
+             [&] {
+                 Press(R0(), WPAD_CL_BUTTON_A, true);
+                 Press(R1(), WPAD_CL_BUTTON_A, true);
+             }),
+        When([&] { return PostGameStatsScreen.m_State == 1; }, [&] { Press(R0(), WPAD_CL_BUTTON_A, true); }),
+    };
+    ControllerHostRemote& Second = R1();
+    Second = ControllerHostRemote();
+    Second.connected = true;
+    Second.devType = WPAD_DEV_CLASSIC;
+    const bool Ended = RunSteps(4000, Steps, [&] {
+        if (m_MatchFrame == 0) ++Matches;
+        if (m_MatchFrame >= 0) WalkKickAndPin(m_MatchFrame, R0());
+        GXHostEnablePixels(Probe.upFrames >= 30 && Probe.upFrames < 34 ? GX_TRUE : GX_FALSE);
+    });
+    Probe.Stop();
+    GXHostEnablePixels(GX_FALSE);
+    EXPECT_TRUE(Ended);
+    EXPECT_EQ(Matches, 2);
+
+    // Every frame with the boards up is hidden while the scene draws, but for the one whose drive
+    // reported an error; none is hidden after the boards' render, and each has the host's pixels back.
+    ASSERT_GE(Probe.driveAt, 0);
+    std::vector<std::pair<size_t, size_t>> Periods;  // the frames the boards were up: first, last
+    int HostPixelFrames = 0, FadeFrames = 0;
+    for (size_t i = 0; i < Probe.frames.size(); ++i) {
+        const HideSeen& f = Probe.frames[i];
+        EXPECT_EQ(f.inScene, f.up && int(i) != Probe.driveAt) << "frame " << i;
+        EXPECT_FALSE(f.after) << "frame " << i;
+        EXPECT_EQ(f.pixelsAfter, f.hostPixels) << "frame " << i;
+        if (f.up && f.hostPixels) ++HostPixelFrames;
+        if (f.up && f.fading) ++FadeFrames;
+        if (f.up && (i == 0 || !Probe.frames[i - 1].up)) Periods.push_back({i, i});
+        if (f.up) Periods.back().second = i;
+    }
+    // Two stretches of boards, each from the frame after the match's last to the fade's end, with the
+    // scene drawn in the frames before and after them.
+    ASSERT_EQ(Periods.size(), 2u);
+    for (const auto& [First, Last] : Periods) {
+        EXPECT_FALSE(Probe.frames[First - 1].inScene);
+        ASSERT_LT(Last + 1, Probe.frames.size());
+        EXPECT_FALSE(Probe.frames[Last + 1].inScene);
+        EXPECT_TRUE(Probe.frames[Last].fading) << "the boards fade out while up";
+    }
+    EXPECT_EQ(HostPixelFrames, 4);
+    EXPECT_GT(FadeFrames, 30);
 }
 
 TEST_F(PauseMatchFlowTest, ScriptBRestartsFromThePauseMenuAndQuitsToTheSelectorWithoutTheBoards) {

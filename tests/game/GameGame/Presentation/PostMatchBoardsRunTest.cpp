@@ -3,7 +3,8 @@
 // players tapping A from the start see their boards before they are confirmed. A board whose controller
 // is not connected is ready at once, or as soon as its controller goes: a lone player, against the
 // computer (data/scripts/versus-computer.txt) or with the README's two-human answers and no second
-// controller, confirms his own board and gets back to the selector.
+// controller, confirms his own board and gets back to the selector. The boards show the same pictures
+// whether the match under them is drawn or left out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +60,23 @@ protected:
     }
     fs::path m_Dir;
 };
+
+// The sample match with a line at `frame` setting the drive's reported state to `state` (the script's
+// lines keep their order).
+std::string SampleWithDriveLine(int frame, const char* state) {
+    std::istringstream in(Bytes(kScripts + "match.txt"));
+    std::ostringstream out;
+    bool placed = false;
+    for (std::string line; std::getline(in, line);) {
+        int at = 0;
+        if (!placed && std::sscanf(line.c_str(), "%d", &at) == 1 && at >= frame) {
+            out << frame << " drive " << state << "\n";
+            placed = true;
+        }
+        out << line << "\n";
+    }
+    return out.str();
+}
 
 TEST_F(PostMatchBoardsRun, ABoardTakesItsPlayersConfirmOnlyOnceItHasSlidIn) {
     // The sample match (its boards come up at 1577, both players human); from there both players tap A
@@ -130,6 +148,47 @@ TEST_F(PostMatchBoardsRun, TwoHumansWithoutASecondControllerOrLosingItStillReach
     EXPECT_GT(confirmed, freed) << lost.out;
     EXPECT_EQ(RetraceOf(lost.out, "HUD at ", "stats menu open\n", at), confirmed) << lost.out;
     EXPECT_NE(lost.out.find("stats menu choice 0x80008B90"), std::string::npos) << lost.out;
+}
+
+TEST_F(PostMatchBoardsRun, TheBoardsShowTheSamePicturesWhetherTheMatchUnderThemIsDrawnOrNot) {
+    SKIP_UNLESS_RUNS_REPEAT();
+    // The sample match to the selector after its boards (up at 1577, faded out and left about 1710), once
+    // as it plays, the match under the boards left out, and once with the drive reporting "waiting" from
+    // before the boards: the disc check takes that as no error, so the game plays the same, but the boards
+    // leave nothing out while the drive reports anything but idle or busy, and every frame is drawn whole.
+    // The frames before the boards, the boards' first, the fade and the selector's after them: the same
+    // pictures, and the same output.
+    constexpr int kFirst = 1568, kLast = 1760;
+    const std::string Frames = std::to_string(kFirst) + "-" + std::to_string(kLast);
+    auto run = [&](const char* drive, const std::string& name) {
+        m_Dir = ScriptFolder("script.txt", SampleWithDriveLine(1500, drive));
+        EXPECT_FALSE(m_Dir.empty());
+        const fs::path Shots = fs::path(testing::TempDir()) / ("boards-hidden-" + name);
+        fs::remove_all(Shots);
+        fs::create_directories(Shots);
+        const ProgramRun r = RunCommand(TorvaneCommand() + " --trace-hud --frames " + std::to_string(kLast) +
+                                        " --input " + (m_Dir / "script.txt").string() +
+                                        ScreenshotArgs(Shots.string(), Frames));
+        fs::remove_all(m_Dir);
+        m_Dir.clear();
+        return std::make_pair(r, Shots);
+    };
+    const auto [Hidden, HiddenShots] = run("ok", "left-out");
+    const auto [Drawn, DrawnShots] = run("2", "drawn");
+    ASSERT_EQ(Hidden.status, 0) << Hidden.out;
+    ASSERT_EQ(Drawn.status, 0) << Drawn.out;
+    EXPECT_EQ(RetraceOf(Hidden.out, "HUD at ", "stats boards 2 shown\n"), 1577) << Hidden.out;
+    EXPECT_NE(Hidden.out.find("stats menu choice 0x80008B90"), std::string::npos) << Hidden.out;
+    EXPECT_EQ(Hidden.out, Drawn.out);
+    for (int r = kFirst; r <= kLast; ++r) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", r);
+        const std::string A = Bytes((HiddenShots / name).string()), B = Bytes((DrawnShots / name).string());
+        ASSERT_FALSE(A.empty()) << name;
+        EXPECT_TRUE(A == B) << "retrace " << r << " differs";
+    }
+    fs::remove_all(HiddenShots);
+    fs::remove_all(DrawnShots);
 }
 
 }  // namespace

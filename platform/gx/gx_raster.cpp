@@ -1764,6 +1764,15 @@ struct Batch {
     HostBuffer<uint32_t> packed;   // the primitive's map, packed
     HostBuffer<uint32_t> quads;    // its filtered samples' texels of the one channel that varies (s_QuadTexels)
     HostBuffer<uint32_t> chainPacked[8];  // level 0 of each map a chain decodes
+    // What `packed` and `quads` were last decoded from (DecodeForPrimitive): the sampler and its map's
+    // registers, a copy of the image's bytes, and what the decoding found; `packedKept` false when none.
+    bool packedKept = false;
+    LevelSampler packedSampler;
+    TexMap packedMap;
+    HostBuffer<uint8_t> packedBytes;
+    MapValues packedValues;
+    bool packedQuads = false;
+    int packedQuadChannel = 0;
 };
 Batch s_Batches[2];
 int s_Recording = 0;       // the batch primitives are recorded into (and maps decoded into)
@@ -2199,16 +2208,40 @@ void DecodeForPrimitive(const LevelSampler& ls) {
     Batch& b = RecordingBatch();
     HostBuffer<uint32_t>& packed = b.packed;
     const size_t texels = size_t(ls.w) * size_t(ls.h);
+    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
+                            (ls.h & (ls.h - 1)) == 0;
+    const bool lanes = !UseAvx2() && ls.linear && repeatPow2;
+    // A map without a palette whose registers and image bytes are the ones the batch's packed texels were
+    // decoded from decodes to those texels again (the strips of one model's material, one after another):
+    // they are taken as they are.
+    const bool paletted = ls.format == GX_TF_C4 || ls.format == GX_TF_C8 || ls.format == GX_TF_C14X2;
+    const size_t bytes = paletted || lanes ? 0 : GXGetTexBufferSize(uint16_t(ls.w), uint16_t(ls.h), ls.format, GX_FALSE, 0);
+    s_QuadBound = {}, s_QuadBoundMade = false;
+    if (bytes && b.packedKept && b.packedSampler.image == ls.image && b.packedSampler.w == ls.w &&
+        b.packedSampler.h == ls.h && b.packedSampler.tilesX == ls.tilesX && b.packedSampler.wrapS == ls.wrapS &&
+        b.packedSampler.wrapT == ls.wrapT && b.packedSampler.format == ls.format &&
+        b.packedSampler.linear == ls.linear && std::memcmp(&b.packedMap, ls.map, sizeof(TexMap)) == 0 &&
+        b.packedBytes.size() == bytes && std::memcmp(b.packedBytes.data(), ls.image, bytes) == 0) {
+        s_PackedTexels = packed.data();
+        s_PackedValues = b.packedValues;
+        s_QuadTexels = b.packedQuads ? b.quads.data() : nullptr;
+        if (b.packedQuads) s_QuadChannel = b.packedQuadChannel;
+        return;
+    }
     packed.resize(texels);
     s_PackedTexels = packed.data();
     s_PackedValues = {};
     s_QuadTexels = nullptr;
-    s_QuadBound = {}, s_QuadBoundMade = false;
     s_PackedValues = DecodePacked(ls, packed.data());
     MakeQuads(ls, packed.data(), s_PackedValues, b.quads);
-    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
-                            (ls.h & (ls.h - 1)) == 0;
-    if (UseAvx2() || !ls.linear || !repeatPow2) return;
+    b.packedKept = bytes != 0;
+    if (b.packedKept) {
+        b.packedSampler = ls, b.packedMap = *ls.map, b.packedValues = s_PackedValues;
+        b.packedBytes.resize(bytes);
+        std::memcpy(b.packedBytes.data(), ls.image, bytes);
+        b.packedQuads = s_QuadTexels != nullptr, b.packedQuadChannel = s_QuadChannel;
+    }
+    if (!lanes) return;
     b.decoded.resize(texels);
     for (size_t i = 0; i < texels; ++i) {
         const uint32_t t = packed[i];

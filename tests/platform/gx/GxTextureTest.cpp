@@ -298,4 +298,47 @@ TEST_F(GxTexture, AMapNeverLoadedReadsAsOpaqueWhite) {
     EXPECT_EQ(Peek(1, 1), 0xFF406080u);
 }
 
+// A filtered map decoded for each primitive that reads it, one primitive after another: each takes the map as
+// its registers and its image's bytes are when it is sent, however the image changed in between without a
+// load (a texel written in place, a copy into it) or the map's registers changed, and however many primitives
+// before read the same bytes.
+TEST_F(GxTexture, EachPrimitiveReadsTheMapsBytesAsTheyAreWhenItIsSent) {
+    std::vector<GxRgba> texels(8 * 8);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = {uint8_t(8 * i), uint8_t(255 - 3 * i), uint8_t(5 * i), 255};
+    std::vector<uint8_t> image = GxTileRgba8(texels, 8, 8);
+    auto init = [&](GXTexWrapMode wrap) {
+        GXInitTexObj(&m_Obj, image.data(), 8, 8, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
+        GXInitTexObjLOD(&m_Obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&m_Obj, GX_TEXMAP0);
+    };
+    init(GX_CLAMP);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    // Square n at (16 n, 0), one pixel a texel on texel centres; `shift` moves its coordinates by half the map
+    // (past the right edge: clamped, or wrapped round).
+    auto square = [&](int n, float shift = 0.0f) { Quad(16.0f * float(n), 0, 16.0f * float(n) + 8, 8, 0.5f, 0xFFFFFFFF, shift, 0, 1 + shift, 1); };
+    auto rgb = [](const GxRgba& t) { return uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b; };
+    square(0);
+    square(1);  // the same bytes again
+    // Texel (3, 2) written in place (its tile's A R and G B pairs), no load.
+    const GxRgba changed = {1, 2, 3, 255};
+    const int k = ((2 << 2) | 3) << 1;
+    image[size_t(k)] = changed.a, image[size_t(k) + 1] = changed.r, image[size_t(k) + 32] = changed.g,
+                   image[size_t(k) + 33] = changed.b;
+    square(2);
+    square(3, 0.5f);  // clamped at the right edge
+    init(GX_REPEAT);
+    square(4, 0.5f);  // the same bytes, wrapped
+    const struct {
+        int square, x, y;
+        GxRgba texel;
+    } expected[] = {
+        {0, 3, 2, texels[2 * 8 + 3]}, {1, 3, 2, texels[2 * 8 + 3]}, {2, 3, 2, changed},  {2, 4, 2, texels[2 * 8 + 4]},
+        {3, 6, 2, texels[2 * 8 + 7]}, {3, 0, 2, texels[2 * 8 + 4]}, {4, 6, 2, texels[2 * 8 + 2]}, {4, 7, 2, changed},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Peek(16 * e.square + e.x, e.y) & 0xFFFFFF, rgb(e.texel)) << "square " << e.square << ", pixel " << e.x;
+}
+
 }  // namespace

@@ -884,6 +884,12 @@ struct MapValues {
 };
 // The values of s_PackedTexels.
 thread_local MapValues s_PackedValues;
+// The channels of one value over the texels the primitive's samples of the first stage's map can read, where
+// the map is read in place and that footprint was bounded and read (FlatFootprint); PlanSpans takes them as
+// the texel. Each primitive reads its own footprint, so a batch holding such a verdict takes no other
+// primitive (s_FootprintUsed, also set for a chain's taps).
+thread_local MapValues s_FootprintValues;
+thread_local bool s_FootprintUsed = false;
 // A filtered map clamped both ways whose channels but one are each one value over the map (the smoke's and
 // the shadows' white discs vary in alpha alone): the four texels a sample filters of that channel, packed
 // in one word, so that a sample reads one word instead of four. Word (X, Y) of rows of w + 1 holds the
@@ -1204,15 +1210,18 @@ enum TapKind : uint8_t { TAP_DECODED, TAP_RGBA8, TAP_ANY };
 struct ChainTap {
     LevelSampler ls;
     const uint32_t* packed;  // TAP_DECODED: the map's level 0, texels packed R, G, B, A (R lowest)
-    MapValues values;        // TAP_DECODED: the channels of one value over the map
+    MapValues values;        // TAP_DECODED: the channels of one value over the map; `flat`: over the footprint
     uint8_t kind;
+    bool flat;         // every texel the primitive's samples can read is one value in `channels`
     uint8_t map;
     uint8_t coord;
     uint8_t channels;  // bit i: the stages read channel i
     bool project;      // the coordinate divides by q per pixel
 };
 // Whether every sample the tap takes is one value in the channels the stages read.
-inline bool TapIsUniform(const ChainTap& tap) { return tap.kind == TAP_DECODED && tap.values.Uniform(tap.channels); }
+inline bool TapIsUniform(const ChainTap& tap) {
+    return (tap.kind == TAP_DECODED || tap.flat) && tap.values.Uniform(tap.channels);
+}
 constexpr int kMaxTaps = 16;
 struct Chain {
     int stages = 0, taps = 0;
@@ -1530,6 +1539,8 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         const bool alphaRead = !s_AlphaAll || (s_FastBlend && s_FastBlendKind != BLEND_ADD);
         if (decoded && s_PackedValues.Uniform(alphaRead ? 0xF : 0x7)) {
             texel = s_PackedValues;
+        } else if (s_FootprintValues.Uniform(alphaRead ? 0xF : 0x7)) {
+            texel = s_FootprintValues;
         } else {
             if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_DECODED_NEAR) return false;
             p->mapped = true;
@@ -1711,6 +1722,8 @@ struct Prepared {
     const uint64_t* decodedLanes;
     const uint32_t* packedTexels;
     MapValues packedValues;
+    MapValues footprintValues;
+    bool footprintUsed;
     const uint32_t* quadTexels;
     int quadChannel;
     QuadBound quadBound;
@@ -1739,6 +1752,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
     copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
+    copy(s_FootprintValues, p.footprintValues), copy(s_FootprintUsed, p.footprintUsed);
     copy(s_QuadTexels, p.quadTexels), copy(s_QuadChannel, p.quadChannel), copy(s_QuadBound, p.quadBound);
     copy(s_QuadBoundMade, p.quadBoundMade);
     copy(s_Chain, p.chain), copy(s_ChainConstCount, p.chainConstCount);
@@ -2330,7 +2344,7 @@ bool ChainInputOf(const CompiledStage& cs, uint8_t array, int comp, bool whole, 
         tap.map = uint8_t(cs.map), tap.coord = cs.coord, tap.channels = 0;
         tap.project = s_Layout.project[cs.coord];
         tap.kind = ls.format == GX_TF_RGBA8 ? TAP_RGBA8 : TAP_ANY;
-        tap.packed = nullptr, tap.values = {};
+        tap.packed = nullptr, tap.values = {}, tap.flat = false;
     }
     const int channel = cs.texSwap[comp];
     ch.tap[t].channels |= uint8_t(1u << channel);
@@ -2392,25 +2406,192 @@ int64_t PrimitivePixels(const XVertex* xs, int count) {
     return std::min(scissor, int64_t(maxX - minX + 2.0f) * int64_t(maxY - minY + 2.0f));
 }
 
+// ---- Footprints: the texels a primitive's samples can read -------------------------------------------------
+
+// The texel rectangle (columns box[0]..box[1], rows box[2]..box[3], inside the map) holding every texel a
+// sample of map `ls` at level 0 through the coordinates of attribute `attr` can read in any triangle of the
+// vertices `xs`. False where none is taken: a vertex whose w is not 1 (its triangles interpolate under
+// perspective) or a coordinate that is not finite or is large.
+bool FootprintBox(const XVertex* xs, int count, int attr, const LevelSampler& ls, int box[4]) {
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (int i = 0; i < count; ++i) {
+        if (xs[i].clip[3] != 1.0f) return false;
+        for (int k = 0; k < 2; ++k) {
+            const float c = xs[i].attr[attr + k];
+            if (!(std::fabs(c) <= 4096.0f)) return false;
+            lo[k] = std::min(lo[k], c), hi[k] = std::max(hi[k], c);
+        }
+    }
+    const int size[2] = {ls.w, ls.h};
+    const uint8_t wrap[2] = {ls.wrapS, ls.wrapT};
+    for (int k = 0; k < 2; ++k) {
+        // Without perspective a drawn pixel's coordinate is v0 + b1 (v1 - v0) + b2 (v2 - v0) in float, its
+        // weights b1, b2 and 1 - b1 - b2 in 0..1 (exact edge values over the area): inside [lo, hi] but for
+        // the rounding of the differences, the products, the sums and the scale to texels, each within
+        // 2^-24 of the largest magnitude, which the margin exceeds many times. A clipped triangle's vertices
+        // lie between the primitive's, their w 1 as well.
+        const double n = size[k];
+        const double margin = (std::fabs(double(lo[k])) + std::fabs(double(hi[k]))) * n * 0x1p-16 + 0x1p-8;
+        const double half = ls.linear ? 0.5 : 0.0;
+        const int first = int(std::floor(double(lo[k]) * n - half - margin));
+        const int last = int(std::floor(double(hi[k]) * n - half + margin)) + (ls.linear ? 1 : 0);
+        int a = 0, b = size[k] - 1;
+        if (wrap[k] == GX_CLAMP) {
+            a = std::clamp(first, 0, size[k] - 1), b = std::clamp(last, 0, size[k] - 1);
+        } else if (last - first + 1 < size[k]) {
+            // The texels of first..last are those between their wrapped ends where the ends are as far apart
+            // as first and last (a repeat steps up by one between them, a mirror steps one way); a wrap or a
+            // fold in between brings them closer, and then the whole size is taken.
+            const int wa = WrapTexel(first, size[k], wrap[k]), wb = WrapTexel(last, size[k], wrap[k]);
+            const bool straight = wrap[k] == GX_MIRROR ? std::abs(wb - wa) == last - first : wb - wa == last - first;
+            if (straight) a = std::min(wa, wb), b = std::max(wa, wb);
+        }
+        box[2 * k] = a, box[2 * k + 1] = b;
+    }
+    return true;
+}
+
+inline int64_t BoxTexels(const int box[4]) { return int64_t(box[1] - box[0] + 1) * (box[3] - box[2] + 1); }
+
+// The channels of one value over the texels of `box` (`same`, with the first texel as `first`), read row by
+// row until a channel of `need` (bit i: channel i) is seen to differ; then none is.
+MapValues BoxValues(const LevelSampler& ls, const int box[4], unsigned need) {
+    uint32_t needMask = 0;
+    for (int i = 0; i < 4; ++i)
+        if (need & (1u << i)) needMask |= 255u << (8 * i);
+    constexpr int kChunk = 256;
+    uint32_t words[kChunk];
+    uint32_t any = 0, all = ~0u, first = 0;
+    const auto rowWords = UseAvx2() ? SpanRowWordsAvx2 : SpanRowWords;
+    for (int y = box[2]; y <= box[3]; ++y) {
+        for (int x = box[0]; x <= box[1]; x += kChunk) {
+            const int n = std::min(kChunk, box[1] + 1 - x);
+            if (ls.format == GX_TF_RGBA8) {
+                rowWords(ls.image + Rgba8Row(y, ls.tilesX << 6), x, n, words);
+            } else {
+                for (int j = 0; j < n; ++j) {
+                    uint8_t c[4];
+                    FetchTexel(*ls.map, ls.image, ls.w, ls.h, x + j, y, c);
+                    words[j] = uint32_t(c[0]) | (uint32_t(c[1]) << 8) | (uint32_t(c[2]) << 16) | (uint32_t(c[3]) << 24);
+                }
+            }
+            if (y == box[2] && x == box[0]) first = words[0];
+            for (int j = 0; j < n; ++j) any |= words[j], all &= words[j];
+        }
+        if ((any ^ all) & needMask) return {first, 0};
+    }
+    MapValues v;
+    v.first = first;
+    const uint32_t differ = any ^ all;
+    for (int i = 0; i < 4; ++i)
+        if (((differ >> (8 * i)) & 255) == 0) v.same |= 255u << (8 * i);
+    return v;
+}
+
+// Whether the primitive's triangles have what PlanSpans needs to draw them as row spans of one colour but
+// the stages' colour: the attributes in `attrs` (bit i: attribute i) one value at every vertex, and the depth
+// where it is compared or fog is on (z at w 1).
+bool FlatVertices(const XVertex* xs, int count, uint32_t attrs) {
+    const bool depth = g->zEnable || s_FastFog;
+    for (int i = 1; i < count; ++i) {
+        if (depth && xs[i].clip[2] != xs[0].clip[2]) return false;
+        for (int k = 0; k < 8; ++k)
+            if ((attrs >> k) & 1)
+                if (xs[i].attr[k] != xs[0].attr[k]) return false;
+    }
+    return true;
+}
+
+inline bool TrianglePrimitive(uint8_t prim) {
+    return prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
+}
+
+// Reading a footprint costs far less a texel than filtering costs a pixel; the footprint is read where it
+// holds at most this many texels a pixel of the primitive's box (a magnified or halved map: one to four).
+constexpr int64_t kFootprintTexelsPerPixel = 8;
+
+// For a first stage modulating a map read in place: where every texel the primitive's samples can read is
+// one value in the channels the pixels read, s_FootprintValues holds it and the row spans take it as the
+// texel (a filter of equal texels gives the texel back: its weights sum to the normaliser at each step).
+bool FlatFootprint(const XVertex* xs, int count, uint8_t prim, int64_t pixels) {
+    if (!TrianglePrimitive(prim) || !s_Sampler.image) return false;
+    uint32_t colours = 0;
+    for (int k = 0; k < s_Layout.numUsed; ++k)
+        if (s_Layout.used[k] < 8) colours |= 1u << s_Layout.used[k];
+    if (!FlatVertices(xs, count, colours)) return false;
+    int box[4];
+    const CompiledStage& cs = s_Layout.stage[0];
+    if (!FootprintBox(xs, count, s_Layout.texBase + cs.coord * 3, s_Sampler, box)) return false;
+    if (BoxTexels(box) > kFootprintTexelsPerPixel * pixels) return false;
+    const bool alphaRead = !s_AlphaAll || (s_FastBlend && s_FastBlendKind != BLEND_ADD);
+    const unsigned need = alphaRead ? 0xF : 0x7;
+    const MapValues v = BoxValues(s_Sampler, box, need);
+    if (!v.Uniform(need)) return false;
+    s_FootprintValues = v, s_FootprintUsed = true;
+    return true;
+}
+
+// For a stage chain without rasterised colours: where every tap's footprint is one value in the channels
+// the stages read (the union of the footprints of a map's taps read once), the taps are marked `flat` with
+// those values and no map is decoded; ChainConstant then works the chain out once.
+bool FlatChainFootprints(const XVertex* xs, int count, uint8_t prim) {
+    Chain& ch = s_Chain;
+    if (!TrianglePrimitive(prim) || ch.ras || ch.taps == 0 || !FlatVertices(xs, count, 0)) return false;
+    int64_t pixels = -1;
+    MapValues values[kMaxTaps];
+    for (int t = 0; t < ch.taps; ++t) {
+        const ChainTap& tap = ch.tap[t];
+        if (tap.project || tap.packed) return false;
+        int o = 0;
+        while (ch.tap[o].map != tap.map) ++o;
+        if (o < t) {
+            values[t] = values[o];
+            continue;
+        }
+        int box[4] = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+        unsigned need = 0;
+        int reads = 0;
+        for (o = t; o < ch.taps; ++o) {
+            if (ch.tap[o].map != tap.map) continue;
+            int b[4];
+            if (ch.tap[o].project || !FootprintBox(xs, count, s_Layout.texBase + ch.tap[o].coord * 3, tap.ls, b))
+                return false;
+            box[0] = std::min(box[0], b[0]), box[1] = std::max(box[1], b[1]);
+            box[2] = std::min(box[2], b[2]), box[3] = std::max(box[3], b[3]);
+            need |= ch.tap[o].channels, ++reads;
+        }
+        if (pixels < 0) pixels = PrimitivePixels(xs, count);
+        if (BoxTexels(box) > kFootprintTexelsPerPixel * pixels * reads) return false;
+        values[t] = BoxValues(tap.ls, box, need);
+        if (!values[t].Uniform(need)) return false;
+    }
+    for (int t = 0; t < ch.taps; ++t) ch.tap[t].values = values[t], ch.tap[t].flat = true;
+    s_FootprintUsed = true;
+    return true;
+}
+
 // Maps read in place are decoded for the primitive where it samples enough to pay for it: when the map has
 // at most kDecodeTexelsPerSample texels per sample the primitive may take of it (its pixels times the taps
 // that read the map). The decoded texels are the same, so this changes speed only.
 constexpr int64_t kDecodeTexelsPerSample = 4;
-void DecodeWherePays(const XVertex* xs, int count) {
+void DecodeWherePays(const XVertex* xs, int count, uint8_t prim) {
     if (s_Fast == FAST_MODULATE) {
         // A filtered RGBA8 map pays for it too (in place, each of a sample's four texels is two reads); a
         // point-sampled one costs as little in place as decoded, and the row spans read it in place.
         const bool inPlace = s_SamplerKind == SAMPLE_ANY_NEAR || s_SamplerKind == SAMPLE_ANY_LINEAR ||
                              s_SamplerKind == SAMPLE_RGBA8_LINEAR;
         if (!inPlace) return;
+        const int64_t pixels = PrimitivePixels(xs, count);
+        if (FlatFootprint(xs, count, prim, pixels)) return;
         const int64_t texels = int64_t(s_Sampler.w) * s_Sampler.h;
-        if (texels > kDecodeTexelsPerSample * PrimitivePixels(xs, count)) return;
+        if (texels > kDecodeTexelsPerSample * pixels) return;
         DecodeForPrimitive(s_Sampler);
         s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
         return;
     }
     if (s_Fast != FAST_CHAIN) return;
     Chain& ch = s_Chain;
+    if (FlatChainFootprints(xs, count, prim)) return;
     int64_t pixels = -1;
     for (int t = 0; t < ch.taps; ++t) {
         ChainTap& tap = ch.tap[t];
@@ -2494,6 +2675,7 @@ void PrepareLayout(int vertices) {
         s_AlphaMade = true;
     }
     s_Fast = FAST_NONE;
+    s_FootprintValues = {}, s_FootprintUsed = false;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     s_FastFog = g->fogType != GX_FOG_NONE;
     bool blend = false, blendReadsAlpha = false;
@@ -2543,7 +2725,8 @@ bool UseAvx2() {
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;
     const bool queueing = PoolWorkers() > 1;
-    const bool joins = queueing && s_BatchOpen && SameBatchState(*RecordingBatch().regs);
+    const bool joins = queueing && s_BatchOpen && !RecordingBatch().prepared->footprintUsed &&
+                       SameBatchState(*RecordingBatch().regs);
     if (!joins) {
         // A new state: the open batch goes to the workers while this one is recorded.
         if (queueing && s_BatchOpen) CloseBatch(false);
@@ -2568,7 +2751,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     PrimitiveColumns cols;
     ColumnsOf(g->proj, 4, &cols.proj);
     for (int i = 0; i < count; ++i) Transform(plan, cols, v[i], &xs[i]);
-    if (!joins) DecodeWherePays(xs, count);
+    if (!joins) DecodeWherePays(xs, count, prim);
     if (queueing && !joins) OpenBatch();
     s_Queueing = queueing;
     // Each vertex's planes outside and, inside them all, its place on the screen: worked out once for every

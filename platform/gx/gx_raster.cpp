@@ -895,7 +895,10 @@ thread_local bool s_FootprintUsed = false;
 // in one word, so that a sample reads one word instead of four. Word (X, Y) of rows of w + 1 holds the
 // channel at columns X - 1, X and rows Y - 1, Y, each clamped into the map (bytes 0 .. 3: the top left, top
 // right, bottom left and bottom right texel); a sample at texel column and row (x, y), before clamping,
-// reads word (x + 1, y + 1) clamped to 0 .. w and 0 .. h. Null where the map does not qualify.
+// reads word (x + 1, y + 1) clamped to 0 .. w and 0 .. h. A map repeating both ways at power-of-two sizes
+// (the blob shadows' discs) has rows of w instead: word (X, Y) holds columns X, X + 1 and rows Y, Y + 1, each
+// wrapped into the map, and a sample at (x, y) reads word (x mod w, y mod h). Null where the map does not
+// qualify.
 thread_local const uint32_t* s_QuadTexels = nullptr;
 thread_local int s_QuadChannel = 0;  // the channel that varies (0 .. 3: R, G, B, A)
 // Where the channel that varies is the alpha: the sample positions whose word is not 0, bounded by an octagon.
@@ -2187,7 +2190,10 @@ MapValues DecodePacked(const LevelSampler& ls, uint32_t* out) {
 // s_QuadTexels and s_QuadChannel for a map decoded into `packed` with `values`, built in `quads` where the
 // map qualifies.
 void MakeQuads(const LevelSampler& ls, const uint32_t* packed, const MapValues& values, HostBuffer<uint32_t>& quads) {
-    if (!ls.linear || ls.wrapS != GX_CLAMP || ls.wrapT != GX_CLAMP) return;
+    const bool clamp = ls.wrapS == GX_CLAMP && ls.wrapT == GX_CLAMP;
+    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
+                            (ls.h & (ls.h - 1)) == 0;
+    if (!ls.linear || !(clamp || repeatPow2)) return;
     int varying = -1;
     for (int i = 0; i < 4; ++i) {
         if (values.Uniform(1u << i)) continue;
@@ -2197,11 +2203,26 @@ void MakeQuads(const LevelSampler& ls, const uint32_t* packed, const MapValues& 
     if (varying < 0) return;
     const int w = ls.w, h = ls.h, rowLen = w + 1;
     const unsigned shift = unsigned(varying) * 8;
-    quads.resize(size_t(rowLen) * size_t(h + 1));
     auto word = [shift](uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br) {
         return ((tl >> shift) & 255) | (((tr >> shift) & 255) << 8) | (((bl >> shift) & 255) << 16) |
                (((br >> shift) & 255) << 24);
     };
+    if (repeatPow2) {
+        quads.resize(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* top = packed + size_t(y) * w;
+            const uint32_t* bottom = packed + size_t((y + 1) & (h - 1)) * w;
+            uint32_t* out = quads.data() + size_t(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const int x1 = (x + 1) & (w - 1);
+                out[x] = word(top[x], top[x1], bottom[x], bottom[x1]);
+            }
+        }
+        s_QuadTexels = quads.data();
+        s_QuadChannel = varying;
+        return;
+    }
+    quads.resize(size_t(rowLen) * size_t(h + 1));
     for (int y = 0; y <= h; ++y) {
         const uint32_t* top = packed + size_t(std::max(y - 1, 0)) * w;
         const uint32_t* bottom = packed + size_t(std::min(y, h - 1)) * w;

@@ -852,7 +852,13 @@ INSTANTIATE_TEST_SUITE_P(Quads, GxAlignedQuads, ::testing::ValuesIn(AlignedCases
 // 0 at alpha 0), the alpha compare of alpha 0 with
 // depth compared before or after texturing (the depth is or is not written), the depth function and update,
 // a map whose alpha reaches its border (no bound), maps minified and of sizes that are not powers of two,
-// vertex colours that vary, and the frame's bottom right corner.
+// vertex colours that vary, and the frame's bottom right corner. Groups of eight pixels whose samples all
+// read alpha 0 are left the same way in any triangle (the blob shadows' discs, a map repeating at a power-of-two
+// size, stretched over the floor under perspective): the cases repeat the map (its disc reaching the border or
+// not, the quads' coordinates tiling it or not) and vary the depth over the quads (drawn under perspective, or
+// flat but for a slope), where a version that wrote such a group's depth whatever the alpha compare gives,
+// left groups under a blend that still adds the source, or read the word of a cell unwrapped at the map's
+// seam would get pixels wrong.
 struct DiscCase {
     std::string name;
     GXBlendFactor src = GX_BL_SRCALPHA, dst = GX_BL_INVSRCALPHA;
@@ -862,6 +868,10 @@ struct DiscCase {
     float shift = 0.0f;
     float sizeLo = 40.0f, sizeHi = 140.0f;  // the quads' sides in pixels
     bool varyingColour = false, corner = false;
+    GXTexWrapMode wrap = GX_CLAMP;  // both ways
+    float uvLo = 0.0f, uvHi = 1.0f;  // the quads' coordinates at their corners
+    bool perspective = false;        // the quads tilted away from the camera
+    bool slopedDepth = false;        // the quads' depth varying across them (drawn without perspective)
 };
 void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 
@@ -897,7 +907,7 @@ public:
             }
         m_Texture = GxTileRgba8(texels, c.width, c.height);
         GXTexObj obj;
-        GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+        GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, c.wrap, c.wrap, GX_FALSE);
         GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -905,7 +915,14 @@ public:
         GXSetBlendMode(GX_BM_BLEND, c.src, c.dst, GX_LO_COPY);
         GXSetZCompLoc(c.depthAfterTexture ? GX_FALSE : GX_TRUE);
         if (c.alphaTest) GXSetAlphaCompare(GX_GREATER, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        if (c.perspective) {
+            Mtx44 p;
+            C_MTXFrustum(p, 1, -1, -1, 1, 1, 10);
+            GXSetProjection(p, GX_PERSPECTIVE);
+            GXSetViewport(x0, y0, 96, 96, 0, 1);
+        }
         std::uniform_real_distribution<float> size(c.sizeLo, c.sizeHi), angle(0.0f, 6.2831853f);
+        std::uniform_real_distribution<float> tilt(-0.45f, 0.45f);
         for (int q = 0; q < 10; ++q) {
             GXSetZMode(c.depthOff ? GX_FALSE : GX_TRUE, c.randomDepthMode ? GXCompare(r() % 8) : GX_LEQUAL,
                        c.randomDepthMode && (r() & 1) ? GX_FALSE : GX_TRUE);
@@ -914,11 +931,33 @@ public:
             const float depth = unit(r);
             const uint32_t colour = uint32_t(r());
             const float corners[4][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+            const float slope = tilt(r);
             GXBegin(GX_QUADS, GX_VTXFMT0, 4);
-            for (const auto& k : corners)
-                Vertex(mx + k[0] * ex - k[1] * ey, my + k[0] * ey + k[1] * ex, depth, c.varyingColour ? uint32_t(r()) : colour,
-                       k[2], k[3]);
+            for (const auto& k : corners) {
+                const float u = c.uvLo + k[2] * (c.uvHi - c.uvLo), v = c.uvLo + k[3] * (c.uvHi - c.uvLo);
+                const uint32_t rgba = c.varyingColour ? uint32_t(r()) : colour;
+                const float x = mx + k[0] * ex - k[1] * ey, y = my + k[0] * ey + k[1] * ex;
+                if (c.perspective) {
+                    // The window's pixels -20 .. 116 as -1.5 .. 1.5 at the eye's distance d (1.2 .. 9), nearer at
+                    // one side of the quad than at the other.
+                    const float d = (1.2f + 7.8f * depth) * (1.0f + slope * k[1]);
+                    const float px = ((x - x0) - 48.0f) / 48.0f, py = (48.0f - (y - y0)) / 48.0f;
+                    GXPosition3f32(px * d, py * d, -d);
+                    GXColor1u32(rgba);
+                    GXTexCoord2f32(u, v);
+                } else {
+                    const float z = c.slopedDepth ? std::clamp(depth + 0.5f * slope * (k[0] + k[1]), 0.0f, 1.0f) : depth;
+                    Vertex(x, y, z, rgba, u, v);
+                }
+            }
             GXEnd();
+        }
+        if (c.perspective) {
+            // The next render's background is drawn in pixel coordinates again.
+            Mtx44 ortho;
+            C_MTXOrtho(ortho, 0.0f, 448.0f, 0.0f, 640.0f, 0.0f, 1.0f);
+            GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+            GXSetViewport(0, 0, 640, 448, 0, 1);
         }
         std::vector<uint32_t> out;
         for (int y = 0; y < 96; ++y)
@@ -955,6 +994,27 @@ std::vector<DiscCase> DiscCases() {
     add("LargeMapMinified", [](DiscCase& c) { c.width = c.height = 64, c.sizeLo = 12.0f, c.sizeHi = 50.0f; });
     add("VaryingColours", [](DiscCase& c) { c.varyingColour = true; });
     add("FrameCorner", [](DiscCase& c) { c.corner = c.randomDepthMode = true; });
+    add("SlopedDepth", [](DiscCase& c) { c.slopedDepth = c.randomDepthMode = true; });
+    add("SlopedDepthAlphaComparedDepthAfterTexture", [](DiscCase& c) {
+        c.slopedDepth = c.alphaTest = c.depthAfterTexture = true;
+    });
+    add("Perspective", [](DiscCase& c) { c.perspective = true; });
+    add("RepeatedPerspective", [](DiscCase& c) { c.wrap = GX_REPEAT, c.perspective = true; });
+    add("RepeatedTiledPerspectiveDepthFunctions", [](DiscCase& c) {
+        c.wrap = GX_REPEAT, c.perspective = c.randomDepthMode = true, c.uvLo = -1.5f, c.uvHi = 2.5f;
+    });
+    add("RepeatedAlphaAcrossTheSeamTiled", [](DiscCase& c) {
+        c.wrap = GX_REPEAT, c.radius = 0.6f, c.shift = 5.0f, c.uvLo = -1.0f, c.uvHi = 2.0f;
+    });
+    add("RepeatedSourceAlphaAdded", [](DiscCase& c) { c.wrap = GX_REPEAT, c.dst = GX_BL_ONE, c.perspective = true; });
+    add("RepeatedOneAndInverseAlpha", [](DiscCase& c) { c.wrap = GX_REPEAT, c.src = GX_BL_ONE, c.uvLo = -1.0f, c.uvHi = 2.0f; });
+    add("RepeatedAlphaComparedDepthAfterTexture", [](DiscCase& c) {
+        c.wrap = GX_REPEAT, c.perspective = c.alphaTest = c.depthAfterTexture = true;
+    });
+    add("RepeatedSlopedDepthFrameCorner", [](DiscCase& c) {
+        c.wrap = GX_REPEAT, c.slopedDepth = c.corner = c.randomDepthMode = true, c.width = 64, c.height = 16;
+    });
+    add("RepeatedDepthOff", [](DiscCase& c) { c.wrap = GX_REPEAT, c.depthOff = c.perspective = true; });
     return cases;
 }
 

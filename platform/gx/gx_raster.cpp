@@ -2187,12 +2187,16 @@ MapValues DecodePacked(const LevelSampler& ls, uint32_t* out) {
     return v;
 }
 
+// A map that repeats both ways at power-of-two sizes: its texel's wrap is a mask.
+inline bool RepeatsPow2(const LevelSampler& ls) {
+    return ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 && (ls.h & (ls.h - 1)) == 0;
+}
+
 // s_QuadTexels and s_QuadChannel for a map decoded into `packed` with `values`, built in `quads` where the
 // map qualifies.
 void MakeQuads(const LevelSampler& ls, const uint32_t* packed, const MapValues& values, HostBuffer<uint32_t>& quads) {
     const bool clamp = ls.wrapS == GX_CLAMP && ls.wrapT == GX_CLAMP;
-    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
-                            (ls.h & (ls.h - 1)) == 0;
+    const bool repeatPow2 = RepeatsPow2(ls);
     if (!ls.linear || !(clamp || repeatPow2)) return;
     int varying = -1;
     for (int i = 0; i < 4; ++i) {
@@ -2243,8 +2247,7 @@ void DecodeForPrimitive(const LevelSampler& ls) {
     Batch& b = RecordingBatch();
     HostBuffer<uint32_t>& packed = b.packed;
     const size_t texels = size_t(ls.w) * size_t(ls.h);
-    const bool repeatPow2 = ls.wrapS == GX_REPEAT && ls.wrapT == GX_REPEAT && (ls.w & (ls.w - 1)) == 0 &&
-                            (ls.h & (ls.h - 1)) == 0;
+    const bool repeatPow2 = RepeatsPow2(ls);
     const bool lanes = !UseAvx2() && ls.linear && repeatPow2;
     // A map without a palette whose registers and image bytes are the ones the batch's packed texels were
     // decoded from decodes to those texels again (the strips of one model's material, one after another):
@@ -2778,7 +2781,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     // Each vertex's planes outside and, inside them all, its place on the screen: worked out once for every
     // triangle that shares it (a strip's or fan's vertex serves up to three). A triangle whose three vertices
     // lie inside is drawn from them as they are, as clipping leaves it; the others are clipped.
-    const bool triangles = prim == GX_TRIANGLES || prim == GX_TRIANGLESTRIP || prim == GX_TRIANGLEFAN || prim == GX_QUADS;
+    const bool triangles = TrianglePrimitive(prim);
     if (triangles) {
         for (int i = 0; i < count; ++i) {
             outs[i] = uint8_t(OutsidePlanes(xs[i]));

@@ -446,6 +446,30 @@ std::vector<FastCase> FastCases() {
             c.name = p.name, c.perspective = c.flatColour = true, c.thirdCornerStep = p.step;
             c.blended = c.alphaTest = p.textured || p.step == 0x00000001;
         });
+    // Untextured perspective triangles of one colour (and one fog weight) take their rows as depth work with one
+    // colour word: the alpha compare passing some triangles' colours and failing others', with depth compared
+    // before texturing (written where the colour is not) and after (nothing written), a stage after the first
+    // that multiplies by a constant, depth off, fog before, past and across its ramp, and rows past the frame's right edge.
+    const struct {
+        const char* name;
+        bool alphaTest, depthAfterTexture, konstStage, depthOff, fogBands, corner;
+    } flatRuns[] = {{"FlatRunsAlphaTested", true, false, false, false, false, false},
+                    {"FlatRunsAlphaTestedDepthAfterTexture", true, true, false, false, false, false},
+                    {"FlatRunsKonstStage", true, false, true, false, false, false},
+                    {"FlatRunsDepthOff", false, false, false, true, false, false},
+                    {"FlatRunsFogBandsAlphaTested", true, true, false, false, true, false},
+                    {"FlatRunsCorner", true, false, false, false, true, true}};
+    for (const auto& f : flatRuns)
+        add(flat, [&](FastCase& c) {
+            c.name = std::string("UntexturedPerspective") + f.name, c.perspective = c.flatColour = true;
+            c.alphaTest = f.alphaTest, c.depthAfterTexture = f.depthAfterTexture, c.depthOff = f.depthOff;
+            c.corner = f.corner;
+            if (f.konstStage) c.after = {{GX_CC_KONST, GX_CA_KONST}};
+            if (f.fogBands) {
+                c.narrowDepth = true, c.fog = GX_FOG_PERSP_LIN;
+                c.fogStart = 4.0f, c.fogEnd = 6.0f, c.fogNear = 1.0f, c.fogFar = 10.0f;
+            }
+        });
     add(Textured("FlatDepthAfterTexture"), [](FastCase& c) { c.flatDepth = c.depthAfterTexture = c.alphaTest = true; });
     // At the frame's bottom right corner: a row's last group of eight pixels may reach past the frame's right
     // edge, where the loop works on a copy of the group's pixels and puts back those in the row.

@@ -1096,17 +1096,36 @@ public:
         ty_ = y / kDepthTile;
     }
     // The next run [*r0, *r1] of the columns [*k, k1] (relative to the box's left column); *k moves past it.
+    // Every tile the columns touch is asked about, from the left, until the run ends: the hidden ones before
+    // it, its own, and the hidden one after it. The walk goes by tile column (the box's columns are never
+    // negative, so a column's tile is its column shifted). Tile columns [visLo_, visHi_] of tile row visRow_
+    // were all asked about and none is hidden: columns inside them are one run, and asking again about their
+    // tiles would give the same answers, so they are not walked.
     __attribute__((always_inline)) bool NextRun(int* k, int k1, int* r0, int* r1) {
         int at = *k;
         if (at > k1) return false;
         if (test_) {
-            while (Hidden((x0_ + at) / kDepthTile, ty_)) {
-                at = ((x0_ + at) / kDepthTile + 1) * kDepthTile - x0_;
-                if (at > k1) return false;
+            int tc = int(unsigned(x0_ + at) / kDepthTile);
+            const int last = int(unsigned(x0_ + k1) / kDepthTile);
+            if (ty_ == visRow_ && tc >= visLo_ && last <= visHi_) {
+                *r0 = at, *r1 = k1, *k = k1 + 1;
+                return true;
             }
-            int end = std::min(k1, ((x0_ + at) / kDepthTile + 1) * kDepthTile - 1 - x0_);
-            while (end < k1 && !Hidden((x0_ + end + 1) / kDepthTile, ty_)) end = std::min(k1, end + kDepthTile);
-            *r0 = at, *r1 = end;
+            const int first = tc, rowAt = (ty_ - ty0_) * cols_ - tx0_;
+            if (HiddenInRow(rowAt, tc)) {
+                do {
+                    if (++tc > last) return false;
+                } while (HiddenInRow(rowAt, tc));
+                at = tc * kDepthTile - x0_;
+            }
+            int end = tc;
+            while (end < last && !HiddenInRow(rowAt, end + 1)) ++end;
+            *r0 = at, *r1 = std::min(k1, (end + 1) * kDepthTile - 1 - x0_);
+            if (tc == first && end == last) {
+                // One run over every tile the columns touch: kept with the row's, where the two meet.
+                if (ty_ != visRow_ || first > visHi_ + 1 || last < visLo_ - 1) visRow_ = ty_, visLo_ = first, visHi_ = last;
+                else visLo_ = std::min(visLo_, first), visHi_ = std::max(visHi_, last);
+            }
         } else {
             *r0 = at, *r1 = k1;
         }
@@ -1119,6 +1138,11 @@ private:
     __attribute__((always_inline)) bool Hidden(int tx, int ty) {
         const int8_t h = hidden_[(ty - ty0_) * cols_ + (tx - tx0_)];
         return h >= 0 ? h : WorkOut(tx, ty);
+    }
+    // Hidden for tile column tx of the row StartRow began, whose tiles start at hidden_[rowAt + tx0_].
+    __attribute__((always_inline)) bool HiddenInRow(int rowAt, int tx) {
+        const int8_t h = hidden_[rowAt + tx];
+        return h >= 0 ? h : WorkOut(tx, ty_);
     }
     bool WorkOut(int tx, int ty) {
         State& s = *g;
@@ -1156,6 +1180,7 @@ private:
 
     int x0_, y0_, x1_, y1_;
     int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, markedRow_ = -1;
+    int visRow_ = -1, visLo_ = 0, visHi_ = -1;
     double z00_ = 0, dx_ = 0, dy_ = 0, zMin_ = 0, zMax_ = 0, margin_ = 0;
     bool write_ = false, test_ = false, avx2_ = false;
     bool below_ = false, at_ = false, above_ = false;

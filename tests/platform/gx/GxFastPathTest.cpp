@@ -858,7 +858,11 @@ INSTANTIATE_TEST_SUITE_P(Quads, GxAlignedQuads, ::testing::ValuesIn(AlignedCases
 // not, the quads' coordinates tiling it or not) and vary the depth over the quads (drawn under perspective, or
 // flat but for a slope), where a version that wrote such a group's depth whatever the alpha compare gives,
 // left groups under a blend that still adds the source, or read the word of a cell unwrapped at the map's
-// seam would get pixels wrong.
+// seam would get pixels wrong. Maps too large to be decoded for the quads are read in place, where a group
+// whose every texel read has alpha 0 is left the same way after its texels' alpha alone is read: the cases
+// minify and map about one texel a pixel, filtered and point-sampled, clamped and repeated, under the blends,
+// compares and depth modes above, where a version that looked at the first texel of a sample alone, or left
+// groups under a blend that adds the source, would get pixels wrong.
 struct DiscCase {
     std::string name;
     GXBlendFactor src = GX_BL_SRCALPHA, dst = GX_BL_INVSRCALPHA;
@@ -872,6 +876,7 @@ struct DiscCase {
     float uvLo = 0.0f, uvHi = 1.0f;  // the quads' coordinates at their corners
     bool perspective = false;        // the quads tilted away from the camera
     bool slopedDepth = false;        // the quads' depth varying across them (drawn without perspective)
+    GXTexFilter filter = GX_LINEAR;
 };
 void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 
@@ -908,7 +913,7 @@ public:
         m_Texture = GxTileRgba8(texels, c.width, c.height);
         GXTexObj obj;
         GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, c.wrap, c.wrap, GX_FALSE);
-        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
@@ -1015,6 +1020,30 @@ std::vector<DiscCase> DiscCases() {
         c.wrap = GX_REPEAT, c.slopedDepth = c.corner = c.randomDepthMode = true, c.width = 64, c.height = 16;
     });
     add("RepeatedDepthOff", [](DiscCase& c) { c.wrap = GX_REPEAT, c.depthOff = c.perspective = true; });
+    // Read in place: 512 x 512 texels are more than four a pixel of any of the quads.
+    auto inPlace = [](DiscCase& c) { c.width = c.height = 512; };
+    auto oneTexelAPixel = [](DiscCase& c) { c.width = c.height = 512, c.radius = 0.08f, c.uvLo = 0.4f, c.uvHi = 0.6f; };
+    add("InPlaceMinified", inPlace);
+    add("InPlaceMinifiedZeroAndInverseAlphaDepthFunctions", [&](DiscCase& c) {
+        inPlace(c), c.src = GX_BL_ZERO, c.randomDepthMode = true;
+    });
+    add("InPlaceMinifiedSourceAlphaAdded", [&](DiscCase& c) { inPlace(c), c.dst = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixel", oneTexelAPixel);
+    add("InPlaceOneTexelAPixelNear", [&](DiscCase& c) { oneTexelAPixel(c), c.filter = GX_NEAR; });
+    add("InPlaceOneTexelAPixelAlphaComparedDepthAfterTexture", [&](DiscCase& c) {
+        oneTexelAPixel(c), c.alphaTest = c.depthAfterTexture = true;
+    });
+    add("InPlaceOneTexelAPixelSourceAlphaAdded", [&](DiscCase& c) { oneTexelAPixel(c), c.dst = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixelOneAndInverseAlpha", [&](DiscCase& c) { oneTexelAPixel(c), c.src = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixelSlopedDepthFrameCorner", [&](DiscCase& c) {
+        oneTexelAPixel(c), c.slopedDepth = c.corner = c.randomDepthMode = true, c.varyingColour = true;
+    });
+    add("InPlaceRepeatedAcrossTheSeamTiled", [](DiscCase& c) {
+        c.width = 512, c.height = 256, c.wrap = GX_REPEAT, c.radius = 0.6f, c.shift = 40.0f, c.uvLo = -0.2f, c.uvHi = 0.3f;
+    });
+    add("InPlaceRepeatedOddSizeDepthOff", [](DiscCase& c) {
+        c.width = 600, c.height = 300, c.wrap = GX_REPEAT, c.depthOff = true, c.uvLo = -0.5f, c.uvHi = 0.7f;
+    });
     return cases;
 }
 

@@ -726,6 +726,9 @@ struct AlignedCase {
     bool columnsOnly = false, rowsOnly = false;  // centred across (down) alone: the other weights vary
     bool additive = true;
     bool black = false;  // the picture is black, its alpha random (the glow where nothing glows)
+    // Alpha-blended, the map's alpha 0 in patches of 8 x 4 texels (the HUD's panels and strings: groups of
+    // eight pixels that read nothing but alpha 0, some alpha 0 and some not, and none).
+    bool alphaBlended = false;
 };
 void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -739,8 +742,16 @@ public:
         std::mt19937 r(seed);
         LoadRandomMap(m_Texture, r, c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, c.filter);
         if (c.black) FillRgba8(m_Texture, Fill::OneColourRandomAlpha, 0x000000FF, r);
+        if (c.alphaBlended) {
+            const int tilesX = (c.width + 3) / 4;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    if (((x >> 3) + (y >> 2) + (x * 7 + y * 3) / 96) % 3 != 0)
+                        m_Texture[size_t((y >> 2) * tilesX + (x >> 2)) * 64 + size_t(((y & 3) * 4 + (x & 3)) * 2)] = 0;
+        }
         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        if (c.alphaBlended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         std::uniform_real_distribution<float> corner(-12.0f, 100.0f), shift(-1.5f, 1.5f);
         for (int q = 0; q < 12; ++q) {
             if (c.blur) {
@@ -818,6 +829,27 @@ std::vector<AlignedCase> AlignedCases() {
     add("OneTexelAPixelDecodedOddSizeRowsOnTexelCentres", [](AlignedCase& c) {
         c.width = 48, c.height = 24, c.scale = 1.0f, c.centred = c.rowsOnly = true, c.wrapS = c.wrapT = GX_REPEAT;
     });
+    // The same alpha-blended over patches of alpha 0, read in place, where a group of eight pixels reads
+    // nothing but alpha 0 in some of its texels across or down, in all, or in none: on texel centres and
+    // not, an odd size whose last tile is part-filled, filtered and point-sampled, magnified.
+    add("OneTexelAPixelInPlaceTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.alphaBlended = true, c.additive = false;
+    });
+    add("OneTexelAPixelInPlaceColumnsOnTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.columnsOnly = c.alphaBlended = true, c.additive = false, c.wrapS = GX_REPEAT;
+    });
+    add("OneTexelAPixelInPlaceRowsOnTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.rowsOnly = c.alphaBlended = true, c.additive = false, c.wrapT = GX_REPEAT;
+    });
+    add("OneTexelAPixelInPlaceAlphaBlended", [](AlignedCase& c) { c.scale = 1.0f, c.alphaBlended = true, c.additive = false; });
+    add("OneTexelAPixelInPlaceOddSizeTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.width = 1002, c.height = 130, c.scale = 1.0f, c.centred = c.alphaBlended = true, c.additive = false;
+    });
+    add("OneTexelAPixelInPlaceOddSizeRowsOnTexelCentresAlphaBlendedNear", [](AlignedCase& c) {
+        c.width = 1002, c.height = 130, c.scale = 1.0f, c.centred = c.rowsOnly = c.alphaBlended = true;
+        c.additive = false, c.filter = GX_NEAR;
+    });
+    add("MagnifiedInPlaceAlphaBlended", [](AlignedCase& c) { c.alphaBlended = true, c.additive = false; });
     add("Halved", [](AlignedCase& c) { c.scale = 2.0f; });
     add("MagnifiedNear", [](AlignedCase& c) { c.filter = GX_NEAR, c.wrapS = GX_MIRROR; });
     add("BlurDecoded", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = true; });

@@ -750,6 +750,9 @@ struct AlignedCase {
     bool columnsOnly = false, rowsOnly = false;  // centred across (down) alone: the other weights vary
     bool additive = true;
     bool black = false;  // the picture is black, its alpha random (the glow where nothing glows)
+    // Alpha-blended, the map's alpha 0 in patches of 8 x 4 texels (the HUD's panels and strings: groups of
+    // eight pixels that read nothing but alpha 0, some alpha 0 and some not, and none).
+    bool alphaBlended = false;
 };
 void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -763,8 +766,16 @@ public:
         std::mt19937 r(seed);
         LoadRandomMap(m_Texture, r, c.width, c.height, GX_TF_RGBA8, c.wrapS, c.wrapT, c.filter);
         if (c.black) FillRgba8(m_Texture, Fill::OneColourRandomAlpha, 0x000000FF, r);
+        if (c.alphaBlended) {
+            const int tilesX = (c.width + 3) / 4;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    if (((x >> 3) + (y >> 2) + (x * 7 + y * 3) / 96) % 3 != 0)
+                        m_Texture[size_t((y >> 2) * tilesX + (x >> 2)) * 64 + size_t(((y & 3) * 4 + (x & 3)) * 2)] = 0;
+        }
         GXSetZMode(GX_TRUE, GX_ALWAYS, GX_FALSE);
         if (c.additive) GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY);
+        if (c.alphaBlended) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
         std::uniform_real_distribution<float> corner(-12.0f, 100.0f), shift(-1.5f, 1.5f);
         for (int q = 0; q < 12; ++q) {
             if (c.blur) {
@@ -842,6 +853,27 @@ std::vector<AlignedCase> AlignedCases() {
     add("OneTexelAPixelDecodedOddSizeRowsOnTexelCentres", [](AlignedCase& c) {
         c.width = 48, c.height = 24, c.scale = 1.0f, c.centred = c.rowsOnly = true, c.wrapS = c.wrapT = GX_REPEAT;
     });
+    // The same alpha-blended over patches of alpha 0, read in place, where a group of eight pixels reads
+    // nothing but alpha 0 in some of its texels across or down, in all, or in none: on texel centres and
+    // not, an odd size whose last tile is part-filled, filtered and point-sampled, magnified.
+    add("OneTexelAPixelInPlaceTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.alphaBlended = true, c.additive = false;
+    });
+    add("OneTexelAPixelInPlaceColumnsOnTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.columnsOnly = c.alphaBlended = true, c.additive = false, c.wrapS = GX_REPEAT;
+    });
+    add("OneTexelAPixelInPlaceRowsOnTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.rowsOnly = c.alphaBlended = true, c.additive = false, c.wrapT = GX_REPEAT;
+    });
+    add("OneTexelAPixelInPlaceAlphaBlended", [](AlignedCase& c) { c.scale = 1.0f, c.alphaBlended = true, c.additive = false; });
+    add("OneTexelAPixelInPlaceOddSizeTexelCentresAlphaBlended", [](AlignedCase& c) {
+        c.width = 1002, c.height = 130, c.scale = 1.0f, c.centred = c.alphaBlended = true, c.additive = false;
+    });
+    add("OneTexelAPixelInPlaceOddSizeRowsOnTexelCentresAlphaBlendedNear", [](AlignedCase& c) {
+        c.width = 1002, c.height = 130, c.scale = 1.0f, c.centred = c.rowsOnly = c.alphaBlended = true;
+        c.additive = false, c.filter = GX_NEAR;
+    });
+    add("MagnifiedInPlaceAlphaBlended", [](AlignedCase& c) { c.alphaBlended = true, c.additive = false; });
     add("Halved", [](AlignedCase& c) { c.scale = 2.0f; });
     add("MagnifiedNear", [](AlignedCase& c) { c.filter = GX_NEAR, c.wrapS = GX_MIRROR; });
     add("BlurDecoded", [](AlignedCase& c) { c.width = c.height = 256, c.scale = 1.0f, c.blur = true; });
@@ -882,7 +914,11 @@ INSTANTIATE_TEST_SUITE_P(Quads, GxAlignedQuads, ::testing::ValuesIn(AlignedCases
 // not, the quads' coordinates tiling it or not) and vary the depth over the quads (drawn under perspective, or
 // flat but for a slope), where a version that wrote such a group's depth whatever the alpha compare gives,
 // left groups under a blend that still adds the source, or read the word of a cell unwrapped at the map's
-// seam would get pixels wrong.
+// seam would get pixels wrong. Maps too large to be decoded for the quads are read in place, where a group
+// whose every texel read has alpha 0 is left the same way after its texels' alpha alone is read: the cases
+// minify and map about one texel a pixel, filtered and point-sampled, clamped and repeated, under the blends,
+// compares and depth modes above, where a version that looked at the first texel of a sample alone, or left
+// groups under a blend that adds the source, would get pixels wrong.
 struct DiscCase {
     std::string name;
     GXBlendFactor src = GX_BL_SRCALPHA, dst = GX_BL_INVSRCALPHA;
@@ -896,6 +932,7 @@ struct DiscCase {
     float uvLo = 0.0f, uvHi = 1.0f;  // the quads' coordinates at their corners
     bool perspective = false;        // the quads tilted away from the camera
     bool slopedDepth = false;        // the quads' depth varying across them (drawn without perspective)
+    GXTexFilter filter = GX_LINEAR;
 };
 void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 
@@ -932,7 +969,7 @@ public:
         m_Texture = GxTileRgba8(texels, c.width, c.height);
         GXTexObj obj;
         GXInitTexObj(&obj, m_Texture.data(), c.width, c.height, GX_TF_RGBA8, c.wrap, c.wrap, GX_FALSE);
-        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
@@ -1039,6 +1076,30 @@ std::vector<DiscCase> DiscCases() {
         c.wrap = GX_REPEAT, c.slopedDepth = c.corner = c.randomDepthMode = true, c.width = 64, c.height = 16;
     });
     add("RepeatedDepthOff", [](DiscCase& c) { c.wrap = GX_REPEAT, c.depthOff = c.perspective = true; });
+    // Read in place: 512 x 512 texels are more than four a pixel of any of the quads.
+    auto inPlace = [](DiscCase& c) { c.width = c.height = 512; };
+    auto oneTexelAPixel = [](DiscCase& c) { c.width = c.height = 512, c.radius = 0.08f, c.uvLo = 0.4f, c.uvHi = 0.6f; };
+    add("InPlaceMinified", inPlace);
+    add("InPlaceMinifiedZeroAndInverseAlphaDepthFunctions", [&](DiscCase& c) {
+        inPlace(c), c.src = GX_BL_ZERO, c.randomDepthMode = true;
+    });
+    add("InPlaceMinifiedSourceAlphaAdded", [&](DiscCase& c) { inPlace(c), c.dst = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixel", oneTexelAPixel);
+    add("InPlaceOneTexelAPixelNear", [&](DiscCase& c) { oneTexelAPixel(c), c.filter = GX_NEAR; });
+    add("InPlaceOneTexelAPixelAlphaComparedDepthAfterTexture", [&](DiscCase& c) {
+        oneTexelAPixel(c), c.alphaTest = c.depthAfterTexture = true;
+    });
+    add("InPlaceOneTexelAPixelSourceAlphaAdded", [&](DiscCase& c) { oneTexelAPixel(c), c.dst = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixelOneAndInverseAlpha", [&](DiscCase& c) { oneTexelAPixel(c), c.src = GX_BL_ONE; });
+    add("InPlaceOneTexelAPixelSlopedDepthFrameCorner", [&](DiscCase& c) {
+        oneTexelAPixel(c), c.slopedDepth = c.corner = c.randomDepthMode = true, c.varyingColour = true;
+    });
+    add("InPlaceRepeatedAcrossTheSeamTiled", [](DiscCase& c) {
+        c.width = 512, c.height = 256, c.wrap = GX_REPEAT, c.radius = 0.6f, c.shift = 40.0f, c.uvLo = -0.2f, c.uvHi = 0.3f;
+    });
+    add("InPlaceRepeatedOddSizeDepthOff", [](DiscCase& c) {
+        c.width = 600, c.height = 300, c.wrap = GX_REPEAT, c.depthOff = true, c.uvLo = -0.5f, c.uvHi = 0.7f;
+    });
     return cases;
 }
 

@@ -1094,19 +1094,22 @@ public:
             MarkDepthWritten(y, x0_, x1_);
         }
         ty_ = y / kDepthTile;
+        rowBase_ = (ty_ - ty0_) * cols_ - tx0_;
     }
     // The next run [*r0, *r1] of the columns [*k, k1] (relative to the box's left column); *k moves past it.
+    // The tiles are asked about in the same order as the columns go (columns and tiles are not negative).
     __attribute__((always_inline)) bool NextRun(int* k, int k1, int* r0, int* r1) {
         int at = *k;
         if (at > k1) return false;
         if (test_) {
-            while (Hidden((x0_ + at) / kDepthTile, ty_)) {
-                at = ((x0_ + at) / kDepthTile + 1) * kDepthTile - x0_;
-                if (at > k1) return false;
-            }
-            int end = std::min(k1, ((x0_ + at) / kDepthTile + 1) * kDepthTile - 1 - x0_);
-            while (end < k1 && !Hidden((x0_ + end + 1) / kDepthTile, ty_)) end = std::min(k1, end + kDepthTile);
-            *r0 = at, *r1 = end;
+            unsigned tx = unsigned(x0_ + at) / kDepthTile;
+            const unsigned last = unsigned(x0_ + k1) / kDepthTile;
+            while (HiddenInRow(tx))
+                if (++tx > last) return false;
+            at = std::max(at, int(tx) * kDepthTile - x0_);
+            unsigned te = tx;
+            while (te < last && !HiddenInRow(te + 1)) ++te;
+            *r0 = at, *r1 = std::min(k1, int(te + 1) * kDepthTile - 1 - x0_);
         } else {
             *r0 = at, *r1 = k1;
         }
@@ -1119,6 +1122,11 @@ private:
     __attribute__((always_inline)) bool Hidden(int tx, int ty) {
         const int8_t h = hidden_[(ty - ty0_) * cols_ + (tx - tx0_)];
         return h >= 0 ? h : WorkOut(tx, ty);
+    }
+    // Hidden for tile tx of the row StartRow began.
+    __attribute__((always_inline)) bool HiddenInRow(unsigned tx) {
+        const int8_t h = hidden_[rowBase_ + int(tx)];
+        return h >= 0 ? h : WorkOut(int(tx), ty_);
     }
     bool WorkOut(int tx, int ty) {
         State& s = *g;
@@ -1155,7 +1163,7 @@ private:
     }
 
     int x0_, y0_, x1_, y1_;
-    int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, markedRow_ = -1;
+    int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, rowBase_ = 0, markedRow_ = -1;
     double z00_ = 0, dx_ = 0, dy_ = 0, zMin_ = 0, zMax_ = 0, margin_ = 0;
     bool write_ = false, test_ = false, avx2_ = false;
     bool below_ = false, at_ = false, above_ = false;

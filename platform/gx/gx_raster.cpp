@@ -1094,6 +1094,7 @@ public:
             MarkDepthWritten(y, x0_, x1_);
         }
         ty_ = y / kDepthTile;
+        rowBase_ = (ty_ - ty0_) * cols_ - tx0_;
     }
     // The next run [*r0, *r1] of the columns [*k, k1] (relative to the box's left column); *k moves past it.
     // Every tile the columns touch is asked about, from the left, until the run ends: the hidden ones before
@@ -1111,15 +1112,15 @@ public:
                 *r0 = at, *r1 = k1, *k = k1 + 1;
                 return true;
             }
-            const int first = tc, rowAt = (ty_ - ty0_) * cols_ - tx0_;
-            if (HiddenInRow(rowAt, tc)) {
+            const int first = tc;
+            if (HiddenInRow(tc)) {
                 do {
                     if (++tc > last) return false;
-                } while (HiddenInRow(rowAt, tc));
+                } while (HiddenInRow(tc));
                 at = tc * kDepthTile - x0_;
             }
             int end = tc;
-            while (end < last && !HiddenInRow(rowAt, end + 1)) ++end;
+            while (end < last && !HiddenInRow(end + 1)) ++end;
             *r0 = at, *r1 = std::min(k1, (end + 1) * kDepthTile - 1 - x0_);
             if (tc == first && end == last) {
                 // One run over every tile the columns touch: kept with the row's, where the two meet.
@@ -1139,9 +1140,9 @@ private:
         const int8_t h = hidden_[(ty - ty0_) * cols_ + (tx - tx0_)];
         return h >= 0 ? h : WorkOut(tx, ty);
     }
-    // Hidden for tile column tx of the row StartRow began, whose tiles start at hidden_[rowAt + tx0_].
-    __attribute__((always_inline)) bool HiddenInRow(int rowAt, int tx) {
-        const int8_t h = hidden_[rowAt + tx];
+    // Hidden for tile column tx of the row StartRow began.
+    __attribute__((always_inline)) bool HiddenInRow(int tx) {
+        const int8_t h = hidden_[rowBase_ + tx];
         return h >= 0 ? h : WorkOut(tx, ty_);
     }
     bool WorkOut(int tx, int ty) {
@@ -1179,7 +1180,7 @@ private:
     }
 
     int x0_, y0_, x1_, y1_;
-    int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, markedRow_ = -1;
+    int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, rowBase_ = 0, markedRow_ = -1;
     int visRow_ = -1, visLo_ = 0, visHi_ = -1;
     double z00_ = 0, dx_ = 0, dy_ = 0, zMin_ = 0, zMax_ = 0, margin_ = 0;
     bool write_ = false, test_ = false, avx2_ = false;

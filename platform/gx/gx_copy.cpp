@@ -67,22 +67,25 @@ struct ClearJob {
     bool depth;
 };
 
-void ClearBand(void* context, int band) {
-    const ClearJob& job = *static_cast<const ClearJob*>(context);
+// Clears row y of the job's rectangle.
+inline void ClearRow(const ClearJob& job, int y) {
     const uint16_t* rect = job.rect;
     const uint32_t keep = job.keep, set = job.set;
+    uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
+    int x = 0;
+    // Where every kept bit is also set, each word becomes `set`: no need to read the row.
+    if ((keep & ~set) == 0) x = rect[2], std::fill_n(colour, rect[2], set);
+    for (; x + kChunk <= rect[2]; x += kChunk)
+        for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
+    for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
+    if (job.depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], job.clearDepth);
+}
+
+void ClearBand(void* context, int band) {
+    const ClearJob& job = *static_cast<const ClearJob*>(context);
     int first, end;
-    BandRows(rect[3], band, &first, &end);
-    for (int y = rect[1] + first; y < rect[1] + end; ++y) {
-        uint32_t* colour = g->efbColor + size_t(y) * kEfbWidth + rect[0];
-        int x = 0;
-        // Where every kept bit is also set, each word becomes `set`: no need to read the row.
-        if ((keep & ~set) == 0) x = rect[2], std::fill_n(colour, rect[2], set);
-        for (; x + kChunk <= rect[2]; x += kChunk)
-            for (int k = 0; k < kChunk; ++k) colour[x + k] = (colour[x + k] & keep) | set;
-        for (; x < rect[2]; ++x) colour[x] = (colour[x] & keep) | set;
-        if (job.depth) std::fill_n(g->efbDepth + size_t(y) * kEfbWidth + rect[0], rect[2], job.clearDepth);
-    }
+    BandRows(job.rect[3], band, &first, &end);
+    for (int y = job.rect[1] + first; y < job.rect[1] + end; ++y) ClearRow(job, y);
 }
 
 // Calls fn(t, whole) for each tile t the rectangle meets (`whole`: it covers the tile whole) until fn returns
@@ -99,10 +102,10 @@ bool ForRectTiles(const uint16_t* rect, Fn&& fn) {
     return true;
 }
 
-// Clears the rectangle, unless every tile it meets already holds what it would write (colour words known to be
-// one word that the clear gives back, depths known to be the clear depth alone); keeps the tiles' colour and
-// depth bounds. Leaving out only some tiles of a clear costs more in finding them than it saves.
-void Clear(const uint16_t* rect) {
+// The clear of the rectangle as a job; returns false where every tile it meets already holds what it would
+// write (colour words known to be one word that the clear gives back, depths known to be the clear depth
+// alone). Leaving out only some tiles of a clear costs more in finding them than it saves.
+bool PlanClear(const uint16_t* rect, ClearJob* job) {
     // Every colour word becomes (word & keep) | set.
     const GXColor& c = g->clearColor;
     const bool alpha = g->alphaUpdate && g->pixelFmt == GX_PF_RGBA6_Z24;
@@ -117,11 +120,16 @@ void Clear(const uint16_t* rect) {
         return (colourKept || (g->colorTileUniform[t] && ((g->colorTileValue[t] & keep) | set) == g->colorTileValue[t])) &&
                (!writesDepth || (g->depthTileState[t] == kDepthTileExact && g->depthTileMin[t] == z && g->depthTileMax[t] == z));
     });
-    if (changesNothing) return;
-    ClearJob job{rect, keep, set, z, writesDepth};
-    RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
-    if (writesDepth) DepthTilesFilled(rect, z);
-    if (colourKept) return;
+    *job = ClearJob{rect, keep, set, z, writesDepth};
+    return !changesNothing;
+}
+
+// After the job's rows were cleared: the tiles' colour and depth bounds.
+void ClearedTiles(const ClearJob& job) {
+    const uint16_t* rect = job.rect;
+    const uint32_t keep = job.keep, set = job.set;
+    if (job.depth) DepthTilesFilled(rect, job.clearDepth);
+    if (keep == 0xFFFFFFFFu && set == 0) return;
     // A tile covered whole ends as one word where it was one word or where the clear sets every bit of every
     // word; a tile covered in part stays one word only where the clear gives that word back.
     ForRectTiles(rect, [&](int t, bool whole) {
@@ -132,6 +140,14 @@ void Clear(const uint16_t* rect) {
         else if (!(uniform && ((value & keep) | set) == value)) uniform = 0;
         return true;
     });
+}
+
+// Clears the rectangle where that changes it; keeps the tiles' colour and depth bounds.
+void Clear(const uint16_t* rect) {
+    ClearJob job;
+    if (!PlanClear(rect, &job)) return;
+    RunRows(ClearBand, &job, rect[3], int64_t(rect[2]) * rect[3]);
+    ClearedTiles(job);
 }
 
 inline int Luma(int r, int g, int b) { return (77 * r + 150 * g + 29 * b + 128) >> 8; }
@@ -205,6 +221,9 @@ struct DispCopyJob {
     int width;
     uint32_t lines;
     bool wide;  // the AVX2 line loop
+    // The copy's clear, each source line cleared once the destination line that alone reads it is written
+    // (one line a source line), else null.
+    const ClearJob* clear = nullptr;
 };
 
 // A pair of pixels as the display copy writes it: bytes Y0 Cb Y1 Cr from the lowest.
@@ -318,6 +337,7 @@ void DispCopyBand(void* context, int band) {
         uint8_t* row = job.out + size_t(j) * job.stride;
         const uint32_t* src = g->efbColor + size_t(sy) * kEfbWidth + r[0];
         DispCopyLine(src, job.width, job.wide, row);
+        if (job.clear) ClearRow(*job.clear, sy);
     }
 }
 
@@ -336,8 +356,15 @@ void GXCopyDisp(void* dest, GXBool clear) {
     job.lines = std::min<uint32_t>(DispLines(), g->dispDstHeight);
     job.wide = UseAvx2();
     if (!PixelsOn()) return;
+    // At a scale of one, with a line for every source line, line j reads source line j alone: each is cleared
+    // in the same pass, after it is read. Else the clear follows the copy.
+    const bool oneToOne = clear && g->dispYScale == 1.0f && job.lines == r[3];
+    ClearJob cj;
+    const bool fused = oneToOne && PlanClear(r, &cj);
+    if (fused) job.clear = &cj;
     RunRows(DispCopyBand, &job, int(job.lines), int64_t(job.width) * job.lines);
-    if (clear) Clear(r);
+    if (fused) ClearedTiles(cj);
+    else if (clear && !oneToOne) Clear(r);
 }
 
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
@@ -369,6 +396,9 @@ struct TexCopyJob {
     // Every source row where the source is one colour (see GXCopyTex), else null.
     const uint32_t* uniformRow;
     bool wide = false;  // the AVX2 row loop (RGBA8)
+    // The copy's clear, done row by row as the rows are read (each destination row's source rows cleared once
+    // it is converted, while they are in the cache), else null.
+    const ClearJob* clear = nullptr;
 };
 
 // The destination row y as frame-buffer words (R G B A from the top byte): the source pixels, halved with the
@@ -515,6 +545,10 @@ void TexCopyRows(const TexCopyJob& job, int first, int end) {
                 StoreRow16(values, w, job.image + size_t(y >> 2) * size_t((job.pitch + 3) >> 2) * 32 + iy * 8);
                 break;
         }
+        if (job.clear) {
+            const int f = job.half ? 2 : 1;
+            for (int k = 0; k < f; ++k) ClearRow(*job.clear, job.src[1] + f * y + k);
+        }
     }
 }
 
@@ -570,7 +604,18 @@ void GXCopyTex(void* dest, GXBool clear) {
     if (!PixelsOn()) return;
     TexCopyJob job{static_cast<uint8_t*>(dest), r, w, h, g->texDstWidth, f == 2, g->texDstFormat, nullptr};
     job.wide = UseAvx2();
-    if (w > 0 && h > 0 && !CopyUniformTiles(job)) RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
+    if (w > 0 && h > 0 && !CopyUniformTiles(job)) {
+        // Where the copy reads every row of the rectangle, each row is cleared in the same pass, after it is
+        // read (a row's pixels are read by its own destination row alone); else the clear follows the copy.
+        const bool whole = clear && h * f == r[3];
+        ClearJob cj;
+        const bool fused = whole && PlanClear(r, &cj);
+        if (fused) job.clear = &cj;
+        RunRows(TexCopyBand, &job, h, int64_t(w) * h * f * f);
+        if (fused) ClearedTiles(cj);
+        else if (clear && !whole) Clear(r);
+        return;
+    }
     if (clear) Clear(r);
 }
 

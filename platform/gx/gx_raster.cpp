@@ -1032,6 +1032,18 @@ inline void SettleDepthTile(int t, bool avx2) {
     s.depthTileState[t] = kDepthTileExact;
 }
 
+// The depth tiles of columns x0..x1 of row y may take depth z (and no other) where their pixels are written: a
+// known bound widens to hold z, loose unless every depth in the tile is z already; a stale one stays stale.
+inline void WidenDepthTiles(int y, int x0, int x1, uint32_t z) {
+    State& s = *g;
+    for (int t = (y / kDepthTile) * kDepthTilesX + x0 / kDepthTile, end = t + x1 / kDepthTile - x0 / kDepthTile; t <= end; ++t) {
+        if (s.depthTileState[t] == kDepthTileStale) continue;
+        if (s.depthTileMin[t] == z && s.depthTileMax[t] == z) continue;
+        s.depthTileMin[t] = std::min(s.depthTileMin[t], z), s.depthTileMax[t] = std::max(s.depthTileMax[t], z);
+        s.depthTileState[t] = kDepthTileLoose;
+    }
+}
+
 // The rows of a triangle cut into runs of columns by depth tile: a tile whose stored depths no pixel of the
 // triangle can pass (from the tile's depth bound, the depth function and the triangle's depth over the tile)
 // is skipped before any of its pixels is worked out, and a triangle whose every tile is skipped before its
@@ -1052,6 +1064,9 @@ public:
         below_ = pass & 1, at_ = (pass >> 1) & 1, above_ = pass >> 2;
         // With depth off or a function that passes every depth, nothing is skipped.
         test_ = test && s.zEnable && pass != 7u;
+        // A triangle of one depth writes that depth alone: the tiles it writes keep their bounds, widened to it.
+        flat_ = depth[1] == 0.0f && depth[2] == 0.0f;
+        if (flat_ && write_) flatZ_ = DepthValue(depth[0]);
         if (!test_) return;
         avx2_ = UseAvx2();
         constexpr double kUnits = 16777215.0;
@@ -1091,7 +1106,8 @@ public:
         if (!test_ && write_ && y / kDepthTile != markedRow_) {
             // Nothing is skipped; the row of tiles may be written.
             markedRow_ = y / kDepthTile;
-            MarkDepthWritten(y, x0_, x1_);
+            if (flat_) WidenDepthTiles(y, x0_, x1_, flatZ_);
+            else MarkDepthWritten(y, x0_, x1_);
         }
         ty_ = y / kDepthTile;
         rowBase_ = (ty_ - ty0_) * cols_ - tx0_;
@@ -1183,7 +1199,8 @@ private:
     int tx0_ = 0, ty0_ = 0, cols_ = 0, ty_ = 0, rowBase_ = 0, markedRow_ = -1;
     int visRow_ = -1, visLo_ = 0, visHi_ = -1;
     double z00_ = 0, dx_ = 0, dy_ = 0, zMin_ = 0, zMax_ = 0, margin_ = 0;
-    bool write_ = false, test_ = false, avx2_ = false;
+    bool write_ = false, test_ = false, avx2_ = false, flat_ = false;
+    uint32_t flatZ_ = 0;
     bool below_ = false, at_ = false, above_ = false;
     // Per tile of the box (rows of cols_): -1 not yet worked out, 1 hidden, 0 not.
     int8_t hidden_[kDepthTilesX * kDepthTilesY];
@@ -1646,13 +1663,38 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
     return true;
 }
 
+// The depth tiles of row of tiles `ty`, columns tx0 .. tx1 (at most 128), against every stored depth of which
+// the compare passes at the plan's depth, as bits from tx0 (bit k: tile tx0 + k): the tile holds an exact or a
+// loose bound (both hold every depth stored in the tile) such that a depth above z has the pass below, z
+// itself the pass at, a depth below z the pass above. A stale tile says nothing. Pixels in such tiles need no
+// depth read (a drawing that writes depth finds them before its writes).
+unsigned __int128 SpanPassingTiles(const SpanPlan& p, int ty, int tx0, int tx1) {
+    const State& s = *g;
+    const uint32_t z = p.z;
+    unsigned __int128 bits = 0;
+    for (int tx = tx0; tx <= tx1; ++tx) {
+        const int t = ty * kDepthTilesX + tx;
+        const uint32_t nearest = s.depthTileMin[t], farthest = s.depthTileMax[t];
+        const bool passes = s.depthTileState[t] != kDepthTileStale && (farthest <= z || p.zBelow) &&
+                            (z < nearest || z > farthest || p.zAt) && (nearest >= z || p.zAbove);
+        bits |= (unsigned __int128)(passes ? 1 : 0) << (tx - tx0);
+    }
+    return bits;
+}
+
 #define GX_FAST_SPAN_NAME(name) Span##name
 #include "platform/gx/gx_fast_span.inc"
 #undef GX_FAST_SPAN_NAME
 
+// The AVX2 build's byte shuffles (SSSE3, which AVX2 includes; GCC's target pragma defines no macro for it, and
+// clang builds the loops for the baseline).
 GX_AVX2_BEGIN
 #define GX_FAST_SPAN_NAME(name) Span##name##Avx2
+#if defined(__SSE2__) && !defined(__clang__)
+#define GX_FAST_SPAN_SHUFFLE 1
+#endif
 #include "platform/gx/gx_fast_span.inc"
+#undef GX_FAST_SPAN_SHUFFLE
 #undef GX_FAST_SPAN_NAME
 GX_AVX2_END
 

@@ -1,5 +1,6 @@
 // Copies out of the embedded frame buffer: display copies to YUYV, texture copies, clearing.
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -460,5 +461,96 @@ INSTANTIATE_TEST_SUITE_P(
                       UniformCopyCase{"Rgba8OnePixelOff", GX_TF_RGBA8, false, 0, 0, 64, 64, GX_PF_RGB8_Z24, true},
                       UniformCopyCase{"I8HalfOnePixelOff", GX_TF_I8, true, 8, 8, 96, 64, GX_PF_RGB8_Z24, true}),
     [](const ::testing::TestParamInfo<UniformCopyCase>& i) { return i.param.name; });
+
+// A texture or display copy that clears: the texels (or the YUYV bytes) are what the same copy gives without
+// the clear (every pixel read before it is cleared), and the clear covers every row of the rectangle, colour
+// and depth, and nothing else -- at full and half size (two source rows a destination row), with an odd height
+// whose last row the half-size copy never reads, with a destination of fewer rows than the rectangle, in
+// another format, the whole frame (the glow's saving copy, the frame's display copy) on one and on four
+// graphics threads, and display copies whose vertical scale reads a source line for two lines.
+struct ClearingCopyCase {
+    std::string name;
+    GXTexFmt format;
+    bool half;
+    int left, top, width, height;  // the source rectangle
+    int rows = 0;                  // the destination's rows (0: all the copy gives)
+    int threads = 1;
+    bool display = false;          // a display copy (`format` and `half` unused)
+    float scale = 1.0f;            // its vertical scale
+};
+void PrintTo(const ClearingCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class GxClearingCopy : public GxScene, public ::testing::WithParamInterface<ClearingCopyCase> {
+public:
+    void TearDown() override { GXHostSetThreads(1); }
+
+    // The destination's bytes (filled with 0x5A first) after the case's copy, with or without its clear.
+    static std::vector<uint8_t> Copy(const ClearingCopyCase& c, bool clear) {
+        if (c.display) {
+            GXSetDispCopySrc(uint16_t(c.left), uint16_t(c.top), uint16_t(c.width), uint16_t(c.height));
+            const int lines = c.rows ? c.rows : int(std::floor(float(c.height) * c.scale + 0.5f));
+            GXSetDispCopyDst(uint16_t(c.width), uint16_t(lines));
+            GXSetDispCopyYScale(c.scale);
+            std::vector<uint8_t> xfb(size_t((c.width + 15) & ~15) * 2 * size_t(lines), 0x5A);
+            GXCopyDisp(xfb.data(), clear ? GX_TRUE : GX_FALSE);
+            return xfb;
+        }
+        const int f = c.half ? 2 : 1, pitch = c.width / f + 8, h = c.rows ? c.rows : c.height / f;
+        GXSetTexCopySrc(uint16_t(c.left), uint16_t(c.top), uint16_t(c.width), uint16_t(c.height));
+        GXSetTexCopyDst(uint16_t(pitch), uint16_t(h), c.format, c.half ? GX_TRUE : GX_FALSE);
+        std::vector<uint8_t> tex(GXGetTexBufferSize(uint16_t(pitch), uint16_t(h), c.format, GX_FALSE, 0), 0x5A);
+        GXCopyTex(tex.data(), clear ? GX_TRUE : GX_FALSE);
+        return tex;
+    }
+    // Blocks of 5 x 3 pixels of varied colours and depths over the whole frame.
+    static void Draw() {
+        std::mt19937 r(7);
+        for (int by = 0; by < 448 / 3 + 1; ++by)
+            for (int bx = 0; bx < 128; ++bx)
+                Quad(float(bx * 5), float(by * 3), float(bx * 5 + 5), float(by * 3 + 3), float(r() % 1000) / 1000.0f,
+                     uint32_t(r()) | 0xFFu);
+    }
+};
+
+TEST_P(GxClearingCopy, CopiesThePixelsAndClearsEveryRowOfTheRectangle) {
+    const ClearingCopyCase& c = GetParam();
+    GXHostSetThreads(c.threads);
+    Draw();
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 448; ++y)
+        for (int x = 0; x < 640; ++x) before.push_back(Peek(x, y)), before.push_back(PeekZ(x, y));
+    const std::vector<uint8_t> plain = Copy(c, false);
+    GXSetZMode(GX_TRUE, GX_LEQUAL, GX_TRUE);
+    GXSetCopyClear(GXColor{0x12, 0x34, 0x56, 0xFF}, 0x654321);
+    const std::vector<uint8_t> cleared = Copy(c, true);
+    ASSERT_EQ(cleared.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(cleared[i], plain[i]) << "byte " << i;
+    for (int y = 0; y < 448; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+            const size_t at = (size_t(y) * 640 + size_t(x)) * 2;
+            ASSERT_EQ(Peek(x, y), inside ? 0xFF123456u : before[at]) << "pixel " << x << ", " << y;
+            ASSERT_EQ(PeekZ(x, y), inside ? 0x654321u : before[at + 1]) << "depth " << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, GxClearingCopy,
+    ::testing::Values(ClearingCopyCase{"Rgba8", GX_TF_RGBA8, false, 3, 5, 74, 70},
+                      ClearingCopyCase{"Rgba8Half", GX_TF_RGBA8, true, 3, 5, 74, 70},
+                      ClearingCopyCase{"Rgba8HalfOddHeight", GX_TF_RGBA8, true, 3, 5, 74, 71},
+                      ClearingCopyCase{"Rgba8FewerRows", GX_TF_RGBA8, false, 3, 5, 74, 70, 40},
+                      ClearingCopyCase{"I8Half", GX_TF_I8, true, 0, 16, 160, 96},
+                      ClearingCopyCase{"WholeFrame", GX_TF_RGBA8, false, 0, 0, 640, 448},
+                      ClearingCopyCase{"WholeFrameFourThreads", GX_TF_RGBA8, false, 0, 0, 640, 448, 0, 4},
+                      ClearingCopyCase{"WholeFrameHalfFourThreads", GX_TF_RGBA8, true, 0, 0, 640, 448, 0, 4},
+                      ClearingCopyCase{"Display", GX_TF_RGBA8, false, 3, 5, 74, 70, 0, 1, true},
+                      ClearingCopyCase{"DisplayFewerLines", GX_TF_RGBA8, false, 3, 5, 74, 70, 40, 1, true},
+                      ClearingCopyCase{"DisplayScaled", GX_TF_RGBA8, false, 3, 5, 74, 70, 0, 1, true, 1.5f},
+                      ClearingCopyCase{"DisplayWholeFrame", GX_TF_RGBA8, false, 0, 0, 640, 448, 0, 1, true},
+                      ClearingCopyCase{"DisplayWholeFrameFourThreads", GX_TF_RGBA8, false, 0, 0, 640, 448, 0, 4, true},
+                      ClearingCopyCase{"DisplayWholeFrameScaledFourThreads", GX_TF_RGBA8, false, 0, 0, 640, 320, 0, 4, true,
+                                       1.4f}),
+    [](const ::testing::TestParamInfo<ClearingCopyCase>& i) { return i.param.name; });
 
 }  // namespace

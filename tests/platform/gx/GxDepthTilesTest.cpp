@@ -153,6 +153,27 @@ std::vector<TilesCase> Cases() {
           Probe(9, GX_GREATER)}},
         {"FlatLayerWritesFarther", {Wall(2), Probe(6), {Step::FlatWall, GX_ALWAYS, true, 0.995f}, Probe(6), Probe(3, GX_LESS)}},
         {"FlatLayerWithoutWrites", {Wall(2), {Step::FlatWall, GX_ALWAYS, false, 0.995f}, Probe(6), Probe(1.5f)}},
+        // Flat layers without writes over tiles whose bounds are exact (after a clear) or loose (after the
+        // probes): where a tile's bound passes the compare the layer's depths go unread, elsewhere each pixel
+        // is compared (the functions pass below, at, above or mixes of them).
+        {"FlatLayersOverKnownBounds",
+         {Wall(3), Probe(6, GX_LESS), {Step::FlatWall, GX_LEQUAL, false, 0.05f}, {Step::FlatWall, GX_GREATER, false, 0.9f},
+          {Step::FlatWall, GX_LEQUAL, false, 0.9f}, {Step::FlatWall, GX_NEQUAL, false, 0.5f}, Probe(7)}},
+        {"FlatLayersOverAClearedDepth",
+         {{Step::ClearDepth, GX_LEQUAL, true, 0, 0x400000}, {Step::FlatWall, GX_GEQUAL, false, 0.2f},
+          {Step::FlatWall, GX_LESS, false, 0.2f}, {Step::FlatWall, GX_LESS, false, 0.3f},
+          {Step::ClearPart, GX_LEQUAL, true, 0, 0x100000}, {Step::FlatWall, GX_GREATER, false, 0.1f},
+          {Step::FlatWall, GX_EQUAL, false, 0.2f}, {Step::FlatWall, GX_ALWAYS, true, 0.2f}, Probe(6, GX_LESS, false),
+          {Step::FlatWall, GX_EQUAL, false, 0.2f}, {Step::FlatWall, GX_GEQUAL, false, 0.2f},
+          {Step::FlatWall, GX_LESS, false, 0.2f}, {Step::FlatWall, GX_NEQUAL, false, 0.2f}}},
+        // Flat layers with writes keep the tiles' bounds, widened to their depth: the layers after them (and
+        // the probes' skipped tiles) go by the widened bounds.
+        {"FlatLayersWriteIntoKnownBounds",
+         {{Step::ClearDepth, GX_LEQUAL, true, 0, 0x400000}, {Step::FlatWall, GX_LEQUAL, true, 0.2f},
+          {Step::FlatWall, GX_LESS, false, 0.22f}, {Step::FlatWall, GX_GREATER, false, 0.22f},
+          {Step::FlatWall, GX_GEQUAL, true, 0.6f}, {Step::FlatWall, GX_LESS, true, 0.1f},
+          {Step::FlatWall, GX_LEQUAL, false, 0.15f}, {Step::FlatWall, GX_GREATER, false, 0.5f}, Probe(6, GX_GREATER),
+          Probe(1.2f)}},
         {"GeneralPipelineWritesFarther", {Wall(2), Probe(6), {Step::GeneralWall, GX_ALWAYS, true, 9}, Probe(6), Probe(9.5f)}},
     };
 }

@@ -98,6 +98,7 @@ std::vector<QuadCase> Cases() {
         cases.push_back(c);
     };
     add("InPlace", [](QuadCase&) {});
+    add("InPlaceDepth", [](QuadCase& c) { c.depth = true; });
     add("InPlaceAlphaBlended", [](QuadCase& c) { c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA; });
     add("InPlaceMostlyOpaqueAlphaBlendedDepth", [](QuadCase& c) {
         c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA, c.depth = true, c.mostlyOpaque = true;
@@ -108,6 +109,10 @@ std::vector<QuadCase> Cases() {
         c.format = GX_TF_RGB5A3, c.width = c.height = 32, c.src = GX_BL_INVSRCALPHA, c.dst = GX_BL_SRCALPHA, c.scissor = true;
     });
     add("ColourAlphaBlended", [](QuadCase& c) { c.textured = false, c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA; });
+    add("ColourDepth", [](QuadCase& c) { c.textured = false, c.depth = true; });
+    add("ColourAlphaBlendedDepth", [](QuadCase& c) {
+        c.textured = false, c.src = GX_BL_SRCALPHA, c.dst = GX_BL_INVSRCALPHA, c.depth = true;
+    });
     add("ColourDepthAlphaTestedFogged", [](QuadCase& c) { c.textured = false, c.depth = c.alphaTest = c.fog = true; });
     return cases;
 }

@@ -1498,7 +1498,7 @@ namespace fast_avx2 {
 #define GX_FAST_TRIANGLE FastTriangleAvx2
 #define GX_FAST_CHAIN FastChainAvx2
 #define GX_FAST_WIDE true
-// AVX2's own instructions (gathers, the mask test) where the compiler builds this region for AVX2 (g++).
+// AVX2's own instructions (the lanes' word loads, the mask test) where the compiler builds this region for AVX2 (g++).
 #if defined(__clang__) || !defined(__SSE2__)
 #define GX_FAST_INTRINSICS 0
 #else

@@ -36,6 +36,7 @@
 
 #include "platform/gx/gx_internal.h"
 #include "platform/gx/gx_pool.h"
+#include "platform/gx/gx_row_span.h"
 #include "platform/gx/gx_sample.h"
 #include "platform/os/HostAllocator.h"
 
@@ -811,21 +812,7 @@ inline void ScanTriangle(const Scan& sc, Fn&& fn) {
 // The columns [*k0, *k1] (relative to the box's left column) of a row whose edge values at the left column
 // are `row`: exactly the pixels whose three edge values are not negative.
 inline bool RowSpan(const Scan& sc, const int64_t row[3], int* k0, int* k1) {
-    int64_t lo = 0, hi = sc.x1 - sc.x0;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t e = row[i], d = sc.stepX[i];
-        if (d > 0) {
-            if (e < 0) lo = std::max(lo, (-e + d - 1) / d);
-        } else if (d < 0) {
-            if (e < 0) return false;
-            hi = std::min(hi, e / -d);
-        } else if (e < 0) {
-            return false;
-        }
-    }
-    if (lo > hi) return false;
-    *k0 = int(lo), *k1 = int(hi);
-    return true;
+    return RowColumns(row, sc.stepX, sc.x1 - sc.x0, k0, k1);
 }
 
 // Samplers the fast paths specialise on.

@@ -309,6 +309,49 @@ void BM_TextureCopy(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
+// Small lit, textured perspective triangles, as a wrestler's mesh is drawn: a wall of 48 x 32 quads over the
+// middle quarter of the screen, leaning away from the camera (2 to 5 units away), each about 7 x 7 pixels
+// (triangles of boxes of about 50 pixels), one colour at every corner (lit flat), a decoded RGB565 map
+// filtered and repeated, depth compared and written. Much of such a triangle's time is its set-up rather
+// than its pixels.
+void BM_SmallPerspectiveTriangles(benchmark::State& state) {
+    GXHostSetThreads(1);
+    SetUpScene(false, false, true);
+    Mtx44 p;
+    C_MTXFrustum(p, 0.7f, -0.7f, -1.0f, 1.0f, 1.0f, 20.0f);
+    GXSetProjection(p, GX_PERSPECTIVE);
+    std::vector<uint8_t> map(GXGetTexBufferSize(64, 64, GX_TF_RGB565, GX_FALSE, 0));
+    for (size_t i = 0; i < map.size(); ++i) map[i] = uint8_t(i * 131 + (i >> 7) * 17);
+    GXTexObj obj;
+    GXInitTexObj(&obj, map.data(), 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
+    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetNumTexGens(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+    constexpr int kCols = 48, kRows = 32;
+    int64_t triangles = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r) {
+            GXBegin(GX_QUADS, GX_VTXFMT0, uint16_t(kCols * 4));
+            for (int c = 0; c < kCols; ++c) {
+                auto vertex = [](int i, int j) {
+                    const float z = 2.0f + 3.0f * float(i + j) / float(kCols + kRows);
+                    GXPosition3f32((float(i) / kCols - 0.5f) * z, (0.5f - float(j) / kRows) * 0.7f * z, -z);
+                    GXColor1u32(0xC8A078FF);
+                    GXTexCoord2f32(float(i) * 0.37f, float(j) * 0.41f);
+                };
+                vertex(c, r), vertex(c + 1, r), vertex(c + 1, r + 1), vertex(c, r + 1);
+            }
+            GXEnd();
+        }
+        GXDrawDone();
+        triangles += kCols * kRows * 2;
+        benchmark::ClobberMemory();
+    }
+    state.counters["triangles/s"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillTexturedModulate)->Unit(benchmark::kMillisecond);
@@ -321,6 +364,7 @@ BENCHMARK(BM_GlowAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadeQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointSampledQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallPerspectiveTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureCopy)
     ->Args({GX_TF_RGBA8, 0})
     ->Args({GX_TF_RGBA8, 1})

@@ -1370,10 +1370,15 @@ void FindChainShare(const Planes& pl, ChainShare* share) {
 // every drawn pixel, and the three E sum to one value K over the whole triangle (the steps of the three edges
 // cancel), so E1 <= K + bias0 + bias2 and E2 <= K + bias0 + bias1. Each weight is float(double(E) * invArea),
 // a rounding of a product, which keeps the order of E: the weights at the bounds of E bound the weights.
+//
+// These proofs (the bounds, PlaneRange, ConstantFogWeight, FlatPerspectiveColours) are inlined into each build of
+// the triangle loop, so that the AVX2 build works them out with its own instructions: a call from it to code
+// built for the older vector instructions, with the upper halves of its registers in use, stalls on the switch
+// (tens of cycles on this host's cores), and every perspective triangle took several.
 struct WeightBounds {
     float lo1, hi1, lo2, hi2;
 };
-bool TriangleWeightBounds(const Scan& sc, WeightBounds* b) {
+__attribute__((always_inline)) inline bool TriangleWeightBounds(const Scan& sc, WeightBounds* b) {
     if (sc.stepX[0] + sc.stepX[1] + sc.stepX[2] != 0 || sc.stepY[0] + sc.stepY[1] + sc.stepY[2] != 0) return false;
     const int64_t k = (sc.rowStart[0] - sc.bias[0]) + (sc.rowStart[1] - sc.bias[1]) + (sc.rowStart[2] - sc.bias[2]);
     auto weight = [&](int64_t e) { return float(double(e) * sc.invArea); };
@@ -1386,7 +1391,7 @@ bool TriangleWeightBounds(const Scan& sc, WeightBounds* b) {
 // The least and the greatest value of p0 + f1 p1 + f2 p2 in float, as the pixels work it out, over weights
 // within the bounds: each product keeps or reverses the order of its weight, and each sum keeps the order of
 // its terms, so the smaller product at either bound gives the least sum.
-void PlaneRange(const float p[3], const WeightBounds& b, float* lo, float* hi) {
+__attribute__((always_inline)) inline void PlaneRange(const float p[3], const WeightBounds& b, float* lo, float* hi) {
     const float x1 = b.lo1 * p[1], y1 = b.hi1 * p[1], x2 = b.lo2 * p[2], y2 = b.hi2 * p[2];
     *lo = p[0] + std::min(x1, y1) + std::min(x2, y2);
     *hi = p[0] + std::max(x1, y1) + std::max(x2, y2);
@@ -1397,7 +1402,7 @@ void PlaneRange(const float p[3], const WeightBounds& b, float* lo, float* hi) {
 // order of d wherever the perspective fog's denominator keeps its sign, so the weights at the least and the
 // greatest depth the pixels can have bound every pixel's. The exponential kinds are taken only where the fog's
 // x is one value.
-int ConstantFogWeight(const Planes& pl, const WeightBounds& b) {
+__attribute__((always_inline)) inline int ConstantFogWeight(const Planes& pl, const WeightBounds& b) {
     const FogSetup& fog = s_Fog;
     float lo, hi;
     PlaneRange(pl.dn, b, &lo, &hi);
@@ -1423,7 +1428,8 @@ int ConstantFogWeight(const Planes& pl, const WeightBounds& b) {
 //   |c - C| <= (|R| + 4u Sc + 4u C Sw) / (T - 4u Sw) (1 + 3u) + 3u C,
 // T at its least over the weights' bounds (T is linear in them). Where that is at most 1/4, c + 0.5 lies
 // strictly between C and C + 1 and every pixel takes C. The bound is worked out in double with a margin.
-unsigned FlatPerspectiveColours(const Planes& pl, const WeightBounds& b, int channels, int value[4]) {
+__attribute__((always_inline)) inline unsigned FlatPerspectiveColours(const Planes& pl, const WeightBounds& b, int channels,
+                                                                      int value[4]) {
     constexpr double u = 1.0 / 16777216.0;
     const double l1 = b.lo1, h1 = b.hi1, l2 = b.lo2, h2 = b.hi2;
     const double f1 = std::max(std::fabs(l1), std::fabs(h1)), f2 = std::max(std::fabs(l2), std::fabs(h2));

@@ -351,6 +351,31 @@ std::vector<FastCase> FastCases() {
     add(Textured("ClampBothOddSize"), [](FastCase& c) { c.width = 24, c.height = 12, c.wrapS = c.wrapT = GX_CLAMP; });
     add(Textured("ClampBothPerspective"), [](FastCase& c) { c.wrapS = c.wrapT = GX_CLAMP, c.perspective = true; });
 
+    // Magnified decoded maps, whose groups mostly read each row's two texels as neighbouring words: groups
+    // where a lane's second column wraps (repeat at a power of two and at another size, mirror) or clamps
+    // (both ends of a clamped map) must read it apart, within the same triangles; opaque, blended and under
+    // perspective (the wrestlers' maps).
+    const struct {
+        const char* name;
+        GXTexFmt format;
+        uint16_t width, height;
+        GXTexWrapMode wrapS, wrapT;
+        float uvLo, uvHi;
+        bool perspective, blended;
+    } magnified[] = {
+        {"MagnifiedRepeatPerspective", GX_TF_RGBA8, 16, 16, GX_REPEAT, GX_REPEAT, -0.4f, 0.7f, true, false},
+        {"MagnifiedRepeatBlendedPerspective", GX_TF_RGB5A3, 16, 8, GX_REPEAT, GX_REPEAT, 0.3f, 1.5f, true, true},
+        {"MagnifiedClampBothPerspective", GX_TF_RGBA8, 16, 16, GX_CLAMP, GX_CLAMP, -0.2f, 1.2f, true, false},
+        {"MagnifiedClampBoth", GX_TF_RGB565, 12, 20, GX_CLAMP, GX_CLAMP, -0.3f, 1.3f, false, false},
+        {"MagnifiedRepeatOddSize", GX_TF_RGBA8, 24, 12, GX_REPEAT, GX_REPEAT, -0.5f, 0.8f, true, false},
+        {"MagnifiedMirrorClamp", GX_TF_IA8, 16, 16, GX_MIRROR, GX_CLAMP, -0.6f, 1.4f, false, true},
+    };
+    for (const auto& m : magnified)
+        add(Textured(m.name), [&](FastCase& c) {
+            c.format = m.format, c.width = m.width, c.height = m.height, c.wrapS = m.wrapS, c.wrapT = m.wrapT;
+            c.uvLo = m.uvLo, c.uvHi = m.uvHi, c.perspective = m.perspective, c.blended = m.blended;
+        });
+
     // Additive blending (the glow passes), saturating where the sums pass 255.
     add(flat, [](FastCase& c) { c.name = "FlatAdditive", c.additive = c.alphaTest = true; });
     add(Textured("TexturedAdditiveFogVaryingDepth"), [](FastCase& c) {

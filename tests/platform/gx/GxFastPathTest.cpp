@@ -958,6 +958,10 @@ struct DiscCase {
     bool perspective = false;        // the quads tilted away from the camera
     bool slopedDepth = false;        // the quads' depth varying across them (drawn without perspective)
     GXTexFilter filter = GX_LINEAR;
+    // The map an atlas: its texels outside the quads' coordinates [uvLo, uvHi) both ways opaque and of
+    // varying colours, as the neighbouring sprites of a sprite sheet are, which the filter reaches at the
+    // quads' edges.
+    bool atlas = false;
 };
 void PrintTo(const DiscCase& c, std::ostream* os) { *os << c.name; }
 
@@ -990,6 +994,11 @@ public:
                 const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
                 const uint8_t a = d >= radius ? 0 : uint8_t(std::min(255.0f, 24.0f + 8.0f * std::floor(3.0f * (radius - d) / radius) + 9.0f * (radius - d)));
                 texels[size_t(y) * c.width + x] = {255, 255, 255, a};
+                const auto inside = [&](int t, uint16_t size) {
+                    return float(t) >= c.uvLo * float(size) && float(t) < c.uvHi * float(size);
+                };
+                if (c.atlas && !(inside(x, c.width) && inside(y, c.height)))
+                    texels[size_t(y) * c.width + x] = {uint8_t(x * 37), uint8_t(y * 11), 200, uint8_t(64 + (x * y) % 192)};
             }
         m_Texture = GxTileRgba8(texels, c.width, c.height);
         GXTexObj obj;
@@ -1124,6 +1133,31 @@ std::vector<DiscCase> DiscCases() {
     });
     add("InPlaceRepeatedOddSizeDepthOff", [](DiscCase& c) {
         c.width = 600, c.height = 300, c.wrap = GX_REPEAT, c.depthOff = true, c.uvLo = -0.5f, c.uvHi = 0.7f;
+    });
+    // Read in place, a sprite of an atlas (the HUD's sprite sheets and font): the quads' samples at their
+    // edges filter the neighbouring sprites' opaque texels in with the sprite's transparent ones. One texel
+    // a pixel, minified and magnified, clamped and repeated, small as a string's letters and large as a
+    // panel, under the blends, compares and depth modes above; a version that left pixels whose samples it
+    // took to read alpha 0 from the sprite's own texel rows and columns alone, without the one more the
+    // filter reads past them, draws the sprite's edges wrong.
+    auto atlas = [](DiscCase& c) { c.width = c.height = 512, c.radius = 0.08f, c.uvLo = 0.4f, c.uvHi = 0.6f, c.atlas = true; };
+    add("InPlaceAtlasOneTexelAPixel", atlas);
+    add("InPlaceAtlasOneTexelAPixelRepeated", [&](DiscCase& c) { atlas(c), c.wrap = GX_REPEAT, c.randomDepthMode = true; });
+    add("InPlaceAtlasMinifiedDepthOff", [&](DiscCase& c) {
+        atlas(c), c.uvLo = 0.25f, c.uvHi = 0.75f, c.radius = 0.2f, c.depthOff = true;
+    });
+    add("InPlaceAtlasLettersAlphaComparedDepthAfterTexture", [&](DiscCase& c) {
+        atlas(c), c.sizeLo = 5.0f, c.sizeHi = 24.0f, c.alphaTest = c.depthAfterTexture = true;
+    });
+    add("InPlaceAtlasLettersMagnifiedDepthFunctions", [&](DiscCase& c) {
+        atlas(c), c.uvLo = 0.45f, c.uvHi = 0.55f, c.radius = 0.04f, c.sizeLo = 8.0f, c.sizeHi = 30.0f, c.randomDepthMode = true;
+    });
+    add("InPlaceAtlasOneTexelAPixelSourceAlphaAdded", [&](DiscCase& c) { atlas(c), c.dst = GX_BL_ONE; });
+    add("InPlaceAtlasOneTexelAPixelAlphaComparedDepthBeforeTexture", [&](DiscCase& c) { atlas(c), c.alphaTest = true; });
+    // A sprite at the map's corner, its own texels all of alpha 0 (the disc lies outside it): its samples at
+    // the map's edge wrap to the other side's opaque texels.
+    add("InPlaceAtlasClearSpriteAtTheMapsCornerRepeated", [&](DiscCase& c) {
+        atlas(c), c.uvLo = 0.0f, c.uvHi = 0.2f, c.wrap = GX_REPEAT;
     });
     return cases;
 }

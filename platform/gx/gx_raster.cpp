@@ -572,6 +572,10 @@ thread_local bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
 thread_local int s_PostWeight[16][4];
 thread_local int s_PostStages = 0;
+// The first stage takes the map as it is (GX_REPLACE's inputs): FAST_MODULATE with the rasterised colour taken
+// as opaque white at every pixel, whatever the vertices hold (a map times white is the map: (t 256 + 128) >> 8
+// is t), as the movies' frames are drawn.
+thread_local bool s_FirstWhite = false;
 thread_local bool s_FastFog = false;
 
 
@@ -1582,12 +1586,12 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         return false;
     }
     const State& s = Regs();
-    for (int i = 0; i < 4 && !chain; ++i)
+    for (int i = 0; i < 4 && !chain && !s_FirstWhite; ++i)
         if (pl.d1[i] != 0.0f || pl.d2[i] != 0.0f) return false;
     if (s.zEnable && (pl.depth[1] != 0.0f || pl.depth[2] != 0.0f)) return false;
     if (s_FastFog && (pl.dn[1] != 0.0f || pl.dn[2] != 0.0f)) return false;
     int32_t c[4];
-    for (int i = 0; i < 4; ++i) c[i] = chain ? 0 : ClampI(int(pl.a0[i] + 0.5f), 0, 255);
+    for (int i = 0; i < 4; ++i) c[i] = chain ? 0 : s_FirstWhite ? 255 : ClampI(int(pl.a0[i] + 0.5f), 0, 255);
     const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
     const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
     if (p->mapped) {
@@ -1774,6 +1778,7 @@ struct Prepared {
     bool alphaMade;
     int postWeight[16][4];
     int postStages;
+    bool firstWhite;
     bool fastFog;
     LevelSampler sampler;
     SamplerKind samplerKind;
@@ -1808,6 +1813,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_AlphaPass, p.alphaPass), copy(s_AlphaBits, p.alphaBits), copy(s_AlphaAll, p.alphaAll);
     copy(s_AlphaMadeFor, p.alphaMadeFor), copy(s_AlphaMade, p.alphaMade);
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
+    copy(s_FirstWhite, p.firstWhite);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
     copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
     copy(s_FootprintValues, p.footprintValues), copy(s_FootprintUsed, p.footprintUsed);
@@ -2349,16 +2355,19 @@ void PrepareFirstStage(int vertices) {
     const TevStage& t = g->tev[0];
     const CompiledStage& cs = s_Layout.stage[0];
     const uint8_t identity[4] = {0, 1, 2, 3};
-    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
     if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
     if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
+    // The map as it is reads no rasterised colour: any channel, any swap.
+    const bool replace = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_TEXC &&
+                         t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_TEXA;
+    if (!replace && (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0)) return;
     const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
                       t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
     const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
                           t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
     if (pass) {
         s_Fast = FAST_PASS;
-    } else if (modulate) {
+    } else if (modulate || replace) {
         s_SamplerKind = SAMPLE_WHITE;
         if (cs.map >= 0) {
             if (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord]) return;
@@ -2374,6 +2383,7 @@ void PrepareFirstStage(int vertices) {
                 }
             }
         }
+        s_FirstWhite = replace;
         s_Fast = FAST_MODULATE;
     }
 }
@@ -2754,6 +2764,7 @@ void PrepareLayout(int vertices) {
         s_AlphaMade = true;
     }
     s_Fast = FAST_NONE;
+    s_FirstWhite = false;
     s_FootprintValues = {}, s_FootprintUsed = false;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     s_FastFog = g->fogType != GX_FOG_NONE;

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -1310,6 +1311,30 @@ bool ChainConstant(int32_t out[4]) {
     return true;
 }
 thread_local int s_ChainConstCount = 0;
+
+// What a triangle's batches of a stage chain work in: the taps' texels, the rasterised colours' channels and
+// the previous register (two rows of buffers, the one a stage reads and the one it writes: stage st reads
+// prev[st & 1]), with each stage's inputs (a, b, c, d of each channel) resolved to their rows once a triangle.
+struct ChainScratch {
+    alignas(32) int32_t texel[kMaxTaps][4][kBatch];
+    alignas(32) int32_t ras[8][kBatch];
+    alignas(32) int32_t prev[2][4][kBatch];
+    const int32_t* in[16][4][4];
+};
+struct NoChainScratch {};
+
+void ResolveChainInputs(ChainScratch* sc) {
+    const Chain& ch = s_Chain;
+    for (int st = 0; st < ch.stages; ++st)
+        for (int i = 0; i < ch.channels; ++i)
+            for (int k = 0; k < 4; ++k) {
+                const ChainInput& x = ch.op[st][i].in[k];
+                sc->in[st][i][k] = x.source == CHAIN_CONST ? s_ChainConst[x.index]
+                                   : x.source == CHAIN_TEX ? sc->texel[x.index >> 2][x.index & 3]
+                                   : x.source == CHAIN_RAS ? sc->ras[x.index]
+                                                           : sc->prev[st & 1][x.index];
+            }
+}
 
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
 // + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).

@@ -529,7 +529,8 @@ thread_local bool s_NeedLod = false;
 
 // Fast paths: a first stage that passes or modulates the rasterised colour of channel 0 (by one texture read
 // without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
-// unswapped texel and a coordinate not divided by q); then any number of stages that multiply the previous
+// unswapped texel and a coordinate not divided by q), or takes such a read as it is (modulated by opaque white,
+// s_FirstWhite); then any number of stages that multiply the previous
 // colour and alpha by a constant (a map that is not loaded reads as white, a register no stage writes, a
 // konstant, one, half, zero, an absent rasterised colour) -- the engine's sprite, font and UI states, whose
 // second stage is the stencil layer with no stencil map loaded; any fog (over a triangle of one depth, as in

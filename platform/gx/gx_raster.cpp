@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -528,7 +529,8 @@ thread_local bool s_NeedLod = false;
 
 // Fast paths: a first stage that passes or modulates the rasterised colour of channel 0 (by one texture read
 // without level of detail: a map without mip-maps whose two filters agree, any format, any wrap mode, an
-// unswapped texel and a coordinate not divided by q); then any number of stages that multiply the previous
+// unswapped texel and a coordinate not divided by q), or takes such a read as it is (modulated by opaque white,
+// s_FirstWhite); then any number of stages that multiply the previous
 // colour and alpha by a constant (a map that is not loaded reads as white, a register no stage writes, a
 // konstant, one, half, zero, an absent rasterised colour) -- the engine's sprite, font and UI states, whose
 // second stage is the stencil layer with no stencil map loaded; any fog (over a triangle of one depth, as in
@@ -572,6 +574,10 @@ thread_local bool s_AlphaAll = false;  // every alpha passes the compare
 // The constant stages after the first, as the lerp weight (c + c / 128) of each channel R, G, B, A.
 thread_local int s_PostWeight[16][4];
 thread_local int s_PostStages = 0;
+// The first stage takes the map as it is (GX_REPLACE's inputs): FAST_MODULATE with the rasterised colour taken
+// as opaque white at every pixel, whatever the vertices hold (a map times white is the map: (t 256 + 128) >> 8
+// is t), as the movies' frames are drawn.
+thread_local bool s_FirstWhite = false;
 thread_local bool s_FastFog = false;
 
 
@@ -1307,6 +1313,30 @@ bool ChainConstant(int32_t out[4]) {
 }
 thread_local int s_ChainConstCount = 0;
 
+// What a triangle's batches of a stage chain work in: the taps' texels, the rasterised colours' channels and
+// the previous register (two rows of buffers, the one a stage reads and the one it writes: stage st reads
+// prev[st & 1]), with each stage's inputs (a, b, c, d of each channel) resolved to their rows once a triangle.
+struct ChainScratch {
+    alignas(32) int32_t texel[kMaxTaps][4][kBatch];
+    alignas(32) int32_t ras[8][kBatch];
+    alignas(32) int32_t prev[2][4][kBatch];
+    const int32_t* in[16][4][4];
+};
+struct NoChainScratch {};
+
+void ResolveChainInputs(ChainScratch* sc) {
+    const Chain& ch = s_Chain;
+    for (int st = 0; st < ch.stages; ++st)
+        for (int i = 0; i < ch.channels; ++i)
+            for (int k = 0; k < 4; ++k) {
+                const ChainInput& x = ch.op[st][i].in[k];
+                sc->in[st][i][k] = x.source == CHAIN_CONST ? s_ChainConst[x.index]
+                                   : x.source == CHAIN_TEX ? sc->texel[x.index >> 2][x.index & 3]
+                                   : x.source == CHAIN_RAS ? sc->ras[x.index]
+                                                           : sc->prev[st & 1][x.index];
+            }
+}
+
 // The bilinear filter of one channel, ((c00 (256 - fx) + c10 fx)(256 - fy) + (c01 (256 - fx) + c11 fx) fy
 // + 32768) >> 16 (below 2^24: unsigned 32-bit lanes hold it exactly).
 inline int32_t BilinearChannel(int32_t c00, int32_t c10, int32_t c01, int32_t c11, int32_t fx, int32_t fy) {
@@ -1588,12 +1618,12 @@ bool PlanSpans(const Scan& sc, const Planes& pl, SpanPlan* p) {
         return false;
     }
     const State& s = Regs();
-    for (int i = 0; i < 4 && !chain; ++i)
+    for (int i = 0; i < 4 && !chain && !s_FirstWhite; ++i)
         if (pl.d1[i] != 0.0f || pl.d2[i] != 0.0f) return false;
     if (s.zEnable && (pl.depth[1] != 0.0f || pl.depth[2] != 0.0f)) return false;
     if (s_FastFog && (pl.dn[1] != 0.0f || pl.dn[2] != 0.0f)) return false;
     int32_t c[4];
-    for (int i = 0; i < 4; ++i) c[i] = chain ? 0 : ClampI(int(pl.a0[i] + 0.5f), 0, 255);
+    for (int i = 0; i < 4; ++i) c[i] = chain ? 0 : s_FirstWhite ? 255 : ClampI(int(pl.a0[i] + 0.5f), 0, 255);
     const int fogF = s_FastFog ? FogFactor(pl.dn[0]) : 0;
     const int fogC[3] = {s.fogColor.r, s.fogColor.g, s.fogColor.b};
     if (p->mapped) {
@@ -1780,6 +1810,7 @@ struct Prepared {
     bool alphaMade;
     int postWeight[16][4];
     int postStages;
+    bool firstWhite;
     bool fastFog;
     LevelSampler sampler;
     SamplerKind samplerKind;
@@ -1814,6 +1845,7 @@ void CopyPrepared(Prepared& p, bool save) {
     copy(s_AlphaPass, p.alphaPass), copy(s_AlphaBits, p.alphaBits), copy(s_AlphaAll, p.alphaAll);
     copy(s_AlphaMadeFor, p.alphaMadeFor), copy(s_AlphaMade, p.alphaMade);
     copy(s_PostWeight, p.postWeight), copy(s_PostStages, p.postStages), copy(s_FastFog, p.fastFog);
+    copy(s_FirstWhite, p.firstWhite);
     copy(s_Sampler, p.sampler), copy(s_SamplerKind, p.samplerKind);
     copy(s_DecodedLanes, p.decodedLanes), copy(s_PackedTexels, p.packedTexels), copy(s_PackedValues, p.packedValues);
     copy(s_FootprintValues, p.footprintValues), copy(s_FootprintUsed, p.footprintUsed);
@@ -2355,16 +2387,19 @@ void PrepareFirstStage(int vertices) {
     const TevStage& t = g->tev[0];
     const CompiledStage& cs = s_Layout.stage[0];
     const uint8_t identity[4] = {0, 1, 2, 3};
-    if (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0) return;
     if (t.cop != GX_TEV_ADD || t.aop != GX_TEV_ADD || t.cbias || t.abias || t.cscale || t.ascale) return;
     if (t.cout != GX_TEVPREV || t.aout != GX_TEVPREV) return;
+    // The map as it is reads no rasterised colour: any channel, any swap.
+    const bool replace = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_TEXC &&
+                         t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_TEXA;
+    if (!replace && (cs.chan != 0 || std::memcmp(cs.rasSwap, identity, 4) != 0)) return;
     const bool pass = t.ca == GX_CC_ZERO && t.cb == GX_CC_ZERO && t.cc == GX_CC_ZERO && t.cd == GX_CC_RASC &&
                       t.aa == GX_CA_ZERO && t.ab == GX_CA_ZERO && t.ac == GX_CA_ZERO && t.ad == GX_CA_RASA;
     const bool modulate = t.ca == GX_CC_ZERO && t.cb == GX_CC_TEXC && t.cc == GX_CC_RASC && t.cd == GX_CC_ZERO &&
                           t.aa == GX_CA_ZERO && t.ab == GX_CA_TEXA && t.ac == GX_CA_RASA && t.ad == GX_CA_ZERO;
     if (pass) {
         s_Fast = FAST_PASS;
-    } else if (modulate) {
+    } else if (modulate || replace) {
         s_SamplerKind = SAMPLE_WHITE;
         if (cs.map >= 0) {
             if (std::memcmp(cs.texSwap, identity, 4) != 0 || s_Layout.project[cs.coord]) return;
@@ -2380,6 +2415,7 @@ void PrepareFirstStage(int vertices) {
                 }
             }
         }
+        s_FirstWhite = replace;
         s_Fast = FAST_MODULATE;
     }
 }
@@ -2760,6 +2796,7 @@ void PrepareLayout(int vertices) {
         s_AlphaMade = true;
     }
     s_Fast = FAST_NONE;
+    s_FirstWhite = false;
     s_FootprintValues = {}, s_FootprintUsed = false;
     if (!s_FastEnabled || g->pixelFmt != GX_PF_RGB8_Z24 || !g->colorUpdate || s_NeedLod) return;
     s_FastFog = g->fogType != GX_FOG_NONE;

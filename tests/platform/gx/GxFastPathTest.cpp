@@ -754,6 +754,38 @@ std::vector<FastCase> FastCases() {
         c.chain[0].rasSwap = c.chain[1].rasSwap = GX_TEV_SWAP1, c.chain[0].d = GX_CC_RASA, c.alphaTest = true;
         c.chain[1].a = GX_CC_RASC, c.chain[1].op = GX_TEV_SUB;
     });
+    // One stage taking the map as it is (GX_REPLACE's inputs, as the movies' frames are drawn): the map modulated
+    // by opaque white, without a rasterised channel or with one whose varying colours must not show (its swap
+    // too), its alpha read by the compare and the blend, under perspective and fog, decoded and read in place,
+    // a map never loaded (white), a map of one colour over triangles of one depth (row spans of one colour),
+    // and a swapped texel, which the general pipeline keeps.
+    ChainStage replace{GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_TEXC, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA};
+    replace.clamp = true;
+    auto replaced = [&](std::string name) {
+        FastCase c = chained(std::move(name), {replace});
+        c.chainChannel = GX_COLOR_NULL;
+        return c;
+    };
+    cases.push_back(replaced("ReplaceStage"));
+    add(replaced("ReplaceStageLitChannelAlphaTestedBlended"), [](FastCase& c) {
+        c.chainChannel = GX_COLOR0A0, c.chain[0].rasSwap = GX_TEV_SWAP1, c.alphaTest = c.blended = c.depthAfterTexture = true;
+    });
+    add(replaced("ReplaceStagePerspectiveFog"), [](FastCase& c) {
+        c.chainChannel = GX_COLOR0A0, c.perspective = true, c.fog = GX_FOG_PERSP_LIN;
+        c.fogStart = 0.6f, c.fogEnd = 1.6f, c.fogNear = 0.5f, c.fogFar = 2.0f;
+    });
+    add(replaced("ReplaceStageInPlaceAdditive"), [](FastCase& c) { c.width = 1024, c.height = 512, c.additive = true; });
+    add(replaced("ReplaceStageNearSourceAlphaAdded"), [](FastCase& c) {
+        c.filter = GX_NEAR, c.factors = true, c.srcFactor = GX_BL_SRCALPHA, c.dstFactor = GX_BL_ONE;
+    });
+    add(replaced("ReplaceStageMapNeverLoaded"), [](FastCase& c) { c.chain[0].map = GX_TEXMAP5, c.blended = true; });
+    add(replaced("ReplaceStageOneColourMapOneDepth"), [](FastCase& c) {
+        c.fill = Fill::OneColourRandomAlpha, c.flatDepth = true, c.alphaTest = c.blended = true;
+    });
+    add(replaced("ReplaceStageOneColourMapOneDepthLitFlat"), [](FastCase& c) {
+        c.fill = Fill::OneColour, c.flatDepth = c.flatColour = true, c.chainChannel = GX_COLOR0A0;
+    });
+    add(replaced("ReplaceStageTexelSwapped"), [](FastCase& c) { c.chain[0].texSwap = GX_TEV_SWAP1, c.alphaTest = true; });
     return cases;
 }
 
@@ -778,6 +810,8 @@ struct AlignedCase {
     // Alpha-blended, the map's alpha 0 in patches of 8 x 4 texels (the HUD's panels and strings: groups of
     // eight pixels that read nothing but alpha 0, some alpha 0 and some not, and none).
     bool alphaBlended = false;
+    // The map as it is (GX_REPLACE, no rasterised channel: the movies' frames) in place of the modulating stage.
+    bool replace = false;
 };
 void PrintTo(const AlignedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -805,6 +839,10 @@ public:
         for (int q = 0; q < 12; ++q) {
             if (c.blur) {
                 Blur(c, (q & 1) != 0, shift(r));
+            } else if (c.replace) {
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
             } else {
                 GXSetNumTevStages(1);
                 GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -919,6 +957,18 @@ std::vector<AlignedCase> AlignedCases() {
     add("BlurBlackPictureTexelCentres", [](AlignedCase& c) {
         c.width = c.height = 256, c.scale = 1.0f, c.blur = c.centred = c.black = true;
     });
+    // A movie's frame as it is, one texel a pixel on texel centres (decoded, read in place, point-sampled as row
+    // spans of its texels), and magnified and added; the quads' colours must not show.
+    add("ReplaceOneTexelAPixelDecodedTexelCentres", [](AlignedCase& c) {
+        c.width = 64, c.height = 32, c.scale = 1.0f, c.centred = c.replace = true, c.additive = false;
+    });
+    add("ReplaceOneTexelAPixelInPlaceTexelCentres", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.replace = true, c.additive = false;
+    });
+    add("ReplaceOneTexelAPixelNearTexelCentres", [](AlignedCase& c) {
+        c.scale = 1.0f, c.centred = c.replace = true, c.additive = false, c.filter = GX_NEAR;
+    });
+    add("ReplaceMagnifiedAdditive", [](AlignedCase& c) { c.replace = true; });
     return cases;
 }
 

@@ -323,12 +323,8 @@ void BM_SmallPerspectiveTriangles(benchmark::State& state) {
     std::vector<uint8_t> map(GXGetTexBufferSize(64, 64, GX_TF_RGB565, GX_FALSE, 0));
     for (size_t i = 0; i < map.size(); ++i) map[i] = uint8_t(i * 131 + (i >> 7) * 17);
     GXTexObj obj;
-    GXInitTexObj(&obj, map.data(), 64, 64, GX_TF_RGB565, GX_REPEAT, GX_REPEAT, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GxModulateMap(&obj, map.data(), 64, 64, GX_TF_RGB565, GX_REPEAT);
     GXSetNumTexGens(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     constexpr int kCols = 48, kRows = 32;
     int64_t triangles = 0;
     for (auto _ : state) {

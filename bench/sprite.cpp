@@ -100,12 +100,8 @@ void BM_Quads1000FastPath(benchmark::State& state) {
     alignas(32) static uint8_t fifo[64 * 1024];
     GxSetUpOrthoScene(fifo, sizeof fifo);
     GXTexObj obj;
-    GXInitTexObj(&obj, s_Tiles.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
-    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GxModulateMap(&obj, s_Tiles.data(), 64, 64, GX_TF_RGBA8, GX_CLAMP);
     GXSetNumTevStages(1);
-    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
     GXSetZMode(GX_TRUE, GX_LEQUAL, GX_FALSE);
     for (auto _ : state) {

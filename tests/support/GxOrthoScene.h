@@ -31,6 +31,16 @@ inline void GxSetUpOrthoScene(void* fifo, uint32_t fifoSize) {
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
 }
 
+// Map 0 from `image` (w x h texels of `fmt`, filtered both ways, wrapping by `wrap` both ways; `obj` describes
+// it while it is drawn) and stage 0 modulating it by the rasterised colour of channel 0.
+inline void GxModulateMap(GXTexObj* obj, void* image, uint16_t w, uint16_t h, GXTexFmt fmt, GXTexWrapMode wrap) {
+    GXInitTexObj(obj, image, w, h, fmt, wrap, wrap, GX_FALSE);
+    GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    GXLoadTexObj(obj, GX_TEXMAP0);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+}
+
 // One vertex of format 0 at pixel (x, y).
 inline void GxOrthoVertex(float x, float y, float depth, uint32_t rgba, float u, float v) {
     GXPosition3f32(x, y, -depth);

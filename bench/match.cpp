@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,17 +67,26 @@ bool RunProgram(const std::vector<std::string>& args, const std::string& mark, P
     // The user and system ticks of the running program are fields 14 and 15 of its stat line (the 12th and
     // 13th after its name in parentheses).
     const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    while (wait4(pid, &status, mark.empty() ? 0 : WNOHANG, &usage) == 0) {
+    for (;;) {
+        // Until the program has ended (a wait the host interrupts is taken again; another error fails the run).
+        const pid_t ended = wait4(pid, &status, mark.empty() ? 0 : WNOHANG, &usage);
+        if (ended == pid) break;
+        if (ended < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
         if (run->markWall < 0.0 && access(mark.c_str(), F_OK) == 0) {
             std::ifstream in(stat);
             std::string line;
             std::getline(in, line);
-            std::istringstream fields(line.substr(line.rfind(')') + 1));
+            const size_t name = line.rfind(')');
+            std::istringstream fields(name == std::string::npos ? std::string() : line.substr(name + 1));
             std::string skip;
             for (int i = 0; i < 11; ++i) fields >> skip;
             unsigned long long utime = 0, stime = 0;
-            fields >> utime >> stime;
-            run->markWall = since(), run->markCpu = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+            // A line not read whole is read again at the next look.
+            if (fields >> utime >> stime)
+                run->markWall = since(), run->markCpu = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

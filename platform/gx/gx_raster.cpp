@@ -1320,7 +1320,7 @@ struct ChainScratch {
     alignas(32) int32_t texel[kMaxTaps][4][kBatch];
     alignas(32) int32_t ras[8][kBatch];
     alignas(32) int32_t prev[2][4][kBatch];
-    const int32_t* in[16][4][4];
+    const int32_t* in[std::extent_v<decltype(Chain::op)>][4][4];  // per stage, channel and input
 };
 struct NoChainScratch {};
 

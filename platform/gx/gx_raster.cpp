@@ -1860,11 +1860,13 @@ void CopyPrepared(Prepared& p, bool save) {
 // A batch: primitives drawn under one state, set up and queued for the workers, with everything their pixels
 // read that the graphics thread may change before they are drawn -- the registers of that state (texture
 // coordinates' kinds, texture environment, maps, pixel pipeline), what was prepared from them and the maps
-// decoded for them. While the workers draw one batch, the graphics thread records the next into the other,
-// so a primitive never sees the state or a map of a later one. Everything lives in the host's heap
-// (std::malloc, std::realloc): operator new is the game's heap.
+// decoded for them. While the workers draw the batches started before (up to kPoolQueue of them, in
+// order), the graphics thread records the next into another, so a primitive never sees the state or a map
+// of a later one. Everything lives in the host's heap (std::malloc, std::realloc): operator new is the
+// game's heap.
 struct Batch {
     uint64_t id = 0;  // a new one each time the batch is recorded
+    uint32_t ticket = 0;  // the pool's job drawing it (0: none)
     QueuedTriangle* queue = nullptr;
     size_t count = 0, capacity = 0;
     int64_t pixels = 0;  // in the boxes of the queued triangles
@@ -1884,10 +1886,13 @@ struct Batch {
     bool packedQuads = false;
     int packedQuadChannel = 0;
 };
-Batch s_Batches[2];
+// One batch more than the pool queues: the one being recorded is never being drawn.
+constexpr int kBatches = kPoolQueue + 1;
+Batch s_Batches[kBatches];
 int s_Recording = 0;       // the batch primitives are recorded into (and maps decoded into)
 bool s_BatchOpen = false;  // it holds primitives
-bool s_InFlight = false;   // the other batch is being drawn by the workers
+bool s_InFlight = false;   // other batches are being drawn by the workers (or were, and were not waited for)
+uint32_t s_LastTicket = 0;  // the job of the batch started last
 bool s_Queueing = false;   // triangles go to the recorded batch, not straight to the pixels
 uint64_t s_NextBatchId = 1;
 
@@ -1992,14 +1997,15 @@ void RasterBand(void* context, int band) {
     t_BatchRegs = nullptr;
 }
 
-// Waits for the batch the workers are drawing, taking its bands that no worker has taken yet.
+// Waits for the batches the workers are drawing, taking their bands that no worker has taken yet.
 void FinishInFlight() {
     if (!s_InFlight) return;
     FinishPool();
+    for (Batch& b : s_Batches) b.ticket = 0;
     s_InFlight = false;
 }
 
-// Draws the recorded batch with the graphics thread taking part, after the one in flight, and leaves it
+// Draws the recorded batch with the graphics thread taking part, after the ones in flight, and leaves it
 // empty and open (a long run of one state drawn in parts).
 void DrawRecordedNow() {
     FinishInFlight();
@@ -2014,20 +2020,22 @@ void DrawRecordedNow() {
     b.count = 0, b.pixels = 0;
 }
 
-// Closes the recorded batch: after the one in flight, the workers start on it and the graphics thread goes
-// on recording into the other batch (a small one it draws itself first). With `wait`, it takes part and
-// returns once the batch is drawn.
+// Closes the recorded batch: queued after the ones in flight, the workers draw it when they come to it and
+// the graphics thread goes on recording into the next batch, once the workers are done with that one. A
+// small batch the graphics thread draws itself when nothing is left in flight. With `wait`, it takes part
+// and returns once the batch is drawn.
 void CloseBatch(bool wait) {
     s_BatchOpen = false;
     Batch& b = RecordingBatch();
-    if (wait || b.pixels < kPoolMinPixels) {
+    if (wait || (b.pixels < kPoolMinPixels && PoolJobDone(s_LastTicket))) {
         DrawRecordedNow();
         return;
     }
-    FinishInFlight();
-    StartPool(RasterBand, &b, kBands);
+    b.ticket = s_LastTicket = StartPool(RasterBand, &b, kBands);
     s_InFlight = true;
-    s_Recording ^= 1;
+    s_Recording = (s_Recording + 1) % kBatches;
+    Batch& next = RecordingBatch();
+    if (next.ticket) WaitPool(next.ticket), next.ticket = 0;
 }
 
 // Rasterises a screen triangle; `cull` applies the cull mode (lines and points are never culled).

@@ -1,8 +1,8 @@
 // The rasteriser's workers: every scene gives the same frame buffer (colour and depth through the peeks),
 // the same display copies, the same texture copies, the same clear and the same draw-sync token at 1, 2, 4
 // and 8 workers, on the specialised pixel loops and on the general pipeline; the workers' queue holds
-// primitives drawn under one state until the state or the maps change, and the workers draw one such batch
-// while the next is recorded.
+// primitives drawn under one state until the state or the maps change, and the workers draw such batches,
+// several queued in order, while the next is recorded.
 #include <random>
 #include <string>
 
@@ -337,6 +337,37 @@ std::vector<ThreadScene> Scenes() {
              GxThreads::RandomTriangles(323, 3, 4, true);
              out->copies = t.m_Target;
              out->copies.insert(out->copies.end(), cleared.begin(), cleared.end());
+         }},
+        {"ManyBatchesQueuedForTheWorkers",
+         [](GxThreads& t, Output*) {
+             // More batches than the workers queue, large ones over the same rectangles and small ones between
+             // them, each under a state of its own and blended over what is below: the workers draw each band of
+             // every batch in the order the batches were sent, small ones included, while the graphics thread
+             // records those after.
+             std::mt19937 r(31);
+             GxThreads::LoadMap(t.m_Maps[0], r, 16, GX_TF_RGBA8, GX_LINEAR, GX_TEXMAP0);
+             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+             std::uniform_real_distribution<float> d(0.0f, 1.0f);
+             for (int step = 0; step < 30; ++step) {
+                 switch (step % 3) {
+                     case 0: GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY); break;
+                     case 1: GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_COPY); break;
+                     default: GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_COPY); break;
+                 }
+                 GXSetTevOp(GX_TEVSTAGE0, step % 2 ? GX_MODULATE : GX_PASSCLR);
+                 GXSetZMode(GX_TRUE, step % 4 ? GX_LEQUAL : GX_ALWAYS, step % 5 ? GX_TRUE : GX_FALSE);
+                 // A large quad over a band of rows that moves a little each time, or a small triangle.
+                 const bool small = step % 4 == 3;
+                 const float x0 = small ? 290.0f + step : 20.0f + 7 * step, y0 = small ? 180.0f : 15.0f * (step % 6);
+                 const float w = small ? 30.0f : 420.0f, h = small ? 25.0f : 260.0f;
+                 GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                 const float z = d(r);
+                 GxThreads::Vertex(x0, y0, z, uint32_t(r()), 0, 0);
+                 GxThreads::Vertex(x0 + w, y0, z, uint32_t(r()), 2, 0);
+                 GxThreads::Vertex(x0 + w, y0 + h, d(r), uint32_t(r()), 2, 2);
+                 GxThreads::Vertex(x0, y0 + h, d(r), uint32_t(r()), 0, 2);
+                 GXEnd();
+             }
          }},
         {"MapsChangedInMemoryBetweenPrimitives",
          [](GxThreads& t, Output*) {

@@ -66,7 +66,8 @@ struct Pool {
     alignas(64) std::atomic<uint32_t> published{0};  // the newest job's generation
     std::atomic<int> sleepers{0};                    // workers asleep on `published`, or about to be
     // The graphics thread's own: the oldest started job not waited for (newest + 1 when none) and the newest.
-    uint32_t oldest = 1, newest = 0;
+    alignas(64) uint32_t oldest = 1;
+    uint32_t newest = 0;
     int threads = 0;  // workers started so far
     Job jobs[kPoolQueue];
     // The generation of the last job whose band b is done, for jobs ordered band by band.
@@ -100,29 +101,34 @@ void WaitForBand(Pool& p, int band, uint32_t after) {
 }
 
 // Thread `self` of the `threads` taking part in job `generation`: takes and does its bands until none is
-// left, its own run first, then the others'.
+// left, its own run first, then the others'. In a job ordered after the one before, it first passes over a
+// run whose next band is still being drawn for that job (another thread took it there), and comes back to
+// it, waiting, once every other band is taken.
 void DoBands(Pool& p, uint32_t generation, int self, int threads) {
     Job& j = SlotOf(p, generation);
     const PoolTask task = j.task.load(std::memory_order_relaxed);
     void* const context = j.context.load(std::memory_order_relaxed);
     const int bands = j.bands.load(std::memory_order_relaxed);
     const uint32_t after = j.after.load(std::memory_order_relaxed);
-    for (int k = 0; k < threads; ++k) {
-        std::atomic<uint64_t>& run = j.runs[(self + k) % threads].word;
-        for (;;) {
-            uint64_t cur = run.load(std::memory_order_acquire);
-            const int next = int((cur >> 16) & 0xFFFF), end = int(cur & 0xFFFF);
-            if (uint32_t(cur >> 32) != generation || next >= end) break;
-            if (!run.compare_exchange_weak(cur, cur + (uint64_t(1) << 16), std::memory_order_acq_rel,
-                                           std::memory_order_relaxed))
-                continue;
-            // The band is this generation's: the slot holds this job until every band is done.
-            if (after) WaitForBand(p, next, after);
-            task(context, next);
-            if (bands <= kMaxOrderedBands) p.bandDone[next].store(generation, std::memory_order_release);
-            if (j.done.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
-                std::lock_guard<std::mutex> lock(p.mutex);
-                p.finished.notify_all();
+    for (int pass = after ? 0 : 1; pass < 2; ++pass) {
+        for (int k = 0; k < threads; ++k) {
+            std::atomic<uint64_t>& run = j.runs[(self + k) % threads].word;
+            for (;;) {
+                uint64_t cur = run.load(std::memory_order_acquire);
+                const int next = int((cur >> 16) & 0xFFFF), end = int(cur & 0xFFFF);
+                if (uint32_t(cur >> 32) != generation || next >= end) break;
+                if (pass == 0 && int32_t(p.bandDone[next].load(std::memory_order_acquire) - after) < 0) break;
+                if (!run.compare_exchange_weak(cur, cur + (uint64_t(1) << 16), std::memory_order_acq_rel,
+                                               std::memory_order_relaxed))
+                    continue;
+                // The band is this generation's: the slot holds this job until every band is done.
+                if (after) WaitForBand(p, next, after);
+                task(context, next);
+                if (bands <= kMaxOrderedBands) p.bandDone[next].store(generation, std::memory_order_release);
+                if (j.done.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
+                    std::lock_guard<std::mutex> lock(p.mutex);
+                    p.finished.notify_all();
+                }
             }
         }
     }

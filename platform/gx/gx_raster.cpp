@@ -1863,8 +1863,9 @@ void CopyPrepared(Prepared& p, bool save) {
 // decoded for them. While the workers draw the batches started before (up to kPoolQueue of them, in
 // order), the graphics thread records the next into another, so a primitive never sees the state or a map
 // of a later one. Everything lives in the host's heap (std::malloc, std::realloc): operator new is the
-// game's heap.
-struct Batch {
+// game's heap. Each batch has cache lines of its own: the graphics thread writes the one it records into
+// for every triangle while the workers read the others.
+struct alignas(64) Batch {
     uint64_t id = 0;  // a new one each time the batch is recorded
     uint32_t ticket = 0;  // the pool's job drawing it (0: none)
     QueuedTriangle* queue = nullptr;
@@ -2827,7 +2828,18 @@ void PrepareLayout(int vertices) {
     if (s_Fast == FAST_NONE && PrepareChain(blend && blendReadsAlpha)) s_Fast = FAST_CHAIN;
 }
 
-bool s_SimdEnabled = true;
+// Whether the pixel loops take their AVX2 forms: read for every row the workers draw and changed only
+// between frames, so it has a cache line of its own, apart from what the graphics thread writes for every
+// primitive (a worker reading a line the graphics thread keeps writing waits for it each time).
+bool HostHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+struct alignas(64) SimdChoice {
+    bool enabled;
+    bool host;
+};
+SimdChoice s_Simd{true, HostHasAvx2()};
 
 }  // namespace
 
@@ -2844,13 +2856,10 @@ void SetFastPaths(bool enable) {
 }
 void SetSimd(bool enable) {
     FlushDraws();
-    s_SimdEnabled = enable;
+    s_Simd.enabled = enable;
 }
 
-bool UseAvx2() {
-    static const bool s_HostHasAvx2 = __builtin_cpu_supports("avx2");
-    return s_SimdEnabled && s_HostHasAvx2;
-}
+bool UseAvx2() { return s_Simd.enabled && s_Simd.host; }
 
 void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     if (count <= 0) return;

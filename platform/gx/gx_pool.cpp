@@ -92,12 +92,18 @@ struct WorkerStart {
 WorkerStart s_Starts[kMaxWorkers];
 
 // Waits until band `band` of generation `after` is done: a short spin (the thread that took it is drawing
-// it), then giving the core away between looks.
+// it), a few looks giving the core away between them, then asleep until a job ends (the band's job ends once
+// its taken bands are drawn, and every band of a job before this one is taken), so a wait for a thread the
+// host does not schedule burns no CPU.
 void WaitForBand(Pool& p, int band, uint32_t after) {
-    for (int spins = 0; int32_t(p.bandDone[band].load(std::memory_order_acquire) - after) < 0; ++spins) {
+    auto done = [&] { return int32_t(p.bandDone[band].load(std::memory_order_acquire) - after) >= 0; };
+    for (int spins = 0; spins < 256 + 32; ++spins) {
+        if (done()) return;
         if (spins < 256) __builtin_ia32_pause();
         else sched_yield();
     }
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.finished.wait(lock, done);
 }
 
 // Thread `self` of the `threads` taking part in job `generation`: takes and does its bands until none is

@@ -221,6 +221,22 @@ void PlanTransform(TransformPlan* t) {
     }
 }
 
+// The registers PlanTransform reads: the channel count, the channels and their ambient and material colours.
+constexpr size_t kChannelRegsBegin = offsetof(State, numChans), kChannelRegsEnd = offsetof(State, lights);
+// The plan of the last primitive, taken again while those registers hold what they held for it.
+const TransformPlan& KeptTransformPlan() {
+    static TransformPlan plan;
+    static unsigned char regs[kChannelRegsEnd - kChannelRegsBegin];
+    static bool held = false;
+    const unsigned char* live = reinterpret_cast<const unsigned char*>(g) + kChannelRegsBegin;
+    if (!held || std::memcmp(regs, live, sizeof regs) != 0) {
+        PlanTransform(&plan);
+        std::memcpy(regs, live, sizeof regs);
+        held = true;
+    }
+    return plan;
+}
+
 // Channel `cp`'s components [first, first + count) for vertex `v`, each in its byte of the word (component i
 // in bits 8i..8i+7, the others 0). The word is made in registers: the four bytes are read back as one word,
 // and bytes stored one by one would stall that read.
@@ -2382,8 +2398,9 @@ void DecodeForPrimitive(const LevelSampler& ls) {
 }
 
 // The first kind of fast path: a first stage that passes or modulates the rasterised colour (the stages after
-// it are constant, as ConstantStages found). Sets s_Fast when it applies.
-void PrepareFirstStage(int vertices) {
+// it are constant, as ConstantStages found). Sets s_Fast when it applies. What the primitive's vertex count
+// decides of its map is DecodeForVertices'.
+void PrepareFirstStage() {
     const TevStage& t = g->tev[0];
     const CompiledStage& cs = s_Layout.stage[0];
     const uint8_t identity[4] = {0, 1, 2, 3};
@@ -2408,16 +2425,24 @@ void PrepareFirstStage(int vertices) {
                 const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
                 s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
                                                  : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
-                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
-                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
-                    DecodeForPrimitive(s_Sampler);
-                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
-                }
             }
         }
         s_FirstWhite = replace;
         s_Fast = FAST_MODULATE;
     }
+}
+
+// The first stage's map read in place (PrepareFirstStage) is decoded for the primitive where it has few texels
+// for the primitive's `vertices`.
+void DecodeForVertices(int vertices) {
+    if (s_Fast != FAST_MODULATE) return;
+    if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_RGBA8_LINEAR &&
+        s_SamplerKind != SAMPLE_ANY_NEAR && s_SamplerKind != SAMPLE_ANY_LINEAR)
+        return;
+    const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
+    if (texels > kDecodeTexelsPerVertex * uint32_t(vertices)) return;
+    DecodeForPrimitive(s_Sampler);
+    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
 }
 
 // The row of s_ChainConst holding `value` in every lane.
@@ -2742,7 +2767,12 @@ bool FastBlendFactor(uint8_t factor, BlendFactors* out) {
     }
 }
 
-void PrepareLayout(int vertices) {
+// What PrepareLayout works out from the registers alone (the layout, fog, alpha compare, fast path, blend,
+// stage chain). It reads the stages' texture coordinates, the texture environment, the maps' registers and
+// the pixel pipeline (kBatchState's ranges, which a batch copies for the same reason) and the fast paths' and
+// AVX2 switches; nothing of the vertices, nor of texture memory (maps are decoded after it, for each
+// primitive: DecodeForVertices, DecodeWherePays).
+void PrepareLayout() {
     CheckStageCoords();
     s_HeldBatch = 0;  // the thread's prepared state is this primitive's from here
     SetUpFog();
@@ -2815,8 +2845,77 @@ void PrepareLayout(int vertices) {
         return;
     }
     s_FastBlend = blend;
-    if (ConstantStages()) PrepareFirstStage(vertices);
+    if (ConstantStages()) PrepareFirstStage();
     if (s_Fast == FAST_NONE && PrepareChain(blend && blendReadsAlpha)) s_Fast = FAST_CHAIN;
+}
+
+// On one graphics thread primitives are drawn one at a time, and most follow one of the same state (the
+// HUD's letters, a model's strips): what PrepareLayout worked out is kept and taken again while the registers
+// it reads hold what they held then. The thread's prepared state is PrepareLayout's from then on but for
+// what each primitive's own decoding changes (DecodeForVertices, DecodeWherePays and the triangle loops'
+// QuadBoundOf): those variables are kept as PrepareLayout left them and put back, so the primitive decides
+// them again as it would after PrepareLayout. Where batches are recorded for the workers (more than one
+// graphics thread) a batch's primitives take its copy instead, and the thread's state is no longer the kept
+// one (EnterBatch copies a batch's in).
+struct KeptChainTap {
+    const uint32_t* packed;
+    MapValues values;
+    uint8_t kind;
+    bool flat;
+};
+struct KeptLayout {
+    bool held = false;
+    State* regs = nullptr;  // kBatchState's ranges as PrepareLayout read them
+    SamplerKind samplerKind;
+    const uint64_t* decodedLanes;
+    const uint32_t* packedTexels;
+    MapValues packedValues, footprintValues;
+    bool footprintUsed;
+    const uint32_t* quadTexels;
+    int quadChannel;
+    QuadBound quadBound;
+    bool quadBoundMade;
+    KeptChainTap tap[kMaxTaps];
+};
+KeptLayout s_Kept;
+
+// Copies what a primitive's decoding changes into the kept layout (`save`) or back.
+void CopyKeptDecoding(bool save) {
+    KeptLayout& k = s_Kept;
+    auto copy = [save](auto& mine, auto& kept) {
+        if (save) kept = mine;
+        else mine = kept;
+    };
+    copy(s_SamplerKind, k.samplerKind), copy(s_DecodedLanes, k.decodedLanes), copy(s_PackedTexels, k.packedTexels);
+    copy(s_PackedValues, k.packedValues), copy(s_FootprintValues, k.footprintValues);
+    copy(s_FootprintUsed, k.footprintUsed), copy(s_QuadTexels, k.quadTexels), copy(s_QuadChannel, k.quadChannel);
+    copy(s_QuadBound, k.quadBound), copy(s_QuadBoundMade, k.quadBoundMade);
+    for (int t = 0; t < s_Chain.taps; ++t) {
+        ChainTap& tap = s_Chain.tap[t];
+        copy(tap.packed, k.tap[t].packed), copy(tap.values, k.tap[t].values);
+        copy(tap.kind, k.tap[t].kind), copy(tap.flat, k.tap[t].flat);
+    }
+}
+
+// PrepareLayout for a primitive drawn on one graphics thread (nothing recorded for the workers): taken from
+// the kept layout where the registers it reads are unchanged, else worked out and kept.
+void PrepareLayoutAlone() {
+    KeptLayout& k = s_Kept;
+    if (k.held && SameBatchState(*k.regs)) {
+        CopyKeptDecoding(false);
+        s_HeldBatch = 0;
+        return;
+    }
+    PrepareLayout();
+    if (!k.regs) {
+        k.regs = static_cast<State*>(std::malloc(sizeof(State)));
+        if (!k.regs) Fail("GXEnd", "out of host memory for the kept layout\n");
+    }
+    for (const StateRange& r : kBatchState)
+        std::memcpy(reinterpret_cast<unsigned char*>(k.regs) + r.begin,
+                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+    CopyKeptDecoding(true);
+    k.held = true;
 }
 
 bool s_SimdEnabled = true;
@@ -2833,10 +2932,12 @@ void FlushDraws() {
 void SetFastPaths(bool enable) {
     FlushDraws();
     s_FastEnabled = enable;
+    s_Kept.held = false;
 }
 void SetSimd(bool enable) {
     FlushDraws();
     s_SimdEnabled = enable;
+    s_Kept.held = false;
 }
 
 bool UseAvx2() {
@@ -2853,7 +2954,13 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         // A new state: the open batch goes to the workers while this one is recorded.
         if (queueing && s_BatchOpen) CloseBatch(false);
         else if (!queueing) FlushDraws();
-        PrepareLayout(count);
+        if (queueing) {
+            s_Kept.held = false;
+            PrepareLayout();
+        } else {
+            PrepareLayoutAlone();
+        }
+        DecodeForVertices(count);
     }
     // The transformed vertices, in the host's heap like the triangle queue.
     static XVertex* xs = nullptr;
@@ -2868,8 +2975,7 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         screen = static_cast<SVertex*>(std::malloc(size_t(capacity) * sizeof(SVertex)));
         if (!xs || !outs || !screen) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
     }
-    TransformPlan plan;
-    PlanTransform(&plan);
+    const TransformPlan& plan = KeptTransformPlan();
     PrimitiveColumns cols;
     ColumnsOf(g->proj, 4, &cols.proj);
     for (int i = 0; i < count; ++i) Transform(plan, cols, v[i], &xs[i]);

@@ -288,10 +288,17 @@ inline __m128 Apply(const Columns& m, __m128 x, __m128 y, __m128 z, __m128 w) {
                       _mm_mul_ps(m.c[3], w));
 }
 // The position matrix's columns (the slot they were made for, -1 before the first) and the projection's,
-// kept for the vertices of one primitive.
+// kept for the vertices of one primitive; and for each channel pair (colour and alpha 0, then 1) whose two
+// channels light nothing (`vertexOnly`: each is a function of the vertex's colour of that pair alone), the
+// last vertex colour it was worked out for and its four floats, taken again for a vertex of the same colour
+// (a quad of one colour at every corner).
 struct PrimitiveColumns {
     int slot = -1;
     Columns pos, proj;
+    bool vertexOnly[2] = {false, false};
+    bool held[2] = {false, false};
+    uint32_t colour[2] = {0, 0};
+    __m128 floats[2];
 };
 
 // Four colour bytes (component i in bits 8i..8i+7) as the four floats of the attributes (exact: every byte
@@ -320,9 +327,17 @@ void Transform(const TransformPlan& t, PrimitiveColumns& cols, const Vertex& v, 
         if (len > 0.0f) n[0] /= len, n[1] /= len, n[2] /= len;
     }
     for (int ch = 0; ch < 2; ++ch) {
+        uint32_t colour;
+        std::memcpy(&colour, v.clr[ch], 4);
+        if (cols.vertexOnly[ch] && cols.held[ch] && colour == cols.colour[ch]) {
+            _mm_storeu_ps(x->attr + ch * 4, cols.floats[ch]);
+            continue;
+        }
         const uint32_t c = RunChannel(t, t.chan[ch], g->chan[ch], ch, 0, 3, v, eye, n) |
                            RunChannel(t, t.chan[2 + ch], g->chan[2 + ch], ch, 3, 1, v, eye, n);
-        _mm_storeu_ps(x->attr + ch * 4, BytesToFloats(c));
+        const __m128 floats = BytesToFloats(c);
+        _mm_storeu_ps(x->attr + ch * 4, floats);
+        cols.held[ch] = true, cols.colour[ch] = colour, cols.floats[ch] = floats;
     }
 
     for (int tc = 0; tc < g->numTexGens; ++tc) {
@@ -401,9 +416,18 @@ void ToScreen(const XVertex& x, SVertex* s) {
     s->depth = depth;
     s->invW = iw;
     const __m128 w4 = _mm_set1_ps(iw);
-    int i = 0;
-    for (; i + 4 <= numAttr; i += 4) _mm_storeu_ps(s->attr + i, _mm_mul_ps(_mm_loadu_ps(x.attr + i), w4));
-    for (; i < numAttr; ++i) s->attr[i] = x.attr[i] * iw;
+    const int whole = numAttr & ~3;
+    for (int i = 0; i < whole; i += 4) _mm_storeu_ps(s->attr + i, _mm_mul_ps(_mm_loadu_ps(x.attr + i), w4));
+    if (numAttr & 3) {
+        // The last one to three attributes as one product of four lanes, those past numAttr (which nothing
+        // reads, and which the vertex need not have set) taken as 0: the array has room for the four.
+        static_assert(kMaxAttr % 4 == 0, "the attributes are whole groups of four");
+        alignas(16) static const uint32_t kTail[4][4] = {
+            {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
+        const __m128 tail = _mm_and_ps(_mm_loadu_ps(x.attr + whole),
+                                       _mm_load_ps(reinterpret_cast<const float*>(kTail[numAttr & 3])));
+        _mm_storeu_ps(s->attr + whole, _mm_mul_ps(tail, w4));
+    }
 }
 
 // ---- Per-pixel pipeline --------------------------------------------------------------------------------------
@@ -2978,6 +3002,8 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
     const TransformPlan& plan = KeptTransformPlan();
     PrimitiveColumns cols;
     ColumnsOf(g->proj, 4, &cols.proj);
+    for (int ch = 0; ch < 2; ++ch)
+        cols.vertexOnly[ch] = plan.chan[ch].way != CHANNEL_LIGHTS && plan.chan[2 + ch].way != CHANNEL_LIGHTS;
     for (int i = 0; i < count; ++i) Transform(plan, cols, v[i], &xs[i]);
     if (!joins) DecodeWherePays(xs, count, prim);
     if (queueing && !joins) OpenBatch();

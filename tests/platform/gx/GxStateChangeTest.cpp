@@ -269,4 +269,106 @@ TEST_F(GxRewrittenMap, PrimitivesAfterTheInvalidationReadTheNewTexels) {
     }
 }
 
+// What the vertices of one primitive share is worked out once a primitive, and a vertex's colour is taken
+// again for a vertex of the same colour: points (each drawn as a square of its vertex alone) in one primitive
+// give what the same points give one a primitive. The points' colours differ from the last point's in one
+// byte each, or not at all while their positions and normals differ, blended by their alpha; channels unlit
+// from the vertex, lit without lights (the ambient a register) and lit by a point light; a third texture
+// coordinate divided by q (17 attributes, the last alone in its group of four) read from a point-sampled map,
+// against the same coordinate divided beforehand.
+struct PointsCase {
+    std::string name;
+    bool enable;
+    uint32_t lightMask;
+};
+void PrintTo(const PointsCase& c, std::ostream* os) { *os << c.name; }
+
+class GxPointsOfOnePrimitive : public GxScene, public ::testing::WithParamInterface<PointsCase> {
+public:
+    static constexpr int kPoints = 12;
+
+    void SetUp() override {
+        GxScene::SetUp();
+        std::mt19937 r(9);
+        m_Map.resize(GXGetTexBufferSize(16, 16, GX_TF_RGBA8, GX_FALSE, 0));
+        for (auto& b : m_Map) b = uint8_t(r());
+        GXTexObj obj;
+        GXInitTexObj(&obj, m_Map.data(), 16, 16, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, GX_FALSE);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD2, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetNumTexGens(3);
+        GXSetTexCoordGen(GX_TEXCOORD1, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetPointSize(36, 0);  // six pixels
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_COPY);
+        const PointsCase& c = GetParam();
+        GXSetChanCtrl(GX_COLOR0A0, c.enable ? GX_TRUE : GX_FALSE, GX_SRC_REG, GX_SRC_VTX, c.lightMask, GX_DF_CLAMP,
+                      GX_AF_NONE);
+        GXSetChanAmbColor(GX_COLOR0A0, GXColor{60, 90, 120, 200});
+        GXLightObj light;
+        GXInitLightPos(&light, 300.0f, 100.0f, 200.0f);
+        GXInitLightColor(&light, GXColor{250, 200, 150, 255});
+        GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+    }
+
+    // Point i's vertex; with `divided`, its third coordinate as the map reads it after the division by q.
+    static void Point(int i, bool divided) {
+        static const uint32_t kColours[kPoints] = {0x80C0E0FFu, 0x80C0E040u, 0x30C0E040u, 0x30C0F040u, 0x30D0F040u,
+                                                   0x30D0F040u, 0x30D0F040u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x01020304u,
+                                                   0x01020305u, 0x01020305u};
+        const float x = 20.0f + 30.0f * float(i), y = 40.0f + 7.0f * float(i % 5);
+        const float s = 0.37f * float(i) + 0.11f, t = 0.23f * float(i % 4) + 0.05f, q = 0.3f * s + 1.0f;
+        GXPosition3f32(x, y, -0.5f);
+        GXNormal3f32(0.3f * float(i % 3), 0.4f * float(i % 2) - 0.2f, 1.0f);
+        GXColor1u32(kColours[i]);
+        if (divided) GXTexCoord2f32(s / q, t / q);
+        else GXTexCoord2f32(s, t);
+    }
+
+    std::vector<uint32_t> Render(bool together, bool divided) {
+        Clear({20, 40, 60, 255}, 0xFFFFFF);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetNumTexGens(3);
+        if (divided) {
+            GXSetTexCoordGen(GX_TEXCOORD2, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        } else {
+            const Mtx project = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0.3f, 0, 1, 0}};
+            GXLoadTexMtxImm(project, GX_TEXMTX0, GX_MTX3x4);
+            GXSetTexCoordGen(GX_TEXCOORD2, GX_TG_MTX3x4, GX_TG_TEX0, GX_TEXMTX0);
+        }
+        if (together) GXBegin(GX_POINTS, GX_VTXFMT0, kPoints);
+        for (int i = 0; i < kPoints; ++i) {
+            if (!together) GXBegin(GX_POINTS, GX_VTXFMT0, 1);
+            Point(i, divided);
+            if (!together) GXEnd();
+        }
+        if (together) GXEnd();
+        std::vector<uint32_t> out;
+        for (int y = 30; y < 80; ++y)
+            for (int x = 10; x < 380; ++x) out.push_back(Peek(x, y));
+        return out;
+    }
+
+    std::vector<uint8_t> m_Map;
+};
+
+TEST_P(GxPointsOfOnePrimitive, GiveWhatThePointsGiveOneAPrimitive) {
+    const std::vector<uint32_t> apart = Render(false, true);
+    for (const bool divided : {true, false}) {
+        const std::vector<uint32_t> together = Render(true, divided);
+        ASSERT_EQ(together.size(), apart.size());
+        for (size_t i = 0; i < together.size(); ++i)
+            ASSERT_EQ(together[i], apart[i]) << (divided ? "divided beforehand" : "divided by q") << ", at "
+                                             << 10 + i % 370 << ", " << 30 + i / 370;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, GxPointsOfOnePrimitive,
+                         ::testing::Values(PointsCase{"FromTheVertex", false, 0}, PointsCase{"LitWithoutLights", true, 0},
+                                           PointsCase{"LitByALight", true, GX_LIGHT0}),
+                         [](const ::testing::TestParamInfo<PointsCase>& info) { return info.param.name; });
+
 }  // namespace

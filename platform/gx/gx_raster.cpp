@@ -221,6 +221,22 @@ void PlanTransform(TransformPlan* t) {
     }
 }
 
+// The registers PlanTransform reads: the channel count, the channels and their ambient and material colours.
+constexpr size_t kChannelRegsBegin = offsetof(State, numChans), kChannelRegsEnd = offsetof(State, lights);
+// The plan of the last primitive, taken again while those registers hold what they held for it.
+const TransformPlan& KeptTransformPlan() {
+    static TransformPlan plan;
+    static unsigned char regs[kChannelRegsEnd - kChannelRegsBegin];
+    static bool held = false;
+    const unsigned char* live = reinterpret_cast<const unsigned char*>(g) + kChannelRegsBegin;
+    if (!held || std::memcmp(regs, live, sizeof regs) != 0) {
+        PlanTransform(&plan);
+        std::memcpy(regs, live, sizeof regs);
+        held = true;
+    }
+    return plan;
+}
+
 // Channel `cp`'s components [first, first + count) for vertex `v`, each in its byte of the word (component i
 // in bits 8i..8i+7, the others 0). The word is made in registers: the four bytes are read back as one word,
 // and bytes stored one by one would stall that read.
@@ -272,10 +288,17 @@ inline __m128 Apply(const Columns& m, __m128 x, __m128 y, __m128 z, __m128 w) {
                       _mm_mul_ps(m.c[3], w));
 }
 // The position matrix's columns (the slot they were made for, -1 before the first) and the projection's,
-// kept for the vertices of one primitive.
+// kept for the vertices of one primitive; and for each channel pair (colour and alpha 0, then 1) whose two
+// channels light nothing (`vertexOnly`: each is a function of the vertex's colour of that pair alone), the
+// last vertex colour it was worked out for and its four floats, taken again for a vertex of the same colour
+// (a quad of one colour at every corner).
 struct PrimitiveColumns {
     int slot = -1;
     Columns pos, proj;
+    bool vertexOnly[2] = {false, false};
+    bool held[2] = {false, false};
+    uint32_t colour[2] = {0, 0};
+    __m128 floats[2];
 };
 
 // Four colour bytes (component i in bits 8i..8i+7) as the four floats of the attributes (exact: every byte
@@ -304,9 +327,17 @@ void Transform(const TransformPlan& t, PrimitiveColumns& cols, const Vertex& v, 
         if (len > 0.0f) n[0] /= len, n[1] /= len, n[2] /= len;
     }
     for (int ch = 0; ch < 2; ++ch) {
+        uint32_t colour;
+        std::memcpy(&colour, v.clr[ch], 4);
+        if (cols.vertexOnly[ch] && cols.held[ch] && colour == cols.colour[ch]) {
+            _mm_storeu_ps(x->attr + ch * 4, cols.floats[ch]);
+            continue;
+        }
         const uint32_t c = RunChannel(t, t.chan[ch], g->chan[ch], ch, 0, 3, v, eye, n) |
                            RunChannel(t, t.chan[2 + ch], g->chan[2 + ch], ch, 3, 1, v, eye, n);
-        _mm_storeu_ps(x->attr + ch * 4, BytesToFloats(c));
+        const __m128 floats = BytesToFloats(c);
+        _mm_storeu_ps(x->attr + ch * 4, floats);
+        cols.held[ch] = true, cols.colour[ch] = colour, cols.floats[ch] = floats;
     }
 
     for (int tc = 0; tc < g->numTexGens; ++tc) {
@@ -385,9 +416,18 @@ void ToScreen(const XVertex& x, SVertex* s) {
     s->depth = depth;
     s->invW = iw;
     const __m128 w4 = _mm_set1_ps(iw);
-    int i = 0;
-    for (; i + 4 <= numAttr; i += 4) _mm_storeu_ps(s->attr + i, _mm_mul_ps(_mm_loadu_ps(x.attr + i), w4));
-    for (; i < numAttr; ++i) s->attr[i] = x.attr[i] * iw;
+    const int whole = numAttr & ~3;
+    for (int i = 0; i < whole; i += 4) _mm_storeu_ps(s->attr + i, _mm_mul_ps(_mm_loadu_ps(x.attr + i), w4));
+    if (numAttr & 3) {
+        // The last one to three attributes as one product of four lanes, those past numAttr (which nothing
+        // reads, and which the vertex need not have set) taken as 0: the array has room for the four.
+        static_assert(kMaxAttr % 4 == 0, "the attributes are whole groups of four");
+        alignas(16) static const uint32_t kTail[4][4] = {
+            {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
+        const __m128 tail = _mm_and_ps(_mm_loadu_ps(x.attr + whole),
+                                       _mm_load_ps(reinterpret_cast<const float*>(kTail[numAttr & 3])));
+        _mm_storeu_ps(s->attr + whole, _mm_mul_ps(tail, w4));
+    }
 }
 
 // ---- Per-pixel pipeline --------------------------------------------------------------------------------------
@@ -2391,8 +2431,9 @@ void DecodeForPrimitive(const LevelSampler& ls) {
 }
 
 // The first kind of fast path: a first stage that passes or modulates the rasterised colour (the stages after
-// it are constant, as ConstantStages found). Sets s_Fast when it applies.
-void PrepareFirstStage(int vertices) {
+// it are constant, as ConstantStages found). Sets s_Fast when it applies. What the primitive's vertex count
+// decides of its map is DecodeForVertices'.
+void PrepareFirstStage() {
     const TevStage& t = g->tev[0];
     const CompiledStage& cs = s_Layout.stage[0];
     const uint8_t identity[4] = {0, 1, 2, 3};
@@ -2417,16 +2458,24 @@ void PrepareFirstStage(int vertices) {
                 const bool rgba8 = s_Sampler.format == GX_TF_RGBA8;
                 s_SamplerKind = s_Sampler.linear ? (rgba8 ? SAMPLE_RGBA8_LINEAR : SAMPLE_ANY_LINEAR)
                                                  : (rgba8 ? SAMPLE_RGBA8_NEAR : SAMPLE_ANY_NEAR);
-                const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
-                if (texels <= kDecodeTexelsPerVertex * uint32_t(vertices)) {
-                    DecodeForPrimitive(s_Sampler);
-                    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
-                }
             }
         }
         s_FirstWhite = replace;
         s_Fast = FAST_MODULATE;
     }
+}
+
+// The first stage's map read in place (PrepareFirstStage) is decoded for the primitive where it has few texels
+// for the primitive's `vertices`.
+void DecodeForVertices(int vertices) {
+    if (s_Fast != FAST_MODULATE) return;
+    if (s_SamplerKind != SAMPLE_RGBA8_NEAR && s_SamplerKind != SAMPLE_RGBA8_LINEAR &&
+        s_SamplerKind != SAMPLE_ANY_NEAR && s_SamplerKind != SAMPLE_ANY_LINEAR)
+        return;
+    const uint32_t texels = uint32_t(s_Sampler.w) * uint32_t(s_Sampler.h);
+    if (texels > kDecodeTexelsPerVertex * uint32_t(vertices)) return;
+    DecodeForPrimitive(s_Sampler);
+    s_SamplerKind = s_Sampler.linear ? SAMPLE_DECODED_LINEAR : SAMPLE_DECODED_NEAR;
 }
 
 // The row of s_ChainConst holding `value` in every lane.
@@ -2751,7 +2800,12 @@ bool FastBlendFactor(uint8_t factor, BlendFactors* out) {
     }
 }
 
-void PrepareLayout(int vertices) {
+// What PrepareLayout works out from the registers alone (the layout, fog, alpha compare, fast path, blend,
+// stage chain). It reads the stages' texture coordinates, the texture environment, the maps' registers and
+// the pixel pipeline (kBatchState's ranges, which a batch copies for the same reason) and the fast paths' and
+// AVX2 switches; nothing of the vertices, nor of texture memory (maps are decoded after it, for each
+// primitive: DecodeForVertices, DecodeWherePays).
+void PrepareLayout() {
     CheckStageCoords();
     s_HeldBatch = 0;  // the thread's prepared state is this primitive's from here
     SetUpFog();
@@ -2824,8 +2878,77 @@ void PrepareLayout(int vertices) {
         return;
     }
     s_FastBlend = blend;
-    if (ConstantStages()) PrepareFirstStage(vertices);
+    if (ConstantStages()) PrepareFirstStage();
     if (s_Fast == FAST_NONE && PrepareChain(blend && blendReadsAlpha)) s_Fast = FAST_CHAIN;
+}
+
+// On one graphics thread primitives are drawn one at a time, and most follow one of the same state (the
+// HUD's letters, a model's strips): what PrepareLayout worked out is kept and taken again while the registers
+// it reads hold what they held then. The thread's prepared state is PrepareLayout's from then on but for
+// what each primitive's own decoding changes (DecodeForVertices, DecodeWherePays and the triangle loops'
+// QuadBoundOf): those variables are kept as PrepareLayout left them and put back, so the primitive decides
+// them again as it would after PrepareLayout. Where batches are recorded for the workers (more than one
+// graphics thread) a batch's primitives take its copy instead, and the thread's state is no longer the kept
+// one (EnterBatch copies a batch's in).
+struct KeptChainTap {
+    const uint32_t* packed;
+    MapValues values;
+    uint8_t kind;
+    bool flat;
+};
+struct KeptLayout {
+    bool held = false;
+    State* regs = nullptr;  // kBatchState's ranges as PrepareLayout read them
+    SamplerKind samplerKind;
+    const uint64_t* decodedLanes;
+    const uint32_t* packedTexels;
+    MapValues packedValues, footprintValues;
+    bool footprintUsed;
+    const uint32_t* quadTexels;
+    int quadChannel;
+    QuadBound quadBound;
+    bool quadBoundMade;
+    KeptChainTap tap[kMaxTaps];
+};
+KeptLayout s_Kept;
+
+// Copies what a primitive's decoding changes into the kept layout (`save`) or back.
+void CopyKeptDecoding(bool save) {
+    KeptLayout& k = s_Kept;
+    auto copy = [save](auto& mine, auto& kept) {
+        if (save) kept = mine;
+        else mine = kept;
+    };
+    copy(s_SamplerKind, k.samplerKind), copy(s_DecodedLanes, k.decodedLanes), copy(s_PackedTexels, k.packedTexels);
+    copy(s_PackedValues, k.packedValues), copy(s_FootprintValues, k.footprintValues);
+    copy(s_FootprintUsed, k.footprintUsed), copy(s_QuadTexels, k.quadTexels), copy(s_QuadChannel, k.quadChannel);
+    copy(s_QuadBound, k.quadBound), copy(s_QuadBoundMade, k.quadBoundMade);
+    for (int t = 0; t < s_Chain.taps; ++t) {
+        ChainTap& tap = s_Chain.tap[t];
+        copy(tap.packed, k.tap[t].packed), copy(tap.values, k.tap[t].values);
+        copy(tap.kind, k.tap[t].kind), copy(tap.flat, k.tap[t].flat);
+    }
+}
+
+// PrepareLayout for a primitive drawn on one graphics thread (nothing recorded for the workers): taken from
+// the kept layout where the registers it reads are unchanged, else worked out and kept.
+void PrepareLayoutAlone() {
+    KeptLayout& k = s_Kept;
+    if (k.held && SameBatchState(*k.regs)) {
+        CopyKeptDecoding(false);
+        s_HeldBatch = 0;
+        return;
+    }
+    PrepareLayout();
+    if (!k.regs) {
+        k.regs = static_cast<State*>(std::malloc(sizeof(State)));
+        if (!k.regs) Fail("GXEnd", "out of host memory for the kept layout\n");
+    }
+    for (const StateRange& r : kBatchState)
+        std::memcpy(reinterpret_cast<unsigned char*>(k.regs) + r.begin,
+                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+    CopyKeptDecoding(true);
+    k.held = true;
 }
 
 // Whether the pixel loops take their AVX2 forms: read for every row the workers draw and changed only
@@ -2853,10 +2976,12 @@ void FlushDraws() {
 void SetFastPaths(bool enable) {
     FlushDraws();
     s_FastEnabled = enable;
+    s_Kept.held = false;
 }
 void SetSimd(bool enable) {
     FlushDraws();
     s_Simd.enabled = enable;
+    s_Kept.held = false;
 }
 
 bool UseAvx2() { return s_Simd.enabled && s_Simd.host; }
@@ -2870,7 +2995,13 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         // A new state: the open batch goes to the workers while this one is recorded.
         if (queueing && s_BatchOpen) CloseBatch(false);
         else if (!queueing) FlushDraws();
-        PrepareLayout(count);
+        if (queueing) {
+            s_Kept.held = false;
+            PrepareLayout();
+        } else {
+            PrepareLayoutAlone();
+        }
+        DecodeForVertices(count);
     }
     // The transformed vertices, in the host's heap like the triangle queue.
     static XVertex* xs = nullptr;
@@ -2885,10 +3016,11 @@ void DrawPrimitive(uint8_t prim, const Vertex* v, int count) {
         screen = static_cast<SVertex*>(std::malloc(size_t(capacity) * sizeof(SVertex)));
         if (!xs || !outs || !screen) Fail("GXEnd", "out of host memory for %d vertices\n", capacity);
     }
-    TransformPlan plan;
-    PlanTransform(&plan);
+    const TransformPlan& plan = KeptTransformPlan();
     PrimitiveColumns cols;
     ColumnsOf(g->proj, 4, &cols.proj);
+    for (int ch = 0; ch < 2; ++ch)
+        cols.vertexOnly[ch] = plan.chan[ch].way != CHANNEL_LIGHTS && plan.chan[2 + ch].way != CHANNEL_LIGHTS;
     for (int i = 0; i < count; ++i) Transform(plan, cols, v[i], &xs[i]);
     if (!joins) DecodeWherePays(xs, count, prim);
     if (queueing && !joins) OpenBatch();

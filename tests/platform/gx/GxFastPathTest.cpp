@@ -343,6 +343,28 @@ std::vector<FastCase> FastCases() {
     add(Textured("RepeatPowerOfTwoNear"),
         [](FastCase& c) { c.width = 16, c.height = 32, c.wrapS = c.wrapT = GX_REPEAT, c.filter = GX_NEAR; });
 
+    // RGBA8 maps read in place whose two axes wrap each their own way (a clamp, a repeat over a power of two
+    // or over another size, a mirror), read past both ends across and down: opaque, blended, point-sampled and
+    // under perspective.
+    const struct {
+        const char* name;
+        uint16_t width, height;
+        GXTexWrapMode wrapS, wrapT;
+        bool perspective, blended, near;
+    } inPlaceAxes[] = {
+        {"InPlaceClampAcrossRepeatDown", 64, 32, GX_CLAMP, GX_REPEAT, false, true, false},
+        {"InPlaceRepeatAcrossClampDown", 64, 32, GX_REPEAT, GX_CLAMP, true, false, false},
+        {"InPlaceRepeatOddAcrossClampDown", 100, 32, GX_REPEAT, GX_CLAMP, false, true, false},
+        {"InPlaceClampAcrossRepeatOddDown", 64, 60, GX_CLAMP, GX_REPEAT, true, true, false},
+        {"InPlaceRepeatAcrossMirrorDownNear", 64, 32, GX_REPEAT, GX_MIRROR, false, false, true},
+        {"InPlaceMirrorAcrossRepeatDown", 64, 32, GX_MIRROR, GX_REPEAT, false, true, false},
+    };
+    for (const auto& m : inPlaceAxes)
+        add(Textured(m.name), [&](FastCase& c) {
+            c.width = m.width, c.height = m.height, c.wrapS = m.wrapS, c.wrapT = m.wrapT;
+            c.perspective = m.perspective, c.blended = m.blended, c.filter = m.near ? GX_NEAR : GX_LINEAR;
+        });
+
     // Clamped both ways (the 2D screens' maps), decoded for the primitive and read past both ends: both
     // filters, a size that is not a power of two, under perspective.
     add(Textured("ClampBothSmallLinear"), [](FastCase& c) { c.wrapS = c.wrapT = GX_CLAMP, c.blended = true; });

@@ -837,6 +837,9 @@ inline void Interpolate(const Planes& pl, double b1, double b2, Pixel* out) {
 // barycentric weights of vertices 1 and 2.
 struct Scan {
     int x0, x1, y0, y1;
+    // The columns and rows whose centres lie within the vertices' extent (every pixel drawn is among them;
+    // the box has a column and a row to spare on each side, and may be cut by the scissor).
+    int cx0, cx1, cy0, cy1;
     int64_t bias[3], stepX[3], stepY[3], rowStart[3];
     double invArea;
 };
@@ -1033,16 +1036,21 @@ void TileDepthRange(const uint32_t* rows, uint32_t* nearest, uint32_t* farthest)
 
 #if defined(__SSE2__)
 GX_AVX2_BEGIN
-static_assert(kDepthTile % 8 == 0, "a tile's row is whole 256-bit vectors");
+static_assert(kDepthTile == 8 && kEfbWidth % 8 == 0, "a tile's row is one 256-bit vector, a buffer row whole ones");
 __attribute__((target("avx2"))) void TileDepthRangeAvx2(const uint32_t* rows, uint32_t* nearest, uint32_t* farthest) {
-    __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows)), hi = lo;
-    for (int r = 0; r < kDepthTile; ++r)
-        for (int x = 0; x < kDepthTile; x += 8) {
-            const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + size_t(r) * kEfbWidth + x));
-            lo = _mm256_min_epu32(lo, z), hi = _mm256_max_epu32(hi, z);
-        }
-    __m128i l = _mm_min_epu32(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
-    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
+    // The eight rows joined in a tree: no loop, and no chain of eight dependent steps.
+    const __m256i* const p = reinterpret_cast<const __m256i*>(rows);
+    constexpr size_t kRow = kEfbWidth / 8;  // a row of the buffer in 256-bit vectors
+    const __m256i z0 = _mm256_loadu_si256(p), z1 = _mm256_loadu_si256(p + kRow), z2 = _mm256_loadu_si256(p + 2 * kRow),
+                  z3 = _mm256_loadu_si256(p + 3 * kRow), z4 = _mm256_loadu_si256(p + 4 * kRow),
+                  z5 = _mm256_loadu_si256(p + 5 * kRow), z6 = _mm256_loadu_si256(p + 6 * kRow),
+                  z7 = _mm256_loadu_si256(p + 7 * kRow);
+    const __m256i l8 = _mm256_min_epu32(_mm256_min_epu32(_mm256_min_epu32(z0, z1), _mm256_min_epu32(z2, z3)),
+                                        _mm256_min_epu32(_mm256_min_epu32(z4, z5), _mm256_min_epu32(z6, z7)));
+    const __m256i h8 = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(z0, z1), _mm256_max_epu32(z2, z3)),
+                                        _mm256_max_epu32(_mm256_max_epu32(z4, z5), _mm256_max_epu32(z6, z7)));
+    __m128i l = _mm_min_epu32(_mm256_castsi256_si128(l8), _mm256_extracti128_si256(l8, 1));
+    __m128i h = _mm_max_epu32(_mm256_castsi256_si128(h8), _mm256_extracti128_si256(h8, 1));
     l = _mm_min_epu32(l, _mm_shuffle_epi32(l, 0x4E)), h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0x4E));
     l = _mm_min_epu32(l, _mm_shuffle_epi32(l, 0xB1)), h = _mm_max_epu32(h, _mm_shuffle_epi32(h, 0xB1));
     *nearest = uint32_t(_mm_cvtsi128_si32(l)), *farthest = uint32_t(_mm_cvtsi128_si32(h));
@@ -1125,12 +1133,35 @@ public:
         std::memset(hidden_, -1, size_t(cols_) * size_t(y1_ / kDepthTile - ty0_ + 1));
     }
 
-    // Whether every tile of the box lies behind the stored depths.
-    bool AllHidden() {
+    // Whether every tile of the box of `sc` (the scan this was made for) that may hold a pixel of the triangle
+    // lies behind the stored depths. The tile in the middle of the vertices' extent, where most triangles have
+    // pixels, is asked first: most triangles are not hidden, and the rows ask about that tile too. After it, a
+    // tile holds no pixel where it has no column or row of the extent, or where some edge's value is negative at
+    // the tile's corner pixel towards which the edge rises (the largest of its values over the tile; the values
+    // are exact integers). Such a tile is not asked about: the rows never reach it, and asking would only make
+    // its bound loose for nothing.
+    bool AllHidden(const Scan& sc) {
         if (!test_) return false;
-        for (int ty = y0_ / kDepthTile; ty <= y1_ / kDepthTile; ++ty)
-            for (int tx = tx0_; tx <= x1_ / kDepthTile; ++tx)
-                if (!Hidden(tx, ty)) return false;
+        const int cx0 = std::max(x0_, sc.cx0), cx1 = std::min(x1_, sc.cx1);
+        const int cy0 = std::max(y0_, sc.cy0), cy1 = std::min(y1_, sc.cy1);
+        if (cx0 > cx1 || cy0 > cy1) return true;  // no pixel centre: nothing is drawn
+        // The extent's columns and rows are never negative: a tile's index is its column or row shifted.
+        const int tx0 = int(unsigned(cx0) / kDepthTile), tx1 = int(unsigned(cx1) / kDepthTile);
+        const int ty0 = int(unsigned(cy0) / kDepthTile), ty1 = int(unsigned(cy1) / kDepthTile);
+        if (!Hidden((tx0 + tx1) >> 1, (ty0 + ty1) >> 1)) return false;
+        // Edge i at the corner pixel of tile (tx, ty): c[i] + tx kx[i] + ty ky[i].
+        int64_t c[3], kx[3], ky[3];
+        for (int i = 0; i < 3; ++i) {
+            const int64_t sx = sc.stepX[i], sy = sc.stepY[i];
+            kx[i] = sx * kDepthTile, ky[i] = sy * kDepthTile;
+            c[i] = sc.rowStart[i] - x0_ * sx - y0_ * sy + (sx > 0 ? sx * (kDepthTile - 1) : 0) +
+                   (sy > 0 ? sy * (kDepthTile - 1) : 0);
+        }
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            int64_t e0 = c[0] + tx0 * kx[0] + ty * ky[0], e1 = c[1] + tx0 * kx[1] + ty * ky[1], e2 = c[2] + tx0 * kx[2] + ty * ky[2];
+            for (int tx = tx0; tx <= tx1; ++tx, e0 += kx[0], e1 += kx[1], e2 += kx[2])
+                if ((e0 | e1 | e2) >= 0 && !Hidden(tx, ty)) return false;
+        }
         return true;
     }
 
@@ -2117,6 +2148,7 @@ void RasterTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool c
     SetUpPlanes(v, &planes);
     Scan sc;
     sc.x0 = x0, sc.x1 = x1, sc.y0 = y0, sc.y1 = y1, sc.invArea = invArea;
+    sc.cx0 = (minX + 7) >> 4, sc.cx1 = (maxX - 8) >> 4, sc.cy0 = (minY + 7) >> 4, sc.cy1 = (maxY - 8) >> 4;
     for (int i = 0; i < 3; ++i)
         sc.bias[i] = bias[i], sc.stepX[i] = stepX[i], sc.stepY[i] = stepY[i], sc.rowStart[i] = rowStart[i];
     EmitTriangle(sc, planes);
@@ -2129,7 +2161,7 @@ void RasterRows(const Scan& whole, const Planes& planes, int y0, int y1) {
     sc.y0 = y0, sc.y1 = y1;
     if (s_Fast != FAST_NONE) {
         DepthTiles tiles(sc, planes.depth, planes.perspective);
-        if (tiles.AllHidden()) return;
+        if (tiles.AllHidden(sc)) return;
         if (FastSpans(sc, planes, tiles)) return;
         PickFastTriangle(planes.perspective)(sc, planes, tiles);
         return;

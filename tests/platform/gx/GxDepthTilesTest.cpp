@@ -2,7 +2,10 @@
 // the general pipeline draws (it compares every pixel), whatever wrote the stored depths and whatever the
 // depth function: walls drawn with depth writes on and off, through the triangle loops, the row spans and the
 // general pipeline, writes that move the stored depths farther (always, greater), clears of colour alone and
-// copies that clear depth in the whole view or in part of it (tiles cut by the rectangle's edges).
+// copies that clear depth in the whole view or in part of it (tiles cut by the rectangle's edges). Small
+// triangles mostly behind a near cover, each with a pixel or a few in tiles the cover leaves open (of one
+// pixel, whose only pixel centre is a vertex, of one tile, around a tile's corner), must draw those pixels:
+// a triangle is left whole only where every tile that holds one of its pixels is hidden.
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +24,9 @@ enum class Step {
     ClearColour,  // a display copy that clears colour, depth writes off (`clear` is not written)
     ClearDepth,   // a texture copy that clears colour and depth (to `clear`) over the whole view
     ClearPart,    // the same over a rectangle whose edges cut tiles
+    Cover,        // a quad of one depth under perspective over the screen pixels (at[0]) .. (at[1])
+    Small,        // a triangle under perspective over the screen pixels at[0..2], its depth tilted a little
+    Smalls,       // 32 copies of that triangle, 3 rows apart, in one primitive (drawn in bands at 4 threads)
 };
 
 struct DrawStep {
@@ -29,16 +35,48 @@ struct DrawStep {
     bool write = true;
     float depth = 3.0f;  // eye distance (1 .. 10), or the normalised depth of a flat wall
     uint32_t clear = 0xFFFFFF;
+    float at[3][2] = {};  // screen pixels (x right, y down) of Cover's corners or Small's vertices
 };
 
 struct TilesCase {
     std::string name;
     std::vector<DrawStep> steps;
+    int threads = 1;
 };
 void PrintTo(const TilesCase& c, std::ostream* os) { *os << c.name; }
 
 DrawStep Wall(float depth, GXCompare func = GX_LEQUAL, bool write = true) { return {Step::Wall, func, write, depth}; }
 DrawStep Probe(float depth, GXCompare func = GX_LEQUAL, bool write = true) { return {Step::Probe, func, write, depth}; }
+DrawStep Cover(float x0, float y0, float x1, float y1, float depth, GXCompare func = GX_LEQUAL) {
+    return {Step::Cover, func, true, depth, 0xFFFFFF, {{x0, y0}, {x1, y1}}};
+}
+DrawStep Small(const float (&at)[3][2], float depth, GXCompare func = GX_LEQUAL, bool write = true, Step kind = Step::Small) {
+    return {kind, func, write, depth, 0xFFFFFF, {{at[0][0], at[0][1]}, {at[1][0], at[1][1]}, {at[2][0], at[2][1]}}};
+}
+// Small triangles around the cover (16, 16) .. (144, 112) of the view, each with its pixels past the cover in
+// tiles it leaves open: a wedge whose one pixel there is at its tip, in column 15, row 40 (the tile in the middle
+// of its extent is covered); a wedge whose tip is that pixel's centre itself (column 15, row 60: drawn by the
+// top-left rule, the extent's first column); wedges with one pixel past the cover's right, bottom and top edges;
+// a triangle around the cover's corner over four tiles; a triangle inside one covered tile and one inside an
+// open tile.
+const float kPastLeft[3][2] = {{15.2f, 40.5f}, {30.0f, 35.0f}, {30.0f, 46.0f}};
+const float kTipOnCentre[3][2] = {{15.5f, 60.5f}, {25.0f, 57.0f}, {25.0f, 64.0f}};
+const float kPastRight[3][2] = {{144.8f, 70.5f}, {130.0f, 76.0f}, {130.0f, 65.0f}};
+const float kPastBottom[3][2] = {{60.5f, 112.6f}, {55.0f, 98.0f}, {66.0f, 98.0f}};
+const float kPastTop[3][2] = {{100.5f, 15.4f}, {106.0f, 30.0f}, {95.0f, 30.0f}};
+const float kCorner[3][2] = {{13.2f, 13.4f}, {29.7f, 16.1f}, {15.8f, 29.6f}};
+const float kInCoveredTile[3][2] = {{40.3f, 40.2f}, {46.6f, 41.1f}, {41.2f, 46.7f}};
+const float kInOpenTile[3][2] = {{3.3f, 100.2f}, {7.6f, 101.1f}, {4.2f, 106.7f}};
+std::vector<DrawStep> Smalls(float depth, GXCompare func = GX_LEQUAL, bool write = true) {
+    std::vector<DrawStep> out;
+    for (const auto* t : {&kPastLeft, &kTipOnCentre, &kPastRight, &kPastBottom, &kPastTop, &kCorner, &kInCoveredTile, &kInOpenTile})
+        out.push_back(Small(*t, depth, func, write));
+    return out;
+}
+std::vector<DrawStep> Then(std::vector<DrawStep> a, const std::vector<DrawStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 class GxDepthTiles : public GxScene, public ::testing::WithParamInterface<TilesCase> {
 public:
@@ -55,7 +93,13 @@ public:
         GXTexCoord2f32(0, 0);
     }
 
+    void TearDown() override { GXHostSetThreads(1); }
+
+    // The view's point under the screen pixel (x, y) at eye distance d.
+    static void AtPixel(float x, float y, float d, uint32_t rgba) { At(x / (kWidth / 2) - 1, 1 - y / (kHeight / 2), d, rgba); }
+
     std::vector<uint32_t> Render(bool fast, bool simd, uint32_t seed) {
+        GXHostSetThreads(fast ? GetParam().threads : 1);
         GXHostEnableFastPaths(fast ? GX_TRUE : GX_FALSE);
         GXHostEnableSimd(simd ? GX_TRUE : GX_FALSE);
         Clear({30, 60, 90, 255}, 0xFFFFFF);
@@ -96,6 +140,24 @@ public:
                     GXSetViewport(0, 0, 640, 448, 0, 1);
                     Quad(13.0f + jitter(r) * 20.0f, 9.0f, 141.0f + jitter(r) * 20.0f, 117.0f, st.depth, colour);
                     Perspective();
+                    break;
+                }
+                case Step::Cover:
+                    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                    AtPixel(st.at[0][0], st.at[0][1], st.depth, colour);
+                    AtPixel(st.at[1][0], st.at[0][1], st.depth, colour);
+                    AtPixel(st.at[1][0], st.at[1][1], st.depth, colour);
+                    AtPixel(st.at[0][0], st.at[1][1], st.depth, colour);
+                    GXEnd();
+                    break;
+                case Step::Small:
+                case Step::Smalls: {
+                    const int copies = st.kind == Step::Smalls ? 32 : 1;
+                    GXBegin(GX_TRIANGLES, GX_VTXFMT0, uint16_t(3 * copies));
+                    for (int i = 0; i < copies; ++i)
+                        for (int v = 0; v < 3; ++v)
+                            AtPixel(st.at[v][0], st.at[v][1] + 3.0f * float(i), st.depth * (1.0f + 0.04f * float(v)), colour);
+                    GXEnd();
                     break;
                 }
                 case Step::ClearColour:
@@ -175,6 +237,27 @@ std::vector<TilesCase> Cases() {
           {Step::FlatWall, GX_LEQUAL, false, 0.15f}, {Step::FlatWall, GX_GREATER, false, 0.5f}, Probe(6, GX_GREATER),
           Probe(1.2f)}},
         {"GeneralPipelineWritesFarther", {Wall(2), Probe(6), {Step::GeneralWall, GX_ALWAYS, true, 9}, Probe(6), Probe(9.5f)}},
+        {"SmallTrianglesPastACover", Then({Cover(16, 16, 144, 112, 2)}, Then(Smalls(5, GX_LESS), Smalls(5)))},
+        {"SmallTrianglesWithoutWrites", Then({Cover(16, 16, 144, 112, 2)}, Then(Smalls(5, GX_LEQUAL, false), Smalls(6)))},
+        // Greater: the cover is what the triangles fail against, the cleared depth what they pass.
+        {"SmallTrianglesGreater",
+         Then({{Step::ClearDepth, GX_LEQUAL, true, 0, 0}, Cover(16, 16, 144, 112, 5, GX_ALWAYS)},
+              Then(Smalls(3, GX_GREATER), Smalls(4, GX_GEQUAL, false)))},
+        // Over a wall whose colour alone is cleared, and after a copy that clears the depth of a rectangle
+        // whose edges cut tiles (its corner at (21, 13)), nearer than the triangles.
+        {"SmallTrianglesAfterClears",
+         Then({Cover(16, 16, 144, 112, 2), {Step::ClearColour}},
+              Then(Smalls(5), Then({{Step::ClearPart, GX_LEQUAL, true, 0, 0x400000},
+                                    Small({{19.3f, 11.2f}, {40.0f, 16.0f}, {24.0f, 35.0f}}, 6),
+                                    Small({{110.6f, 80.3f}, {118.0f, 95.0f}, {100.0f, 92.0f}}, 6)},
+                                   Smalls(6))))},
+        // Many small triangles under one state, drawn by the workers in bands of rows: each band asks about the
+        // tiles of its own rows.
+        {"SmallTrianglesInBands",
+         {Cover(16, 16, 144, 112, 2), Small(kPastLeft, 5, GX_LEQUAL, true, Step::Smalls),
+          Small(kPastRight, 5, GX_LESS, true, Step::Smalls), Small(kCorner, 5, GX_LEQUAL, true, Step::Smalls),
+          Small(kInOpenTile, 5, GX_LEQUAL, true, Step::Smalls)},
+         4},
     };
 }
 

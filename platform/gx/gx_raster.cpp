@@ -1990,6 +1990,13 @@ constexpr StateRange kBatchState[] = {
     {offsetof(State, blendType), offsetof(State, dispSrc)},
 };
 
+// Copies the current registers' kBatchState ranges into `kept`.
+void KeepBatchState(State* kept) {
+    for (const StateRange& r : kBatchState)
+        std::memcpy(reinterpret_cast<unsigned char*>(kept) + r.begin,
+                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+}
+
 bool SameBatchState(const State& kept) {
     for (const StateRange& r : kBatchState)
         if (std::memcmp(reinterpret_cast<const unsigned char*>(g) + r.begin,
@@ -2007,9 +2014,7 @@ void OpenBatch() {
         b.prepared = static_cast<Prepared*>(std::aligned_alloc(alignof(Prepared), sizeof(Prepared)));
         if (!b.regs || !b.prepared) Fail("GXEnd", "out of host memory for a batch of primitives\n");
     }
-    for (const StateRange& r : kBatchState)
-        std::memcpy(reinterpret_cast<unsigned char*>(b.regs) + r.begin,
-                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+    KeepBatchState(b.regs);
     b.regs->efbAlphaOpaque = g->efbAlphaOpaque;
     CopyPrepared(*b.prepared, true);
     // The samplers name their map's registers: the batch's own copy of them.
@@ -2976,9 +2981,7 @@ void PrepareLayoutAlone() {
         k.regs = static_cast<State*>(std::malloc(sizeof(State)));
         if (!k.regs) Fail("GXEnd", "out of host memory for the kept layout\n");
     }
-    for (const StateRange& r : kBatchState)
-        std::memcpy(reinterpret_cast<unsigned char*>(k.regs) + r.begin,
-                    reinterpret_cast<const unsigned char*>(g) + r.begin, r.end - r.begin);
+    KeepBatchState(k.regs);
     CopyKeptDecoding(true);
     k.held = true;
 }

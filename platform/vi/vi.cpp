@@ -39,6 +39,15 @@ std::chrono::steady_clock::time_point s_LastRealRetrace;
 // At the real-time pace: the retraces that passed without a new frame.
 uint32_t s_MissedRetraces = 0;
 
+// At the real-time pace the program says as it ends (at the frame limit, when the window is closed, at a
+// restart or a return to the menu) how many retraces passed without a new frame, so that a player and a
+// test can see it.
+bool s_MissedReportHooked = false;
+void ReportMissedRetraces() {
+    OSReport("torvane: %u of %u retraces passed without a new frame\n", s_MissedRetraces,
+             s_RetraceCount + s_MissedRetraces);
+}
+
 void RetraceInterrupt() {
     if (s_PreRetrace) s_PreRetrace(s_RetraceCount);
     if (s_PostRetrace) s_PostRetrace(s_RetraceCount);
@@ -58,6 +67,10 @@ void VIInit() {
     // not up to the 50 us later that Linux otherwise lets a thread's timed waits run over.
     if (OSHostGetClockMode() == OS_CLOCK_REALTIME) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    if (OSHostGetClockMode() == OS_CLOCK_REALTIME && !s_MissedReportHooked) {
+        OSHostAddShutdownHook(ReportMissedRetraces);
+        s_MissedReportHooked = true;
+    }
     OSHostSetInterruptHandler(OS_INTR_RETRACE, RetraceInterrupt);
 }
 
@@ -74,9 +87,6 @@ void VIConfigure(const GXRenderModeObj* mode) {
 void VIWaitForRetrace() {
     if (s_RetraceLimit && s_RetraceCount >= s_RetraceLimit) {
         OSReport("torvane: %u frames shown, stopping\n", s_RetraceCount);
-        if (OSHostGetClockMode() == OS_CLOCK_REALTIME)
-            OSReport("torvane: %u of %u retraces passed without a new frame\n", VIHostMissedRetraces(),
-                     s_RetraceCount + VIHostMissedRetraces());
         OSHostExit(0);
     }
     if (OSHostGetClockMode() == OS_CLOCK_REALTIME) {

@@ -111,6 +111,16 @@ std::string WriteScript(const fs::path& dir, const std::string& text) {
     return path.string();
 }
 
+// The count a run at the real-time pace prints as it ends: true when `output` holds the line exactly once.
+bool MissedRetraces(const std::string& output, unsigned* missed, unsigned* retraces) {
+    const std::string tail = " retraces passed without a new frame\n";
+    const size_t end = output.find(tail);
+    if (end == std::string::npos || output.find(tail, end + 1) != std::string::npos) return false;
+    const size_t start = output.rfind("torvane: ", end);
+    return start != std::string::npos &&
+           std::sscanf(output.c_str() + start, "torvane: %u of %u retraces", missed, retraces) == 2;
+}
+
 TEST(TorvaneWindow, WithoutADisplayItSaysWhyInOneLineAndStops) {
     WindowRun r = RunWindowTorvane({"--window", "--frames", "3"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.status, 2);
@@ -461,10 +471,25 @@ TEST_F(TorvaneWindowX, TheWindowShowsThePicturesThePngFilesShow) {
     }
 }
 
+// At the frame limit every one of the run's retraces is either a shown frame or a miss; a run on the
+// console's own clock has no misses to count and says nothing of them.
+TEST_F(TorvaneWindowX, ARealTimeRunSaysHowManyRetracesPassedWithoutANewFrame) {
+    TempDir dir;
+    const std::string script = WriteScript(dir.Path(), kDebugDisplayScript);
+    WindowRun r = RunWindowTorvane({"--window", "--realtime", "--frames", "120", "--input", script}, Env());
+    ASSERT_EQ(r.status, 0) << r.output;
+    unsigned missed = 0, retraces = 0;
+    ASSERT_TRUE(MissedRetraces(r.output, &missed, &retraces)) << r.output;
+    EXPECT_EQ(retraces, 120u + missed);
+    r = RunWindowTorvane({"--window", "--frames", "30", "--input", script}, Env());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("without a new frame"), std::string::npos) << r.output;
+}
+
 TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
     TempDir dir;
     const fs::path out = dir.Path() / "out.txt";
-    const pid_t pid = StartTorvane({"--window", "--frames", "1200"}, Env(), out);
+    const pid_t pid = StartTorvane({"--window", "--realtime", "--frames", "1200"}, Env(), out);
     Window w = WaitForWindow(m_Dpy, pid);
     ASSERT_NE(w, 0u) << ReadFile(out);
     // Closed again every so often: a press before the game listens for the power button is not seen.
@@ -490,6 +515,11 @@ TEST_F(TorvaneWindowX, ClosingTheWindowIsThePowerButton) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("OSShutdownSystem called: the console switches off\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("frames shown, stopping"), std::string::npos) << output;
+    // A player who closes the window sees how many retraces passed without a new frame.
+    unsigned missed = 0, retraces = 0;
+    ASSERT_TRUE(MissedRetraces(output, &missed, &retraces)) << output;
+    EXPECT_GT(retraces, 0u);
+    EXPECT_LE(missed, retraces);
 }
 
 }  // namespace
